@@ -1,0 +1,34 @@
+# The two commands of the README, and a few more for developers.
+#   make run    install what is missing, build, start the app
+#   make test   install what is missing, build, run every test
+PRESET ?= dev
+WERROR ?= OFF
+export CCACHE_DIR ?= $(HOME)/.cache/zorva-ccache
+export CCACHE_SLOPPINESS = pch_defines,time_macros,include_file_mtime,include_file_ctime
+
+.PHONY: run test build configure bootstrap bench format clean
+
+run: build
+	./scripts/run-app build/$(PRESET)
+
+test: build
+	ctest --preset $(PRESET)
+
+build: configure
+	cmake --build --preset $(PRESET)
+
+configure: bootstrap
+	cmake --preset $(PRESET) -DZORVA_WERROR=$(WERROR) >/dev/null
+
+bootstrap:
+	./scripts/bootstrap
+
+bench: bootstrap
+	cmake --preset release >/dev/null && cmake --build --preset release
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+format:
+	git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build out

@@ -1,0 +1,115 @@
+#include "kit/base/Files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kit {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr mode_t PrivateFileMode = 0600;
+constexpr mode_t PrivateFolderMode = 0700;
+
+std::string temporarySuffix() {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    return ".tmp" + std::to_string(getpid()) + "-" + std::to_string(generator() % 1000000000ULL);
+}
+
+bool writeAll(int descriptor, std::string_view bytes) {
+    const char* cursor = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t written = ::write(descriptor, cursor, left);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        cursor += written;
+        left -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<Bytes> readFile(const fs::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) {
+        return std::nullopt;
+    }
+    Bytes bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    if (stream.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool writeFileAtomically(const fs::path& path, std::string_view bytes) {
+    if (path.has_parent_path() && !makePrivateFolder(path.parent_path())) {
+        return false;
+    }
+    fs::path temporary = path;
+    temporary += temporarySuffix();
+    int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, PrivateFileMode);
+    if (descriptor < 0) {
+        return false;
+    }
+    bool written = writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
+    written = (::close(descriptor) == 0) && written;
+    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool fileExists(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
+bool removePath(const fs::path& path) {
+    std::error_code error;
+    fs::remove_all(path, error);
+    return !error;
+}
+
+bool makePrivateFolder(const fs::path& path) {
+    std::error_code error;
+    if (fs::is_directory(path, error)) {
+        return true;
+    }
+    if (path.has_parent_path() && path.parent_path() != path && !makePrivateFolder(path.parent_path())) {
+        return false;
+    }
+    if (::mkdir(path.c_str(), PrivateFolderMode) != 0 && errno != EEXIST) {
+        return false;
+    }
+    return fs::is_directory(path, error);
+}
+
+std::vector<std::string> listFolder(const fs::path& path) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
+        names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool copyFile(const fs::path& from, const fs::path& to) {
+    auto bytes = readFile(from);
+    return bytes && writeFileAtomically(to, *bytes);
+}
+
+} // namespace kit

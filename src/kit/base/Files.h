@@ -1,0 +1,28 @@
+#pragma once
+// File access of the app: whole-file reads, atomic whole-file writes (temporary file, then rename,
+// so a killed process never leaves half a file) and private permissions (folders 0700, files 0600).
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit {
+
+using Bytes = std::string;
+
+std::optional<Bytes> readFile(const std::filesystem::path& path);
+// Writes `bytes` to a temporary file beside `path`, syncs it and renames it into place.
+// Creates missing parent folders. Returns false (and leaves any old file as it was) on failure.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+bool fileExists(const std::filesystem::path& path);
+// Removes a file or a whole folder; a missing path counts as removed.
+bool removePath(const std::filesystem::path& path);
+// Creates the folder and its parents with private permissions.
+bool makePrivateFolder(const std::filesystem::path& path);
+// Names of the entries of a folder, sorted; empty when it cannot be read.
+std::vector<std::string> listFolder(const std::filesystem::path& path);
+bool copyFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+} // namespace kit
