@@ -1,0 +1,36 @@
+#pragma once
+// The folders of one app installation: the home folder with Documents/, Library/,
+// Library/Preferences/ and Library/Caches/ (all private to the user), and the read-only app
+// package (`resources/`) with the pictures, seed files and configuration.
+
+#include <filesystem>
+#include <string>
+
+namespace kit {
+
+class AppFolders {
+public:
+    // Creates the standard folders under `home` when missing.
+    AppFolders(std::filesystem::path home, std::filesystem::path resources);
+
+    const std::filesystem::path& home() const { return m_home; }
+    std::filesystem::path documents() const { return m_home / "Documents"; }
+    std::filesystem::path library() const { return m_home / "Library"; }
+    std::filesystem::path preferences() const { return m_home / "Library" / "Preferences"; }
+    std::filesystem::path caches() const { return m_home / "Library" / "Caches"; }
+    std::filesystem::path temporary() const { return m_home / "tmp"; }
+
+    const std::filesystem::path& resources() const { return m_resources; }
+    // A file of the app package, e.g. resource("PLEMO.bundle/back.png") or resource("config.json").
+    std::filesystem::path resource(const std::string& relative) const { return m_resources / relative; }
+
+    // The app package: $ZORVA_RESOURCES when set, else the nearest `resources/` folder above the
+    // running executable, else `resources/` under $ZORVA_SOURCE_DIR.
+    static std::filesystem::path findResources();
+
+private:
+    std::filesystem::path m_home;
+    std::filesystem::path m_resources;
+};
+
+} // namespace kit

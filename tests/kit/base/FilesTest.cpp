@@ -1,0 +1,50 @@
+#include "kit/base/AppFolders.h"
+#include "kit/base/Files.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+mode_t permissionsOf(const std::filesystem::path& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 0777;
+}
+} // namespace
+
+TEST(Files, AtomicWriteReplacesWholeFileWithPrivatePermissions) {
+    testing_support::TempFolder temp;
+    auto file = temp.path() / "a" / "b" / "data.bin";
+    ASSERT_TRUE(kit::writeFileAtomically(file, "old"));
+    ASSERT_TRUE(kit::writeFileAtomically(file, "新的内容"));
+    EXPECT_EQ(*kit::readFile(file), "新的内容");
+    EXPECT_EQ(permissionsOf(file), 0600u);
+    EXPECT_EQ(permissionsOf(temp.path() / "a"), 0700u);
+    EXPECT_EQ(kit::listFolder(file.parent_path()), std::vector<std::string>{"data.bin"});
+}
+
+TEST(Files, FailedWriteLeavesTheOldFile) {
+    testing_support::TempFolder temp;
+    auto folder = temp.path() / "locked";
+    ASSERT_TRUE(kit::writeFileAtomically(folder / "settings.plist", "old"));
+    ::chmod(folder.c_str(), 0500);
+    bool written = kit::writeFileAtomically(folder / "settings.plist", "new");
+    ::chmod(folder.c_str(), 0700);
+    if (::geteuid() != 0) { // root ignores folder permissions
+        EXPECT_FALSE(written);
+        EXPECT_EQ(*kit::readFile(folder / "settings.plist"), "old");
+    }
+    EXPECT_FALSE(kit::readFile(temp.path() / "missing").has_value());
+}
+
+TEST(AppFolders, HomeHasTheStandardPrivateFolders) {
+    testing_support::TempFolder temp;
+    kit::AppFolders folders(temp.path() / "home", temp.path() / "package");
+    for (const auto& folder : {folders.documents(), folders.library(), folders.preferences(), folders.caches()}) {
+        EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+        EXPECT_EQ(permissionsOf(folder), 0700u) << folder;
+    }
+    EXPECT_EQ(folders.resource("config.json"), temp.path() / "package" / "config.json");
+}
