@@ -1,0 +1,278 @@
+#include "kit/base/Text.h"
+
+#include <algorithm>
+#include <limits>
+#include <regex>
+
+namespace kit {
+
+namespace {
+
+constexpr char32_t Replacement = 0xFFFD;
+constexpr char32_t ZeroWidthJoiner = 0x200D;
+
+// One code point of a UTF-8 text; an invalid byte is a code point of its own (U+FFFD, one byte).
+struct CodePoint {
+    char32_t value;
+    size_t offset;
+    size_t size;
+    size_t units() const { return value >= 0x10000 ? 2 : 1; }
+};
+
+size_t sequenceLength(unsigned char lead) {
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        return 4;
+    }
+    return 0;
+}
+
+CodePoint decodeAt(std::string_view text, size_t offset) {
+    auto lead = static_cast<unsigned char>(text[offset]);
+    size_t size = sequenceLength(lead);
+    if (size == 0 || offset + size > text.size()) {
+        return {Replacement, offset, 1};
+    }
+    if (size == 1) {
+        return {lead, offset, 1};
+    }
+    char32_t value = lead & (0xFF >> (size + 1));
+    for (size_t i = 1; i < size; ++i) {
+        auto next = static_cast<unsigned char>(text[offset + i]);
+        if ((next & 0xC0) != 0x80) {
+            return {Replacement, offset, 1};
+        }
+        value = (value << 6) | (next & 0x3F);
+    }
+    bool overlong = (size == 3 && value < 0x800) || (size == 4 && value < 0x10000);
+    bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+    if (overlong || surrogate || value > 0x10FFFF) {
+        return {Replacement, offset, 1};
+    }
+    return {value, offset, size};
+}
+
+std::vector<CodePoint> decode(std::string_view text) {
+    std::vector<CodePoint> points;
+    points.reserve(text.size());
+    for (size_t offset = 0; offset < text.size();) {
+        CodePoint point = decodeAt(text, offset);
+        points.push_back(point);
+        offset += point.size;
+    }
+    return points;
+}
+
+size_t saturatingAdd(size_t a, size_t b) {
+    return b > std::numeric_limits<size_t>::max() - a ? std::numeric_limits<size_t>::max() : a + b;
+}
+
+bool isBlank(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
+}
+
+bool isLineBreak(char32_t c) {
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+template <typename Predicate> std::string trimWhere(std::string_view text, Predicate trimmed) {
+    std::vector<CodePoint> points = decode(text);
+    auto first = std::find_if_not(points.begin(), points.end(), [&](const CodePoint& p) { return trimmed(p.value); });
+    if (first == points.end()) {
+        return {};
+    }
+    auto last = std::find_if_not(points.rbegin(), points.rend(), [&](const CodePoint& p) { return trimmed(p.value); });
+    size_t begin = first->offset;
+    size_t end = last->offset + last->size;
+    return std::string(text.substr(begin, end - begin));
+}
+
+bool isRegionalIndicator(char32_t c) {
+    return c >= 0x1F1E6 && c <= 0x1F1FF;
+}
+
+// Code points that never start a character of their own but attach to the one before.
+bool isExtender(char32_t c) {
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x0483 && c <= 0x0489) || (c >= 0x0591 && c <= 0x05BD) ||
+           (c >= 0x064B && c <= 0x065F) || c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) ||
+           (c >= 0x0E47 && c <= 0x0E4E) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+           c == 0x200C || c == ZeroWidthJoiner || (c >= 0x20D0 && c <= 0x20FF) || c == 0x3099 || c == 0x309A ||
+           (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+           (c >= 0xE0020 && c <= 0xE007F) || (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+bool isPictographic(char32_t c) {
+    return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) || (c >= 0x2B00 && c <= 0x2BFF) ||
+           c == 0xFE0F || c == 0x20E3;
+}
+
+} // namespace
+
+size_t utf16Length(std::string_view text) {
+    size_t length = 0;
+    for (size_t offset = 0; offset < text.size();) {
+        CodePoint point = decodeAt(text, offset);
+        length += point.units();
+        offset += point.size;
+    }
+    return length;
+}
+
+std::string utf16Substring(std::string_view text, size_t start, size_t length) {
+    size_t end = saturatingAdd(start, length);
+    size_t index = 0;
+    size_t begin = text.size();
+    size_t finish = text.size();
+    bool begun = false;
+    for (size_t offset = 0; offset < text.size();) {
+        CodePoint point = decodeAt(text, offset);
+        if (!begun && index >= start) {
+            begin = offset;
+            begun = true;
+        }
+        if (begun && index + point.units() > end) {
+            finish = offset;
+            break;
+        }
+        index += point.units();
+        offset += point.size;
+    }
+    if (!begun || finish < begin) {
+        return {};
+    }
+    return std::string(text.substr(begin, finish - begin));
+}
+
+std::string utf16SubstringFrom(std::string_view text, size_t start) {
+    return utf16Substring(text, start, std::numeric_limits<size_t>::max());
+}
+
+std::string utf16SubstringTo(std::string_view text, size_t end) {
+    return utf16Substring(text, 0, end);
+}
+
+std::optional<size_t> utf8OffsetOfUtf16Index(std::string_view text, size_t index) {
+    size_t units = 0;
+    for (size_t offset = 0; offset < text.size();) {
+        if (units == index) {
+            return offset;
+        }
+        if (units > index) {
+            return std::nullopt;
+        }
+        CodePoint point = decodeAt(text, offset);
+        units += point.units();
+        offset += point.size;
+    }
+    return units == index ? std::optional<size_t>(text.size()) : std::nullopt;
+}
+
+std::string utf16ReplaceRange(std::string_view text, size_t location, size_t length, std::string_view replacement) {
+    size_t end = saturatingAdd(location, length);
+    size_t units = 0;
+    size_t begin = text.size();
+    size_t finish = text.size();
+    bool begun = false;
+    for (size_t offset = 0; offset < text.size();) {
+        CodePoint point = decodeAt(text, offset);
+        size_t next = units + point.units();
+        if (!begun && next > location) {
+            begin = offset;
+            begun = true;
+            if (length == 0) {
+                finish = offset;
+                break;
+            }
+        }
+        if (begun && units >= end) {
+            finish = offset;
+            break;
+        }
+        units = next;
+        offset += point.size;
+    }
+    std::string result(text.substr(0, begin));
+    result += replacement;
+    result += text.substr(finish);
+    return result;
+}
+
+std::string trimWhitespace(std::string_view text) {
+    return trimWhere(text, isBlank);
+}
+
+std::string trimWhitespaceAndNewlines(std::string_view text) {
+    return trimWhere(text, [](char32_t c) { return isBlank(c) || isLineBreak(c); });
+}
+
+std::vector<std::string> composedCharacters(std::string_view text) {
+    std::vector<std::string> characters;
+    std::vector<CodePoint> points = decode(text);
+    size_t i = 0;
+    while (i < points.size()) {
+        size_t begin = i;
+        char32_t base = points[i].value;
+        ++i;
+        if (base == '\r' && i < points.size() && points[i].value == '\n') {
+            ++i;
+        } else if (isRegionalIndicator(base) && i < points.size() && isRegionalIndicator(points[i].value)) {
+            ++i;
+        }
+        if (base != '\r' && base != '\n') {
+            while (i < points.size() && isExtender(points[i].value)) {
+                bool joiner = points[i].value == ZeroWidthJoiner;
+                ++i;
+                if (joiner && i < points.size()) {
+                    ++i;
+                }
+            }
+        }
+        size_t from = points[begin].offset;
+        size_t to = points[i - 1].offset + points[i - 1].size;
+        characters.emplace_back(text.substr(from, to - from));
+    }
+    return characters;
+}
+
+bool containsEmoji(std::string_view text) {
+    for (size_t offset = 0; offset < text.size();) {
+        CodePoint point = decodeAt(text, offset);
+        if (isPictographic(point.value)) {
+            return true;
+        }
+        offset += point.size;
+    }
+    return false;
+}
+
+bool wholeMatch(std::string_view text, const std::string& pattern) {
+    try {
+        std::regex expression(pattern, std::regex::ECMAScript);
+        return std::regex_match(text.begin(), text.end(), expression);
+    } catch (...) {
+        // An invalid pattern, or one too complex for the matcher, matches nothing.
+        return false;
+    }
+}
+
+bool isValidUtf8(std::string_view text) {
+    for (size_t offset = 0; offset < text.size();) {
+        CodePoint point = decodeAt(text, offset);
+        if (point.value == Replacement && point.size == 1) {
+            return false;
+        }
+        offset += point.size;
+    }
+    return true;
+}
+
+} // namespace kit

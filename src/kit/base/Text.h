@@ -1,0 +1,56 @@
+#pragma once
+// UTF-8 text helpers for the app's character counts. The app counts characters as UTF-16 code
+// units, as its limits and cut positions were set on a platform with UTF-16 strings; our texts are
+// UTF-8, so every count, cut and edit range goes through these functions. Bytes that are not valid
+// UTF-8 count as one unit each and are copied through unchanged.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit {
+
+size_t utf16Length(std::string_view text);
+
+// The characters lying wholly inside the UTF-16 range [start, start + length); a bound that falls
+// inside a surrogate pair leaves that character out, so the result never exceeds the range.
+// Ranges past the end are clamped to the text.
+std::string utf16Substring(std::string_view text, size_t start, size_t length);
+std::string utf16SubstringFrom(std::string_view text, size_t start);
+// The first `end` UTF-16 units (fewer when `end` would split a surrogate pair).
+std::string utf16SubstringTo(std::string_view text, size_t end);
+
+// The byte offset of a UTF-16 index; the length of the text maps to its size. nullopt when the
+// index lies inside a surrogate pair or past the end.
+std::optional<size_t> utf8OffsetOfUtf16Index(std::string_view text, size_t index);
+
+// The text after an edit of a text field: the UTF-16 range [location, location + length) replaced.
+// A range that touches half of a surrogate pair takes in the whole character (deleting half an
+// emoji deletes the emoji); an empty range inside a pair inserts before the character. Ranges past
+// the end are clamped, so the replacement is appended.
+std::string utf16ReplaceRange(std::string_view text, size_t location, size_t length, std::string_view replacement);
+
+// Removes blanks (space, tab, no-break and the other Unicode space separators such as U+3000) from
+// both ends.
+std::string trimWhitespace(std::string_view text);
+// Removes blanks and line breaks (LF, VT, FF, CR, U+0085, U+2028, U+2029) from both ends.
+std::string trimWhitespaceAndNewlines(std::string_view text);
+
+// The text cut into what a reader sees as one character: a base code point with its combining
+// marks, variation selectors, skin-tone modifiers and emoji tags, ZWJ-joined sequences, a pair of
+// regional indicators (a flag), a keycap sequence, and CR LF.
+std::vector<std::string> composedCharacters(std::string_view text);
+
+// True when any code point is pictographic: U+1F000-1FAFF, U+2600-27BF, U+2B00-2BFF, the emoji
+// variation selector U+FE0F or the keycap U+20E3 (regional indicators lie in U+1F1E6-1F1FF).
+bool containsEmoji(std::string_view text);
+
+// True when the whole text matches the ECMAScript regular expression (matched on the UTF-8 bytes,
+// so a character class like [0-9] or \d sees single bytes). An invalid pattern gives false.
+bool wholeMatch(std::string_view text, const std::string& pattern);
+
+// Strict UTF-8: no overlong forms, no surrogate code points, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view text);
+
+} // namespace kit
