@@ -1,0 +1,257 @@
+#include "kit/base/Sqlite.h"
+
+#include <sqlite3.h>
+
+#include <system_error>
+
+namespace kit {
+
+SqliteStatement::SqliteStatement(Token, sqlite3_stmt* statement, SqliteDatabase& owner)
+    : m_statement(statement), m_owner(owner) {}
+
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(m_statement);
+}
+
+bool SqliteStatement::check(int code) {
+    if (code == SQLITE_OK) {
+        return true;
+    }
+    m_owner.noteError();
+    return false;
+}
+
+bool SqliteStatement::bind(int index, int64_t value) {
+    return check(sqlite3_bind_int64(m_statement, index, static_cast<sqlite3_int64>(value)));
+}
+
+bool SqliteStatement::bind(int index, double value) {
+    return check(sqlite3_bind_double(m_statement, index, value));
+}
+
+bool SqliteStatement::bind(int index, std::string_view value) {
+    // A null pointer would bind NULL; an empty text must stay an empty text.
+    const char* bytes = value.data() != nullptr ? value.data() : "";
+    return check(sqlite3_bind_text64(m_statement, index, bytes, value.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
+bool SqliteStatement::bindNull(int index) {
+    return check(sqlite3_bind_null(m_statement, index));
+}
+
+bool SqliteStatement::bindBool(int index, bool value) {
+    return bind(index, int64_t{value ? 1 : 0});
+}
+
+SqliteStatement::StepResult SqliteStatement::step() {
+    int code = sqlite3_step(m_statement);
+    if (code == SQLITE_ROW) {
+        return StepResult::Row;
+    }
+    if (code == SQLITE_DONE) {
+        sqlite3_reset(m_statement);
+        return StepResult::Done;
+    }
+    m_owner.noteError();
+    sqlite3_reset(m_statement);
+    return StepResult::Error;
+}
+
+int64_t SqliteStatement::columnInteger(int column) const {
+    return sqlite3_column_int64(m_statement, column);
+}
+
+double SqliteStatement::columnDouble(int column) const {
+    return sqlite3_column_double(m_statement, column);
+}
+
+std::string SqliteStatement::columnText(int column) const {
+    const unsigned char* text = sqlite3_column_text(m_statement, column);
+    if (text == nullptr) {
+        return {};
+    }
+    int size = sqlite3_column_bytes(m_statement, column);
+    return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size));
+}
+
+bool SqliteStatement::columnBool(int column) const {
+    return columnInteger(column) != 0;
+}
+
+bool SqliteStatement::columnIsNull(int column) const {
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+int SqliteStatement::columnCount() const {
+    return sqlite3_column_count(m_statement);
+}
+
+std::string SqliteStatement::columnName(int column) const {
+    const char* name = sqlite3_column_name(m_statement, column);
+    return name != nullptr ? name : "";
+}
+
+bool SqliteStatement::reset() {
+    return check(sqlite3_reset(m_statement));
+}
+
+void SqliteStatement::clearBindings() {
+    sqlite3_clear_bindings(m_statement);
+}
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path& path) {
+    sqlite3* connection = nullptr;
+    int code = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code != SQLITE_OK) {
+        sqlite3_close(connection);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(connection, 1);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error)) {
+        // The journal files SQLite makes beside it take the same permissions.
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, error);
+    }
+    return std::make_unique<SqliteDatabase>(Token{}, connection);
+}
+
+SqliteDatabase::SqliteDatabase(Token, sqlite3* connection) : m_connection(connection) {}
+
+SqliteDatabase::~SqliteDatabase() {
+    close();
+}
+
+void SqliteDatabase::noteError(std::string_view message) {
+    if (!message.empty()) {
+        m_lastError = message;
+    } else if (m_connection != nullptr) {
+        m_lastError = sqlite3_errmsg(m_connection);
+    } else {
+        m_lastError = "the database is closed";
+    }
+}
+
+bool SqliteDatabase::execute(std::string_view sql) {
+    if (m_connection == nullptr) {
+        noteError();
+        return false;
+    }
+    char* message = nullptr;
+    int code = sqlite3_exec(m_connection, std::string(sql).c_str(), nullptr, nullptr, &message);
+    if (code != SQLITE_OK) {
+        noteError(message != nullptr ? message : sqlite3_errstr(code));
+    }
+    sqlite3_free(message);
+    return code == SQLITE_OK;
+}
+
+SqliteStatement* SqliteDatabase::prepare(std::string_view sql) {
+    if (m_connection == nullptr) {
+        noteError();
+        return nullptr;
+    }
+    std::string key(sql);
+    if (auto found = m_statements.find(key); found != m_statements.end()) {
+        SqliteStatement& statement = *found->second;
+        sqlite3_reset(statement.m_statement);
+        statement.clearBindings();
+        return &statement;
+    }
+    sqlite3_stmt* handle = nullptr;
+    const char* tail = nullptr;
+    int code = sqlite3_prepare_v2(m_connection, key.c_str(), static_cast<int>(key.size()) + 1, &handle, &tail);
+    if (code != SQLITE_OK) {
+        noteError();
+        sqlite3_finalize(handle);
+        return nullptr;
+    }
+    if (handle == nullptr) {
+        noteError("no statement in the SQL text");
+        return nullptr;
+    }
+    // A second statement after the first would be silently ignored by step().
+    for (; tail != nullptr && *tail != '\0'; ++tail) {
+        if (*tail != ' ' && *tail != '\n' && *tail != '\t' && *tail != '\r' && *tail != ';') {
+            noteError("more than one statement in the SQL text");
+            sqlite3_finalize(handle);
+            return nullptr;
+        }
+    }
+    auto statement = std::make_unique<SqliteStatement>(SqliteStatement::Token{}, handle, *this);
+    SqliteStatement* result = statement.get();
+    m_statements.emplace(std::move(key), std::move(statement));
+    return result;
+}
+
+bool SqliteDatabase::beginTransaction() {
+    return execute("BEGIN EXCLUSIVE");
+}
+
+bool SqliteDatabase::commit() {
+    return execute("COMMIT");
+}
+
+bool SqliteDatabase::rollback() {
+    return execute("ROLLBACK");
+}
+
+bool SqliteDatabase::inTransaction() const {
+    return m_connection != nullptr && sqlite3_get_autocommit(m_connection) == 0;
+}
+
+bool SqliteDatabase::tableExists(const std::string& name) {
+    SqliteStatement* statement = prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+    if (statement == nullptr || !statement->bind(1, name)) {
+        return false;
+    }
+    bool found = statement->step() == SqliteStatement::StepResult::Row;
+    statement->reset();
+    return found;
+}
+
+int64_t SqliteDatabase::lastInsertRowId() const {
+    return m_connection != nullptr ? sqlite3_last_insert_rowid(m_connection) : 0;
+}
+
+int SqliteDatabase::changes() const {
+    return m_connection != nullptr ? sqlite3_changes(m_connection) : 0;
+}
+
+std::string SqliteDatabase::lastError() const {
+    return m_lastError;
+}
+
+bool SqliteDatabase::close() {
+    if (m_connection == nullptr) {
+        return true;
+    }
+    m_statements.clear();
+    if (sqlite3_close(m_connection) != SQLITE_OK) {
+        noteError();
+        return false;
+    }
+    m_connection = nullptr;
+    return true;
+}
+
+SqliteTransaction::SqliteTransaction(SqliteDatabase& database) : m_database(database) {
+    m_begun = m_database.beginTransaction();
+}
+
+SqliteTransaction::~SqliteTransaction() {
+    // A failed statement may already have made SQLite roll back; then there is nothing to undo.
+    if (m_begun && !m_finished && m_database.inTransaction()) {
+        m_database.rollback();
+    }
+}
+
+bool SqliteTransaction::commit() {
+    if (!m_begun || m_finished) {
+        return false;
+    }
+    m_finished = m_database.commit();
+    return m_finished;
+}
+
+} // namespace kit

@@ -1,0 +1,169 @@
+#pragma once
+// A thin RAII wrapper of SQLite for the app's local database. Every value goes into a statement
+// through a binding (never into the SQL text), and no call throws: failures are return values and
+// the message is kept for lastError().
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kit {
+
+class SqliteDatabase;
+
+namespace detail {
+template <typename T> inline constexpr bool IsOptional = false;
+template <typename T> inline constexpr bool IsOptional<std::optional<T>> = true;
+} // namespace detail
+
+// A prepared statement owned by its database's statement cache. Bindings use 1-based indexes,
+// column reads 0-based ones (as SQLite does). Column reads are valid after step() gave Row.
+class SqliteStatement {
+    struct Token {};
+
+public:
+    enum class StepResult { Row, Done, Error };
+
+    SqliteStatement(Token, sqlite3_stmt* statement, SqliteDatabase& owner);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    bool bind(int index, int64_t value);
+    bool bind(int index, double value);
+    // Bound as TEXT; the bytes are copied, so the view may end before step().
+    bool bind(int index, std::string_view value);
+    // Any other integer type (int, unsigned, size_t ...) binds as a 64-bit integer. bool does not
+    // convert silently: use bindBool.
+    template <std::integral T>
+    requires(!std::same_as<T, bool> && !std::same_as<T, int64_t>) bool bind(int index, T value) {
+        return bind(index, static_cast<int64_t>(value));
+    }
+    bool bindNull(int index);
+    // Stored as the integer 0 or 1.
+    bool bindBool(int index, bool value);
+    // Binds the arguments to 1, 2, ... in order: integers, floating values, texts, bool,
+    // nullptr and std::optional (nullopt binds NULL). Stops at the first failure.
+    template <typename... Args> bool bindAll(const Args&... args) {
+        int index = 0;
+        return (bindValue(++index, args) && ...);
+    }
+
+    // Done and Error also reset the statement (keeping its bindings), so it holds no lock.
+    StepResult step();
+
+    int64_t columnInteger(int column) const;
+    double columnDouble(int column) const;
+    // Empty for NULL.
+    std::string columnText(int column) const;
+    bool columnBool(int column) const;
+    bool columnIsNull(int column) const;
+    int columnCount() const;
+    std::string columnName(int column) const;
+
+    // Back to the start, keeping the bindings.
+    bool reset();
+
+private:
+    friend class SqliteDatabase;
+
+    template <typename T> bool bindValue(int index, const T& value) {
+        if constexpr (std::is_same_v<T, bool>) {
+            return bindBool(index, value);
+        } else if constexpr (std::is_same_v<T, std::nullptr_t>) {
+            return bindNull(index);
+        } else if constexpr (detail::IsOptional<T>) {
+            return value ? bindValue(index, *value) : bindNull(index);
+        } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
+            return bind(index, static_cast<int64_t>(value));
+        } else if constexpr (std::is_floating_point_v<T>) {
+            return bind(index, static_cast<double>(value));
+        } else {
+            return bind(index, std::string_view(value));
+        }
+    }
+
+    bool check(int code);
+    void clearBindings();
+
+    sqlite3_stmt* m_statement;
+    SqliteDatabase& m_owner;
+};
+
+// One connection to a database file. Statements from prepare() belong to the connection and stay
+// valid until close() or its end; asking again for the same SQL hands out the same statement,
+// reset and with its bindings cleared.
+class SqliteDatabase {
+    struct Token {};
+
+public:
+    // Opens or creates the file (its folder must exist; the file is made private to its user).
+    // nullptr when it cannot be opened.
+    static std::unique_ptr<SqliteDatabase> open(const std::filesystem::path& path);
+
+    SqliteDatabase(Token, sqlite3* connection);
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+    // Runs SQL that takes no values (schema changes, several statements separated by ";").
+    bool execute(std::string_view sql);
+    // One statement; nullptr when it does not compile (see lastError()).
+    SqliteStatement* prepare(std::string_view sql);
+
+    // BEGIN EXCLUSIVE.
+    bool beginTransaction();
+    bool commit();
+    bool rollback();
+    bool inTransaction() const;
+
+    bool tableExists(const std::string& name);
+    int64_t lastInsertRowId() const;
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    int changes() const;
+    // The message of the most recent failure; empty when nothing has failed.
+    std::string lastError() const;
+    // Finalizes the statements and closes the connection; every later call fails.
+    bool close();
+
+private:
+    friend class SqliteStatement;
+
+    // Keeps the connection's current message (or `message` when given) as the last error.
+    void noteError(std::string_view message = {});
+
+    sqlite3* m_connection;
+    std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> m_statements;
+    std::string m_lastError;
+};
+
+// Begins a transaction on construction and rolls it back on destruction unless commit() succeeded,
+// so an early return or a failed step leaves the database as it was.
+class SqliteTransaction {
+public:
+    explicit SqliteTransaction(SqliteDatabase& database);
+    ~SqliteTransaction();
+    SqliteTransaction(const SqliteTransaction&) = delete;
+    SqliteTransaction& operator=(const SqliteTransaction&) = delete;
+
+    // False when BEGIN failed; nothing done through this guard is then protected.
+    bool begun() const { return m_begun; }
+    bool commit();
+
+private:
+    SqliteDatabase& m_database;
+    bool m_begun = false;
+    bool m_finished = false;
+};
+
+} // namespace kit

@@ -1,0 +1,164 @@
+#include "kit/base/Sqlite.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using kit::SqliteDatabase;
+using kit::SqliteStatement;
+using Step = kit::SqliteStatement::StepResult;
+
+namespace {
+
+class Sqlite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_database = SqliteDatabase::open(path());
+        ASSERT_NE(m_database, nullptr);
+        ASSERT_TRUE(m_database->execute("CREATE TABLE goods (id INTEGER PRIMARY KEY, title TEXT NOT NULL, "
+                                        "price REAL, liked INTEGER, note TEXT)"));
+    }
+
+    std::filesystem::path path() const { return m_folder.path() / "Zorva.db"; }
+
+    void reopen() {
+        ASSERT_TRUE(m_database->close());
+        m_database = SqliteDatabase::open(path());
+        ASSERT_NE(m_database, nullptr);
+    }
+
+    int64_t rowCount() {
+        SqliteStatement* count = m_database->prepare("SELECT COUNT(*) FROM goods");
+        EXPECT_NE(count, nullptr);
+        EXPECT_EQ(count->step(), Step::Row);
+        return count->columnInteger(0);
+    }
+
+    std::vector<std::string> titles() {
+        std::vector<std::string> result;
+        SqliteStatement* select = m_database->prepare("SELECT title FROM goods ORDER BY id");
+        EXPECT_NE(select, nullptr);
+        while (select != nullptr && select->step() == Step::Row) {
+            result.push_back(select->columnText(0));
+        }
+        return result;
+    }
+
+    bool insert(int64_t id, std::string_view title) {
+        SqliteStatement* statement = m_database->prepare("INSERT INTO goods (id, title) VALUES (?, ?)");
+        return statement != nullptr && statement->bindAll(id, title) && statement->step() == Step::Done;
+    }
+
+    testing_support::TempFolder m_folder;
+    std::unique_ptr<SqliteDatabase> m_database;
+};
+
+} // namespace
+
+TEST_F(Sqlite, BoundValuesComeBackUnchangedAfterReopen) {
+    const std::string title = "It's 100% 中文 \"quoted\" '); DROP TABLE goods; --";
+    const int64_t bigId = (int64_t{1} << 31) + 5;
+    SqliteStatement* insert =
+        m_database->prepare("INSERT INTO goods (id, title, price, liked, note) VALUES (?, ?, ?, ?, ?)");
+    ASSERT_NE(insert, nullptr);
+    ASSERT_TRUE(insert->bindAll(bigId, title, 12.3, true, std::optional<std::string>{}));
+    ASSERT_EQ(insert->step(), Step::Done);
+    EXPECT_EQ(m_database->lastInsertRowId(), bigId);
+    EXPECT_EQ(m_database->changes(), 1);
+    reopen();
+
+    SqliteStatement* select = m_database->prepare("SELECT id, title, price, liked, note FROM goods WHERE title = ?");
+    ASSERT_NE(select, nullptr);
+    ASSERT_TRUE(select->bind(1, title));
+    ASSERT_EQ(select->step(), Step::Row);
+    EXPECT_EQ(select->columnCount(), 5);
+    EXPECT_EQ(select->columnName(1), "title");
+    EXPECT_EQ(select->columnInteger(0), bigId);
+    EXPECT_EQ(select->columnText(1), title);
+    EXPECT_DOUBLE_EQ(select->columnDouble(2), 12.3);
+    EXPECT_TRUE(select->columnBool(3));
+    EXPECT_TRUE(select->columnIsNull(4));
+    EXPECT_EQ(select->columnText(4), "");
+    EXPECT_EQ(select->step(), Step::Done);
+    EXPECT_TRUE(m_database->tableExists("goods"));
+    EXPECT_FALSE(m_database->tableExists("goods' OR '1'='1"));
+}
+
+TEST_F(Sqlite, FailuresAreReturnedNotThrown) {
+    EXPECT_FALSE(m_database->execute("CREATE TABLE goods (id INTEGER)"));
+    EXPECT_NE(m_database->lastError().find("already exists"), std::string::npos) << m_database->lastError();
+    EXPECT_EQ(m_database->prepare("SELEC nonsense"), nullptr);
+    EXPECT_NE(m_database->lastError().find("syntax"), std::string::npos) << m_database->lastError();
+    EXPECT_EQ(m_database->prepare("SELECT 1; SELECT 2"), nullptr);
+    EXPECT_EQ(m_database->prepare("  "), nullptr);
+
+    ASSERT_TRUE(insert(1, "first"));
+    EXPECT_FALSE(insert(1, "duplicate id"));
+    EXPECT_NE(m_database->lastError().find("UNIQUE"), std::string::npos) << m_database->lastError();
+    SqliteStatement* missingTitle = m_database->prepare("INSERT INTO goods (id) VALUES (?)");
+    ASSERT_TRUE(missingTitle->bindAll(2));
+    EXPECT_EQ(missingTitle->step(), Step::Error);
+    EXPECT_FALSE(missingTitle->bind(5, int64_t{1})); // no such parameter
+    EXPECT_EQ(rowCount(), 1);
+
+    EXPECT_EQ(SqliteDatabase::open(m_folder.path() / "missing-folder" / "x.db"), nullptr);
+    ASSERT_TRUE(m_database->close());
+    EXPECT_FALSE(m_database->execute("SELECT 1"));
+    EXPECT_EQ(m_database->prepare("SELECT 1"), nullptr);
+    EXPECT_FALSE(m_database->tableExists("goods"));
+}
+
+TEST_F(Sqlite, TransactionGuardRollsBackUnlessCommitted) {
+    ASSERT_TRUE(insert(1, "kept"));
+    {
+        kit::SqliteTransaction transaction(*m_database);
+        ASSERT_TRUE(transaction.begun());
+        ASSERT_TRUE(m_database->execute("DELETE FROM goods"));
+        ASSERT_TRUE(insert(2, "replacement"));
+        EXPECT_FALSE(insert(2, "duplicate fails the replacement"));
+    }
+    EXPECT_FALSE(m_database->inTransaction());
+    EXPECT_EQ(titles(), std::vector<std::string>{"kept"});
+    {
+        kit::SqliteTransaction transaction(*m_database);
+        ASSERT_TRUE(insert(3, "committed"));
+        EXPECT_TRUE(transaction.commit());
+        EXPECT_FALSE(transaction.commit());
+    }
+    reopen();
+    EXPECT_EQ(titles(), (std::vector<std::string>{"kept", "committed"}));
+
+    ASSERT_TRUE(m_database->beginTransaction());
+    EXPECT_FALSE(m_database->beginTransaction()); // no nesting
+    EXPECT_TRUE(m_database->rollback());
+}
+
+TEST_F(Sqlite, StatementCacheHandsOutTheSameStatementResetAndUnbound) {
+    ASSERT_TRUE(insert(1, "a"));
+    ASSERT_TRUE(insert(2, "b"));
+    SqliteStatement* first = m_database->prepare("SELECT title FROM goods WHERE id >= ? ORDER BY id");
+    ASSERT_TRUE(first->bind(1, 1));
+    ASSERT_EQ(first->step(), Step::Row);
+    EXPECT_EQ(first->columnText(0), "a");
+
+    // Handed out again mid-way: it starts over, and the old binding is gone (NULL matches nothing).
+    SqliteStatement* again = m_database->prepare("SELECT title FROM goods WHERE id >= ? ORDER BY id");
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again->step(), Step::Done);
+    ASSERT_TRUE(again->bind(1, 2));
+    ASSERT_EQ(again->step(), Step::Row);
+    EXPECT_EQ(again->columnText(0), "b");
+    ASSERT_TRUE(again->reset());
+    ASSERT_EQ(again->step(), Step::Row); // reset keeps the binding
+    EXPECT_EQ(again->columnText(0), "b");
+    EXPECT_NE(m_database->prepare("SELECT title FROM goods"), first);
+}
+
+TEST(SqliteFile, DatabaseFileIsPrivate) {
+    testing_support::TempFolder folder;
+    auto database = SqliteDatabase::open(folder.path() / "private.db");
+    ASSERT_NE(database, nullptr);
+    auto perms = std::filesystem::status(folder.path() / "private.db").permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+}
