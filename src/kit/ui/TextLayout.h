@@ -1,0 +1,68 @@
+#pragma once
+// Measures and draws text with Pango the way labels need it: one line, or within a width × height
+// box wrapped by word or by character over a number of lines, truncated at the head, middle or
+// tail, aligned, optionally shrunk to fit the width. Labels and the app's text-size helper use
+// this one measurement so a label is as tall as the cell computed for it.
+
+#include "AttributedString.h"
+#include "Color.h"
+#include "Font.h"
+#include "Geometry.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit::ui {
+
+class Canvas;
+
+enum class TextAlignment { Left, Center, Right };
+
+enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
+
+struct TextStyle {
+    Font font;
+    Color color = Color::black();
+    TextAlignment alignment = TextAlignment::Left;
+    LineBreakMode lineBreakMode = LineBreakMode::TruncateTail;
+    // 0 = as many as fit.
+    int numberOfLines = 1;
+    // Shrink-to-fit: when above 0 and the text is one line, the font shrinks down to this share of
+    // its size until the text fits the width (then it truncates).
+    double minimumScaleFactor = 0;
+};
+
+class TextLayout {
+public:
+    TextLayout(std::string text, TextStyle style);
+    TextLayout(AttributedString text, TextStyle style);
+
+    // Size of the text on one line (no wrapping), in points.
+    static Size measureLine(std::string_view text, const Font& font);
+    // Size of the text wrapped (by word or character) within `box`: the width is the widest line,
+    // the height whole lines that fit in box.height (at least one), never above box.height.
+    // A box height of 0 or less means no height limit. `numberOfLines` 0 = unlimited.
+    static Size measure(std::string_view text, const Font& font, Size box, LineBreakMode mode = LineBreakMode::WordWrap,
+                        int numberOfLines = 0);
+
+    // The size the styled text takes within `box` (width ≤ 0 = unlimited), as a label's
+    // sizeThatFits.
+    Size sizeThatFits(Size box) const;
+    // The lines shown when laid out in a `box`-sized rect, with ellipsis where truncated.
+    std::vector<std::string> visibleLines(Size box) const;
+    // The font scale used in a box of this width (1 unless shrink-to-fit shrinks it).
+    double fittingScale(double width) const;
+
+    // Draws into `rect`, vertically centred as labels draw (the lines that fit), clipped to nothing.
+    void draw(Canvas& canvas, Rect rect) const;
+
+    const AttributedString& text() const { return m_text; }
+    const TextStyle& style() const { return m_style; }
+
+private:
+    AttributedString m_text;
+    TextStyle m_style;
+};
+
+} // namespace kit::ui
