@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <limits>
+// GCC 12 with the sanitizers warns of an uninitialized std::function inside <regex>'s compiler,
+// a false positive in the standard library that would stop the warnings-as-errors build.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 
 namespace kit {
@@ -263,6 +267,7 @@ bool wholeMatch(std::string_view text, const std::string& pattern) {
         return false;
     }
 }
+#pragma GCC diagnostic pop
 
 bool isValidUtf8(std::string_view text) {
     for (size_t offset = 0; offset < text.size();) {
