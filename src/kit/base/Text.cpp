@@ -7,6 +7,7 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#include <utility>
 
 namespace kit {
 
@@ -79,6 +80,30 @@ size_t saturatingAdd(size_t a, size_t b) {
     return b > std::numeric_limits<size_t>::max() - a ? std::numeric_limits<size_t>::max() : a + b;
 }
 
+// The bytes of the UTF-16 range [start, end), clamped to the text. Inward keeps only the characters
+// lying wholly inside; outward takes in every character the range touches.
+std::pair<size_t, size_t> byteRange(std::string_view text, size_t start, size_t end, bool outward) {
+    size_t begin = text.size();
+    size_t finish = text.size();
+    size_t units = 0;
+    bool begun = false;
+    for (size_t offset = 0; offset < text.size();) {
+        CodePoint point = decodeAt(text, offset);
+        size_t next = units + point.units();
+        if (!begun && (outward ? next > start : units >= start)) {
+            begin = offset;
+            begun = true;
+        }
+        if (outward ? units >= end : next > end) {
+            finish = offset;
+            break;
+        }
+        units = next;
+        offset += point.size;
+    }
+    return {begin, std::max(begin, finish)};
+}
+
 bool isBlank(char32_t c) {
     return c == ' ' || c == '\t' || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
            c == 0x205F || c == 0x3000;
@@ -132,27 +157,7 @@ size_t utf16Length(std::string_view text) {
 }
 
 std::string utf16Substring(std::string_view text, size_t start, size_t length) {
-    size_t end = saturatingAdd(start, length);
-    size_t index = 0;
-    size_t begin = text.size();
-    size_t finish = text.size();
-    bool begun = false;
-    for (size_t offset = 0; offset < text.size();) {
-        CodePoint point = decodeAt(text, offset);
-        if (!begun && index >= start) {
-            begin = offset;
-            begun = true;
-        }
-        if (begun && index + point.units() > end) {
-            finish = offset;
-            break;
-        }
-        index += point.units();
-        offset += point.size;
-    }
-    if (!begun || finish < begin) {
-        return {};
-    }
+    auto [begin, finish] = byteRange(text, start, saturatingAdd(start, length), false);
     return std::string(text.substr(begin, finish - begin));
 }
 
@@ -181,28 +186,9 @@ std::optional<size_t> utf8OffsetOfUtf16Index(std::string_view text, size_t index
 }
 
 std::string utf16ReplaceRange(std::string_view text, size_t location, size_t length, std::string_view replacement) {
-    size_t end = saturatingAdd(location, length);
-    size_t units = 0;
-    size_t begin = text.size();
-    size_t finish = text.size();
-    bool begun = false;
-    for (size_t offset = 0; offset < text.size();) {
-        CodePoint point = decodeAt(text, offset);
-        size_t next = units + point.units();
-        if (!begun && next > location) {
-            begin = offset;
-            begun = true;
-            if (length == 0) {
-                finish = offset;
-                break;
-            }
-        }
-        if (begun && units >= end) {
-            finish = offset;
-            break;
-        }
-        units = next;
-        offset += point.size;
+    auto [begin, finish] = byteRange(text, location, saturatingAdd(location, length), true);
+    if (length == 0) {
+        finish = begin;
     }
     std::string result(text.substr(0, begin));
     result += replacement;
