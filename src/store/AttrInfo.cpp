@@ -1,0 +1,5 @@
+#include "AttrInfo.h"
+
+std::shared_ptr<AttrInfo> AttrInfo::initAttrInfo() {
+    return std::make_shared<AttrInfo>();
+}

@@ -1,0 +1,722 @@
+#include "MMDBManager.h"
+
+#include "ArticleModel.h"
+#include "GoodsModel.h"
+#include "PVModel.h"
+#include "RealShopModel.h"
+#include "ShopModel.h"
+#include "StorePaths.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/Dates.h"
+#include "kit/base/Digest.h"
+#include "kit/base/Files.h"
+#include "kit/base/Settings.h"
+#include "kit/base/Sqlite.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+constexpr const char* DBFilePathKey = "DBFilePath";
+// The disliked-goods table keeps this many rows before each new one drops the oldest.
+constexpr int64_t DislikeCap = 200;
+// Reminders fire this long before the sale starts; rows past that point are outdated.
+constexpr double NoticeLeadSeconds = 300;
+
+struct TableSchema {
+    const char* name;
+    const char* columns;
+};
+
+// Column lists as the file has always had them (the two blanks in StatPVTable included), so a file
+// made by an earlier run of this version is recognised as it is.
+constexpr TableSchema Schema[] = {
+    {"HotWords", "keywordID INTEGER PRIMARY KEY, followNum INTEGER, name TEXT"},
+    {"ShopTable", "shopID INTEGER PRIMARY KEY, shopName TEXT, shopIntro TEXT, bigLogo TEXT, tinyLogo TEXT, validNum "
+                  "INTEGER, frequency INTEGER, isFollowed INTEGER, first_image TEXT, first_intro TEXT, latestGoodsId "
+                  "INTEGER"},
+    {"PromTable", "promID INTEGER, promTime INTEGER, isSet INTEGER"},
+    {"SearchKwTable", "kID INTEGER PRIMARY KEY AUTOINCREMENT, ctime INTEGER, keyWord TEXT"},
+    {"kArticleTable", "articleID TEXT, title TEXT, commentNum"},
+    {"kReadArticleTable", "articleID TEXT, title TEXT"},
+    {"kArtCommemntNUMTable", "articleID TEXT PRIMARY KEY, artTitle TEXT, artCommemntNUM INTEGER, artUdpTime INTEGER"},
+    {"kDislikeGoodsTable", "goodsID TEXT, goodsTitle TEXT, reson TEXT"},
+    {"StatPVTable", "kID INTEGER PRIMARY KEY AUTOINCREMENT, pvID TEXT, pvCnt INTEGER, lastTime  INTEGER"},
+    {"StatPosTable", "kID INTEGER PRIMARY KEY AUTOINCREMENT, pvID TEXT, posID TEXT, posCnt INTEGER, lastTime INTEGER"},
+    {"StatCachePVTable", "kID INTEGER PRIMARY KEY AUTOINCREMENT, pvID TEXT, pvCnt INTEGER, lastTime  INTEGER"},
+    {"StatCachePosTable",
+     "kID INTEGER PRIMARY KEY AUTOINCREMENT, pvID TEXT, posID TEXT, posCnt INTEGER, lastTime INTEGER"},
+    {"kShopAttributeTable", "shopID INTEGER, shopName TEXT, loginUrl TEXT, backMoney TEXT, goodsPay TEXT, "
+                            "supPostagePrice INTEGER, tryCenterUrl TEXT"},
+    {"GoodsNoticeTable", "goodsID INTEGER PRIMARY KEY, fireTime INTEGER, endTime INTEGER, price INTEGER, markPrice "
+                         "INTEGER, goodsTitle TEXT, goodsImage TEXT, goodsShopLogo TEXT, goodsShopName TEXT, "
+                         "goodsShopActivitiy TEXT, goodsNewUrl TEXT"},
+    {"TagTable", "tagID INTEGER PRIMARY KEY, tagName TEXT, tagDesc TEXT, saleCnt INTEGER, tagImage TEXT, cellTemplate "
+                 "INTEGER, tagType INTEGER"},
+};
+
+int64_t wholeSecondsNow() {
+    return static_cast<int64_t>(std::floor(kit::AppContext::current().now()));
+}
+
+// Runs one statement with its values bound; false when it does not compile, bind or run.
+template <class... Args> bool runStatement(kit::SqliteDatabase& dataBase, std::string_view sql, const Args&... values) {
+    kit::SqliteStatement* statement = dataBase.prepare(sql);
+    if (!statement || !statement->bindAll(values...)) {
+        return false;
+    }
+    kit::SqliteStatement::StepResult result;
+    while ((result = statement->step()) == kit::SqliteStatement::StepResult::Row) {
+    }
+    return result == kit::SqliteStatement::StepResult::Done;
+}
+
+// Steps through the rows of a query; a query that cannot run gives no rows.
+template <class OnRow, class... Args>
+void eachRow(kit::SqliteDatabase& dataBase, std::string_view sql, OnRow&& onRow, const Args&... values) {
+    kit::SqliteStatement* statement = dataBase.prepare(sql);
+    if (!statement || !statement->bindAll(values...)) {
+        return;
+    }
+    while (statement->step() == kit::SqliteStatement::StepResult::Row) {
+        onRow(*statement);
+    }
+    statement->reset();
+}
+
+std::string goodsIDText(const GoodsModel& goods) {
+    return std::to_string(goods.feed_id);
+}
+
+} // namespace
+
+struct MMDBManager::StatTables {
+    const char* pv;
+    const char* pos;
+};
+
+namespace {
+const char* const MainPV = "StatPVTable";
+const char* const MainPos = "StatPosTable";
+const char* const CachePV = "StatCachePVTable";
+const char* const CachePos = "StatCachePosTable";
+} // namespace
+
+std::shared_ptr<MMDBManager> MMDBManager::sharedManager() {
+    return kit::AppContext::current().shared<MMDBManager>();
+}
+
+MMDBManager::MMDBManager() = default;
+
+MMDBManager::~MMDBManager() {
+    closeDataBase();
+}
+
+const std::vector<std::string>& MMDBManager::tableNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (const TableSchema& table : Schema) {
+            all.emplace_back(table.name);
+        }
+        return all;
+    }();
+    return names;
+}
+
+std::string MMDBManager::createDataBasePath() {
+    std::filesystem::path path = storeDocumentPath() / "Zorva.db";
+    if (!kit::fileExists(path)) {
+        kit::writeFileAtomically(path, "");
+        kit::Settings& settings = kit::AppContext::current().settings();
+        settings.setString(DBFilePathKey, path.string());
+        settings.synchronize();
+    }
+    return path.string();
+}
+
+void MMDBManager::createProductDataBase() {
+    if (!openDataBase()) {
+        return;
+    }
+    for (const TableSchema& table : Schema) {
+        if (!isTableOK(table.name)) {
+            m_dataBase->execute(std::string("CREATE TABLE IF NOT EXISTS ") + table.name + " (" + table.columns + ")");
+        }
+    }
+    closeDataBase();
+}
+
+bool MMDBManager::closeDataBase() {
+    if (!m_dataBase) {
+        return true;
+    }
+    bool closed = m_dataBase->close();
+    m_dataBase.reset();
+    return closed;
+}
+
+bool MMDBManager::openDataBase() {
+    closeDataBase();
+    std::string path = kit::AppContext::current().settings().stringForKey(DBFilePathKey);
+    if (path.empty() || !kit::fileExists(path)) {
+        path = createDataBasePath();
+    }
+    m_dataBase = kit::SqliteDatabase::open(path);
+    return m_dataBase != nullptr;
+}
+
+bool MMDBManager::eraseTable(const std::string& table) {
+    const std::vector<std::string>& names = tableNames();
+    if (std::find(names.begin(), names.end(), table) == names.end() || !openDataBase()) {
+        return false;
+    }
+    bool erased = runStatement(*m_dataBase, "DELETE FROM " + table);
+    closeDataBase();
+    return erased;
+}
+
+bool MMDBManager::isTableOK(const std::string& table) {
+    return m_dataBase && m_dataBase->tableExists(table);
+}
+
+// Shops and mall attributes -------------------------------------------------------------------
+
+void MMDBManager::insertShopArray(const std::vector<std::shared_ptr<ShopModel>>& shops) {
+    if (!openDataBase()) {
+        return;
+    }
+    {
+        // Erase and refill as one step: a failure on the way leaves the previous rows in place.
+        kit::SqliteTransaction transaction(*m_dataBase);
+        if (!transaction.begun() || !runStatement(*m_dataBase, "DELETE FROM ShopTable")) {
+            closeDataBase();
+            return;
+        }
+        for (const std::shared_ptr<ShopModel>& shop : shops) {
+            if (!shop) {
+                continue;
+            }
+            // A second row for the same shop keeps the first one, as the table's key always did.
+            bool inserted = runStatement(
+                *m_dataBase,
+                "INSERT OR IGNORE INTO ShopTable (shopID, shopName, shopIntro, bigLogo, tinyLogo, validNum, frequency, "
+                "isFollowed, first_image, first_intro, latestGoodsId) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                shop->shopID, shop->shopName, shop->shopIntro, shop->bigLogo, shop->tinyLogo, shop->valid_num,
+                shop->followNum, shop->isFollowed, shop->first_image, kit::percentEncode(shop->first_intro),
+                shop->latestGoodsId);
+            if (!inserted) {
+                closeDataBase();
+                return;
+            }
+        }
+        transaction.commit();
+    }
+    closeDataBase();
+}
+
+std::vector<std::shared_ptr<ShopModel>> MMDBManager::readShops(const std::string& query) {
+    std::vector<std::shared_ptr<ShopModel>> shops;
+    if (!openDataBase()) {
+        return shops;
+    }
+    eachRow(*m_dataBase, query, [&](const kit::SqliteStatement& row) {
+        std::shared_ptr<ShopModel> shop = ShopModel::initShop();
+        shop->shopID = row.columnInteger(0);
+        shop->shopName = row.columnText(1);
+        shop->shopIntro = row.columnText(2);
+        shop->bigLogo = row.columnText(3);
+        shop->tinyLogo = row.columnText(4);
+        shop->valid_num = row.columnInteger(5);
+        shop->followNum = row.columnInteger(6);
+        shop->isFollowed = row.columnInteger(7) != 0;
+        shop->first_image = row.columnText(8);
+        std::string intro = row.columnText(9);
+        shop->first_intro = kit::percentDecode(intro).value_or(intro);
+        shop->latestGoodsId = row.columnInteger(10);
+        shops.push_back(std::move(shop));
+    });
+    return shops;
+}
+
+namespace {
+constexpr const char* ShopColumns = "SELECT shopID, shopName, shopIntro, bigLogo, tinyLogo, validNum, frequency, "
+                                    "isFollowed, first_image, first_intro, latestGoodsId FROM ShopTable";
+}
+
+std::vector<std::shared_ptr<ShopModel>> MMDBManager::getShopArray() {
+    return readShops(std::string(ShopColumns) + " ORDER BY shopID");
+}
+
+std::vector<std::shared_ptr<ShopModel>> MMDBManager::getFollowArray() {
+    return readShops(std::string(ShopColumns) + " WHERE isFollowed > 0 ORDER BY shopID");
+}
+
+void MMDBManager::insertShopAttArray(const std::vector<std::shared_ptr<RealShopModel>>& attributes) {
+    if (!openDataBase()) {
+        return;
+    }
+    {
+        kit::SqliteTransaction transaction(*m_dataBase);
+        if (!transaction.begun() || !runStatement(*m_dataBase, "DELETE FROM kShopAttributeTable")) {
+            closeDataBase();
+            return;
+        }
+        for (const std::shared_ptr<RealShopModel>& shop : attributes) {
+            if (!shop) {
+                continue;
+            }
+            bool inserted = runStatement(*m_dataBase,
+                                         "INSERT INTO kShopAttributeTable (shopID, shopName, loginUrl, backMoney, "
+                                         "goodsPay, supPostagePrice, tryCenterUrl) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                                         shop->shopID, shop->shopName, shop->loginUrl, shop->backMoney, shop->goodsPay,
+                                         shop->supPostagePrice, shop->tryCenterUrl);
+            if (!inserted) {
+                closeDataBase();
+                return;
+            }
+        }
+        transaction.commit();
+    }
+    closeDataBase();
+}
+
+// Goods reminders -----------------------------------------------------------------------------
+
+void MMDBManager::insertOneNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods) {
+    if (!goods || !openDataBase()) {
+        return;
+    }
+    std::string shopLogo = goods->shopModel ? goods->shopModel->tinyLogo : std::string();
+    std::string shopName = goods->shopModel ? goods->shopModel->shopName : std::string();
+    // A goods item reminded before keeps its first row.
+    runStatement(*m_dataBase,
+                 "INSERT OR IGNORE INTO GoodsNoticeTable (goodsID, fireTime, endTime, price, markPrice, goodsTitle, "
+                 "goodsImage, goodsShopLogo, goodsShopName, goodsShopActivitiy, goodsNewUrl) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 goods->feed_id, goods->publish_time, goods->goods_endtime, goods->price, goods->marketPrice,
+                 goods->title, goods->goods_image, shopLogo, shopName, goods->activityname, goods->goods_new_url);
+    closeDataBase();
+}
+
+bool MMDBManager::existNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods) {
+    bool found = false;
+    if (!goods || !openDataBase()) {
+        return found;
+    }
+    eachRow(
+        *m_dataBase, "SELECT goodsID FROM GoodsNoticeTable WHERE goodsID = ?",
+        [&](const kit::SqliteStatement&) { found = true; }, goods->feed_id);
+    return found;
+}
+
+void MMDBManager::deleteNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods) {
+    if (!goods || !openDataBase()) {
+        return;
+    }
+    runStatement(*m_dataBase, "DELETE FROM GoodsNoticeTable WHERE goodsID = ?", goods->feed_id);
+    closeDataBase();
+}
+
+void MMDBManager::deleteNoticeOfOutdated() {
+    if (!openDataBase()) {
+        return;
+    }
+    auto limit = static_cast<int64_t>(std::floor(kit::AppContext::current().now() + NoticeLeadSeconds));
+    runStatement(*m_dataBase, "DELETE FROM GoodsNoticeTable WHERE fireTime <= ?", limit);
+    closeDataBase();
+}
+
+kit::Value MMDBManager::getNoticesOfGoods() {
+    kit::Value notices = kit::Value::array();
+    if (!openDataBase()) {
+        return notices;
+    }
+    eachRow(*m_dataBase,
+            "SELECT goodsID, fireTime, endTime, price, markPrice, goodsTitle, goodsImage, goodsShopLogo, "
+            "goodsShopName, goodsShopActivitiy, goodsNewUrl FROM GoodsNoticeTable",
+            [&](const kit::SqliteStatement& row) {
+                notices.push_back({{"goodsID", row.columnInteger(0)},
+                                   {"fireTime", row.columnDouble(1)},
+                                   {"endTime", row.columnDouble(2)},
+                                   {"price", row.columnDouble(3)},
+                                   {"markPrice", row.columnDouble(4)},
+                                   {"title", row.columnText(5)},
+                                   {"goodsImage", row.columnText(6)},
+                                   {"goodsShopLogo", row.columnText(7)},
+                                   {"goodsShopName", row.columnText(8)},
+                                   {"goodsShopActivity", row.columnText(9)},
+                                   {"goodsNewUrl", row.columnText(10)}});
+            });
+    return notices;
+}
+
+// Sale slots ----------------------------------------------------------------------------------
+
+void MMDBManager::insertOnePromInfo(int64_t hour, double startTime) {
+    if (existPromInfoWithID(hour)) {
+        updateOnePromInfo(hour, startTime);
+        return;
+    }
+    if (!openDataBase()) {
+        return;
+    }
+    runStatement(*m_dataBase, "INSERT INTO PromTable (promID, promTime, isSet) VALUES (?, ?, ?)", hour,
+                 static_cast<int64_t>(startTime), int64_t{1});
+    closeDataBase();
+}
+
+void MMDBManager::updateOnePromInfo(int64_t hour, double startTime) {
+    if (!openDataBase()) {
+        return;
+    }
+    runStatement(*m_dataBase, "UPDATE PromTable SET promTime = ? WHERE promID = ?", static_cast<int64_t>(startTime),
+                 hour);
+    closeDataBase();
+}
+
+bool MMDBManager::existPromInfoOfTodayWithNoticeModel(int64_t hour) {
+    auto recorded = static_cast<double>(timeIntervalWithPromID(hour));
+    return !kit::isSameDay(recorded, kit::AppContext::current().now());
+}
+
+bool MMDBManager::existPromInfoWithID(int64_t hour) {
+    bool found = false;
+    if (!openDataBase()) {
+        return found;
+    }
+    eachRow(
+        *m_dataBase, "SELECT promID FROM PromTable WHERE promID = ?",
+        [&](const kit::SqliteStatement&) { found = true; }, hour);
+    return found;
+}
+
+uint64_t MMDBManager::timeIntervalWithPromID(int64_t hour) {
+    std::optional<int64_t> time;
+    if (!openDataBase()) {
+        return 0;
+    }
+    eachRow(
+        *m_dataBase, "SELECT promTime FROM PromTable WHERE promID = ?",
+        [&](const kit::SqliteStatement& row) {
+            if (!time) {
+                time = row.columnInteger(0);
+            }
+        },
+        hour);
+    return static_cast<uint64_t>(std::max<int64_t>(time.value_or(0), 0));
+}
+
+// Disliked goods ------------------------------------------------------------------------------
+
+void MMDBManager::insertOneDislikeOfGoods(const std::shared_ptr<GoodsModel>& goods, const std::string& reason) {
+    if (!goods) {
+        return;
+    }
+    if (getNumberOfTable() > DislikeCap) {
+        if (std::optional<std::string> oldest = getFirstGoodsID()) {
+            deleteDislikeOfGoods(*oldest);
+        }
+    }
+    if (!openDataBase()) {
+        return;
+    }
+    runStatement(*m_dataBase, "INSERT INTO kDislikeGoodsTable (goodsID, goodsTitle, reson) VALUES (?, ?, ?)",
+                 goodsIDText(*goods), goods->title, reason);
+    closeDataBase();
+}
+
+bool MMDBManager::existDislikeOfGoods(const std::shared_ptr<GoodsModel>& goods) {
+    bool found = false;
+    if (!goods || !openDataBase()) {
+        return found;
+    }
+    eachRow(
+        *m_dataBase, "SELECT goodsID FROM kDislikeGoodsTable WHERE goodsID = ? LIMIT 1",
+        [&](const kit::SqliteStatement&) { found = true; }, goodsIDText(*goods));
+    return found;
+}
+
+int64_t MMDBManager::getNumberOfTable() {
+    int64_t count = 0;
+    if (!openDataBase()) {
+        return count;
+    }
+    eachRow(*m_dataBase, "SELECT count(*) FROM kDislikeGoodsTable",
+            [&](const kit::SqliteStatement& row) { count = row.columnInteger(0); });
+    return count;
+}
+
+std::optional<std::string> MMDBManager::getFirstGoodsID() {
+    std::optional<std::string> first;
+    if (!openDataBase()) {
+        return first;
+    }
+    eachRow(*m_dataBase, "SELECT goodsID FROM kDislikeGoodsTable ORDER BY rowid LIMIT 1",
+            [&](const kit::SqliteStatement& row) { first = row.columnText(0); });
+    return first;
+}
+
+void MMDBManager::deleteDislikeOfGoods(const std::string& goodsID) {
+    if (!openDataBase()) {
+        return;
+    }
+    runStatement(*m_dataBase, "DELETE FROM kDislikeGoodsTable WHERE goodsID = ?", goodsID);
+    closeDataBase();
+}
+
+// Read articles and comment counts ------------------------------------------------------------
+
+void MMDBManager::insertOneReadArticle(const std::shared_ptr<ArticleModel>& article) {
+    if (!article || !openDataBase()) {
+        return;
+    }
+    runStatement(*m_dataBase, "INSERT INTO kReadArticleTable (articleID, title) VALUES (?, ?)", article->article_id,
+                 article->article_title);
+    closeDataBase();
+}
+
+bool MMDBManager::articleIsRead(const std::shared_ptr<ArticleModel>& article) {
+    bool found = false;
+    if (!article || !openDataBase()) {
+        return found;
+    }
+    eachRow(
+        *m_dataBase, "SELECT articleID FROM kReadArticleTable WHERE articleID = ? LIMIT 1",
+        [&](const kit::SqliteStatement&) { found = true; }, article->article_id);
+    return found;
+}
+
+void MMDBManager::insertOneArtCommemnt(const std::shared_ptr<ArticleModel>& article) {
+    if (!article) {
+        return;
+    }
+    if (existArticleWithArtID(article->article_id)) {
+        updateOneArt(article);
+        return;
+    }
+    if (!openDataBase()) {
+        return;
+    }
+    runStatement(*m_dataBase,
+                 "INSERT INTO kArtCommemntNUMTable (articleID, artTitle, artCommemntNUM, artUdpTime) "
+                 "VALUES (?, ?, ?, ?)",
+                 article->article_id, article->article_title, article->comment_num, wholeSecondsNow());
+    closeDataBase();
+}
+
+void MMDBManager::updateOneArt(const std::shared_ptr<ArticleModel>& article) {
+    if (!article || !openDataBase()) {
+        return;
+    }
+    runStatement(*m_dataBase, "UPDATE kArtCommemntNUMTable SET artCommemntNUM = ?, artUdpTime = ? WHERE articleID = ?",
+                 article->comment_num, wholeSecondsNow(), article->article_id);
+    closeDataBase();
+}
+
+int64_t MMDBManager::getLastCommentNumWithArtID(const std::string& articleID) {
+    int64_t count = 0;
+    if (!openDataBase()) {
+        return count;
+    }
+    eachRow(
+        *m_dataBase, "SELECT artCommemntNUM FROM kArtCommemntNUMTable WHERE articleID = ? LIMIT 1",
+        [&](const kit::SqliteStatement& row) { count = row.columnInteger(0); }, articleID);
+    return count;
+}
+
+bool MMDBManager::existArticleWithArtID(const std::string& articleID) {
+    bool found = false;
+    if (!openDataBase()) {
+        return found;
+    }
+    eachRow(
+        *m_dataBase, "SELECT articleID FROM kArtCommemntNUMTable WHERE articleID = ? LIMIT 1",
+        [&](const kit::SqliteStatement&) { found = true; }, articleID);
+    return found;
+}
+
+// Statistics counters -------------------------------------------------------------------------
+
+void MMDBManager::insertPV(const StatTables& tables, const std::shared_ptr<PVModel>& pv) {
+    if (!pv) {
+        return;
+    }
+    if (std::shared_ptr<PVModel> stored = getPV(tables, pv->pvID)) {
+        pv->pvCnt = stored->pvCnt + pv->pvCnt;
+        updatePV(tables, pv);
+        return;
+    }
+    if (!openDataBase()) {
+        return;
+    }
+    runStatement(*m_dataBase, std::string("INSERT INTO ") + tables.pv + " (pvID, pvCnt, lastTime) VALUES (?, ?, ?)",
+                 pv->pvID, pv->pvCnt, wholeSecondsNow());
+    closeDataBase();
+}
+
+std::shared_ptr<PVModel> MMDBManager::getPV(const StatTables& tables, const std::string& pvID) {
+    std::shared_ptr<PVModel> found;
+    if (!openDataBase()) {
+        return found;
+    }
+    eachRow(
+        *m_dataBase, std::string("SELECT pvCnt, lastTime FROM ") + tables.pv + " WHERE pvID = ? ORDER BY kID LIMIT 1",
+        [&](const kit::SqliteStatement& row) {
+            found = std::make_shared<PVModel>();
+            found->pvID = pvID;
+            found->pvCnt = row.columnInteger(0);
+            found->pvLastUdp = row.columnInteger(1);
+        },
+        pvID);
+    return found;
+}
+
+void MMDBManager::updatePV(const StatTables& tables, const std::shared_ptr<PVModel>& pv) {
+    if (!pv || !openDataBase()) {
+        return;
+    }
+    runStatement(*m_dataBase, std::string("UPDATE ") + tables.pv + " SET pvCnt = ?, lastTime = ? WHERE pvID = ?",
+                 pv->pvCnt, wholeSecondsNow(), pv->pvID);
+    closeDataBase();
+}
+
+void MMDBManager::insertPos(const StatTables& tables, const std::shared_ptr<PosModel>& pos) {
+    if (!pos) {
+        return;
+    }
+    if (std::shared_ptr<PosModel> stored = getPos(tables, pos->posID)) {
+        pos->posCnt = stored->posCnt + pos->posCnt;
+        updatePos(tables, pos);
+        return;
+    }
+    if (!openDataBase()) {
+        return;
+    }
+    runStatement(*m_dataBase,
+                 std::string("INSERT INTO ") + tables.pos + " (pvID, posID, posCnt, lastTime) VALUES (?, ?, ?, ?)",
+                 pos->pvID, pos->posID, pos->posCnt, wholeSecondsNow());
+    closeDataBase();
+}
+
+std::shared_ptr<PosModel> MMDBManager::getPos(const StatTables& tables, const std::string& posID) {
+    std::shared_ptr<PosModel> found;
+    if (!openDataBase()) {
+        return found;
+    }
+    eachRow(
+        *m_dataBase,
+        std::string("SELECT pvID, posCnt, lastTime FROM ") + tables.pos + " WHERE posID = ? ORDER BY kID LIMIT 1",
+        [&](const kit::SqliteStatement& row) {
+            found = std::make_shared<PosModel>();
+            found->pvID = row.columnText(0);
+            found->posID = posID;
+            found->posCnt = row.columnInteger(1);
+            found->posLastUdp = row.columnInteger(2);
+        },
+        posID);
+    return found;
+}
+
+void MMDBManager::updatePos(const StatTables& tables, const std::shared_ptr<PosModel>& pos) {
+    if (!pos || !openDataBase()) {
+        return;
+    }
+    // A position stays under the page it was first counted on.
+    runStatement(*m_dataBase, std::string("UPDATE ") + tables.pos + " SET posCnt = ?, lastTime = ? WHERE posID = ?",
+                 pos->posCnt, wholeSecondsNow(), pos->posID);
+    closeDataBase();
+}
+
+std::vector<std::shared_ptr<PVModel>> MMDBManager::getPVArray(const StatTables& tables) {
+    std::vector<std::shared_ptr<PVModel>> pages;
+    if (!openDataBase()) {
+        return pages;
+    }
+    eachRow(*m_dataBase, std::string("SELECT pvID, pvCnt, lastTime FROM ") + tables.pv + " ORDER BY kID",
+            [&](const kit::SqliteStatement& row) {
+                auto page = std::make_shared<PVModel>();
+                page->pvID = row.columnText(0);
+                page->pvCnt = row.columnInteger(1);
+                page->pvLastUdp = row.columnInteger(2);
+                pages.push_back(std::move(page));
+            });
+    for (const std::shared_ptr<PVModel>& page : pages) {
+        eachRow(
+            *m_dataBase,
+            std::string("SELECT posID, posCnt, lastTime FROM ") + tables.pos + " WHERE pvID = ? ORDER BY kID",
+            [&](const kit::SqliteStatement& row) {
+                auto position = std::make_shared<PosModel>();
+                position->pvID = page->pvID;
+                position->posID = row.columnText(0);
+                position->posCnt = row.columnInteger(1);
+                position->posLastUdp = row.columnInteger(2);
+                page->posArray.push_back(std::move(position));
+            },
+            page->pvID);
+    }
+    return pages;
+}
+
+void MMDBManager::insertOnePVModel(const std::shared_ptr<PVModel>& pv) {
+    insertPV({MainPV, MainPos}, pv);
+}
+void MMDBManager::insertOneCachePVModel(const std::shared_ptr<PVModel>& pv) {
+    insertPV({CachePV, CachePos}, pv);
+}
+std::shared_ptr<PVModel> MMDBManager::getOnePVModel(const std::string& pvID) {
+    return getPV({MainPV, MainPos}, pvID);
+}
+std::shared_ptr<PVModel> MMDBManager::getOneCachePVModel(const std::string& pvID) {
+    return getPV({CachePV, CachePos}, pvID);
+}
+void MMDBManager::updatePvModel(const std::shared_ptr<PVModel>& pv) {
+    updatePV({MainPV, MainPos}, pv);
+}
+void MMDBManager::updateCachePvModel(const std::shared_ptr<PVModel>& pv) {
+    updatePV({CachePV, CachePos}, pv);
+}
+void MMDBManager::insertOnePosModel(const std::shared_ptr<PosModel>& pos) {
+    insertPos({MainPV, MainPos}, pos);
+}
+void MMDBManager::insertOneCachePosModel(const std::shared_ptr<PosModel>& pos) {
+    insertPos({CachePV, CachePos}, pos);
+}
+std::shared_ptr<PosModel> MMDBManager::getOnePosModel(const std::string& posID) {
+    return getPos({MainPV, MainPos}, posID);
+}
+std::shared_ptr<PosModel> MMDBManager::getOneCachePosModel(const std::string& posID) {
+    return getPos({CachePV, CachePos}, posID);
+}
+void MMDBManager::updatePosModel(const std::shared_ptr<PosModel>& pos) {
+    updatePos({MainPV, MainPos}, pos);
+}
+void MMDBManager::updateCachePosModel(const std::shared_ptr<PosModel>& pos) {
+    updatePos({CachePV, CachePos}, pos);
+}
+std::vector<std::shared_ptr<PVModel>> MMDBManager::getComPVArray() {
+    return getPVArray({MainPV, MainPos});
+}
+std::vector<std::shared_ptr<PVModel>> MMDBManager::getCachePVArray() {
+    return getPVArray({CachePV, CachePos});
+}
+
+void MMDBManager::eraseTableStaTable(bool mainPair) {
+    StatTables tables = mainPair ? StatTables{MainPV, MainPos} : StatTables{CachePV, CachePos};
+    if (!openDataBase()) {
+        return;
+    }
+    {
+        kit::SqliteTransaction transaction(*m_dataBase);
+        if (transaction.begun() && runStatement(*m_dataBase, std::string("DELETE FROM ") + tables.pv) &&
+            runStatement(*m_dataBase, std::string("DELETE FROM ") + tables.pos)) {
+            transaction.commit();
+        }
+    }
+    closeDataBase();
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The app's one local database, "Zorva.db" in Documents: the followed shops and mall attributes,
+// goods reminders and sale slots, disliked goods, read articles and comment counts, and the
+// statistics counters waiting for upload. Each operation opens its own connection; failures are
+// silent (a failed read is no row, a failed write is dropped) and a table is never left half
+// replaced. Every value is bound, never written into the statement text.
+
+#include "kit/base/Value.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kit {
+class SqliteDatabase;
+}
+
+class ArticleModel;
+class GoodsModel;
+class PVModel;
+class PosModel;
+class RealShopModel;
+class ShopModel;
+
+class MMDBManager {
+public:
+    static std::shared_ptr<MMDBManager> sharedManager();
+
+    MMDBManager();
+    ~MMDBManager();
+    MMDBManager(const MMDBManager&) = delete;
+    MMDBManager& operator=(const MMDBManager&) = delete;
+
+    // The 15 tables, in the order they are created.
+    static const std::vector<std::string>& tableNames();
+
+    // Documents/"Zorva.db"; writes an empty file there (and remembers it in "DBFilePath") when
+    // there is none.
+    std::string createDataBasePath();
+    // Makes sure every table exists; creates only the missing ones.
+    void createProductDataBase();
+    bool closeDataBase();
+    // Opens a new connection to the file named by "DBFilePath" (creating the file when that is not
+    // usable), replacing the current one.
+    bool openDataBase();
+    // Empties one of the 15 tables; any other name is refused.
+    bool eraseTable(const std::string& table);
+    // Whether the table exists, asked on the connection that is open.
+    bool isTableOK(const std::string& table);
+
+    // Followed shops and mall attributes.
+    void insertShopArray(const std::vector<std::shared_ptr<ShopModel>>& shops);
+    std::vector<std::shared_ptr<ShopModel>> getShopArray();
+    std::vector<std::shared_ptr<ShopModel>> getFollowArray();
+    void insertShopAttArray(const std::vector<std::shared_ptr<RealShopModel>>& attributes);
+
+    // Goods reminders. A reminder row travels as a dictionary with the keys "goodsID", "fireTime",
+    // "endTime", "price", "markPrice", "title", "goodsImage", "goodsShopLogo", "goodsShopName",
+    // "goodsShopActivity" and "goodsNewUrl" (GoodsModel::initWithDictionary reads it back).
+    void insertOneNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods);
+    bool existNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods);
+    void deleteNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods);
+    // Drops the reminders whose notification is due: sale start at most 300 s from now.
+    void deleteNoticeOfOutdated();
+    kit::Value getNoticesOfGoods();
+
+    // Flash-sale hour slots the user was asked about, by the slot's hour and start time.
+    void insertOnePromInfo(int64_t hour, double startTime);
+    void updateOnePromInfo(int64_t hour, double startTime);
+    // YES unless the slot was recorded with a start time on today's date.
+    bool existPromInfoOfTodayWithNoticeModel(int64_t hour);
+    bool existPromInfoWithID(int64_t hour);
+    uint64_t timeIntervalWithPromID(int64_t hour);
+
+    // Disliked goods: at most 201 rows, the oldest dropped first.
+    void insertOneDislikeOfGoods(const std::shared_ptr<GoodsModel>& goods, const std::string& reason);
+    bool existDislikeOfGoods(const std::shared_ptr<GoodsModel>& goods);
+    int64_t getNumberOfTable();
+    std::optional<std::string> getFirstGoodsID();
+    void deleteDislikeOfGoods(const std::string& goodsID);
+
+    // Read articles and the comment counts last seen.
+    void insertOneReadArticle(const std::shared_ptr<ArticleModel>& article);
+    bool articleIsRead(const std::shared_ptr<ArticleModel>& article);
+    void insertOneArtCommemnt(const std::shared_ptr<ArticleModel>& article);
+    void updateOneArt(const std::shared_ptr<ArticleModel>& article);
+    int64_t getLastCommentNumWithArtID(const std::string& articleID);
+    bool existArticleWithArtID(const std::string& articleID);
+
+    // Statistics counters: the main pair of tables and the cache pair.
+    void insertOnePVModel(const std::shared_ptr<PVModel>& pv);
+    void insertOneCachePVModel(const std::shared_ptr<PVModel>& pv);
+    std::shared_ptr<PVModel> getOnePVModel(const std::string& pvID);
+    std::shared_ptr<PVModel> getOneCachePVModel(const std::string& pvID);
+    void updatePvModel(const std::shared_ptr<PVModel>& pv);
+    void updateCachePvModel(const std::shared_ptr<PVModel>& pv);
+    void insertOnePosModel(const std::shared_ptr<PosModel>& pos);
+    void insertOneCachePosModel(const std::shared_ptr<PosModel>& pos);
+    std::shared_ptr<PosModel> getOnePosModel(const std::string& posID);
+    std::shared_ptr<PosModel> getOneCachePosModel(const std::string& posID);
+    void updatePosModel(const std::shared_ptr<PosModel>& pos);
+    void updateCachePosModel(const std::shared_ptr<PosModel>& pos);
+    std::vector<std::shared_ptr<PVModel>> getComPVArray();
+    std::vector<std::shared_ptr<PVModel>> getCachePVArray();
+    // YES empties the main pair, NO the cache pair.
+    void eraseTableStaTable(bool mainPair);
+
+private:
+    struct StatTables;
+    void insertPV(const StatTables& tables, const std::shared_ptr<PVModel>& pv);
+    std::shared_ptr<PVModel> getPV(const StatTables& tables, const std::string& pvID);
+    void updatePV(const StatTables& tables, const std::shared_ptr<PVModel>& pv);
+    void insertPos(const StatTables& tables, const std::shared_ptr<PosModel>& pos);
+    std::shared_ptr<PosModel> getPos(const StatTables& tables, const std::string& posID);
+    void updatePos(const StatTables& tables, const std::shared_ptr<PosModel>& pos);
+    std::vector<std::shared_ptr<PVModel>> getPVArray(const StatTables& tables);
+    std::vector<std::shared_ptr<ShopModel>> readShops(const std::string& query);
+
+    std::unique_ptr<kit::SqliteDatabase> m_dataBase;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// A shop of a goods item and a row of the followable shop list: filled from replies by the goods
+// readers and the follow-list mapping, stored in the shop table and archived with goods records.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class ShopModel {
+public:
+    // The starting point of every reader that makes a shop: empty texts, zero numbers.
+    static std::shared_ptr<ShopModel> initShop();
+
+    int64_t shopID = 0;
+    std::string shopName;
+    std::string shopIntro;
+    std::string bigLogo;
+    std::string tinyLogo;
+    int64_t valid_num = 0;
+    bool isFollowed = false;
+    // Not archived: comes back 0 from a cache.
+    int64_t followNum = 0;
+    std::string first_image;
+    std::string first_intro;
+    int64_t latestGoodsId = 0;
+
+    bool operator==(const ShopModel&) const = default;
+};

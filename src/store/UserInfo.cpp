@@ -1,0 +1,5 @@
+#include "UserInfo.h"
+
+std::shared_ptr<UserInfo> UserInfo::initUserInfo() {
+    return std::make_shared<UserInfo>();
+}
