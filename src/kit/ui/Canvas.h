@@ -34,6 +34,8 @@ public:
     Canvas& operator=(const Canvas&) = delete;
 
     double scale() const { return m_scale; }
+    // The alpha set by setAlpha (1 at first).
+    double alpha() const { return m_states.back().alpha; }
     cairo_t* context() const { return m_cr; }
     // A copy of what has been drawn so far (canvases made with a size only; else nullptr).
     ImagePtr makeImage() const;

@@ -1,53 +1,187 @@
 #include "Font.h"
 
-#include <pango/pango.h>
+#include "PangoSupport.h"
+
+#include <pango/pangocairo.h>
+
+#include <array>
+#include <memory>
 
 namespace kit::ui {
 
-Font::Font() : m_families("Liberation Sans,DejaVu Sans,Noto Sans CJK SC") {}
+namespace detail {
+
+PangoContext* pangoContext() {
+    struct Holder {
+        PangoContext* context = nullptr;
+        Holder() {
+            PangoFontMap* map = pango_cairo_font_map_get_default();
+            context = pango_font_map_create_context(map);
+            cairo_font_options_t* options = cairo_font_options_create();
+            cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+            cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+            cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+            pango_cairo_context_set_font_options(context, options);
+            cairo_font_options_destroy(options);
+            pango_cairo_context_set_resolution(context, 72);
+            pango_context_set_round_glyph_positions(context, FALSE);
+            pango_context_set_language(context, pango_language_from_string("zh-cn"));
+        }
+        ~Holder() { g_object_unref(context); }
+    };
+    thread_local Holder holder;
+    return holder.context;
+}
+
+} // namespace detail
+
+namespace {
+
+// Chinese text always ends in the CJK face; the Latin faces come first for the platform's Latin
+// fonts, whose metrics Liberation matches (Arial, Helvetica) or comes near.
+constexpr const char* SansFamilies = "Liberation Sans,DejaVu Sans,Noto Sans CJK SC";
+constexpr const char* ChineseFamilies = "Noto Sans CJK SC,DejaVu Sans";
+constexpr const char* MonoFamilies = "Liberation Mono,DejaVu Sans Mono,Noto Sans CJK SC";
+constexpr const char* SerifFamilies = "Liberation Serif,DejaVu Serif,Noto Serif CJK SC,Noto Sans CJK SC";
+
+struct FamilyEntry {
+    const char* prefix;
+    const char* families;
+};
+
+constexpr std::array<FamilyEntry, 21> KnownFamilies{{
+    {"STHeiti", ChineseFamilies},     {"Heiti", ChineseFamilies},
+    {"PingFang", ChineseFamilies},    {"Hiragino", ChineseFamilies},
+    {"STXihei", ChineseFamilies},     {"STSong", ChineseFamilies},
+    {"Arial", SansFamilies},          {"Helvetica", SansFamilies},
+    {"Futura", SansFamilies},         {"Verdana", SansFamilies},
+    {"Avenir", SansFamilies},         {"GillSans", SansFamilies},
+    {"TrebuchetMS", SansFamilies},    {"Courier", MonoFamilies},
+    {"Menlo", MonoFamilies},          {"AmericanTypewriter", MonoFamilies},
+    {"TimesNewRoman", SerifFamilies}, {"Times", SerifFamilies},
+    {"Georgia", SerifFamilies},       {"Palatino", SerifFamilies},
+    {"Baskerville", SerifFamilies},
+}};
+
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+struct FontDescriptionDeleter {
+    void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+};
+using Description = std::unique_ptr<PangoFontDescription, FontDescriptionDeleter>;
+
+} // namespace
+
+Font::Font() : m_families(SansFamilies) {}
+
 Font Font::system(double pointSize) {
     Font f;
     f.m_pointSize = pointSize;
     return f;
 }
+
 Font Font::boldSystem(double pointSize) {
     Font f = system(pointSize);
     f.m_bold = true;
     f.m_weight = 700;
     return f;
 }
+
 Font Font::italicSystem(double pointSize) {
     Font f = system(pointSize);
     f.m_italic = true;
     return f;
 }
+
 Font Font::named(std::string_view name, double pointSize) {
     Font f = system(pointSize);
+    std::string_view family = name.substr(0, name.find('-'));
+    std::string_view style = family.size() < name.size() ? name.substr(family.size() + 1) : std::string_view{};
+    const FamilyEntry* found = nullptr;
+    for (const FamilyEntry& entry : KnownFamilies) {
+        if (family.starts_with(entry.prefix)) {
+            found = &entry;
+            break;
+        }
+    }
+    if (!found) {
+        return f;
+    }
     f.m_name = std::string(name);
+    f.m_families = found->families;
+    f.m_bold = contains(style, "Bold") || contains(style, "Heavy") || contains(style, "Black");
+    f.m_italic = contains(style, "Italic") || contains(style, "Oblique");
+    if (f.m_bold) {
+        f.m_weight = 700;
+    } else if (contains(style, "Light") || contains(style, "Thin")) {
+        f.m_weight = 300;
+    } else if (contains(style, "Medium") || contains(style, "Semibold")) {
+        f.m_weight = 500;
+    }
     return f;
 }
+
 Font Font::withSize(double pointSize) const {
     Font f = *this;
     f.m_pointSize = pointSize;
     return f;
 }
-std::string Font::resolvedFamily() const {
-    return "Liberation Sans";
-}
-double Font::lineHeight() const {
-    return m_pointSize * 1.2;
-}
-double Font::ascender() const {
-    return m_pointSize;
-}
-double Font::descender() const {
-    return -m_pointSize * 0.2;
-}
+
 PangoFontDescription* Font::makePangoDescription() const {
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, m_families.c_str());
     pango_font_description_set_absolute_size(d, m_pointSize * PANGO_SCALE);
+    pango_font_description_set_weight(d, PangoWeight(m_weight));
+    pango_font_description_set_style(d, m_italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     return d;
+}
+
+std::string Font::resolvedFamily() const {
+    Description description(makePangoDescription());
+    PangoContext* context = detail::pangoContext();
+    PangoFont* font = pango_font_map_load_font(pango_context_get_font_map(context), context, description.get());
+    if (!font) {
+        return {};
+    }
+    Description used(pango_font_describe(font));
+    g_object_unref(font);
+    const char* family = pango_font_description_get_family(used.get());
+    return family ? family : "";
+}
+
+namespace {
+
+struct Metrics {
+    double ascent = 0;
+    double descent = 0;
+};
+
+// Metrics of the font's own face: asked for Chinese, Pango would report the CJK fallback's.
+Metrics metricsOf(const Font& font) {
+    static PangoLanguage* const Latin = pango_language_from_string("en");
+    Description description(font.makePangoDescription());
+    PangoFontMetrics* metrics = pango_context_get_metrics(detail::pangoContext(), description.get(), Latin);
+    Metrics m{double(pango_font_metrics_get_ascent(metrics)) / PANGO_SCALE,
+              double(pango_font_metrics_get_descent(metrics)) / PANGO_SCALE};
+    pango_font_metrics_unref(metrics);
+    return m;
+}
+
+} // namespace
+
+double Font::lineHeight() const {
+    Metrics m = metricsOf(*this);
+    return m.ascent + m.descent;
+}
+
+double Font::ascender() const {
+    return metricsOf(*this).ascent;
+}
+
+double Font::descender() const {
+    return -metricsOf(*this).descent;
 }
 
 } // namespace kit::ui

@@ -1,54 +1,289 @@
 #include "Image.h"
 
+#include "kit/base/AppContext.h"
+#include "kit/base/AppFolders.h"
+#include "kit/base/Files.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 namespace kit::ui {
 
-Image::Image(Key, cairo_surface_t* surface, double scale) : m_surface(surface), m_scale(scale) {
+namespace {
+
+cairo_surface_t* newSurface(int width, int height) {
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 0), std::max(height, 0));
+}
+
+bool usable(cairo_surface_t* surface) {
+    return surface && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+           cairo_image_surface_get_width(surface) > 0 && cairo_image_surface_get_height(surface) > 0;
+}
+
+std::uint8_t premultiply(std::uint8_t value, std::uint8_t alpha) {
+    return std::uint8_t((value * alpha + 127) / 255);
+}
+
+std::uint8_t unpremultiply(std::uint8_t value, std::uint8_t alpha) {
+    return alpha == 0 ? 0 : std::uint8_t(std::min(255, (value * 255 + alpha / 2) / alpha));
+}
+
+cairo_surface_t* surfaceFromPixbuf(GdkPixbuf* pixbuf) {
+    int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
+    int channels = gdk_pixbuf_get_n_channels(pixbuf), sourceStride = gdk_pixbuf_get_rowstride(pixbuf);
+    bool hasAlpha = gdk_pixbuf_get_has_alpha(pixbuf);
+    const guint8* source = gdk_pixbuf_read_pixels(pixbuf);
+    cairo_surface_t* surface = newSurface(width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        return surface;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* target = cairo_image_surface_get_data(surface);
+    int targetStride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        const guint8* in = source + std::ptrdiff_t(y) * sourceStride;
+        auto* out = reinterpret_cast<std::uint32_t*>(target + std::ptrdiff_t(y) * targetStride);
+        for (int x = 0; x < width; ++x, in += channels) {
+            std::uint8_t a = hasAlpha ? in[3] : 255;
+            out[x] = (std::uint32_t(a) << 24) | (std::uint32_t(premultiply(in[0], a)) << 16) |
+                     (std::uint32_t(premultiply(in[1], a)) << 8) | premultiply(in[2], a);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+// JPEG has no alpha: transparent pixels come out black, as the platform's encoder does.
+GdkPixbuf* opaquePixbuf(cairo_surface_t* surface) {
+    int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+    if (!pixbuf) {
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    const unsigned char* source = cairo_image_surface_get_data(surface);
+    int sourceStride = cairo_image_surface_get_stride(surface), targetStride = gdk_pixbuf_get_rowstride(pixbuf);
+    guint8* target = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < height; ++y) {
+        auto* in = reinterpret_cast<const std::uint32_t*>(source + std::ptrdiff_t(y) * sourceStride);
+        guint8* out = target + std::ptrdiff_t(y) * targetStride;
+        for (int x = 0; x < width; ++x, out += 3) {
+            out[0] = std::uint8_t(in[x] >> 16), out[1] = std::uint8_t(in[x] >> 8), out[2] = std::uint8_t(in[x]);
+        }
+    }
+    return pixbuf;
+}
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace
+
+Image::Image(Key, cairo_surface_t* surface, double scale) : m_surface(surface), m_scale(scale > 0 ? scale : 1) {
     m_pixelWidth = cairo_image_surface_get_width(surface);
     m_pixelHeight = cairo_image_surface_get_height(surface);
 }
+
 Image::~Image() {
-    if (m_surface) {
-        cairo_surface_destroy(m_surface);
+    cairo_surface_destroy(m_surface);
+}
+
+ImagePtr Image::fromData(std::string_view bytes, double scale) {
+    if (bytes.empty()) {
+        return nullptr;
     }
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
+    ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
+    GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    cairo_surface_t* surface = nullptr;
+    if (pixbuf) {
+        GdkPixbuf* oriented = gdk_pixbuf_apply_embedded_orientation(pixbuf);
+        surface = surfaceFromPixbuf(oriented ? oriented : pixbuf);
+        if (oriented) {
+            g_object_unref(oriented);
+        }
+    }
+    g_object_unref(loader);
+    if (!usable(surface)) {
+        if (surface) {
+            cairo_surface_destroy(surface);
+        }
+        return nullptr;
+    }
+    return std::make_shared<Image>(Key{}, surface, scale);
 }
-ImagePtr Image::fromFile(const std::filesystem::path&) {
-    return nullptr;
+
+ImagePtr Image::fromFile(const std::filesystem::path& path) {
+    std::filesystem::path retina = path;
+    std::string stem = path.stem().string();
+    bool named2x = stem.ends_with("@2x");
+    if (!named2x) {
+        retina.replace_filename(stem + "@2x" + path.extension().string());
+        if (auto bytes = readFile(retina)) {
+            if (auto image = fromData(*bytes, 2)) {
+                return image;
+            }
+        }
+    }
+    auto bytes = readFile(path);
+    return bytes ? fromData(*bytes, named2x ? 2 : 1) : nullptr;
 }
-ImagePtr Image::named(const std::string&) {
-    return nullptr;
+
+ImagePtr Image::named(const std::string& name) {
+    AppContext* context = AppContext::currentOrNull();
+    if (!context || name.empty()) {
+        return nullptr;
+    }
+    std::filesystem::path path = context->folders().resource(name);
+    if (!path.has_extension()) {
+        path += ".png";
+    }
+    return fromFile(path);
 }
-ImagePtr Image::fromData(std::string_view, double) {
-    return nullptr;
+
+ImagePtr Image::fromARGB32(int pixelWidth, int pixelHeight, int stride, std::vector<std::uint8_t> pixels,
+                           double scale) {
+    if (pixelWidth <= 0 || pixelHeight <= 0 || stride < pixelWidth * 4 ||
+        pixels.size() < std::size_t(stride) * std::size_t(pixelHeight)) {
+        return nullptr;
+    }
+    cairo_surface_t* surface = newSurface(pixelWidth, pixelHeight);
+    if (!usable(surface)) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* target = cairo_image_surface_get_data(surface);
+    int targetStride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < pixelHeight; ++y) {
+        std::memcpy(target + std::ptrdiff_t(y) * targetStride, pixels.data() + std::ptrdiff_t(y) * stride,
+                    std::size_t(pixelWidth) * 4);
+    }
+    cairo_surface_mark_dirty(surface);
+    return std::make_shared<Image>(Key{}, surface, scale);
 }
-ImagePtr Image::fromARGB32(int, int, int, std::vector<std::uint8_t>, double) {
-    return nullptr;
+
+ImagePtr Image::fromSurface(cairo_surface_t* source, double scale) {
+    if (!usable(source) || cairo_surface_get_type(source) != CAIRO_SURFACE_TYPE_IMAGE) {
+        return nullptr;
+    }
+    // A copy with no device scale, so every image's pattern space is its pixels.
+    cairo_surface_t* surface =
+        newSurface(cairo_image_surface_get_width(source), cairo_image_surface_get_height(source));
+    double sx = 1, sy = 1;
+    cairo_surface_get_device_scale(source, &sx, &sy);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, sx, sy);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return std::make_shared<Image>(Key{}, surface, scale);
 }
-ImagePtr Image::fromSurface(cairo_surface_t* surface, double scale) {
-    return std::make_shared<Image>(Key{}, cairo_surface_reference(surface), scale);
+
+ImagePtr Image::filled(int pixelWidth, int pixelHeight, Color color, double scale) {
+    cairo_surface_t* surface = newSurface(pixelWidth, pixelHeight);
+    if (!usable(surface)) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return std::make_shared<Image>(Key{}, surface, scale);
 }
-ImagePtr Image::filled(int w, int h, Color, double scale) {
-    return std::make_shared<Image>(Key{}, cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h), scale);
+
+ImagePtr Image::stretchable(double leftCap, double topCap) const {
+    auto image = std::make_shared<Image>(Key{}, cairo_surface_reference(m_surface), m_scale);
+    image->m_leftCap = std::clamp(leftCap, 0.0, size().width);
+    image->m_topCap = std::clamp(topCap, 0.0, size().height);
+    return image;
 }
-ImagePtr Image::stretchable(double, double) const {
-    return nullptr;
+
+ImagePtr Image::withScale(double scale) const {
+    auto image = std::make_shared<Image>(Key{}, cairo_surface_reference(m_surface), scale);
+    return image;
 }
-ImagePtr Image::cropped(Rect) const {
-    return nullptr;
+
+ImagePtr Image::cropped(Rect pixelRect) const {
+    Rect area = Rect(std::round(pixelRect.minX()), std::round(pixelRect.minY()), std::round(pixelRect.width()),
+                     std::round(pixelRect.height()))
+                    .intersection(Rect(0, 0, m_pixelWidth, m_pixelHeight));
+    if (area.isEmpty()) {
+        return nullptr;
+    }
+    cairo_surface_t* surface = newSurface(int(area.width()), int(area.height()));
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_surface(cr, m_surface, -area.x(), -area.y());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return std::make_shared<Image>(Key{}, surface, m_scale);
 }
-ImagePtr Image::scaledTo(Size, double) const {
-    return nullptr;
+
+ImagePtr Image::scaledTo(Size size, double scale) const {
+    int width = int(std::lround(size.width * scale)), height = int(std::lround(size.height * scale));
+    if (width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    cairo_surface_t* surface = newSurface(width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, double(width) / m_pixelWidth, double(height) / m_pixelHeight);
+    cairo_set_source_surface(cr, m_surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return std::make_shared<Image>(Key{}, surface, scale);
 }
-ImagePtr Image::withScale(double) const {
-    return nullptr;
-}
+
 std::optional<std::string> Image::pngData() const {
-    return std::nullopt;
+    std::string bytes;
+    if (cairo_surface_write_to_png_stream(m_surface, appendBytes, &bytes) != CAIRO_STATUS_SUCCESS) {
+        return std::nullopt;
+    }
+    return bytes;
 }
-std::optional<std::string> Image::jpegData(double) const {
-    return std::nullopt;
+
+std::optional<std::string> Image::jpegData(double quality) const {
+    GdkPixbuf* pixbuf = opaquePixbuf(m_surface);
+    if (!pixbuf) {
+        return std::nullopt;
+    }
+    std::string level = std::to_string(std::clamp(int(std::lround(quality * 100)), 0, 100));
+    gchar* buffer = nullptr;
+    gsize length = 0;
+    bool ok = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &length, "jpeg", nullptr, "quality", level.c_str(),
+                                        static_cast<char*>(nullptr));
+    g_object_unref(pixbuf);
+    if (!ok) {
+        return std::nullopt;
+    }
+    std::string bytes(buffer, length);
+    g_free(buffer);
+    return bytes;
 }
-Color Image::pixel(int, int) const {
-    return Color::clear();
+
+Color Image::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_pixelWidth || y >= m_pixelHeight) {
+        return Color::clear();
+    }
+    cairo_surface_flush(m_surface);
+    const unsigned char* data = cairo_image_surface_get_data(m_surface);
+    std::uint32_t value =
+        reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * cairo_image_surface_get_stride(m_surface))[x];
+    auto a = std::uint8_t(value >> 24);
+    return {unpremultiply(std::uint8_t(value >> 16), a) / 255.0, unpremultiply(std::uint8_t(value >> 8), a) / 255.0,
+            unpremultiply(std::uint8_t(value), a) / 255.0, a / 255.0};
 }
 
 } // namespace kit::ui

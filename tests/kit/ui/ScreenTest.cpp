@@ -1,5 +1,7 @@
 #include "kit/ui/Screen.h"
 
+#include "TestApp.h"
+
 #include <gtest/gtest.h>
 
 using namespace kit::ui;
@@ -22,4 +24,12 @@ TEST(ScreenTest, SystemVersionDefaultsToSevenPointOneAndIsSettable) {
     EXPECT_DOUBLE_EQ(screen.systemVersionNumber(), 7.1);
     screen.setSystemVersion("8.0.2");
     EXPECT_DOUBLE_EQ(screen.systemVersionNumber(), 8.0);
+}
+
+TEST(ScreenTest, EachRunningAppHasItsOwnScreen) {
+    testing_support::TestApp app;
+    Screen::current().setSize(Screen::Phone47);
+    EXPECT_EQ(Screen::current().bounds().width(), 375);
+    app.relaunch();
+    EXPECT_EQ(Screen::current().size(), Screen::Phone4);
 }
