@@ -1,0 +1,207 @@
+#include "kit/ui/Window.h"
+
+#include "kit/ui/Animation.h"
+#include "kit/ui/Canvas.h"
+#include "kit/ui/GestureArena.h"
+#include "kit/ui/Renderer.h"
+#include "kit/ui/Screen.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/Files.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kit::ui {
+
+namespace {
+
+// A further finger counts as the next tap when it comes down this soon and this near the last.
+constexpr double MultiTapDistance = 45;
+
+// The running app's key window (a relaunch starts without one).
+struct KeyWindowSlot {
+    std::weak_ptr<Window> window;
+};
+
+std::weak_ptr<Window>& keySlot() {
+    if (AppContext* app = AppContext::currentOrNull()) {
+        return app->shared<KeyWindowSlot>()->window;
+    }
+    static std::weak_ptr<Window> outsideAnApp;
+    return outsideAnApp;
+}
+
+} // namespace
+
+Window::Window(const Rect& frame)
+    : View(frame.isEmpty() ? Screen::current().bounds() : frame), m_arena(std::make_unique<GestureArena>()) {}
+
+Window::~Window() = default;
+
+void Window::makeKeyAndVisible() {
+    setHidden(false);
+    makeKey();
+}
+
+void Window::makeKey() {
+    keySlot() = std::static_pointer_cast<Window>(shared_from_this());
+}
+
+bool Window::isKeyWindow() const {
+    return keySlot().lock().get() == this;
+}
+
+std::shared_ptr<Window> Window::keyWindow() {
+    return keySlot().lock();
+}
+
+void Window::setRoot(std::shared_ptr<ViewController> controller, std::shared_ptr<View> view) {
+    if (auto old = m_rootView.lock(); old && old != view) {
+        old->removeFromSuperview();
+    }
+    m_rootViewController = std::move(controller);
+    m_rootView = view;
+    if (view) {
+        view->setFrame(bounds());
+        view->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+        insertSubview(view, 0);
+    }
+}
+
+void Window::scheduleLayout() {
+    if (m_layoutScheduled) {
+        return;
+    }
+    RunLoop* loop = uiLoop();
+    if (!loop) {
+        return;
+    }
+    m_layoutScheduled = true;
+    std::weak_ptr<View> weak = weak_from_this();
+    loop->post([weak] {
+        if (auto self = std::static_pointer_cast<Window>(weak.lock())) {
+            self->m_layoutScheduled = false;
+            self->layoutIfNeeded();
+        }
+    });
+}
+
+std::size_t Window::activeTouchCount() const {
+    return m_fingers.size();
+}
+
+void Window::touchDown(Point location, int finger) {
+    sendTouches({{finger, TouchPhase::Began, location}});
+}
+
+void Window::touchMove(Point location, int finger) {
+    sendTouches({{finger, TouchPhase::Moved, location}});
+}
+
+void Window::touchUp(Point location, int finger) {
+    sendTouches({{finger, TouchPhase::Ended, location}});
+}
+
+void Window::touchCancel(int finger) {
+    for (auto& f : m_fingers) {
+        if (f.id == finger) {
+            sendTouches({{finger, TouchPhase::Cancelled, f.touch->windowLocation()}});
+            return;
+        }
+    }
+}
+
+void Window::sendTouches(const std::vector<TouchInput>& inputs) {
+    auto keep = shared_from_this();
+    layoutIfNeeded();
+    double now = uiNow();
+    for (const TouchInput& input : inputs) {
+        auto found =
+            std::find_if(m_fingers.begin(), m_fingers.end(), [&](const Finger& f) { return f.id == input.finger; });
+        if (input.phase == TouchPhase::Began) {
+            if (found != m_fingers.end()) {
+                continue;
+            }
+            bool repeat = now - m_lastTapTime <= TapGestureRecognizer::MaximumTapInterval &&
+                          std::hypot(input.location.x - m_lastTapLocation.x, input.location.y - m_lastTapLocation.y) <=
+                              MultiTapDistance;
+            int taps = repeat ? m_lastTapCount + 1 : 1;
+            auto touch = std::make_shared<Touch>(std::static_pointer_cast<Window>(keep), input.location, now, taps);
+            touch->setView(hitTest(convertPointFrom(input.location, nullptr)));
+            m_fingers.push_back({input.finger, touch});
+            dispatch(touch, TouchPhase::Began);
+            continue;
+        }
+        if (found == m_fingers.end()) {
+            continue;
+        }
+        auto touch = found->touch;
+        touch->update(input.phase, input.location, now);
+        dispatch(touch, input.phase);
+        if (input.phase == TouchPhase::Ended || input.phase == TouchPhase::Cancelled) {
+            std::erase_if(m_fingers, [&](const Finger& f) { return f.touch == touch; });
+            if (input.phase == TouchPhase::Ended) {
+                m_lastTapLocation = input.location;
+                m_lastTapTime = now;
+                m_lastTapCount = touch->tapCount();
+            }
+            m_arena->touchFinished(touch);
+        }
+    }
+}
+
+void Window::dispatch(const std::shared_ptr<Touch>& touch, TouchPhase phase) {
+    auto view = touch->view();
+    switch (phase) {
+    case TouchPhase::Began:
+        m_arena->touchBegan(touch, view);
+        if (view && !m_arena->viewTouchesCancelled()) {
+            view->touchesBegan({touch});
+        }
+        break;
+    case TouchPhase::Moved:
+    case TouchPhase::Stationary:
+        m_arena->touchMoved(touch);
+        if (view && !m_arena->viewTouchesCancelled()) {
+            view->touchesMoved({touch});
+        }
+        break;
+    case TouchPhase::Ended:
+        m_arena->touchEnded(touch);
+        if (view && !m_arena->viewTouchesCancelled()) {
+            view->touchesEnded({touch});
+        }
+        break;
+    case TouchPhase::Cancelled:
+        m_arena->touchCancelled(touch);
+        if (view && !m_arena->viewTouchesCancelled()) {
+            view->touchesCancelled({touch});
+        }
+        break;
+    }
+}
+
+bool Window::endEditing() {
+    auto responder = firstResponder();
+    return !responder || responder->resignFirstResponder();
+}
+
+ImagePtr Window::render(double scale) {
+    layoutIfNeeded();
+    Size size = bounds().size;
+    Canvas canvas(size, scale);
+    Renderer::drawContent(canvas, *this);
+    return canvas.makeImage();
+}
+
+bool Window::writePng(const std::filesystem::path& path, double scale) {
+    ImagePtr image = render(scale);
+    if (!image) {
+        return false;
+    }
+    auto png = image->pngData();
+    return png && kit::writeFileAtomically(path, *png);
+}
+
+} // namespace kit::ui

@@ -1,0 +1,92 @@
+#pragma once
+// The root of a tree of views on the screen. The key window takes the touches (hit-testing picks
+// the view, gesture recognizers of that view and the views above it watch the same touches), holds
+// the root controller's view and the overlays (alerts, toasts, dimming panels), keeps the first
+// responder, and renders its tree with Cairo at the screen's scale into an image.
+
+#include "kit/ui/Image.h"
+#include "kit/ui/View.h"
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace kit::ui {
+
+class ViewController;
+class GestureArena;
+
+// One finger's event as the host hands it in (window coordinates).
+struct TouchInput {
+    int finger = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Point location;
+};
+
+class Window : public View {
+public:
+    // Fills the screen when `frame` is empty.
+    explicit Window(const Rect& frame = {});
+    ~Window() override;
+
+    // Makes this the application's key window and shows it.
+    void makeKeyAndVisible();
+    void makeKey();
+    bool isKeyWindow() const;
+    // The running application's key window (null before one is made key).
+    static std::shared_ptr<Window> keyWindow();
+    double windowLevel() const { return m_windowLevel; }
+    void setWindowLevel(double level) { m_windowLevel = level; }
+
+    // The root controller's view fills the window, below the overlays. The controller is kept here;
+    // its view is put on screen by the caller's type (ViewController provides view()).
+    template <class Controller> void setRootViewController(std::shared_ptr<Controller> controller) {
+        std::shared_ptr<View> view = controller ? controller->view() : nullptr;
+        setRoot(std::shared_ptr<ViewController>(std::move(controller)), std::move(view));
+    }
+    const std::shared_ptr<ViewController>& rootViewController() const { return m_rootViewController; }
+
+    // Touches from the host. Each finger keeps one Touch from Began to Ended/Cancelled.
+    void sendTouches(const std::vector<TouchInput>& inputs);
+    void touchDown(Point location, int finger = 0);
+    void touchMove(Point location, int finger = 0);
+    void touchUp(Point location, int finger = 0);
+    void touchCancel(int finger = 0);
+    // Fingers currently down.
+    std::size_t activeTouchCount() const;
+
+    // The responder that has keyboard focus (null when none).
+    std::shared_ptr<Responder> firstResponder() const { return m_firstResponder.lock(); }
+    void setFirstResponder(const std::shared_ptr<Responder>& responder) { m_firstResponder = responder; }
+    // Asks the first responder to resign (closes the keyboard).
+    bool endEditing();
+
+    // Lays out what needs it and draws the tree (presentation values at the run loop clock's now)
+    // into an image of the window's size at `scale`.
+    ImagePtr render(double scale = 2);
+    // Lays out the tree on a later turn of the run loop (views call it from setNeedsLayout).
+    void scheduleLayout();
+    bool writePng(const std::filesystem::path& path, double scale = 2);
+
+private:
+    void setRoot(std::shared_ptr<ViewController> controller, std::shared_ptr<View> view);
+    void dispatch(const std::shared_ptr<Touch>& touch, TouchPhase phase);
+
+    std::shared_ptr<ViewController> m_rootViewController;
+    std::weak_ptr<View> m_rootView;
+    std::weak_ptr<Responder> m_firstResponder;
+    std::unique_ptr<GestureArena> m_arena;
+    struct Finger {
+        int id;
+        std::shared_ptr<Touch> touch;
+    };
+    std::vector<Finger> m_fingers;
+    // Where and when the last finger lifted: a quick touch near it counts as a further tap.
+    Point m_lastTapLocation;
+    double m_lastTapTime = -1e9;
+    int m_lastTapCount = 0;
+    double m_windowLevel = 0;
+    bool m_layoutScheduled = false;
+};
+
+} // namespace kit::ui
