@@ -2,56 +2,620 @@
 
 #include "kit/base/AppContext.h"
 #include "kit/base/RunLoop.h"
+#include "kit/net/UrlCache.h"
 
+#include <curl/curl.h>
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <map>
+#include <mutex>
+#include <random>
+#include <sys/timerfd.h>
+#include <unistd.h>
+#include <unordered_map>
 
 namespace kit {
 
+namespace {
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string lowerCase(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return result;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool hasHeader(const HttpHeaders& headers, std::string_view name) {
+    return std::any_of(headers.begin(), headers.end(),
+                       [&](const auto& header) { return equalsIgnoringCase(header.first, name); });
+}
+
+HttpError errorFor(CURLcode code, const char* detail) {
+    HttpError error;
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        error.code = HttpError::TimedOut;
+        break;
+    case CURLE_URL_MALFORMAT:
+        error.code = HttpError::BadUrl;
+        break;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        error.code = HttpError::UnsupportedUrl;
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        error.code = HttpError::CannotFindHost;
+        break;
+    case CURLE_COULDNT_CONNECT:
+        error.code = HttpError::CannotConnectToHost;
+        break;
+    case CURLE_TOO_MANY_REDIRECTS:
+        error.code = HttpError::TooManyRedirects;
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        error.code = HttpError::ServerCertificateUntrusted;
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+        error.code = HttpError::SecureConnectionFailed;
+        break;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+        error.code = HttpError::NetworkConnectionLost;
+        break;
+    case CURLE_BAD_CONTENT_ENCODING:
+        error.code = HttpError::CannotDecodeContentData;
+        break;
+    default:
+        error.code = HttpError::Unknown;
+        break;
+    }
+    error.description = curl_easy_strerror(code);
+    if (detail && *detail) {
+        error.description += ": ";
+        error.description += detail;
+    }
+    return error;
+}
+
+HttpError timedOutError() {
+    HttpError error;
+    error.code = HttpError::TimedOut;
+    error.description = "The request timed out.";
+    return error;
+}
+
+void fillContentType(HttpResponse& response) {
+    std::string contentType = response.header("Content-Type");
+    std::string_view rest = contentType;
+    auto semicolon = rest.find(';');
+    response.mimeType = lowerCase(trimmed(rest.substr(0, semicolon)));
+    while (semicolon != std::string_view::npos) {
+        rest = rest.substr(semicolon + 1);
+        semicolon = rest.find(';');
+        std::string_view parameter = trimmed(rest.substr(0, semicolon));
+        if (parameter.size() > 8 && equalsIgnoringCase(parameter.substr(0, 8), "charset=")) {
+            std::string_view value = parameter.substr(8);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+                value = value.substr(1, value.size() - 2);
+            }
+            response.textEncodingName = lowerCase(value);
+        }
+    }
+}
+
+std::string quotedFormName(std::string_view text) {
+    std::string result;
+    for (char c : text) {
+        if (c == '"') {
+            result += "%22";
+        } else if (c == '\r') {
+            result += "%0D";
+        } else if (c == '\n') {
+            result += "%0A";
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+std::string HttpResponse::header(std::string_view name) const {
+    for (const auto& [key, value] : headers) {
+        if (equalsIgnoringCase(key, name)) {
+            return value;
+        }
+    }
+    return {};
+}
+
+MultipartBody makeMultipartBody(const std::vector<std::pair<std::string, std::string>>& fields,
+                                const std::vector<MultipartPart>& files, std::string boundary) {
+    if (boundary.empty()) {
+        std::random_device random;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%08x%08x", random(), random());
+        boundary = std::string("Boundary+") + hex;
+    }
+    MultipartBody result;
+    result.contentType = "multipart/form-data; boundary=" + boundary;
+    for (const auto& [name, value] : fields) {
+        result.body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + quotedFormName(name) +
+                       "\"\r\n\r\n" + value + "\r\n";
+    }
+    for (const auto& part : files) {
+        result.body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + quotedFormName(part.name) +
+                       "\"; filename=\"" + quotedFormName(part.fileName) + "\"\r\nContent-Type: " +
+                       (part.contentType.empty() ? std::string("application/octet-stream") : part.contentType) +
+                       "\r\n\r\n";
+        result.body += part.data;
+        result.body += "\r\n";
+    }
+    result.body += "--" + boundary + "--\r\n";
+    return result;
+}
+
 struct HttpTask::State {
+    enum class Phase { Running, Finished, Cancelled };
+
     HttpRequest request;
     HttpCallbacks callbacks;
-    bool running = true;
-    bool cancelled = false;
+    Phase phase = Phase::Running;
+    std::weak_ptr<HttpClient::Impl> client;
+
+    // The transfer on the wire; empty once it ended (or when served from the cache).
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    std::array<char, CURL_ERROR_SIZE> errorText{};
+    LoopTaskId timeoutTimer = 0;
+    double lastActivity = 0;
+
+    HttpHeaders receivedHeaders;
+    bool responseBuilt = false;
+    HttpResponse response;
+    std::string body;
+
+    ~State() { releaseTransfer(); }
+
+    void releaseTransfer() {
+        if (easy) {
+            curl_easy_cleanup(easy);
+            easy = nullptr;
+        }
+        if (headerList) {
+            curl_slist_free_all(headerList);
+            headerList = nullptr;
+        }
+    }
 };
 
 HttpTask::HttpTask(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+
 HttpTask::~HttpTask() = default;
-void HttpTask::cancel() {
-    m_state->cancelled = true;
-    m_state->running = false;
-}
+
 bool HttpTask::isRunning() const {
-    return m_state->running;
+    return m_state->phase == State::Phase::Running;
 }
+
 bool HttpTask::isCancelled() const {
-    return m_state->cancelled;
+    return m_state->phase == State::Phase::Cancelled;
 }
+
 const HttpRequest& HttpTask::request() const {
     return m_state->request;
 }
 
-std::string HttpResponse::header(std::string_view) const {
-    return {};
-}
+struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
+    using StatePtr = std::shared_ptr<HttpTask::State>;
+    using Phase = HttpTask::State::Phase;
 
-MultipartBody makeMultipartBody(const std::vector<std::pair<std::string, std::string>>&,
-                                const std::vector<MultipartPart>&, std::string) {
-    return {};
-}
-
-struct HttpClient::Impl {
-    explicit Impl(RunLoop& loop) : loop(loop) {}
     RunLoop& loop;
+    CURLM* multi = nullptr;
+    int timerFd = -1;
+    LoopTaskId timerWatch = 0;
+    std::map<curl_socket_t, LoopTaskId> sockets;
+    std::unordered_map<CURL*, StatePtr> running;
     std::shared_ptr<UrlCache> cache;
     std::string userAgent;
+
+    explicit Impl(RunLoop& runLoop) : loop(runLoop) {
+        initCurlOnce();
+        multi = curl_multi_init();
+        curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Impl::onSocket);
+        curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Impl::onTimer);
+        curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+        // curl's own timers (connection progress, resolver polling) run on real time, so a test on a
+        // manual clock still makes progress; the request time-outs are loop timers (see start()).
+        timerFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        timerWatch = loop.watch(timerFd, FdEvent::Read, [this](unsigned) {
+            uint64_t expirations = 0;
+            [[maybe_unused]] ssize_t ignored = ::read(timerFd, &expirations, sizeof expirations);
+            drive(CURL_SOCKET_TIMEOUT, 0);
+        });
+    }
+
+    ~Impl() {
+        for (auto& [easy, state] : running) {
+            state->phase = Phase::Cancelled;
+            endTransfer(*state, false);
+        }
+        running.clear();
+        for (auto& [socket, watch] : sockets) {
+            loop.unwatch(watch);
+        }
+        loop.unwatch(timerWatch);
+        ::close(timerFd);
+        curl_multi_cleanup(multi);
+    }
+
+    static int onSocket(CURL*, curl_socket_t socket, int what, void* userp, void*) {
+        auto* self = static_cast<Impl*>(userp);
+        auto found = self->sockets.find(socket);
+        if (what == CURL_POLL_REMOVE) {
+            if (found != self->sockets.end()) {
+                self->loop.unwatch(found->second);
+                self->sockets.erase(found);
+            }
+            return 0;
+        }
+        unsigned events = 0;
+        if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) {
+            events |= FdEvent::Read;
+        }
+        if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) {
+            events |= FdEvent::Write;
+        }
+        if (found != self->sockets.end()) {
+            self->loop.updateWatch(found->second, events);
+        } else {
+            self->sockets[socket] = self->loop.watch(socket, events, [self, socket](unsigned ready) {
+                int flags = 0;
+                if (ready & FdEvent::Read) {
+                    flags |= CURL_CSELECT_IN;
+                }
+                if (ready & FdEvent::Write) {
+                    flags |= CURL_CSELECT_OUT;
+                }
+                if (ready & FdEvent::Error) {
+                    flags |= CURL_CSELECT_ERR;
+                }
+                self->drive(socket, flags);
+            });
+        }
+        return 0;
+    }
+
+    static int onTimer(CURLM*, long timeoutMs, void* userp) {
+        auto* self = static_cast<Impl*>(userp);
+        itimerspec spec{};
+        if (timeoutMs >= 0) {
+            long nanoseconds = std::max(timeoutMs * 1000000L, 1L);
+            spec.it_value.tv_sec = nanoseconds / 1000000000L;
+            spec.it_value.tv_nsec = nanoseconds % 1000000000L;
+        }
+        ::timerfd_settime(self->timerFd, 0, &spec, nullptr);
+        return 0;
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* userp) {
+        auto* state = static_cast<HttpTask::State*>(userp);
+        std::string_view line(data, size * count);
+        if (line.substr(0, 5) == "HTTP/") {
+            // A new response begins (after a redirect or an interim reply): only the last one counts.
+            state->receivedHeaders.clear();
+            state->body.clear();
+        } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+            state->receivedHeaders.emplace_back(std::string(trimmed(line.substr(0, colon))),
+                                                std::string(trimmed(line.substr(colon + 1))));
+        }
+        return size * count;
+    }
+
+    static size_t onWrite(char* data, size_t size, size_t count, void* userp) {
+        auto* state = static_cast<HttpTask::State*>(userp);
+        auto client = state->client.lock();
+        if (!client) {
+            return 0;
+        }
+        StatePtr self = client->running.at(state->easy);
+        client->buildResponse(self);
+        std::string_view chunk(data, size * count);
+        state->body.append(chunk);
+        state->lastActivity = client->loop.now();
+        if (state->callbacks.onData) {
+            client->loop.post([self, piece = std::string(chunk)] {
+                if (self->phase == Phase::Running && self->callbacks.onData) {
+                    self->callbacks.onData(piece);
+                }
+            });
+        }
+        return size * count;
+    }
+
+    // The head of the final response, posted once, before its first piece of data.
+    void buildResponse(const StatePtr& state) {
+        if (state->responseBuilt) {
+            return;
+        }
+        state->responseBuilt = true;
+        HttpResponse& response = state->response;
+        long status = 0;
+        curl_easy_getinfo(state->easy, CURLINFO_RESPONSE_CODE, &status);
+        response.statusCode = static_cast<int>(status);
+        char* effectiveUrl = nullptr;
+        curl_easy_getinfo(state->easy, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
+        response.url = effectiveUrl ? effectiveUrl : state->request.url;
+        response.headers = state->receivedHeaders;
+        fillContentType(response);
+        std::string length = response.header("Content-Length");
+        if (!length.empty() && std::all_of(length.begin(), length.end(), ::isdigit)) {
+            response.expectedContentLength = std::stoll(length);
+        }
+        if (state->callbacks.onResponse) {
+            loop.post([state] {
+                if (state->phase == Phase::Running && state->callbacks.onResponse) {
+                    state->callbacks.onResponse(state->response);
+                }
+            });
+        }
+    }
+
+    void drive(curl_socket_t socket, int flags) {
+        auto keepAlive = shared_from_this();
+        int stillRunning = 0;
+        curl_multi_socket_action(multi, socket, flags, &stillRunning);
+        collectFinished();
+    }
+
+    void collectFinished() {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE) {
+                continue;
+            }
+            auto found = running.find(message->easy_handle);
+            if (found == running.end()) {
+                continue;
+            }
+            StatePtr state = found->second;
+            CURLcode result = message->data.result;
+            if (result == CURLE_OK) {
+                buildResponse(state);
+                storeInCache(*state);
+                endTransfer(*state, true);
+                loop.post([state] { deliverFinish(state); });
+            } else {
+                HttpError error = errorFor(result, state->errorText.data());
+                endTransfer(*state, true);
+                loop.post([state, error] { deliverFail(state, error); });
+            }
+        }
+    }
+
+    static void deliverFinish(const StatePtr& state) {
+        if (state->phase != Phase::Running) {
+            return;
+        }
+        state->phase = Phase::Finished;
+        auto callbacks = std::move(state->callbacks);
+        if (callbacks.onFinish) {
+            callbacks.onFinish(state->response, std::move(state->body));
+        }
+    }
+
+    static void deliverFail(const StatePtr& state, const HttpError& error) {
+        if (state->phase != Phase::Running) {
+            return;
+        }
+        state->phase = Phase::Finished;
+        auto callbacks = std::move(state->callbacks);
+        if (callbacks.onFail) {
+            callbacks.onFail(error);
+        }
+    }
+
+    void storeInCache(const HttpTask::State& state) {
+        if (cache && state.request.useCache) {
+            cache->storeResponse(state.request, state.response, state.body);
+        }
+    }
+
+    // Takes the transfer off the wire (never from inside a curl callback).
+    void endTransfer(HttpTask::State& state, bool forget) {
+        if (state.timeoutTimer) {
+            loop.cancel(state.timeoutTimer);
+            state.timeoutTimer = 0;
+        }
+        if (state.easy) {
+            curl_multi_remove_handle(multi, state.easy);
+            if (forget) {
+                running.erase(state.easy);
+            }
+        }
+        state.releaseTransfer();
+    }
+
+    void cancel(const StatePtr& state) {
+        state->phase = Phase::Cancelled;
+        state->callbacks = {};
+        if (state->easy) {
+            endTransfer(*state, true);
+        }
+    }
+
+    bool serveFromCache(const StatePtr& state) {
+        if (!cache || !state->request.useCache) {
+            return false;
+        }
+        auto cached = cache->cachedResponse(state->request);
+        if (!cached) {
+            return false;
+        }
+        state->response = std::move(cached->response);
+        state->body = std::move(cached->body);
+        state->responseBuilt = true;
+        loop.post([state] {
+            if (state->phase == Phase::Running && state->callbacks.onResponse) {
+                state->callbacks.onResponse(state->response);
+            }
+            if (state->phase == Phase::Running && state->callbacks.onData && !state->body.empty()) {
+                state->callbacks.onData(state->body);
+            }
+            deliverFinish(state);
+        });
+        return true;
+    }
+
+    void start(const StatePtr& state) {
+        if (serveFromCache(state)) {
+            return;
+        }
+        const HttpRequest& request = state->request;
+        CURL* easy = curl_easy_init();
+        if (!easy) {
+            HttpError error;
+            error.description = "The request could not be created.";
+            loop.post([state, error] { deliverFail(state, error); });
+            return;
+        }
+        state->easy = easy;
+        curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, state.get());
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, state->errorText.data());
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, state.get());
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::onWrite);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, state.get());
+        if (!userAgent.empty() && !hasHeader(request.headers, "User-Agent")) {
+            curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str());
+        }
+        applyMethod(easy, request);
+        for (const auto& [name, value] : request.headers) {
+            // "Name;" is curl's way to send a header with an empty value (the app sends an empty
+            // "usersign" when nobody is logged in).
+            std::string line = value.empty() ? name + ";" : name + ": " + value;
+            state->headerList = curl_slist_append(state->headerList, line.c_str());
+        }
+        if (!hasHeader(request.headers, "Expect")) {
+            state->headerList = curl_slist_append(state->headerList, "Expect:");
+        }
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, state->headerList);
+
+        running[easy] = state;
+        state->lastActivity = loop.now();
+        armTimeout(state, request.timeoutSeconds);
+        if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+            endTransfer(*state, true);
+            HttpError error;
+            error.description = "The request could not be started.";
+            loop.post([state, error] { deliverFail(state, error); });
+        }
+    }
+
+    static void applyMethod(CURL* easy, const HttpRequest& request) {
+        if (request.method == "GET") {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            return;
+        }
+        if (request.method == "HEAD") {
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+            return;
+        }
+        if (request.method != "POST") {
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        }
+        if (request.method == "POST" || !request.body.empty()) {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.data());
+        }
+    }
+
+    // The time-out is the longest the request may stay without news, measured on the loop's clock.
+    void armTimeout(const StatePtr& state, double seconds) {
+        if (seconds <= 0) {
+            return;
+        }
+        std::weak_ptr<HttpTask::State> weakState = state;
+        std::weak_ptr<Impl> weakSelf = weak_from_this();
+        state->timeoutTimer = loop.schedule(seconds, [weakState, weakSelf, seconds] {
+            auto state = weakState.lock();
+            auto self = weakSelf.lock();
+            if (!state || !self || state->phase != Phase::Running) {
+                return;
+            }
+            state->timeoutTimer = 0;
+            double idle = self->loop.now() - state->lastActivity;
+            if (idle + 1e-9 < seconds) {
+                self->armTimeout(state, seconds - idle);
+                return;
+            }
+            self->endTransfer(*state, true);
+            deliverFail(state, timedOutError());
+        });
+    }
 };
 
+void HttpTask::cancel() {
+    if (m_state->phase != State::Phase::Running) {
+        return;
+    }
+    if (auto client = m_state->client.lock()) {
+        client->cancel(m_state);
+    } else {
+        m_state->phase = State::Phase::Cancelled;
+        m_state->callbacks = {};
+    }
+}
+
 HttpClient::HttpClient(RunLoop& loop) : m_impl(std::make_shared<Impl>(loop)) {}
+
 HttpClient::~HttpClient() = default;
 
 std::shared_ptr<HttpClient> HttpClient::shared() {
     auto& context = AppContext::current();
-    return context.shared<HttpClient>([&] { return std::make_shared<HttpClient>(context.loop()); });
+    return context.shared<HttpClient>([&] {
+        auto client = std::make_shared<HttpClient>(context.loop());
+        client->setCache(UrlCache::shared());
+        return client;
+    });
 }
 
 RunLoop& HttpClient::loop() const {
@@ -62,32 +626,66 @@ std::shared_ptr<HttpTask> HttpClient::send(HttpRequest request, HttpCallbacks ca
     auto state = std::make_shared<HttpTask::State>();
     state->request = std::move(request);
     state->callbacks = std::move(callbacks);
+    state->client = m_impl;
+    m_impl->start(state);
     return std::make_shared<HttpTask>(state);
 }
 
 std::shared_ptr<HttpTask> HttpClient::sendMultipart(std::string url, HttpHeaders headers,
-                                                    std::vector<std::pair<std::string, std::string>>,
-                                                    std::vector<MultipartPart>, std::set<std::string>, JsonCompletion,
-                                                    double timeoutSeconds) {
+                                                    std::vector<std::pair<std::string, std::string>> fields,
+                                                    std::vector<MultipartPart> files,
+                                                    std::set<std::string> acceptableContentTypes,
+                                                    JsonCompletion completion, double timeoutSeconds) {
+    MultipartBody multipart = makeMultipartBody(fields, files);
     HttpRequest request;
     request.method = "POST";
     request.url = std::move(url);
     request.headers = std::move(headers);
+    request.headers.emplace_back("Content-Type", multipart.contentType);
+    request.body = std::move(multipart.body);
     request.timeoutSeconds = timeoutSeconds;
-    return send(std::move(request), {});
+    request.useCache = false;
+
+    auto shared = std::make_shared<JsonCompletion>(std::move(completion));
+    HttpCallbacks callbacks;
+    callbacks.onFinish = [shared, acceptable = std::move(acceptableContentTypes)](const HttpResponse& response,
+                                                                                  std::string body) {
+        HttpError error;
+        if (response.statusCode < 200 || response.statusCode > 299) {
+            error.code = HttpError::BadServerResponse;
+            error.description = "Request failed with status " + std::to_string(response.statusCode);
+        } else if (!acceptable.empty() && acceptable.count(response.mimeType) == 0) {
+            error.code = HttpError::CannotDecodeContentData;
+            error.description = "Unacceptable content type: " + response.mimeType;
+        } else if (auto json = parseValue(body)) {
+            (*shared)(std::move(json), std::nullopt);
+            return;
+        } else {
+            error.code = HttpError::CannotParseResponse;
+            error.description = "The reply is not JSON.";
+        }
+        (*shared)(std::nullopt, error);
+    };
+    callbacks.onFail = [shared](const HttpError& error) {
+        (*shared)(std::nullopt, error);
+    };
+    return send(std::move(request), std::move(callbacks));
 }
 
 void HttpClient::setCache(std::shared_ptr<UrlCache> cache) {
     m_impl->cache = std::move(cache);
 }
+
 std::shared_ptr<UrlCache> HttpClient::cache() const {
     return m_impl->cache;
 }
+
 void HttpClient::setUserAgent(std::string userAgent) {
     m_impl->userAgent = std::move(userAgent);
 }
+
 size_t HttpClient::runningCount() const {
-    return 0;
+    return m_impl->running.size();
 }
 
 } // namespace kit

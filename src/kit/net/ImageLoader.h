@@ -1,0 +1,92 @@
+#pragma once
+// Remote pictures for the app's lists and pages: fetched once by URL, kept decoded in memory and
+// encoded on disk (Library/Caches/ImageCache/<md5 of the URL>), decoded off the main thread.
+// Completions run on the loop. The UI layer wraps a DecodedImage into its own image type and does
+// the "image view with placeholder, cancelled on reuse" binding; kit/net knows nothing of views.
+
+#include "kit/net/HttpClient.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+class RunLoop;
+
+// A decoded picture in the layout the renderer draws from: 32-bit words, one per pixel, alpha in
+// the high byte and colours premultiplied by it (Cairo's ARGB32), rows `stride` bytes apart.
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    bool hasAlpha = false;
+    std::string pixels;
+    std::string encoded; // the bytes as fetched (PNG, JPEG, GIF: first frame)
+};
+
+enum class ImageCacheType { None, Memory, Disk };
+
+// A pending load; cancel() means its completion never runs (the download stops when nobody else
+// waits for the same URL).
+class ImageLoad {
+public:
+    virtual ~ImageLoad() = default;
+    virtual void cancel() = 0;
+};
+
+class ImageLoader {
+public:
+    static constexpr const char* FolderName = "ImageCache";
+    static constexpr double DefaultMaxAge = 7 * 24 * 3600;
+    static constexpr int64_t DefaultMemoryLimit = 64LL * 1024 * 1024;
+
+    using Completion = std::function<void(std::shared_ptr<const DecodedImage> image, std::optional<HttpError> error,
+                                          ImageCacheType from)>;
+
+    ImageLoader(RunLoop& loop, std::shared_ptr<HttpClient> client, std::filesystem::path folder);
+    // Waits for the decoding thread; completions not yet delivered are dropped.
+    ~ImageLoader();
+    ImageLoader(const ImageLoader&) = delete;
+    ImageLoader& operator=(const ImageLoader&) = delete;
+
+    // The running app's loader: the shared HttpClient, Library/Caches/ImageCache.
+    static std::shared_ptr<ImageLoader> shared();
+
+    // A picture in memory is handed to `completion` at once, before this returns; otherwise the
+    // disk, then the network, and the completion comes later on the loop. Loads of one URL that
+    // overlap share one download. A non-2xx reply or undecodable bytes give an error
+    // (BadServerResponse / CannotDecodeContentData).
+    std::shared_ptr<ImageLoad> loadImage(const std::string& url, Completion completion);
+
+    // Keeps an image under a key (a URL, or the app's own key), in memory and optionally on disk.
+    void storeImage(std::shared_ptr<const DecodedImage> image, const std::string& key, bool toDisk = true);
+    std::shared_ptr<const DecodedImage> imageFromMemory(const std::string& key) const;
+    std::filesystem::path diskPath(const std::string& key) const;
+    bool isOnDisk(const std::string& key) const;
+    void removeImage(const std::string& key);
+
+    void clearMemory();
+    void clearDisk();
+    // Removes the disk files stored more than `maxAgeSeconds` ago on the loop's clock; returns how many.
+    size_t cleanExpired(double maxAgeSeconds = DefaultMaxAge);
+
+    void setMemoryLimit(int64_t bytes);
+    int64_t memoryUsage() const;
+    const std::filesystem::path& folder() const;
+
+    // Decodes PNG, JPEG, GIF and the other formats gdk-pixbuf reads, applying a JPEG's orientation.
+    // Safe on any thread.
+    static std::optional<DecodedImage> decode(std::string_view encoded);
+
+    struct Core;
+
+private:
+    std::shared_ptr<Core> m_core;
+};
+
+} // namespace kit

@@ -1,0 +1,382 @@
+#include "LoopbackServer.h"
+
+#include "kit/base/Clock.h"
+#include "kit/base/RunLoop.h"
+#include "kit/net/HttpClient.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <nlohmann/json.hpp>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using testing_support::LoopbackServer;
+
+namespace {
+
+// What one task delivered, in order.
+struct Outcome {
+    std::vector<std::string> events;
+    kit::HttpResponse response;
+    std::string body;
+    std::string streamed;
+    kit::HttpError error;
+
+    bool ended() const { return !events.empty() && (events.back() == "finish" || events.back() == "fail"); }
+
+    kit::HttpCallbacks callbacks() {
+        kit::HttpCallbacks callbacks;
+        callbacks.onResponse = [this](const kit::HttpResponse& head) {
+            events.push_back("response");
+            response = head;
+        };
+        callbacks.onData = [this](std::string_view chunk) {
+            streamed.append(chunk);
+        };
+        callbacks.onFinish = [this](const kit::HttpResponse& head, std::string data) {
+            events.push_back("finish");
+            response = head;
+            body = std::move(data);
+        };
+        callbacks.onFail = [this](const kit::HttpError& failure) {
+            events.push_back("fail");
+            error = failure;
+        };
+        return callbacks;
+    }
+};
+
+// A loopback port that nobody listens on: bound, then let go.
+int unusedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// The raw head of one request, for what the test server's parser hides (it drops empty headers).
+class RawHeadCatcher {
+public:
+    RawHeadCatcher() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_fd, 1);
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            int client = ::accept(m_fd, nullptr, nullptr);
+            std::string head;
+            char buffer[4096];
+            while (head.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+                if (n <= 0) {
+                    break;
+                }
+                head.append(buffer, static_cast<size_t>(n));
+            }
+            std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+            ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+            ::close(client);
+            std::lock_guard lock(m_mutex);
+            m_head = head;
+        });
+    }
+    ~RawHeadCatcher() {
+        m_thread.join();
+        ::close(m_fd);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+    std::string head() {
+        std::lock_guard lock(m_mutex);
+        return m_head;
+    }
+
+private:
+    int m_fd;
+    int m_port;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::string m_head;
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    std::shared_ptr<kit::ManualClock> clock = std::make_shared<kit::ManualClock>();
+    kit::RunLoop loop{clock};
+    LoopbackServer server;
+    kit::HttpClient client{loop};
+
+    void waitFor(const Outcome& outcome) {
+        ASSERT_TRUE(loop.runUntil([&] { return outcome.ended(); }, 10)) << "no reply in 10 s of real time";
+    }
+    // Turns the loop a little so that anything wrongly delivered would show.
+    void settle() {
+        loop.runUntil([] { return false; }, 0.2);
+    }
+
+    kit::HttpRequest get(const std::string& path) {
+        kit::HttpRequest request;
+        request.url = server.url(path);
+        return request;
+    }
+};
+
+TEST_F(HttpClientTest, GetWithHeadersAndPostWithBodyArriveAsSent) {
+    server.http.Get("/index.php/Mobile/User/getUserInfo", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"errno":0})", "application/json; charset=utf-8");
+    });
+    server.http.Post("/form", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("got " + req.body, "text/plain");
+    });
+    server.start();
+
+    auto request = get("/index.php/Mobile/User/getUserInfo");
+    request.headers = {{"appchannel", "appstore"}, {"usersign", ""}, {"sign", "abc"}};
+    Outcome fetched;
+    client.send(request, fetched.callbacks());
+    waitFor(fetched);
+
+    kit::HttpRequest post;
+    post.method = "POST";
+    post.url = server.url("/form");
+    post.body = "email=a%2Bb%40c.cn&password=x/y";
+    Outcome posted;
+    client.send(post, posted.callbacks());
+    waitFor(posted);
+    settle();
+
+    EXPECT_EQ(fetched.events, (std::vector<std::string>{"response", "finish"}));
+    EXPECT_EQ(fetched.response.statusCode, 200);
+    EXPECT_EQ(fetched.response.mimeType, "application/json");
+    EXPECT_EQ(fetched.response.textEncodingName, "utf-8");
+    EXPECT_EQ(fetched.response.header("CONTENT-LENGTH"), "11");
+    EXPECT_EQ(fetched.response.expectedContentLength, 11);
+    EXPECT_EQ(fetched.body, R"({"errno":0})");
+    EXPECT_EQ(fetched.streamed, fetched.body);
+    EXPECT_EQ(posted.events, (std::vector<std::string>{"response", "finish"}));
+    EXPECT_EQ(posted.body, "got email=a%2Bb%40c.cn&password=x/y");
+
+    auto received = server.received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].method, "GET");
+    EXPECT_EQ(received[0].header("appchannel"), "appstore");
+    EXPECT_EQ(received[0].header("sign"), "abc");
+    EXPECT_EQ(received[1].method, "POST");
+    EXPECT_EQ(received[1].body, post.body);
+    EXPECT_EQ(received[1].header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(client.runningCount(), 0u);
+}
+
+TEST_F(HttpClientTest, EmptyHeaderValuesAreSentEmpty) {
+    RawHeadCatcher catcher;
+    kit::HttpRequest request;
+    request.url = catcher.url();
+    request.headers = {{"devicetoken", "devicetoken"}, {"usersign", ""}, {"sign", "f00"}};
+    Outcome outcome;
+    client.send(request, outcome.callbacks());
+    waitFor(outcome);
+    EXPECT_EQ(outcome.body, "ok");
+    EXPECT_NE(catcher.head().find("\r\ndevicetoken: devicetoken\r\nusersign:\r\nsign: f00\r\n"), std::string::npos)
+        << catcher.head();
+}
+
+TEST_F(HttpClientTest, CancelledRequestsNeverCallBack) {
+    server.http.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        server.holdUntilReleased();
+        res.set_content("late", "text/plain");
+    });
+    server.http.Get("/fast",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_content("quick", "text/plain"); });
+    server.start();
+
+    // Cancelled while waiting for the server.
+    Outcome waiting;
+    auto slow = client.send(get("/slow"), waiting.callbacks());
+    ASSERT_TRUE(loop.runUntil([&] { return server.arrived() == 1; }, 10));
+    slow->cancel();
+    slow->cancel();
+    EXPECT_FALSE(slow->isRunning());
+    EXPECT_TRUE(slow->isCancelled());
+    server.release();
+
+    // Cancelled from its own response callback: the finish already on its way is dropped.
+    Outcome headOnly;
+    std::shared_ptr<kit::HttpTask> fast;
+    auto callbacks = headOnly.callbacks();
+    callbacks.onResponse = [&](const kit::HttpResponse&) {
+        headOnly.events.push_back("response");
+        fast->cancel();
+    };
+    fast = client.send(get("/fast"), callbacks);
+
+    // Cancelled before the loop even turned.
+    Outcome never;
+    client.send(get("/fast"), never.callbacks())->cancel();
+
+    loop.runUntil([&] { return server.count("/fast") == 1 && server.count("/slow") == 1; }, 10);
+    settle();
+    clock->advance(30);
+    settle();
+
+    EXPECT_TRUE(waiting.events.empty());
+    EXPECT_EQ(headOnly.events, (std::vector<std::string>{"response"}));
+    EXPECT_TRUE(never.events.empty());
+    EXPECT_EQ(client.runningCount(), 0u);
+}
+
+TEST_F(HttpClientTest, TimesOutAfterTenSecondsOnTheLoopClock) {
+    server.http.Get("/hang", [&](const httplib::Request&, httplib::Response& res) {
+        server.holdUntilReleased();
+        res.set_content("too late", "text/plain");
+    });
+    server.start();
+
+    Outcome outcome;
+    client.send(get("/hang"), outcome.callbacks());
+    ASSERT_TRUE(loop.runUntil([&] { return server.arrived() == 1; }, 10));
+    loop.advance(9.9);
+    EXPECT_TRUE(outcome.events.empty());
+    loop.advance(0.1);
+
+    EXPECT_EQ(outcome.events, (std::vector<std::string>{"fail"}));
+    EXPECT_EQ(outcome.error.domain, "NSURLErrorDomain");
+    EXPECT_EQ(outcome.error.code, kit::HttpError::TimedOut);
+    server.release();
+    settle();
+    EXPECT_EQ(outcome.events.size(), 1u);
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedAndOnlyTheLastBodyKept) {
+    server.http.Get("/old", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("/new", 302);
+        res.set_content("moved away", "text/plain");
+    });
+    server.http.Get("/new", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("X-Final", "yes");
+        res.set_content("new place", "text/plain");
+    });
+    server.start();
+
+    Outcome outcome;
+    client.send(get("/old"), outcome.callbacks());
+    waitFor(outcome);
+
+    EXPECT_EQ(outcome.events, (std::vector<std::string>{"response", "finish"}));
+    EXPECT_EQ(outcome.response.statusCode, 200);
+    EXPECT_EQ(outcome.response.url, server.url("/new"));
+    EXPECT_EQ(outcome.response.header("X-Final"), "yes");
+    EXPECT_EQ(outcome.response.header("Location"), "") << "headers of the redirect itself are dropped";
+    EXPECT_EQ(outcome.body, "new place");
+    EXPECT_EQ(outcome.streamed, "new place");
+}
+
+TEST_F(HttpClientTest, ServerErrorIsAResponseWithABody) {
+    server.http.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 500;
+        res.set_content("<html>Internal Server Error</html>", "text/html");
+    });
+    server.start();
+
+    Outcome outcome;
+    client.send(get("/broken"), outcome.callbacks());
+    waitFor(outcome);
+
+    EXPECT_EQ(outcome.events, (std::vector<std::string>{"response", "finish"}));
+    EXPECT_EQ(outcome.response.statusCode, 500);
+    EXPECT_EQ(outcome.body, "<html>Internal Server Error</html>");
+}
+
+TEST_F(HttpClientTest, TransportFailuresBecomeErrors) {
+    server.start();
+    struct Case {
+        std::string url;
+        int code;
+    };
+    int closedPort = unusedPort();
+    for (const Case& c : std::vector<Case>{
+             {"http://127.0.0.1:" + std::to_string(closedPort) + "/", kit::HttpError::CannotConnectToHost},
+             {"gopher2://127.0.0.1/", kit::HttpError::UnsupportedUrl},
+             {"http://no-such-host.invalid/", kit::HttpError::CannotFindHost},
+         }) {
+        Outcome outcome;
+        kit::HttpRequest request;
+        request.url = c.url;
+        client.send(request, outcome.callbacks());
+        waitFor(outcome);
+        EXPECT_EQ(outcome.events, (std::vector<std::string>{"fail"})) << c.url;
+        EXPECT_EQ(outcome.error.code, c.code) << c.url << ": " << outcome.error.description;
+    }
+}
+
+TEST_F(HttpClientTest, MultipartUploadSendsPartsAndReadsAnHtmlLabelledJsonReply) {
+    server.http.Post("/upload", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"errno":0,"data":{"url":"http://img/1.jpg"}})", "text/html; charset=utf-8");
+    });
+    server.http.Post("/plain", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"errno":0})", "text/plain");
+    });
+    server.http.Post("/page", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<html>oops</html>", "text/html");
+    });
+    server.start();
+
+    std::string jpeg("\xff\xd8\xff\xe0\0\x10JFIF\0\r\n--", 16);
+    std::optional<kit::Value> json;
+    std::optional<kit::HttpError> error;
+    bool done = false;
+    client.sendMultipart(server.url("/upload"), {{"usersign", "u1"}}, {{"uid", "42"}, {"type", "avatar"}},
+                         {{"file", "head.jpg", "image/jpeg", jpeg}}, {"text/html", "application/json"},
+                         [&](std::optional<kit::Value> reply, std::optional<kit::HttpError> failure) {
+                             json = std::move(reply);
+                             error = failure;
+                             done = true;
+                         });
+    ASSERT_TRUE(loop.runUntil([&] { return done; }, 10));
+
+    ASSERT_TRUE(json) << (error ? error->description : "");
+    EXPECT_EQ(kit::readText((*json)["data"], "url"), "http://img/1.jpg");
+    auto received = server.received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].header("usersign"), "u1");
+    const auto& files = received[0].files;
+    ASSERT_EQ(files.count("uid"), 1u);
+    EXPECT_EQ(files.find("uid")->second.content, "42");
+    EXPECT_EQ(files.find("type")->second.content, "avatar");
+    ASSERT_EQ(files.count("file"), 1u);
+    EXPECT_EQ(files.find("file")->second.filename, "head.jpg");
+    EXPECT_EQ(files.find("file")->second.content_type, "image/jpeg");
+    EXPECT_EQ(files.find("file")->second.content, jpeg);
+
+    struct Case {
+        std::string path;
+        int code;
+    };
+    for (const Case& c :
+         {Case{"/plain", kit::HttpError::CannotDecodeContentData}, Case{"/page", kit::HttpError::CannotParseResponse},
+          Case{"/missing", kit::HttpError::BadServerResponse}}) {
+        done = false;
+        client.sendMultipart(server.url(c.path), {}, {}, {{"file", "a.png", "image/png", "png"}},
+                             {"text/html", "application/json"},
+                             [&](std::optional<kit::Value> reply, std::optional<kit::HttpError> failure) {
+                                 json = std::move(reply);
+                                 error = failure;
+                                 done = true;
+                             });
+        ASSERT_TRUE(loop.runUntil([&] { return done; }, 10));
+        EXPECT_FALSE(json) << c.path;
+        ASSERT_TRUE(error) << c.path;
+        EXPECT_EQ(error->code, c.code) << c.path;
+    }
+}
+
+} // namespace
