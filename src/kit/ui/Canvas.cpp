@@ -168,7 +168,6 @@ void Canvas::setAntialias(bool on) {
 }
 
 void Canvas::setSource(const Color& color) {
-    double alpha = m_states.back().alpha;
     if (color.pattern) {
         const Image& image = *color.pattern;
         cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image.surface());
@@ -180,7 +179,7 @@ void Canvas::setSource(const Color& color) {
         cairo_pattern_destroy(pattern);
         return;
     }
-    cairo_set_source_rgba(m_cr, color.red, color.green, color.blue, color.alpha * alpha);
+    cairo_set_source_rgba(m_cr, color.red, color.green, color.blue, color.alpha * m_states.back().alpha);
 }
 
 void Canvas::fillRect(Rect rect) {
@@ -322,8 +321,17 @@ void Canvas::closePath() {
 }
 
 void Canvas::fillPath() {
-    setSource(m_states.back().fill);
-    cairo_fill(m_cr);
+    const Color& fill = m_states.back().fill;
+    setSource(fill);
+    if (!fill.pattern) {
+        cairo_fill(m_cr);
+        return;
+    }
+    // A pattern has no colour to carry the alpha: paint it through the path instead.
+    cairo_save(m_cr);
+    cairo_clip(m_cr);
+    cairo_paint_with_alpha(m_cr, fill.alpha * m_states.back().alpha);
+    cairo_restore(m_cr);
 }
 
 void Canvas::strokePath() {
@@ -384,11 +392,11 @@ void Canvas::drawTiledImage(const Image& image, Rect rect) {
 }
 
 void Canvas::drawText(const std::string& text, Rect rect, const TextStyle& style) {
-    TextLayout(text, style).draw(*this, rect);
+    TextLayout(text, style).draw(*this, rect, false);
 }
 
 void Canvas::drawText(const AttributedString& text, Rect rect, const TextStyle& style) {
-    TextLayout(text, style).draw(*this, rect);
+    TextLayout(text, style).draw(*this, rect, false);
 }
 
 } // namespace kit::ui

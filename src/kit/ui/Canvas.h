@@ -97,6 +97,7 @@ public:
     // Tiles the image from the current origin over `rect` (pattern colours).
     void drawTiledImage(const Image& image, Rect rect);
 
+    // From the top of `rect`, wrapped and truncated as the style says (no vertical centring).
     void drawText(const std::string& text, Rect rect, const TextStyle& style);
     void drawText(const AttributedString& text, Rect rect, const TextStyle& style);
 

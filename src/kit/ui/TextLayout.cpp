@@ -253,13 +253,13 @@ std::vector<std::string> TextLayout::visibleLines(Size box) const {
     return texts;
 }
 
-void TextLayout::draw(Canvas& canvas, Rect rect) const {
+void TextLayout::draw(Canvas& canvas, Rect rect, bool centredVertically) const {
     if (m_text.empty()) {
         return;
     }
     Arranged arranged = arrange(m_text, m_style, rect.size, fittingScale(rect.width()), canvas.alpha());
     cairo_t* cr = canvas.context();
-    double top = rect.y() + (rect.height() - arranged.size.height) / 2;
+    double top = centredVertically ? rect.y() + (rect.height() - arranged.size.height) / 2 : rect.y();
     double width = rect.width() > 0 ? rect.width() : arranged.size.width;
     cairo_save(cr);
     Color base = m_style.color;

@@ -42,7 +42,8 @@ public:
     static Size measureLine(std::string_view text, const Font& font);
     // Size of the text wrapped (by word or character) within `box`: the width is the widest line,
     // the height whole lines that fit in box.height (at least one), never above box.height.
-    // A box height of 0 or less means no height limit. `numberOfLines` 0 = unlimited.
+    // A box width of 0 or less measures one line; a box height of 0 or less sets no height limit.
+    // `numberOfLines` 0 = unlimited. Sizes are fractional; callers round as they need.
     static Size measure(std::string_view text, const Font& font, Size box, LineBreakMode mode = LineBreakMode::WordWrap,
                         int numberOfLines = 0);
 
@@ -54,8 +55,9 @@ public:
     // The font scale used in a box of this width (1 unless shrink-to-fit shrinks it).
     double fittingScale(double width) const;
 
-    // Draws into `rect`, vertically centred as labels draw (the lines that fit), clipped to nothing.
-    void draw(Canvas& canvas, Rect rect) const;
+    // Draws the lines that fit into `rect`: vertically centred as labels draw, or from the top as
+    // strings drawn in a rect are. Nothing is clipped.
+    void draw(Canvas& canvas, Rect rect, bool centredVertically = true) const;
 
     const AttributedString& text() const { return m_text; }
     const TextStyle& style() const { return m_style; }

@@ -100,3 +100,49 @@ TEST(CanvasTest, TextIsDrawnInsideItsRect) {
     EXPECT_GT(inside, 100);
     EXPECT_EQ(outside, 0);
 }
+
+TEST(CanvasTest, StringsDrawFromTheTopAndLabelsCentreVertically) {
+    TextStyle style;
+    style.font = Font::system(16);
+    auto inkRows = [](const Image& image) {
+        int first = -1, last = -1;
+        for (int y = 0; y < image.pixelHeight(); ++y) {
+            for (int x = 0; x < image.pixelWidth(); ++x) {
+                if (image.pixel(x, y).alpha > 0) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                    break;
+                }
+            }
+        }
+        return std::pair{first / 2.0, last / 2.0};
+    };
+    Canvas top({100, 100});
+    top.drawText("中文", Rect{0, 0, 100, 100}, style);
+    auto [topFirst, topLast] = inkRows(*top.makeImage());
+    EXPECT_LT(topLast, 30);
+
+    Canvas centred({100, 100});
+    TextLayout("中文", style).draw(centred, Rect{0, 0, 100, 100});
+    auto [first, last] = inkRows(*centred.makeImage());
+    EXPECT_NEAR((first + last) / 2, 50, 3);
+}
+
+TEST(CanvasTest, PatternColoursTileTheirImage) {
+    Canvas source({2, 1}, 1);
+    source.setFillColor(Color::fromRGB(255, 0, 0));
+    source.fillRect({0, 0, 1, 1});
+    source.setFillColor(Color::fromRGB(0, 0, 255));
+    source.fillRect({1, 0, 1, 1});
+    ImagePtr tile = source.makeImage();
+
+    Canvas canvas({10, 2}, 1);
+    canvas.setFillColor(Color::withPattern(tile).withAlpha(0.5));
+    canvas.fillRect({0, 0, 10, 2});
+    ImagePtr image = canvas.makeImage();
+    for (int x : {0, 2, 8}) {
+        EXPECT_NEAR(image->pixel(x, 1).red, 1, 0.01) << x;
+        EXPECT_NEAR(image->pixel(x + 1, 1).blue, 1, 0.01) << x;
+    }
+    EXPECT_NEAR(image->pixel(4, 0).alpha, 0.5, 0.01);
+}
