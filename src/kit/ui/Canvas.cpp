@@ -48,6 +48,29 @@ void paintPart(cairo_t* cr, const Image& image, Rect from, Rect to, double alpha
     cairo_surface_destroy(part);
 }
 
+void ellipsePath(cairo_t* cr, Rect rect) {
+    cairo_new_path(cr);
+    if (rect.isEmpty()) {
+        return;
+    }
+    cairo_save(cr);
+    cairo_translate(cr, rect.midX(), rect.midY());
+    cairo_scale(cr, rect.width() / 2, rect.height() / 2);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+}
+
+// Repeats the image from the user origin, one image point per user unit.
+void setTiledSource(cairo_t* cr, const Image& image) {
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image.surface());
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, image.scale(), image.scale());
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_set_source(cr, pattern);
+    cairo_pattern_destroy(pattern);
+}
+
 cairo_matrix_t toCairo(const AffineTransform& t) {
     cairo_matrix_t m;
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
@@ -169,14 +192,7 @@ void Canvas::setAntialias(bool on) {
 
 void Canvas::setSource(const Color& color) {
     if (color.pattern) {
-        const Image& image = *color.pattern;
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image.surface());
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-        cairo_matrix_t m;
-        cairo_matrix_init_scale(&m, image.scale(), image.scale());
-        cairo_pattern_set_matrix(pattern, &m);
-        cairo_set_source(m_cr, pattern);
-        cairo_pattern_destroy(pattern);
+        setTiledSource(m_cr, *color.pattern);
         return;
     }
     cairo_set_source_rgba(m_cr, color.red, color.green, color.blue, color.alpha * m_states.back().alpha);
@@ -216,22 +232,12 @@ void Canvas::strokeRoundedRect(Rect rect, double radius) {
 }
 
 void Canvas::fillEllipse(Rect rect) {
-    cairo_new_path(m_cr);
-    cairo_save(m_cr);
-    cairo_translate(m_cr, rect.midX(), rect.midY());
-    cairo_scale(m_cr, rect.width() / 2, rect.height() / 2);
-    cairo_arc(m_cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(m_cr);
+    ellipsePath(m_cr, rect);
     fillPath();
 }
 
 void Canvas::strokeEllipse(Rect rect) {
-    cairo_new_path(m_cr);
-    cairo_save(m_cr);
-    cairo_translate(m_cr, rect.midX(), rect.midY());
-    cairo_scale(m_cr, rect.width() / 2, rect.height() / 2);
-    cairo_arc(m_cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(m_cr);
+    ellipsePath(m_cr, rect);
     strokePath();
 }
 
@@ -377,13 +383,7 @@ void Canvas::drawImage(const Image& image, Point origin) {
 
 void Canvas::drawTiledImage(const Image& image, Rect rect) {
     cairo_save(m_cr);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image.surface());
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-    cairo_matrix_t m;
-    cairo_matrix_init_scale(&m, image.scale(), image.scale());
-    cairo_pattern_set_matrix(pattern, &m);
-    cairo_set_source(m_cr, pattern);
-    cairo_pattern_destroy(pattern);
+    setTiledSource(m_cr, image);
     cairo_new_path(m_cr);
     cairo_rectangle(m_cr, rect.x(), rect.y(), rect.width(), rect.height());
     cairo_clip(m_cr);
