@@ -1,0 +1,178 @@
+#include "LoopbackServer.h"
+#include "TempFolder.h"
+
+#include "kit/base/Clock.h"
+#include "kit/base/Digest.h"
+#include "kit/base/Files.h"
+#include "kit/base/RunLoop.h"
+#include "kit/net/ImageLoader.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <thread>
+
+using testing_support::LoopbackServer;
+
+namespace {
+
+// 2 x 1 pixels: red at half opacity, then opaque green.
+const std::string TwoPixelPng(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x01\x08\x06\x00"
+    "\x00\x00\xf4\x22\x7f\x8a\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xd0\xc0\xf0\x9f\xe1\x3f\x00"
+    "\x0e\x7d\x03\x7e\xea\xf6\x93\xc0\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+    74);
+
+struct Delivery {
+    std::shared_ptr<const kit::DecodedImage> image;
+    std::optional<kit::HttpError> error;
+    kit::ImageCacheType from = kit::ImageCacheType::None;
+    std::thread::id thread;
+    int count = 0;
+
+    kit::ImageLoader::Completion completion() {
+        return [this](auto decoded, auto failure, auto source) {
+            image = decoded;
+            error = failure;
+            from = source;
+            thread = std::this_thread::get_id();
+            ++count;
+        };
+    }
+};
+
+class ImageLoaderTest : public ::testing::Test {
+protected:
+    testing_support::TempFolder temp;
+    std::shared_ptr<kit::ManualClock> clock = std::make_shared<kit::ManualClock>();
+    kit::RunLoop loop{clock};
+    LoopbackServer server;
+    std::shared_ptr<kit::HttpClient> client = std::make_shared<kit::HttpClient>(loop);
+    std::filesystem::path folder = temp.path() / "Library" / "Caches" / kit::ImageLoader::FolderName;
+    kit::ImageLoader loader{loop, client, folder};
+
+    void SetUp() override {
+        server.http.Get("/pic.png", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(TwoPixelPng, "image/png");
+        });
+        server.http.Get("/slow.png", [this](const httplib::Request&, httplib::Response& res) {
+            server.holdUntilReleased();
+            res.set_content(TwoPixelPng, "image/png");
+        });
+        server.http.Get("/page.png", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html>not a picture</html>", "text/html");
+        });
+        server.start();
+    }
+
+    void waitFor(const Delivery& delivery, int count = 1) {
+        ASSERT_TRUE(loop.runUntil([&] { return delivery.count >= count; }, 10));
+    }
+};
+
+TEST_F(ImageLoaderTest, PictureIsFetchedOnceThenServedFromMemoryThenFromDisk) {
+    std::string url = server.url("/pic.png");
+    Delivery first;
+    loader.loadImage(url, first.completion());
+    EXPECT_EQ(first.count, 0);
+    waitFor(first);
+
+    ASSERT_TRUE(first.image) << first.error->description;
+    EXPECT_EQ(first.from, kit::ImageCacheType::None);
+    EXPECT_EQ(first.thread, std::this_thread::get_id()) << "delivered on the loop";
+    EXPECT_EQ(first.image->width, 2);
+    EXPECT_EQ(first.image->height, 1);
+    EXPECT_EQ(first.image->stride, 8);
+    EXPECT_TRUE(first.image->hasAlpha);
+    uint32_t pixels[2];
+    std::memcpy(pixels, first.image->pixels.data(), 8);
+    EXPECT_EQ(pixels[0], 0x80800000u) << "premultiplied half-opaque red";
+    EXPECT_EQ(pixels[1], 0xff00ff00u);
+    EXPECT_EQ(first.image->encoded, TwoPixelPng);
+
+    auto file = folder / kit::md5Hex(url);
+    EXPECT_EQ(loader.diskPath(url), file);
+    EXPECT_EQ(kit::readFile(file), TwoPixelPng);
+
+    Delivery second;
+    loader.loadImage(url, second.completion());
+    EXPECT_EQ(second.count, 1) << "a picture in memory comes at once";
+    EXPECT_EQ(second.from, kit::ImageCacheType::Memory);
+    EXPECT_EQ(second.image, first.image);
+
+    loader.clearMemory();
+    EXPECT_FALSE(loader.imageFromMemory(url));
+    Delivery third;
+    loader.loadImage(url, third.completion());
+    waitFor(third);
+    EXPECT_EQ(third.from, kit::ImageCacheType::Disk);
+    ASSERT_TRUE(third.image);
+    EXPECT_EQ(third.image->pixels, first.image->pixels);
+    EXPECT_EQ(server.count("/pic.png"), 1u);
+
+    loader.clearDisk();
+    loader.clearMemory();
+    EXPECT_FALSE(kit::fileExists(file));
+    Delivery fourth;
+    loader.loadImage(url, fourth.completion());
+    waitFor(fourth);
+    EXPECT_EQ(fourth.from, kit::ImageCacheType::None);
+    EXPECT_EQ(server.count("/pic.png"), 2u);
+}
+
+TEST_F(ImageLoaderTest, FailuresAreReportedAndNothingIsKept) {
+    struct Case {
+        std::string path;
+        int code;
+    };
+    for (const Case& c : {Case{"/missing.png", kit::HttpError::BadServerResponse},
+                          Case{"/page.png", kit::HttpError::CannotDecodeContentData}}) {
+        Delivery delivery;
+        loader.loadImage(server.url(c.path), delivery.completion());
+        waitFor(delivery);
+        EXPECT_FALSE(delivery.image) << c.path;
+        ASSERT_TRUE(delivery.error) << c.path;
+        EXPECT_EQ(delivery.error->code, c.code) << c.path;
+        EXPECT_FALSE(loader.isOnDisk(server.url(c.path))) << c.path;
+    }
+    Delivery empty;
+    loader.loadImage("", empty.completion());
+    waitFor(empty);
+    EXPECT_EQ(empty.error->code, kit::HttpError::BadUrl);
+}
+
+TEST_F(ImageLoaderTest, OverlappingLoadsShareOneDownloadAndCancelledOnesHearNothing) {
+    std::string url = server.url("/slow.png");
+    Delivery kept, cancelled, alsoKept;
+    loader.loadImage(url, kept.completion());
+    auto load = loader.loadImage(url, cancelled.completion());
+    loader.loadImage(url, alsoKept.completion());
+    ASSERT_TRUE(loop.runUntil([&] { return server.arrived() == 1; }, 10));
+    load->cancel();
+    server.release();
+    waitFor(alsoKept);
+    loop.runUntil([] { return false; }, 0.1);
+
+    EXPECT_EQ(kept.count, 1);
+    EXPECT_TRUE(kept.image);
+    EXPECT_EQ(alsoKept.count, 1);
+    EXPECT_EQ(cancelled.count, 0);
+    EXPECT_EQ(server.count("/slow.png"), 1u);
+}
+
+TEST_F(ImageLoaderTest, ExpiredFilesAreRemovedByTheLoopClock) {
+    auto image = kit::ImageLoader::decode(TwoPixelPng);
+    ASSERT_TRUE(image);
+    auto shared = std::make_shared<const kit::DecodedImage>(*image);
+    loader.storeImage(shared, "old-key");
+    clock->advance(3 * 24 * 3600);
+    loader.storeImage(shared, "new-key");
+    clock->advance(5 * 24 * 3600);
+
+    EXPECT_EQ(loader.cleanExpired(), 1u);
+    EXPECT_FALSE(loader.isOnDisk("old-key"));
+    EXPECT_TRUE(loader.isOnDisk("new-key"));
+    EXPECT_EQ(loader.imageFromMemory("new-key"), shared);
+    EXPECT_FALSE(kit::ImageLoader::decode("GIF89a broken"));
+}
+
+} // namespace
