@@ -2,6 +2,7 @@
 #include "kit/ui/Canvas.h"
 
 #include "TempFolder.h"
+#include "kit/base/AppContext.h"
 #include "kit/base/Files.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,25 @@ TEST(ImageTest, FilesPreferTheDoubleScaleVariant) {
     EXPECT_EQ(b->scale(), 1);
     EXPECT_EQ(b->size(), (Size{10, 6}));
     EXPECT_FALSE(Image::fromFile(folder.path() / "missing.png"));
+}
+
+TEST(ImageTest, NamedImagesComeFromTheAppPackage) {
+    testing_support::TempFolder folder;
+    std::filesystem::create_directories(folder.path() / "package" / "PLEMO.bundle");
+    ASSERT_TRUE(kit::writeFileAtomically(folder.path() / "package" / "PLEMO.bundle" / "back@2x.png",
+                                         *Image::filled(24, 44, Red)->pngData()));
+    EXPECT_FALSE(Image::named("PLEMO.bundle/back")); // no app running
+    kit::AppOptions options;
+    options.home = folder.path() / "home";
+    options.resources = folder.path() / "package";
+    auto app = kit::AppContext::launch(options);
+    for (const char* name : {"PLEMO.bundle/back", "PLEMO.bundle/back.png"}) {
+        ImagePtr image = Image::named(name);
+        ASSERT_TRUE(image) << name;
+        EXPECT_EQ(image->size(), (Size{12, 22}));
+    }
+    EXPECT_FALSE(Image::named("PLEMO.bundle/missing.png"));
+    app->end();
 }
 
 TEST(ImageTest, CropsToAPixelRectAndScalesToASize) {

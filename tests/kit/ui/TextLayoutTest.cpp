@@ -144,9 +144,9 @@ TEST(TextLayoutTest, AttributedRangesInUtf16UnitsChangeFontsAndColours) {
     EXPECT_GT(mixed.height, plain.height * 2);
 
     AttributedString joined("价格");
-    joined.append(
-        "¥9.9",
-        TextAttributes{.font = Font::boldSystem(14), .color = {}, .strikethrough = {}, .strikethroughColor = {}});
+    TextAttributes bold;
+    bold.font = Font::boldSystem(14);
+    joined.append("¥9.9", bold);
     EXPECT_EQ(joined.text(), "价格¥9.9");
     EXPECT_TRUE(joined.attributesAt(2).font.has_value());
     EXPECT_FALSE(joined.attributesAt(1).font.has_value());
