@@ -1,0 +1,89 @@
+#include "kit/ui/ImageView.h"
+
+#include "kit/ui/Canvas.h"
+
+#include <algorithm>
+
+namespace kit::ui {
+
+ImageView::ImageView(const Rect& frame) : View(frame) {
+    setUserInteractionEnabled(false);
+}
+
+ImageView::ImageView(ImagePtr image) : ImageView(Rect{}) {
+    if (image) {
+        setFrame({{0, 0}, image->size()});
+    }
+    m_image = std::move(image);
+}
+
+void ImageView::setImage(ImagePtr image) {
+    m_image = std::move(image);
+    setNeedsDisplay();
+}
+
+void ImageView::setHighlightedImage(ImagePtr image) {
+    m_highlightedImage = std::move(image);
+    setNeedsDisplay();
+}
+
+void ImageView::setHighlighted(bool highlighted) {
+    m_highlighted = highlighted;
+    setNeedsDisplay();
+}
+
+void ImageView::setContentMode(ContentMode mode) {
+    m_contentMode = mode;
+    setNeedsDisplay();
+}
+
+Rect ImageView::fitRect(ContentMode mode, Size s, const Rect& b) {
+    double w = s.width, h = s.height;
+    switch (mode) {
+    case ContentMode::ScaleToFill:
+        return b;
+    case ContentMode::ScaleAspectFit:
+    case ContentMode::ScaleAspectFill: {
+        if (w <= 0 || h <= 0) {
+            return b;
+        }
+        double kw = b.width() / w, kh = b.height() / h;
+        double k = mode == ContentMode::ScaleAspectFit ? std::min(kw, kh) : std::max(kw, kh);
+        w *= k, h *= k;
+        return {b.midX() - w / 2, b.midY() - h / 2, w, h};
+    }
+    case ContentMode::Center:
+        return {b.midX() - w / 2, b.midY() - h / 2, w, h};
+    case ContentMode::Top:
+        return {b.midX() - w / 2, b.minY(), w, h};
+    case ContentMode::Bottom:
+        return {b.midX() - w / 2, b.maxY() - h, w, h};
+    case ContentMode::Left:
+        return {b.minX(), b.midY() - h / 2, w, h};
+    case ContentMode::Right:
+        return {b.maxX() - w, b.midY() - h / 2, w, h};
+    case ContentMode::TopLeft:
+        return {b.minX(), b.minY(), w, h};
+    case ContentMode::TopRight:
+        return {b.maxX() - w, b.minY(), w, h};
+    case ContentMode::BottomLeft:
+        return {b.minX(), b.maxY() - h, w, h};
+    case ContentMode::BottomRight:
+        return {b.maxX() - w, b.maxY() - h, w, h};
+    }
+    return b;
+}
+
+Size ImageView::sizeThatFits(Size) const {
+    return m_image ? m_image->size() : Size{};
+}
+
+void ImageView::draw(Canvas& canvas, const Rect& rect) {
+    const ImagePtr& shown = m_highlighted && m_highlightedImage ? m_highlightedImage : m_image;
+    if (!shown) {
+        return;
+    }
+    canvas.drawImage(*shown, fitRect(m_contentMode, shown->size(), rect));
+}
+
+} // namespace kit::ui

@@ -1,0 +1,54 @@
+#pragma once
+// A picture on screen, fitted into the view by its content mode (stretched, fitted, filled,
+// centred or pinned to an edge); a highlighted picture replaces it while highlighted (a cell
+// being touched).
+
+#include "kit/ui/Image.h"
+#include "kit/ui/View.h"
+
+namespace kit::ui {
+
+enum class ContentMode {
+    ScaleToFill,
+    ScaleAspectFit,
+    ScaleAspectFill,
+    Center,
+    Top,
+    Bottom,
+    Left,
+    Right,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight
+};
+
+class ImageView : public View {
+public:
+    explicit ImageView(const Rect& frame = {});
+    // Sized to the image's natural size.
+    explicit ImageView(ImagePtr image);
+
+    const ImagePtr& image() const { return m_image; }
+    void setImage(ImagePtr image);
+    const ImagePtr& highlightedImage() const { return m_highlightedImage; }
+    void setHighlightedImage(ImagePtr image);
+    bool isHighlighted() const { return m_highlighted; }
+    void setHighlighted(bool highlighted);
+    ContentMode contentMode() const { return m_contentMode; }
+    void setContentMode(ContentMode mode);
+
+    // Where a picture of `imageSize` goes inside `bounds` in `mode`.
+    static Rect fitRect(ContentMode mode, Size imageSize, const Rect& bounds);
+
+    Size sizeThatFits(Size size) const override;
+    void draw(Canvas& canvas, const Rect& rect) override;
+
+private:
+    ImagePtr m_image;
+    ImagePtr m_highlightedImage;
+    ContentMode m_contentMode = ContentMode::ScaleToFill;
+    bool m_highlighted = false;
+};
+
+} // namespace kit::ui

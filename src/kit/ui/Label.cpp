@@ -1,0 +1,117 @@
+#include "kit/ui/Label.h"
+
+#include "kit/ui/Canvas.h"
+
+namespace kit::ui {
+
+Label::Label(const Rect& frame) : View(frame) {
+    setOpaque(false);
+    setUserInteractionEnabled(false);
+}
+
+const std::string& Label::text() const {
+    return m_attributed ? m_attributed->text() : m_text;
+}
+
+void Label::setText(std::string text) {
+    m_attributed.reset();
+    m_text = std::move(text);
+    setNeedsDisplay();
+}
+
+void Label::setAttributedText(AttributedString text) {
+    m_text = text.text();
+    m_attributed = std::move(text);
+    setNeedsDisplay();
+}
+
+void Label::setFont(const Font& font) {
+    m_font = font;
+    setNeedsDisplay();
+}
+
+void Label::setTextColor(const Color& color) {
+    m_textColor = color;
+    setNeedsDisplay();
+}
+
+void Label::setHighlighted(bool highlighted) {
+    m_highlighted = highlighted;
+    setNeedsDisplay();
+}
+
+void Label::setEnabled(bool enabled) {
+    m_enabled = enabled;
+    setNeedsDisplay();
+}
+
+void Label::setTextAlignment(TextAlignment alignment) {
+    m_alignment = alignment;
+    setNeedsDisplay();
+}
+
+void Label::setNumberOfLines(int lines) {
+    m_numberOfLines = lines < 0 ? 0 : lines;
+    setNeedsDisplay();
+}
+
+void Label::setLineBreakMode(LineBreakMode mode) {
+    m_lineBreakMode = mode;
+    setNeedsDisplay();
+}
+
+void Label::setAdjustsFontSizeToFitWidth(bool on) {
+    m_adjustsFontSize = on;
+    setNeedsDisplay();
+}
+
+void Label::setMinimumScaleFactor(double factor) {
+    m_minimumScaleFactor = factor;
+    setNeedsDisplay();
+}
+
+TextStyle Label::textStyle() const {
+    TextStyle style;
+    style.font = m_font;
+    style.color = m_textColor;
+    if (m_highlighted && m_highlightedTextColor) {
+        style.color = *m_highlightedTextColor;
+    }
+    if (!m_enabled) {
+        style.color = Color::fromWhite(0.56);
+    }
+    style.alignment = m_alignment;
+    style.lineBreakMode = m_lineBreakMode;
+    style.numberOfLines = m_numberOfLines;
+    // Shrinking needs a floor; without one the platform keeps the size.
+    style.minimumScaleFactor = m_adjustsFontSize ? m_minimumScaleFactor : 0;
+    return style;
+}
+
+TextLayout Label::textLayout() const {
+    return m_attributed ? TextLayout(*m_attributed, textStyle()) : TextLayout(m_text, textStyle());
+}
+
+std::vector<std::string> Label::visibleLines() const {
+    return textLayout().visibleLines(bounds().size);
+}
+
+Size Label::sizeThatFits(Size size) const {
+    if (text().empty()) {
+        return {0, 0};
+    }
+    double width = m_numberOfLines == 1 ? 0 : size.width;
+    return textLayout().sizeThatFits({width, 0});
+}
+
+void Label::draw(Canvas& canvas, const Rect& rect) {
+    drawText(canvas, rect);
+}
+
+void Label::drawText(Canvas& canvas, const Rect& rect) {
+    if (!text().empty()) {
+        textLayout().draw(canvas, rect);
+    }
+}
+
+} // namespace kit::ui

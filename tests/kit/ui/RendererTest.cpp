@@ -1,0 +1,68 @@
+#include "UiTestFixture.h"
+
+#include "kit/ui/Canvas.h"
+#include "kit/ui/View.h"
+
+using namespace kit::ui;
+
+namespace {
+
+void expectColor(const Image& image, Point at, Color want, const char* what) {
+    Color got = image.pixel(int(at.x * image.scale()), int(at.y * image.scale()));
+    EXPECT_NEAR(got.red, want.red, 0.02) << what;
+    EXPECT_NEAR(got.green, want.green, 0.02) << what;
+    EXPECT_NEAR(got.blue, want.blue, 0.02) << what;
+    EXPECT_NEAR(got.alpha, want.alpha, 0.02) << what;
+}
+
+class Cross : public View {
+public:
+    using View::View;
+    void draw(Canvas& canvas, const Rect& rect) override {
+        canvas.setStrokeColor(Color::fromRGB(0, 255, 0));
+        canvas.setLineWidth(2);
+        canvas.strokeLine({rect.minX(), rect.midY()}, {rect.maxX(), rect.midY()});
+    }
+};
+
+} // namespace
+
+TEST_F(UiTest, RendersCornersBordersAlphaClippingAndANightOverlay) {
+    auto card = std::make_shared<View>(Rect{10, 10, 80, 80});
+    card->setBackgroundColor(Color::fromRGB(255, 0, 0));
+    card->setCornerRadius(20);
+    card->setBorderWidth(4);
+    card->setBorderColor(Color::fromRGB(0, 0, 255));
+    card->setAlpha(0.5);
+    card->setClipsToBounds(true);
+    auto spill = std::make_shared<Cross>(Rect{40, 40, 100, 20}); // reaches past the card's right edge
+    card->addSubview(spill);
+    auto night = std::make_shared<View>(Rect{0, 0, 320, 568});
+    night->setBackgroundColor(Color::black().withAlpha(0.5));
+    night->setUserInteractionEnabled(false);
+    window->addSubview(card);
+    window->addSubview(night);
+
+    ImagePtr image = window->render(2);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 640);
+    EXPECT_EQ(image->pixelHeight(), 1136);
+    const Color dimWhite{0.5, 0.5, 0.5, 1};
+    expectColor(*image, {200, 300}, dimWhite, "window under the overlay");
+    expectColor(*image, {11, 11}, dimWhite, "outside the rounded corner");
+    expectColor(*image, {50, 30}, {0.5, 0.25, 0.25, 1}, "half red over white, then dimmed");
+    expectColor(*image, {12, 50}, {0.25, 0.25, 0.5, 1}, "half blue border, dimmed");
+    expectColor(*image, {70, 60}, {0.25, 0.5, 0.25, 1}, "drawn line inside the card");
+    expectColor(*image, {120, 60}, dimWhite, "drawn line clipped at the card's edge");
+
+    // The overlay lets touches through to the card below it.
+    EXPECT_EQ(window->hitTest({50, 30}), card);
+}
+
+TEST_F(UiTest, WritesTheScreenAsPng) {
+    auto path = app.home() / "screen.png";
+    ASSERT_TRUE(window->writePng(path));
+    auto back = Image::fromFile(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixelWidth(), 640);
+}
