@@ -1,16 +1,36 @@
-// Until the app's start-up exists, the headless host exercises the platform layer and says so.
-#include "kit/base/Value.h"
-
-#include <nlohmann/json.hpp>
+// The headless program: launches the app on a manual clock in a private home folder, walks its
+// screens as a person would and writes a picture of each into out/screens/ (or --out <folder>).
+#include "DemoScreens.h"
+#include "Host.h"
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
 
-int main() {
-    auto reply = kit::parseValue(R"({"errno": 0, "data": [{"goods_name": "示例商品", "price": "12.30"}]})");
-    std::printf("Zorva headless host: the app's screens are not built yet; checking the platform layer.\n");
-    if (!reply) {
+int main(int argc, char** argv) {
+    std::filesystem::path out = "out/screens";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
+            out = argv[++i];
+        }
+    }
+    std::error_code error;
+    std::filesystem::create_directories(out, error);
+    if (error) {
+        std::fprintf(stderr, "cannot make %s: %s\n", out.c_str(), error.message().c_str());
         return 1;
     }
-    std::printf("parsed a sample reply, errno %lld\n", static_cast<long long>(kit::readInteger(*reply, "errno", -1)));
-    return 0;
+
+    headless::Host host([] { return std::make_shared<headless::DemoAppDelegate>(); });
+    if (!host.launch()) {
+        std::fprintf(stderr, "the app did not launch\n");
+        return 1;
+    }
+    auto written = headless::walkDemo(host, out);
+    std::printf("Zorva headless host: wrote %zu screen pictures\n", written.size());
+    for (const auto& file : written) {
+        std::printf("  %s\n", file.c_str());
+    }
+    return written.empty() ? 1 : 0;
 }

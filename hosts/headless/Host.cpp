@@ -1,0 +1,353 @@
+#include "Host.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/Files.h"
+#include "kit/base/RunLoop.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/ApplicationDelegate.h"
+#include "kit/ui/TextInput.h"
+#include "kit/ui/View.h"
+#include "kit/ui/Window.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace headless {
+
+using kit::ui::Point;
+using kit::ui::Rect;
+using kit::ui::View;
+
+namespace {
+
+std::filesystem::path makeTemporaryHome() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zorva-headless-XXXXXX").string();
+    if (char* made = ::mkdtemp(pattern.data())) {
+        return made;
+    }
+    return std::filesystem::temp_directory_path() / "zorva-headless";
+}
+
+bool showsItself(const View& view) {
+    return !view.isHidden() && view.alpha() >= 0.01;
+}
+
+} // namespace
+
+Host::Host(DelegateFactory makeDelegate, HostOptions options)
+    : m_makeDelegate(std::move(makeDelegate)), m_options(std::move(options)),
+      m_clock(std::make_shared<kit::ManualClock>(m_options.startTime)) {
+    m_home = m_options.home;
+    if (m_home.empty()) {
+        m_home = makeTemporaryHome();
+        m_ownsHome = true;
+    }
+}
+
+Host::~Host() {
+    terminate();
+    if (m_ownsHome) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_home, ignored);
+    }
+}
+
+bool Host::launch() {
+    return launch(kit::Value::object());
+}
+
+bool Host::launch(const kit::Value& launchOptions) {
+    if (m_context) {
+        return false;
+    }
+    kit::AppOptions options;
+    options.home = m_home;
+    options.resources = m_options.resources;
+    options.clock = m_clock;
+    m_context = kit::AppContext::launch(std::move(options));
+    auto& screen = kit::ui::Screen::current();
+    screen.setSize(m_options.screenSize);
+    screen.setSystemVersion(m_options.systemVersion);
+    m_exitStatus.reset();
+    application().setExitHandler([this](int status) { m_exitStatus = status; });
+    m_delegate = m_makeDelegate ? m_makeDelegate() : std::make_shared<kit::ui::ApplicationDelegate>();
+    bool launched = application().launch(m_delegate, launchOptions);
+    settle();
+    return launched;
+}
+
+void Host::terminate() {
+    if (!m_context) {
+        return;
+    }
+    application().terminate();
+    m_delegate.reset();
+    m_context->end();
+    m_context.reset();
+}
+
+bool Host::relaunch() {
+    terminate();
+    return launch();
+}
+
+kit::ui::Application& Host::application() const {
+    return kit::ui::Application::shared();
+}
+
+std::shared_ptr<kit::ui::Window> Host::window() const {
+    return m_context ? kit::ui::Window::keyWindow() : nullptr;
+}
+
+void Host::sendToBackground() {
+    application().enterBackground();
+    settle();
+}
+
+void Host::bringToForeground() {
+    application().becomeActive();
+    settle();
+}
+
+void Host::memoryWarning() {
+    application().receiveMemoryWarning();
+    settle();
+}
+
+void Host::advance(double seconds) {
+    if (m_context) {
+        m_context->loop().advance(seconds);
+        settle();
+    }
+}
+
+void Host::settle() {
+    if (!m_context) {
+        return;
+    }
+    for (int turns = 0; turns < 1000 && m_context->loop().runOnce(0); ++turns) {
+    }
+}
+
+void Host::layout() const {
+    if (auto key = window()) {
+        key->layoutIfNeeded();
+    }
+}
+
+void Host::collect(const ViewPtr& view, const std::function<bool(const View&)>& matches,
+                   std::vector<ViewPtr>& found) const {
+    if (!showsItself(*view)) {
+        return;
+    }
+    const auto& subviews = view->subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+        collect(*it, matches, found);
+    }
+    if (matches(*view) && isVisible(*view)) {
+        found.push_back(view);
+    }
+}
+
+std::vector<Host::ViewPtr> Host::findAll(const std::function<bool(const View&)>& matches) const {
+    std::vector<ViewPtr> found;
+    if (auto key = window()) {
+        layout();
+        collect(key, matches, found);
+    }
+    return found;
+}
+
+Host::ViewPtr Host::findText(std::string_view text) const {
+    auto found = findAll([text](const View& view) { return view.displayedText() == text; });
+    return found.empty() ? nullptr : found.front();
+}
+
+Host::ViewPtr Host::findTextContaining(std::string_view part) const {
+    auto found = findAll([part](const View& view) {
+        std::string shown = view.displayedText();
+        return !shown.empty() && shown.find(part) != std::string::npos;
+    });
+    return found.empty() ? nullptr : found.front();
+}
+
+Host::ViewPtr Host::findTag(int64_t tag) const {
+    auto found = findAll([tag](const View& view) { return view.tag() == tag; });
+    return found.empty() ? nullptr : found.front();
+}
+
+Host::ViewPtr Host::findClass(std::string_view className) const {
+    auto found = findAll([className](const View& view) { return view.className() == className; });
+    return found.empty() ? nullptr : found.front();
+}
+
+std::vector<std::string> Host::visibleTexts() const {
+    std::vector<std::string> texts;
+    auto found = findAll([](const View& view) { return !view.displayedText().empty(); });
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+        texts.push_back((*it)->displayedText());
+    }
+    return texts;
+}
+
+bool Host::isVisible(const View& view) const {
+    return touchPointOf(view).has_value();
+}
+
+// The middle of the part of the view a person can see: inside the screen and inside every
+// clipping view above it; nothing when it or a view above it is hidden or transparent.
+std::optional<Point> Host::touchPointOf(const View& view) const {
+    auto key = window();
+    if (!key || view.window() != key.get()) {
+        return std::nullopt;
+    }
+    Rect visible = view.convertRectTo(view.bounds(), nullptr);
+    for (const View* current = &view; current; current = current->superview().get()) {
+        if (!showsItself(*current)) {
+            return std::nullopt;
+        }
+        if (current != &view && current->clipsToBounds()) {
+            visible = visible.intersection(current->convertRectTo(current->bounds(), nullptr));
+        }
+    }
+    visible = visible.intersection(key->bounds());
+    if (visible.isEmpty()) {
+        return std::nullopt;
+    }
+    return Point{visible.midX(), visible.midY()};
+}
+
+bool Host::tap(const ViewPtr& view) {
+    if (!view) {
+        return false;
+    }
+    layout();
+    auto point = touchPointOf(*view);
+    auto key = window();
+    if (!point || !key) {
+        return false;
+    }
+    auto hit = key->hitTest(*point);
+    bool landed = hit && (hit == view || hit->isDescendantOf(view.get()));
+    tapAt(*point);
+    return landed;
+}
+
+bool Host::tapText(std::string_view text) {
+    return tap(findText(text));
+}
+
+void Host::tapAt(Point windowPoint) {
+    auto key = window();
+    if (!key) {
+        return;
+    }
+    layout();
+    key->touchDown(windowPoint);
+    settle();
+    key->touchUp(windowPoint);
+    settle();
+}
+
+void Host::drag(Point from, Point to, double seconds) {
+    auto key = window();
+    if (!key) {
+        return;
+    }
+    layout();
+    int steps = std::max(2, static_cast<int>(std::ceil(seconds / TouchStepSeconds)));
+    key->touchDown(from);
+    settle();
+    for (int step = 1; step <= steps; ++step) {
+        advance(seconds / steps);
+        double t = static_cast<double>(step) / steps;
+        if (auto still = window()) {
+            still->touchMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        }
+        settle();
+    }
+    if (auto still = window()) {
+        still->touchUp(to);
+    }
+    settle();
+}
+
+bool Host::drag(const ViewPtr& view, Point translation, double seconds) {
+    if (!view) {
+        return false;
+    }
+    layout();
+    auto point = touchPointOf(*view);
+    if (!point) {
+        return false;
+    }
+    drag(*point, *point + translation, seconds);
+    return true;
+}
+
+bool Host::longPress(const ViewPtr& view, double seconds) {
+    if (!view) {
+        return false;
+    }
+    layout();
+    auto point = touchPointOf(*view);
+    auto key = window();
+    if (!point || !key) {
+        return false;
+    }
+    key->touchDown(*point);
+    settle();
+    advance(seconds);
+    if (auto still = window()) {
+        still->touchUp(*point);
+    }
+    settle();
+    return true;
+}
+
+bool Host::type(std::string_view text) {
+    auto key = window();
+    auto input = key ? std::dynamic_pointer_cast<kit::ui::TextInput>(key->firstResponder()) : nullptr;
+    if (!input) {
+        return false;
+    }
+    input->insertText(std::string(text));
+    settle();
+    return true;
+}
+
+bool Host::deleteBackward(int count) {
+    auto key = window();
+    auto input = key ? std::dynamic_pointer_cast<kit::ui::TextInput>(key->firstResponder()) : nullptr;
+    if (!input) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        input->deleteBackward();
+    }
+    settle();
+    return true;
+}
+
+kit::ui::ImagePtr Host::snapshot() const {
+    auto key = window();
+    return key ? key->render(2) : nullptr;
+}
+
+bool Host::writeScreen(const std::filesystem::path& file) const {
+    auto key = window();
+    if (!key) {
+        return false;
+    }
+    std::error_code ignored;
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), ignored);
+    }
+    return key->writePng(file, 2);
+}
+
+} // namespace headless

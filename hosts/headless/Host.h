@@ -1,0 +1,142 @@
+#pragma once
+// Runs the app without a screen, on a manual clock, and lends tests and scripts a person's hands:
+// find what shows by its text, tag or class; tap it (the window's hit-testing decides what the
+// finger lands on); drag; type into the focused field; let time pass; take pictures of the screen;
+// send the app to the background and back; end it and launch it again on the same home folder.
+
+#include "kit/base/Clock.h"
+#include "kit/base/Value.h"
+#include "kit/ui/Geometry.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/Screen.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit {
+class AppContext;
+}
+
+namespace kit::ui {
+class Application;
+class ApplicationDelegate;
+class View;
+class Window;
+} // namespace kit::ui
+
+namespace headless {
+
+struct HostOptions {
+    // Empty: a fresh private folder that goes away with the host.
+    std::filesystem::path home;
+    // Empty: the app package found as usual ($ZORVA_RESOURCES, resources/ near the program or the
+    // source tree).
+    std::filesystem::path resources;
+    kit::ui::Size screenSize = kit::ui::Screen::Phone4;
+    std::string systemVersion = "7.1";
+    double startTime = kit::ManualClock::DefaultStart;
+};
+
+class Host {
+public:
+    using DelegateFactory = std::function<std::shared_ptr<kit::ui::ApplicationDelegate>()>;
+    using ViewPtr = std::shared_ptr<kit::ui::View>;
+
+    // A tap's finger rests this long; drags move in steps this far apart in time.
+    static constexpr double TouchStepSeconds = 0.016;
+
+    explicit Host(DelegateFactory makeDelegate, HostOptions options = {});
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Starts the app on the home folder: a new app context, the screen as configured, then the
+    // delegate's didFinishLaunching and the app becomes active. False when the delegate refused.
+    bool launch();
+    bool launch(const kit::Value& launchOptions);
+    // The user closes the app: willTerminate, then the app context ends (settings are written,
+    // shared instances go).
+    void terminate();
+    // terminate() and launch() on the same home folder, the clock where it was.
+    bool relaunch();
+    bool isRunning() const { return m_context != nullptr; }
+
+    // The home button and coming back: resign, background / foreground, active.
+    void sendToBackground();
+    void bringToForeground();
+    // The system is short of memory.
+    void memoryWarning();
+
+    // Time passes on the manual clock; timers, delayed calls and animations run on the way.
+    void advance(double seconds);
+    // Runs work posted to the main loop (and sockets that are ready) until nothing is left.
+    void settle();
+
+    kit::AppContext& context() const { return *m_context; }
+    kit::ManualClock& clock() const { return *m_clock; }
+    kit::ui::Application& application() const;
+    std::shared_ptr<kit::ui::ApplicationDelegate> delegate() const { return m_delegate; }
+    std::shared_ptr<kit::ui::Window> window() const;
+    const std::filesystem::path& home() const { return m_home; }
+    // The status the app asked to exit with, if it did.
+    std::optional<int> exitStatus() const { return m_exitStatus; }
+
+    // What shows on the key window: views that are on it, not hidden, not transparent and at least
+    // partly inside the screen. Searches go front to back (the frontmost match first).
+    ViewPtr findText(std::string_view text) const;
+    ViewPtr findTextContaining(std::string_view part) const;
+    ViewPtr findTag(int64_t tag) const;
+    ViewPtr findClass(std::string_view className) const;
+    std::vector<ViewPtr> findAll(const std::function<bool(const kit::ui::View&)>& matches) const;
+    template <class T> std::shared_ptr<T> find() const {
+        for (const auto& view : findAll([](const kit::ui::View& v) { return dynamic_cast<const T*>(&v) != nullptr; })) {
+            return std::dynamic_pointer_cast<T>(view);
+        }
+        return nullptr;
+    }
+    bool isShowing(std::string_view text) const { return findText(text) != nullptr; }
+    // Every text that shows, back to front.
+    std::vector<std::string> visibleTexts() const;
+    bool isVisible(const kit::ui::View& view) const;
+
+    // A finger taps the middle of the view's visible part. True when the finger landed on the view
+    // or inside it (something in front of it may take the tap instead).
+    bool tap(const ViewPtr& view);
+    bool tapText(std::string_view text);
+    void tapAt(kit::ui::Point windowPoint);
+    // A finger goes down at `from`, moves to `to` over `seconds` in even steps and lifts.
+    void drag(kit::ui::Point from, kit::ui::Point to, double seconds = 0.3);
+    // Drags from the middle of the view's visible part by `translation`. False when it does not show.
+    bool drag(const ViewPtr& view, kit::ui::Point translation, double seconds = 0.3);
+    // A finger rests on the view for `seconds`.
+    bool longPress(const ViewPtr& view, double seconds = 1.2);
+    // Types into the first responder (a text field or text view). False when nothing has focus.
+    bool type(std::string_view text);
+    bool deleteBackward(int count = 1);
+
+    // The key window drawn at scale 2 now (animations at their current point).
+    kit::ui::ImagePtr snapshot() const;
+    bool writeScreen(const std::filesystem::path& file) const;
+
+private:
+    std::optional<kit::ui::Point> touchPointOf(const kit::ui::View& view) const;
+    void collect(const ViewPtr& view, const std::function<bool(const kit::ui::View&)>& matches,
+                 std::vector<ViewPtr>& found) const;
+    void layout() const;
+
+    DelegateFactory m_makeDelegate;
+    HostOptions m_options;
+    std::filesystem::path m_home;
+    bool m_ownsHome = false;
+    std::shared_ptr<kit::ManualClock> m_clock;
+    std::shared_ptr<kit::AppContext> m_context;
+    std::shared_ptr<kit::ui::ApplicationDelegate> m_delegate;
+    std::optional<int> m_exitStatus;
+};
+
+} // namespace headless

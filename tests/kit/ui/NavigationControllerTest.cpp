@@ -1,0 +1,288 @@
+// Screens come and go on the navigation stack as on the phone: the appearance calls in the
+// platform's order, the did-calls only once the transition has run on the clock, the stack guard,
+// the back button, modal screens and the swipe back.
+#include "headless/Host.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/ApplicationDelegate.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/View.h"
+#include "kit/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace kit::ui;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class Page : public ViewController {
+public:
+    Page(std::string name, std::shared_ptr<Log> log) : m_name(std::move(name)), m_log(std::move(log)) {}
+    void viewDidLoad() override {
+        record("viewDidLoad");
+        view()->setBackgroundColor(Color::white());
+    }
+    void viewWillAppear(bool animated) override { record("viewWillAppear", animated); }
+    void viewDidAppear(bool animated) override { record("viewDidAppear", animated); }
+    void viewWillDisappear(bool animated) override { record("viewWillDisappear", animated); }
+    void viewDidDisappear(bool animated) override { record("viewDidDisappear", animated); }
+    void didReceiveMemoryWarning() override { record("didReceiveMemoryWarning"); }
+
+private:
+    void record(const std::string& what) { m_log->push_back(m_name + "." + what); }
+    void record(const std::string& what, bool animated) {
+        m_log->push_back(m_name + "." + what + (animated ? "(animated)" : ""));
+    }
+    std::string m_name;
+    std::shared_ptr<Log> m_log;
+};
+
+class StackDelegate : public ApplicationDelegate {
+public:
+    explicit StackDelegate(std::shared_ptr<Log> log) : m_log(std::move(log)) {}
+    bool didFinishLaunching(Application&, const kit::Value&) override {
+        root = std::make_shared<Page>("A", m_log);
+        nav = std::make_shared<NavigationController>(root);
+        window = std::make_shared<Window>();
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        return true;
+    }
+    std::shared_ptr<Window> window;
+    std::shared_ptr<NavigationController> nav;
+    std::shared_ptr<Page> root;
+
+private:
+    std::shared_ptr<Log> m_log;
+};
+
+class NavigationTest : public ::testing::Test {
+protected:
+    NavigationTest() : log(std::make_shared<Log>()), host([this] { return std::make_shared<StackDelegate>(log); }) {
+        host.launch();
+        app = std::static_pointer_cast<StackDelegate>(host.delegate());
+        log->clear();
+    }
+    std::shared_ptr<Page> screen(const std::string& name) { return std::make_shared<Page>(name, log); }
+    NavigationController& nav() { return *app->nav; }
+    Log takeLog() { return std::exchange(*log, {}); }
+
+    std::shared_ptr<Log> log;
+    headless::Host host;
+    std::shared_ptr<StackDelegate> app;
+};
+
+TEST(NavigationLaunchTest, TheRootAppearsWhenTheAppLaunches) {
+    auto log = std::make_shared<Log>();
+    headless::Host host([log] { return std::make_shared<StackDelegate>(log); });
+    host.launch();
+    EXPECT_EQ(*log, (Log{"A.viewDidLoad", "A.viewWillAppear", "A.viewDidAppear"}));
+}
+
+TEST_F(NavigationTest, PushAndPopCallTheAppearanceMethodsInThePlatformsOrder) {
+    struct Case {
+        const char* name;
+        bool animated;
+        Log atOnce;
+        Log afterTransition;
+    };
+    // Push B on A, then pop back to A.
+    const Case pushes[] = {
+        {"animated",
+         true,
+         {"B.viewDidLoad", "A.viewWillDisappear(animated)", "B.viewWillAppear(animated)"},
+         {"A.viewDidDisappear(animated)", "B.viewDidAppear(animated)"}},
+        {"not animated",
+         false,
+         {"B.viewDidLoad", "A.viewWillDisappear", "B.viewWillAppear", "A.viewDidDisappear", "B.viewDidAppear"},
+         {}},
+    };
+    const Case pops[] = {
+        {"animated",
+         true,
+         {"B.viewWillDisappear(animated)", "A.viewWillAppear(animated)"},
+         {"B.viewDidDisappear(animated)", "A.viewDidAppear(animated)"}},
+        {"not animated",
+         false,
+         {"B.viewWillDisappear", "A.viewWillAppear", "B.viewDidDisappear", "A.viewDidAppear"},
+         {}},
+    };
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(pushes[i].name);
+        auto b = screen("B");
+        nav().pushViewController(b, pushes[i].animated);
+        EXPECT_EQ(nav().topViewController(), b);
+        EXPECT_EQ(takeLog(), pushes[i].atOnce);
+        host.advance(NavigationController::TransitionDuration - 0.01);
+        EXPECT_EQ(takeLog(), Log{});
+        host.advance(0.01);
+        EXPECT_EQ(takeLog(), pushes[i].afterTransition);
+
+        std::weak_ptr<ViewController> gone = b;
+        EXPECT_EQ(nav().popViewController(pops[i].animated), b);
+        b.reset();
+        EXPECT_EQ(takeLog(), pops[i].atOnce);
+        host.advance(NavigationController::TransitionDuration);
+        EXPECT_EQ(takeLog(), pops[i].afterTransition);
+        EXPECT_TRUE(gone.expired()) << "a popped screen is freed once its transition has run";
+        EXPECT_EQ(nav().viewControllers().size(), 1u);
+    }
+}
+
+TEST_F(NavigationTest, PushingAScreenAlreadyOnTheStackIsIgnored) {
+    auto b = screen("B");
+    nav().pushViewController(b, false);
+    takeLog();
+    nav().pushViewController(b, true);
+    nav().pushViewController(app->root, true);
+    nav().pushViewController(nullptr, true);
+    host.advance(1);
+    EXPECT_EQ(nav().viewControllers(), (std::vector<std::shared_ptr<ViewController>>{app->root, b}));
+    EXPECT_EQ(takeLog(), Log{});
+}
+
+TEST_F(NavigationTest, ANewPushFinishesTheRunningTransitionFirst) {
+    auto b = screen("B"), c = screen("C");
+    nav().pushViewController(b, true);
+    nav().pushViewController(c, true);
+    EXPECT_EQ(takeLog(), (Log{"B.viewDidLoad", "A.viewWillDisappear(animated)", "B.viewWillAppear(animated)",
+                              "A.viewDidDisappear(animated)", "B.viewDidAppear(animated)", "C.viewDidLoad",
+                              "B.viewWillDisappear(animated)", "C.viewWillAppear(animated)"}));
+    host.advance(NavigationController::TransitionDuration);
+    EXPECT_EQ(takeLog(), (Log{"B.viewDidDisappear(animated)", "C.viewDidAppear(animated)"}));
+}
+
+TEST_F(NavigationTest, PopToAScreenAndToTheRootSkipTheScreensBetween) {
+    auto b = screen("B"), c = screen("C"), d = screen("D");
+    nav().setViewControllers({app->root, b, c, d}, false);
+    takeLog();
+
+    auto popped = nav().popToViewController(b, true);
+    EXPECT_EQ(popped, (std::vector<std::shared_ptr<ViewController>>{c, d}));
+    host.advance(NavigationController::TransitionDuration);
+    EXPECT_EQ(takeLog(), (Log{"B.viewDidLoad", "D.viewWillDisappear(animated)", "B.viewWillAppear(animated)",
+                              "D.viewDidDisappear(animated)", "B.viewDidAppear(animated)"}));
+    EXPECT_EQ(nav().topViewController(), b);
+    EXPECT_EQ(c->navigationController(), nullptr);
+
+    EXPECT_TRUE(nav().popToViewController(screen("stranger"), false).empty());
+    EXPECT_TRUE(nav().popToViewController(b, false).empty()) << "popping to the top screen pops nothing";
+
+    EXPECT_EQ(nav().popToRootViewController(false), (std::vector<std::shared_ptr<ViewController>>{b}));
+    EXPECT_EQ(takeLog(), (Log{"B.viewWillDisappear", "A.viewWillAppear", "B.viewDidDisappear", "A.viewDidAppear"}));
+    EXPECT_TRUE(nav().popToRootViewController(false).empty());
+    EXPECT_EQ(nav().popViewController(false), nullptr);
+}
+
+TEST_F(NavigationTest, TheBarShowsTheTopTitleAndItsBackButtonPops) {
+    app->root->setTitle("首页");
+    auto b = screen("B");
+    b->setTitle("商品详情");
+    nav().pushViewController(b, false);
+    EXPECT_EQ(host.findClass("NavigationBarTitle")->displayedText(), "商品详情");
+
+    auto back = host.findClass("NavigationBarBackButton");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->displayedText(), "首页") << "the back button carries the title of the screen below";
+    ASSERT_TRUE(host.tap(back));
+    host.advance(NavigationController::TransitionDuration);
+    EXPECT_EQ(nav().topViewController(), app->root);
+    EXPECT_EQ(host.findClass("NavigationBarTitle")->displayedText(), "首页");
+    EXPECT_EQ(host.findClass("NavigationBarBackButton"), nullptr);
+}
+
+TEST_F(NavigationTest, ALeftItemWithACustomViewReplacesTheBackButton) {
+    auto b = screen("B");
+    auto back = std::make_shared<View>(Rect{0, 0, 44, 44});
+    back->setTag(77);
+    b->view();
+    b->navigationItem().setLeftBarButtonItem(BarButtonItem::withCustomView(back));
+    b->setTitle("详情");
+    nav().pushViewController(b, false);
+    EXPECT_EQ(host.findTag(77), back);
+    EXPECT_EQ(host.findClass("NavigationBarBackButton"), nullptr);
+    Rect inWindow = back->convertRectTo(back->bounds(), nullptr);
+    EXPECT_EQ(inWindow, (Rect{NavigationBar::EdgeMargin, 20, 44, 44}));
+}
+
+TEST_F(NavigationTest, ScreensWithoutExtendedLayoutStartBelowTheBarAndFillItWhenItHides) {
+    auto b = screen("B");
+    b->setEdgesForExtendedLayout(RectEdge::None);
+    nav().pushViewController(b, false);
+    EXPECT_EQ(b->view()->frame(), (Rect{0, 64, 320, 504}));
+    nav().setNavigationBarHidden(true, true);
+    host.advance(NavigationController::BarAnimationDuration);
+    EXPECT_EQ(b->view()->frame(), (Rect{0, 0, 320, 568}));
+    EXPECT_TRUE(nav().navigationBar().isHidden());
+}
+
+TEST_F(NavigationTest, ModalScreensAppearOverEverythingAndGoAwayAgain) {
+    auto b = screen("B");
+    nav().pushViewController(b, false);
+    takeLog();
+    auto modal = screen("M");
+    bool presented = false;
+    b->presentViewController(modal, true, [&] { presented = true; });
+    EXPECT_EQ(app->nav->presentedViewController(), modal) << "the outermost container presents";
+    EXPECT_EQ(modal->presentingViewController(), app->nav);
+    EXPECT_EQ(takeLog(), (Log{"M.viewDidLoad", "B.viewWillDisappear(animated)", "M.viewWillAppear(animated)"}));
+    EXPECT_FALSE(presented);
+    host.advance(ViewController::PresentationDuration);
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(takeLog(), (Log{"M.viewDidAppear(animated)", "B.viewDidDisappear(animated)"}));
+    EXPECT_EQ(host.window()->subviews().back(), modal->view());
+
+    b->presentViewController(screen("N"), false);
+    EXPECT_EQ(app->nav->presentedViewController(), modal) << "one presentation at a time";
+
+    bool dismissed = false;
+    modal->dismissViewController(true, [&] { dismissed = true; });
+    EXPECT_EQ(takeLog(), (Log{"M.viewWillDisappear(animated)", "B.viewWillAppear(animated)"}));
+    host.advance(ViewController::PresentationDuration);
+    EXPECT_TRUE(dismissed);
+    EXPECT_EQ(takeLog(), (Log{"M.viewDidDisappear(animated)", "B.viewDidAppear(animated)"}));
+    EXPECT_EQ(app->nav->presentedViewController(), nullptr);
+    EXPECT_EQ(modal->view()->window(), nullptr);
+}
+
+TEST_F(NavigationTest, TheMemoryWarningReachesEveryScreenOnTheStack) {
+    nav().pushViewController(screen("B"), false);
+    takeLog();
+    host.memoryWarning();
+    EXPECT_EQ(takeLog(), (Log{"A.didReceiveMemoryWarning", "B.didReceiveMemoryWarning"}));
+}
+
+class RefusingSwipeBack : public GestureRecognizerDelegate {
+public:
+    bool gestureRecognizerShouldBegin(GestureRecognizer&) override { return allow; }
+    bool allow = false;
+};
+
+TEST_F(NavigationTest, ASwipeFromTheLeftEdgePopsUnlessTheDelegateRefuses) {
+    auto b = screen("B");
+    nav().pushViewController(b, false);
+    auto delegate = std::make_shared<RefusingSwipeBack>();
+    nav().interactivePopGestureRecognizer()->setDelegate(delegate);
+
+    host.drag({5, 300}, {250, 300});
+    host.advance(NavigationController::TransitionDuration);
+    EXPECT_EQ(nav().topViewController(), b);
+
+    host.drag({100, 300}, {300, 300});
+    host.advance(NavigationController::TransitionDuration);
+    EXPECT_EQ(nav().topViewController(), b) << "a swipe that starts away from the edge is no swipe back";
+
+    delegate->allow = true;
+    host.drag({5, 300}, {250, 300});
+    host.advance(NavigationController::TransitionDuration);
+    EXPECT_EQ(nav().topViewController(), app->root);
+}
+
+} // namespace
