@@ -90,6 +90,23 @@ void eachRow(kit::SqliteDatabase& dataBase, std::string_view sql, OnRow&& onRow,
     statement->reset();
 }
 
+// Erases a table and fills it again in one transaction: when any step fails the table keeps the
+// rows it had, never a part of the new ones.
+template <class Record, class Insert>
+bool replaceRows(kit::SqliteDatabase& dataBase, std::string_view erase,
+                 const std::vector<std::shared_ptr<Record>>& records, Insert&& insert) {
+    kit::SqliteTransaction transaction(dataBase);
+    if (!transaction.begun() || !runStatement(dataBase, erase)) {
+        return false;
+    }
+    for (const std::shared_ptr<Record>& record : records) {
+        if (record && !insert(dataBase, *record)) {
+            return false;
+        }
+    }
+    return transaction.commit();
+}
+
 std::string goodsIDText(const GoodsModel& goods) {
     return std::to_string(goods.feed_id);
 }
@@ -191,32 +208,15 @@ void MMDBManager::insertShopArray(const std::vector<std::shared_ptr<ShopModel>>&
     if (!openDataBase()) {
         return;
     }
-    {
-        // Erase and refill as one step: a failure on the way leaves the previous rows in place.
-        kit::SqliteTransaction transaction(*m_dataBase);
-        if (!transaction.begun() || !runStatement(*m_dataBase, "DELETE FROM ShopTable")) {
-            closeDataBase();
-            return;
-        }
-        for (const std::shared_ptr<ShopModel>& shop : shops) {
-            if (!shop) {
-                continue;
-            }
-            // A second row for the same shop keeps the first one, as the table's key always did.
-            bool inserted = runStatement(
-                *m_dataBase,
-                "INSERT OR IGNORE INTO ShopTable (shopID, shopName, shopIntro, bigLogo, tinyLogo, validNum, frequency, "
-                "isFollowed, first_image, first_intro, latestGoodsId) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                shop->shopID, shop->shopName, shop->shopIntro, shop->bigLogo, shop->tinyLogo, shop->valid_num,
-                shop->followNum, shop->isFollowed, shop->first_image, kit::percentEncode(shop->first_intro),
-                shop->latestGoodsId);
-            if (!inserted) {
-                closeDataBase();
-                return;
-            }
-        }
-        transaction.commit();
-    }
+    replaceRows(*m_dataBase, "DELETE FROM ShopTable", shops, [](kit::SqliteDatabase& dataBase, const ShopModel& shop) {
+        // A second row for the same shop keeps the first one, as the table's key always did.
+        return runStatement(
+            dataBase,
+            "INSERT OR IGNORE INTO ShopTable (shopID, shopName, shopIntro, bigLogo, tinyLogo, validNum, frequency, "
+            "isFollowed, first_image, first_intro, latestGoodsId) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            shop.shopID, shop.shopName, shop.shopIntro, shop.bigLogo, shop.tinyLogo, shop.valid_num, shop.followNum,
+            shop.isFollowed, shop.first_image, kit::percentEncode(shop.first_intro), shop.latestGoodsId);
+    });
     closeDataBase();
 }
 
@@ -261,28 +261,14 @@ void MMDBManager::insertShopAttArray(const std::vector<std::shared_ptr<RealShopM
     if (!openDataBase()) {
         return;
     }
-    {
-        kit::SqliteTransaction transaction(*m_dataBase);
-        if (!transaction.begun() || !runStatement(*m_dataBase, "DELETE FROM kShopAttributeTable")) {
-            closeDataBase();
-            return;
-        }
-        for (const std::shared_ptr<RealShopModel>& shop : attributes) {
-            if (!shop) {
-                continue;
-            }
-            bool inserted = runStatement(*m_dataBase,
-                                         "INSERT INTO kShopAttributeTable (shopID, shopName, loginUrl, backMoney, "
-                                         "goodsPay, supPostagePrice, tryCenterUrl) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                                         shop->shopID, shop->shopName, shop->loginUrl, shop->backMoney, shop->goodsPay,
-                                         shop->supPostagePrice, shop->tryCenterUrl);
-            if (!inserted) {
-                closeDataBase();
-                return;
-            }
-        }
-        transaction.commit();
-    }
+    replaceRows(*m_dataBase, "DELETE FROM kShopAttributeTable", attributes,
+                [](kit::SqliteDatabase& dataBase, const RealShopModel& shop) {
+                    return runStatement(dataBase,
+                                        "INSERT INTO kShopAttributeTable (shopID, shopName, loginUrl, backMoney, "
+                                        "goodsPay, supPostagePrice, tryCenterUrl) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                                        shop.shopID, shop.shopName, shop.loginUrl, shop.backMoney, shop.goodsPay,
+                                        shop.supPostagePrice, shop.tryCenterUrl);
+                });
     closeDataBase();
 }
 
@@ -711,12 +697,11 @@ void MMDBManager::eraseTableStaTable(bool mainPair) {
     if (!openDataBase()) {
         return;
     }
-    {
+    auto eraseBoth = [&] {
         kit::SqliteTransaction transaction(*m_dataBase);
-        if (transaction.begun() && runStatement(*m_dataBase, std::string("DELETE FROM ") + tables.pv) &&
-            runStatement(*m_dataBase, std::string("DELETE FROM ") + tables.pos)) {
-            transaction.commit();
-        }
-    }
+        return transaction.begun() && runStatement(*m_dataBase, std::string("DELETE FROM ") + tables.pv) &&
+               runStatement(*m_dataBase, std::string("DELETE FROM ") + tables.pos) && transaction.commit();
+    };
+    eraseBoth();
     closeDataBase();
 }

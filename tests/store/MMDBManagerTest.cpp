@@ -1,0 +1,441 @@
+#include "MMDBManager.h"
+#include "ArticleModel.h"
+#include "GoodsModel.h"
+#include "PVModel.h"
+#include "RealShopModel.h"
+#include "ShopModel.h"
+#include "TestApp.h"
+
+#include "kit/base/Dates.h"
+#include "kit/base/Files.h"
+#include "kit/base/Settings.h"
+#include "kit/base/Sqlite.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <map>
+
+namespace {
+
+using testing_support::TestApp;
+
+// Titles that would have changed a statement built as text.
+const std::string TrickyTitle = "O'Neill's \"5%off\" 秋冬加厚羽绒服 100%鸭绒'; DROP TABLE ShopTable; --";
+constexpr int64_t BigID = (int64_t{1} << 31) + 12345; // above what a 32-bit id holds
+
+std::filesystem::path dataBaseFile(const TestApp& app) {
+    return app.home() / "home" / "Documents" / "Zorva.db";
+}
+
+// The store's own file, opened beside the app to look at what it holds.
+class DataBaseLook {
+public:
+    explicit DataBaseLook(const std::filesystem::path& file) : m_dataBase(kit::SqliteDatabase::open(file)) {}
+    int64_t count(const std::string& table) {
+        kit::SqliteStatement* statement = m_dataBase->prepare("SELECT count(*) FROM " + table);
+        if (!statement || statement->step() != kit::SqliteStatement::StepResult::Row) {
+            return -1;
+        }
+        int64_t rows = statement->columnInteger(0);
+        statement->reset();
+        return rows;
+    }
+    std::string schemaOf(const std::string& table) {
+        kit::SqliteStatement* statement = m_dataBase->prepare("SELECT sql FROM sqlite_master WHERE name = ?");
+        statement->bindAll(table);
+        std::string sql;
+        if (statement->step() == kit::SqliteStatement::StepResult::Row) {
+            sql = statement->columnText(0);
+        }
+        statement->reset();
+        return sql;
+    }
+    kit::SqliteDatabase& dataBase() { return *m_dataBase; }
+
+private:
+    std::unique_ptr<kit::SqliteDatabase> m_dataBase;
+};
+
+std::shared_ptr<GoodsModel> goodsItem(int64_t id, const std::string& title) {
+    auto goods = std::make_shared<GoodsModel>();
+    goods->feed_id = id;
+    goods->title = title;
+    return goods;
+}
+
+class MMDBManagerTest : public ::testing::Test {
+protected:
+    MMDBManagerTest() { MMDBManager::sharedManager()->createProductDataBase(); }
+    std::shared_ptr<MMDBManager> manager() { return MMDBManager::sharedManager(); }
+    void relaunch() {
+        app.relaunch();
+        manager()->createProductDataBase();
+    }
+
+    TestApp app;
+};
+
+TEST_F(MMDBManagerTest, FreshHomeHasTheFifteenTablesWithTheirColumnsAlsoAfterRelaunch) {
+    const std::map<std::string, std::string> columns = {
+        {"HotWords", "keywordID INTEGER PRIMARY KEY, followNum INTEGER, name TEXT"},
+        {"ShopTable", "shopID INTEGER PRIMARY KEY, shopName TEXT, shopIntro TEXT, bigLogo TEXT, tinyLogo TEXT, "
+                      "validNum INTEGER, frequency INTEGER, isFollowed INTEGER, first_image TEXT, first_intro TEXT, "
+                      "latestGoodsId INTEGER"},
+        {"PromTable", "promID INTEGER, promTime INTEGER, isSet INTEGER"},
+        {"SearchKwTable", "kID INTEGER PRIMARY KEY AUTOINCREMENT, ctime INTEGER, keyWord TEXT"},
+        {"kArticleTable", "articleID TEXT, title TEXT, commentNum"},
+        {"kReadArticleTable", "articleID TEXT, title TEXT"},
+        {"kArtCommemntNUMTable",
+         "articleID TEXT PRIMARY KEY, artTitle TEXT, artCommemntNUM INTEGER, artUdpTime INTEGER"},
+        {"kDislikeGoodsTable", "goodsID TEXT, goodsTitle TEXT, reson TEXT"},
+        {"StatPVTable", "kID INTEGER PRIMARY KEY AUTOINCREMENT, pvID TEXT, pvCnt INTEGER, lastTime  INTEGER"},
+        {"StatPosTable",
+         "kID INTEGER PRIMARY KEY AUTOINCREMENT, pvID TEXT, posID TEXT, posCnt INTEGER, lastTime INTEGER"},
+        {"StatCachePVTable", "kID INTEGER PRIMARY KEY AUTOINCREMENT, pvID TEXT, pvCnt INTEGER, lastTime  INTEGER"},
+        {"StatCachePosTable",
+         "kID INTEGER PRIMARY KEY AUTOINCREMENT, pvID TEXT, posID TEXT, posCnt INTEGER, lastTime INTEGER"},
+        {"kShopAttributeTable", "shopID INTEGER, shopName TEXT, loginUrl TEXT, backMoney TEXT, goodsPay TEXT, "
+                                "supPostagePrice INTEGER, tryCenterUrl TEXT"},
+        {"GoodsNoticeTable", "goodsID INTEGER PRIMARY KEY, fireTime INTEGER, endTime INTEGER, price INTEGER, "
+                             "markPrice INTEGER, goodsTitle TEXT, goodsImage TEXT, goodsShopLogo TEXT, goodsShopName "
+                             "TEXT, goodsShopActivitiy TEXT, goodsNewUrl TEXT"},
+        {"TagTable", "tagID INTEGER PRIMARY KEY, tagName TEXT, tagDesc TEXT, saleCnt INTEGER, tagImage TEXT, "
+                     "cellTemplate INTEGER, tagType INTEGER"},
+    };
+    ASSERT_EQ(MMDBManager::tableNames().size(), 15u);
+    for (int launch = 0; launch < 2; ++launch) {
+        SCOPED_TRACE(launch == 0 ? "fresh home" : "after relaunch");
+        EXPECT_EQ(app.context().settings().stringForKey("DBFilePath"), dataBaseFile(app).string());
+        DataBaseLook look(dataBaseFile(app));
+        for (const std::string& table : MMDBManager::tableNames()) {
+            EXPECT_EQ(look.schemaOf(table), "CREATE TABLE " + table + " (" + columns.at(table) + ")");
+            EXPECT_EQ(look.count(table), 0) << table;
+        }
+        relaunch();
+    }
+}
+
+TEST_F(MMDBManagerTest, RelaunchKeepsRowsAndCreatesOnlyAMissingTable) {
+    manager()->insertOneDislikeOfGoods(goodsItem(BigID, TrickyTitle), "不感兴趣");
+    {
+        DataBaseLook look(dataBaseFile(app));
+        ASSERT_TRUE(look.dataBase().execute("DROP TABLE TagTable"));
+    }
+    relaunch();
+    EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(BigID, "")));
+    DataBaseLook look(dataBaseFile(app));
+    EXPECT_EQ(look.count("TagTable"), 0);
+    EXPECT_EQ(look.count("kDislikeGoodsTable"), 1);
+}
+
+TEST_F(MMDBManagerTest, VersionChangeResetLeavesEveryTableEmpty) {
+    manager()->insertOneDislikeOfGoods(goodsItem(1, "a"), "r");
+    manager()->insertOneNoticeOfGoods(goodsItem(2, "b"));
+    auto pv = std::make_shared<PVModel>();
+    pv->pvID = "C00";
+    pv->pvCnt = 1;
+    manager()->insertOnePVModel(pv);
+
+    // What start-up does when the stored version differs from the app's.
+    std::string path = manager()->createDataBasePath();
+    EXPECT_EQ(path, dataBaseFile(app).string());
+    kit::removePath(path);
+    manager()->createProductDataBase();
+
+    DataBaseLook look(dataBaseFile(app));
+    for (const std::string& table : MMDBManager::tableNames()) {
+        EXPECT_EQ(look.count(table), 0) << table;
+    }
+}
+
+TEST_F(MMDBManagerTest, UnusableStoredPathMakesANewEmptyFileInDocuments) {
+    for (std::string stored : {"", "/nowhere/Zorva.db"}) {
+        kit::removePath(dataBaseFile(app));
+        app.context().settings().setString("DBFilePath", stored);
+        // Without tables every operation fails silently.
+        EXPECT_FALSE(manager()->existDislikeOfGoods(goodsItem(1, "")));
+        EXPECT_EQ(manager()->getNumberOfTable(), 0);
+        EXPECT_TRUE(kit::fileExists(dataBaseFile(app)));
+        EXPECT_EQ(app.context().settings().stringForKey("DBFilePath"), dataBaseFile(app).string());
+        manager()->createProductDataBase();
+        manager()->insertOneDislikeOfGoods(goodsItem(1, "x"), "r");
+        EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(1, "")));
+    }
+}
+
+TEST_F(MMDBManagerTest, EraseTableRefusesNamesOutsideTheSchema) {
+    EXPECT_FALSE(manager()->eraseTable("ShopTable; DROP TABLE TagTable"));
+    EXPECT_TRUE(manager()->eraseTable("TagTable"));
+    EXPECT_EQ(DataBaseLook(dataBaseFile(app)).count("TagTable"), 0);
+}
+
+std::shared_ptr<ShopModel> shop(int64_t id, bool followed, const std::string& name = "店") {
+    std::shared_ptr<ShopModel> made = ShopModel::initShop();
+    made->shopID = id;
+    made->shopName = name;
+    made->isFollowed = followed;
+    return made;
+}
+
+TEST_F(MMDBManagerTest, ShopsReadBackInIdOrderWithEveryFieldAfterRelaunch) {
+    std::shared_ptr<ShopModel> full = shop(BigID + 30, false, TrickyTitle);
+    full->shopIntro = "天猫 旗舰店";
+    full->bigLogo = "http://img.example.com/big.png?a=1&b='2'";
+    full->tinyLogo = "http://img.example.com/tiny.png";
+    full->valid_num = BigID;
+    full->followNum = 88;
+    full->first_image = "http://img.example.com/first.jpg";
+    full->first_intro = "今日 特价 5%off & 包邮";
+    full->latestGoodsId = BigID + 1;
+    manager()->insertShopArray({full, shop(BigID + 10, false), shop(BigID + 20, true), shop(BigID + 10, true, "二")});
+    relaunch();
+
+    std::vector<std::shared_ptr<ShopModel>> shops = manager()->getShopArray();
+    ASSERT_EQ(shops.size(), 3u);
+    EXPECT_EQ(shops[0]->shopID, BigID + 10);
+    EXPECT_EQ(shops[0]->shopName, "店") << "a repeated shop keeps its first row";
+    EXPECT_EQ(shops[1]->shopID, BigID + 20);
+    EXPECT_EQ(*shops[2], *full);
+
+    std::vector<std::shared_ptr<ShopModel>> followed = manager()->getFollowArray();
+    ASSERT_EQ(followed.size(), 1u);
+    EXPECT_EQ(followed[0]->shopID, BigID + 20);
+
+    manager()->insertShopArray({});
+    EXPECT_TRUE(manager()->getShopArray().empty());
+    EXPECT_TRUE(manager()->getFollowArray().empty());
+}
+
+TEST_F(MMDBManagerTest, AFailedShopReplacementKeepsThePreviousRows) {
+    manager()->insertShopArray({shop(1, true), shop(2, false)});
+    {
+        DataBaseLook look(dataBaseFile(app));
+        ASSERT_TRUE(look.dataBase().execute("CREATE TRIGGER refuse BEFORE INSERT ON ShopTable WHEN NEW.shopName = "
+                                            "'坏' BEGIN SELECT RAISE(FAIL, 'refused'); END"));
+    }
+    manager()->insertShopArray({shop(3, true), shop(4, true, "坏"), shop(5, true)});
+    std::vector<std::shared_ptr<ShopModel>> shops = manager()->getShopArray();
+    ASSERT_EQ(shops.size(), 2u);
+    EXPECT_EQ(shops[0]->shopID, 1);
+    EXPECT_EQ(shops[1]->shopID, 2);
+}
+
+TEST_F(MMDBManagerTest, ShopAttributesReplaceTheWholeTable) {
+    auto attribute = [](int64_t id) {
+        std::shared_ptr<RealShopModel> made = RealShopModel::initRealShopModel();
+        made->shopID = id;
+        made->shopName = TrickyTitle;
+        made->backMoney = "返现5%";
+        return made;
+    };
+    manager()->insertShopAttArray({attribute(1), attribute(2), attribute(3), attribute(4)});
+    manager()->insertShopAttArray({attribute(BigID), attribute(BigID), attribute(7)});
+    DataBaseLook look(dataBaseFile(app));
+    EXPECT_EQ(look.count("kShopAttributeTable"), 3);
+    kit::SqliteStatement* row =
+        look.dataBase().prepare("SELECT shopID, shopName, backMoney FROM kShopAttributeTable ORDER BY rowid");
+    ASSERT_EQ(row->step(), kit::SqliteStatement::StepResult::Row);
+    EXPECT_EQ(row->columnInteger(0), BigID);
+    EXPECT_EQ(row->columnText(1), TrickyTitle);
+    EXPECT_EQ(row->columnText(2), "返现5%");
+    row->reset();
+}
+
+std::shared_ptr<GoodsModel> reminder(int64_t id, double fireTime) {
+    std::shared_ptr<GoodsModel> goods = goodsItem(id, TrickyTitle);
+    goods->publish_time = static_cast<int64_t>(fireTime);
+    goods->goods_endtime = static_cast<int64_t>(fireTime) + 3600;
+    goods->price = 19.9;
+    goods->marketPrice = 129.5;
+    goods->goods_image = "http://img.example.com/g.jpg";
+    goods->activityname = "限时秒杀";
+    goods->goods_new_url = "http://s.example.com/t?id=1&from='app'";
+    goods->shopModel = ShopModel::initShop();
+    goods->shopModel->tinyLogo = "http://img.example.com/logo.png";
+    goods->shopModel->shopName = "优衣库官方旗舰店";
+    return goods;
+}
+
+TEST_F(MMDBManagerTest, ReminderRowTravelsBackIntoAGoodsItem) {
+    double fire = app.clock().now() + 7200;
+    std::shared_ptr<GoodsModel> goods = reminder(BigID, fire);
+    manager()->insertOneNoticeOfGoods(goods);
+    std::shared_ptr<GoodsModel> again = reminder(BigID, fire + 60);
+    again->title = "第二次";
+    manager()->insertOneNoticeOfGoods(again);
+    std::shared_ptr<GoodsModel> noShop = goodsItem(7, "无店铺");
+    manager()->insertOneNoticeOfGoods(noShop);
+    relaunch();
+
+    EXPECT_TRUE(manager()->existNoticeOfGoods(goods));
+    kit::Value rows = manager()->getNoticesOfGoods();
+    ASSERT_EQ(rows.size(), 2u);
+    const kit::Value& row = rows[1];
+    EXPECT_EQ(row["goodsID"], BigID);
+    EXPECT_EQ(row["fireTime"], static_cast<double>(static_cast<int64_t>(fire))) << "the first reminder stays";
+    EXPECT_EQ(row["price"], 19.9);
+    EXPECT_EQ(row["title"], TrickyTitle) << "stored as it is, percent signs not doubled";
+
+    std::shared_ptr<GoodsModel> back = GoodsModel::initWithDictionary(row);
+    EXPECT_EQ(back->feed_id, BigID);
+    EXPECT_EQ(back->publish_time, goods->publish_time);
+    EXPECT_EQ(back->goods_endtime, goods->goods_endtime);
+    EXPECT_EQ(back->price, 19.9);
+    EXPECT_EQ(back->marketPrice, 129.5);
+    EXPECT_EQ(back->title, TrickyTitle);
+    EXPECT_EQ(back->goods_image, goods->goods_image);
+    EXPECT_EQ(back->activityname, "限时秒杀");
+    EXPECT_EQ(back->goods_new_url, goods->goods_new_url);
+    EXPECT_EQ(back->shopModel->tinyLogo, goods->shopModel->tinyLogo);
+    EXPECT_EQ(back->shopModel->shopName, "优衣库官方旗舰店");
+    EXPECT_TRUE(back->has_wap);
+    EXPECT_EQ(rows[0]["goodsShopName"], "");
+
+    manager()->deleteNoticeOfGoods(goods);
+    EXPECT_FALSE(manager()->existNoticeOfGoods(goods));
+    EXPECT_EQ(manager()->getNoticesOfGoods().size(), 1u);
+}
+
+TEST_F(MMDBManagerTest, OutdatedRemindersGoWhenTheirNotificationIsDue) {
+    double now = app.clock().now();
+    manager()->insertOneNoticeOfGoods(reminder(1, now + 299));
+    manager()->insertOneNoticeOfGoods(reminder(2, now + 300));
+    manager()->insertOneNoticeOfGoods(reminder(3, now + 301));
+    manager()->deleteNoticeOfOutdated();
+    kit::Value rows = manager()->getNoticesOfGoods();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["goodsID"], 3);
+
+    app.advance(1);
+    manager()->deleteNoticeOfOutdated();
+    EXPECT_TRUE(manager()->getNoticesOfGoods().empty());
+}
+
+TEST_F(MMDBManagerTest, SaleSlotQuestionIsPutOncePerDay) {
+    double now = app.clock().now();
+    EXPECT_TRUE(manager()->existPromInfoOfTodayWithNoticeModel(10)) << "never recorded";
+    manager()->insertOnePromInfo(10, now - 86400);
+    EXPECT_TRUE(manager()->existPromInfoOfTodayWithNoticeModel(10)) << "recorded yesterday";
+    manager()->insertOnePromInfo(10, now + 3600.7);
+    EXPECT_FALSE(manager()->existPromInfoOfTodayWithNoticeModel(10)) << "recorded today";
+    EXPECT_EQ(manager()->timeIntervalWithPromID(10), static_cast<uint64_t>(now + 3600));
+    EXPECT_EQ(DataBaseLook(dataBaseFile(app)).count("PromTable"), 1);
+    app.advance(kit::startOfDay(now) + 86400 - now);
+    EXPECT_TRUE(manager()->existPromInfoOfTodayWithNoticeModel(10)) << "the next day";
+}
+
+TEST_F(MMDBManagerTest, DislikedGoodsAreFoundByIdAfterRelaunch) {
+    std::shared_ptr<GoodsModel> goods = goodsItem(BigID, TrickyTitle);
+    manager()->insertOneDislikeOfGoods(goods, "质量差' OR '1'='1");
+    relaunch();
+    EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(BigID, "")));
+    EXPECT_FALSE(manager()->existDislikeOfGoods(goodsItem(BigID - (int64_t{1} << 32), "")));
+    EXPECT_FALSE(manager()->existDislikeOfGoods(goodsItem(12345, "")));
+    EXPECT_EQ(manager()->getFirstGoodsID(), std::to_string(BigID));
+    manager()->deleteDislikeOfGoods(std::to_string(BigID));
+    EXPECT_FALSE(manager()->existDislikeOfGoods(goods));
+    EXPECT_EQ(manager()->getNumberOfTable(), 0);
+}
+
+TEST_F(MMDBManagerTest, DislikeTableStopsGrowingAt201Rows) {
+    for (int64_t id = 1; id <= 200; ++id) {
+        manager()->insertOneDislikeOfGoods(goodsItem(id, "t"), "r");
+    }
+    EXPECT_EQ(manager()->getNumberOfTable(), 200);
+    manager()->insertOneDislikeOfGoods(goodsItem(201, "t"), "r");
+    EXPECT_EQ(manager()->getNumberOfTable(), 201) << "nothing dropped at 200";
+    EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(1, "")));
+    manager()->insertOneDislikeOfGoods(goodsItem(202, "t"), "r");
+    EXPECT_EQ(manager()->getNumberOfTable(), 201);
+    EXPECT_FALSE(manager()->existDislikeOfGoods(goodsItem(1, ""))) << "the oldest goes";
+    EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(2, "")));
+    EXPECT_EQ(manager()->getFirstGoodsID(), "2");
+}
+
+TEST_F(MMDBManagerTest, ReadArticlesAndCommentCountsAfterRelaunch) {
+    auto article = std::make_shared<ArticleModel>();
+    article->article_id = "a'1%";
+    article->article_title = TrickyTitle;
+    article->comment_num = 12;
+    EXPECT_FALSE(manager()->articleIsRead(article));
+    manager()->insertOneReadArticle(article);
+    manager()->insertOneArtCommemnt(article);
+    relaunch();
+
+    EXPECT_TRUE(manager()->articleIsRead(article));
+    EXPECT_EQ(manager()->getLastCommentNumWithArtID("a'1%"), 12);
+    EXPECT_EQ(manager()->getLastCommentNumWithArtID("a'1"), 0);
+    app.advance(90);
+    article->comment_num = 15;
+    manager()->insertOneArtCommemnt(article);
+    EXPECT_EQ(manager()->getLastCommentNumWithArtID("a'1%"), 15);
+    DataBaseLook look(dataBaseFile(app));
+    EXPECT_EQ(look.count("kArtCommemntNUMTable"), 1);
+    kit::SqliteStatement* row = look.dataBase().prepare("SELECT artTitle, artUdpTime FROM kArtCommemntNUMTable");
+    ASSERT_EQ(row->step(), kit::SqliteStatement::StepResult::Row);
+    EXPECT_EQ(row->columnText(0), TrickyTitle);
+    EXPECT_EQ(row->columnInteger(1), static_cast<int64_t>(app.clock().now()));
+    row->reset();
+}
+
+std::shared_ptr<PVModel> pageView(const std::string& id) {
+    auto pv = std::make_shared<PVModel>();
+    pv->pvID = id;
+    pv->pvCnt = 1;
+    return pv;
+}
+
+std::shared_ptr<PosModel> position(const std::string& page, const std::string& id) {
+    auto pos = std::make_shared<PosModel>();
+    pos->pvID = page;
+    pos->posID = id;
+    pos->posCnt = 1;
+    return pos;
+}
+
+TEST_F(MMDBManagerTest, CountersAddUpPerPageAndPosition) {
+    for (int i = 0; i < 3; ++i) {
+        manager()->insertOnePVModel(pageView("C00'"));
+        app.advance(5);
+    }
+    manager()->insertOnePVModel(pageView("D01"));
+    manager()->insertOnePosModel(position("C00'", "P00%"));
+    manager()->insertOnePosModel(position("C00'", "P00%"));
+    manager()->insertOnePosModel(position("D01", "P00%"));
+    relaunch();
+
+    std::shared_ptr<PVModel> page = manager()->getOnePVModel("C00'");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->pvCnt, 3);
+    EXPECT_EQ(page->pvLastUdp, static_cast<int64_t>(app.clock().now() - 5));
+
+    std::vector<std::shared_ptr<PVModel>> pages = manager()->getComPVArray();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0]->pvID, "C00'");
+    ASSERT_EQ(pages[0]->posArray.size(), 1u);
+    EXPECT_EQ(pages[0]->posArray[0]->posID, "P00%");
+    EXPECT_EQ(pages[0]->posArray[0]->posCnt, 3) << "a position stays under the page it was first counted on";
+    EXPECT_TRUE(pages[1]->posArray.empty());
+}
+
+TEST_F(MMDBManagerTest, ErasingOnePairOfCounterTablesLeavesTheOther) {
+    manager()->insertOnePVModel(pageView("C00"));
+    manager()->insertOnePosModel(position("C00", "P00"));
+    manager()->insertOneCachePVModel(pageView("C01"));
+    manager()->insertOneCachePosModel(position("C01", "P01"));
+    EXPECT_FALSE(manager()->getOneCachePVModel("C00"));
+    EXPECT_EQ(manager()->getOneCachePosModel("P01")->pvID, "C01");
+
+    manager()->eraseTableStaTable(true);
+    EXPECT_TRUE(manager()->getComPVArray().empty());
+    ASSERT_EQ(manager()->getCachePVArray().size(), 1u);
+    EXPECT_EQ(manager()->getCachePVArray()[0]->posArray.size(), 1u);
+
+    manager()->insertOnePVModel(pageView("C00"));
+    manager()->eraseTableStaTable(false);
+    EXPECT_TRUE(manager()->getCachePVArray().empty());
+    EXPECT_EQ(manager()->getComPVArray().size(), 1u);
+}
+
+} // namespace
