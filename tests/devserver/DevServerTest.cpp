@@ -1,0 +1,206 @@
+#include "DevServer.h"
+
+#include "kit/base/Digest.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <future>
+
+namespace {
+
+const devserver::SigningKeys Keys{"pre1", "suf2"};
+
+class DevServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        devserver::Options options;
+        options.keys = Keys;
+        options.fixtures = DEVSERVER_FIXTURES;
+        m_server = std::make_unique<devserver::DevServer>(options);
+        ASSERT_TRUE(m_server->start());
+        m_client = std::make_unique<httplib::Client>(m_server->baseUrl());
+    }
+
+    // Signs as the app does: the values of the pairs in key order (hand-sorted by the caller).
+    static httplib::Headers signedHeaders(const std::string& orderedValues, const std::string& timestamp,
+                                          const std::string& userSign = "") {
+        std::string sign = kit::sha1Hex(Keys.prefix + orderedValues + Keys.suffix);
+        return {{"timestamp", timestamp}, {"usersign", userSign}, {"sign", sign}};
+    }
+
+    static nlohmann::json json(const httplib::Result& result) {
+        return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
+    }
+
+    std::unique_ptr<devserver::DevServer> m_server;
+    std::unique_ptr<httplib::Client> m_client;
+};
+
+TEST_F(DevServerTest, SignedGetIsAnsweredFromFixturesAndItsPairsAreRecorded) {
+    // Sorted keys: limit, page, q, timestamp, user_sign; "_a" stands for "/" inside a value.
+    auto result = m_client->Get("/index.php/Mobile/Goods/getTagGoodsList_v1/page/1/limit/40/q/a_ab%20%E9%9E%8B",
+                                signedHeaders("401a/b 鞋1797037200u-sign", "1797037200", "u-sign"));
+    ASSERT_TRUE(result);
+    nlohmann::json reply = json(result);
+    EXPECT_EQ(reply["errno"], 0);
+    ASSERT_TRUE(reply["data"].is_array());
+    EXPECT_EQ(reply["data"][0]["goods_image"], m_server->baseUrl() + "/static/goods/1.png");
+
+    auto received = m_server->lastRequest();
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->method, "GET");
+    EXPECT_EQ(received->controller, "Goods");
+    EXPECT_EQ(received->action, "getTagGoodsList_v1");
+    EXPECT_TRUE(received->signatureValid);
+    devserver::Pairs expected{{"page", "1"}, {"limit", "40"}, {"q", "a/b 鞋"}};
+    EXPECT_EQ(received->pairs, expected);
+    EXPECT_EQ(received->header("USERSIGN"), "u-sign");
+}
+
+TEST_F(DevServerTest, WrongOrMissingSignatureGetsAnEnvelopeError) {
+    httplib::Headers wrong = signedHeaders("40", "1797037200");
+    wrong.find("timestamp")->second = "1797037201";
+    for (const httplib::Headers& headers : {wrong, httplib::Headers{}}) {
+        nlohmann::json reply = json(m_client->Get("/index.php/Mobile/Goods/getTagGoodsList_v1/limit/40", headers));
+        EXPECT_NE(reply["errno"], 0);
+        EXPECT_EQ(reply["errmsg"], "签名错误");
+        EXPECT_TRUE(reply["data"].is_null());
+        EXPECT_FALSE(m_server->lastRequest()->signatureValid);
+    }
+    EXPECT_EQ(m_server->requestCount(), 2u);
+}
+
+TEST_F(DevServerTest, EmptyValuesAreNotSignedAndATrailingKeyIsNoPair) {
+    auto result =
+        m_client->Get("/index.php/Mobile/User/getUserInfo/a//b/2/c", signedHeaders("21797037200", "1797037200"));
+    EXPECT_EQ(json(result)["errno"], 0);
+    devserver::Pairs expected{{"a", ""}, {"b", "2"}};
+    EXPECT_EQ(m_server->lastRequest()->pairs, expected);
+}
+
+TEST_F(DevServerTest, PostIsSignedOverItsFormBody) {
+    m_server->setApiReply("User/nativeLogin", devserver::envelope(0, "", R"({"uid":"7"})"));
+    // Sorted keys: email, password, timestamp.
+    auto result =
+        m_client->Post("/index.php/Mobile/User/nativeLogin", signedHeaders("a@b.cnp/w+d&=1797037200", "1797037200"),
+                       "email=a%40b.cn&password=p%2Fw%2Bd%26%3D", "application/x-www-form-urlencoded");
+    nlohmann::json reply = json(result);
+    EXPECT_EQ(reply["errno"], 0);
+    EXPECT_EQ(reply["data"]["uid"], "7");
+    EXPECT_EQ(m_server->lastRequest()->pair("password"), "p/w+d&=");
+}
+
+TEST(DevServerSignature, KeysSortNumericAwareAndCaseSensitive) {
+    const std::pair<const char*, const char*> ordered[] = {
+        {"k9", "k10"},
+        {"b2", "b10"},
+        {"a", "b"},
+        {"A", "a"},
+        {"a", "a1"},
+        {"limit", "page"},
+        {"page", "timestamp"},
+        {"timestamp", "user_sign"},
+        {"x2y9", "x2y10"},
+        {"k09", "k10"},
+    };
+    for (const auto& [first, second] : ordered) {
+        EXPECT_TRUE(devserver::keyLess(first, second)) << first << " < " << second;
+        EXPECT_FALSE(devserver::keyLess(second, first)) << second << " < " << first;
+    }
+    std::string expected = kit::sha1Hex("pre1" + std::string("9") + "10" + "suf2");
+    EXPECT_EQ(devserver::signatureOf({{"k10", "10"}, {"k9", "9"}}, Keys), expected);
+}
+
+TEST_F(DevServerTest, ReplySetForAPathWinsOverTheRouteAndTheFixture) {
+    m_server->setReply("/index.php/Mobile/Goods/getTagGoodsList_v1/page/2", devserver::envelope(0, "", R"("exact")"));
+    m_server->setApiReply("Goods/getTagGoodsList_v1", devserver::envelope(0, "", R"("route")"));
+    EXPECT_EQ(
+        json(m_client->Get("/index.php/Mobile/Goods/getTagGoodsList_v1/page/2", signedHeaders("21", "1")))["data"],
+        "exact");
+    EXPECT_EQ(
+        json(m_client->Get("/index.php/Mobile/Goods/getTagGoodsList_v1/page/3", signedHeaders("31", "1")))["data"],
+        "route");
+    m_server->clearReplies();
+    EXPECT_TRUE(
+        json(m_client->Get("/index.php/Mobile/Goods/getTagGoodsList_v1/page/3", signedHeaders("31", "1")))["data"]
+            .is_array());
+
+    devserver::Reply page;
+    page.status = 500;
+    page.contentType = "text/html";
+    page.body = "<html>服务器错误</html>";
+    m_server->setReply("/index.php/Mobile/Goods/getTagGoodsList_v1", page);
+    auto result = m_client->Get("/index.php/Mobile/Goods/getTagGoodsList_v1", signedHeaders("1", "1"));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 500);
+    EXPECT_EQ(result->body, "<html>服务器错误</html>");
+}
+
+TEST_F(DevServerTest, HeldReplyWaitsUntilReleased) {
+    devserver::Reply held;
+    held.body = devserver::envelope(0, "");
+    held.hold = true;
+    m_server->setReply("/pv.php", held);
+    auto pending =
+        std::async(std::launch::async, [this] { return m_client->Post("/pv.php", "type=pv", "text/plain"); });
+    EXPECT_EQ(pending.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    m_server->releaseHeldReplies();
+    auto result = pending.get();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(json(result)["errno"], 0);
+}
+
+TEST_F(DevServerTest, StatisticsPathsAnswerUnsigned) {
+    for (const char* path : {"/pv.php", "/install.php", "/GoodsCount/interface.php"}) {
+        auto result = m_client->Post(path, "type=install&s=vemt_iphone", "application/x-www-form-urlencoded");
+        EXPECT_EQ(json(result)["errno"], 0) << path;
+        EXPECT_EQ(m_server->lastRequest()->body, "type=install&s=vemt_iphone");
+    }
+}
+
+TEST_F(DevServerTest, UploadRecordsTheFilePartAndAnswersJsonAsHtml) {
+    httplib::MultipartFormDataItems items{{"avatar", std::string("\xff\xd8jpeg", 6), "tmp.jpg", "image/jpeg"}};
+    auto result = m_client->Post("/upload.php", {{"sign", "x"}}, items);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->get_header_value("Content-Type").rfind("text/html", 0), 0u);
+    EXPECT_EQ(json(result)["errno"], 0);
+    auto received = m_server->lastRequest();
+    ASSERT_EQ(received->files.size(), 1u);
+    EXPECT_EQ(received->files[0].field, "avatar");
+    EXPECT_EQ(received->files[0].filename, "tmp.jpg");
+    EXPECT_EQ(received->files[0].contentType, "image/jpeg");
+    EXPECT_EQ(received->files[0].content, std::string("\xff\xd8jpeg", 6));
+
+    EXPECT_NE(json(m_client->Post("/upload.php", "", "text/plain"))["errno"], 0);
+}
+
+TEST_F(DevServerTest, ServesItsOwnPicturesAndNothingOutsideTheFixtures) {
+    auto picture = m_client->Get("/static/goods/1.png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->status, 200);
+    EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(picture->body.substr(1, 3), "PNG");
+    EXPECT_FALSE(picture->get_header_value("Cache-Control").empty());
+
+    for (const char* path :
+         {"/static/goods/missing.png", "/static/../README.md", "/make_pictures.py", "/%2E%2E/%2E%2E/CMakeLists.txt"}) {
+        auto result = m_client->Get(path);
+        ASSERT_TRUE(result) << path;
+        EXPECT_EQ(result->status, 404) << path;
+    }
+}
+
+TEST(DevServerStart, TwoServersGetDifferentFreePortsAndStopCleanly) {
+    devserver::DevServer first({});
+    devserver::DevServer second({});
+    ASSERT_TRUE(first.start());
+    ASSERT_TRUE(second.start());
+    EXPECT_NE(first.port(), second.port());
+    first.stop();
+    EXPECT_FALSE(first.isRunning());
+    EXPECT_TRUE(second.isRunning());
+}
+
+} // namespace

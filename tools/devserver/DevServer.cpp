@@ -1,0 +1,492 @@
+#include "DevServer.h"
+
+#include "kit/base/Digest.h"
+#include "kit/base/Files.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace devserver {
+
+namespace {
+
+constexpr const char* ApiRoot = "/index.php/Mobile/";
+constexpr int SignatureErrno = 1001;
+
+// The app's built-in signing texts, used when the configuration names none.
+constexpr const char* DefaultPrefix = "aF3x";
+constexpr const char* DefaultSuffix = "9bQe";
+
+std::vector<std::string> splitAt(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) {
+            return parts;
+        }
+        start = end + 1;
+    }
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+std::string decoded(const std::string& text) {
+    return kit::percentDecode(text).value_or(text);
+}
+
+std::string formDecoded(const std::string& text) {
+    return decoded(replaceAll(text, "+", " "));
+}
+
+Pairs formPairs(const std::string& body) {
+    Pairs pairs;
+    if (body.empty()) {
+        return pairs;
+    }
+    for (const std::string& field : splitAt(body, '&')) {
+        size_t equals = field.find('=');
+        if (equals == std::string::npos) {
+            pairs.emplace_back(formDecoded(field), "");
+        } else {
+            pairs.emplace_back(formDecoded(field.substr(0, equals)), formDecoded(field.substr(equals + 1)));
+        }
+    }
+    return pairs;
+}
+
+bool isFormBody(const httplib::Request& request) {
+    std::string type = request.get_header_value("Content-Type");
+    return !request.is_multipart_form_data() &&
+           (type.empty() || type.find("x-www-form-urlencoded") != std::string::npos);
+}
+
+} // namespace
+
+bool keyLess(const std::string& left, const std::string& right) {
+    size_t i = 0;
+    size_t j = 0;
+    auto isDigit = [](char c) {
+        return c >= '0' && c <= '9';
+    };
+    while (i < left.size() && j < right.size()) {
+        if (isDigit(left[i]) && isDigit(right[j])) {
+            size_t iEnd = i;
+            size_t jEnd = j;
+            while (iEnd < left.size() && isDigit(left[iEnd])) {
+                ++iEnd;
+            }
+            while (jEnd < right.size() && isDigit(right[jEnd])) {
+                ++jEnd;
+            }
+            std::string a = left.substr(i, iEnd - i);
+            std::string b = right.substr(j, jEnd - j);
+            a.erase(0, std::min(a.find_first_not_of('0'), a.size()));
+            b.erase(0, std::min(b.find_first_not_of('0'), b.size()));
+            if (a.size() != b.size()) {
+                return a.size() < b.size();
+            }
+            if (a != b) {
+                return a < b;
+            }
+            i = iEnd;
+            j = jEnd;
+            continue;
+        }
+        if (left[i] != right[j]) {
+            return static_cast<unsigned char>(left[i]) < static_cast<unsigned char>(right[j]);
+        }
+        ++i;
+        ++j;
+    }
+    if (left.size() - i != right.size() - j) {
+        return left.size() - i < right.size() - j;
+    }
+    return left < right;
+}
+
+std::string signatureOf(const std::map<std::string, std::string>& signedPairs, const SigningKeys& keys) {
+    std::vector<std::string> names;
+    for (const auto& entry : signedPairs) {
+        names.push_back(entry.first);
+    }
+    std::sort(names.begin(), names.end(), keyLess);
+    std::string text = keys.prefix;
+    for (const std::string& name : names) {
+        text += signedPairs.at(name);
+    }
+    text += keys.suffix;
+    return kit::sha1Hex(text);
+}
+
+std::string envelope(int errnoValue, const std::string& errmsg, const std::string& dataJson) {
+    nlohmann::json reply = {{"errno", errnoValue}, {"errmsg", errmsg}};
+    reply["data"] = nlohmann::json::parse(dataJson, nullptr, false);
+    if (reply["data"].is_discarded()) {
+        reply["data"] = nullptr;
+    }
+    return reply.dump();
+}
+
+SigningKeys signingKeysFromConfig(const std::filesystem::path& configFile) {
+    SigningKeys keys{DefaultPrefix, DefaultSuffix};
+    auto bytes = kit::readFile(configFile);
+    if (!bytes) {
+        return keys;
+    }
+    nlohmann::json config = nlohmann::json::parse(*bytes, nullptr, false);
+    if (!config.is_object()) {
+        return keys;
+    }
+    if (config.contains("api_sign_prefix") && config["api_sign_prefix"].is_string()) {
+        keys.prefix = config["api_sign_prefix"].get<std::string>();
+    }
+    if (config.contains("api_sign_suffix") && config["api_sign_suffix"].is_string()) {
+        keys.suffix = config["api_sign_suffix"].get<std::string>();
+    }
+    return keys;
+}
+
+std::optional<std::string> ReceivedRequest::header(const std::string& name) const {
+    for (const auto& [key, value] : headers) {
+        if (httplib::detail::ci()(key, name) == false && httplib::detail::ci()(name, key) == false) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ReceivedRequest::pair(const std::string& key) const {
+    std::optional<std::string> found;
+    for (const auto& [name, value] : pairs) {
+        if (name == key) {
+            found = value;
+        }
+    }
+    return found;
+}
+
+struct DevServer::State {
+    Options options;
+    httplib::Server server;
+    std::thread thread;
+    std::atomic<bool> listenEnded = false;
+    int port = 0;
+
+    mutable std::mutex mutex;
+    std::condition_variable released;
+    uint64_t releaseGeneration = 0;
+    bool stopping = false;
+    std::map<std::string, Reply> replies;
+    std::vector<ReceivedRequest> received;
+
+    std::string baseUrl() const { return "http://" + options.host + ":" + std::to_string(port); }
+
+    ReceivedRequest record(const httplib::Request& request) const;
+    void readApiRoute(const httplib::Request& request, ReceivedRequest& received) const;
+    bool checkSignature(const ReceivedRequest& received) const;
+    std::optional<Reply> replyFor(const ReceivedRequest& received);
+    std::optional<Reply> builtInReply(const ReceivedRequest& received) const;
+    std::optional<Reply> fixtureReply(const ReceivedRequest& received) const;
+    void serve(const httplib::Request& request, httplib::Response& response);
+    void waitWhileHeld();
+};
+
+ReceivedRequest DevServer::State::record(const httplib::Request& request) const {
+    ReceivedRequest received;
+    received.method = request.method;
+    received.target = request.target;
+    received.path = request.path;
+    received.body = request.body;
+    for (const auto& [name, value] : request.headers) {
+        received.headers.emplace_back(name, value);
+    }
+    for (const auto& [field, part] : request.files) {
+        received.files.push_back({field, part.filename, part.content_type, part.content});
+    }
+    if (received.path.rfind(ApiRoot, 0) == 0) {
+        readApiRoute(request, received);
+        received.signatureValid = checkSignature(received);
+    }
+    return received;
+}
+
+void DevServer::State::readApiRoute(const httplib::Request& request, ReceivedRequest& received) const {
+    // Split the raw target so that an escaped character inside a value never moves a pair.
+    std::string rawPath = request.target.substr(0, request.target.find('?'));
+    std::vector<std::string> segments = splitAt(rawPath.substr(std::string(ApiRoot).size()), '/');
+    if (segments.size() < 2 || segments[0].empty()) {
+        return;
+    }
+    received.controller = decoded(segments[0]);
+    received.action = decoded(segments[1]);
+    for (size_t at = 2; at + 1 < segments.size(); at += 2) {
+        received.pairs.emplace_back(decoded(segments[at]), replaceAll(decoded(segments[at + 1]), "_a", "/"));
+    }
+    if (request.method == "POST" && isFormBody(request)) {
+        for (auto& pair : formPairs(request.body)) {
+            received.pairs.push_back(std::move(pair));
+        }
+    }
+}
+
+bool DevServer::State::checkSignature(const ReceivedRequest& received) const {
+    std::map<std::string, std::string> signedPairs;
+    for (const auto& [key, value] : received.pairs) {
+        if (!value.empty()) {
+            signedPairs[key] = value;
+        }
+    }
+    signedPairs["timestamp"] = received.header("timestamp").value_or("");
+    if (std::string sign = received.header("usersign").value_or(""); !sign.empty()) {
+        signedPairs["user_sign"] = sign;
+    }
+    return received.header("sign") == signatureOf(signedPairs, options.keys);
+}
+
+std::optional<Reply> DevServer::State::replyFor(const ReceivedRequest& received) {
+    {
+        std::lock_guard lock(mutex);
+        if (auto exact = replies.find(received.path); exact != replies.end()) {
+            return exact->second;
+        }
+        if (received.isApi()) {
+            std::string route = ApiRoot + received.controller + "/" + received.action;
+            if (auto found = replies.find(route); found != replies.end()) {
+                return found->second;
+            }
+        }
+    }
+    if (auto reply = fixtureReply(received)) {
+        return reply;
+    }
+    return builtInReply(received);
+}
+
+std::optional<Reply> DevServer::State::builtInReply(const ReceivedRequest& received) const {
+    Reply reply;
+    if (received.path == "/pv.php" || received.path == "/install.php" || received.path == "/GoodsCount/interface.php") {
+        reply.body = envelope(0, "");
+        return reply;
+    }
+    if (received.path == "/upload.php") {
+        if (received.files.empty()) {
+            reply.body = envelope(1, "没有上传文件");
+        } else {
+            nlohmann::json data = {{"url", baseUrl() + "/static/uploads/" + received.files.front().filename}};
+            reply.body = envelope(0, "", data.dump());
+        }
+        // The upload endpoint serves its JSON as a web page.
+        reply.contentType = "text/html; charset=utf-8";
+        return reply;
+    }
+    if (received.isApi()) {
+        // An API route without a fixture still answers in the envelope, with nothing in it.
+        reply.body = envelope(0, "", "[]");
+        return reply;
+    }
+    return std::nullopt;
+}
+
+std::optional<Reply> DevServer::State::fixtureReply(const ReceivedRequest& received) const {
+    if (options.fixtures.empty()) {
+        return std::nullopt;
+    }
+    std::filesystem::path file;
+    if (received.isApi()) {
+        file = options.fixtures / "api" / received.controller / (received.action + ".json");
+    } else {
+        // Only the pictures and pages under static/ are served as files.
+        std::filesystem::path relative = std::filesystem::path(received.path).relative_path().lexically_normal();
+        if (relative.empty() || *relative.begin() != "static") {
+            return std::nullopt;
+        }
+        file = options.fixtures / relative;
+    }
+    auto bytes = kit::readFile(file);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    Reply reply;
+    reply.body = std::move(*bytes);
+    std::string extension = file.extension().string();
+    if (extension == ".png") {
+        reply.contentType = "image/png";
+        // Pictures may be kept by the app's caches like those of the real server.
+        reply.headers.emplace_back("Cache-Control", "max-age=86400");
+    } else if (extension == ".jpg" || extension == ".jpeg") {
+        reply.contentType = "image/jpeg";
+        reply.headers.emplace_back("Cache-Control", "max-age=86400");
+    } else if (extension == ".html") {
+        reply.contentType = "text/html; charset=utf-8";
+    }
+    return reply;
+}
+
+void DevServer::State::waitWhileHeld() {
+    std::unique_lock lock(mutex);
+    uint64_t generation = releaseGeneration;
+    released.wait(lock, [&] { return stopping || releaseGeneration != generation; });
+}
+
+void DevServer::State::serve(const httplib::Request& request, httplib::Response& response) {
+    ReceivedRequest received = record(request);
+    {
+        std::lock_guard lock(mutex);
+        this->received.push_back(received);
+    }
+    if (received.isApi() && options.verifySignatures && !received.signatureValid) {
+        response.set_content(envelope(SignatureErrno, "签名错误"), "application/json; charset=utf-8");
+        return;
+    }
+    std::optional<Reply> reply = replyFor(received);
+    if (!reply) {
+        response.status = 404;
+        response.set_content("<html><body><h1>404 Not Found</h1></body></html>", "text/html; charset=utf-8");
+        return;
+    }
+    if (reply->hold) {
+        waitWhileHeld();
+    }
+    response.status = reply->status;
+    for (const auto& [name, value] : reply->headers) {
+        response.set_header(name, value);
+    }
+    std::string body =
+        reply->contentType.rfind("image/", 0) == 0 ? reply->body : replaceAll(reply->body, "{{BASE}}", baseUrl());
+    response.set_content(body, reply->contentType);
+}
+
+DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
+    m_state->options = std::move(options);
+}
+
+DevServer::~DevServer() {
+    stop();
+}
+
+bool DevServer::start() {
+    State& state = *m_state;
+    if (state.server.is_running()) {
+        return true;
+    }
+    auto handler = [&state](const httplib::Request& request, httplib::Response& response) {
+        state.serve(request, response);
+    };
+    state.server.Get(".*", handler);
+    state.server.Post(".*", handler);
+    state.server.Put(".*", handler);
+    state.server.Delete(".*", handler);
+    if (state.options.port == 0) {
+        state.port = state.server.bind_to_any_port(state.options.host);
+    } else {
+        state.port = state.server.bind_to_port(state.options.host, state.options.port) ? state.options.port : -1;
+    }
+    if (state.port <= 0) {
+        return false;
+    }
+    {
+        std::lock_guard lock(state.mutex);
+        state.stopping = false;
+    }
+    state.listenEnded = false;
+    state.thread = std::thread([&state] {
+        state.server.listen_after_bind();
+        state.listenEnded = true;
+    });
+    // stop() only reaches a server that has begun listening, so start() returns once it has.
+    while (!state.server.is_running() && !state.listenEnded) {
+        std::this_thread::yield();
+    }
+    return state.server.is_running();
+}
+
+void DevServer::stop() {
+    State& state = *m_state;
+    {
+        std::lock_guard lock(state.mutex);
+        state.stopping = true;
+    }
+    state.released.notify_all();
+    state.server.stop();
+    if (state.thread.joinable()) {
+        state.thread.join();
+    }
+}
+
+bool DevServer::isRunning() const {
+    return m_state->server.is_running();
+}
+
+int DevServer::port() const {
+    return m_state->port;
+}
+
+std::string DevServer::baseUrl() const {
+    return m_state->baseUrl();
+}
+
+void DevServer::setReply(const std::string& path, Reply reply) {
+    std::lock_guard lock(m_state->mutex);
+    m_state->replies[path] = std::move(reply);
+}
+
+void DevServer::setReply(const std::string& path, std::string jsonBody) {
+    Reply reply;
+    reply.body = std::move(jsonBody);
+    setReply(path, std::move(reply));
+}
+
+void DevServer::setApiReply(const std::string& controllerAndAction, std::string jsonBody) {
+    setReply(ApiRoot + controllerAndAction, std::move(jsonBody));
+}
+
+void DevServer::clearReplies() {
+    std::lock_guard lock(m_state->mutex);
+    m_state->replies.clear();
+}
+
+void DevServer::releaseHeldReplies() {
+    {
+        std::lock_guard lock(m_state->mutex);
+        ++m_state->releaseGeneration;
+    }
+    m_state->released.notify_all();
+}
+
+std::vector<ReceivedRequest> DevServer::requests() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->received;
+}
+
+std::optional<ReceivedRequest> DevServer::lastRequest() const {
+    std::lock_guard lock(m_state->mutex);
+    if (m_state->received.empty()) {
+        return std::nullopt;
+    }
+    return m_state->received.back();
+}
+
+size_t DevServer::requestCount() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->received.size();
+}
+
+void DevServer::clearRequests() {
+    std::lock_guard lock(m_state->mutex);
+    m_state->received.clear();
+}
+
+} // namespace devserver

@@ -1,0 +1,121 @@
+#pragma once
+// The local API server: speaks the app's protocol over real HTTP so that tests (in-process, on a
+// free loopback port) and `make run` (the zorva_devserver program) talk to something that checks
+// request signatures the way the real server does, serves fixture replies and records everything
+// it received. Every member may be called from any thread.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace devserver {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// The fixed texts around the signed values; they must equal the app's configured ones.
+struct SigningKeys {
+    std::string prefix;
+    std::string suffix;
+};
+
+struct UploadedFile {
+    std::string field;
+    std::string filename;
+    std::string contentType;
+    std::string content;
+};
+
+struct ReceivedRequest {
+    std::string method;
+    std::string path;   // percent-decoded path, without the query
+    std::string target; // the request line's target as sent
+    // "/index.php/Mobile/<controller>/<action>/..." requests only.
+    std::string controller;
+    std::string action;
+    // GET: the path pairs after the action, "_a" read as "/"; POST: those and the form body's pairs.
+    Pairs pairs;
+    Pairs headers; // names as sent (the order is not kept by the HTTP layer)
+    std::string body;
+    std::vector<UploadedFile> files;
+    // API requests: whether the "sign" header matched; other paths: true.
+    bool signatureValid = true;
+
+    bool isApi() const { return !controller.empty(); }
+    // Header lookup ignores case; nullopt when absent.
+    std::optional<std::string> header(const std::string& name) const;
+    // The last value of a pair; nullopt when absent.
+    std::optional<std::string> pair(const std::string& key) const;
+};
+
+struct Reply {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json; charset=utf-8";
+    Pairs headers;
+    // The reply waits until releaseHeldReplies() or stop(): lets a test run a client time-out.
+    bool hold = false;
+};
+
+struct Options {
+    std::string host = "127.0.0.1";
+    int port = 0;                   // 0: any free port
+    std::filesystem::path fixtures; // empty: only the replies set by setReply and the built-in ones
+    SigningKeys keys;
+    bool verifySignatures = true;
+};
+
+class DevServer {
+public:
+    explicit DevServer(Options options);
+    ~DevServer(); // stops
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    // Binds and starts serving on a background thread. False when the port could not be bound.
+    bool start();
+    void stop();
+    bool isRunning() const;
+
+    int port() const;
+    // "http://127.0.0.1:<port>": the app's API base and statistics host in tests.
+    std::string baseUrl() const;
+
+    // The reply for a path. For API requests `path` may name the route without its pairs
+    // ("/index.php/Mobile/Goods/getTagGoodsList_v1"); an exact path wins over the route.
+    // "{{BASE}}" in a body is replaced by baseUrl() when served.
+    void setReply(const std::string& path, Reply reply);
+    void setReply(const std::string& path, std::string jsonBody);
+    // Shorthand for an API route: setApiReply("Goods/getTagGoodsList_v1", body).
+    void setApiReply(const std::string& controllerAndAction, std::string jsonBody);
+    void clearReplies();
+    void releaseHeldReplies();
+
+    std::vector<ReceivedRequest> requests() const;
+    std::optional<ReceivedRequest> lastRequest() const;
+    size_t requestCount() const;
+    void clearRequests();
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+// The server's reading of a request signature: the pairs' values in key order (numeric-aware),
+// wrapped in the prefix and suffix, as SHA-1 in lower-case hexadecimal.
+std::string signatureOf(const std::map<std::string, std::string>& signedPairs, const SigningKeys& keys);
+// Numeric-aware, case-sensitive ordering of keys: digit runs by their value, "k9" before "k10".
+bool keyLess(const std::string& left, const std::string& right);
+
+// The envelope every API reply has.
+std::string envelope(int errnoValue, const std::string& errmsg, const std::string& dataJson = "null");
+
+// Reads "api_sign_prefix" and "api_sign_suffix" of the app's configuration file; the app's
+// built-in values when the file or a key is missing.
+SigningKeys signingKeysFromConfig(const std::filesystem::path& configFile);
+
+} // namespace devserver

@@ -1,0 +1,70 @@
+// zorva_devserver: the local API server for running the app on this machine (`make run`).
+// Serves the fixture replies, checks request signatures with the app's configured keys and prints
+// the URL to put in the app's configuration (ZORVA_API_BASE).
+
+#include "DevServer.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t s_stop = 0;
+
+void onSignal(int) {
+    s_stop = 1;
+}
+
+void usage() {
+    std::cerr << "usage: zorva_devserver [--host 127.0.0.1] [--port 8088] [--fixtures DIR] [--config FILE]"
+                 " [--no-verify]\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    devserver::Options options;
+    options.port = 8088;
+    options.fixtures = ZORVA_DEVSERVER_FIXTURES;
+    std::filesystem::path config = ZORVA_DEFAULT_CONFIG;
+    if (const char* fromEnvironment = std::getenv("ZORVA_CONFIG"); fromEnvironment && *fromEnvironment) {
+        config = fromEnvironment;
+    }
+    for (int i = 1; i < argc; ++i) {
+        std::string flag = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (flag == "--port" && hasValue) {
+            options.port = std::atoi(argv[++i]);
+        } else if (flag == "--host" && hasValue) {
+            options.host = argv[++i];
+        } else if (flag == "--fixtures" && hasValue) {
+            options.fixtures = argv[++i];
+        } else if (flag == "--config" && hasValue) {
+            config = argv[++i];
+        } else if (flag == "--no-verify") {
+            options.verifySignatures = false;
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    options.keys = devserver::signingKeysFromConfig(config);
+
+    devserver::DevServer server(options);
+    if (!server.start()) {
+        std::cerr << "zorva_devserver: cannot listen on " << options.host << ":" << options.port << "\n";
+        return 1;
+    }
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    std::cout << server.baseUrl() << std::endl;
+    while (!s_stop) {
+        pause();
+    }
+    server.stop();
+    return 0;
+}
