@@ -1,0 +1,75 @@
+#include "kit/base/AppContext.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/base/RunLoop.h"
+#include "kit/base/Settings.h"
+
+#include "TestApp.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Counter {
+    static inline int made = 0;
+    int value = 0;
+    Counter() { ++made; }
+};
+
+std::vector<std::string>* s_goneOrder = nullptr;
+
+struct First {
+    ~First() { s_goneOrder->push_back("first"); }
+};
+struct Second {
+    std::shared_ptr<First> first = kit::AppContext::current().shared<First>();
+    ~Second() { s_goneOrder->push_back("second"); }
+};
+
+} // namespace
+
+TEST(AppContext, SharedInstanceIsMadeOnceAndFreshAfterRelaunch) {
+    testing_support::TestApp app;
+    Counter::made = 0;
+    app.context().shared<Counter>()->value = 5;
+    EXPECT_EQ(kit::AppContext::current().shared<Counter>()->value, 5);
+    EXPECT_EQ(Counter::made, 1);
+    app.relaunch();
+    EXPECT_EQ(kit::AppContext::current().shared<Counter>()->value, 0);
+    EXPECT_EQ(Counter::made, 2);
+}
+
+TEST(AppContext, SharedInstancesGoNewestFirstWhenTheAppEnds) {
+    std::vector<std::string> gone;
+    s_goneOrder = &gone;
+    {
+        testing_support::TestApp app;
+        app.context().shared<Second>();
+    }
+    EXPECT_EQ(gone, (std::vector<std::string>{"second", "first"}));
+    EXPECT_EQ(kit::AppContext::currentOrNull(), nullptr);
+}
+
+TEST(AppContext, RelaunchKeepsSettingsAndFilesButNotObserversOrTimers) {
+    testing_support::TestApp app;
+    int posts = 0;
+    auto token = app.context().notifications().addObserver("nightMode", [&](const kit::Notification&) { ++posts; });
+    app.context().settings().setBool("nightMode", true);
+    bool fired = false;
+    app.context().loop().schedule(5, [&] { fired = true; });
+    app.relaunch();
+    app.advance(10);
+    app.context().notifications().post("nightMode");
+    EXPECT_FALSE(fired);
+    EXPECT_EQ(posts, 0);
+    EXPECT_TRUE(app.context().settings().boolForKey("nightMode"));
+    EXPECT_TRUE(std::filesystem::is_directory(app.context().folders().documents()));
+}
+
+TEST(AppContext, ClockOfTheAppIsTheManualClockOfTheTest) {
+    testing_support::TestApp app(1000);
+    EXPECT_DOUBLE_EQ(app.context().now(), 1000);
+    app.advance(2.5);
+    EXPECT_DOUBLE_EQ(kit::AppContext::current().now(), 1002.5);
+}
