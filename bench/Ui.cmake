@@ -1,0 +1,1 @@
+zorva_benchmark(bench_ui SOURCES ${CMAKE_CURRENT_LIST_DIR}/UiBench.cpp DEPS headless_host kit_ui)
