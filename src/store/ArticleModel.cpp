@@ -94,3 +94,55 @@ bool ArticleModel::operator==(const ArticleModel& other) const {
     };
     return plain(*this) == plain(other) && sameRecord(attr_info, other.attr_info);
 }
+
+std::shared_ptr<ArticleModel> ArticleModel::initWithArchive(const kit::ArchiveReader& archive) {
+    auto article = std::make_shared<ArticleModel>();
+    article->article_id = archive.decodeText("article_id");
+    article->article_title = archive.decodeText("article_title");
+    article->comment_num = archive.decodeInteger("comment_num");
+    article->create_time = archive.decodeInteger("create_time");
+    article->user_name = archive.decodeText("user_name");
+    article->attr_info = archive.decodeObject<AttrInfo>("attrInfo");
+    if (std::optional<kit::Value> channels = archive.decodeValue("channelList"); channels && channels->is_array()) {
+        article->channel_list = std::move(*channels);
+    }
+    if (std::optional<kit::Value> ids = archive.decodeValue("channelIdList"); ids && ids->is_array()) {
+        article->channel_id_list = std::move(*ids);
+    }
+    if (std::optional<kit::Value> images = archive.decodeValue("imageList"); images && images->is_array()) {
+        for (const kit::Value& image : *images) {
+            if (image.is_string()) {
+                article->image_list.push_back(image.get<std::string>());
+            }
+        }
+    }
+    article->collection_status = archive.decodeBool("collection_status");
+    article->article_url = archive.decodeText("article_url");
+    article->article_share_url = archive.decodeText("article_share_url");
+    article->content = archive.decodeText("content");
+    article->read_num = archive.decodeInteger("read_num");
+    article->collection_number = archive.decodeInteger("collection_num");
+    article->page_value = archive.decodeText("page_value");
+    return article;
+}
+
+void ArticleModel::encodeWithArchive(kit::ArchiveWriter& archive) const {
+    archive.encodeText("article_id", article_id);
+    archive.encodeText("article_title", article_title);
+    archive.encodeInteger("comment_num", comment_num);
+    archive.encodeInteger("create_time", create_time);
+    archive.encodeText("user_name", user_name);
+    if (attr_info) {
+        archive.encodeObject("attrInfo", *attr_info);
+    }
+    archive.encodeValue("channelList", channel_list);
+    archive.encodeValue("channelIdList", channel_id_list);
+    archive.encodeValue("imageList", kit::Value(image_list));
+    archive.encodeBool("collection_status", collection_status);
+    archive.encodeText("article_url", article_url);
+    archive.encodeText("article_share_url", article_share_url);
+    archive.encodeText("content", content);
+    archive.encodeInteger("read_num", read_num);
+    archive.encodeInteger("collection_num", collection_number);
+    archive.encodeText("page_value", page_value);
+}

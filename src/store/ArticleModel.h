@@ -4,6 +4,8 @@
 // article lists as their caches.
 
 // The channel list is kept as the server sent it, so the record needs the complete value type.
+#include "kit/base/KeyedArchive.h"
+
 #include <nlohmann/json.hpp>
 
 #include "kit/base/Value.h"
@@ -15,8 +17,13 @@
 
 class AttrInfo;
 
-class ArticleModel {
+class ArticleModel : public kit::Archivable {
 public:
+    static constexpr const char* ArchiveClassName = "ArticleModel";
+    static std::shared_ptr<ArticleModel> initWithArchive(const kit::ArchiveReader& archive);
+    std::string archiveClassName() const override { return ArchiveClassName; }
+    void encodeWithArchive(kit::ArchiveWriter& archive) const override;
+
     // One article object of a reply; nothing when its id or title is missing or empty.
     static std::shared_ptr<ArticleModel> jsonPaserOneArticleWithDictionary(const kit::Value& dictionary);
 

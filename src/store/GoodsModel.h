@@ -3,6 +3,8 @@
 // screens and the caches pass it around. Filled by the goods readers of MMJsonPaserManager, from a
 // stored reminder row, or from its keyed archive; the lists change a few fields in place.
 
+#include "kit/base/KeyedArchive.h"
+
 #include "kit/base/Value.h"
 
 #include <cstdint>
@@ -14,8 +16,13 @@
 class ShopModel;
 class TagModel;
 
-class GoodsModel {
+class GoodsModel : public kit::Archivable {
 public:
+    static constexpr const char* ArchiveClassName = "GoodsModel";
+    static std::shared_ptr<GoodsModel> initWithArchive(const kit::ArchiveReader& archive);
+    std::string archiveClassName() const override { return ArchiveClassName; }
+    void encodeWithArchive(kit::ArchiveWriter& archive) const override;
+
     // A goods item rebuilt from a reminder row (the dictionary the reminder table reads back).
     static std::shared_ptr<GoodsModel> initWithDictionary(const kit::Value& row);
     // The first candidate below 11 of a template text such as "12_4"; 3 when there is none.

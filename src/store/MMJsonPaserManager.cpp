@@ -11,6 +11,7 @@
 #include "WsMenuModel.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/base/KeyedArchive.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/TextLayout.h"
 
@@ -410,11 +411,13 @@ void MMJsonPaserManager::saveRightGoods(const std::shared_ptr<GoodsModel>& goods
     if (!goods) {
         return;
     }
-    (void)rightGoodsPath;
+    // Written whole over the previous goods; a failed write keeps the previous one.
+    kit::archiveRootListToFile(std::vector<std::shared_ptr<GoodsModel>>{goods}, rightGoodsPath());
 }
 
 std::shared_ptr<GoodsModel> MMJsonPaserManager::getRightGoods() {
-    return nullptr;
+    std::vector<std::shared_ptr<GoodsModel>> stored = kit::unarchiveObjectListWithFile<GoodsModel>(rightGoodsPath());
+    return stored.empty() ? nullptr : stored.front();
 }
 
 double MMJsonPaserManager::heightForRowWithTitleString(const std::string& title, kit::ui::Size size) {

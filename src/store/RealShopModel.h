@@ -3,12 +3,19 @@
 // texts): kept in the shop-attribute table and the "ShopProCacheData" archive, read by the mall
 // web pages.
 
+#include "kit/base/KeyedArchive.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 
-class RealShopModel {
+class RealShopModel : public kit::Archivable {
 public:
+    static constexpr const char* ArchiveClassName = "RealShopModel";
+    static std::shared_ptr<RealShopModel> initWithArchive(const kit::ArchiveReader& archive);
+    std::string archiveClassName() const override { return ArchiveClassName; }
+    void encodeWithArchive(kit::ArchiveWriter& archive) const override;
+
     static std::shared_ptr<RealShopModel> initRealShopModel();
 
     std::string shopName;
@@ -20,5 +27,5 @@ public:
     int64_t supPostagePrice = 0;
     std::string tryCenterUrl;
 
-    bool operator==(const RealShopModel&) const = default;
+    bool operator==(const RealShopModel& other) const;
 };

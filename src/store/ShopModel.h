@@ -2,12 +2,19 @@
 // A shop of a goods item and a row of the followable shop list: filled from replies by the goods
 // readers and the follow-list mapping, stored in the shop table and archived with goods records.
 
+#include "kit/base/KeyedArchive.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 
-class ShopModel {
+class ShopModel : public kit::Archivable {
 public:
+    static constexpr const char* ArchiveClassName = "ShopModel";
+    static std::shared_ptr<ShopModel> initWithArchive(const kit::ArchiveReader& archive);
+    std::string archiveClassName() const override { return ArchiveClassName; }
+    void encodeWithArchive(kit::ArchiveWriter& archive) const override;
+
     // The starting point of every reader that makes a shop: empty texts, zero numbers.
     static std::shared_ptr<ShopModel> initShop();
 
@@ -24,5 +31,5 @@ public:
     std::string first_intro;
     int64_t latestGoodsId = 0;
 
-    bool operator==(const ShopModel&) const = default;
+    bool operator==(const ShopModel& other) const;
 };

@@ -2,14 +2,21 @@
 // One tag: a tab of the home page, a tag whose goods feed the user opens, a shortcut button of the
 // recommend header, or a small label on a goods item. The tag caches store lists of them.
 
+#include "kit/base/KeyedArchive.h"
+
 #include "kit/base/Value.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-class TagModel {
+class TagModel : public kit::Archivable {
 public:
+    static constexpr const char* ArchiveClassName = "TagModel";
+    static std::shared_ptr<TagModel> initWithArchive(const kit::ArchiveReader& archive);
+    std::string archiveClassName() const override { return ArchiveClassName; }
+    void encodeWithArchive(kit::ArchiveWriter& archive) const override;
+
     // A tag with the defaults every tag list starts from: template 3, type 1, category 100.
     static std::shared_ptr<TagModel> initTag();
     // A tag from a shortcut-tag object of the recommend header; nothing when its "tag_id" is null.
@@ -34,5 +41,5 @@ public:
     int64_t isRemind = 0;
     bool is_business = false;
 
-    bool operator==(const TagModel&) const = default;
+    bool operator==(const TagModel& other) const;
 };
