@@ -1,0 +1,114 @@
+#pragma once
+// Local and remote notifications of the app. Local notifications (sale-start and sign-in
+// reminders) are kept in a file of the app home so they outlive a relaunch; when the run loop's
+// clock passes a fire date the notification goes to the application delegate at once if the app
+// is active, and otherwise waits among the presented notifications (as the phone shows them) until
+// a tap brings the app to the front and delivers it. Remote notifications: registration gives a
+// device token through the application delegate, and the push service's payloads arrive the same
+// way.
+
+#include "kit/base/Timer.h"
+#include "kit/base/Value.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+enum class RepeatInterval { None = 0, Day = 1 };
+
+// Kinds of alert the user allowed (registration of the notification types).
+namespace NotificationType {
+constexpr unsigned None = 0;
+constexpr unsigned Badge = 1;
+constexpr unsigned Sound = 2;
+constexpr unsigned Alert = 4;
+} // namespace NotificationType
+
+inline constexpr const char* DefaultNotificationSound = "default";
+
+struct LocalNotification {
+    // Given by the service when scheduled; cancelling goes by it.
+    std::string identifier;
+    double fireDate = 0;  // seconds since 1970
+    std::string timeZone; // empty: an absolute moment; a zone name: wall-clock time in that zone
+    RepeatInterval repeatInterval = RepeatInterval::None;
+    std::string alertBody;
+    std::string alertAction;
+    std::string soundName; // empty: silent
+    int64_t applicationIconBadgeNumber = 0;
+    Value userInfo = Value::object();
+
+    // The form the application delegate receives: {"identifier", "fireDate", "timeZone",
+    // "repeatInterval", "alertBody", "alertAction", "soundName", "applicationIconBadgeNumber",
+    // "userInfo"}.
+    Value toValue() const;
+    static LocalNotification fromValue(const Value& value);
+};
+
+class NotificationService {
+public:
+    // The notifications of the running app, read from <home>/Library/Preferences.
+    NotificationService();
+    ~NotificationService();
+    NotificationService(const NotificationService&) = delete;
+    NotificationService& operator=(const NotificationService&) = delete;
+
+    // Created on first use; the app asks for it at launch so that stored reminders fire.
+    static std::shared_ptr<NotificationService> shared();
+
+    // Types (NotificationType bits) the app registered for.
+    void registerUserNotificationTypes(unsigned types);
+    unsigned registeredTypes() const { return m_types; }
+
+    // Local notifications. Returns the scheduled copy (with its identifier).
+    LocalNotification schedule(LocalNotification notification);
+    // Sorted by fire date.
+    std::vector<LocalNotification> scheduled() const;
+    bool cancel(const std::string& identifier);
+    void cancelAll();
+    // Cancels every notification whose user info has `key`; returns how many.
+    int cancelAllWithUserInfoKey(const std::string& key);
+    // Cancels every notification whose user info value for `key` is true (the app's flag rule).
+    int cancelAllWithUserInfoFlag(const std::string& key);
+    int cancelAllMatching(const std::function<bool(const LocalNotification&)>& predicate);
+
+    // Fired while the app was not active: waiting for the user, newest last.
+    std::vector<LocalNotification> presented() const;
+    // The user taps a presented notification: the app comes to the front (inactive), the delegate
+    // receives it, then the app becomes active. False when no such notification is presented.
+    bool tap(const std::string& identifier);
+    // Launch options of an app started by tapping `notification` while it was not running.
+    static Value launchOptionsForTap(const LocalNotification& notification);
+
+    // Remote notifications. Registering tells the application delegate the device token on a later
+    // turn of the run loop.
+    void registerForRemoteNotifications();
+    void unregisterForRemoteNotifications();
+    bool isRegisteredForRemoteNotifications() const { return m_remoteRegistered; }
+    std::string deviceToken() const;
+    // The push service delivers `payload`; ignored while unregistered. True when delivered.
+    bool deliverRemoteNotification(const Value& payload);
+
+private:
+    void load();
+    void save() const;
+    void arm();
+    void fireDue();
+    void deliver(const LocalNotification& notification);
+
+    std::vector<LocalNotification> m_scheduled;
+    std::vector<LocalNotification> m_presented;
+    int64_t m_nextNumber = 1;
+    unsigned m_types = NotificationType::None;
+    bool m_remoteRegistered = false;
+    Timer m_timer;
+};
+
+} // namespace kit

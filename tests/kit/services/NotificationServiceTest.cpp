@@ -1,0 +1,165 @@
+#include "TestApp.h"
+
+#include "kit/services/NotificationService.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/ApplicationDelegate.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using kit::LocalNotification;
+using kit::NotificationService;
+using kit::ui::Application;
+using kit::ui::ApplicationState;
+
+struct Received {
+    kit::Value notification;
+    ApplicationState state;
+};
+
+class RecordingDelegate : public kit::ui::ApplicationDelegate {
+public:
+    void didReceiveLocalNotification(Application& application, const kit::Value& notification) override {
+        local.push_back({notification, application.state()});
+    }
+    void didRegisterForRemoteNotifications(Application&, const std::string& token) override { tokens.push_back(token); }
+    void didReceiveRemoteNotification(Application&, const kit::Value& payload) override { remote.push_back(payload); }
+
+    std::vector<Received> local;
+    std::vector<std::string> tokens;
+    std::vector<kit::Value> remote;
+};
+
+class NotificationServiceTest : public ::testing::Test {
+protected:
+    NotificationServiceTest() { launch(); }
+
+    void launch() {
+        delegate = std::make_shared<RecordingDelegate>();
+        Application::shared().launch(delegate);
+    }
+    void relaunch() {
+        app.relaunch();
+        launch();
+    }
+
+    LocalNotification reminder(double inSeconds, kit::Value userInfo) {
+        LocalNotification n;
+        n.fireDate = app.context().now() + inSeconds;
+        n.alertBody = "通知内容";
+        n.alertAction = "打开";
+        n.soundName = kit::DefaultNotificationSound;
+        n.applicationIconBadgeNumber = 1;
+        n.userInfo = std::move(userInfo);
+        return n;
+    }
+
+    testing_support::TestApp app;
+    std::shared_ptr<RecordingDelegate> delegate;
+};
+
+TEST_F(NotificationServiceTest, ScheduledReminderSurvivesRelaunchAndFiresWhenTheClockPassesIt) {
+    NotificationService::shared()->schedule(reminder(300, {{"goodsID", 42}}));
+    app.advance(100);
+    relaunch();
+
+    auto stored = NotificationService::shared()->scheduled();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].alertBody, "通知内容");
+    EXPECT_EQ(stored[0].userInfo["goodsID"], 42);
+
+    app.advance(199);
+    EXPECT_TRUE(delegate->local.empty());
+    app.advance(1);
+    ASSERT_EQ(delegate->local.size(), 1u);
+    EXPECT_EQ(delegate->local[0].state, ApplicationState::Active);
+    EXPECT_EQ(delegate->local[0].notification["userInfo"]["goodsID"], 42);
+    EXPECT_EQ(delegate->local[0].notification["alertAction"], "打开");
+    EXPECT_TRUE(NotificationService::shared()->scheduled().empty());
+}
+
+TEST_F(NotificationServiceTest, FiredInTheBackgroundWaitsForATapAndArrivesInactive) {
+    auto service = NotificationService::shared();
+    service->registerUserNotificationTypes(kit::NotificationType::Badge | kit::NotificationType::Sound |
+                                           kit::NotificationType::Alert);
+    auto scheduled = service->schedule(reminder(60, {{"task", 3}}));
+    Application::shared().enterBackground();
+    app.advance(60);
+
+    EXPECT_TRUE(delegate->local.empty());
+    ASSERT_EQ(service->presented().size(), 1u);
+    EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 1);
+
+    EXPECT_TRUE(service->tap(scheduled.identifier));
+    ASSERT_EQ(delegate->local.size(), 1u);
+    EXPECT_EQ(delegate->local[0].state, ApplicationState::Inactive);
+    EXPECT_EQ(Application::shared().state(), ApplicationState::Active);
+    EXPECT_TRUE(service->presented().empty());
+    EXPECT_FALSE(service->tap(scheduled.identifier));
+}
+
+TEST_F(NotificationServiceTest, CancelByKeyRemovesOnlyMatchingNotifications) {
+    auto service = NotificationService::shared();
+    service->schedule(reminder(10, {{"task", 1}}));
+    service->schedule(reminder(20, {{"task", false}}));
+    service->schedule(reminder(30, {{"goodsID", 7}}));
+    service->schedule(reminder(40, {{"ActivityNotification", "1"}}));
+
+    EXPECT_EQ(service->cancelAllWithUserInfoFlag("task"), 1);
+    EXPECT_EQ(service->scheduled().size(), 3u);
+    EXPECT_EQ(service->cancelAllWithUserInfoKey("task"), 1);
+    EXPECT_EQ(service->cancelAllWithUserInfoFlag("ActivityNotification"), 1);
+
+    auto left = service->scheduled();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].userInfo["goodsID"], 7);
+
+    relaunch();
+    EXPECT_EQ(NotificationService::shared()->scheduled().size(), 1u);
+    app.advance(100);
+    ASSERT_EQ(delegate->local.size(), 1u);
+    EXPECT_EQ(delegate->local[0].notification["userInfo"]["goodsID"], 7);
+}
+
+TEST_F(NotificationServiceTest, CancelOneAndCancelAllStopDelivery) {
+    auto service = NotificationService::shared();
+    auto first = service->schedule(reminder(10, {}));
+    service->schedule(reminder(20, {}));
+    EXPECT_TRUE(service->cancel(first.identifier));
+    EXPECT_FALSE(service->cancel(first.identifier));
+    app.advance(15);
+    EXPECT_TRUE(delegate->local.empty());
+    service->cancelAll();
+    app.advance(100);
+    EXPECT_TRUE(delegate->local.empty());
+}
+
+TEST_F(NotificationServiceTest, DailyReminderRepeatsAndStaysScheduled) {
+    auto service = NotificationService::shared();
+    auto daily = reminder(3600, {{"announceTime", 1}});
+    daily.repeatInterval = kit::RepeatInterval::Day;
+    service->schedule(daily);
+    app.advance(3600);
+    app.advance(86400);
+    EXPECT_EQ(delegate->local.size(), 2u);
+    ASSERT_EQ(service->scheduled().size(), 1u);
+    EXPECT_DOUBLE_EQ(service->scheduled()[0].fireDate, daily.fireDate + 2 * 86400);
+}
+
+TEST_F(NotificationServiceTest, RemoteRegistrationGivesATokenAndPayloadsFlowOnlyWhileRegistered) {
+    auto service = NotificationService::shared();
+    EXPECT_FALSE(service->deliverRemoteNotification({{"aps", {{"alert", "hi"}}}}));
+    service->registerForRemoteNotifications();
+    app.advance(0);
+    ASSERT_EQ(delegate->tokens.size(), 1u);
+    EXPECT_EQ(delegate->tokens[0].size(), 64u);
+    EXPECT_TRUE(service->deliverRemoteNotification({{"aps", {{"alert", "hi"}}}}));
+    ASSERT_EQ(delegate->remote.size(), 1u);
+    service->unregisterForRemoteNotifications();
+    EXPECT_FALSE(service->deliverRemoteNotification({{"aps", {{"alert", "again"}}}}));
+    EXPECT_EQ(delegate->remote.size(), 1u);
+}
+
+} // namespace
