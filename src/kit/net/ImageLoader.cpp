@@ -187,7 +187,7 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         return static_cast<int64_t>(image.pixels.size() + image.encoded.size());
     }
 
-    void forgetMemory(const std::string& key) {
+    void forgetMemory(std::string key) { // a copy: callers pass keys of the list itself
         auto found = memoryIndex.find(key);
         if (found == memoryIndex.end()) {
             return;

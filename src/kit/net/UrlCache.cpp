@@ -181,7 +181,7 @@ struct UrlCache::Impl {
         return cost;
     }
 
-    void forgetMemory(const std::string& url) {
+    void forgetMemory(std::string url) { // a copy: callers pass keys of the list itself
         auto found = memoryIndex.find(url);
         if (found == memoryIndex.end()) {
             return;
@@ -231,7 +231,7 @@ struct UrlCache::Impl {
         }
     }
 
-    void forgetDisk(const std::string& name) {
+    void forgetDisk(std::string name) { // a copy: callers pass keys of the index itself
         auto found = diskIndex.find(name);
         if (found == diskIndex.end()) {
             return;

@@ -33,7 +33,8 @@ public:
     httplib::Server http;
 
     LoopbackServer() {
-        http.set_logger([this](const httplib::Request& request, const httplib::Response&) { record(request); });
+        // Recorded before the reply is written, so a client that has the reply finds its request here.
+        http.set_post_routing_handler([this](const httplib::Request& request, httplib::Response&) { record(request); });
     }
 
     ~LoopbackServer() {
@@ -69,9 +70,8 @@ public:
         return n;
     }
 
-    // Requests that have arrived but whose handler is still running (hung).
+    // Requests that have reached holdUntilReleased.
     int arrived() const { return m_arrived.load(); }
-    void noteArrival() { ++m_arrived; }
 
     void holdUntilReleased() {
         ++m_arrived;
