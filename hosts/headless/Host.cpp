@@ -84,7 +84,10 @@ void Host::terminate() {
     if (!m_context) {
         return;
     }
-    application().terminate();
+    // Another app launched since (one runs at a time) has already ended this one.
+    if (kit::AppContext::currentOrNull() == m_context.get()) {
+        application().terminate();
+    }
     m_delegate.reset();
     m_context->end();
     m_context.reset();

@@ -204,6 +204,12 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     presented->m_presenting.reset();
 
     auto shown = presented->viewIfLoaded();
+    if (auto window = presenter->m_coveredWindow.lock();
+        window && presenter->m_view && !presenter->m_view->superview()) {
+        presenter->m_view->setFrame(window->bounds());
+        window->insertSubview(presenter->m_view, 0);
+    }
+    presenter->m_coveredWindow.reset();
     if (shown && animated) {
         Rect frame = shown->frame();
         View::animate(PresentationDuration, [shown, frame] { shown->setFrame(frame.offsetBy(0, frame.height())); });
@@ -233,6 +239,12 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
 void ViewController::finishPresentation(bool presenting, const std::shared_ptr<ViewController>& presented,
                                         const std::function<void()>& completion) {
     if (presenting) {
+        // The presented screen covers the window: what it covers leaves the window until dismissal.
+        auto shown = presented->viewIfLoaded();
+        if (m_view && shown && m_view->superview() && m_view->superview() == shown->superview()) {
+            m_coveredWindow = m_view->superview();
+            m_view->removeFromSuperview();
+        }
         presented->endAppearanceTransition();
         endAppearanceTransition();
     } else {

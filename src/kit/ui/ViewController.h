@@ -119,6 +119,7 @@ private:
     std::vector<std::shared_ptr<ViewController>> m_children;
     std::shared_ptr<ViewController> m_presented;
     std::weak_ptr<ViewController> m_presenting;
+    std::weak_ptr<View> m_coveredWindow;
     uint64_t m_transitionId = 0;
     AppearanceState m_appearance = AppearanceState::Disappeared;
     bool m_appearingAnimated = false;

@@ -238,6 +238,7 @@ TEST_F(NavigationTest, ModalScreensAppearOverEverythingAndGoAwayAgain) {
     EXPECT_TRUE(presented);
     EXPECT_EQ(takeLog(), (Log{"M.viewDidAppear(animated)", "B.viewDidDisappear(animated)"}));
     EXPECT_EQ(host.window()->subviews().back(), modal->view());
+    EXPECT_FALSE(host.isVisible(*b->view())) << "what the modal screen covers is off the window";
 
     b->presentViewController(screen("N"), false);
     EXPECT_EQ(app->nav->presentedViewController(), modal) << "one presentation at a time";
@@ -250,6 +251,7 @@ TEST_F(NavigationTest, ModalScreensAppearOverEverythingAndGoAwayAgain) {
     EXPECT_EQ(takeLog(), (Log{"M.viewDidDisappear(animated)", "B.viewDidAppear(animated)"}));
     EXPECT_EQ(app->nav->presentedViewController(), nullptr);
     EXPECT_EQ(modal->view()->window(), nullptr);
+    EXPECT_TRUE(host.isVisible(*b->view()));
 }
 
 TEST_F(NavigationTest, TheMemoryWarningReachesEveryScreenOnTheStack) {
