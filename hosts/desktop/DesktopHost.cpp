@@ -1,0 +1,704 @@
+#include "desktop/DesktopHost.h"
+
+#include "desktop/GlibLoopDriver.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/Clock.h"
+#include "kit/base/RunLoop.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/ApplicationDelegate.h"
+#include "kit/ui/TextInput.h"
+#include "kit/ui/View.h"
+#include "kit/ui/Window.h"
+
+#include <gtk/gtk.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace desktop {
+
+using kit::ui::Point;
+
+namespace {
+
+std::filesystem::path makeTemporaryHome() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zorva-desktop-XXXXXX").string();
+    if (char* made = ::mkdtemp(pattern.data())) {
+        return made;
+    }
+    return std::filesystem::temp_directory_path() / "zorva-desktop";
+}
+
+bool samePixels(const kit::ui::Image* a, const kit::ui::Image* b) {
+    if (!a || !b) {
+        return a == b;
+    }
+    cairo_surface_t* left = a->surface();
+    cairo_surface_t* right = b->surface();
+    cairo_surface_flush(left);
+    cairo_surface_flush(right);
+    int height = cairo_image_surface_get_height(left);
+    int stride = cairo_image_surface_get_stride(left);
+    if (cairo_image_surface_get_width(left) != cairo_image_surface_get_width(right) ||
+        height != cairo_image_surface_get_height(right) || stride != cairo_image_surface_get_stride(right)) {
+        return false;
+    }
+    return std::memcmp(cairo_image_surface_get_data(left), cairo_image_surface_get_data(right),
+                       static_cast<std::size_t>(stride) * static_cast<std::size_t>(height)) == 0;
+}
+
+bool animating(const kit::ui::View& view) {
+    if (view.hasRunningAnimations()) {
+        return true;
+    }
+    return std::any_of(view.subviews().begin(), view.subviews().end(),
+                       [](const auto& subview) { return animating(*subview); });
+}
+
+// A finger moved by a script over real time: the back swipe and the end of a wheel drag.
+constexpr double FingerStepSeconds = 0.016;
+// How far one notch of the wheel drags, and how long after the last notch the finger lifts.
+constexpr double WheelNotchPoints = 40;
+constexpr guint WheelLiftMillis = 120;
+// Past this distance from where it went down the wheel's finger lifts and starts over.
+constexpr double WheelReachPoints = 180;
+// Fingers: the mouse is finger 0, the wheel 1, the back swipe 2.
+constexpr int MouseFinger = 0;
+constexpr int WheelFinger = 1;
+constexpr int SwipeFinger = 2;
+
+} // namespace
+
+struct DesktopHost::Impl {
+    DesktopHost* owner = nullptr;
+    DelegateFactory makeDelegate;
+    DesktopOptions options;
+    std::filesystem::path home;
+    bool ownsHome = false;
+    std::shared_ptr<kit::AppContext> context;
+    std::shared_ptr<kit::ui::ApplicationDelegate> delegate;
+    std::unique_ptr<GlibLoopDriver> driver;
+    std::function<void()> closedHandler;
+
+    GtkWidget* toplevel = nullptr;
+    GtkWidget* area = nullptr;
+    GtkIMContext* im = nullptr;
+    std::string preedit;
+
+    kit::ui::ImagePtr frame;
+    uint64_t frameNumber = 0;
+    guint frameIdle = 0;
+    guint tick = 0;
+
+    bool mouseDown = false;
+    bool wheelDown = false;
+    Point wheelStart;
+    Point wheelAt;
+    guint wheelLift = 0;
+
+    struct Swipe {
+        Point from;
+        Point to;
+        int steps = 0;
+        int step = 0;
+        guint source = 0;
+    } swipe;
+
+    std::shared_ptr<kit::ui::Window> window() const { return context ? kit::ui::Window::keyWindow() : nullptr; }
+
+    std::shared_ptr<kit::ui::TextInput> textInput() const {
+        auto key = window();
+        if (!key) {
+            return nullptr;
+        }
+        return std::dynamic_pointer_cast<kit::ui::TextInput>(key->firstResponder());
+    }
+
+    // --- frames ---------------------------------------------------------------------------------
+
+    void requestFrame() {
+        if (frameIdle == 0 && context) {
+            frameIdle = g_idle_add_full(G_PRIORITY_HIGH_IDLE + 10, &Impl::onFrameIdle, this, nullptr);
+        }
+    }
+
+    static gboolean onFrameIdle(gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        self->frameIdle = 0;
+        self->renderFrame();
+        return G_SOURCE_REMOVE;
+    }
+
+    void renderFrame() {
+        auto key = window();
+        if (!key || !area) {
+            return;
+        }
+        auto image = key->render(RenderScale);
+        if (image && !samePixels(image.get(), frame.get())) {
+            frame = std::move(image);
+            ++frameNumber;
+            gtk_widget_queue_draw(area);
+        }
+        placeInputMethodCursor();
+        if (animating(*key) && tick == 0) {
+            tick = gtk_widget_add_tick_callback(area, &Impl::onTick, this, nullptr);
+        }
+    }
+
+    static gboolean onTick(GtkWidget*, GdkFrameClock*, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        auto key = self->window();
+        if (!key || !animating(*key)) {
+            self->tick = 0;
+            self->requestFrame(); // the resting picture after the last step
+            return G_SOURCE_REMOVE;
+        }
+        self->renderFrame();
+        return G_SOURCE_CONTINUE;
+    }
+
+    static gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        if (self->frame) {
+            cairo_save(cr);
+            double factor = self->options.zoom / self->frame->scale();
+            cairo_scale(cr, factor, factor);
+            cairo_set_source_surface(cr, self->frame->surface(), 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
+        self->drawPreedit(cr);
+        return TRUE;
+    }
+
+    // --- text input -----------------------------------------------------------------------------
+
+    // Where the focused field is, in widget coordinates (empty when nothing is focused).
+    GdkRectangle focusedRect() const {
+        GdkRectangle rect{0, 0, 0, 0};
+        auto key = window();
+        auto view = key ? std::dynamic_pointer_cast<kit::ui::View>(key->firstResponder()) : nullptr;
+        if (!view || !view->window()) {
+            return rect;
+        }
+        auto inWindow = view->convertRectTo(view->bounds(), nullptr);
+        double zoom = options.zoom;
+        rect.x = static_cast<int>(std::floor(inWindow.origin.x * zoom));
+        rect.y = static_cast<int>(std::floor(inWindow.origin.y * zoom));
+        rect.width = static_cast<int>(std::ceil(inWindow.size.width * zoom));
+        rect.height = static_cast<int>(std::ceil(inWindow.size.height * zoom));
+        return rect;
+    }
+
+    void placeInputMethodCursor() {
+        if (!im) {
+            return;
+        }
+        GdkRectangle rect = focusedRect();
+        if (rect.width > 0) {
+            gtk_im_context_set_cursor_location(im, &rect);
+        }
+    }
+
+    // The input method's unfinished text shows in the focused field, underlined, until it commits.
+    void drawPreedit(cairo_t* cr) const {
+        if (preedit.empty()) {
+            return;
+        }
+        GdkRectangle field = focusedRect();
+        PangoLayout* layout = pango_cairo_create_layout(cr);
+        pango_layout_set_text(layout, preedit.c_str(), -1);
+        PangoAttrList* attributes = pango_attr_list_new();
+        pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        pango_layout_set_attributes(layout, attributes);
+        pango_attr_list_unref(attributes);
+        int width = 0;
+        int height = 0;
+        pango_layout_get_pixel_size(layout, &width, &height);
+        double x = field.x + 4;
+        double y = field.y + std::max(0, field.height - height) / 2.0;
+        cairo_set_source_rgb(cr, 1, 1, 0.85);
+        cairo_rectangle(cr, x - 2, y, width + 4, height);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_move_to(cr, x, y);
+        pango_cairo_show_layout(cr, layout);
+        g_object_unref(layout);
+    }
+
+    static void onCommit(GtkIMContext*, const gchar* text, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (auto input = self->textInput(); input && text && *text) {
+            input->insertText(text);
+        }
+        self->requestFrame();
+    }
+
+    static void onPreeditChanged(GtkIMContext* im, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        gchar* text = nullptr;
+        gtk_im_context_get_preedit_string(im, &text, nullptr, nullptr);
+        self->preedit = text ? text : "";
+        g_free(text);
+        if (self->area) {
+            gtk_widget_queue_draw(self->area);
+        }
+    }
+
+    bool hostKey(const GdkEventKey* event) {
+        auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+        if ((event->keyval == GDK_KEY_Escape && modifiers == 0 && preedit.empty()) ||
+            (event->keyval == GDK_KEY_Left && modifiers == GDK_MOD1_MASK)) {
+            owner->goBack();
+            return true;
+        }
+        if (modifiers == GDK_CONTROL_MASK && (event->keyval == GDK_KEY_h || event->keyval == GDK_KEY_H)) {
+            owner->goHome();
+            return true;
+        }
+        if (modifiers == GDK_CONTROL_MASK && (event->keyval == GDK_KEY_m || event->keyval == GDK_KEY_M)) {
+            owner->memoryWarning();
+            return true;
+        }
+        return false;
+    }
+
+    static gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        auto input = self->textInput();
+        if (input && gtk_im_context_filter_keypress(self->im, event)) {
+            return TRUE;
+        }
+        if (self->hostKey(event)) {
+            return TRUE;
+        }
+        if (!input) {
+            return FALSE;
+        }
+        switch (event->keyval) {
+        case GDK_KEY_BackSpace:
+            input->deleteBackward();
+            break;
+        case GDK_KEY_Return:
+        case GDK_KEY_KP_Enter:
+            input->insertText("\n");
+            break;
+        default:
+            return FALSE;
+        }
+        self->requestFrame();
+        return TRUE;
+    }
+
+    static gboolean onKeyRelease(GtkWidget*, GdkEventKey* event, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        return self->textInput() && gtk_im_context_filter_keypress(self->im, event);
+    }
+
+    static gboolean onFocusIn(GtkWidget*, GdkEvent*, gpointer data) {
+        gtk_im_context_focus_in(static_cast<Impl*>(data)->im);
+        return FALSE;
+    }
+
+    static gboolean onFocusOut(GtkWidget*, GdkEvent*, gpointer data) {
+        gtk_im_context_focus_out(static_cast<Impl*>(data)->im);
+        return FALSE;
+    }
+
+    static void onRealize(GtkWidget* widget, gpointer data) {
+        gtk_im_context_set_client_window(static_cast<Impl*>(data)->im, gtk_widget_get_window(widget));
+    }
+
+    // --- touches --------------------------------------------------------------------------------
+
+    Point toPoint(double x, double y) const { return Point{x / options.zoom, y / options.zoom}; }
+
+    static gboolean onButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        gtk_widget_grab_focus(widget);
+        auto key = self->window();
+        if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY || !key || self->mouseDown) {
+            return TRUE;
+        }
+        self->liftWheel();
+        self->mouseDown = true;
+        key->touchDown(self->toPoint(event->x, event->y), MouseFinger);
+        self->requestFrame();
+        return TRUE;
+    }
+
+    static gboolean onMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        auto key = self->window();
+        if (self->mouseDown && key) {
+            key->touchMove(self->toPoint(event->x, event->y), MouseFinger);
+            self->requestFrame();
+        }
+        return TRUE;
+    }
+
+    static gboolean onButtonRelease(GtkWidget*, GdkEventButton* event, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        auto key = self->window();
+        if (event->button != GDK_BUTTON_PRIMARY || !self->mouseDown) {
+            return TRUE;
+        }
+        self->mouseDown = false;
+        if (key) {
+            key->touchUp(self->toPoint(event->x, event->y), MouseFinger);
+            self->requestFrame();
+        }
+        return TRUE;
+    }
+
+    // The wheel is a finger that goes down under the pointer, drags with each notch and lifts when
+    // the wheel rests.
+    static gboolean onScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        auto key = self->window();
+        if (!key || self->mouseDown) {
+            return TRUE;
+        }
+        double dx = 0;
+        double dy = 0;
+        switch (event->direction) {
+        case GDK_SCROLL_UP:
+            dy = -1;
+            break;
+        case GDK_SCROLL_DOWN:
+            dy = 1;
+            break;
+        case GDK_SCROLL_LEFT:
+            dx = -1;
+            break;
+        case GDK_SCROLL_RIGHT:
+            dx = 1;
+            break;
+        case GDK_SCROLL_SMOOTH:
+            gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(event), &dx, &dy);
+            break;
+        }
+        if (dx == 0 && dy == 0) {
+            return TRUE;
+        }
+        if (self->wheelDown &&
+            std::hypot(self->wheelAt.x - self->wheelStart.x, self->wheelAt.y - self->wheelStart.y) > WheelReachPoints) {
+            self->liftWheel();
+        }
+        if (!self->wheelDown) {
+            self->wheelDown = true;
+            self->wheelStart = self->wheelAt = self->toPoint(event->x, event->y);
+            key->touchDown(self->wheelAt, WheelFinger);
+        }
+        // Content follows the finger: the wheel turned down shows what is further down.
+        self->wheelAt.x -= dx * WheelNotchPoints;
+        self->wheelAt.y -= dy * WheelNotchPoints;
+        key->touchMove(self->wheelAt, WheelFinger);
+        if (self->wheelLift) {
+            g_source_remove(self->wheelLift);
+        }
+        self->wheelLift = g_timeout_add(WheelLiftMillis, &Impl::onWheelRest, self);
+        self->requestFrame();
+        return TRUE;
+    }
+
+    static gboolean onWheelRest(gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        self->wheelLift = 0;
+        self->liftWheel();
+        return G_SOURCE_REMOVE;
+    }
+
+    void liftWheel() {
+        if (wheelLift) {
+            g_source_remove(wheelLift);
+            wheelLift = 0;
+        }
+        if (!wheelDown) {
+            return;
+        }
+        wheelDown = false;
+        if (auto key = window()) {
+            key->touchUp(wheelAt, WheelFinger);
+            requestFrame();
+        }
+    }
+
+    void startSwipe(Point from, Point to, double seconds) {
+        auto key = window();
+        if (!key || swipe.source) {
+            return;
+        }
+        swipe.from = from;
+        swipe.to = to;
+        swipe.steps = std::max(1, static_cast<int>(std::lround(seconds / FingerStepSeconds)));
+        swipe.step = 0;
+        key->touchDown(from, SwipeFinger);
+        swipe.source = g_timeout_add(static_cast<guint>(FingerStepSeconds * 1000), &Impl::onSwipeStep, this);
+        requestFrame();
+    }
+
+    static gboolean onSwipeStep(gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        auto& swipe = self->swipe;
+        auto key = self->window();
+        if (!key) {
+            swipe.source = 0;
+            return G_SOURCE_REMOVE;
+        }
+        ++swipe.step;
+        double t = static_cast<double>(swipe.step) / swipe.steps;
+        Point at{swipe.from.x + (swipe.to.x - swipe.from.x) * t, swipe.from.y + (swipe.to.y - swipe.from.y) * t};
+        key->touchMove(at, SwipeFinger);
+        self->requestFrame();
+        if (swipe.step < swipe.steps) {
+            return G_SOURCE_CONTINUE;
+        }
+        key->touchUp(at, SwipeFinger);
+        swipe.source = 0;
+        return G_SOURCE_REMOVE;
+    }
+
+    // --- window ---------------------------------------------------------------------------------
+
+    static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        auto handler = self->closedHandler;
+        self->owner->terminate();
+        if (handler) {
+            handler();
+        }
+        return TRUE;
+    }
+
+    void buildWindow() {
+        auto size = kit::ui::Screen::current().size();
+        int width = static_cast<int>(std::lround(size.width * options.zoom));
+        int height = static_cast<int>(std::lround(size.height * options.zoom));
+
+        toplevel = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        g_object_ref_sink(toplevel);
+        gtk_window_set_title(GTK_WINDOW(toplevel), options.title.c_str());
+        gtk_window_set_resizable(GTK_WINDOW(toplevel), FALSE);
+        g_signal_connect(toplevel, "delete-event", G_CALLBACK(&Impl::onDelete), this);
+
+        area = gtk_drawing_area_new();
+        gtk_widget_set_size_request(area, width, height);
+        gtk_widget_set_can_focus(area, TRUE);
+        gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                        GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
+                                        GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK);
+        g_signal_connect(area, "draw", G_CALLBACK(&Impl::onDraw), this);
+        g_signal_connect(area, "button-press-event", G_CALLBACK(&Impl::onButtonPress), this);
+        g_signal_connect(area, "button-release-event", G_CALLBACK(&Impl::onButtonRelease), this);
+        g_signal_connect(area, "motion-notify-event", G_CALLBACK(&Impl::onMotion), this);
+        g_signal_connect(area, "scroll-event", G_CALLBACK(&Impl::onScroll), this);
+        g_signal_connect(area, "key-press-event", G_CALLBACK(&Impl::onKeyPress), this);
+        g_signal_connect(area, "key-release-event", G_CALLBACK(&Impl::onKeyRelease), this);
+        g_signal_connect(area, "focus-in-event", G_CALLBACK(&Impl::onFocusIn), this);
+        g_signal_connect(area, "focus-out-event", G_CALLBACK(&Impl::onFocusOut), this);
+        g_signal_connect(area, "realize", G_CALLBACK(&Impl::onRealize), this);
+        gtk_container_add(GTK_CONTAINER(toplevel), area);
+
+        im = gtk_im_multicontext_new();
+        g_signal_connect(im, "commit", G_CALLBACK(&Impl::onCommit), this);
+        g_signal_connect(im, "preedit-changed", G_CALLBACK(&Impl::onPreeditChanged), this);
+    }
+
+    void destroyWindow() {
+        for (guint* source : {&frameIdle, &wheelLift, &swipe.source}) {
+            if (*source) {
+                g_source_remove(*source);
+                *source = 0;
+            }
+        }
+        if (tick && area) {
+            gtk_widget_remove_tick_callback(area, tick);
+        }
+        tick = 0;
+        if (im) {
+            g_signal_handlers_disconnect_by_data(im, this);
+            gtk_im_context_set_client_window(im, nullptr);
+            g_object_unref(im);
+            im = nullptr;
+        }
+        if (toplevel) {
+            g_signal_handlers_disconnect_by_data(toplevel, this);
+            if (area) {
+                g_signal_handlers_disconnect_by_data(area, this);
+            }
+            gtk_widget_destroy(toplevel);
+            g_object_unref(toplevel);
+            toplevel = nullptr;
+            area = nullptr;
+        }
+        mouseDown = wheelDown = false;
+        preedit.clear();
+    }
+};
+
+DesktopHost::DesktopHost(DelegateFactory makeDelegate, DesktopOptions options) : m_impl(std::make_unique<Impl>()) {
+    m_impl->owner = this;
+    m_impl->makeDelegate = std::move(makeDelegate);
+    m_impl->options = std::move(options);
+    if (!(m_impl->options.zoom > 0)) {
+        m_impl->options.zoom = 1;
+    }
+    m_impl->home = m_impl->options.home;
+    if (m_impl->home.empty()) {
+        m_impl->home = makeTemporaryHome();
+        m_impl->ownsHome = true;
+    }
+}
+
+DesktopHost::~DesktopHost() {
+    terminate();
+    if (m_impl->ownsHome) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_impl->home, ignored);
+    }
+}
+
+bool DesktopHost::launch() {
+    auto& impl = *m_impl;
+    if (impl.context) {
+        return false;
+    }
+    kit::AppOptions options;
+    options.home = impl.home;
+    options.resources = impl.options.resources;
+    options.clock = std::make_shared<kit::SystemClock>();
+    impl.context = kit::AppContext::launch(std::move(options));
+    auto& screen = kit::ui::Screen::current();
+    screen.setSize(impl.options.screenSize);
+    screen.setSystemVersion(impl.options.systemVersion);
+    impl.driver = std::make_unique<GlibLoopDriver>(impl.context->loop(), [&impl] { impl.requestFrame(); });
+    application().setExitHandler([this](int) {
+        // The app leaves: close the window on a later turn, out of the app's own call.
+        g_idle_add(
+            [](gpointer data) -> gboolean {
+                auto* impl = static_cast<Impl*>(data);
+                auto handler = impl->closedHandler;
+                impl->owner->terminate();
+                if (handler) {
+                    handler();
+                }
+                return G_SOURCE_REMOVE;
+            },
+            m_impl.get());
+    });
+    impl.buildWindow();
+    impl.delegate = impl.makeDelegate ? impl.makeDelegate() : std::make_shared<kit::ui::ApplicationDelegate>();
+    if (!application().launch(impl.delegate, kit::Value::object())) {
+        terminate();
+        return false;
+    }
+    gtk_widget_show_all(impl.toplevel);
+    gtk_widget_grab_focus(impl.area);
+    impl.requestFrame();
+    return true;
+}
+
+void DesktopHost::terminate() {
+    auto& impl = *m_impl;
+    if (!impl.context) {
+        return;
+    }
+    impl.destroyWindow();
+    application().terminate();
+    impl.delegate.reset();
+    impl.context->end();
+    impl.driver.reset();
+    impl.context.reset();
+    impl.frame.reset();
+}
+
+bool DesktopHost::isRunning() const {
+    return m_impl->context != nullptr;
+}
+
+void DesktopHost::setClosedHandler(std::function<void()> handler) {
+    m_impl->closedHandler = std::move(handler);
+}
+
+kit::AppContext& DesktopHost::context() const {
+    return *m_impl->context;
+}
+
+kit::ui::Application& DesktopHost::application() const {
+    return kit::ui::Application::shared();
+}
+
+std::shared_ptr<kit::ui::Window> DesktopHost::window() const {
+    return m_impl->window();
+}
+
+GtkWidget* DesktopHost::toplevel() const {
+    return m_impl->toplevel;
+}
+
+GtkWidget* DesktopHost::screenWidget() const {
+    return m_impl->area;
+}
+
+void DesktopHost::goBack() {
+    // The interactive pop starts at the left edge; a finger sweeps most of the way across.
+    auto size = kit::ui::Screen::current().size();
+    double y = size.height / 2;
+    m_impl->startSwipe(Point{1, y}, Point{size.width * 0.8, y}, 0.25);
+}
+
+void DesktopHost::goHome() {
+    if (!m_impl->context) {
+        return;
+    }
+    auto& app = application();
+    app.resignActive();
+    app.enterBackground();
+    app.enterForeground();
+    app.becomeActive();
+    m_impl->requestFrame();
+}
+
+void DesktopHost::memoryWarning() {
+    if (!m_impl->context) {
+        return;
+    }
+    application().receiveMemoryWarning();
+    m_impl->requestFrame();
+}
+
+kit::ui::ImagePtr DesktopHost::frame() const {
+    return m_impl->frame;
+}
+
+uint64_t DesktopHost::frameNumber() const {
+    return m_impl->frameNumber;
+}
+
+void DesktopHost::renderPendingFrame() {
+    if (m_impl->frameIdle) {
+        g_source_remove(m_impl->frameIdle);
+        m_impl->frameIdle = 0;
+        m_impl->renderFrame();
+    }
+}
+
+Point DesktopHost::pointFromWidget(double x, double y) const {
+    return m_impl->toPoint(x, y);
+}
+
+Point DesktopHost::widgetFromPoint(Point point) const {
+    return Point{point.x * m_impl->options.zoom, point.y * m_impl->options.zoom};
+}
+
+} // namespace desktop

@@ -1,0 +1,98 @@
+#pragma once
+// The app in a phone-sized GTK window on the real clock. The window shows what the key
+// kit::ui::Window renders (a new frame is rendered after each turn of the app's loop or input
+// event and shown only when its pixels changed; while animations run, at the display's frame
+// rate). The mouse is a finger, the wheel drags the scroll view under the pointer, the keyboard
+// types into the first responder through GTK's input-method context, and a few keys are the
+// phone's own buttons:
+//   Escape or Alt+Left   back: an edge swipe that pops the navigation stack
+//   Ctrl+H               home: the app goes to the background and comes back
+//   Ctrl+M               memory warning
+
+#include "kit/ui/Geometry.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/Screen.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace kit {
+class AppContext;
+}
+
+namespace kit::ui {
+class Application;
+class ApplicationDelegate;
+class Window;
+} // namespace kit::ui
+
+namespace desktop {
+
+struct DesktopOptions {
+    // Empty: a fresh private folder that goes away with the host.
+    std::filesystem::path home;
+    // Empty: the app package found as usual.
+    std::filesystem::path resources;
+    kit::ui::Size screenSize = kit::ui::Screen::Phone4;
+    std::string systemVersion = "7.1";
+    // Window pixels per point (GTK's logical pixels; a HiDPI display doubles them again).
+    double zoom = 1;
+    std::string title = "Zorva";
+};
+
+class DesktopHost {
+public:
+    using DelegateFactory = std::function<std::shared_ptr<kit::ui::ApplicationDelegate>()>;
+
+    // The app renders at this scale; the window scales the picture by zoom / RenderScale.
+    static constexpr double RenderScale = 2;
+
+    // GTK must be initialised (gtk_init_check) before a host is made.
+    DesktopHost(DelegateFactory makeDelegate, DesktopOptions options = {});
+    ~DesktopHost();
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    // Starts the app (app context on the system clock, the delegate's didFinishLaunching) and
+    // shows the window. False when the delegate refused.
+    bool launch();
+    // willTerminate, the app context ends and the window closes.
+    void terminate();
+    bool isRunning() const;
+    // Called once when the person closes the window (the app has been terminated by then).
+    void setClosedHandler(std::function<void()> handler);
+
+    kit::AppContext& context() const;
+    kit::ui::Application& application() const;
+    std::shared_ptr<kit::ui::Window> window() const;
+    GtkWidget* toplevel() const;
+    // The drawing area that shows the app's screen and takes its input.
+    GtkWidget* screenWidget() const;
+
+    // The phone's buttons.
+    void goBack();
+    void goHome();
+    void memoryWarning();
+
+    // The picture the window shows now and how many distinct pictures it has shown.
+    kit::ui::ImagePtr frame() const;
+    uint64_t frameNumber() const;
+    // Renders now (instead of at the next idle moment) when something asked for a frame.
+    void renderPendingFrame();
+
+    // Widget coordinates (logical pixels of the drawing area) to the app's points and back.
+    kit::ui::Point pointFromWidget(double x, double y) const;
+    kit::ui::Point widgetFromPoint(kit::ui::Point point) const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace desktop

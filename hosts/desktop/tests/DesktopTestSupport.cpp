@@ -1,0 +1,76 @@
+#include "DesktopTestSupport.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <cmath>
+
+namespace desktoptest {
+
+bool openDisplay() {
+    static const bool opened = gtk_init_check(nullptr, nullptr);
+    return opened;
+}
+
+bool spinUntil(const std::function<bool()>& condition, double seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        // Blocks at most until the next source is due; a short time-out keeps the deadline honest.
+        guint wake = g_timeout_add(
+            20, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr);
+        g_main_context_iteration(nullptr, TRUE);
+        if (GSource* source = g_main_context_find_source_by_id(nullptr, wake)) {
+            g_source_destroy(source);
+        }
+    }
+    return true;
+}
+
+void spinFor(double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    spinUntil([&] { return std::chrono::steady_clock::now() >= until; }, seconds + 1);
+}
+
+bool waitForWindow(desktop::DesktopHost& host) {
+    return spinUntil([&] {
+        GtkWidget* area = host.screenWidget();
+        return area && gtk_widget_get_mapped(area) && host.frame() != nullptr;
+    });
+}
+
+void clickAt(desktop::DesktopHost& host, kit::ui::Point point) {
+    GdkWindow* window = gtk_widget_get_window(host.screenWidget());
+    Display* display = GDK_WINDOW_XDISPLAY(window);
+    int originX = 0;
+    int originY = 0;
+    gdk_window_get_origin(window, &originX, &originY);
+    auto at = host.widgetFromPoint(point);
+    int scale = gdk_window_get_scale_factor(window);
+    int x = (originX + static_cast<int>(std::lround(at.x))) * scale;
+    int y = (originY + static_cast<int>(std::lround(at.y))) * scale;
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, 30);
+    XFlush(display);
+}
+
+uint32_t pixel(const kit::ui::Image& image, kit::ui::Point point) {
+    cairo_surface_t* surface = image.surface();
+    cairo_surface_flush(surface);
+    int x = static_cast<int>(point.x * image.scale());
+    int y = static_cast<int>(point.y * image.scale());
+    if (x < 0 || y < 0 || x >= image.pixelWidth() || y >= image.pixelHeight()) {
+        return 0;
+    }
+    const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    uint32_t argb = *reinterpret_cast<const uint32_t*>(row + x * 4);
+    return argb & 0xffffffu;
+}
+
+} // namespace desktoptest

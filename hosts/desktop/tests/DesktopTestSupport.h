@@ -1,0 +1,41 @@
+#pragma once
+// Hands for the desktop tests: a display (or a clean skip when none can be opened), turning the
+// GLib main loop until something shows, real pointer events through XTest, reading shown pixels.
+
+#include "desktop/DesktopHost.h"
+
+#include "kit/ui/Geometry.h"
+#include "kit/ui/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+
+namespace desktoptest {
+
+// GTK is initialised once per process; false when there is no display.
+bool openDisplay();
+
+// Turns the main loop until `condition` holds or `seconds` of real time pass.
+bool spinUntil(const std::function<bool()>& condition, double seconds = 10);
+void spinFor(double seconds);
+
+// The window is on screen and has shown its first picture.
+bool waitForWindow(desktop::DesktopHost& host);
+
+// The pointer moves to `point` (app points) over the window and the first button clicks there,
+// as X input events from the server.
+void clickAt(desktop::DesktopHost& host, kit::ui::Point point);
+
+// 0xRRGGBB of the pixel under `point` (app points) of a frame rendered at scale 2.
+uint32_t pixel(const kit::ui::Image& image, kit::ui::Point point);
+
+} // namespace desktoptest
+
+#define REQUIRE_DISPLAY()                                                                                              \
+    do {                                                                                                               \
+        if (!desktoptest::openDisplay()) {                                                                             \
+            GTEST_SKIP() << "no X display (run under xvfb-run)";                                                       \
+        }                                                                                                              \
+    } while (false)
