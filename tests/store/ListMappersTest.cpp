@@ -252,4 +252,13 @@ TEST_F(ListMappersTest, ShortcutTagsFollowTheirOwnRules) {
     EXPECT_EQ(defaults->tagCat, 100);
 }
 
+TEST_F(ListMappersTest, TitleHeightWrapsAtAnyCharacterWithinTheBox) {
+    const std::string title = "冬季护肤指南：干皮必备的5款面霜，每一款都经过编辑部两周的实测对比";
+    double oneLine = paser()->heightForRowWithTitleString("短标题", {300, 0});
+    double wrapped = paser()->heightForRowWithTitleString(title, {150, 0});
+    EXPECT_GT(oneLine, 15);
+    EXPECT_GE(wrapped, 3 * oneLine);
+    EXPECT_LE(paser()->heightForRowWithTitleString(title, {150, 2.5 * oneLine}), 2.5 * oneLine);
+}
+
 } // namespace

@@ -339,9 +339,19 @@ TEST_F(MMDBManagerTest, DislikedGoodsAreFoundByIdAfterRelaunch) {
 }
 
 TEST_F(MMDBManagerTest, DislikeTableStopsGrowingAt201Rows) {
-    for (int64_t id = 1; id <= 200; ++id) {
-        manager()->insertOneDislikeOfGoods(goodsItem(id, "t"), "r");
+    {
+        // The first 199 rows in one go; the boundaries are crossed through the manager below.
+        DataBaseLook look(dataBaseFile(app));
+        kit::SqliteTransaction transaction(look.dataBase());
+        for (int64_t id = 1; id <= 199; ++id) {
+            kit::SqliteStatement* insert =
+                look.dataBase().prepare("INSERT INTO kDislikeGoodsTable VALUES (?, 't', 'r')");
+            ASSERT_TRUE(insert->bindAll(std::to_string(id)));
+            ASSERT_EQ(insert->step(), kit::SqliteStatement::StepResult::Done);
+        }
+        ASSERT_TRUE(transaction.commit());
     }
+    manager()->insertOneDislikeOfGoods(goodsItem(200, "t"), "r");
     EXPECT_EQ(manager()->getNumberOfTable(), 200);
     manager()->insertOneDislikeOfGoods(goodsItem(201, "t"), "r");
     EXPECT_EQ(manager()->getNumberOfTable(), 201) << "nothing dropped at 200";
