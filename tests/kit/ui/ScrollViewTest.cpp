@@ -1,0 +1,179 @@
+#include "UiTestFixture.h"
+
+#include "kit/ui/ScrollView.h"
+
+#include <string>
+#include <vector>
+
+using namespace kit::ui;
+
+namespace {
+
+struct Recorder : ScrollViewDelegate {
+    std::vector<std::string> calls;
+    void scrollViewDidScroll(ScrollView&) override {
+        if (calls.empty() || calls.back() != "scroll") {
+            calls.push_back("scroll");
+        }
+    }
+    void scrollViewWillBeginDragging(ScrollView&) override { calls.push_back("willBeginDragging"); }
+    void scrollViewDidEndDragging(ScrollView&, bool decelerate) override {
+        calls.push_back(decelerate ? "endDragging+decelerate" : "endDragging");
+    }
+    void scrollViewWillBeginDecelerating(ScrollView&) override { calls.push_back("willBeginDecelerating"); }
+    void scrollViewDidEndDecelerating(ScrollView&) override { calls.push_back("endDecelerating"); }
+    void scrollViewDidEndScrollingAnimation(ScrollView&) override { calls.push_back("endAnimation"); }
+};
+
+class ScrollViewTest : public UiTest {
+protected:
+    ScrollViewTest() : scroll(std::make_shared<ScrollView>(Rect{0, 0, 320, 500})) {
+        scroll->setContentSize({320, 2000});
+        scroll->setDelegate(recorder);
+        window->addSubview(scroll);
+    }
+    std::shared_ptr<ScrollView> scroll;
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+};
+
+TEST_F(ScrollViewTest, ADragMovesTheContentWithTheFingerAndObserversSeeEveryChange) {
+    std::vector<double> seen;
+    auto token = scroll->observe("contentOffset", [&](ScrollView& s) { seen.push_back(s.contentOffset().y); });
+    bool draggingDuring = false;
+    auto probe = scroll->observe("contentOffset", [&](ScrollView& s) { draggingDuring |= s.isDragging(); });
+
+    drag({160, 400}, {160, 100}, 10);
+
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 300);
+    EXPECT_TRUE(draggingDuring);
+    EXPECT_FALSE(scroll->isDragging());
+    // Each of the 10 moves (30 points apart, past the slop from the first) is one change.
+    ASSERT_EQ(seen.size(), 10u);
+    EXPECT_DOUBLE_EQ(seen.back(), 300);
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"willBeginDragging", "scroll", "endDragging"}));
+
+    token.invalidate();
+    scroll->setContentOffset({0, 10});
+    EXPECT_EQ(seen.size(), 10u);
+}
+
+TEST_F(ScrollViewTest, PullingPastTheTopStretchesLessThanTheFingerAndSpringsBack) {
+    drag({160, 100}, {160, 300}, 4);
+    // Released out of bounds: it glides back to the edge.
+    EXPECT_EQ(recorder->calls[2], "endDragging+decelerate");
+    double pulled = 0;
+    auto token =
+        scroll->observe("contentOffset", [&](ScrollView& s) { pulled = std::min(pulled, s.contentOffset().y); });
+    window->touchDown({160, 100});
+    window->touchMove({160, 200});
+    window->touchMove({160, 300});
+    EXPECT_LT(scroll->contentOffset().y, -50);
+    EXPECT_GT(scroll->contentOffset().y, -200);
+    window->touchUp({160, 300});
+    advance(1);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+    EXPECT_EQ(recorder->calls.back(), "endDecelerating");
+}
+
+TEST_F(ScrollViewTest, WithoutBouncingTheContentStopsAtTheEdges) {
+    scroll->setBounces(false);
+    drag({160, 100}, {160, 300});
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+    scroll->setContentOffset({0, 1400});
+    drag({160, 400}, {160, 100});
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 1500);
+}
+
+TEST_F(ScrollViewTest, PagingSnapsToTheNearestPageOrTheNextOneOnAFlick) {
+    scroll->setContentSize({960, 500});
+    scroll->setPagingEnabled(true);
+    drag({300, 200}, {100, 200}); // more than half a page
+    advance(1);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().x, 320);
+    drag({300, 200}, {200, 200}); // less than half: back
+    advance(1);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().x, 320);
+
+    // A quick short flick still turns the page.
+    window->touchDown({300, 200});
+    for (int i = 1; i <= 4; ++i) {
+        advance(0.016);
+        window->touchMove({300.0 - 15 * i, 200});
+    }
+    window->touchUp({240, 200});
+    advance(1);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().x, 640);
+    EXPECT_EQ(recorder->calls.back(), "endDecelerating");
+}
+
+TEST_F(ScrollViewTest, AFlickGlidesOnTheLoopClockAndComesToRest) {
+    window->touchDown({160, 400});
+    for (int i = 1; i <= 5; ++i) {
+        advance(0.016);
+        window->touchMove({160, 400.0 - 30 * i});
+    }
+    window->touchUp({160, 250});
+    double released = scroll->contentOffset().y;
+    EXPECT_TRUE(scroll->isDecelerating());
+    advance(0.1);
+    EXPECT_GT(scroll->contentOffset().y, released);
+    advance(3);
+    EXPECT_FALSE(scroll->isDecelerating());
+    EXPECT_GT(scroll->contentOffset().y, released + 100);
+    EXPECT_EQ(recorder->calls.back(), "endDecelerating");
+}
+
+TEST_F(ScrollViewTest, AnimatedOffsetMovesOverItsDurationThenReports) {
+    scroll->setContentOffset({0, 300}, true, 0.3);
+    advance(0.15);
+    double mid = scroll->contentOffset().y;
+    EXPECT_GT(mid, 0);
+    EXPECT_LT(mid, 300);
+    advance(0.2);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 300);
+    EXPECT_EQ(recorder->calls.back(), "endAnimation");
+}
+
+TEST_F(ScrollViewTest, InsetsWidenTheRangeAndContentSizeIsObserved) {
+    int sizes = 0;
+    auto token = scroll->observe("contentSize", [&](ScrollView&) { ++sizes; });
+    scroll->setContentInset({64, 0, 49, 0});
+    scroll->setContentSize({320, 1000});
+    EXPECT_EQ(sizes, 1);
+    EXPECT_DOUBLE_EQ(scroll->minimumContentOffset().y, -64);
+    EXPECT_DOUBLE_EQ(scroll->maximumContentOffset().y, 549);
+    scroll->setContentOffset({0, 400});
+    EXPECT_TRUE(scroll->scrollToTop());
+    advance(0.5);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, -64);
+    scroll->setScrollsToTop(false);
+    EXPECT_FALSE(scroll->scrollToTop());
+}
+
+TEST_F(ScrollViewTest, DisabledScrollingIgnoresTheFinger) {
+    scroll->setScrollEnabled(false);
+    drag({160, 400}, {160, 100});
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+    EXPECT_TRUE(recorder->calls.empty());
+}
+
+TEST_F(ScrollViewTest, ZoomScalesTheZoomViewWithinItsLimits) {
+    struct Zoomer : ScrollViewDelegate {
+        std::shared_ptr<View> image = std::make_shared<View>(Rect{0, 0, 320, 500});
+        std::shared_ptr<View> viewForZooming(ScrollView&) override { return image; }
+    };
+    auto zoomer = std::make_shared<Zoomer>();
+    scroll->addSubview(zoomer->image);
+    scroll->setDelegate(zoomer);
+    scroll->setContentSize({320, 500});
+    scroll->setMinimumZoomScale(1);
+    scroll->setMaximumZoomScale(2);
+    scroll->setZoomScale(3);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 2);
+    EXPECT_EQ(scroll->contentSize(), (Size{640, 1000}));
+    EXPECT_EQ(zoomer->image->frame(), (Rect{0, 0, 640, 1000}));
+    // The middle stays in the middle.
+    EXPECT_EQ(scroll->contentOffset(), (Point{160, 250}));
+}
+
+} // namespace
