@@ -12,6 +12,7 @@
 
 #include "kit/base/Files.h"
 #include "kit/base/KeyedArchive.h"
+#include "kit/base/PropertyList.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -307,6 +308,9 @@ TEST(ArchivesTest, PackageSeedsReadBackAsTheirRecords) {
     ASSERT_TRUE(reply);
     EXPECT_EQ(kit::readInteger(*reply, "errno", -1), 0);
     EXPECT_TRUE((*reply)["data"]["shop"].is_array());
+    std::optional<kit::Value> notices = kit::readPropertyList(folders.resource("NoticeData.plist"));
+    ASSERT_TRUE(notices);
+    EXPECT_EQ((*notices)["data"].size(), 3u);
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 //   TagCacheData      keyed archive of the home tab strip's tags (TagModel list)
 //   ShopProCacheData  keyed archive of the malls' attributes (RealShopModel list)
 //   UserAllFollow     the follow-list reply the package carries, as compact JSON
+//   NoticeData.plist  a flash-sale notice reply, as an XML property list
 // Usage: make_seeds <fixture folder> <resources folder>
 #include "RealShopModel.h"
 #include "TagModel.h"
 
 #include "kit/base/Files.h"
 #include "kit/base/KeyedArchive.h"
+#include "kit/base/PropertyList.h"
 
 #include <nlohmann/json.hpp>
 
@@ -75,12 +77,15 @@ int main(int argc, char** argv) {
     std::optional<kit::Value> tagList = readFixture(fixtures / "TagCacheData.json");
     std::optional<kit::Value> mallList = readFixture(fixtures / "ShopProCacheData.json");
     std::optional<kit::Value> follow = readFixture(fixtures / "UserAllFollow.json");
-    if (!tagList || !tagList->is_array() || !mallList || !mallList->is_array() || !follow || !follow->is_object()) {
+    std::optional<kit::Value> notices = readFixture(fixtures / "NoticeData.json");
+    if (!tagList || !tagList->is_array() || !mallList || !mallList->is_array() || !follow || !follow->is_object() ||
+        !notices || !notices->is_object()) {
         return 1;
     }
     bool written = kit::archiveRootListToFile(tags(*tagList), resources / "TagCacheData") &&
                    kit::archiveRootListToFile(malls(*mallList), resources / "ShopProCacheData") &&
-                   kit::writeFileAtomically(resources / "UserAllFollow", kit::serializeValue(*follow));
+                   kit::writeFileAtomically(resources / "UserAllFollow", kit::serializeValue(*follow)) &&
+                   kit::writePropertyList(resources / "NoticeData.plist", *notices, kit::PropertyListFormat::Xml);
     if (!written) {
         std::fprintf(stderr, "make_seeds: cannot write into %s\n", resources.c_str());
         return 1;
