@@ -1,0 +1,315 @@
+#include "kit/services/WebView.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/RunLoop.h"
+#include "kit/base/Settings.h"
+#include "kit/services/ServiceConfiguration.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+
+namespace kit::ui {
+
+namespace {
+
+constexpr const char* Blank = "about:blank";
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+std::string trimmed(const std::string& text) {
+    auto begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos) {
+        return {};
+    }
+    auto end = text.find_last_not_of(" \t\r\n;");
+    return text.substr(begin, end - begin + 1);
+}
+
+// The text between <tag ...> and </tag>, found without regard to case; nullopt when absent.
+std::optional<std::string> elementContent(const std::string& html, const std::string& tag) {
+    std::string folded = lower(html);
+    auto open = folded.find("<" + tag);
+    if (open == std::string::npos) {
+        return std::nullopt;
+    }
+    auto contentStart = folded.find('>', open);
+    if (contentStart == std::string::npos) {
+        return std::nullopt;
+    }
+    ++contentStart;
+    auto close = folded.find("</" + tag, contentStart);
+    return html.substr(contentStart, close == std::string::npos ? std::string::npos : close - contentStart);
+}
+
+bool hasHeader(const HttpHeaders& headers, const std::string& name) {
+    return std::any_of(headers.begin(), headers.end(),
+                       [&](const auto& header) { return lower(header.first) == lower(name); });
+}
+
+} // namespace
+
+WebView::WebView(const Rect& frame) : View(frame), m_toPage(std::make_shared<std::vector<Value>>()) {}
+
+WebView::~WebView() {
+    if (m_task) {
+        m_task->cancel();
+    }
+}
+
+std::string WebView::userAgent() const {
+    if (auto* context = AppContext::currentOrNull()) {
+        std::string registered = context->settings().stringForKey("UserAgent");
+        if (!registered.empty()) {
+            return registered;
+        }
+    }
+    return DefaultUserAgent;
+}
+
+void WebView::loadRequest(HttpRequest request) {
+    request.url = resolveURL(request.url);
+    start(std::move(request), WebNavigationType::Other, std::nullopt, -1);
+}
+
+void WebView::loadURL(const std::string& url) {
+    HttpRequest request;
+    request.url = url;
+    loadRequest(std::move(request));
+}
+
+void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+    HttpRequest request;
+    request.url = baseURL.empty() ? Blank : baseURL;
+    start(std::move(request), WebNavigationType::Other, html, -1);
+}
+
+void WebView::followLink(const std::string& url) {
+    HttpRequest request;
+    request.url = resolveURL(url);
+    start(std::move(request), WebNavigationType::LinkClicked, std::nullopt, -1);
+}
+
+void WebView::reload() {
+    if (m_historyIndex < 0) {
+        return;
+    }
+    const auto& entry = m_history[size_t(m_historyIndex)];
+    start(entry.request, WebNavigationType::Reload, entry.fromString ? std::optional(entry.html) : std::nullopt,
+          m_historyIndex);
+}
+
+void WebView::goBack() {
+    if (!canGoBack()) {
+        return;
+    }
+    const auto& entry = m_history[size_t(m_historyIndex - 1)];
+    start(entry.request, WebNavigationType::BackForward, entry.fromString ? std::optional(entry.html) : std::nullopt,
+          m_historyIndex - 1);
+}
+
+void WebView::goForward() {
+    if (!canGoForward()) {
+        return;
+    }
+    const auto& entry = m_history[size_t(m_historyIndex + 1)];
+    start(entry.request, WebNavigationType::BackForward, entry.fromString ? std::optional(entry.html) : std::nullopt,
+          m_historyIndex + 1);
+}
+
+void WebView::stopLoading() {
+    cancelLoad();
+}
+
+void WebView::cancelLoad() {
+    if (!m_loading) {
+        return;
+    }
+    if (m_task) {
+        m_task->cancel();
+        m_task.reset();
+    }
+    ++m_loadNumber;
+    fail({HttpError::UrlDomain, HttpError::Cancelled, "cancelled"});
+}
+
+void WebView::start(HttpRequest request, WebNavigationType type, std::optional<std::string> html, int historyTarget) {
+    if (auto keep = delegate(); keep && !keep->shouldStartLoad(*this, request, type)) {
+        return;
+    }
+    cancelLoad();
+    if (!hasHeader(request.headers, "User-Agent")) {
+        request.headers.emplace_back("User-Agent", userAgent());
+    }
+    m_request = request;
+    m_loading = true;
+    uint64_t number = ++m_loadNumber;
+    setProgress(0.1);
+
+    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
+    AppContext::current().loop().post([weak, number, request, html, historyTarget] {
+        auto self = weak.lock();
+        if (!self || self->m_loadNumber != number) {
+            return;
+        }
+        if (auto keep = self->delegate()) {
+            keep->didStartLoad(*self);
+        }
+        if (self->m_loadNumber != number) {
+            return; // the delegate stopped or replaced the load
+        }
+        History entry{request, html.value_or(""), html.has_value()};
+        if (html || request.url == Blank) {
+            AppContext::current().loop().post([weak, number, entry, historyTarget] {
+                auto again = weak.lock();
+                if (again && again->m_loadNumber == number) {
+                    again->m_historyIndex = historyTarget < 0 ? again->m_historyIndex : historyTarget;
+                    again->finish(entry.request.url, entry.html, historyTarget < 0, entry);
+                }
+            });
+            return;
+        }
+        HttpCallbacks callbacks;
+        auto received = std::make_shared<int64_t>(0);
+        auto expected = std::make_shared<int64_t>(-1);
+        callbacks.onResponse = [weak, expected](const HttpResponse& response) {
+            *expected = response.expectedContentLength;
+            if (auto again = weak.lock()) {
+                again->setProgress(0.5);
+            }
+        };
+        callbacks.onData = [weak, received, expected](std::string_view chunk) {
+            *received += int64_t(chunk.size());
+            auto again = weak.lock();
+            if (again && *expected > 0) {
+                again->setProgress(0.5 + 0.4 * std::min(1.0, double(*received) / double(*expected)));
+            }
+        };
+        callbacks.onFinish = [weak, number, entry, historyTarget](const HttpResponse& response, std::string body) {
+            auto again = weak.lock();
+            if (again && again->m_loadNumber == number) {
+                again->m_task.reset();
+                again->m_historyIndex = historyTarget < 0 ? again->m_historyIndex : historyTarget;
+                again->finish(response.url.empty() ? entry.request.url : response.url, std::move(body),
+                              historyTarget < 0, entry);
+            }
+        };
+        callbacks.onFail = [weak, number](const HttpError& error) {
+            auto again = weak.lock();
+            if (again && again->m_loadNumber == number) {
+                again->m_task.reset();
+                again->fail({error.domain, error.code, error.description});
+            }
+        };
+        HttpRequest sent = request;
+        sent.useCache = true;
+        self->m_task = HttpClient::shared()->send(std::move(sent), std::move(callbacks));
+    });
+}
+
+void WebView::finish(const std::string& url, std::string html, bool addToHistory, const History& entry) {
+    m_loading = false;
+    m_currentURL = url;
+    m_html = std::move(html);
+    if (addToHistory) {
+        m_history.resize(size_t(m_historyIndex + 1));
+        m_history.push_back(entry);
+        m_historyIndex = int(m_history.size()) - 1;
+    }
+    setProgress(1);
+    if (auto keep = delegate()) {
+        keep->didFinishLoad(*this);
+    }
+}
+
+void WebView::fail(const WebError& error) {
+    m_loading = false;
+    setProgress(1);
+    if (auto keep = delegate()) {
+        keep->didFailLoad(*this, error);
+    }
+}
+
+void WebView::setProgress(double progress) {
+    if (progress == m_progress) {
+        return;
+    }
+    m_progress = progress;
+    if (m_progressHandler) {
+        m_progressHandler(progress);
+    }
+}
+
+std::string WebView::evaluateJavaScript(const std::string& script) {
+    m_scripts.push_back(script);
+    if (m_scriptHandler) {
+        if (auto answer = m_scriptHandler(script)) {
+            return *answer;
+        }
+    }
+    std::string expression = trimmed(script);
+    if (expression == "navigator.userAgent") {
+        return userAgent();
+    }
+    if (expression == "document.title") {
+        return trimmed(elementContent(m_html, "title").value_or(""));
+    }
+    if (expression == "document.body.innerHTML") {
+        return elementContent(m_html, "body").value_or(m_html);
+    }
+    if (expression == "document.documentElement.outerHTML") {
+        return m_html;
+    }
+    if (expression == "location.href" || expression == "window.location.href" ||
+        expression == "document.location.href" || expression == "document.URL") {
+        return m_currentURL;
+    }
+    return {};
+}
+
+void WebView::postMessageFromPage(const Value& message) {
+    if (m_pageMessageHandler) {
+        m_pageMessageHandler(message, m_currentURL);
+    }
+}
+
+void WebView::setPageMessageHandler(std::function<void(const Value&, const std::string&)> handler) {
+    m_pageMessageHandler = std::move(handler);
+}
+
+void WebView::sendMessageToPage(const Value& message) {
+    m_toPage->push_back(message);
+}
+
+const std::vector<Value>& WebView::messagesToPage() const {
+    return *m_toPage;
+}
+
+std::string WebView::resolveURL(const std::string& url) const {
+    if (!kit::schemeOfURL(url).empty() || m_currentURL.empty() || m_currentURL == Blank) {
+        return url;
+    }
+    std::string base = m_currentURL.substr(0, m_currentURL.find_first_of("?#"));
+    auto authorityStart = base.find("://");
+    if (authorityStart == std::string::npos) {
+        return url;
+    }
+    auto pathStart = base.find('/', authorityStart + 3);
+    std::string origin = base.substr(0, pathStart);
+    if (url.rfind("//", 0) == 0) {
+        return base.substr(0, authorityStart + 1) + url;
+    }
+    if (!url.empty() && url.front() == '/') {
+        return origin + url;
+    }
+    if (pathStart == std::string::npos) {
+        return origin + "/" + url;
+    }
+    return base.substr(0, base.rfind('/') + 1) + url;
+}
+
+} // namespace kit::ui

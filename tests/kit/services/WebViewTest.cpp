@@ -1,0 +1,175 @@
+#include "TestApp.h"
+
+#include "DevServer.h"
+#include "kit/base/AppContext.h"
+#include "kit/base/RunLoop.h"
+#include "kit/base/Settings.h"
+#include "kit/services/JavascriptBridge.h"
+#include "kit/services/WebView.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using kit::ui::JavascriptBridge;
+using kit::ui::WebError;
+using kit::ui::WebNavigationType;
+using kit::ui::WebView;
+
+class RecordingDelegate : public kit::ui::WebViewDelegate {
+public:
+    bool shouldStartLoad(WebView&, const kit::HttpRequest& request, WebNavigationType type) override {
+        events.push_back("should " + request.url);
+        types.push_back(type);
+        return refusing.empty() || request.url.find(refusing) == std::string::npos;
+    }
+    void didStartLoad(WebView&) override { events.push_back("start"); }
+    void didFinishLoad(WebView& view) override { events.push_back("finish " + view.currentURL()); }
+    void didFailLoad(WebView&, const WebError& error) override {
+        events.push_back("fail " + error.domain + " " + std::to_string(error.code));
+    }
+
+    std::vector<std::string> events;
+    std::vector<WebNavigationType> types;
+    std::string refusing;
+};
+
+class WebViewTest : public ::testing::Test {
+protected:
+    WebViewTest() : server(devserver::Options{}) {
+        EXPECT_TRUE(server.start());
+        server.setReply("/page", devserver::Reply{200,
+                                                  "<html><head><title> Offer </title></head><body><p>Hi</p>"
+                                                  "</body></html>",
+                                                  "text/html; charset=utf-8",
+                                                  {}});
+        server.setReply("/other", devserver::Reply{200, "<body>other</body>", "text/html", {}});
+        server.setReply("/slow", devserver::Reply{200, "<body>late</body>", "text/html", {}, true});
+        view->setDelegate(delegate);
+    }
+    ~WebViewTest() override { server.releaseHeldReplies(); }
+
+    std::string url(const std::string& path) const { return server.baseUrl() + path; }
+    void waitForEnd() {
+        app.context().loop().runUntil([&] { return !view->isLoading(); }, 10);
+        app.context().loop().runOnce();
+    }
+
+    // The server outlives the app so that the app's connections close before it stops.
+    devserver::DevServer server;
+    testing_support::TestApp app;
+    std::shared_ptr<WebView> view = std::make_shared<WebView>();
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+};
+
+TEST_F(WebViewTest, PageOfTheServerReportsShouldStartStartAndFinishInOrder) {
+    std::vector<double> progress;
+    view->setProgressHandler([&](double value) { progress.push_back(value); });
+    kit::HttpRequest request;
+    request.url = url("/page");
+    request.headers = {{"usersign", "u-1"}};
+    view->loadRequest(request);
+    waitForEnd();
+
+    EXPECT_EQ(delegate->events,
+              (std::vector<std::string>{"should " + url("/page"), "start", "finish " + url("/page")}));
+    EXPECT_EQ(delegate->types[0], WebNavigationType::Other);
+    EXPECT_EQ(view->evaluateJavaScript("document.title"), "Offer");
+    EXPECT_EQ(view->evaluateJavaScript("document.body.innerHTML"), "<p>Hi</p>");
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+
+    auto received = server.lastRequest();
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->header("usersign"), "u-1");
+    EXPECT_EQ(received->header("User-Agent"), WebView::DefaultUserAgent);
+}
+
+TEST_F(WebViewTest, StoppingOrReplacingALoadFailsItWithCancelled) {
+    view->loadURL(url("/slow"));
+    app.context().loop().runUntil([&] { return delegate->events.size() >= 2; });
+    view->stopLoading();
+    EXPECT_EQ(delegate->events.back(), "fail NSURLErrorDomain -999");
+    EXPECT_FALSE(view->isLoading());
+
+    delegate->events.clear();
+    view->loadURL(url("/slow"));
+    view->loadURL(url("/page"));
+    waitForEnd();
+    EXPECT_EQ(delegate->events,
+              (std::vector<std::string>{"should " + url("/slow"), "should " + url("/page"),
+                                        "fail NSURLErrorDomain -999", "start", "finish " + url("/page")}));
+}
+
+TEST_F(WebViewTest, RefusedLoadNeverStartsAndLinksBackAndReloadNavigate) {
+    delegate->refusing = "taobao";
+    view->loadURL("taobao://item?id=1");
+    app.context().loop().runOnce();
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"should taobao://item?id=1"}));
+
+    view->loadURL(url("/page"));
+    waitForEnd();
+    view->followLink("/other");
+    waitForEnd();
+    EXPECT_EQ(view->currentURL(), url("/other"));
+    EXPECT_EQ(delegate->types.back(), WebNavigationType::LinkClicked);
+    ASSERT_TRUE(view->canGoBack());
+    view->goBack();
+    waitForEnd();
+    EXPECT_EQ(view->currentURL(), url("/page"));
+    EXPECT_EQ(delegate->types.back(), WebNavigationType::BackForward);
+    EXPECT_TRUE(view->canGoForward());
+    view->reload();
+    waitForEnd();
+    EXPECT_EQ(delegate->types.back(), WebNavigationType::Reload);
+    EXPECT_EQ(view->currentURL(), url("/page"));
+}
+
+TEST_F(WebViewTest, HtmlStringsAndTheRegisteredUserAgent) {
+    app.context().settings().registerDefaults({{"UserAgent", "Agent/1 /ios_tavu_0.0.2"}});
+    EXPECT_EQ(view->evaluateJavaScript("navigator.userAgent"), "Agent/1 /ios_tavu_0.0.2");
+    view->loadHTMLString("<body>local</body>", "");
+    waitForEnd();
+    EXPECT_EQ(view->currentURL(), "about:blank");
+    EXPECT_EQ(view->evaluateJavaScript("document.body.innerHTML;"), "local");
+    EXPECT_EQ(delegate->events.back(), "finish about:blank");
+}
+
+TEST_F(WebViewTest, BridgeAnswersOnlyTheAppsOwnHostsAndCarriesResponsesBothWays) {
+    std::vector<std::pair<kit::Value, std::string>> received;
+    std::shared_ptr<JavascriptBridge> bridge;
+    bridge = JavascriptBridge::bridgeForWebView(view, delegate,
+                                                [&](const kit::Value& data, kit::ui::BridgeResponseCallback respond) {
+                                                    received.emplace_back(data, bridge->lastMessageOrigin());
+                                                    respond("ok");
+                                                },
+                                                {"127.0.0.1"});
+
+    view->loadURL(url("/page"));
+    waitForEnd();
+    EXPECT_EQ(delegate->events.back(), "finish " + url("/page")) << "load calls pass through the bridge";
+    view->postMessageFromPage({{"data", {{"action", "site"}, {"url", "http://example.com"}}}, {"callbackId", "cb1"}});
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].first["action"], "site");
+    EXPECT_EQ(received[0].second, url("/page"));
+    ASSERT_EQ(view->messagesToPage().size(), 1u);
+    EXPECT_EQ(view->messagesToPage()[0], (kit::Value{{"responseId", "cb1"}, {"responseData", "ok"}}));
+
+    std::string answer;
+    bridge->send("refresh", [&](const kit::Value& data) { answer = data.get<std::string>(); });
+    std::string id = view->messagesToPage().back()["callbackId"];
+    view->postMessageFromPage({{"responseId", id}, {"responseData", "done"}});
+    EXPECT_EQ(answer, "done");
+
+    // The same server under another name is a foreign page.
+    std::string foreign = "http://localhost:" + std::to_string(server.port()) + "/page";
+    view->loadURL(foreign);
+    waitForEnd();
+    view->postMessageFromPage({{"data", "text from elsewhere"}});
+    EXPECT_EQ(received.size(), 1u);
+    EXPECT_EQ(bridge->refusedMessageCount(), 1);
+}
+
+} // namespace
