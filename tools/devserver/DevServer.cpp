@@ -385,6 +385,8 @@ bool DevServer::start() {
     auto handler = [&state](const httplib::Request& request, httplib::Response& response) {
         state.serve(request, response);
     };
+    // A client that keeps its connection open must not hold up stop() for long.
+    state.server.set_keep_alive_timeout(1);
     state.server.Get(".*", handler);
     state.server.Post(".*", handler);
     state.server.Put(".*", handler);

@@ -1,0 +1,24 @@
+#pragma once
+// What the owner of a request implements to hear its reply: the body on success, optionally the
+// failure and the response head. Requests hold their delegate weakly.
+
+#include "kit/net/HttpClient.h"
+
+class MMHTTPRequest;
+
+class MMHTTPRequestDelegate {
+public:
+    virtual ~MMHTTPRequestDelegate() = default;
+
+    // The reply arrived; its body is request.responseData().
+    virtual void requestDidFinishLoading(MMHTTPRequest& request) = 0;
+    // No connection, time-out or another transport failure.
+    virtual void requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError& error) {
+        (void)request;
+        (void)error;
+    }
+    virtual void requestDidReceiveResponse(MMHTTPRequest& request, const kit::HttpResponse& response) {
+        (void)request;
+        (void)response;
+    }
+};
