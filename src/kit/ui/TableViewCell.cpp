@@ -166,7 +166,24 @@ void TableViewCell::prepareForReuse() {
     setAlpha(1);
 }
 
+void TableViewCell::attachContentView() {
+    if (m_contentView->superview().get() == this || weak_from_this().expired()) {
+        return;
+    }
+    std::size_t index = 0;
+    for (const auto& below : {m_backgroundView, m_selectedBackgroundView}) {
+        index += below && below->superview().get() == this;
+    }
+    insertSubview(m_contentView, index);
+}
+
+void TableViewCell::didMoveToSuperview() {
+    View::didMoveToSuperview();
+    attachContentView();
+}
+
 void TableViewCell::layoutSubviews() {
+    attachContentView();
     Rect b = bounds();
     double shift = m_deleteButton ? DeleteButtonWidth : 0;
     if (m_deleteButton) {

@@ -67,8 +67,13 @@ public:
     void draw(Canvas& canvas, const Rect& rect) override;
     std::string displayedText() const override;
 
+protected:
+    void didMoveToSuperview() override;
+
 private:
     void updateSelectionLook();
+    // The content view joins the cell once the cell is owned (its back link needs that).
+    void attachContentView();
 
     TableViewCellStyle m_style;
     std::string m_reuseIdentifier;

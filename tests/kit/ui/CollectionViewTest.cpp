@@ -1,0 +1,120 @@
+#include "UiTestFixture.h"
+
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/Label.h"
+
+#include <vector>
+
+using namespace kit::ui;
+
+namespace {
+
+struct GoodsCell : CollectionViewCell {
+    std::shared_ptr<Label> title = std::make_shared<Label>();
+    int reused = 0;
+    GoodsCell() { contentView()->addSubview(title); }
+    void prepareForReuse() override {
+        CollectionViewCell::prepareForReuse();
+        ++reused;
+        title->setText("");
+    }
+};
+
+struct Items : CollectionViewDataSource, CollectionViewDelegate {
+    std::vector<Size> sizes;
+    double header = -1;
+    std::vector<IndexPath> selected;
+    int numberOfItems(CollectionView&, int) override { return int(sizes.size()); }
+    std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& view, const IndexPath& p) override {
+        auto cell = std::static_pointer_cast<GoodsCell>(view.dequeueReusableCell("goods", p));
+        cell->title->setText("item " + std::to_string(p.item()));
+        return cell;
+    }
+    std::shared_ptr<CollectionReusableView> viewForSupplementary(CollectionView& view, const std::string& kind,
+                                                                 const IndexPath& p) override {
+        return view.dequeueReusableSupplementaryView(kind, "head", p);
+    }
+    Size sizeForItem(CollectionView&, const IndexPath& p) override { return sizes[p.item()]; }
+    double heightForHeader(CollectionView&, int) override { return header; }
+    Size referenceSizeForHeader(CollectionView&, int) override { return {320, header}; }
+    void didSelectItem(CollectionView&, const IndexPath& p) override { selected.push_back(p); }
+};
+
+class CollectionViewTest : public UiTest {
+protected:
+    void show(std::shared_ptr<CollectionViewLayout> layout) {
+        view = std::make_shared<CollectionView>(Rect{0, 0, 320, 568}, std::move(layout));
+        view->registerCellClass<GoodsCell>("goods");
+        view->registerSupplementaryClass<CollectionReusableView>(CollectionElementKind::SectionHeader, "head");
+        view->setDataSource(items);
+        view->setDelegate(items);
+        window->addSubview(view);
+        view->layoutIfNeeded();
+    }
+    Rect frameOf(int item) { return view->collectionViewLayout()->attributesForItem({0, item})->frame; }
+    std::shared_ptr<Items> items = std::make_shared<Items>();
+    std::shared_ptr<CollectionView> view;
+};
+
+TEST_F(CollectionViewTest, WaterfallPlacesEachItemInTheShortestColumnAndSwitchesColumns) {
+    items->sizes = {{100, 200}, {100, 100}, {100, 100}, {100, 50}, {100, 100}};
+    items->header = 40;
+    auto waterfall = std::make_shared<CollectionViewWaterfallLayout>();
+    show(waterfall);
+    // Columns 152.5 wide (5-point gaps): heights scale with the width.
+    EXPECT_EQ(waterfall->columns()[0], (std::vector<int>{0, 1, 1, 0, 1}));
+    EXPECT_EQ(frameOf(0), (Rect{5, 45, 152.5, 305}));
+    EXPECT_EQ(frameOf(1), (Rect{162.5, 45, 152.5, 152.5}));
+    EXPECT_DOUBLE_EQ(frameOf(2).y(), 45 + 152.5 + 5);
+    EXPECT_DOUBLE_EQ(frameOf(3).y(), 45 + 305 + 5); // column 0 (350) is now shorter than column 1 (355)
+    EXPECT_TRUE(view->supplementaryView(CollectionElementKind::SectionHeader, 0));
+
+    auto single = std::make_shared<CollectionViewWaterfallLayout>();
+    single->columnCount = 1;
+    view->setCollectionViewLayout(single, false);
+    EXPECT_EQ(frameOf(1), (Rect{5, 45 + 620 + 5, 310, 310}));
+    ASSERT_TRUE(view->cellForItem({0, 0}));
+    EXPECT_EQ(view->cellForItem({0, 0})->frame(), (Rect{5, 45, 310, 620}));
+    EXPECT_FALSE(view->cellForItem({0, 1})); // below the screen now
+
+    view->setCollectionViewLayout(waterfall, true);
+    advance(0.5);
+    ASSERT_TRUE(view->cellForItem({0, 1}));
+    EXPECT_EQ(view->cellForItem({0, 1})->frame(), (Rect{162.5, 45, 152.5, 152.5}));
+}
+
+TEST_F(CollectionViewTest, FlowLayoutWrapsRowsAndReusesRegisteredCells) {
+    items->sizes.assign(200, {100, 100});
+    auto flow = std::make_shared<CollectionViewFlowLayout>();
+    flow->sectionInset = {10, 5, 10, 5};
+    flow->minimumInteritemSpacing = 5;
+    flow->minimumLineSpacing = 10;
+    show(flow);
+    EXPECT_EQ(frameOf(2), (Rect{215, 10, 100, 100}));
+    EXPECT_EQ(frameOf(3), (Rect{5, 120, 100, 100}));
+    EXPECT_DOUBLE_EQ(view->contentSize().height, 67 * 110 - 10 + 20);
+
+    for (double y = 0; y < view->maximumContentOffset().y; y += 400) {
+        view->setContentOffset({0, y});
+    }
+    EXPECT_LE(view->liveCellCount(), 3u * 8);
+    auto cell = std::static_pointer_cast<GoodsCell>(view->visibleCells().front());
+    EXPECT_GT(cell->reused, 0);
+    auto path = view->indexPathForCell(*cell);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(cell->title->text(), "item " + std::to_string(path->item()));
+}
+
+TEST_F(CollectionViewTest, TappingAnItemSelectsIt) {
+    items->sizes.assign(6, {150, 150});
+    show(std::make_shared<CollectionViewFlowLayout>());
+    tap({200, 200});
+    ASSERT_EQ(items->selected.size(), 1u);
+    EXPECT_EQ(items->selected[0], (IndexPath{0, 3}));
+    EXPECT_TRUE(view->cellForItem({0, 3})->isSelected());
+    tap({50, 50});
+    EXPECT_FALSE(view->cellForItem({0, 3})->isSelected());
+    EXPECT_EQ(view->indexPathsForSelectedItems(), (std::vector<IndexPath>{{0, 0}}));
+}
+
+} // namespace
