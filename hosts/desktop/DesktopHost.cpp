@@ -1,6 +1,7 @@
 #include "desktop/DesktopHost.h"
 
 #include "desktop/GlibLoopDriver.h"
+#include "desktop/WebKitPage.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Clock.h"
@@ -87,6 +88,7 @@ struct DesktopHost::Impl {
 
     GtkWidget* toplevel = nullptr;
     GtkWidget* area = nullptr;
+    GtkWidget* overlay = nullptr;
     GtkIMContext* im = nullptr;
     std::string preedit;
 
@@ -507,7 +509,9 @@ struct DesktopHost::Impl {
         g_signal_connect(area, "focus-in-event", G_CALLBACK(&Impl::onFocusIn), this);
         g_signal_connect(area, "focus-out-event", G_CALLBACK(&Impl::onFocusOut), this);
         g_signal_connect(area, "realize", G_CALLBACK(&Impl::onRealize), this);
-        gtk_container_add(GTK_CONTAINER(toplevel), area);
+        overlay = gtk_overlay_new();
+        gtk_container_add(GTK_CONTAINER(overlay), area);
+        gtk_container_add(GTK_CONTAINER(toplevel), overlay);
 
         im = gtk_im_multicontext_new();
         g_signal_connect(im, "commit", G_CALLBACK(&Impl::onCommit), this);
@@ -540,6 +544,7 @@ struct DesktopHost::Impl {
             g_object_unref(toplevel);
             toplevel = nullptr;
             area = nullptr;
+            overlay = nullptr;
         }
         mouseDown = wheelDown = false;
         preedit.clear();
@@ -597,6 +602,14 @@ bool DesktopHost::launch() {
             m_impl.get());
     });
     impl.buildWindow();
+    kit::ui::webEngineFactory() =
+        [&impl](kit::ui::WebEngineCallbacks callbacks) -> std::unique_ptr<kit::ui::WebEngine> {
+        if (!impl.overlay) {
+            return nullptr;
+        }
+        return std::make_unique<WebKitPage>(impl.overlay, impl.options.zoom, std::move(callbacks),
+                                            impl.options.ownHosts);
+    };
     impl.delegate = impl.makeDelegate ? impl.makeDelegate() : std::make_shared<kit::ui::ApplicationDelegate>();
     if (!application().launch(impl.delegate, kit::Value::object())) {
         terminate();
@@ -613,10 +626,11 @@ void DesktopHost::terminate() {
     if (!impl.context) {
         return;
     }
-    impl.destroyWindow();
     application().terminate();
     impl.delegate.reset();
     impl.context->end();
+    kit::ui::webEngineFactory() = nullptr;
+    impl.destroyWindow();
     impl.driver.reset();
     impl.context.reset();
     impl.frame.reset();
@@ -648,6 +662,10 @@ GtkWidget* DesktopHost::toplevel() const {
 
 GtkWidget* DesktopHost::screenWidget() const {
     return m_impl->area;
+}
+
+GtkWidget* DesktopHost::screenOverlay() const {
+    return m_impl->overlay;
 }
 
 void DesktopHost::goBack() {

@@ -2,9 +2,9 @@
 // The app in a phone-sized GTK window on the real clock. The window shows what the key
 // kit::ui::Window renders (a new frame is rendered after each turn of the app's loop or input
 // event and shown only when its pixels changed; while animations run, at the display's frame
-// rate). The mouse is a finger, the wheel drags the scroll view under the pointer, the keyboard
-// types into the first responder through GTK's input-method context, and a few keys are the
-// phone's own buttons:
+// rate). Web views show their pages with WebKitGTK, laid over the screen. The mouse is a finger, the wheel drags the
+// scroll view under the pointer, the keyboard types into the first responder through GTK's input-method context, and a
+// few keys are the phone's own buttons:
 //   Escape or Alt+Left   back: an edge swipe that pops the navigation stack
 //   Ctrl+H               home: the app goes to the background and comes back
 //   Ctrl+M               memory warning
@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 typedef struct _GtkWidget GtkWidget;
 
@@ -43,6 +44,8 @@ struct DesktopOptions {
     // Window pixels per point (GTK's logical pixels; a HiDPI display doubles them again).
     double zoom = 1;
     std::string title = "Zorva";
+    // Hosts (lower case) whose pages' bridge messages reach the app.
+    std::vector<std::string> ownHosts;
 };
 
 class DesktopHost {
@@ -73,6 +76,8 @@ public:
     GtkWidget* toplevel() const;
     // The drawing area that shows the app's screen and takes its input.
     GtkWidget* screenWidget() const;
+    // The overlay over the screen that web pages are laid on.
+    GtkWidget* screenOverlay() const;
 
     // The phone's buttons.
     void goBack();

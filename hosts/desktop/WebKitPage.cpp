@@ -1,0 +1,276 @@
+#include "desktop/WebKitPage.h"
+
+#include <gtk/gtk.h>
+#include <nlohmann/json.hpp>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace desktop {
+
+namespace {
+
+constexpr const char* HandlerName = "zorva";
+
+// Defined in every page before its own scripts, in the main frame only.
+constexpr const char* BridgeScript = R"JS(
+(function () {
+    if (window.ZorvaBridge) { return; }
+    window.ZorvaBridge = {
+        onMessage: null,
+        send: function (message) { window.webkit.messageHandlers.zorva.postMessage(message); },
+        _receive: function (message) {
+            if (typeof this.onMessage === 'function') { this.onMessage(message); }
+        }
+    };
+})();
+)JS";
+
+// Scripts answer within this much real time, or count as giving nothing.
+constexpr double ScriptTimeoutSeconds = 5;
+
+} // namespace
+
+std::string hostOf(const std::string& url) {
+    GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
+    if (!uri) {
+        return {};
+    }
+    std::string host = g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
+    g_uri_unref(uri);
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+    return host;
+}
+
+struct WebKitPage::Impl {
+    GtkWidget* overlay = nullptr;
+    double zoom = 1;
+    kit::ui::WebEngineCallbacks callbacks;
+    std::vector<std::string> ownHosts;
+    WebKitUserContentManager* content = nullptr;
+    GtkWidget* view = nullptr;
+    int refused = 0;
+    // A navigation this side asked for is not put to shouldStart again.
+    std::string ownNavigation;
+    bool failed = false;
+
+    static void onMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        const char* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(self->view));
+        std::string page = uri ? uri : "";
+        std::string host = hostOf(page);
+        if (std::find(self->ownHosts.begin(), self->ownHosts.end(), host) == self->ownHosts.end()) {
+            ++self->refused;
+            return;
+        }
+        JSCValue* value = webkit_javascript_result_get_js_value(result);
+        gchar* json = jsc_value_to_json(value, 0);
+        kit::Value message = json ? kit::parseValue(json).value_or(kit::Value()) : kit::Value();
+        g_free(json);
+        if (self->callbacks.message) {
+            self->callbacks.message(message, page);
+        }
+    }
+
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+            return FALSE;
+        }
+        auto* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+        kit::HttpRequest asked;
+        asked.url = webkit_uri_request_get_uri(request);
+        if (const char* method = webkit_uri_request_get_http_method(request)) {
+            asked.method = method;
+        }
+        if (!self->ownNavigation.empty() && asked.url == self->ownNavigation) {
+            self->ownNavigation.clear();
+            return FALSE;
+        }
+        bool link = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+        if (self->callbacks.shouldStart && !self->callbacks.shouldStart(asked, link)) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        return FALSE;
+    }
+
+    static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (event == WEBKIT_LOAD_STARTED) {
+            self->failed = false;
+            if (self->callbacks.didStart) {
+                self->callbacks.didStart();
+            }
+        } else if (event == WEBKIT_LOAD_FINISHED && !self->failed && self->callbacks.didFinish) {
+            const char* uri = webkit_web_view_get_uri(view);
+            self->callbacks.didFinish(uri ? uri : "");
+        }
+    }
+
+    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        self->failed = true;
+        bool cancelled =
+            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+            g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+        if (self->callbacks.didFail) {
+            self->callbacks.didFail(cancelled ? kit::ui::WebEngine::CancelledCode : -1, error ? error->message : "");
+        }
+        return TRUE;
+    }
+
+    static void onProgress(GObject* object, GParamSpec*, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (self->callbacks.progress) {
+            self->callbacks.progress(webkit_web_view_get_estimated_load_progress(WEBKIT_WEB_VIEW(object)));
+        }
+    }
+};
+
+WebKitPage::WebKitPage(GtkWidget* overlay, double zoom, kit::ui::WebEngineCallbacks callbacks,
+                       std::vector<std::string> ownHosts)
+    : m_impl(std::make_unique<Impl>()) {
+    auto& impl = *m_impl;
+    impl.overlay = overlay;
+    impl.zoom = zoom > 0 ? zoom : 1;
+    impl.callbacks = std::move(callbacks);
+    impl.ownHosts = std::move(ownHosts);
+
+    impl.content = webkit_user_content_manager_new();
+    WebKitUserScript* script = webkit_user_script_new(BridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(impl.content, script);
+    webkit_user_script_unref(script);
+    g_signal_connect(impl.content, "script-message-received::zorva", G_CALLBACK(&Impl::onMessage), &impl);
+    webkit_user_content_manager_register_script_message_handler(impl.content, HandlerName);
+
+    impl.view = webkit_web_view_new_with_user_content_manager(impl.content);
+    g_object_ref_sink(impl.view);
+    g_signal_connect(impl.view, "decide-policy", G_CALLBACK(&Impl::onDecidePolicy), &impl);
+    g_signal_connect(impl.view, "load-changed", G_CALLBACK(&Impl::onLoadChanged), &impl);
+    g_signal_connect(impl.view, "load-failed", G_CALLBACK(&Impl::onLoadFailed), &impl);
+    g_signal_connect(impl.view, "notify::estimated-load-progress", G_CALLBACK(&Impl::onProgress), &impl);
+    gtk_widget_set_halign(impl.view, GTK_ALIGN_START);
+    gtk_widget_set_valign(impl.view, GTK_ALIGN_START);
+    if (overlay) {
+        gtk_overlay_add_overlay(GTK_OVERLAY(overlay), impl.view);
+    }
+}
+
+WebKitPage::~WebKitPage() {
+    auto& impl = *m_impl;
+    g_signal_handlers_disconnect_by_data(impl.view, &impl);
+    g_signal_handlers_disconnect_by_data(impl.content, &impl);
+    webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(impl.view));
+    webkit_user_content_manager_unregister_script_message_handler(impl.content, HandlerName);
+    gtk_widget_destroy(impl.view);
+    g_object_unref(impl.view);
+    g_object_unref(impl.content);
+}
+
+void WebKitPage::load(const kit::HttpRequest& request) {
+    WebKitURIRequest* uriRequest = webkit_uri_request_new(request.url.c_str());
+    if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(uriRequest)) {
+        for (const auto& [name, value] : request.headers) {
+            soup_message_headers_replace(headers, name.c_str(), value.c_str());
+        }
+    }
+    m_impl->ownNavigation = webkit_uri_request_get_uri(uriRequest);
+    webkit_web_view_load_request(WEBKIT_WEB_VIEW(m_impl->view), uriRequest);
+    g_object_unref(uriRequest);
+}
+
+void WebKitPage::loadHTML(const std::string& html, const std::string& baseURL) {
+    m_impl->ownNavigation = baseURL.empty() ? "about:blank" : baseURL;
+    webkit_web_view_load_html(WEBKIT_WEB_VIEW(m_impl->view), html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
+}
+
+void WebKitPage::stop() {
+    webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(m_impl->view));
+}
+
+void WebKitPage::reload() {
+    webkit_web_view_reload(WEBKIT_WEB_VIEW(m_impl->view));
+}
+
+void WebKitPage::goBack() {
+    webkit_web_view_go_back(WEBKIT_WEB_VIEW(m_impl->view));
+}
+
+void WebKitPage::goForward() {
+    webkit_web_view_go_forward(WEBKIT_WEB_VIEW(m_impl->view));
+}
+
+std::string WebKitPage::currentURL() const {
+    const char* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(m_impl->view));
+    return uri ? uri : "";
+}
+
+void WebKitPage::setUserAgent(const std::string& userAgent) {
+    webkit_settings_set_user_agent(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(m_impl->view)), userAgent.c_str());
+}
+
+std::string WebKitPage::evaluate(const std::string& script) {
+    struct Pending {
+        bool done = false;
+        std::string result;
+    };
+    auto pending = std::make_shared<Pending>();
+    // The box outlives a wait that gave up: the answer may still come later.
+    auto box = std::make_unique<std::shared_ptr<Pending>>(pending);
+    webkit_web_view_evaluate_javascript(
+        WEBKIT_WEB_VIEW(m_impl->view), script.c_str(), -1, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::shared_ptr<Pending>> owned(static_cast<std::shared_ptr<Pending>*>(data));
+            auto& answer = **owned;
+            JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+            if (value) {
+                if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+                    gchar* text = jsc_value_to_string(value);
+                    answer.result = text ? text : "";
+                    g_free(text);
+                }
+                g_object_unref(value);
+            }
+            answer.done = true;
+        },
+        box.release());
+    // The page answers through the main loop; wait for it here, as the app expects an answer.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(ScriptTimeoutSeconds);
+    while (!pending->done && std::chrono::steady_clock::now() < deadline) {
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    return pending->result;
+}
+
+void WebKitPage::sendToPage(const kit::Value& message) {
+    std::string script = "window.ZorvaBridge && window.ZorvaBridge._receive(" + kit::serializeValue(message) + ");";
+    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(m_impl->view), script.c_str(), -1, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
+}
+
+void WebKitPage::place(const kit::ui::Rect& frame, bool visible) {
+    auto& impl = *m_impl;
+    double zoom = impl.zoom;
+    gtk_widget_set_margin_start(impl.view, static_cast<int>(std::lround(frame.origin.x * zoom)));
+    gtk_widget_set_margin_top(impl.view, static_cast<int>(std::lround(frame.origin.y * zoom)));
+    gtk_widget_set_size_request(impl.view, std::max(1, static_cast<int>(std::lround(frame.size.width * zoom))),
+                                std::max(1, static_cast<int>(std::lround(frame.size.height * zoom))));
+    gtk_widget_set_visible(impl.view, visible);
+}
+
+GtkWidget* WebKitPage::widget() const {
+    return m_impl->view;
+}
+
+int WebKitPage::refusedMessageCount() const {
+    return m_impl->refused;
+}
+
+} // namespace desktop

@@ -1,0 +1,56 @@
+#pragma once
+// A web view's page shown by WebKitGTK, laid over the app's screen at the web view's frame. Loads
+// carry the request's headers and the app's user agent; navigation, progress and failures go to
+// the callbacks; scripts run in the page; bridge messages travel both ways through a script
+// message handler, and only pages of the app's own hosts reach the app.
+//
+// The page's side of the bridge (defined before any script of the page runs):
+//   ZorvaBridge.send(message)            a message to the app
+//   ZorvaBridge.onMessage = function(m)  messages from the app
+
+#include "kit/services/WebEngine.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace desktop {
+
+class WebKitPage : public kit::ui::WebEngine {
+public:
+    // `overlay`: a GtkOverlay over the app's screen; `zoom`: its pixels per point. `ownHosts`
+    // (lower case): the only hosts whose pages' messages are handed on; empty lets none through.
+    WebKitPage(GtkWidget* overlay, double zoom, kit::ui::WebEngineCallbacks callbacks,
+               std::vector<std::string> ownHosts);
+    ~WebKitPage() override;
+    WebKitPage(const WebKitPage&) = delete;
+    WebKitPage& operator=(const WebKitPage&) = delete;
+
+    void load(const kit::HttpRequest& request) override;
+    void loadHTML(const std::string& html, const std::string& baseURL) override;
+    void stop() override;
+    void reload() override;
+    void goBack() override;
+    void goForward() override;
+    std::string currentURL() const override;
+    void setUserAgent(const std::string& userAgent) override;
+    std::string evaluate(const std::string& script) override;
+    void sendToPage(const kit::Value& message) override;
+    void place(const kit::ui::Rect& frameInWindow, bool visible) override;
+
+    GtkWidget* widget() const;
+    // Messages dropped because their page was not of an own host.
+    int refusedMessageCount() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+// The lower-case host of an absolute URL; empty when it has none.
+std::string hostOf(const std::string& url);
+
+} // namespace desktop

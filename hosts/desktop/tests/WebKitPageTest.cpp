@@ -1,0 +1,176 @@
+// Pages shown by the real engine: the request carries the app's headers and user agent, a page of
+// the app's own server talks with the app both ways over the bridge, and a page of another host
+// cannot reach the app.
+#include "DesktopTestSupport.h"
+
+#include "desktop/WebKitPage.h"
+
+#include <gtk/gtk.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr const char* PageHTML = R"HTML(<!doctype html>
+<html><head><meta charset="utf-8"><title>start</title></head><body>
+<script>
+ZorvaBridge.onMessage = function (m) { document.title = 'answer:' + m.reply; };
+ZorvaBridge.send({ask: '价格', page: location.pathname});
+window.sent = true;
+</script></body></html>)HTML";
+
+// A page server on loopback: 127.0.0.1 is the app's own host, "localhost" reaches the same server
+// under another host.
+class PageServer {
+public:
+    PageServer() {
+        m_server.Get("/page.html", [this](const httplib::Request& request, httplib::Response& response) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_userAgent = request.get_header_value("User-Agent");
+                m_token = request.get_header_value("X-Zorva-Token");
+            }
+            response.set_content(PageHTML, "text/html; charset=utf-8");
+        });
+        // Answers only when the test ends: a load that stays under way.
+        m_server.Get("/slow.html", [this](const httplib::Request&, httplib::Response& response) {
+            std::unique_lock lock(m_mutex);
+            m_released.wait_for(lock, std::chrono::seconds(10), [this] { return m_release; });
+            response.set_content("<p>late</p>", "text/html");
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    }
+    ~PageServer() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_release = true;
+        }
+        m_released.notify_all();
+        m_server.stop();
+        m_thread.join();
+    }
+    std::string url(const std::string& host, const std::string& path = "/page.html") const {
+        return "http://" + host + ":" + std::to_string(m_port) + path;
+    }
+    std::string userAgent() {
+        std::lock_guard lock(m_mutex);
+        return m_userAgent;
+    }
+    std::string token() {
+        std::lock_guard lock(m_mutex);
+        return m_token;
+    }
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_release = false;
+    std::string m_userAgent;
+    std::string m_token;
+};
+
+class WebKitPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_DISPLAY();
+        m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        m_overlay = gtk_overlay_new();
+        gtk_container_add(GTK_CONTAINER(m_overlay), gtk_drawing_area_new());
+        gtk_container_add(GTK_CONTAINER(m_window), m_overlay);
+        gtk_widget_set_size_request(m_overlay, 320, 568);
+
+        kit::ui::WebEngineCallbacks callbacks;
+        callbacks.didStart = [this] {
+            m_events.push_back("start");
+        };
+        callbacks.didFinish = [this](const std::string& url) {
+            m_events.push_back("finish " + url);
+        };
+        callbacks.didFail = [this](int code, const std::string&) {
+            m_events.push_back("fail " + std::to_string(code));
+        };
+        callbacks.progress = [this](double progress) {
+            m_progress = progress;
+        };
+        // The app: answers every message it hears.
+        callbacks.message = [this](const kit::Value& message, const std::string& page) {
+            m_messages.push_back(message);
+            m_origins.push_back(page);
+            m_page->sendToPage(kit::Value{{"reply", "已收到"}});
+        };
+        m_page = std::make_unique<desktop::WebKitPage>(m_overlay, 1, callbacks, std::vector<std::string>{"127.0.0.1"});
+        m_page->place({{0, 64}, {320, 504}}, true);
+        gtk_widget_show_all(m_window);
+    }
+
+    void TearDown() override {
+        m_page.reset();
+        if (m_window) {
+            gtk_widget_destroy(m_window);
+        }
+    }
+
+    bool loadAndWait(const std::string& url) {
+        kit::HttpRequest request;
+        request.url = url;
+        request.headers = {{"X-Zorva-Token", "t-42"}};
+        m_page->setUserAgent("ZorvaTest/1.0");
+        m_page->load(request);
+        return desktoptest::spinUntil([&] { return !m_events.empty() && m_events.back().rfind("finish", 0) == 0; });
+    }
+
+    PageServer m_server;
+    GtkWidget* m_window = nullptr;
+    GtkWidget* m_overlay = nullptr;
+    std::unique_ptr<desktop::WebKitPage> m_page;
+    std::vector<std::string> m_events;
+    std::vector<kit::Value> m_messages;
+    std::vector<std::string> m_origins;
+    double m_progress = 0;
+};
+
+TEST_F(WebKitPageTest, OwnPageTalksWithTheAppBothWays) {
+    ASSERT_TRUE(loadAndWait(m_server.url("127.0.0.1")));
+    EXPECT_EQ(m_events.front(), "start");
+    EXPECT_EQ(m_progress, 1.0);
+    EXPECT_EQ(m_server.userAgent(), "ZorvaTest/1.0");
+    EXPECT_EQ(m_server.token(), "t-42");
+
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return m_page->evaluate("document.title") == "answer:已收到"; }))
+        << "the app's answer did not reach the page";
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].value("ask", ""), "价格");
+    EXPECT_EQ(m_origins[0], m_server.url("127.0.0.1"));
+    EXPECT_EQ(m_page->evaluate("1 + 2"), "3");
+    EXPECT_EQ(m_page->evaluate("undefined"), "");
+}
+
+TEST_F(WebKitPageTest, PageOfAnotherHostDoesNotReachTheApp) {
+    ASSERT_TRUE(loadAndWait(m_server.url("localhost")));
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return m_page->refusedMessageCount() == 1; }));
+    EXPECT_EQ(m_page->evaluate("window.sent === true"), "true");
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(m_page->evaluate("document.title"), "start");
+}
+
+TEST_F(WebKitPageTest, StoppingALoadUnderWayFailsItAsCancelled) {
+    kit::HttpRequest request;
+    request.url = m_server.url("127.0.0.1", "/slow.html");
+    m_page->load(request);
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return !m_events.empty(); }));
+    EXPECT_EQ(m_events.front(), "start");
+    m_page->stop();
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return m_events.size() >= 2; }));
+    EXPECT_EQ(m_events[1], "fail -999");
+}
+
+} // namespace
