@@ -387,6 +387,8 @@ bool DevServer::start() {
     };
     // A client that keeps its connection open must not hold up stop() for long.
     state.server.set_keep_alive_timeout(1);
+    // Replies are written in pieces; without this a kept-alive connection waits on delayed ACKs.
+    state.server.set_tcp_nodelay(true);
     state.server.Get(".*", handler);
     state.server.Post(".*", handler);
     state.server.Put(".*", handler);
