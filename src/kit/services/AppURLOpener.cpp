@@ -60,6 +60,17 @@ bool AppURLOpener::openURL(const std::string& url) {
     return true;
 }
 
+bool AppURLOpener::handOver(const std::string& url) {
+    if (!canOpenURL(url)) {
+        return false;
+    }
+    if (isWeb(schemeOfURL(url)) && m_browser && !m_browser(url)) {
+        return false;
+    }
+    m_opened.push_back(url);
+    return true;
+}
+
 void AppURLOpener::setInstalled(const std::string& scheme, bool installed) {
     if (installed) {
         m_installed.insert(lower(scheme));

@@ -33,6 +33,11 @@ public:
     void setAllowedSchemes(std::set<std::string> schemes);
     const std::set<std::string>& allowedSchemes() const { return m_allowed; }
 
+    // An outside-service client hands over to its own app (or, for a web fallback, to the browser):
+    // the scheme must be installed (web links always are); the allowed set does not apply, since
+    // the URL is the client's own and not one a reply or a page asked for.
+    bool handOver(const std::string& url);
+
     // URLs handed to another app or the browser, in order.
     const std::vector<std::string>& openedURLs() const { return m_opened; }
     // The desktop host's browser for http(s) links; answer false when it could not start one.
