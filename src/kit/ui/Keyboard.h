@@ -1,0 +1,40 @@
+#pragma once
+// The on-screen keyboard as the app sees it: notifications when it will show or hide (with its
+// end frame, for screens that move their fields above it) and the input mode's primary language
+// ("emoji" while the emoji keyboard is in use).
+
+#include "kit/ui/Geometry.h"
+
+#include <memory>
+#include <string>
+
+namespace kit::ui {
+
+class View;
+
+namespace KeyboardNotification {
+inline const std::string WillShow = "KeyboardWillShowNotification";
+inline const std::string DidShow = "KeyboardDidShowNotification";
+inline const std::string WillHide = "KeyboardWillHideNotification";
+inline const std::string DidHide = "KeyboardDidHideNotification";
+} // namespace KeyboardNotification
+
+class Keyboard {
+public:
+    static constexpr double Height = 216;
+    static constexpr double AnimationDuration = 0.25;
+
+    // The frame the keyboard ends at (window coordinates) for a field with these input views.
+    static Rect endFrame(const View* inputView, const View* accessoryView);
+    // Posts will-show/did-show (userInfo: "endFrame" {x, y, width, height}, "beginFrame",
+    // "duration") on the app's notification centre.
+    static void postShow(const View* inputView, const View* accessoryView);
+    static void postHide(const View* inputView, const View* accessoryView);
+    static bool isVisible();
+
+    // The current input mode's primary language: "zh-Hans" normally, "emoji" on the emoji keyboard.
+    static std::string primaryLanguage();
+    static void setPrimaryLanguage(std::string language);
+};
+
+} // namespace kit::ui

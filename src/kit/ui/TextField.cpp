@@ -1,0 +1,374 @@
+#include "kit/ui/TextField.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/base/Text.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Canvas.h"
+#include "kit/ui/Keyboard.h"
+#include "kit/ui/Window.h"
+
+namespace kit::ui {
+
+namespace {
+
+bool g_handingOver = false;
+
+bool modeShows(TextFieldViewMode mode, bool editing) {
+    switch (mode) {
+    case TextFieldViewMode::Never:
+        return false;
+    case TextFieldViewMode::WhileEditing:
+        return editing;
+    case TextFieldViewMode::UnlessEditing:
+        return !editing;
+    case TextFieldViewMode::Always:
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool takeKeyboardFocus(const std::shared_ptr<Responder>& responder, Window* window, const View* inputView,
+                       const View* accessoryView) {
+    if (!window) {
+        return false;
+    }
+    auto current = window->firstResponder();
+    if (current == responder) {
+        return true;
+    }
+    if (current) {
+        g_handingOver = true;
+        bool resigned = current->resignFirstResponder();
+        g_handingOver = false;
+        if (!resigned) {
+            return false;
+        }
+    }
+    window->setFirstResponder(responder);
+    Keyboard::postShow(inputView, accessoryView);
+    return true;
+}
+
+void releaseKeyboardFocus(Responder& responder, Window* window, const View* inputView, const View* accessoryView) {
+    if (window && window->firstResponder().get() == &responder) {
+        window->setFirstResponder(nullptr);
+    }
+    if (!g_handingOver) {
+        Keyboard::postHide(inputView, accessoryView);
+    }
+}
+
+TextField::TextField(const Rect& frame) : Control(frame) {}
+
+TextField::~TextField() = default;
+
+void TextField::setText(std::string text) {
+    m_text = std::move(text);
+    std::size_t end = utf16Length(m_text);
+    m_selection = {end, 0};
+    updateOverlays();
+    setNeedsDisplay();
+}
+
+void TextField::setPlaceholder(std::string placeholder) {
+    m_placeholder = std::move(placeholder);
+    setNeedsDisplay();
+}
+
+void TextField::setFont(const Font& font) {
+    m_font = font;
+    setNeedsDisplay();
+}
+
+void TextField::setTextColor(const Color& color) {
+    m_textColor = color;
+    setNeedsDisplay();
+}
+
+void TextField::setTextAlignment(TextAlignment alignment) {
+    m_alignment = alignment;
+    setNeedsDisplay();
+}
+
+void TextField::setBorderStyle(TextBorderStyle style) {
+    m_borderStyle = style;
+    if (style == TextBorderStyle::RoundedRect && backgroundColor().alpha == 0) {
+        setBackgroundColor(Color::white());
+    }
+    setNeedsDisplay();
+}
+
+void TextField::setSecureTextEntry(bool secure) {
+    m_secure = secure;
+    setNeedsDisplay();
+}
+
+void TextField::setClearButtonMode(TextFieldViewMode mode) {
+    m_clearButtonMode = mode;
+    updateOverlays();
+}
+
+bool TextField::isClearButtonShowing() const {
+    return !m_text.empty() && modeShows(m_clearButtonMode, m_editing);
+}
+
+void TextField::setLeftView(std::shared_ptr<View> view) {
+    if (m_leftView) {
+        m_leftView->removeFromSuperview();
+    }
+    m_leftView = std::move(view);
+    updateOverlays();
+}
+
+void TextField::setLeftViewMode(TextFieldViewMode mode) {
+    m_leftViewMode = mode;
+    updateOverlays();
+}
+
+void TextField::setRightView(std::shared_ptr<View> view) {
+    if (m_rightView) {
+        m_rightView->removeFromSuperview();
+    }
+    m_rightView = std::move(view);
+    updateOverlays();
+}
+
+void TextField::setRightViewMode(TextFieldViewMode mode) {
+    m_rightViewMode = mode;
+    updateOverlays();
+}
+
+void TextField::setSelectedRange(TextRange range) {
+    std::size_t length = utf16Length(m_text);
+    range.location = std::min(range.location, length);
+    range.length = std::min(range.length, length - range.location);
+    m_selection = range;
+}
+
+void TextField::updateOverlays() {
+    if (weak_from_this().expired()) {
+        return;
+    }
+    auto place = [this](const std::shared_ptr<View>& view, bool show) {
+        if (!view) {
+            return;
+        }
+        if (show && view->superview().get() != this) {
+            addSubview(view);
+        } else if (!show && view->superview().get() == this) {
+            view->removeFromSuperview();
+        }
+    };
+    place(m_leftView, modeShows(m_leftViewMode, m_editing));
+    place(m_rightView, modeShows(m_rightViewMode, m_editing) && !isClearButtonShowing());
+    if (isClearButtonShowing() && !m_clearButton) {
+        auto button = Button::make(ButtonType::Custom);
+        button->setTitle("\u2715");
+        button->setTitleColor(Color::gray());
+        std::weak_ptr<View> weak = weak_from_this();
+        button->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
+            if (auto self = std::static_pointer_cast<TextField>(weak.lock())) {
+                self->clear();
+            }
+        });
+        m_clearButton = button;
+    }
+    place(m_clearButton, isClearButtonShowing());
+    setNeedsLayout();
+}
+
+void TextField::layoutSubviews() {
+    Rect b = bounds();
+    if (m_leftView) {
+        Rect f = m_leftView->frame();
+        m_leftView->setFrame({0, (b.height() - f.height()) / 2, f.width(), f.height()});
+    }
+    if (m_rightView) {
+        Rect f = m_rightView->frame();
+        m_rightView->setFrame({b.width() - f.width(), (b.height() - f.height()) / 2, f.width(), f.height()});
+    }
+    if (m_clearButton) {
+        m_clearButton->setFrame({b.width() - 29, (b.height() - 29) / 2, 29, 29});
+    }
+}
+
+std::string TextField::textInputModePrimaryLanguage() const {
+    return Keyboard::primaryLanguage();
+}
+
+bool TextField::edit(TextRange range, const std::string& replacement) {
+    auto keep = shared_from_this();
+    if (auto d = delegate(); d && !d->shouldChangeCharacters(*this, range, replacement)) {
+        return false;
+    }
+    std::string before = m_text;
+    m_text = utf16ReplaceRange(m_text, range.location, range.length, replacement);
+    std::size_t caret = std::min(utf16Length(m_text), range.location + utf16Length(replacement));
+    m_selection = {caret, 0};
+    if (m_text == before) {
+        return false;
+    }
+    updateOverlays();
+    setNeedsDisplay();
+    sendActions(ControlEvent::EditingChanged);
+    if (AppContext* app = AppContext::currentOrNull()) {
+        app->notifications().post("TextFieldTextDidChangeNotification", std::shared_ptr<TextField>(keep, this));
+    }
+    return true;
+}
+
+void TextField::insertText(const std::string& text) {
+    if (text == "\n") {
+        pressReturn();
+        return;
+    }
+    edit(m_selection, text);
+}
+
+void TextField::deleteBackward() {
+    if (m_selection.length > 0) {
+        edit(m_selection, "");
+        return;
+    }
+    if (m_selection.location == 0) {
+        return;
+    }
+    // The whole character before the caret (an emoji is two units, a flag four).
+    std::string head = utf16SubstringTo(m_text, m_selection.location);
+    auto characters = composedCharacters(head);
+    std::size_t length = characters.empty() ? 1 : utf16Length(characters.back());
+    edit({m_selection.location - length, length}, "");
+}
+
+void TextField::pressReturn() {
+    if (!isReturnKeyEnabled()) {
+        return;
+    }
+    auto keep = shared_from_this();
+    if (auto d = delegate()) {
+        d->textFieldShouldReturn(*this);
+    }
+    sendActions(ControlEvent::EditingDidEndOnExit);
+}
+
+void TextField::clear() {
+    auto keep = shared_from_this();
+    if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) {
+        return;
+    }
+    if (m_text.empty()) {
+        return;
+    }
+    m_text.clear();
+    m_selection = {};
+    updateOverlays();
+    setNeedsDisplay();
+    sendActions(ControlEvent::EditingChanged);
+}
+
+bool TextField::isFirstResponder() const {
+    Window* w = window();
+    return w && w->firstResponder().get() == this;
+}
+
+bool TextField::becomeFirstResponder() {
+    if (isFirstResponder()) {
+        return true;
+    }
+    if (!canBecomeFirstResponder() || !window()) {
+        return false;
+    }
+    auto keep = std::static_pointer_cast<TextField>(shared_from_this());
+    if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(*this)) {
+        return false;
+    }
+    if (!takeKeyboardFocus(keep, window(), m_inputView.get(), m_inputAccessoryView.get())) {
+        return false;
+    }
+    m_editing = true;
+    m_selection = {utf16Length(m_text), 0};
+    updateOverlays();
+    if (auto d = delegate()) {
+        d->textFieldDidBeginEditing(*this);
+    }
+    sendActions(ControlEvent::EditingDidBegin);
+    setNeedsDisplay();
+    return true;
+}
+
+bool TextField::resignFirstResponder() {
+    if (!isFirstResponder()) {
+        return true;
+    }
+    auto keep = shared_from_this();
+    if (auto d = delegate(); d && !d->textFieldShouldEndEditing(*this)) {
+        return false;
+    }
+    m_editing = false;
+    releaseKeyboardFocus(*this, window(), m_inputView.get(), m_inputAccessoryView.get());
+    updateOverlays();
+    if (auto d = delegate()) {
+        d->textFieldDidEndEditing(*this);
+    }
+    sendActions(ControlEvent::EditingDidEnd);
+    setNeedsDisplay();
+    return true;
+}
+
+void TextField::touchesEnded(const Touches& touches) {
+    bool inside = !touches.empty() && pointInside(touches.front()->locationIn(this));
+    auto keep = shared_from_this();
+    Control::touchesEnded(touches);
+    if (inside && isEnabled()) {
+        becomeFirstResponder();
+    }
+}
+
+std::string TextField::displayedText() const {
+    if (m_secure) {
+        std::string dots;
+        for (std::size_t i = 0, n = composedCharacters(m_text).size(); i < n; ++i) {
+            dots += "\u2022";
+        }
+        return dots;
+    }
+    return m_text;
+}
+
+void TextField::draw(Canvas& canvas, const Rect& /*rect*/) {
+    Rect b = bounds();
+    if (m_borderStyle == TextBorderStyle::RoundedRect || m_borderStyle == TextBorderStyle::Bezel) {
+        canvas.setStrokeColor(Color::fromRGB(204, 204, 204));
+        canvas.setLineWidth(0.5);
+        canvas.strokeRoundedRect(b.insetBy(0.25, 0.25), m_borderStyle == TextBorderStyle::RoundedRect ? 5 : 0);
+    } else if (m_borderStyle == TextBorderStyle::Line) {
+        canvas.setStrokeColor(Color::black());
+        canvas.setLineWidth(1);
+        canvas.strokeRect(b.insetBy(0.5, 0.5));
+    }
+    double left = m_borderStyle == TextBorderStyle::None ? 0 : 7;
+    if (m_leftView && m_leftView->superview().get() == this) {
+        left = m_leftView->frame().maxX();
+    }
+    double right = isClearButtonShowing()
+                       ? 29
+                       : (m_rightView && m_rightView->superview().get() == this ? m_rightView->frame().width() : 0);
+    Rect textRect{left, 0, b.width() - left - right, b.height()};
+    TextStyle style;
+    style.font = m_font;
+    style.alignment = m_alignment;
+    style.numberOfLines = 1;
+    style.minimumScaleFactor = m_adjustsFontSize ? 0.5 : 0;
+    if (m_text.empty()) {
+        style.color = Color::fromRGB(199, 199, 205);
+        TextLayout(m_placeholder, style).draw(canvas, textRect);
+    } else {
+        style.color = m_textColor;
+        TextLayout(displayedText(), style).draw(canvas, textRect);
+    }
+}
+
+} // namespace kit::ui

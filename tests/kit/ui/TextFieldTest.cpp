@@ -1,0 +1,143 @@
+#include "UiTestFixture.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/base/Text.h"
+#include "kit/ui/Keyboard.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/TextView.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+using namespace kit::ui;
+
+namespace {
+
+// Keeps at most `limit` UTF-16 units, as the app's nickname and comment fields do.
+struct Limit : TextFieldDelegate {
+    std::size_t limit = 6;
+    std::vector<std::pair<TextRange, std::string>> asked;
+    bool returned = false;
+    bool shouldChangeCharacters(TextField& field, TextRange range, const std::string& text) override {
+        asked.push_back({range, text});
+        return kit::utf16Length(field.text()) - range.length + kit::utf16Length(text) <= limit;
+    }
+    bool textFieldShouldReturn(TextField& field) override {
+        returned = true;
+        field.resignFirstResponder();
+        return true;
+    }
+};
+
+class TextFieldTest : public UiTest {
+protected:
+    TextFieldTest() : field(std::make_shared<TextField>(Rect{10, 100, 300, 40})) {
+        field->setDelegate(limit);
+        window->addSubview(field);
+    }
+    void type(const std::string& text) {
+        for (const auto& ch : kit::composedCharacters(text)) {
+            field->insertText(ch);
+        }
+    }
+    std::shared_ptr<Limit> limit = std::make_shared<Limit>();
+    std::shared_ptr<TextField> field;
+};
+
+TEST_F(TextFieldTest, ARefusedChangeKeepsTheTextAndRangesCountUtf16) {
+    tap({100, 120});
+    ASSERT_TRUE(field->isFirstResponder());
+    int changes = 0;
+    field->addTarget(ControlEvent::EditingChanged, [&](Control&) { ++changes; });
+
+    type("中文😀好"); // 1 + 1 + 2 + 1 units
+    EXPECT_EQ(field->text(), "中文😀好");
+    EXPECT_EQ(limit->asked[2].first, (TextRange{2, 0}));
+    EXPECT_EQ(limit->asked[3].first, (TextRange{4, 0}));
+    type("😀"); // 7 units: refused
+    EXPECT_EQ(field->text(), "中文😀好");
+    type("a");
+    EXPECT_EQ(field->text(), "中文😀好a");
+    EXPECT_EQ(changes, 5);
+
+    field->deleteBackward();
+    field->deleteBackward();
+    EXPECT_EQ(field->text(), "中文😀");
+    field->deleteBackward();
+    // Deleting the emoji removes both of its units at once.
+    EXPECT_EQ(limit->asked.back().first, (TextRange{2, 2}));
+    EXPECT_EQ(field->text(), "中文");
+}
+
+TEST_F(TextFieldTest, FocusPostsKeyboardNotificationsAndReturnEnds) {
+    std::vector<std::string> posted;
+    double endY = 0;
+    auto& center = kit::AppContext::current().notifications();
+    auto show = center.addObserver(KeyboardNotification::WillShow, [&](const kit::Notification& n) {
+        posted.push_back("show");
+        endY = n.userInfo()["endFrame"]["y"].get<double>();
+    });
+    auto hide =
+        center.addObserver(KeyboardNotification::WillHide, [&](const kit::Notification&) { posted.push_back("hide"); });
+    auto other = std::make_shared<TextField>(Rect{10, 200, 300, 40});
+    window->addSubview(other);
+
+    EXPECT_TRUE(field->becomeFirstResponder());
+    EXPECT_DOUBLE_EQ(endY, 568 - Keyboard::Height);
+    EXPECT_TRUE(other->becomeFirstResponder()); // focus moves without the keyboard closing
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_EQ(posted, (std::vector<std::string>{"show", "show"}));
+    other->setReturnKeyType(ReturnKeyType::Search);
+    other->setEnablesReturnKeyAutomatically(true);
+    EXPECT_FALSE(other->isReturnKeyEnabled());
+    other->insertText("x");
+    EXPECT_TRUE(other->isReturnKeyEnabled());
+    EXPECT_TRUE(window->endEditing());
+    EXPECT_EQ(posted.back(), "hide");
+
+    field->becomeFirstResponder();
+    field->insertText("\n");
+    EXPECT_TRUE(limit->returned);
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(field->text(), "");
+}
+
+TEST_F(TextFieldTest, ClearButtonSecureEntryAndInputMode) {
+    field->setClearButtonMode(TextFieldViewMode::WhileEditing);
+    field->setText("abc");
+    EXPECT_FALSE(field->isClearButtonShowing());
+    field->becomeFirstResponder();
+    EXPECT_TRUE(field->isClearButtonShowing());
+    field->clear();
+    EXPECT_EQ(field->text(), "");
+    field->setSecureTextEntry(true);
+    field->setText("pw😀");
+    EXPECT_EQ(field->displayedText(), "\u2022\u2022\u2022");
+    Keyboard::setPrimaryLanguage("emoji");
+    EXPECT_EQ(field->textInputModePrimaryLanguage(), "emoji");
+}
+
+TEST_F(TextFieldTest, TextViewAsksBeforeEachChange) {
+    struct NoNewlines : TextViewDelegate {
+        int changes = 0;
+        bool shouldChangeText(TextView&, TextRange, const std::string& text) override { return text != "\n"; }
+        void textViewDidChange(TextView&) override { ++changes; }
+    };
+    auto d = std::make_shared<NoNewlines>();
+    auto view = std::make_shared<TextView>(Rect{0, 300, 320, 100});
+    view->setDelegate(d);
+    window->addSubview(view);
+    tap({100, 350});
+    ASSERT_TRUE(view->isFirstResponder());
+    view->insertText("第一行");
+    view->insertText("\n");
+    view->insertText("👍");
+    EXPECT_EQ(view->text(), "第一行👍");
+    EXPECT_EQ(d->changes, 2);
+    EXPECT_EQ(view->selectedRange(), (TextRange{5, 0}));
+}
+
+} // namespace
