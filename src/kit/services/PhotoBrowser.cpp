@@ -1,0 +1,81 @@
+#include "kit/services/PhotoBrowser.h"
+
+#include "kit/net/ImageLoader.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/ImageView.h"
+
+namespace kit::ui {
+
+PhotoBrowser::PhotoBrowser(std::vector<BrowsedPhoto> photos, size_t startIndex)
+    : m_photos(std::move(photos)), m_loaded(m_photos.size()),
+      m_index(m_photos.empty() ? 0 : std::min(startIndex, m_photos.size() - 1)) {}
+
+PhotoBrowser::~PhotoBrowser() {
+    if (m_load) {
+        m_load->cancel();
+    }
+}
+
+void PhotoBrowser::loadView() {
+    auto root = std::make_shared<View>(Rect{0, 0, 320, 568});
+    root->setBackgroundColor(Color::black());
+    m_imageView = std::make_shared<ImageView>(root->bounds());
+    m_imageView->setContentMode(ContentMode::ScaleAspectFit);
+    root->addSubview(m_imageView);
+    std::weak_ptr<PhotoBrowser> weak = std::static_pointer_cast<PhotoBrowser>(shared_from_this());
+    root->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
+        auto self = weak.lock();
+        if (self && self->m_close) {
+            self->m_close();
+        }
+    }));
+    for (unsigned direction : {SwipeDirection::Left, SwipeDirection::Right}) {
+        auto swipe = std::make_shared<SwipeGestureRecognizer>([weak, direction](GestureRecognizer&) {
+            if (auto self = weak.lock()) {
+                direction == SwipeDirection::Left ? self->showNext() : self->showPrevious();
+            }
+        });
+        swipe->setDirection(direction);
+        root->addGestureRecognizer(swipe);
+    }
+    setView(root);
+    showPhoto(m_index);
+}
+
+ImagePtr PhotoBrowser::displayedImage() const {
+    return m_imageView ? m_imageView->image() : nullptr;
+}
+
+void PhotoBrowser::showPhoto(size_t index) {
+    if (index >= m_photos.size()) {
+        return;
+    }
+    m_index = index;
+    if (m_load) {
+        m_load->cancel();
+        m_load.reset();
+    }
+    if (!m_imageView) {
+        return;
+    }
+    const auto& photo = m_photos[index];
+    ImagePtr ready = m_loaded[index] ? m_loaded[index] : photo.image;
+    m_imageView->setImage(ready ? ready : photo.placeholder);
+    if (ready || photo.url.empty()) {
+        return;
+    }
+    std::weak_ptr<PhotoBrowser> weak = std::static_pointer_cast<PhotoBrowser>(shared_from_this());
+    m_load = ImageLoader::shared()->loadImage(photo.url, [weak, index](std::shared_ptr<const DecodedImage> decoded,
+                                                                       std::optional<HttpError>, ImageCacheType) {
+        auto self = weak.lock();
+        if (!self || !decoded) {
+            return;
+        }
+        self->m_loaded[index] = Image::fromData(decoded->encoded);
+        if (self->m_index == index && self->m_imageView && self->m_loaded[index]) {
+            self->m_imageView->setImage(self->m_loaded[index]);
+        }
+    });
+}
+
+} // namespace kit::ui
