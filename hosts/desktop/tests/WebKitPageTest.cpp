@@ -35,6 +35,8 @@ public:
                 m_userAgent = request.get_header_value("User-Agent");
                 m_token = request.get_header_value("X-Zorva-Token");
             }
+            // A kept-alive connection would hold the server's stop for seconds.
+            response.set_header("Connection", "close");
             response.set_content(PageHTML, "text/html; charset=utf-8");
         });
         // Answers only when the test ends: a load that stays under way.
