@@ -5,15 +5,19 @@
 //   --system-version <v>   the system version the app sees (default 7.1)
 //   --home <folder>        the app's home folder (default ~/.local/share/zorva/home)
 #include "desktop/DesktopHost.h"
+#include "desktop/WebKitPage.h"
 #include "headless/DemoScreens.h"
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -27,6 +31,35 @@ std::filesystem::path defaultHome() {
     std::filesystem::path base =
         data && *data ? std::filesystem::path(data) : std::filesystem::path(g_get_home_dir()) / ".local/share";
     return base / "zorva" / "home";
+}
+
+// The hosts of the app's own servers and pages in the configuration ($ZORVA_CONFIG): only their
+// pages' bridge messages reach the app.
+std::vector<std::string> ownHostsOfConfiguration() {
+    std::vector<std::string> hosts;
+    const char* file = std::getenv("ZORVA_CONFIG");
+    std::ifstream in(file && *file ? file : "");
+    auto config = nlohmann::json::parse(in, nullptr, false);
+    if (!config.is_object()) {
+        return {"127.0.0.1"};
+    }
+    std::vector<std::string> urls;
+    for (const char* key : {"api_base", "stat_base", "asset_base"}) {
+        if (config.contains(key) && config[key].is_string()) {
+            urls.push_back(config[key].get<std::string>());
+        }
+    }
+    for (const auto& host : config.value("web_hosts", nlohmann::json::array())) {
+        if (host.is_string()) {
+            hosts.push_back(host.get<std::string>());
+        }
+    }
+    for (const auto& url : urls) {
+        if (auto host = desktop::hostOf(url); !host.empty()) {
+            hosts.push_back(host);
+        }
+    }
+    return hosts;
 }
 
 gboolean onSignal(gpointer data) {
@@ -68,6 +101,7 @@ int main(int argc, char** argv) {
     }
     std::error_code error;
     std::filesystem::create_directories(options.home, error);
+    options.ownHosts = ownHostsOfConfiguration();
 
     desktop::DesktopHost host([] { return std::make_shared<headless::DemoAppDelegate>(); }, options);
     host.setClosedHandler([] { gtk_main_quit(); });
