@@ -58,7 +58,8 @@ void HasNotNewGoodsView::build() {
     m_imageView->setCenter({width / 2, 15});
     addSubview(m_imageView);
 
-    m_titleLabel = UILabel_Utils::defLabelWithFrame({10, 0, m_imageView->frame().size.width - 20, 29}, Font::system(13));
+    m_titleLabel =
+        UILabel_Utils::defLabelWithFrame({10, 0, m_imageView->frame().size.width - 20, 29}, Font::system(13));
     m_titleLabel->setTextAlignment(TextAlignment::Center);
     m_titleLabel->setTextColor(Color::white());
     m_imageView->addSubview(m_titleLabel);
@@ -147,10 +148,13 @@ std::string HasNotNewGoodsView::teaserTitle(int choice) {
     case 0:
         return format("嘻嘻~小道消息:据说%@会有“%@”等活动的新东东开抢哦", withinHour ? time + "后" : time, title);
     case 1:
-        return format("小盆友，表着急哦~抢购新品将在%@闪亮登场，“%@”不容错过！", withinHour ? time + "后" : time, title);
+        return format("小盆友，表着急哦~抢购新品将在%@闪亮登场，“%@”不容错过！", withinHour ? time + "后" : time,
+                      title);
     case 2:
-        return format("雷锋蜀黍说了, 要乖乖等%@，才会有“%@”等活动的新抢购出场噢", withinHour ? time : "到" + time, title);
+        return format("雷锋蜀黍说了, 要乖乖等%@，才会有“%@”等活动的新抢购出场噢", withinHour ? time : "到" + time,
+                      title);
     default:
-        return format("^_^%@来刷的小伙伴有福啦，到时会有“%@”等活动……惊喜等着你", withinHour ? time + "后" : time, title);
+        return format("^_^%@来刷的小伙伴有福啦，到时会有“%@”等活动……惊喜等着你", withinHour ? time + "后" : time,
+                      title);
     }
 }

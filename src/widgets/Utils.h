@@ -7,16 +7,49 @@
 #include "kit/ui/Font.h"
 #include "kit/ui/Geometry.h"
 
+namespace kit::ui {
+class ImageView;
+}
+class HasNotNewGoodsView;
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-class Utils {
+class Utils : public std::enable_shared_from_this<Utils> {
 public:
-    // The app's one instance (it will own the tip bar).
+    // The app's one instance: it owns the tip bar, made on the key window of the moment.
     static std::shared_ptr<Utils> shareUtils();
+    Utils();
+    ~Utils();
+    Utils(const Utils&) = delete;
+    Utils& operator=(const Utils&) = delete;
+
+    // The tip bar: slides in to `orginY` over 0.5 s and hides after 1.5 s through the shared
+    // timer, which it takes over (a list's countdown stops until its screen sets the timer again).
+    void showTipBarViewWithTip(const std::string& tip, double orginY);
+    void showRandomTipWithOrginY(double orginY);
+    void hideTipeAnimated(bool animated);
+    const std::shared_ptr<HasNotNewGoodsView>& tipBarView() const { return m_tipBarView; }
+    bool isShowingTip() const { return m_isShowingTip; }
+    // A dark label in the middle of the window that fades in, stays a second and fades out.
+    static void showCusRe(const std::string& text);
+
+    // Credit award pop-ups; the sign-in one shows nothing for a score of 0.
+    static void showTaskTitle(const std::string& title, int64_t score, int64_t singlescore);
+    static void showTaskAttTitle(const std::string& title, int64_t score, int64_t singlescore, int64_t tommrowScore);
+    static void copyToPasteboard(const std::string& text, bool isShow);
+    static std::string DocumentPath();
+    // The home folder + "Library".
+    static std::string LibraryPath();
+    // The shops sent with goods requests.
+    static std::string configParameter();
+    // The setting "nightMode".
+    static bool getNightModeStatus();
+    // Black at alpha 0.5: views built at night lay it over themselves.
+    static std::shared_ptr<kit::ui::ImageView> nightModeImageViewWithFrame(const kit::ui::Rect& frame);
 
     // Device identifier and digests.
     static void initUUID();
@@ -57,4 +90,8 @@ public:
     static std::string getNowTimeString();
     static std::string getDateString(int gapDay);
     static std::string changeTime(double time);
+
+private:
+    std::shared_ptr<HasNotNewGoodsView> m_tipBarView;
+    bool m_isShowingTip = false;
 };

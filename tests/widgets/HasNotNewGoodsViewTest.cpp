@@ -42,11 +42,10 @@ TEST_F(NearestNoticeTest, PicksTheSlotAfterTheCurrentOneAndStampsItsOpening) {
         int pickedHour;
         int pickedDay;
     } cases[] = {
-        {8, 0, 12, 12},   // before the first slot the first counts as current
-        {11, 5, 12, 12},  // 10 is current
-        {12, 10, 12, 12}, // 12 opens at 12:10 and still counts as coming during that minute
-        {12, 11, 14, 12},
-        {16, 30, 10, 13}, // every slot has started: tomorrow's first
+        {8, 0, 12, 12},                     // before the first slot the first counts as current
+        {11, 5, 12, 12},                    // 10 is current
+        {12, 10, 12, 12},                   // 12 opens at 12:10 and still counts as coming during that minute
+        {12, 11, 14, 12}, {16, 30, 10, 13}, // every slot has started: tomorrow's first
     };
     for (const Case& c : cases) {
         setTime(at(12, c.hour, c.minute));

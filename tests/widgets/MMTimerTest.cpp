@@ -21,7 +21,9 @@ protected:
     std::shared_ptr<Screen> detail = std::make_shared<Screen>();
 
     void tickOn(const std::shared_ptr<Screen>& screen, bool repeating, double interval) {
-        auto action = [raw = screen.get()] { ++raw->ticks; };
+        auto action = [raw = screen.get()] {
+            ++raw->ticks;
+        };
         repeating ? timer->setTargetAddTimeIntervalAction(screen, interval, action)
                   : timer->setTargetTimeIntervalAction(screen, interval, action);
     }

@@ -47,7 +47,8 @@ TEST(NoticeModelTest, ABegunSlotKeepsOnlyShopsWithGoodsAndSumsThem) {
         {"goods_num":0,"shop_id":8,"shop_name":"乙店"},
         {"goods_num":"5","shop_id":9,"shop_name":"丙店","avatar":"http://x/9.png"},
         "not a shop"],"count":99)";
-    auto begun = slotFrom((std::string(R"({"hour":10,"status":true,"start_time":1000,"stop_time":2000,)") + shops + "}").c_str());
+    auto begun = slotFrom(
+        (std::string(R"({"hour":10,"status":true,"start_time":1000,"stop_time":2000,)") + shops + "}").c_str());
     ASSERT_EQ(begun->subsAnnounce.size(), 2U);
     EXPECT_EQ(begun->count, 8);
     const NoticeModel& first = *begun->subsAnnounce[0];

@@ -46,7 +46,9 @@ TEST_F(WidgetExtensionsTest, TheStrikeLineIsAsLongAsTheTextOnOneLineAndFollowsTh
     struct Case {
         TextAlignment alignment;
         double x;
-    } cases[] = {{TextAlignment::Left, 0}, {TextAlignment::Right, 100 - textWidth}, {TextAlignment::Center, (100 - textWidth) / 2}};
+    } cases[] = {{TextAlignment::Left, 0},
+                 {TextAlignment::Right, 100 - textWidth},
+                 {TextAlignment::Center, (100 - textWidth) / 2}};
     for (const Case& c : cases) {
         label.setTextAlignment(c.alignment);
         auto line = label.strikeLineRect(r);
