@@ -14,11 +14,6 @@ bool isWeb(const std::string& scheme) {
     return scheme == "http" || scheme == "https";
 }
 
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
 } // namespace
 
 AppURLOpener::AppURLOpener() : m_allowed{"http", "https", "taobao", "weixin", "mqq", "mqqapi"} {}
@@ -73,20 +68,20 @@ bool AppURLOpener::handOver(const std::string& url) {
 
 void AppURLOpener::setInstalled(const std::string& scheme, bool installed) {
     if (installed) {
-        m_installed.insert(lower(scheme));
+        m_installed.insert(asciiLower(scheme));
     } else {
-        m_installed.erase(lower(scheme));
+        m_installed.erase(asciiLower(scheme));
     }
 }
 
 bool AppURLOpener::isInstalled(const std::string& scheme) const {
-    return m_installed.count(lower(scheme)) > 0;
+    return m_installed.count(asciiLower(scheme)) > 0;
 }
 
 void AppURLOpener::setAllowedSchemes(std::set<std::string> schemes) {
     m_allowed.clear();
     for (const auto& scheme : schemes) {
-        m_allowed.insert(lower(scheme));
+        m_allowed.insert(asciiLower(scheme));
     }
     m_allowed.insert({"http", "https"});
 }

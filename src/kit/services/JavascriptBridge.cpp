@@ -32,7 +32,7 @@ std::shared_ptr<JavascriptBridge> JavascriptBridge::bridgeForWebView(const std::
     bridge->m_defaultHandler = std::move(defaultHandler);
     bridge->m_ownHosts = ownHosts.empty() ? kit::ServiceConfiguration::shared()->ownHosts() : std::move(ownHosts);
     for (auto& host : bridge->m_ownHosts) {
-        std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        host = kit::asciiLower(host);
     }
     webView->setDelegate(bridge);
     std::weak_ptr<JavascriptBridge> weak = bridge;

@@ -27,12 +27,12 @@ const std::map<std::string, std::string>& builtInTexts() {
     return texts;
 }
 
-std::string lower(std::string text) {
+} // namespace
+
+std::string asciiLower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;
 }
-
-} // namespace
 
 std::string schemeOfURL(const std::string& url) {
     auto colon = url.find(':');
@@ -45,7 +45,7 @@ std::string schemeOfURL(const std::string& url) {
             return {};
         }
     }
-    return lower(url.substr(0, colon));
+    return asciiLower(url.substr(0, colon));
 }
 
 std::string hostOfURL(const std::string& url) {
@@ -61,9 +61,9 @@ std::string hostOfURL(const std::string& url) {
     }
     if (!authority.empty() && authority.front() == '[') {
         auto close = authority.find(']');
-        return lower(authority.substr(0, close == std::string::npos ? authority.size() : close + 1));
+        return asciiLower(authority.substr(0, close == std::string::npos ? authority.size() : close + 1));
     }
-    return lower(authority.substr(0, authority.find(':')));
+    return asciiLower(authority.substr(0, authority.find(':')));
 }
 
 ServiceConfiguration::ServiceConfiguration() {
@@ -95,7 +95,7 @@ void ServiceConfiguration::read(const std::string& configFile) {
             if (const Value* hosts = member(*parsed, "web_hosts"); hosts && hosts->is_array()) {
                 for (const auto& host : *hosts) {
                     if (host.is_string()) {
-                        webHosts.push_back(lower(host.get<std::string>()));
+                        webHosts.push_back(asciiLower(host.get<std::string>()));
                     }
                 }
             }
@@ -126,7 +126,7 @@ std::vector<std::string> ServiceConfiguration::ownHosts() const {
 
 void ServiceConfiguration::setOwnHosts(std::vector<std::string> hosts) {
     for (auto& host : hosts) {
-        host = lower(host);
+        host = asciiLower(host);
     }
     m_hostsOverride = std::move(hosts);
 }

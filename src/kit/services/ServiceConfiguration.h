@@ -51,6 +51,8 @@ private:
 // The lower-case host of an absolute URL ("http://Example.com:80/x" -> "example.com"); empty
 // when the URL has none.
 std::string hostOfURL(const std::string& url);
+// ASCII letters in lower case (hosts and schemes compare this way).
+std::string asciiLower(std::string text);
 // The lower-case scheme ("weixin://qr" -> "weixin"); empty when none.
 std::string schemeOfURL(const std::string& url);
 

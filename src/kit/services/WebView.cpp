@@ -16,11 +16,6 @@ namespace {
 
 constexpr const char* Blank = "about:blank";
 
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
 std::string trimmed(const std::string& text) {
     auto begin = text.find_first_not_of(" \t\r\n");
     if (begin == std::string::npos) {
@@ -32,7 +27,7 @@ std::string trimmed(const std::string& text) {
 
 // The text between <tag ...> and </tag>, found without regard to case; nullopt when absent.
 std::optional<std::string> elementContent(const std::string& html, const std::string& tag) {
-    std::string folded = lower(html);
+    std::string folded = kit::asciiLower(html);
     auto open = folded.find("<" + tag);
     if (open == std::string::npos) {
         return std::nullopt;
@@ -48,7 +43,7 @@ std::optional<std::string> elementContent(const std::string& html, const std::st
 
 bool hasHeader(const HttpHeaders& headers, const std::string& name) {
     return std::any_of(headers.begin(), headers.end(),
-                       [&](const auto& header) { return lower(header.first) == lower(name); });
+                       [&](const auto& header) { return kit::asciiLower(header.first) == kit::asciiLower(name); });
 }
 
 } // namespace
