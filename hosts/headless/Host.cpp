@@ -1,5 +1,7 @@
 #include "Host.h"
 
+#include "kit/ui/InputActions.h"
+
 #include "kit/base/AppContext.h"
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
@@ -318,9 +320,33 @@ bool Host::type(std::string_view text) {
     if (!input) {
         return false;
     }
-    input->insertText(std::string(text));
+    bool typed = kit::ui::input::typeText(*key, text);
     settle();
-    return true;
+    return typed;
+}
+
+bool Host::pickRow(kit::ui::PickerView& picker, int row, int component) {
+    auto key = window();
+    return key && kit::ui::input::pickRow(*key, picker, row, component, [this](double s) { advance(s); });
+}
+
+bool Host::flipSwitch(kit::ui::Switch& control) {
+    auto key = window();
+    bool flipped = key && kit::ui::input::flipSwitch(*key, control);
+    settle();
+    return flipped;
+}
+
+bool Host::swipeToDelete(kit::ui::TableView& table, const kit::ui::IndexPath& indexPath) {
+    auto key = window();
+    return key && kit::ui::input::swipeToDelete(*key, table, indexPath, [this](double s) { advance(s); });
+}
+
+bool Host::scrollUntilTextShows(kit::ui::ScrollView& scrollView, std::string_view text) {
+    auto key = window();
+    return key && kit::ui::input::scrollUntilVisible(
+                      *key, scrollView, [this, text] { return findText(text) != nullptr; },
+                      [this](double s) { advance(s); });
 }
 
 bool Host::deleteBackward(int count) {

@@ -24,6 +24,11 @@ class AppContext;
 
 namespace kit::ui {
 class Application;
+class PickerView;
+class Switch;
+class TableView;
+class ScrollView;
+struct IndexPath;
 class ApplicationDelegate;
 class View;
 class Window;
@@ -115,9 +120,17 @@ public:
     bool drag(const ViewPtr& view, kit::ui::Point translation, double seconds = 0.3);
     // A finger rests on the view for `seconds`.
     bool longPress(const ViewPtr& view, double seconds = 1.2);
-    // Types into the first responder (a text field or text view). False when nothing has focus.
+    // Types into the first responder (a text field or text view) one character at a time, as a
+    // keyboard does, so the field's delegate may refuse each change. False when nothing has focus.
     bool type(std::string_view text);
     bool deleteBackward(int count = 1);
+    // Turns a picker wheel until `row` is chosen.
+    bool pickRow(kit::ui::PickerView& picker, int row, int component = 0);
+    bool flipSwitch(kit::ui::Switch& control);
+    // Swipes the row to the left and taps the delete button that shows.
+    bool swipeToDelete(kit::ui::TableView& table, const kit::ui::IndexPath& indexPath);
+    // Drags the list a screenful at a time until `text` shows.
+    bool scrollUntilTextShows(kit::ui::ScrollView& scrollView, std::string_view text);
 
     // The key window drawn at scale 2 now (animations at their current point).
     kit::ui::ImagePtr snapshot() const;
