@@ -2,6 +2,7 @@
 // screens as a person would and writes a picture of each into out/screens/ (or --out <folder>).
 #include "DemoScreens.h"
 #include "Host.h"
+#include "WidgetWalk.h"
 
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto written = headless::walkDemo(host, out);
+    auto widgets = headless::walkWidgets(host, out);
+    written.insert(written.end(), widgets.begin(), widgets.end());
     std::printf("Zorva headless host: wrote %zu screen pictures\n", written.size());
     for (const auto& file : written) {
         std::printf("  %s\n", file.c_str());

@@ -1,0 +1,154 @@
+#include "WidgetWalk.h"
+
+#include "DemoScreens.h"
+#include "Host.h"
+
+#include "DreloFooterView.h"
+#include "DreloHeaderView.h"
+#include "EditPhotoView.h"
+#include "HasNotView.h"
+#include "MMCustomAlertView.h"
+#include "MMIndicatorView.h"
+#include "TopScrollView.h"
+#include "UploadWaitView.h"
+#include "Utils.h"
+
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/Window.h"
+
+#include <string>
+
+using namespace kit::ui;
+
+namespace headless {
+
+namespace {
+
+// The area below the navigation bar, where screens put their lists.
+const Rect Content{0, 64, 320, 504};
+
+std::shared_ptr<ScrollView> makeGoodsList(int rows) {
+    auto list = std::make_shared<ScrollView>(Content);
+    list->setBackgroundColor(Color::white());
+    for (int i = 0; i < rows; ++i) {
+        list->addSubview(makeGoodsRow({0, i * 50.0, 320, 50}, i));
+    }
+    list->setContentSize({320, rows * 50.0});
+    return list;
+}
+
+std::shared_ptr<TagModel> tab(const char* name, int64_t count) {
+    auto tag = TagModel::initTag();
+    tag->tagName = name;
+    tag->effectCnt = count;
+    return tag;
+}
+
+class NoOwner : public DreloBaseViewDelegate {
+public:
+    void refreshViewBeginRefreshing(DreloBaseView&) override {}
+};
+
+} // namespace
+
+std::vector<std::filesystem::path> walkWidgets(Host& host, const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> written;
+    auto picture = [&](const std::string& name) {
+        auto file = folder / (name + ".png");
+        if (host.writeScreen(file)) {
+            written.push_back(file);
+        }
+    };
+    auto window = host.window();
+    if (!window) {
+        return written;
+    }
+
+    Utils::shareUtils()->showTipBarViewWithTip("哎呀，网络不给力，稍后试试吧", 64);
+    host.advance(0.5);
+    picture("10-tip-bar");
+    host.advance(2);
+
+    Utils::showCusRe("复制成功");
+    host.advance(0.4);
+    picture("11-toast");
+    host.advance(2);
+
+    auto alert =
+        MMCustomAlertView::initWithTitle("发现新版本", std::string("新版本修复了若干问题，提醒更及时，快去升级吧！"),
+                                         "以后再说", "立即升级", "exc_not.png", {0, 0});
+    alert->showCloseBtn();
+    alert->show();
+    picture("12-alert");
+    alert->removeViewFromSuperview();
+
+    auto loading = MMIndicatorView::initWithFrame(Content);
+    window->addSubview(loading);
+    loading->show();
+    picture("13-loading");
+    loading->stopAnimating();
+
+    auto empty = HasNotView::initWithFrame(Content);
+    window->addSubview(empty);
+    picture("14-empty-list");
+    empty->removeFromSuperview();
+
+    auto owner = std::make_shared<NoOwner>();
+    auto list = makeGoodsList(14);
+    window->addSubview(list);
+    auto header = DreloHeaderView::initWithScrollView(list);
+    header->setDelegate(owner);
+    auto footer = DreloFooterView::initWithScrollView(list);
+    footer->setDelegate(owner);
+    // A finger pulls the list down past the threshold and holds it there.
+    Point finger{160, 150};
+    window->touchDown(finger);
+    for (int i = 0; i < 70; ++i) {
+        host.advance(Host::TouchStepSeconds);
+        finger.y += 3;
+        window->touchMove(finger);
+    }
+    picture("15-pull-armed");
+    host.advance(0.3);
+    window->touchUp(finger);
+    host.advance(0.3);
+    picture("16-refreshing");
+    header->endRefreshing();
+    host.advance(0.3);
+    footer->beginRefreshing();
+    host.advance(0.3);
+    picture("17-loading-more");
+    footer->setState(DreloBaseView::StateLoaded);
+    header->free();
+    footer->free();
+
+    auto strip = TopScrollView::initWithFrame({0, 64, 320, 36});
+    strip->setTagsArray({tab("推荐", 0), tab("女装", 128), tab("数码家电", 36), tab("美食", 12), tab("运动户外", 5),
+                         tab("母婴", 3), tab("家居", 0)});
+    strip->initWithNameButtons();
+    strip->resetWithNewSelID(0, false);
+    list->setFrame({0, 100, 320, 468});
+    list->setContentOffset({0, 0});
+    window->addSubview(strip);
+    host.tap(strip->btnArray()[1]);
+    host.advance(0.5);
+    picture("18-tab-strip");
+    strip->removeFromSuperview();
+    list->setFrame(Content);
+
+    auto box = UploadWaitView::init();
+    box->setCenter({160, 284});
+    box->setUpState(1);
+    window->addSubview(box);
+    picture("19-upload-done");
+    box->removeFromSuperview();
+
+    auto sheet = EditPhotoView::initWithFrame({0, 380, 320, 188});
+    window->addSubview(sheet);
+    picture("20-photo-chooser");
+    sheet->removeFromSuperview();
+    list->removeFromSuperview();
+    return written;
+}
+
+} // namespace headless
