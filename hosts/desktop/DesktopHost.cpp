@@ -6,6 +6,8 @@
 #include "kit/base/AppContext.h"
 #include "kit/base/Clock.h"
 #include "kit/base/RunLoop.h"
+#include "kit/services/AppURLOpener.h"
+#include "kit/services/Pasteboard.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ApplicationDelegate.h"
 #include "kit/ui/TextInput.h"
@@ -573,6 +575,38 @@ DesktopHost::~DesktopHost() {
     }
 }
 
+namespace {
+
+// Web links the app sends out go to the desktop's browser; the pasteboard is the desktop clipboard.
+void connectDesktopServices() {
+    kit::AppURLOpener::install();
+    kit::AppURLOpener::shared()->setBrowser([](const std::string& url) {
+        GError* error = nullptr;
+        bool started = g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
+        if (error) {
+            g_warning("no browser for %s: %s", url.c_str(), error->message);
+            g_error_free(error);
+        }
+        return started;
+    });
+    kit::Pasteboard::general().connect(
+        []() -> std::optional<std::string> {
+            gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+            if (!text) {
+                return std::nullopt;
+            }
+            std::string copied = text;
+            g_free(text);
+            return copied;
+        },
+        [](const std::string& text) {
+            gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.c_str(),
+                                   static_cast<gint>(text.size()));
+        });
+}
+
+} // namespace
+
 bool DesktopHost::launch() {
     auto& impl = *m_impl;
     if (impl.context) {
@@ -610,6 +644,7 @@ bool DesktopHost::launch() {
         return std::make_unique<WebKitPage>(impl.overlay, impl.options.zoom, std::move(callbacks),
                                             impl.options.ownHosts);
     };
+    connectDesktopServices();
     impl.delegate = impl.makeDelegate ? impl.makeDelegate() : std::make_shared<kit::ui::ApplicationDelegate>();
     if (!application().launch(impl.delegate, kit::Value::object())) {
         terminate();
@@ -630,6 +665,7 @@ void DesktopHost::terminate() {
     impl.delegate.reset();
     impl.context->end();
     kit::ui::webEngineFactory() = nullptr;
+    kit::Pasteboard::general().disconnect();
     impl.destroyWindow();
     impl.driver.reset();
     impl.context.reset();

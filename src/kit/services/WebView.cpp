@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace kit::ui {
 
@@ -93,6 +94,11 @@ void WebView::reload() {
     if (m_historyIndex < 0) {
         return;
     }
+    if (auto* real = engine()) {
+        m_engineHistoryTarget = m_historyIndex;
+        real->reload();
+        return;
+    }
     const auto& entry = m_history[size_t(m_historyIndex)];
     start(entry.request, WebNavigationType::Reload, entry.fromString ? std::optional(entry.html) : std::nullopt,
           m_historyIndex);
@@ -100,6 +106,11 @@ void WebView::reload() {
 
 void WebView::goBack() {
     if (!canGoBack()) {
+        return;
+    }
+    if (auto* real = engine()) {
+        m_engineHistoryTarget = m_historyIndex - 1;
+        real->goBack();
         return;
     }
     const auto& entry = m_history[size_t(m_historyIndex - 1)];
@@ -111,12 +122,22 @@ void WebView::goForward() {
     if (!canGoForward()) {
         return;
     }
+    if (auto* real = engine()) {
+        m_engineHistoryTarget = m_historyIndex + 1;
+        real->goForward();
+        return;
+    }
     const auto& entry = m_history[size_t(m_historyIndex + 1)];
     start(entry.request, WebNavigationType::BackForward, entry.fromString ? std::optional(entry.html) : std::nullopt,
           m_historyIndex + 1);
 }
 
 void WebView::stopLoading() {
+    if (auto* real = engine()) {
+        // The engine reports the stopped load as a failure with -999.
+        real->stop();
+        return;
+    }
     cancelLoad();
 }
 
@@ -134,6 +155,22 @@ void WebView::cancelLoad() {
 
 void WebView::start(HttpRequest request, WebNavigationType type, std::optional<std::string> html, int historyTarget) {
     if (auto keep = delegate(); keep && !keep->shouldStartLoad(*this, request, type)) {
+        return;
+    }
+    if (auto* real = engine()) {
+        // The engine fails the load it replaces (-999) and asks no more about this one.
+        m_request = request;
+        m_loading = true;
+        m_engineHistoryTarget = historyTarget;
+        real->setUserAgent(userAgent());
+        if (html) {
+            real->loadHTML(*html, request.url == Blank ? std::string() : request.url);
+        } else {
+            if (!hasHeader(request.headers, "User-Agent")) {
+                request.headers.emplace_back("User-Agent", userAgent());
+            }
+            real->load(request);
+        }
         return;
     }
     cancelLoad();
@@ -246,6 +283,9 @@ std::string WebView::evaluateJavaScript(const std::string& script) {
             return *answer;
         }
     }
+    if (auto* real = engine()) {
+        return real->evaluate(script);
+    }
     std::string expression = trimmed(script);
     if (expression == "navigator.userAgent") {
         return userAgent();
@@ -278,6 +318,91 @@ void WebView::setPageMessageHandler(std::function<void(const Value&, const std::
 
 void WebView::sendMessageToPage(const Value& message) {
     m_toPage->push_back(message);
+    if (auto* real = engine()) {
+        real->sendToPage(message);
+    }
+}
+
+WebEngine* WebView::engine() {
+    if (!m_engine && webEngineFactory()) {
+        m_engine = webEngineFactory()(engineCallbacks());
+        if (m_engine) {
+            m_engine->setUserAgent(userAgent());
+            placeEngine();
+        }
+    }
+    return m_engine.get();
+}
+
+WebEngineCallbacks WebView::engineCallbacks() {
+    // The engine is owned by this view and goes before it, so `this` outlives every call; a
+    // delegate that lets go of the view during a call must not free it under us, hence `keep`.
+    WebEngineCallbacks callbacks;
+    callbacks.shouldStart = [this](const HttpRequest& request, bool linkClicked) {
+        auto keep = weak_from_this().lock();
+        if (auto delegate = this->delegate();
+            delegate && !delegate->shouldStartLoad(
+                            *this, request, linkClicked ? WebNavigationType::LinkClicked : WebNavigationType::Other)) {
+            return false;
+        }
+        m_request = request;
+        return true;
+    };
+    callbacks.didStart = [this] {
+        auto keep = weak_from_this().lock();
+        m_loading = true;
+        if (auto delegate = this->delegate()) {
+            delegate->didStartLoad(*this);
+        }
+    };
+    callbacks.didFinish = [this](const std::string& url) {
+        auto keep = weak_from_this().lock();
+        int target = std::exchange(m_engineHistoryTarget, -1);
+        if (target >= 0 && target < int(m_history.size())) {
+            m_historyIndex = target;
+        }
+        HttpRequest shown = m_request;
+        if (shown.url.empty() || shown.url == Blank || target < 0) {
+            shown.url = url;
+        }
+        finish(url, {}, target < 0, History{shown, {}, false});
+    };
+    callbacks.didFail = [this](int code, const std::string& description) {
+        auto keep = weak_from_this().lock();
+        m_engineHistoryTarget = -1;
+        fail({HttpError::UrlDomain, code == WebEngine::CancelledCode ? HttpError::Cancelled : code, description});
+    };
+    callbacks.progress = [this](double progress) {
+        setProgress(progress);
+    };
+    callbacks.message = [this](const Value& message, const std::string& pageURL) {
+        auto keep = weak_from_this().lock();
+        if (m_pageMessageHandler) {
+            m_pageMessageHandler(message, pageURL);
+        }
+    };
+    return callbacks;
+}
+
+void WebView::placeEngine() {
+    if (!m_engine) {
+        return;
+    }
+    bool visible = window() != nullptr;
+    for (const View* view = this; visible && view; view = view->superview().get()) {
+        visible = !view->isHidden();
+    }
+    m_engine->place(convertRectTo(bounds(), nullptr), visible);
+}
+
+void WebView::layoutSubviews() {
+    View::layoutSubviews();
+    placeEngine();
+}
+
+void WebView::didMoveToWindow() {
+    View::didMoveToWindow();
+    placeEngine();
 }
 
 const std::vector<Value>& WebView::messagesToPage() const {

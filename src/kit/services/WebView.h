@@ -8,6 +8,7 @@
 
 #include "kit/base/Value.h"
 #include "kit/net/HttpClient.h"
+#include "kit/services/WebEngine.h"
 #include "kit/ui/View.h"
 
 #include <functional>
@@ -98,6 +99,14 @@ public:
     // A URL relative to the page shown, made absolute.
     std::string resolveURL(const std::string& url) const;
 
+    // The real engine behind this view (null: the headless engine); made on first use while a
+    // host's engine factory is installed.
+    WebEngine* engine();
+
+protected:
+    void layoutSubviews() override;
+    void didMoveToWindow() override;
+
 private:
     struct History {
         HttpRequest request;
@@ -111,6 +120,8 @@ private:
     void finish(const std::string& url, std::string html, bool addToHistory, const History& entry);
     void fail(const WebError& error);
     void setProgress(double progress);
+    WebEngineCallbacks engineCallbacks();
+    void placeEngine();
 
     std::weak_ptr<WebViewDelegate> m_delegate;
     std::shared_ptr<HttpTask> m_task;
@@ -128,6 +139,10 @@ private:
     std::function<void(const Value&, const std::string&)> m_pageMessageHandler;
     std::vector<std::string> m_scripts;
     std::shared_ptr<std::vector<Value>> m_toPage;
+    // The history entry a back, forward or reload of the engine shows once loaded (-1: a new one).
+    int m_engineHistoryTarget = -1;
+    // Last: it goes first, so no engine callback reaches a half-destroyed view.
+    std::unique_ptr<WebEngine> m_engine;
 };
 
 } // namespace kit::ui
