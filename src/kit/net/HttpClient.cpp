@@ -319,13 +319,13 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
 
     static int onTimer(CURLM*, long timeoutMs, void* userp) {
         auto* self = static_cast<Impl*>(userp);
-        itimerspec spec{};
+        itimerspec deadline{};
         if (timeoutMs >= 0) {
             long nanoseconds = std::max(timeoutMs * 1000000L, 1L);
-            spec.it_value.tv_sec = nanoseconds / 1000000000L;
-            spec.it_value.tv_nsec = nanoseconds % 1000000000L;
+            deadline.it_value.tv_sec = nanoseconds / 1000000000L;
+            deadline.it_value.tv_nsec = nanoseconds % 1000000000L;
         }
-        ::timerfd_settime(self->timerFd, 0, &spec, nullptr);
+        ::timerfd_settime(self->timerFd, 0, &deadline, nullptr);
         return 0;
     }
 
