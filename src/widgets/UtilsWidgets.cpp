@@ -60,17 +60,28 @@ void showAward(double height, const std::string& title, const std::vector<std::p
     if (auto window = Window::keyWindow()) {
         window->addSubview(popUp);
     }
+    // The window holds the pop-up while it shows; its animations only point back at it.
+    std::weak_ptr<View> weak = popUp;
     View::animate(
         fadeSeconds, [&popUp] { popUp->setAlpha(1); },
-        [popUp, fadeSeconds](bool finished) {
+        [weak, fadeSeconds](bool finished) {
             if (!finished) {
                 return;
             }
             AnimationOptions easeIn;
             easeIn.curve = AnimationCurve::EaseIn;
             View::animate(
-                fadeSeconds, 3, easeIn, [&popUp] { popUp->setAlpha(0); },
-                [popUp](bool) { popUp->removeFromSuperview(); });
+                fadeSeconds, 3, easeIn,
+                [weak] {
+                    if (auto view = weak.lock()) {
+                        view->setAlpha(0);
+                    }
+                },
+                [weak](bool) {
+                    if (auto view = weak.lock()) {
+                        view->removeFromSuperview();
+                    }
+                });
         });
 }
 
@@ -150,11 +161,23 @@ void Utils::showCusRe(const std::string& text) {
     }
     AnimationOptions linear;
     linear.curve = AnimationCurve::Linear;
+    // The window holds the toast while it shows; its animations only point back at it.
+    std::weak_ptr<View> weak = toast;
     View::animate(
         0.2, 0.2, linear, [&toast] { toast->setAlpha(1); },
-        [toast, linear](bool) {
+        [weak, linear](bool) {
             View::animate(
-                0.5, 1, linear, [&toast] { toast->setAlpha(0); }, [toast](bool) { toast->removeFromSuperview(); });
+                0.5, 1, linear,
+                [weak] {
+                    if (auto view = weak.lock()) {
+                        view->setAlpha(0);
+                    }
+                },
+                [weak](bool) {
+                    if (auto view = weak.lock()) {
+                        view->removeFromSuperview();
+                    }
+                });
         });
 }
 
