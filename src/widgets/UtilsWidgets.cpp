@@ -35,6 +35,25 @@ std::shared_ptr<Label> popUpLine(double y, double width, const std::string& text
     return label;
 }
 
+// Fades the view out after `delay` and takes it off the window. The window holds a pop-up while
+// it shows; its animations only point back at it, so an app that ends meanwhile frees it.
+void fadeOutAndRemove(const std::weak_ptr<View>& weak, double duration, double delay, AnimationCurve curve) {
+    AnimationOptions options;
+    options.curve = curve;
+    View::animate(
+        duration, delay, options,
+        [weak] {
+            if (auto view = weak.lock()) {
+                view->setAlpha(0);
+            }
+        },
+        [weak](bool) {
+            if (auto view = weak.lock()) {
+                view->removeFromSuperview();
+            }
+        });
+}
+
 // The award pop-up: the title, the award picture and the lines under it, 10 points apart (the
 // gaps given), fading in and, three seconds later, out.
 void showAward(double height, const std::string& title, const std::vector<std::pair<double, std::string>>& lines,
@@ -60,28 +79,14 @@ void showAward(double height, const std::string& title, const std::vector<std::p
     if (auto window = Window::keyWindow()) {
         window->addSubview(popUp);
     }
-    // The window holds the pop-up while it shows; its animations only point back at it.
+    // An interrupted fade-in leaves the pop-up where it is.
     std::weak_ptr<View> weak = popUp;
     View::animate(
         fadeSeconds, [&popUp] { popUp->setAlpha(1); },
         [weak, fadeSeconds](bool finished) {
-            if (!finished) {
-                return;
+            if (finished) {
+                fadeOutAndRemove(weak, fadeSeconds, 3, AnimationCurve::EaseIn);
             }
-            AnimationOptions easeIn;
-            easeIn.curve = AnimationCurve::EaseIn;
-            View::animate(
-                fadeSeconds, 3, easeIn,
-                [weak] {
-                    if (auto view = weak.lock()) {
-                        view->setAlpha(0);
-                    }
-                },
-                [weak](bool) {
-                    if (auto view = weak.lock()) {
-                        view->removeFromSuperview();
-                    }
-                });
         });
 }
 
@@ -161,24 +166,10 @@ void Utils::showCusRe(const std::string& text) {
     }
     AnimationOptions linear;
     linear.curve = AnimationCurve::Linear;
-    // The window holds the toast while it shows; its animations only point back at it.
     std::weak_ptr<View> weak = toast;
     View::animate(
         0.2, 0.2, linear, [&toast] { toast->setAlpha(1); },
-        [weak, linear](bool) {
-            View::animate(
-                0.5, 1, linear,
-                [weak] {
-                    if (auto view = weak.lock()) {
-                        view->setAlpha(0);
-                    }
-                },
-                [weak](bool) {
-                    if (auto view = weak.lock()) {
-                        view->removeFromSuperview();
-                    }
-                });
-        });
+        [weak](bool) { fadeOutAndRemove(weak, 0.5, 1, AnimationCurve::Linear); });
 }
 
 void Utils::showTaskTitle(const std::string& title, int64_t score, int64_t singlescore) {
