@@ -8,6 +8,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/services/AppURLOpener.h"
 #include "kit/services/Pasteboard.h"
+#include "kit/services/WebView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ApplicationDelegate.h"
 #include "kit/ui/TextInput.h"
@@ -149,6 +150,8 @@ struct DesktopHost::Impl {
             ++frameNumber;
             gtk_widget_queue_draw(area);
         }
+        // Pages follow their web views as lists scroll and screens slide.
+        kit::ui::WebView::placeEngines();
         placeInputMethodCursor();
         if (animating(*key) && tick == 0) {
             tick = gtk_widget_add_tick_callback(area, &Impl::onTick, this, nullptr);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace desktop {
 
@@ -44,6 +46,15 @@ std::string hostOf(const std::string& url) {
     return host;
 }
 
+struct Placement {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool visible = false;
+    friend bool operator==(const Placement&, const Placement&) = default;
+};
+
 struct WebKitPage::Impl {
     GtkWidget* overlay = nullptr;
     double zoom = 1;
@@ -55,6 +66,63 @@ struct WebKitPage::Impl {
     // A navigation this side asked for is not put to shouldStart again.
     std::string ownNavigation;
     bool failed = false;
+    std::optional<Placement> placement;
+    // A load WebKit cannot send itself (it has no request method or body to set): fetched by the
+    // app's HTTP client and handed to the page as its content.
+    std::shared_ptr<kit::HttpTask> fetchTask;
+    // The page content loaded from a fetch starts its own load: that is not a second start.
+    bool fetchedContentLoading = false;
+
+    std::string userAgent;
+
+    void fetch(const kit::HttpRequest& request) {
+        failed = false;
+        if (callbacks.didStart) {
+            callbacks.didStart();
+        }
+        kit::HttpCallbacks answer;
+        answer.onFinish = [this](const kit::HttpResponse& response, std::string body) {
+            fetchTask.reset();
+            showFetched(response, body);
+        };
+        answer.onFail = [this](const kit::HttpError& error) {
+            fetchTask.reset();
+            failed = true;
+            if (callbacks.didFail) {
+                callbacks.didFail(error.code, error.description);
+            }
+        };
+        kit::HttpRequest sent = request;
+        bool hasAgent = std::any_of(sent.headers.begin(), sent.headers.end(), [](const auto& header) {
+            return g_ascii_strcasecmp(header.first.c_str(), "User-Agent") == 0;
+        });
+        if (!hasAgent && !userAgent.empty()) {
+            sent.headers.emplace_back("User-Agent", userAgent);
+        }
+        fetchTask = kit::HttpClient::shared()->send(std::move(sent), std::move(answer));
+    }
+
+    void showFetched(const kit::HttpResponse& response, const std::string& body) {
+        GBytes* bytes = g_bytes_new(body.data(), body.size());
+        std::string mimeType = response.mimeType.empty() ? "text/html" : response.mimeType;
+        std::string encoding = response.textEncodingName.empty() ? "utf-8" : response.textEncodingName;
+        ownNavigation = response.url;
+        fetchedContentLoading = true;
+        webkit_web_view_load_bytes(WEBKIT_WEB_VIEW(view), bytes, mimeType.c_str(), encoding.c_str(),
+                                   response.url.c_str());
+        g_bytes_unref(bytes);
+    }
+
+    // True when a fetch was under way.
+    bool cancelFetch() {
+        fetchedContentLoading = false;
+        if (!fetchTask) {
+            return false;
+        }
+        fetchTask->cancel();
+        fetchTask.reset();
+        return true;
+    }
 
     static void onMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
         auto* self = static_cast<Impl*>(data);
@@ -104,7 +172,7 @@ struct WebKitPage::Impl {
         auto* self = static_cast<Impl*>(data);
         if (event == WEBKIT_LOAD_STARTED) {
             self->failed = false;
-            if (self->callbacks.didStart) {
+            if (!std::exchange(self->fetchedContentLoading, false) && self->callbacks.didStart) {
                 self->callbacks.didStart();
             }
         } else if (event == WEBKIT_LOAD_FINISHED && !self->failed && self->callbacks.didFinish) {
@@ -165,6 +233,7 @@ WebKitPage::WebKitPage(GtkWidget* overlay, double zoom, kit::ui::WebEngineCallba
 
 WebKitPage::~WebKitPage() {
     auto& impl = *m_impl;
+    impl.cancelFetch();
     g_signal_handlers_disconnect_by_data(impl.view, &impl);
     g_signal_handlers_disconnect_by_data(impl.content, &impl);
     webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(impl.view));
@@ -175,23 +244,33 @@ WebKitPage::~WebKitPage() {
 }
 
 void WebKitPage::load(const kit::HttpRequest& request) {
+    auto& impl = *m_impl;
+    impl.cancelFetch();
+    if (request.method != "GET" && request.method != "HEAD") {
+        impl.fetch(request);
+        return;
+    }
     WebKitURIRequest* uriRequest = webkit_uri_request_new(request.url.c_str());
     if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(uriRequest)) {
         for (const auto& [name, value] : request.headers) {
             soup_message_headers_replace(headers, name.c_str(), value.c_str());
         }
     }
-    m_impl->ownNavigation = webkit_uri_request_get_uri(uriRequest);
-    webkit_web_view_load_request(WEBKIT_WEB_VIEW(m_impl->view), uriRequest);
+    impl.ownNavigation = webkit_uri_request_get_uri(uriRequest);
+    webkit_web_view_load_request(WEBKIT_WEB_VIEW(impl.view), uriRequest);
     g_object_unref(uriRequest);
 }
 
 void WebKitPage::loadHTML(const std::string& html, const std::string& baseURL) {
+    m_impl->cancelFetch();
     m_impl->ownNavigation = baseURL.empty() ? "about:blank" : baseURL;
     webkit_web_view_load_html(WEBKIT_WEB_VIEW(m_impl->view), html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
 }
 
 void WebKitPage::stop() {
+    if (m_impl->cancelFetch() && m_impl->callbacks.didFail) {
+        m_impl->callbacks.didFail(kit::ui::WebEngine::CancelledCode, "stopped");
+    }
     webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(m_impl->view));
 }
 
@@ -213,6 +292,7 @@ std::string WebKitPage::currentURL() const {
 }
 
 void WebKitPage::setUserAgent(const std::string& userAgent) {
+    m_impl->userAgent = userAgent;
     webkit_settings_set_user_agent(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(m_impl->view)), userAgent.c_str());
 }
 
@@ -258,10 +338,18 @@ void WebKitPage::sendToPage(const kit::Value& message) {
 void WebKitPage::place(const kit::ui::Rect& frame, bool visible) {
     auto& impl = *m_impl;
     double zoom = impl.zoom;
-    gtk_widget_set_margin_start(impl.view, static_cast<int>(std::lround(frame.origin.x * zoom)));
-    gtk_widget_set_margin_top(impl.view, static_cast<int>(std::lround(frame.origin.y * zoom)));
-    gtk_widget_set_size_request(impl.view, std::max(1, static_cast<int>(std::lround(frame.size.width * zoom))),
-                                std::max(1, static_cast<int>(std::lround(frame.size.height * zoom))));
+    Placement placement{static_cast<int>(std::lround(frame.origin.x * zoom)),
+                        static_cast<int>(std::lround(frame.origin.y * zoom)),
+                        std::max(1, static_cast<int>(std::lround(frame.size.width * zoom))),
+                        std::max(1, static_cast<int>(std::lround(frame.size.height * zoom))), visible};
+    // Asked after every frame: GTK lays the page out again only when it really moved.
+    if (impl.placement == placement) {
+        return;
+    }
+    impl.placement = placement;
+    gtk_widget_set_margin_start(impl.view, placement.x);
+    gtk_widget_set_margin_top(impl.view, placement.y);
+    gtk_widget_set_size_request(impl.view, placement.width, placement.height);
     gtk_widget_set_visible(impl.view, visible);
 }
 

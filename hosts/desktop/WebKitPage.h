@@ -1,6 +1,8 @@
 #pragma once
 // A web view's page shown by WebKitGTK, laid over the app's screen at the web view's frame. Loads
-// carry the request's headers and the app's user agent; navigation, progress and failures go to
+// carry the request's headers and the app's user agent (a load with a method other than GET, such
+// as a form POST, is sent by the app's HTTP client, as WebKit cannot send a request body, and its
+// reply shown as the page); navigation, progress and failures go to
 // the callbacks; scripts run in the page; bridge messages travel both ways through a script
 // message handler, and only pages of the app's own hosts reach the app.
 //

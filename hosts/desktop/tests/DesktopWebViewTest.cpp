@@ -3,16 +3,24 @@
 // pasteboard is the desktop clipboard.
 #include "DesktopTestSupport.h"
 
+#include "desktop/WebKitPage.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/RunLoop.h"
 #include "kit/services/Pasteboard.h"
 #include "kit/services/WebView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ApplicationDelegate.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/Window.h"
 
 #include <gtk/gtk.h>
+#include <httplib.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -72,6 +80,90 @@ TEST(DesktopWebView, PageIsShownByTheEngineAndTheDelegateHearsTheLoad) {
     EXPECT_EQ(recorder->calls.front(), "should http://127.0.0.1/refused");
     EXPECT_EQ(std::count(recorder->calls.begin(), recorder->calls.end(), "start"), 0);
     EXPECT_EQ(web->currentURL(), "http://127.0.0.1/shop");
+}
+
+// Answers every form post with the body it got, and remembers the method.
+class EchoServer {
+public:
+    EchoServer() {
+        m_server.Post("/echo", [this](const httplib::Request& request, httplib::Response& response) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_seen = request.method + " " + request.body + " " + request.get_header_value("User-Agent");
+            }
+            response.set_header("Connection", "close");
+            response.set_content("<html><body>收到 " + request.body + "</body></html>", "text/html; charset=utf-8");
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    }
+    ~EchoServer() {
+        m_server.stop();
+        m_thread.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/echo"; }
+    std::string seen() {
+        std::lock_guard lock(m_mutex);
+        return m_seen;
+    }
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::string m_seen;
+};
+
+TEST(DesktopWebView, PostedFormGoesOutWithItsBodyAndItsReplyIsThePage) {
+    REQUIRE_DISPLAY();
+    EchoServer server;
+    auto screen = std::make_shared<WebScreen>();
+    desktop::DesktopHost host([screen] { return screen; });
+    ASSERT_TRUE(host.launch());
+    auto web = std::make_shared<kit::ui::WebView>(kit::ui::Rect{0, 64, 320, 400});
+    auto recorder = std::make_shared<Recorder>();
+    web->setDelegate(recorder);
+    screen->window->addSubview(web);
+
+    kit::HttpRequest request;
+    request.method = "POST";
+    request.url = server.url();
+    request.body = "goods_id=42";
+    web->loadRequest(request);
+    ASSERT_TRUE(desktoptest::spinUntil(
+        [&] { return !recorder->calls.empty() && recorder->calls.back().rfind("finish", 0) == 0; }));
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"should " + server.url(), "start", "finish " + server.url()}));
+    EXPECT_EQ(server.seen(), "POST goods_id=42 " + web->userAgent());
+    EXPECT_EQ(web->evaluateJavaScript("document.body.textContent"), "收到 goods_id=42");
+}
+
+TEST(DesktopWebView, PageFollowsItsViewWhenTheListScrollsOrHides) {
+    REQUIRE_DISPLAY();
+    auto screen = std::make_shared<WebScreen>();
+    desktop::DesktopHost host([screen] { return screen; });
+    ASSERT_TRUE(host.launch());
+    auto list = std::make_shared<kit::ui::ScrollView>(kit::ui::Rect{0, 0, 320, 568});
+    list->setContentSize({320, 2000});
+    screen->window->addSubview(list);
+    auto web = std::make_shared<kit::ui::WebView>(kit::ui::Rect{0, 300, 320, 200});
+    list->addSubview(web);
+    web->loadHTMLString("<p>商品详情</p>", "http://127.0.0.1/detail");
+    ASSERT_NE(web->engine(), nullptr);
+    auto* page = dynamic_cast<desktop::WebKitPage*>(web->engine());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(gtk_widget_get_margin_top(page->widget()), 300);
+
+    // Scrolling tells the web view nothing, yet its page moves with it on the next frame. (The
+    // app changes its views on turns of its loop, as here.)
+    auto& loop = host.context().loop();
+    loop.post([&] { list->setContentOffset({0, 120}); });
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return gtk_widget_get_margin_top(page->widget()) == 180; }));
+
+    loop.post([&] { list->setHidden(true); });
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return !gtk_widget_get_visible(page->widget()); }));
+    loop.post([&] { list->setHidden(false); });
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return gtk_widget_get_visible(page->widget()); }));
 }
 
 TEST(DesktopWebView, PasteboardIsTheDesktopClipboard) {

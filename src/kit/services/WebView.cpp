@@ -42,6 +42,12 @@ std::optional<std::string> elementContent(const std::string& html, const std::st
     return html.substr(contentStart, close == std::string::npos ? std::string::npos : close - contentStart);
 }
 
+// The web views that have a real engine, whose pages follow them on screen.
+std::vector<WebView*>& viewsWithEngines() {
+    static std::vector<WebView*> views;
+    return views;
+}
+
 bool hasHeader(const HttpHeaders& headers, const std::string& name) {
     return std::any_of(headers.begin(), headers.end(),
                        [&](const auto& header) { return kit::asciiLower(header.first) == kit::asciiLower(name); });
@@ -52,6 +58,7 @@ bool hasHeader(const HttpHeaders& headers, const std::string& name) {
 WebView::WebView(const Rect& frame) : View(frame), m_toPage(std::make_shared<std::vector<Value>>()) {}
 
 WebView::~WebView() {
+    std::erase(viewsWithEngines(), this);
     if (m_task) {
         m_task->cancel();
     }
@@ -327,6 +334,7 @@ WebEngine* WebView::engine() {
     if (!m_engine && webEngineFactory()) {
         m_engine = webEngineFactory()(engineCallbacks());
         if (m_engine) {
+            viewsWithEngines().push_back(this);
             m_engine->setUserAgent(userAgent());
             placeEngine();
         }
@@ -390,9 +398,15 @@ void WebView::placeEngine() {
     }
     bool visible = window() != nullptr;
     for (const View* view = this; visible && view; view = view->superview().get()) {
-        visible = !view->isHidden();
+        visible = !view->isHidden() && view->alpha() >= 0.01;
     }
     m_engine->place(convertRectTo(bounds(), nullptr), visible);
+}
+
+void WebView::placeEngines() {
+    for (WebView* view : viewsWithEngines()) {
+        view->placeEngine();
+    }
 }
 
 void WebView::layoutSubviews() {

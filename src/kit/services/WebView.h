@@ -103,6 +103,11 @@ public:
     // host's engine factory is installed.
     WebEngine* engine();
 
+    // Moves every engine's page to where its web view is now. Scrolling, animations and hiding
+    // an ancestor change where a view shows without telling it, so a host with real pages calls
+    // this after each frame it draws.
+    static void placeEngines();
+
 protected:
     void layoutSubviews() override;
     void didMoveToWindow() override;
