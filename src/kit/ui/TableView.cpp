@@ -64,26 +64,20 @@ void TableView::setSectionFooterHeight(double height) {
 }
 
 void TableView::setTableHeaderView(std::shared_ptr<View> view) {
-    if (m_tableHeaderView && m_tableHeaderView != view) {
-        m_tableHeaderView->removeFromSuperview();
-    }
-    m_tableHeaderView = std::move(view);
-    if (m_tableHeaderView) {
-        addSubview(m_tableHeaderView);
-    }
-    if (m_loaded) {
-        computeGeometry();
-        tile();
-    }
+    replaceEdgeView(m_tableHeaderView, std::move(view));
 }
 
 void TableView::setTableFooterView(std::shared_ptr<View> view) {
-    if (m_tableFooterView && m_tableFooterView != view) {
-        m_tableFooterView->removeFromSuperview();
+    replaceEdgeView(m_tableFooterView, std::move(view));
+}
+
+void TableView::replaceEdgeView(std::shared_ptr<View>& slot, std::shared_ptr<View> view) {
+    if (slot && slot != view) {
+        slot->removeFromSuperview();
     }
-    m_tableFooterView = std::move(view);
-    if (m_tableFooterView) {
-        addSubview(m_tableFooterView);
+    slot = std::move(view);
+    if (slot) {
+        addSubview(slot);
     }
     if (m_loaded) {
         computeGeometry();

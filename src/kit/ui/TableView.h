@@ -189,6 +189,8 @@ private:
         TableViewRowAnimation animation = TableViewRowAnimation::None;
     };
 
+    // The header or footer view: the old one leaves, the new one joins and the rows move.
+    void replaceEdgeView(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
     void computeGeometry();
     double defaultHeaderHeight(int section, bool footer);
     void tile();
