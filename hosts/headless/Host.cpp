@@ -237,7 +237,7 @@ bool Host::tap(const ViewPtr& view) {
         return false;
     }
     auto hit = key->hitTest(*point);
-    bool landed = hit && (hit == view || hit->isDescendantOf(view.get()));
+    bool landed = hit && (hit == view || hit->isDescendantOf(view.get()) || view->isDescendantOf(hit.get()));
     tapAt(*point);
     return landed;
 }
@@ -344,9 +344,9 @@ bool Host::swipeToDelete(kit::ui::TableView& table, const kit::ui::IndexPath& in
 
 bool Host::scrollUntilTextShows(kit::ui::ScrollView& scrollView, std::string_view text) {
     auto key = window();
-    return key && kit::ui::input::scrollUntilVisible(
-                      *key, scrollView, [this, text] { return findText(text) != nullptr; },
-                      [this](double s) { advance(s); });
+    return key &&
+           kit::ui::input::scrollUntilVisible(
+               *key, scrollView, [this, text] { return findText(text) != nullptr; }, [this](double s) { advance(s); });
 }
 
 bool Host::deleteBackward(int count) {

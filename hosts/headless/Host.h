@@ -109,8 +109,9 @@ public:
     std::vector<std::string> visibleTexts() const;
     bool isVisible(const kit::ui::View& view) const;
 
-    // A finger taps the middle of the view's visible part. True when the finger landed on the view
-    // or inside it (something in front of it may take the tap instead).
+    // A finger taps the middle of the view's visible part. True when the finger landed on the view,
+    // inside it, or on the control that holds it (a button's title label); false when something in
+    // front of it took the tap instead.
     bool tap(const ViewPtr& view);
     bool tapText(std::string_view text);
     void tapAt(kit::ui::Point windowPoint);
