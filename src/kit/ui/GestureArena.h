@@ -36,6 +36,13 @@ private:
         std::optional<GestureState> pending;
     };
     Entry* find(const GestureRecognizer& recognizer);
+    // Where the recognizers this one must wait for stand: one still undecided (waiting), or one
+    // that already recognized (beaten).
+    struct RequiredFailures {
+        bool waiting = false;
+        bool beaten = false;
+    };
+    RequiredFailures requiredFailures(const GestureRecognizer& recognizer);
     bool canBegin(GestureRecognizer& recognizer);
     bool simultaneous(GestureRecognizer& a, GestureRecognizer& b);
     void accept(GestureRecognizer& recognizer, GestureState state);

@@ -480,6 +480,21 @@ bool GestureArena::canBegin(GestureRecognizer& recognizer) {
     return true;
 }
 
+GestureArena::RequiredFailures GestureArena::requiredFailures(const GestureRecognizer& recognizer) {
+    RequiredFailures result;
+    for (auto& weak : recognizer.requiredToFail()) {
+        auto other = weak.lock();
+        if (!other || !find(*other)) {
+            continue;
+        }
+        GestureState s = other->state();
+        result.waiting = result.waiting || s == GestureState::Possible;
+        result.beaten =
+            result.beaten || s == GestureState::Began || s == GestureState::Changed || s == GestureState::Ended;
+    }
+    return result;
+}
+
 void GestureArena::requestState(GestureRecognizer& recognizer, GestureState state) {
     Entry* entry = find(recognizer);
     if (!entry) {
@@ -488,17 +503,7 @@ void GestureArena::requestState(GestureRecognizer& recognizer, GestureState stat
     }
     GestureState current = recognizer.state();
     if (current == GestureState::Possible && (state == GestureState::Began || state == GestureState::Ended)) {
-        bool waiting = false;
-        bool beaten = false;
-        for (auto& weak : recognizer.requiredToFail()) {
-            auto other = weak.lock();
-            if (!other || !find(*other)) {
-                continue;
-            }
-            GestureState s = other->state();
-            waiting = waiting || s == GestureState::Possible;
-            beaten = beaten || s == GestureState::Began || s == GestureState::Changed || s == GestureState::Ended;
-        }
+        auto [waiting, beaten] = requiredFailures(recognizer);
         if (beaten) {
             fail(recognizer);
         } else if (waiting) {
@@ -571,16 +576,7 @@ void GestureArena::settlePending() {
         if (!e.pending || e.recognizer->state() != GestureState::Possible) {
             continue;
         }
-        bool waiting = false, beaten = false;
-        for (auto& weak : e.recognizer->requiredToFail()) {
-            auto other = weak.lock();
-            if (!other || !find(*other)) {
-                continue;
-            }
-            GestureState s = other->state();
-            waiting = waiting || s == GestureState::Possible;
-            beaten = beaten || s == GestureState::Began || s == GestureState::Changed || s == GestureState::Ended;
-        }
+        auto [waiting, beaten] = requiredFailures(*e.recognizer);
         if (waiting) {
             continue;
         }
