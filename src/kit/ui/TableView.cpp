@@ -551,32 +551,30 @@ void TableView::endUpdates() {
     }
 }
 
-void TableView::insertRows(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation) {
+template <class Item>
+void TableView::queueUpdate(std::vector<Item> Update::*list, const std::vector<Item>& items,
+                            TableViewRowAnimation animation) {
     beginUpdates();
-    m_pending->insertedRows.insert(m_pending->insertedRows.end(), indexPaths.begin(), indexPaths.end());
+    auto& queued = (*m_pending).*list;
+    queued.insert(queued.end(), items.begin(), items.end());
     m_pending->animation = animation;
     endUpdates();
+}
+
+void TableView::insertRows(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation) {
+    queueUpdate(&Update::insertedRows, indexPaths, animation);
 }
 
 void TableView::deleteRows(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation) {
-    beginUpdates();
-    m_pending->deletedRows.insert(m_pending->deletedRows.end(), indexPaths.begin(), indexPaths.end());
-    m_pending->animation = animation;
-    endUpdates();
+    queueUpdate(&Update::deletedRows, indexPaths, animation);
 }
 
 void TableView::insertSections(const std::vector<int>& sections, TableViewRowAnimation animation) {
-    beginUpdates();
-    m_pending->insertedSections.insert(m_pending->insertedSections.end(), sections.begin(), sections.end());
-    m_pending->animation = animation;
-    endUpdates();
+    queueUpdate(&Update::insertedSections, sections, animation);
 }
 
 void TableView::deleteSections(const std::vector<int>& sections, TableViewRowAnimation animation) {
-    beginUpdates();
-    m_pending->deletedSections.insert(m_pending->deletedSections.end(), sections.begin(), sections.end());
-    m_pending->animation = animation;
-    endUpdates();
+    queueUpdate(&Update::deletedSections, sections, animation);
 }
 
 void TableView::reloadRows(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation /*animation*/) {

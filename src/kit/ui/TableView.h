@@ -189,6 +189,9 @@ private:
         TableViewRowAnimation animation = TableViewRowAnimation::None;
     };
 
+    // Adds rows or sections to one list of the update under way (one of its own when none is).
+    template <class Item>
+    void queueUpdate(std::vector<Item> Update::*list, const std::vector<Item>& items, TableViewRowAnimation animation);
     // The header or footer view: the old one leaves, the new one joins and the rows move.
     void replaceEdgeView(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
     void computeGeometry();
