@@ -143,6 +143,9 @@ void NotificationService::deliver(const LocalNotification& notification) {
         return;
     }
     m_presented.push_back(notification);
+    if (auto observer = m_observer.lock()) {
+        observer->notificationPresented(notification);
+    }
     if ((m_types & NotificationType::Badge) && notification.applicationIconBadgeNumber > 0) {
         application.setApplicationIconBadgeNumber(notification.applicationIconBadgeNumber);
     }
@@ -188,12 +191,33 @@ int NotificationService::cancelAllWithUserInfoFlag(const std::string& key) {
 }
 
 int NotificationService::cancelAllMatching(const std::function<bool(const LocalNotification&)>& predicate) {
-    auto before = m_scheduled.size();
-    std::erase_if(m_scheduled, predicate);
-    int removed = int(before - m_scheduled.size());
+    std::vector<std::string> cancelled;
+    std::erase_if(m_scheduled, [&](const LocalNotification& item) {
+        if (!predicate(item)) {
+            return false;
+        }
+        cancelled.push_back(item.identifier);
+        return true;
+    });
+    std::vector<LocalNotification> withdrawn;
+    std::erase_if(m_presented, [&](const LocalNotification& item) {
+        if (!predicate(item)) {
+            return false;
+        }
+        withdrawn.push_back(item);
+        if (std::find(cancelled.begin(), cancelled.end(), item.identifier) == cancelled.end()) {
+            cancelled.push_back(item.identifier);
+        }
+        return true;
+    });
     save();
     arm();
-    return removed;
+    if (auto observer = m_observer.lock()) {
+        for (const auto& item : withdrawn) {
+            observer->notificationWithdrawn(item);
+        }
+    }
+    return int(cancelled.size());
 }
 
 std::vector<LocalNotification> NotificationService::presented() const {
@@ -209,6 +233,9 @@ bool NotificationService::tap(const std::string& identifier) {
     LocalNotification notification = *found;
     m_presented.erase(found);
     save();
+    if (auto observer = m_observer.lock()) {
+        observer->notificationWithdrawn(notification);
+    }
     auto& application = ui::Application::shared();
     if (application.state() == ui::ApplicationState::Background) {
         application.enterForeground();

@@ -5,7 +5,8 @@
 // is active, and otherwise waits among the presented notifications (as the phone shows them) until
 // a tap brings the app to the front and delivers it. Remote notifications: registration gives a
 // device token through the application delegate, and the push service's payloads arrive the same
-// way.
+// way. A host that shows the presented notifications itself (the desktop's notification pop-ups)
+// follows them through a PresentedNotificationObserver.
 
 #include "kit/base/Timer.h"
 #include "kit/base/Value.h"
@@ -52,6 +53,16 @@ struct LocalNotification {
     static LocalNotification fromValue(const Value& value);
 };
 
+// Hears at once when a local notification starts waiting among the presented ones and when it
+// stops (tapped, or cancelled by the app). A daily reminder that fires again before it is tapped
+// waits twice: each call stands for one presentation, and a tap ends the oldest.
+class PresentedNotificationObserver {
+public:
+    virtual ~PresentedNotificationObserver() = default;
+    virtual void notificationPresented(const LocalNotification& notification) = 0;
+    virtual void notificationWithdrawn(const LocalNotification& notification) = 0;
+};
+
 class NotificationService {
 public:
     // The notifications of the running app, read from <home>/Library/Preferences.
@@ -71,6 +82,9 @@ public:
     LocalNotification schedule(LocalNotification notification);
     // Sorted by fire date.
     std::vector<LocalNotification> scheduled() const;
+    // Cancelling also withdraws the notification from the presented ones, as the phone takes a
+    // cancelled notification off its notification centre. Counts go by notification: a daily
+    // reminder both scheduled and presented counts once.
     bool cancel(const std::string& identifier);
     void cancelAll();
     // Cancels every notification whose user info has `key`; returns how many.
@@ -84,6 +98,11 @@ public:
     // The user taps a presented notification: the app comes to the front (inactive), the delegate
     // receives it, then the app becomes active. False when no such notification is presented.
     bool tap(const std::string& identifier);
+    // Kept weakly; presentations made before it was set are in presented().
+    void setPresentedObserver(std::weak_ptr<PresentedNotificationObserver> observer) {
+        m_observer = std::move(observer);
+    }
+
     // Launch options of an app started by tapping `notification` while it was not running.
     static Value launchOptionsForTap(const LocalNotification& notification);
 
@@ -105,6 +124,7 @@ private:
 
     std::vector<LocalNotification> m_scheduled;
     std::vector<LocalNotification> m_presented;
+    std::weak_ptr<PresentedNotificationObserver> m_observer;
     int64_t m_nextNumber = 1;
     unsigned m_types = NotificationType::None;
     bool m_remoteRegistered = false;

@@ -100,6 +100,59 @@ TEST_F(NotificationServiceTest, FiredInTheBackgroundWaitsForATapAndArrivesInacti
     EXPECT_FALSE(service->tap(scheduled.identifier));
 }
 
+// What a host that shows presented notifications itself hears, in order.
+class PresentedLog : public kit::PresentedNotificationObserver {
+public:
+    void notificationPresented(const LocalNotification& notification) override {
+        events.push_back("presented " + notification.alertBody);
+    }
+    void notificationWithdrawn(const LocalNotification& notification) override {
+        events.push_back("withdrawn " + notification.alertBody);
+    }
+
+    std::vector<std::string> events;
+};
+
+TEST_F(NotificationServiceTest, ObserverHearsEachPresentationAndItsEndByTapOrCancel) {
+    auto service = NotificationService::shared();
+    auto log = std::make_shared<PresentedLog>();
+    service->setPresentedObserver(log);
+    auto tapped = reminder(10, {{"goodsID", 1}});
+    tapped.alertBody = "tapped";
+    auto daily = reminder(20, {{"announceTime", 1}});
+    daily.alertBody = "daily";
+    daily.repeatInterval = kit::RepeatInterval::Day;
+    auto first = service->schedule(tapped);
+    auto second = service->schedule(daily);
+
+    // Fired while active: straight to the delegate, nothing to show.
+    app.advance(10);
+    EXPECT_TRUE(log->events.empty());
+
+    first = service->schedule(reminder(100, {{"goodsID", 1}}));
+    Application::shared().enterBackground();
+    app.advance(90 + 86400);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"presented daily", "presented 通知内容", "presented daily"}));
+
+    log->events.clear();
+    EXPECT_TRUE(service->tap(first.identifier));
+    EXPECT_EQ(log->events, std::vector<std::string>{"withdrawn 通知内容"});
+
+    // Both presentations of the daily reminder leave with it; it still counts as one.
+    log->events.clear();
+    EXPECT_EQ(service->cancelAllWithUserInfoKey("announceTime"), 1);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"withdrawn daily", "withdrawn daily"}));
+    EXPECT_TRUE(service->presented().empty());
+    EXPECT_FALSE(service->cancel(second.identifier));
+
+    // An observer that has gone away hears nothing and stops nothing.
+    service->schedule(reminder(10, {}));
+    Application::shared().enterBackground();
+    log.reset();
+    app.advance(10);
+    EXPECT_EQ(service->presented().size(), 1u);
+}
+
 TEST_F(NotificationServiceTest, CancelByKeyRemovesOnlyMatchingNotifications) {
     auto service = NotificationService::shared();
     service->schedule(reminder(10, {{"task", 1}}));
