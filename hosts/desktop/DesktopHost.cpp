@@ -1,5 +1,6 @@
 #include "desktop/DesktopHost.h"
 
+#include "desktop/DesktopNotifications.h"
 #include "desktop/GlibLoopDriver.h"
 #include "desktop/WebKitPage.h"
 
@@ -7,6 +8,7 @@
 #include "kit/base/Clock.h"
 #include "kit/base/RunLoop.h"
 #include "kit/services/AppURLOpener.h"
+#include "kit/services/NotificationService.h"
 #include "kit/services/Pasteboard.h"
 #include "kit/services/WebView.h"
 #include "kit/ui/Application.h"
@@ -87,6 +89,7 @@ struct DesktopHost::Impl {
     std::shared_ptr<kit::AppContext> context;
     std::shared_ptr<kit::ui::ApplicationDelegate> delegate;
     std::unique_ptr<GlibLoopDriver> driver;
+    std::shared_ptr<DesktopNotifications> notifications;
     std::function<void()> closedHandler;
 
     GtkWidget* toplevel = nullptr;
@@ -487,6 +490,40 @@ struct DesktopHost::Impl {
         return TRUE;
     }
 
+    // Minimised is the phone's home screen: the app waits in the background until it comes back.
+    static gboolean onWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (!self->context || !(event->changed_mask & GDK_WINDOW_STATE_ICONIFIED)) {
+            return FALSE;
+        }
+        auto& application = kit::ui::Application::shared();
+        if (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) {
+            application.resignActive();
+            application.enterBackground();
+        } else {
+            application.enterForeground();
+            application.becomeActive();
+            self->requestFrame();
+        }
+        return FALSE;
+    }
+
+    void connectNotifications() {
+        DesktopNotifications::Options settings;
+        settings.summary = options.title;
+        settings.busAddress = options.notificationBus;
+        settings.raise = [this](const std::string& activationToken) {
+            if (!toplevel) {
+                return;
+            }
+            if (!activationToken.empty()) {
+                gtk_window_set_startup_id(GTK_WINDOW(toplevel), activationToken.c_str());
+            }
+            gtk_window_present(GTK_WINDOW(toplevel));
+        };
+        notifications = DesktopNotifications::connect(kit::NotificationService::shared(), std::move(settings));
+    }
+
     void buildWindow() {
         auto size = kit::ui::Screen::current().size();
         int width = static_cast<int>(std::lround(size.width * options.zoom));
@@ -497,6 +534,7 @@ struct DesktopHost::Impl {
         gtk_window_set_title(GTK_WINDOW(toplevel), options.title.c_str());
         gtk_window_set_resizable(GTK_WINDOW(toplevel), FALSE);
         g_signal_connect(toplevel, "delete-event", G_CALLBACK(&Impl::onDelete), this);
+        g_signal_connect(toplevel, "window-state-event", G_CALLBACK(&Impl::onWindowState), this);
 
         area = gtk_drawing_area_new();
         gtk_widget_set_size_request(area, width, height);
@@ -618,7 +656,7 @@ bool DesktopHost::launch() {
     kit::AppOptions options;
     options.home = impl.home;
     options.resources = impl.options.resources;
-    options.clock = std::make_shared<kit::SystemClock>();
+    options.clock = impl.options.clock ? impl.options.clock : std::make_shared<kit::SystemClock>();
     impl.context = kit::AppContext::launch(std::move(options));
     auto& screen = kit::ui::Screen::current();
     screen.setSize(impl.options.screenSize);
@@ -648,6 +686,7 @@ bool DesktopHost::launch() {
                                             impl.options.ownHosts);
     };
     connectDesktopServices();
+    impl.connectNotifications();
     impl.delegate = impl.makeDelegate ? impl.makeDelegate() : std::make_shared<kit::ui::ApplicationDelegate>();
     if (!application().launch(impl.delegate, kit::Value::object())) {
         terminate();
@@ -665,6 +704,7 @@ void DesktopHost::terminate() {
         return;
     }
     application().terminate();
+    impl.notifications.reset();
     impl.delegate.reset();
     impl.context->end();
     kit::ui::webEngineFactory() = nullptr;

@@ -8,6 +8,9 @@
 //   Escape or Alt+Left   back: an edge swipe that pops the navigation stack
 //   Ctrl+H               home: the app goes to the background and comes back
 //   Ctrl+M               memory warning
+// Minimising the window is the home screen: the app resigns and goes to the background until the
+// window is restored. Local notifications that fire meanwhile show as desktop notifications
+// (DesktopNotifications); clicking one taps it, so the app receives it and its window comes back.
 
 #include "kit/ui/Geometry.h"
 #include "kit/ui/Image.h"
@@ -24,7 +27,8 @@ typedef struct _GtkWidget GtkWidget;
 
 namespace kit {
 class AppContext;
-}
+class Clock;
+} // namespace kit
 
 namespace kit::ui {
 class Application;
@@ -46,6 +50,11 @@ struct DesktopOptions {
     std::string title = "Zorva";
     // Hosts (lower case) whose pages' bridge messages reach the app.
     std::vector<std::string> ownHosts;
+    // Empty: the system clock.
+    std::shared_ptr<kit::Clock> clock;
+    // D-Bus address of the bus whose notification service shows local notifications; empty: the
+    // session bus.
+    std::string notificationBus;
 };
 
 class DesktopHost {

@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     }
     g_unix_signal_add(SIGINT, onSignal, &host);
     g_unix_signal_add(SIGTERM, onSignal, &host);
-    std::printf("Zorva: Esc back, Ctrl+H home, Ctrl+M memory warning\n");
+    std::printf("Zorva: Esc back, Ctrl+H home, Ctrl+M memory warning; minimise the window for the home screen\n");
     std::fflush(stdout);
     gtk_main();
     host.terminate();
