@@ -8,6 +8,8 @@
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/Window.h"
 
+#include <optional>
+
 namespace kit::ui {
 
 namespace {
@@ -61,14 +63,18 @@ void releaseKeyboardFocus(Responder& responder, Window* window, const View* inpu
     }
 }
 
+struct TextField::EditingLayout {
+    TextLayout layout;
+    Rect rect;
+};
+
 TextField::TextField(const Rect& frame) : Control(frame) {}
 
 TextField::~TextField() = default;
 
 void TextField::setText(std::string text) {
     m_text = std::move(text);
-    std::size_t end = utf16Length(m_text);
-    m_selection = {end, 0};
+    resetEditing();
     updateOverlays();
     setNeedsDisplay();
 }
@@ -141,13 +147,6 @@ void TextField::setRightViewMode(TextFieldViewMode mode) {
     updateOverlays();
 }
 
-void TextField::setSelectedRange(TextRange range) {
-    std::size_t length = utf16Length(m_text);
-    range.location = std::min(range.location, length);
-    range.length = std::min(range.length, length - range.location);
-    m_selection = range;
-}
-
 void TextField::updateOverlays() {
     if (weak_from_this().expired()) {
         return;
@@ -199,17 +198,16 @@ std::string TextField::textInputModePrimaryLanguage() const {
     return Keyboard::primaryLanguage();
 }
 
-bool TextField::edit(TextRange range, const std::string& replacement) {
+bool TextField::replaceText(TextRange range, const std::string& replacement) {
     auto keep = shared_from_this();
     if (auto d = delegate(); d && !d->shouldChangeCharacters(*this, range, replacement)) {
         return false;
     }
     std::string before = m_text;
     m_text = utf16ReplaceRange(m_text, range.location, range.length, replacement);
-    std::size_t caret = std::min(utf16Length(m_text), range.location + utf16Length(replacement));
-    m_selection = {caret, 0};
+    placeCaretAfter(range, replacement);
     if (m_text == before) {
-        return false;
+        return true;
     }
     updateOverlays();
     setNeedsDisplay();
@@ -225,22 +223,7 @@ void TextField::insertText(const std::string& text) {
         pressReturn();
         return;
     }
-    edit(m_selection, text);
-}
-
-void TextField::deleteBackward() {
-    if (m_selection.length > 0) {
-        edit(m_selection, "");
-        return;
-    }
-    if (m_selection.location == 0) {
-        return;
-    }
-    // The whole character before the caret (an emoji is two units, a flag four).
-    std::string head = utf16SubstringTo(m_text, m_selection.location);
-    auto characters = composedCharacters(head);
-    std::size_t length = characters.empty() ? 1 : utf16Length(characters.back());
-    edit({m_selection.location - length, length}, "");
+    replaceSelection(text);
 }
 
 void TextField::pressReturn() {
@@ -263,7 +246,7 @@ void TextField::clear() {
         return;
     }
     m_text.clear();
-    m_selection = {};
+    resetEditing();
     updateOverlays();
     setNeedsDisplay();
     sendActions(ControlEvent::EditingChanged);
@@ -289,7 +272,7 @@ bool TextField::becomeFirstResponder() {
         return false;
     }
     m_editing = true;
-    m_selection = {utf16Length(m_text), 0};
+    resetEditing();
     updateOverlays();
     if (auto d = delegate()) {
         d->textFieldDidBeginEditing(*this);
@@ -308,6 +291,7 @@ bool TextField::resignFirstResponder() {
         return false;
     }
     m_editing = false;
+    unmarkText();
     releaseKeyboardFocus(*this, window(), m_inputView.get(), m_inputAccessoryView.get());
     updateOverlays();
     if (auto d = delegate()) {
@@ -319,23 +303,76 @@ bool TextField::resignFirstResponder() {
 }
 
 void TextField::touchesEnded(const Touches& touches) {
-    bool inside = !touches.empty() && pointInside(touches.front()->locationIn(this));
+    Point at = touches.empty() ? Point{} : touches.front()->locationIn(this);
+    bool inside = !touches.empty() && pointInside(at);
+    bool wasEditing = m_editing;
     auto keep = shared_from_this();
     Control::touchesEnded(touches);
-    if (inside && isEnabled()) {
+    if (!inside || !isEnabled()) {
+        return;
+    }
+    if (wasEditing && m_editing && markedText().empty()) {
+        // A tap in the field being edited puts the caret at the tapped character.
+        Shown shown = shownText(m_secure);
+        EditingLayout placed = editingLayout(shown);
+        placeCaret(textIndex(placed.layout.indexAt(at, placed.rect), m_secure));
+    } else {
         becomeFirstResponder();
     }
 }
 
 std::string TextField::displayedText() const {
-    if (m_secure) {
-        std::string dots;
-        for (std::size_t i = 0, n = composedCharacters(m_text).size(); i < n; ++i) {
-            dots += "\u2022";
-        }
-        return dots;
+    return m_secure ? editing::dotted(m_text) : m_text;
+}
+
+Rect TextField::textRect() const {
+    Rect b = bounds();
+    double left = m_borderStyle == TextBorderStyle::None ? 0 : 7;
+    if (m_leftView && m_leftView->superview().get() == this) {
+        left = m_leftView->frame().maxX();
     }
-    return m_text;
+    double right = isClearButtonShowing()
+                       ? 29
+                       : (m_rightView && m_rightView->superview().get() == this ? m_rightView->frame().width() : 0);
+    return {left, 0, b.width() - left - right, b.height()};
+}
+
+TextStyle TextField::textStyle() const {
+    TextStyle style;
+    style.font = m_font;
+    style.color = m_textColor;
+    style.alignment = m_alignment;
+    style.numberOfLines = 1;
+    style.minimumScaleFactor = m_adjustsFontSize ? 0.5 : 0;
+    return style;
+}
+
+TextField::EditingLayout TextField::editingLayout(const Shown& shown) const {
+    Rect box = textRect();
+    TextStyle style = textStyle();
+    // The size it shows at when not being edited, so the text does not jump on focus.
+    double scale = TextLayout(shown.text, style).fittingScale(box.width());
+    style.font = style.font.withSize(style.font.pointSize() * scale);
+    style.minimumScaleFactor = 0;
+    TextLayout fitted(shown.text, style);
+    if (fitted.sizeThatFits({0, 0}).width <= box.width()) {
+        return {std::move(fitted), box};
+    }
+    // Too long for the field: one unbounded line, moved left far enough to show the caret.
+    style.lineBreakMode = LineBreakMode::Clip;
+    style.alignment = TextAlignment::Left;
+    TextLayout line(shown.text, style);
+    Rect unbounded{box.x(), box.y(), 0, box.height()};
+    double caretX = line.caretRect(shown.caret, unbounded).x();
+    double shift = std::max(0.0, caretX + 1 - box.maxX());
+    return {std::move(line), unbounded.offsetBy(-shift, 0)};
+}
+
+Rect TextField::caretRect() const {
+    Shown shown = shownText(m_secure);
+    EditingLayout placed = editingLayout(shown);
+    Rect caret = placed.layout.caretRect(shown.caret, placed.rect);
+    return {caret.x() - 1, caret.y(), 2, caret.height()};
 }
 
 void TextField::draw(Canvas& canvas, const Rect& /*rect*/) {
@@ -349,26 +386,28 @@ void TextField::draw(Canvas& canvas, const Rect& /*rect*/) {
         canvas.setLineWidth(1);
         canvas.strokeRect(b.insetBy(0.5, 0.5));
     }
-    double left = m_borderStyle == TextBorderStyle::None ? 0 : 7;
-    if (m_leftView && m_leftView->superview().get() == this) {
-        left = m_leftView->frame().maxX();
+    Rect box = textRect();
+    TextStyle style = textStyle();
+    std::optional<Shown> shown;
+    if (m_editing) {
+        shown = shownText(m_secure);
     }
-    double right = isClearButtonShowing()
-                       ? 29
-                       : (m_rightView && m_rightView->superview().get() == this ? m_rightView->frame().width() : 0);
-    Rect textRect{left, 0, b.width() - left - right, b.height()};
-    TextStyle style;
-    style.font = m_font;
-    style.alignment = m_alignment;
-    style.numberOfLines = 1;
-    style.minimumScaleFactor = m_adjustsFontSize ? 0.5 : 0;
-    if (m_text.empty()) {
+    if (m_text.empty() && (!shown || shown->marked.length == 0)) {
         style.color = Color::fromRGB(199, 199, 205);
-        TextLayout(m_placeholder, style).draw(canvas, textRect);
-    } else {
-        style.color = m_textColor;
-        TextLayout(displayedText(), style).draw(canvas, textRect);
+        TextLayout(m_placeholder, style).draw(canvas, box);
+    } else if (!shown) {
+        TextLayout(displayedText(), style).draw(canvas, box);
     }
+    if (!shown) {
+        return;
+    }
+    EditingLayout placed = editingLayout(*shown);
+    canvas.save();
+    canvas.clipToRect({box.x() - 1, 0, box.width() + 2, b.height()});
+    drawSelection(canvas, placed.layout, *shown, placed.rect, true);
+    placed.layout.draw(canvas, placed.rect);
+    drawCaretAndMarks(canvas, placed.layout, *shown, placed.rect, true);
+    canvas.restore();
 }
 
 } // namespace kit::ui

@@ -1,11 +1,13 @@
 #pragma once
 // A one-line text input. Typing goes through the delegate's should-change-characters with UTF-16
 // ranges (what the app's limits count), so a refused change leaves the text as it was; becoming
-// and leaving first responder asks the delegate and posts the keyboard notifications.
+// and leaving first responder asks the delegate and posts the keyboard notifications. While it is
+// the first responder it shows the caret, the selection and the input method's marked text, and
+// scrolls a text longer than the field so the caret stays in view.
 
 #include "kit/ui/Control.h"
 #include "kit/ui/Font.h"
-#include "kit/ui/TextInput.h"
+#include "kit/ui/TextEditing.h"
 #include "kit/ui/TextLayout.h"
 
 #include <memory>
@@ -14,13 +16,6 @@
 namespace kit::ui {
 
 class TextField;
-
-// A UTF-16 range: location and length in UTF-16 code units.
-struct TextRange {
-    std::size_t location = 0;
-    std::size_t length = 0;
-    friend bool operator==(const TextRange&, const TextRange&) = default;
-};
 
 class TextFieldDelegate {
 public:
@@ -50,7 +45,7 @@ enum class KeyboardType {
 enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Done };
 enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 
-class TextField : public Control, public TextInput {
+class TextField : public Control, public TextEditing {
 public:
     explicit TextField(const Rect& frame = {});
     ~TextField() override;
@@ -100,18 +95,14 @@ public:
     void setInputView(std::shared_ptr<View> view) { m_inputView = std::move(view); }
     const std::shared_ptr<View>& inputAccessoryView() const { return m_inputAccessoryView; }
     void setInputAccessoryView(std::shared_ptr<View> view) { m_inputAccessoryView = std::move(view); }
-    // Where the caret is, in UTF-16 units (typing inserts there); the end by default.
-    TextRange selectedRange() const { return m_selection; }
-    void setSelectedRange(TextRange range);
-
     bool isEditing() const { return m_editing; }
     // The primary language of the keyboard in use ("emoji" on the emoji keyboard).
     std::string textInputModePrimaryLanguage() const;
 
-    // Keyboard input (through the delegate's veto).
-    bool hasText() const override { return !m_text.empty(); }
+    // Keyboard input (through the delegate's veto). The caret and selection (selectedRange) start
+    // at the end of the text.
     void insertText(const std::string& text) override;
-    void deleteBackward() override;
+    Rect caretRect() const override;
     // The return key: asks should-return and sends EditingDidEndOnExit.
     void pressReturn();
     // The clear button.
@@ -127,9 +118,19 @@ public:
     void layoutSubviews() override;
     void touchesEnded(const Touches& touches) override;
 
+protected:
+    const std::string& editedText() const override { return m_text; }
+    bool replaceText(TextRange range, const std::string& replacement) override;
+    void editingMarksChanged() override { setNeedsDisplay(); }
+
 private:
-    // Applies a keyboard edit when the delegate agrees; true when the text changed.
-    bool edit(TextRange range, const std::string& replacement);
+    // Where the text goes inside the border and the side views.
+    Rect textRect() const;
+    // The text as it shows while editing, and the rect it is laid out in: a text wider than the
+    // field moves left so the caret stays in view.
+    struct EditingLayout;
+    EditingLayout editingLayout(const Shown& shown) const;
+    TextStyle textStyle() const;
     void updateOverlays();
 
     std::weak_ptr<TextFieldDelegate> m_delegate;
@@ -149,7 +150,6 @@ private:
     std::shared_ptr<View> m_clearButton;
     std::shared_ptr<View> m_inputView;
     std::shared_ptr<View> m_inputAccessoryView;
-    TextRange m_selection;
     bool m_secure = false;
     bool m_adjustsFontSize = false;
     bool m_enablesReturnKeyAutomatically = false;

@@ -3,6 +3,8 @@
 #include "Canvas.h"
 #include "PangoSupport.h"
 
+#include "kit/base/Text.h"
+
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -253,32 +255,164 @@ std::vector<std::string> TextLayout::visibleLines(Size box) const {
     return texts;
 }
 
+namespace {
+
+// The arranged lines where draw() puts them: each line's left edge and the top of the first.
+struct Placed {
+    Arranged arranged;
+    Rect rect;
+    TextAlignment alignment = TextAlignment::Left;
+    double top = 0;
+
+    double left(const LineBox& line) const {
+        if (rect.width() > 0) {
+            return rect.x() + line.x;
+        }
+        double width = arranged.size.width;
+        if (alignment == TextAlignment::Center) {
+            return rect.x() + (width - line.width) / 2;
+        }
+        if (alignment == TextAlignment::Right) {
+            return rect.x() + width - line.width;
+        }
+        return rect.x();
+    }
+    // The line showing the byte offset: the last one starting at or before it.
+    std::size_t lineOf(std::size_t byte) const {
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < arranged.lines.size(); ++i) {
+            if (std::size_t(arranged.lines[i].line->start_index) <= byte) {
+                found = i;
+            }
+        }
+        return found;
+    }
+    double xOf(const LineBox& line, std::size_t byte) const {
+        int x = 0;
+        pango_layout_line_index_to_x(line.line, int(byte), FALSE, &x);
+        return left(line) + double(x) / PANGO_SCALE;
+    }
+};
+
+Placed place(const AttributedString& text, const TextStyle& style, Rect rect, bool centredVertically, double scale,
+             double alpha) {
+    Placed placed{arrange(text, style, rect.size, scale, alpha), rect, style.alignment, rect.y()};
+    // An empty text still has the height of a line, where the caret of an empty field shows.
+    double height = placed.arranged.size.height;
+    if (text.empty() && !placed.arranged.lines.empty()) {
+        height = placed.arranged.lines.front().bottom;
+    }
+    if (centredVertically) {
+        placed.top += (rect.height() - height) / 2;
+    }
+    return placed;
+}
+
+std::size_t byteOffset(std::string_view text, std::size_t index) {
+    if (auto offset = utf8OffsetOfUtf16Index(text, index)) {
+        return *offset;
+    }
+    return utf16SubstringTo(text, index).size();
+}
+
+} // namespace
+
 void TextLayout::draw(Canvas& canvas, Rect rect, bool centredVertically) const {
     if (m_text.empty()) {
         return;
     }
-    Arranged arranged = arrange(m_text, m_style, rect.size, fittingScale(rect.width()), canvas.alpha());
+    Placed placed = place(m_text, m_style, rect, centredVertically, fittingScale(rect.width()), canvas.alpha());
     cairo_t* cr = canvas.context();
-    double top = centredVertically ? rect.y() + (rect.height() - arranged.size.height) / 2 : rect.y();
-    double width = rect.width() > 0 ? rect.width() : arranged.size.width;
     cairo_save(cr);
     Color base = m_style.color;
     cairo_set_source_rgba(cr, base.red, base.green, base.blue, base.alpha * canvas.alpha());
-    for (const LineBox& line : arranged.lines) {
-        double x = rect.x();
-        if (rect.width() <= 0) {
-            if (m_style.alignment == TextAlignment::Center) {
-                x += (width - line.width) / 2;
-            } else if (m_style.alignment == TextAlignment::Right) {
-                x += width - line.width;
-            }
-        } else {
-            x += line.x;
-        }
-        cairo_move_to(cr, x, top + line.baseline);
+    for (const LineBox& line : placed.arranged.lines) {
+        cairo_move_to(cr, placed.left(line), placed.top + line.baseline);
         pango_cairo_show_layout_line(cr, line.line);
     }
     cairo_restore(cr);
+}
+
+Rect TextLayout::caretRect(std::size_t index, Rect rect, bool centredVertically) const {
+    Placed placed = place(m_text, m_style, rect, centredVertically, fittingScale(rect.width()), 1);
+    if (placed.arranged.lines.empty()) {
+        return {rect.x(), rect.y(), 0, rect.height()};
+    }
+    std::size_t byte = byteOffset(m_text.text(), index);
+    const LineBox& line = placed.arranged.lines[placed.lineOf(byte)];
+    return {placed.xOf(line, byte), placed.top + line.top, 0, line.bottom - line.top};
+}
+
+std::vector<Rect> TextLayout::rangeRects(std::size_t start, std::size_t end, Rect rect, bool centredVertically) const {
+    std::vector<Rect> rects;
+    if (end <= start) {
+        return rects;
+    }
+    Placed placed = place(m_text, m_style, rect, centredVertically, fittingScale(rect.width()), 1);
+    std::size_t from = byteOffset(m_text.text(), start);
+    std::size_t to = byteOffset(m_text.text(), end);
+    for (const LineBox& line : placed.arranged.lines) {
+        auto lineStart = std::size_t(line.line->start_index);
+        auto lineEnd = lineStart + std::size_t(line.line->length);
+        std::size_t a = std::max(from, lineStart);
+        std::size_t b = std::min(to, lineEnd);
+        if (a >= b) {
+            continue;
+        }
+        double x0 = placed.xOf(line, a);
+        double x1 = placed.xOf(line, b);
+        rects.push_back({std::min(x0, x1), placed.top + line.top, std::abs(x1 - x0), line.bottom - line.top});
+    }
+    return rects;
+}
+
+std::size_t TextLayout::indexAt(Point point, Rect rect, bool centredVertically) const {
+    Placed placed = place(m_text, m_style, rect, centredVertically, fittingScale(rect.width()), 1);
+    const auto& lines = placed.arranged.lines;
+    if (lines.empty() || m_text.empty()) {
+        return 0;
+    }
+    std::size_t row = 0;
+    while (row + 1 < lines.size() && point.y >= placed.top + lines[row].bottom) {
+        ++row;
+    }
+    int byte = 0;
+    int trailing = 0;
+    pango_layout_line_x_to_index(lines[row].line, int(std::lround((point.x - placed.left(lines[row])) * PANGO_SCALE)),
+                                 &byte, &trailing);
+    const std::string& text = m_text.text();
+    const char* at = g_utf8_offset_to_pointer(text.data() + byte, trailing);
+    return utf16Length(std::string_view(text.data(), std::size_t(at - text.data())));
+}
+
+std::pair<std::size_t, std::size_t> TextLayout::lineRange(std::size_t index, Rect rect) const {
+    Placed placed = place(m_text, m_style, rect, false, fittingScale(rect.width()), 1);
+    if (placed.arranged.lines.empty()) {
+        return {0, 0};
+    }
+    const std::string& text = m_text.text();
+    PangoLayoutLine* line = placed.arranged.lines[placed.lineOf(byteOffset(text, index))].line;
+    auto start = std::size_t(line->start_index);
+    auto end = std::min(text.size(), start + std::size_t(line->length));
+    return {utf16Length(std::string_view(text).substr(0, start)), utf16Length(std::string_view(text).substr(0, end))};
+}
+
+std::size_t TextLayout::indexOnAdjacentLine(std::size_t index, int direction, Rect rect) const {
+    Placed placed = place(m_text, m_style, rect, false, fittingScale(rect.width()), 1);
+    const auto& lines = placed.arranged.lines;
+    const std::string& text = m_text.text();
+    std::size_t byte = byteOffset(text, index);
+    std::size_t row = placed.lineOf(byte);
+    if (lines.empty() || (direction < 0 && row == 0)) {
+        return 0;
+    }
+    if (direction > 0 && row + 1 >= lines.size()) {
+        return m_text.length();
+    }
+    double x = placed.xOf(lines[row], byte);
+    const LineBox& target = lines[direction < 0 ? row - 1 : row + 1];
+    Point point{x, placed.top + (target.top + target.bottom) / 2};
+    return indexAt(point, rect, false);
 }
 
 } // namespace kit::ui

@@ -9,8 +9,10 @@
 #include "Font.h"
 #include "Geometry.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kit::ui {
@@ -58,6 +60,19 @@ public:
     // Draws the lines that fit into `rect`: vertically centred as labels draw, or from the top as
     // strings drawn in a rect are. Nothing is clipped.
     void draw(Canvas& canvas, Rect rect, bool centredVertically = true) const;
+
+    // Where editing marks go, in the coordinates draw(canvas, rect, centredVertically) draws in.
+    // Indices count UTF-16 units of the text. The caret before `index`, as tall as its line:
+    Rect caretRect(std::size_t index, Rect rect, bool centredVertically = true) const;
+    // What [start, end) covers, a rect per line (selection highlights, the marked text's underline).
+    std::vector<Rect> rangeRects(std::size_t start, std::size_t end, Rect rect, bool centredVertically = true) const;
+    // The caret position nearest to `point`.
+    std::size_t indexAt(Point point, Rect rect, bool centredVertically = true) const;
+    // Start and end of the shown line holding `index`.
+    std::pair<std::size_t, std::size_t> lineRange(std::size_t index, Rect rect) const;
+    // The position on the line above (direction < 0) or below nearest the caret's x; from the first
+    // line up goes to the start of the text, from the last line down to its end.
+    std::size_t indexOnAdjacentLine(std::size_t index, int direction, Rect rect) const;
 
     const AttributedString& text() const { return m_text; }
     const TextStyle& style() const { return m_style; }

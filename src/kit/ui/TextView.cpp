@@ -21,7 +21,7 @@ void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate) {
 
 void TextView::setText(std::string text) {
     m_text = std::move(text);
-    m_selection = {utf16Length(m_text), 0};
+    resetEditing();
     updateContentSize();
     setNeedsDisplay();
 }
@@ -37,20 +37,13 @@ void TextView::setTextColor(const Color& color) {
     setNeedsDisplay();
 }
 
-void TextView::setSelectedRange(TextRange range) {
-    std::size_t length = utf16Length(m_text);
-    range.location = std::min(range.location, length);
-    range.length = std::min(range.length, length - range.location);
-    m_selection = range;
-}
-
 void TextView::updateContentSize() {
     double width = bounds().width() - 2 * TextInset;
     Size text = TextLayout::measure(m_text, m_font, {width, 0}, LineBreakMode::WordWrap, 0);
     setContentSize({bounds().width(), text.height + 2 * TextInset});
 }
 
-bool TextView::edit(TextRange range, const std::string& replacement) {
+bool TextView::replaceText(TextRange range, const std::string& replacement) {
     auto keep = shared_from_this();
     auto d = textDelegate();
     if (d && !d->shouldChangeText(*this, range, replacement)) {
@@ -58,9 +51,10 @@ bool TextView::edit(TextRange range, const std::string& replacement) {
     }
     std::string before = m_text;
     m_text = utf16ReplaceRange(m_text, range.location, range.length, replacement);
-    m_selection = {std::min(utf16Length(m_text), range.location + utf16Length(replacement)), 0};
+    updateContentSize();
+    placeCaretAfter(range, replacement);
     if (m_text == before) {
-        return false;
+        return true;
     }
     updateContentSize();
     setNeedsDisplay();
@@ -71,25 +65,50 @@ bool TextView::edit(TextRange range, const std::string& replacement) {
 }
 
 void TextView::insertText(const std::string& text) {
-    if (m_editable) {
-        edit(m_selection, text);
+    replaceSelection(text);
+}
+
+Rect TextView::textRect() const {
+    return {TextInset, TextInset, bounds().width() - 2 * TextInset, std::max(contentSize().height, bounds().height())};
+}
+
+TextStyle TextView::textStyle() const {
+    TextStyle style;
+    style.font = m_font;
+    style.color = m_textColor;
+    style.numberOfLines = 0;
+    style.lineBreakMode = LineBreakMode::WordWrap;
+    return style;
+}
+
+std::size_t TextView::lineTarget(CaretMovement movement, std::size_t caret) const {
+    TextLayout layout(m_text, textStyle());
+    switch (movement) {
+    case CaretMovement::LineStart:
+        return layout.lineRange(caret, textRect()).first;
+    case CaretMovement::LineEnd:
+        return layout.lineRange(caret, textRect()).second;
+    case CaretMovement::LineUp:
+        return layout.indexOnAdjacentLine(caret, -1, textRect());
+    case CaretMovement::LineDown:
+        return layout.indexOnAdjacentLine(caret, 1, textRect());
+    default:
+        return TextEditing::lineTarget(movement, caret);
     }
 }
 
-void TextView::deleteBackward() {
-    if (!m_editable) {
-        return;
+Rect TextView::caretRect() const {
+    Shown shown = shownText(false);
+    Rect caret = TextLayout(shown.text, textStyle()).caretRect(shown.caret, textRect(), false);
+    return {caret.x() - 1, caret.y(), 2, caret.height()};
+}
+
+void TextView::editingMarksChanged() {
+    setNeedsDisplay();
+    if (m_editing) {
+        // The caret stays in view as it moves down a long text.
+        scrollRectToVisible(caretRect(), false);
     }
-    if (m_selection.length > 0) {
-        edit(m_selection, "");
-        return;
-    }
-    if (m_selection.location == 0) {
-        return;
-    }
-    auto characters = composedCharacters(utf16SubstringTo(m_text, m_selection.location));
-    std::size_t length = characters.empty() ? 1 : utf16Length(characters.back());
-    edit({m_selection.location - length, length}, "");
 }
 
 bool TextView::isFirstResponder() const {
@@ -112,8 +131,8 @@ bool TextView::becomeFirstResponder() {
     if (!takeKeyboardFocus(keep, window(), nullptr, m_inputAccessoryView.get())) {
         return false;
     }
+    resetEditing();
     m_editing = true;
-    m_selection = {utf16Length(m_text), 0};
     if (d) {
         d->textViewDidBeginEditing(*this);
     }
@@ -130,6 +149,8 @@ bool TextView::resignFirstResponder() {
         return false;
     }
     m_editing = false;
+    unmarkText();
+    setNeedsDisplay();
     releaseKeyboardFocus(*this, window(), nullptr, m_inputAccessoryView.get());
     if (d) {
         d->textViewDidEndEditing(*this);
@@ -138,7 +159,11 @@ bool TextView::resignFirstResponder() {
 }
 
 void TextView::touchesEnded(const Touches& touches) {
-    if (m_editable) {
+    if (m_editable && m_editing && markedText().empty() && !touches.empty()) {
+        // A tap in the text being edited puts the caret at the tapped character.
+        Point at = touches.front()->locationIn(this);
+        placeCaret(textIndex(TextLayout(m_text, textStyle()).indexAt(at, textRect(), false), false));
+    } else if (m_editable) {
         becomeFirstResponder();
     } else {
         ScrollView::touchesEnded(touches);
@@ -146,16 +171,15 @@ void TextView::touchesEnded(const Touches& touches) {
 }
 
 void TextView::draw(Canvas& canvas, const Rect& /*rect*/) {
-    TextStyle style;
-    style.font = m_font;
-    style.color = m_textColor;
-    style.numberOfLines = 0;
-    style.lineBreakMode = LineBreakMode::WordWrap;
-    Size size = contentSize();
-    TextLayout(m_text, style)
-        .draw(canvas,
-              {TextInset, TextInset, bounds().width() - 2 * TextInset, std::max(size.height, bounds().height())},
-              false);
+    if (!m_editing) {
+        TextLayout(m_text, textStyle()).draw(canvas, textRect(), false);
+        return;
+    }
+    Shown shown = shownText(false);
+    TextLayout layout(shown.text, textStyle());
+    drawSelection(canvas, layout, shown, textRect(), false);
+    layout.draw(canvas, textRect(), false);
+    drawCaretAndMarks(canvas, layout, shown, textRect(), false);
 }
 
 } // namespace kit::ui

@@ -1,11 +1,14 @@
 #pragma once
 // A scrolling multi-line text input. Edits go through should-change-text-in-range (UTF-16 ranges;
-// the return key arrives as "\n", which screens often take to close the keyboard).
+// the return key arrives as "\n", which screens often take to close the keyboard). While it is the
+// first responder it shows the caret, the selection and the input method's marked text; up and
+// down move by the lines shown.
 
 #include "kit/ui/Font.h"
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/TextEditing.h"
 #include "kit/ui/TextField.h"
-#include "kit/ui/TextInput.h"
+#include "kit/ui/TextLayout.h"
 
 namespace kit::ui {
 
@@ -23,7 +26,7 @@ public:
     virtual void textViewDidChange(TextView& /*view*/) {}
 };
 
-class TextView : public ScrollView, public TextInput {
+class TextView : public ScrollView, public TextEditing {
 public:
     explicit TextView(const Rect& frame = {});
 
@@ -44,13 +47,10 @@ public:
     void setReturnKeyType(ReturnKeyType type) { m_returnKeyType = type; }
     const std::shared_ptr<View>& inputAccessoryView() const { return m_inputAccessoryView; }
     void setInputAccessoryView(std::shared_ptr<View> view) { m_inputAccessoryView = std::move(view); }
-    TextRange selectedRange() const { return m_selection; }
-    void setSelectedRange(TextRange range);
     bool isEditing() const { return m_editing; }
 
-    bool hasText() const override { return !m_text.empty(); }
     void insertText(const std::string& text) override;
-    void deleteBackward() override;
+    Rect caretRect() const override;
 
     bool canBecomeFirstResponder() const override { return m_editable; }
     bool becomeFirstResponder() override;
@@ -61,9 +61,18 @@ public:
     void draw(Canvas& canvas, const Rect& rect) override;
     void touchesEnded(const Touches& touches) override;
 
+protected:
+    const std::string& editedText() const override { return m_text; }
+    bool replaceText(TextRange range, const std::string& replacement) override;
+    bool acceptsEditing() const override { return m_editable; }
+    std::size_t lineTarget(CaretMovement movement, std::size_t caret) const override;
+    void editingMarksChanged() override;
+
 private:
-    bool edit(TextRange range, const std::string& replacement);
     void updateContentSize();
+    // The text's box inside the insets, in content coordinates, and how it is laid out.
+    Rect textRect() const;
+    TextStyle textStyle() const;
 
     std::weak_ptr<TextViewDelegate> m_textDelegate;
     std::string m_text;
@@ -72,7 +81,6 @@ private:
     KeyboardType m_keyboardType = KeyboardType::Default;
     ReturnKeyType m_returnKeyType = ReturnKeyType::Default;
     std::shared_ptr<View> m_inputAccessoryView;
-    TextRange m_selection;
     bool m_editable = true;
     bool m_editing = false;
 };
