@@ -2,6 +2,7 @@
 
 #include "desktop/DesktopNotifications.h"
 #include "desktop/GlibLoopDriver.h"
+#include "desktop/KeyCommands.h"
 #include "desktop/WebKitPage.h"
 
 #include "kit/base/AppContext.h"
@@ -13,6 +14,7 @@
 #include "kit/services/WebView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ApplicationDelegate.h"
+#include "kit/ui/TextField.h"
 #include "kit/ui/TextInput.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
@@ -186,63 +188,25 @@ struct DesktopHost::Impl {
             cairo_paint(cr);
             cairo_restore(cr);
         }
-        self->drawPreedit(cr);
         return TRUE;
     }
 
     // --- text input -----------------------------------------------------------------------------
 
-    // Where the focused field is, in widget coordinates (empty when nothing is focused).
-    GdkRectangle focusedRect() const {
-        GdkRectangle rect{0, 0, 0, 0};
-        auto key = window();
-        auto view = key ? std::dynamic_pointer_cast<kit::ui::View>(key->firstResponder()) : nullptr;
-        if (!view || !view->window()) {
-            return rect;
-        }
-        auto inWindow = view->convertRectTo(view->bounds(), nullptr);
-        double zoom = options.zoom;
-        rect.x = static_cast<int>(std::floor(inWindow.origin.x * zoom));
-        rect.y = static_cast<int>(std::floor(inWindow.origin.y * zoom));
-        rect.width = static_cast<int>(std::ceil(inWindow.size.width * zoom));
-        rect.height = static_cast<int>(std::ceil(inWindow.size.height * zoom));
-        return rect;
-    }
-
+    // The caret of the focused input in widget coordinates, where the input method shows its window.
     void placeInputMethodCursor() {
-        if (!im) {
+        auto input = textInput();
+        auto view = std::dynamic_pointer_cast<kit::ui::View>(input);
+        if (!im || !view || !view->window()) {
             return;
         }
-        GdkRectangle rect = focusedRect();
-        if (rect.width > 0) {
-            gtk_im_context_set_cursor_location(im, &rect);
-        }
-    }
-
-    // The input method's unfinished text shows in the focused field, underlined, until it commits.
-    void drawPreedit(cairo_t* cr) const {
-        if (preedit.empty()) {
-            return;
-        }
-        GdkRectangle field = focusedRect();
-        PangoLayout* layout = pango_cairo_create_layout(cr);
-        pango_layout_set_text(layout, preedit.c_str(), -1);
-        PangoAttrList* attributes = pango_attr_list_new();
-        pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-        pango_layout_set_attributes(layout, attributes);
-        pango_attr_list_unref(attributes);
-        int width = 0;
-        int height = 0;
-        pango_layout_get_pixel_size(layout, &width, &height);
-        double x = field.x + 4;
-        double y = field.y + std::max(0, field.height - height) / 2.0;
-        cairo_set_source_rgb(cr, 1, 1, 0.85);
-        cairo_rectangle(cr, x - 2, y, width + 4, height);
-        cairo_fill(cr);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_move_to(cr, x, y);
-        pango_cairo_show_layout(cr, layout);
-        g_object_unref(layout);
+        auto caret = view->convertRectTo(input->caretRect(), nullptr);
+        double zoom = options.zoom;
+        GdkRectangle rect{static_cast<int>(std::floor(caret.origin.x * zoom)),
+                          static_cast<int>(std::floor(caret.origin.y * zoom)),
+                          std::max(1, static_cast<int>(std::ceil(caret.size.width * zoom))),
+                          static_cast<int>(std::ceil(caret.size.height * zoom))};
+        gtk_im_context_set_cursor_location(im, &rect);
     }
 
     static void onCommit(GtkIMContext*, const gchar* text, gpointer data) {
@@ -253,15 +217,17 @@ struct DesktopHost::Impl {
         self->requestFrame();
     }
 
+    // The input method's unfinished text shows in the focused field, underlined, until it commits.
     static void onPreeditChanged(GtkIMContext* im, gpointer data) {
         auto* self = static_cast<Impl*>(data);
         gchar* text = nullptr;
         gtk_im_context_get_preedit_string(im, &text, nullptr, nullptr);
         self->preedit = text ? text : "";
         g_free(text);
-        if (self->area) {
-            gtk_widget_queue_draw(self->area);
+        if (auto input = self->textInput()) {
+            input->setMarkedText(self->preedit);
         }
+        self->requestFrame();
     }
 
     bool hostKey(const GdkEventKey* event) {
@@ -291,22 +257,53 @@ struct DesktopHost::Impl {
         if (self->hostKey(event)) {
             return TRUE;
         }
-        if (!input) {
-            return FALSE;
-        }
-        switch (event->keyval) {
-        case GDK_KEY_BackSpace:
-            input->deleteBackward();
-            break;
-        case GDK_KEY_Return:
-        case GDK_KEY_KP_Enter:
-            input->insertText("\n");
-            break;
-        default:
+        if (!input || !perform(*input, keyCommand(event->keyval, static_cast<GdkModifierType>(event->state)))) {
             return FALSE;
         }
         self->requestFrame();
         return TRUE;
+    }
+
+    // False when the key is not an editing key.
+    static bool perform(kit::ui::TextInput& input, const KeyCommand& command) {
+        using Kind = KeyCommand::Kind;
+        // Passwords stay out of the clipboard.
+        auto* field = dynamic_cast<kit::ui::TextField*>(&input);
+        bool secret = field && field->isSecureTextEntry();
+        switch (command.kind) {
+        case Kind::None:
+            return false;
+        case Kind::Move:
+            input.moveCaret(command.movement, command.extend);
+            break;
+        case Kind::DeleteBackward:
+            input.deleteBackward();
+            break;
+        case Kind::DeleteForward:
+            input.deleteForward();
+            break;
+        case Kind::Return:
+            input.insertText("\n");
+            break;
+        case Kind::SelectAll:
+            input.selectAll();
+            break;
+        case Kind::Copy:
+        case Kind::Cut:
+            if (std::string selected = input.selectedText(); !selected.empty() && !secret) {
+                kit::Pasteboard::general().setString(selected);
+                if (command.kind == Kind::Cut) {
+                    input.deleteBackward();
+                }
+            }
+            break;
+        case Kind::Paste:
+            if (auto pasted = kit::Pasteboard::general().string(); pasted && !pasted->empty()) {
+                input.insertText(*pasted);
+            }
+            break;
+        }
+        return true;
     }
 
     static gboolean onKeyRelease(GtkWidget*, GdkEventKey* event, gpointer data) {

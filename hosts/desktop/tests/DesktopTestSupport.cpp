@@ -60,6 +60,27 @@ void clickAt(desktop::DesktopHost& host, kit::ui::Point point) {
     XFlush(display);
 }
 
+void pressKey(desktop::DesktopHost& host, unsigned long keysym, std::initializer_list<unsigned long> modifiers) {
+    Display* display = GDK_WINDOW_XDISPLAY(gtk_widget_get_window(host.screenWidget()));
+    for (unsigned long modifier : modifiers) {
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), True, CurrentTime);
+    }
+    KeyCode key = XKeysymToKeycode(display, keysym);
+    XTestFakeKeyEvent(display, key, True, CurrentTime);
+    XTestFakeKeyEvent(display, key, False, CurrentTime);
+    for (unsigned long modifier : modifiers) {
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), False, CurrentTime);
+    }
+    XFlush(display);
+}
+
+void typeKeys(desktop::DesktopHost& host, std::string_view text) {
+    for (char c : text) {
+        // Printable ASCII keysyms are the characters themselves.
+        pressKey(host, static_cast<unsigned char>(c));
+    }
+}
+
 uint32_t pixel(const kit::ui::Image& image, kit::ui::Point point) {
     cairo_surface_t* surface = image.surface();
     cairo_surface_flush(surface);

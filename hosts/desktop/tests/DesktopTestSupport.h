@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <string_view>
 
 namespace desktoptest {
 
@@ -27,6 +29,11 @@ bool waitForWindow(desktop::DesktopHost& host);
 // The pointer moves to `point` (app points) over the window and the first button clicks there,
 // as X input events from the server.
 void clickAt(desktop::DesktopHost& host, kit::ui::Point point);
+
+// A key (an X keysym: XK_a, XK_Left) goes down and up with `modifiers` (XK_Shift_L, XK_Control_L)
+// held, as X input events from the server; typeKeys presses one key per character of plain ASCII.
+void pressKey(desktop::DesktopHost& host, unsigned long keysym, std::initializer_list<unsigned long> modifiers = {});
+void typeKeys(desktop::DesktopHost& host, std::string_view text);
 
 // 0xRRGGBB of the pixel under `point` (app points) of a frame rendered at scale 2.
 uint32_t pixel(const kit::ui::Image& image, kit::ui::Point point);
