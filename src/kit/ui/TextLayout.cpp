@@ -391,9 +391,17 @@ std::pair<std::size_t, std::size_t> TextLayout::lineRange(std::size_t index, Rec
         return {0, 0};
     }
     const std::string& text = m_text.text();
-    PangoLayoutLine* line = placed.arranged.lines[placed.lineOf(byteOffset(text, index))].line;
+    std::size_t row = placed.lineOf(byteOffset(text, index));
+    PangoLayoutLine* line = placed.arranged.lines[row].line;
     auto start = std::size_t(line->start_index);
     auto end = std::min(text.size(), start + std::size_t(line->length));
+    // A line wrapped at a space ends before it: after it is the start of the next line.
+    if (row + 1 < placed.arranged.lines.size() && end > start) {
+        const char* last = g_utf8_prev_char(text.data() + end);
+        if (g_unichar_isspace(g_utf8_get_char(last))) {
+            end = std::size_t(last - text.data());
+        }
+    }
     return {utf16Length(std::string_view(text).substr(0, start)), utf16Length(std::string_view(text).substr(0, end))};
 }
 

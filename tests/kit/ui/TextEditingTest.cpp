@@ -280,7 +280,8 @@ TEST_F(TextEditingTest, TextViewMovesByShownLines) {
     EXPECT_EQ(step(CaretMovement::LineUp, true), (TextRange{3, 7}));
     EXPECT_EQ(view->selectedText(), "\nabcdef");
     EXPECT_EQ(step(CaretMovement::LineUp), (TextRange{0, 0}));
-    EXPECT_EQ(step(CaretMovement::LineDown), (TextRange{4, 0}));
+    EXPECT_EQ(step(CaretMovement::LineEnd), (TextRange{3, 0}));
+    EXPECT_EQ(step(CaretMovement::LineDown), (TextRange{7, 0}));
     EXPECT_EQ(step(CaretMovement::LineDown), (TextRange{10, 0}));
 
     // A wrapped paragraph: the end of its first shown line is inside the text.
@@ -289,11 +290,13 @@ TEST_F(TextEditingTest, TextViewMovesByShownLines) {
     paragraph.append(40, 'y');
     view->setText(paragraph);
     view->setSelectedRange({0, 0});
+    double top = view->caretRect().y();
+    // End stays on the shown line, before the space it wrapped at.
     auto lineEnd = step(CaretMovement::LineEnd).location;
     EXPECT_GT(lineEnd, 0u);
     EXPECT_LT(lineEnd, 81u);
+    EXPECT_EQ(view->caretRect().y(), top);
     view->setSelectedRange({0, 0});
-    double top = view->caretRect().y();
     step(CaretMovement::LineDown);
     EXPECT_GT(view->caretRect().y(), top);
     EXPECT_LT(view->selectedRange().location, 81u);
