@@ -74,7 +74,7 @@ protected:
     // Replaces the range through the delegate; true when the delegate agreed.
     virtual bool replaceText(TextRange range, const std::string& replacement) = 0;
     virtual bool acceptsEditing() const { return true; }
-    // Where a line movement goes from `caret`; a view of one line leaves this as it is.
+    // Where a line movement goes from `caret`; by default the whole text is one line.
     virtual std::size_t lineTarget(CaretMovement movement, std::size_t caret) const;
     // The caret, selection or marked text changed: the view redraws.
     virtual void editingMarksChanged() = 0;
