@@ -2,9 +2,11 @@
 // The app in a phone-sized GTK window on the real clock. The window shows what the key
 // kit::ui::Window renders (a new frame is rendered after each turn of the app's loop or input
 // event and shown only when its pixels changed; while animations run, at the display's frame
-// rate). Web views show their pages with WebKitGTK, laid over the screen. The mouse is a finger, the wheel drags the
-// scroll view under the pointer, the keyboard types into the first responder through GTK's input-method context, and a
-// few keys are the phone's own buttons:
+// rate). Web views show their pages with WebKitGTK, laid over the screen where their views are.
+// The mouse is a finger and the wheel drags the scroll view under the pointer. The keyboard types
+// into the first responder through GTK's input-method context (the pre-edit shows in the field)
+// and edits as on a desktop (arrows, Home/End, Shift to select, Ctrl+A/C/X/V; see KeyCommands.h).
+// A few keys are the phone's own buttons:
 //   Escape or Alt+Left   back: an edge swipe that pops the navigation stack
 //   Ctrl+H               home: the app goes to the background and comes back
 //   Ctrl+M               memory warning
