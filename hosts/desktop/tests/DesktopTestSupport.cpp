@@ -94,4 +94,19 @@ uint32_t pixel(const kit::ui::Image& image, kit::ui::Point point) {
     return argb & 0xffffffu;
 }
 
+LoopbackServer::LoopbackServer(const std::function<void(httplib::Server&)>& routes) {
+    routes(m_server);
+    m_port = m_server.bind_to_any_port("127.0.0.1");
+    m_thread = std::thread([this] { m_server.listen_after_bind(); });
+}
+
+LoopbackServer::~LoopbackServer() {
+    m_server.stop();
+    m_thread.join();
+}
+
+std::string LoopbackServer::url(const std::string& host, const std::string& path) const {
+    return "http://" + host + ":" + std::to_string(m_port) + path;
+}
+
 } // namespace desktoptest

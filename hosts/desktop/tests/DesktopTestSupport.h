@@ -8,11 +8,14 @@
 #include "kit/ui/Image.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <thread>
 
 namespace desktoptest {
 
@@ -37,6 +40,23 @@ void typeKeys(desktop::DesktopHost& host, std::string_view text);
 
 // 0xRRGGBB of the pixel under `point` (app points) of a frame rendered at scale 2.
 uint32_t pixel(const kit::ui::Image& image, kit::ui::Point point);
+
+// An HTTP server on 127.0.0.1 answering in a thread of its own, for pages the engine loads.
+// `routes` sets up its answers before it listens; it stops when it goes.
+class LoopbackServer {
+public:
+    explicit LoopbackServer(const std::function<void(httplib::Server&)>& routes);
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    std::string url(const std::string& host, const std::string& path) const;
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+};
 
 } // namespace desktoptest
 

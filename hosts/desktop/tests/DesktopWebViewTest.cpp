@@ -15,12 +15,10 @@
 #include "kit/ui/Window.h"
 
 #include <gtk/gtk.h>
-#include <httplib.h>
 
 #include <algorithm>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -85,8 +83,17 @@ TEST(DesktopWebView, PageIsShownByTheEngineAndTheDelegateHearsTheLoad) {
 // Answers every form post with the body it got, and remembers the method.
 class EchoServer {
 public:
-    EchoServer() {
-        m_server.Post("/echo", [this](const httplib::Request& request, httplib::Response& response) {
+    std::string url() const { return m_server.url("127.0.0.1", "/echo"); }
+    std::string seen() {
+        std::lock_guard lock(m_mutex);
+        return m_seen;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::string m_seen;
+    desktoptest::LoopbackServer m_server{[this](httplib::Server& server) {
+        server.Post("/echo", [this](const httplib::Request& request, httplib::Response& response) {
             {
                 std::lock_guard lock(m_mutex);
                 m_seen = request.method + " " + request.body + " " + request.get_header_value("User-Agent");
@@ -94,25 +101,7 @@ public:
             response.set_header("Connection", "close");
             response.set_content("<html><body>收到 " + request.body + "</body></html>", "text/html; charset=utf-8");
         });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-    }
-    ~EchoServer() {
-        m_server.stop();
-        m_thread.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/echo"; }
-    std::string seen() {
-        std::lock_guard lock(m_mutex);
-        return m_seen;
-    }
-
-private:
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::string m_seen;
+    }};
 };
 
 TEST(DesktopWebView, PostedFormGoesOutWithItsBodyAndItsReplyIsThePage) {

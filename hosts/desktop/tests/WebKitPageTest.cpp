@@ -6,13 +6,11 @@
 #include "desktop/WebKitPage.h"
 
 #include <gtk/gtk.h>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -28,37 +26,15 @@ window.sent = true;
 // under another host.
 class PageServer {
 public:
-    PageServer() {
-        m_server.Get("/page.html", [this](const httplib::Request& request, httplib::Response& response) {
-            {
-                std::lock_guard lock(m_mutex);
-                m_userAgent = request.get_header_value("User-Agent");
-                m_token = request.get_header_value("X-Zorva-Token");
-            }
-            // A kept-alive connection would hold the server's stop for seconds.
-            response.set_header("Connection", "close");
-            response.set_content(PageHTML, "text/html; charset=utf-8");
-        });
-        // Answers only when the test ends: a load that stays under way.
-        m_server.Get("/slow.html", [this](const httplib::Request&, httplib::Response& response) {
-            std::unique_lock lock(m_mutex);
-            m_released.wait_for(lock, std::chrono::seconds(10), [this] { return m_release; });
-            response.set_content("<p>late</p>", "text/html");
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-    }
     ~PageServer() {
         {
             std::lock_guard lock(m_mutex);
             m_release = true;
         }
         m_released.notify_all();
-        m_server.stop();
-        m_thread.join();
     }
     std::string url(const std::string& host, const std::string& path = "/page.html") const {
-        return "http://" + host + ":" + std::to_string(m_port) + path;
+        return m_server.url(host, path);
     }
     std::string userAgent() {
         std::lock_guard lock(m_mutex);
@@ -70,14 +46,30 @@ public:
     }
 
 private:
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_released;
     bool m_release = false;
     std::string m_userAgent;
     std::string m_token;
+    // Last, so it stops before what its answers use goes.
+    desktoptest::LoopbackServer m_server{[this](httplib::Server& server) {
+        server.Get("/page.html", [this](const httplib::Request& request, httplib::Response& response) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_userAgent = request.get_header_value("User-Agent");
+                m_token = request.get_header_value("X-Zorva-Token");
+            }
+            // A kept-alive connection would hold the server's stop for seconds.
+            response.set_header("Connection", "close");
+            response.set_content(PageHTML, "text/html; charset=utf-8");
+        });
+        // Answers only when the test ends: a load that stays under way.
+        server.Get("/slow.html", [this](const httplib::Request&, httplib::Response& response) {
+            std::unique_lock lock(m_mutex);
+            m_released.wait_for(lock, std::chrono::seconds(10), [this] { return m_release; });
+            response.set_content("<p>late</p>", "text/html");
+        });
+    }};
 };
 
 class WebKitPageTest : public ::testing::Test {
