@@ -17,7 +17,7 @@ namespace {
 // The demo app's first screen: the navigation bar over ten goods rows with pictures, two-line
 // titles, prices and struck-through old prices, 320 × 568 points.
 void BM_RenderGoodsScreen(benchmark::State& state) {
-    headless::Host host([] { return std::make_shared<headless::DemoAppDelegate>(); });
+    headless::Host host([] { return std::make_shared<headless::DemoAppDelegate>(headless::DemoStart::SampleGoods); });
     host.launch();
     auto window = host.window();
     for (auto _ : state) {
@@ -31,7 +31,7 @@ BENCHMARK(BM_RenderGoodsScreen)->Unit(benchmark::kMillisecond);
 // A chain of `depth` nested views, each with four siblings beside it, as table cells inside
 // scroll views inside pages nest; the finger lands on the innermost view.
 void BM_HitTestDeepTree(benchmark::State& state) {
-    headless::Host host([] { return std::make_shared<headless::DemoAppDelegate>(); });
+    headless::Host host([] { return std::make_shared<headless::DemoAppDelegate>(headless::DemoStart::SampleGoods); });
     host.launch();
     auto window = std::make_shared<Window>(Rect{0, 0, 320, 568});
     std::shared_ptr<View> parent = window;

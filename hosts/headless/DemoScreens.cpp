@@ -1,7 +1,12 @@
 #include "DemoScreens.h"
 
+#include "DemoFeedScreen.h"
 #include "Host.h"
 
+#include "store/GoodsModel.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/RunLoop.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
@@ -17,6 +22,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace headless {
@@ -24,8 +30,6 @@ namespace headless {
 using namespace kit::ui;
 
 namespace {
-
-const Color AppRed = Color::fromRGB(228, 44, 49);
 
 struct DemoGoods {
     const char* title;
@@ -47,38 +51,6 @@ constexpr std::array<DemoGoods, 10> Goods{{
     {"智能手环 心率监测 睡眠 来电提醒", "天猫", 149, 249},
 }};
 
-std::string priceText(double price) {
-    char text[32];
-    std::snprintf(text, sizeof text, "¥%.2f", price);
-    return text;
-}
-
-std::shared_ptr<Label> makeLabel(const Rect& frame, const std::string& text, const Font& font, const Color& color,
-                                 int lines = 1) {
-    auto label = std::make_shared<Label>(frame);
-    label->setText(text);
-    label->setFont(font);
-    label->setTextColor(color);
-    label->setNumberOfLines(lines);
-    if (lines != 1) {
-        label->setLineBreakMode(LineBreakMode::CharWrap);
-    }
-    return label;
-}
-
-std::shared_ptr<ChromeButton> makeRedButton(const Rect& frame, const std::string& title) {
-    TextStyle style;
-    style.font = Font::boldSystem(16);
-    style.color = Color::white();
-    style.alignment = TextAlignment::Center;
-    auto button = std::make_shared<ChromeButton>(title, style, "DemoButton");
-    button->setFrame(frame);
-    button->setBackgroundColor(AppRed);
-    button->setCornerRadius(4);
-    button->setHighlightColor(Color::fromWhite(0, 0.15));
-    return button;
-}
-
 class GoodsDetailController : public ViewController, public AlertViewDelegate, public ActionSheetDelegate {
 public:
     explicit GoodsDetailController(int index) : m_index(index) {}
@@ -96,13 +68,14 @@ public:
         picture->setClipsToBounds(true);
         view()->addSubview(picture);
 
-        view()->addSubview(makeLabel({10, 220, width - 20, 44}, goods.title, Font::system(16), Color::black(), 2));
-        view()->addSubview(makeLabel({10, 270, 120, 26}, priceText(goods.price), Font::boldSystem(22), AppRed));
-        view()->addSubview(makeLabel({10, 300, width - 20, 60},
-                                     "开抢前五分钟提醒你。价格以下单页为准，库存有限，先到先得。", Font::system(13),
-                                     Color::darkGray(), 0));
+        view()->addSubview(makeDemoLabel({10, 220, width - 20, 44}, goods.title, Font::system(16), Color::black(), 2));
+        view()->addSubview(
+            makeDemoLabel({10, 270, 120, 26}, demoPriceText(goods.price), Font::boldSystem(22), demoRed()));
+        view()->addSubview(makeDemoLabel({10, 300, width - 20, 60},
+                                         "开抢前五分钟提醒你。价格以下单页为准，库存有限，先到先得。", Font::system(13),
+                                         Color::darkGray(), 0));
 
-        auto remind = makeRedButton({10, 370, width - 20, 40}, "设置提醒");
+        auto remind = makeDemoButton({10, 370, width - 20, 40}, "设置提醒");
         std::weak_ptr<ViewController> weak = weak_from_this();
         remind->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
             if (auto self = std::dynamic_pointer_cast<GoodsDetailController>(weak.lock())) {
@@ -180,28 +153,68 @@ ImagePtr makeDemoPicture(Size size, int seed) {
     return canvas.makeImage();
 }
 
-std::shared_ptr<View> makeGoodsRow(const Rect& frame, int index) {
-    const DemoGoods& goods = Goods[static_cast<std::size_t>(index) % Goods.size()];
+const Color& demoRed() {
+    static const Color red = Color::fromRGB(228, 44, 49);
+    return red;
+}
+
+std::string demoPriceText(double price) {
+    char text[32];
+    std::snprintf(text, sizeof text, "¥%.2f", price);
+    return text;
+}
+
+std::shared_ptr<Label> makeDemoLabel(const Rect& frame, const std::string& text, const Font& font, const Color& color,
+                                     int lines) {
+    auto label = std::make_shared<Label>(frame);
+    label->setText(text);
+    label->setFont(font);
+    label->setTextColor(color);
+    label->setNumberOfLines(lines);
+    if (lines != 1) {
+        label->setLineBreakMode(LineBreakMode::CharWrap);
+    }
+    return label;
+}
+
+std::shared_ptr<ChromeButton> makeDemoButton(const Rect& frame, const std::string& title) {
+    TextStyle style;
+    style.font = Font::boldSystem(16);
+    style.color = Color::white();
+    style.alignment = TextAlignment::Center;
+    auto button = std::make_shared<ChromeButton>(title, style, "DemoButton");
+    button->setFrame(frame);
+    button->setBackgroundColor(demoRed());
+    button->setCornerRadius(4);
+    button->setHighlightColor(Color::fromWhite(0, 0.15));
+    return button;
+}
+
+std::shared_ptr<View> makeGoodsRow(const Rect& frame, const GoodsRowContent& goods) {
     auto row = std::make_shared<View>(frame);
     row->setBackgroundColor(Color::white());
     double width = frame.width();
 
     auto picture = std::make_shared<ImageView>(Rect{10, 5, 40, 40});
-    picture->setImage(makeDemoPicture({40, 40}, index));
+    picture->setTag(GoodsRowPictureTag);
+    picture->setImage(goods.picture);
+    picture->setBackgroundColor(Color::fromWhite(0.93));
     picture->setCornerRadius(4);
     picture->setClipsToBounds(true);
     row->addSubview(picture);
 
-    row->addSubview(makeLabel({58, 3, width - 68, 28}, goods.title, Font::system(12), Color::black(), 2));
-    row->addSubview(makeLabel({58, 30, 70, 18}, priceText(goods.price), Font::boldSystem(15), AppRed));
+    row->addSubview(makeDemoLabel({58, 3, width - 68, 28}, goods.title, Font::system(12), Color::black(), 2));
+    row->addSubview(makeDemoLabel({58, 30, 70, 18}, demoPriceText(goods.price), Font::boldSystem(15), demoRed()));
 
-    AttributedString old(priceText(goods.oldPrice));
-    old.setStrikethrough(true, 0, old.length());
-    auto oldPrice = makeLabel({130, 31, 70, 16}, "", Font::system(11), Color::gray());
-    oldPrice->setAttributedText(old);
-    row->addSubview(oldPrice);
+    if (goods.oldPrice > 0) {
+        AttributedString old(demoPriceText(goods.oldPrice));
+        old.setStrikethrough(true, 0, old.length());
+        auto oldPrice = makeDemoLabel({130, 31, 70, 16}, "", Font::system(11), Color::gray());
+        oldPrice->setAttributedText(old);
+        row->addSubview(oldPrice);
+    }
 
-    auto shop = makeLabel({width - 90, 31, 80, 16}, goods.shop, Font::system(11), Color::gray());
+    auto shop = makeDemoLabel({width - 110, 31, 100, 16}, goods.shop, Font::system(11), Color::gray());
     shop->setTextAlignment(TextAlignment::Right);
     row->addSubview(shop);
 
@@ -211,13 +224,29 @@ std::shared_ptr<View> makeGoodsRow(const Rect& frame, int index) {
     return row;
 }
 
+std::shared_ptr<View> makeGoodsRow(const Rect& frame, int index) {
+    const DemoGoods& goods = Goods[static_cast<std::size_t>(index) % Goods.size()];
+    return makeGoodsRow(
+        frame, GoodsRowContent{goods.title, goods.shop, goods.price, goods.oldPrice, makeDemoPicture({40, 40}, index)});
+}
+
+std::shared_ptr<ViewController> makeSampleGoodsScreen() {
+    return std::make_shared<GoodsListController>();
+}
+
 bool DemoAppDelegate::didFinishLaunching(Application& application, const kit::Value&) {
     application.setStatusBarStyle(StatusBarStyle::LightContent);
     m_window = std::make_shared<Window>();
-    m_window->setBackgroundColor(AppRed);
-    m_nav = std::make_shared<NavigationController>(std::make_shared<GoodsListController>());
+    m_window->setBackgroundColor(demoRed());
+    std::shared_ptr<ViewController> first;
+    if (m_start == DemoStart::ServerFeed) {
+        first = std::make_shared<DemoFeedController>();
+    } else {
+        first = makeSampleGoodsScreen();
+    }
+    m_nav = std::make_shared<NavigationController>(first);
     auto& bar = m_nav->navigationBar();
-    bar.setBarTintColor(AppRed);
+    bar.setBarTintColor(demoRed());
     bar.setTranslucent(false);
     bar.setTintColor(Color::white());
     TitleTextAttributes title;
@@ -229,6 +258,47 @@ bool DemoAppDelegate::didFinishLaunching(Application& application, const kit::Va
     return true;
 }
 
+namespace {
+
+// How long the walk waits, in real time, for the server's goods and pictures.
+constexpr double FeedWaitSeconds = 5;
+
+// The server's goods as they first show, once loaded, and the page of one without a web page.
+void walkFeed(Host& host, const std::function<void(const std::string&)>& picture) {
+    auto delegate = std::dynamic_pointer_cast<DemoAppDelegate>(host.delegate());
+    auto nav = delegate ? delegate->nav() : nullptr;
+    auto feed = nav ? std::dynamic_pointer_cast<DemoFeedController>(nav->topViewController()) : nullptr;
+    if (!feed) {
+        return;
+    }
+    picture("01-feed-loading");
+    host.context().loop().runUntil(
+        [&] {
+            if (feed->isLoading()) {
+                return false;
+            }
+            // Asking what shows lays the list out, so its rows have cells to check.
+            return feed->goods().empty() || (host.isShowing(feed->goods().front()->title) && feed->picturesShown());
+        },
+        FeedWaitSeconds);
+    picture("02-goods-feed");
+
+    for (const auto& goods : feed->goods()) {
+        if (DemoFeedGoodsController::serverPageOf(*goods).empty()) {
+            host.tapText(goods->title);
+            host.advance(NavigationController::TransitionDuration);
+            host.context().loop().runUntil([&] { return host.find<ImageView>() && host.find<ImageView>()->image(); },
+                                           FeedWaitSeconds);
+            picture("03-feed-goods-page");
+            host.tapText(DemoFeedController::Title);
+            host.advance(NavigationController::TransitionDuration);
+            break;
+        }
+    }
+}
+
+} // namespace
+
 std::vector<std::filesystem::path> walkDemo(Host& host, const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> written;
     auto picture = [&](const std::string& name) {
@@ -237,30 +307,34 @@ std::vector<std::filesystem::path> walkDemo(Host& host, const std::filesystem::p
             written.push_back(file);
         }
     };
-    picture("01-goods-list");
+    walkFeed(host, picture);
+
+    host.tapText(DemoFeedController::SamplesTitle);
+    host.advance(NavigationController::TransitionDuration);
+    picture("04-goods-list");
 
     host.tapText(Goods[0].title);
     host.advance(NavigationController::TransitionDuration);
-    picture("02-goods-detail");
+    picture("05-goods-detail");
 
     host.tapText("设置提醒");
-    picture("03-remind-alert");
+    picture("06-remind-alert");
     host.tapText("确定");
 
     auto night = std::make_shared<View>(host.window()->bounds());
     night->setBackgroundColor(Color::black().withAlpha(0.5));
     night->setUserInteractionEnabled(false);
     host.window()->addSubview(night);
-    picture("04-night-mode");
+    picture("07-night-mode");
     night->removeFromSuperview();
 
     host.tapText("分享");
-    picture("05-share-sheet");
+    picture("08-share-sheet");
     host.tapText("取消");
 
     host.tapText("今日特价");
     host.advance(NavigationController::TransitionDuration);
-    picture("06-back-to-list");
+    picture("09-back-to-list");
     return written;
 }
 

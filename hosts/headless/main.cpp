@@ -1,13 +1,38 @@
-// The headless program: launches the app on a manual clock in a private home folder, walks its
-// screens as a person would and writes a picture of each into out/screens/ (or --out <folder>).
+// The headless program: starts the local API server with its fixtures on a free loopback port,
+// launches the app against it on a manual clock in a private home folder, walks its screens as a
+// person would and writes a picture of each into out/screens/ (or --out <folder>).
 #include "DemoScreens.h"
 #include "Host.h"
 #include "WidgetWalk.h"
 
+#include "DevServer.h"
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+
+namespace {
+
+// The server signs with the keys of the configuration the app reads ($ZORVA_CONFIG over the
+// package's), and the app's API and statistics requests go to it.
+std::unique_ptr<devserver::DevServer> startLocalServer() {
+    const char* config = std::getenv("ZORVA_CONFIG");
+    devserver::Options options;
+    options.fixtures = ZORVA_DEVSERVER_FIXTURES;
+    options.keys = devserver::signingKeysFromConfig(config && *config ? config : ZORVA_DEFAULT_CONFIG);
+    auto server = std::make_unique<devserver::DevServer>(options);
+    if (!server->start()) {
+        return nullptr;
+    }
+    ::setenv("ZORVA_API_BASE", server->baseUrl().c_str(), 1);
+    ::setenv("ZORVA_STAT_BASE", server->baseUrl().c_str(), 1);
+    return server;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     std::filesystem::path out = "out/screens";
@@ -21,6 +46,11 @@ int main(int argc, char** argv) {
     if (error) {
         std::fprintf(stderr, "cannot make %s: %s\n", out.c_str(), error.message().c_str());
         return 1;
+    }
+
+    auto server = startLocalServer();
+    if (!server) {
+        std::fprintf(stderr, "the local API server did not start; the goods list will show its failure\n");
     }
 
     headless::Host host([] { return std::make_shared<headless::DemoAppDelegate>(); });
