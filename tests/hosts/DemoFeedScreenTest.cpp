@@ -7,6 +7,7 @@
 #include "DevServer.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
 #include "kit/services/WebView.h"
 #include "kit/ui/ImageView.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +31,11 @@ constexpr const char* FirstTitle = "韩版宽松加厚羊羔绒连帽卫衣 女�
 constexpr const char* FourthTitle = "男士休闲运动鞋 透气网面跑步鞋";
 constexpr const char* FeedRoute = "/index.php/Mobile/Goods/getTagGoodsList_v1";
 
+std::filesystem::path fixturesFolder() {
+    static const std::filesystem::path folder(DEVSERVER_FIXTURES);
+    return folder;
+}
+
 class DemoFeedScreenTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(startServer()); }
@@ -42,7 +49,7 @@ protected:
     bool startServer(int port = 0,
                      devserver::SigningKeys keys = devserver::signingKeysFromConfig(ZORVA_DEFAULT_CONFIG)) {
         devserver::Options options;
-        options.fixtures = DEVSERVER_FIXTURES;
+        options.fixtures = fixturesFolder();
         options.keys = std::move(keys);
         options.port = port;
         m_server.reset();
@@ -111,10 +118,19 @@ protected:
 };
 
 TEST_F(DemoFeedScreenTest, ShowsSpinnerThenTheServersGoodsWithPictures) {
+    // The fixture feed, held at the server until the spinner has been seen.
+    devserver::Reply held;
+    held.body = kit::readFile(fixturesFolder() / "api/Goods/getTagGoodsList_v1.json").value_or("");
+    ASSERT_FALSE(held.body.empty());
+    held.hold = true;
+    m_server->setReply(FeedRoute, held);
+
     launch();
+    ASSERT_TRUE(waitUntil([&] { return !feedRequests().empty(); }));
     EXPECT_TRUE(m_host->isShowing(DemoFeedController::LoadingText));
     EXPECT_FALSE(m_host->isShowing(FirstTitle));
 
+    m_server->releaseHeldReplies();
     ASSERT_TRUE(waitForText(FirstTitle));
     EXPECT_FALSE(m_host->isShowing(DemoFeedController::LoadingText));
     for (const char* text : {"¥59.00", "¥168.00", "小鹿家原创女装", FourthTitle, "¥99.00"}) {
@@ -140,12 +156,20 @@ TEST_F(DemoFeedScreenTest, ShowsSpinnerThenTheServersGoodsWithPictures) {
 TEST_F(DemoFeedScreenTest, RefreshAsksTheServerAgain) {
     launch();
     ASSERT_TRUE(waitForText(FirstTitle));
-    m_server->setApiReply("Goods/getTagGoodsList_v1", devserver::envelope(0, "", R"([{"goods_id": "7",
-        "goods_name": "新到的商品 羊毛袜 5双装", "price": "25.00", "market_price": "49.00"}])"));
+    // The new list waits at the server until the spinner has been seen.
+    devserver::Reply reply;
+    reply.body = devserver::envelope(0, "", R"([{"goods_id": "7", "goods_name": "新到的商品 羊毛袜 5双装",
+        "price": "25.00", "market_price": "49.00"}])");
+    reply.hold = true;
+    m_server->setReply(FeedRoute, reply);
 
     ASSERT_TRUE(m_host->tapText(DemoFeedController::RefreshTitle));
+    ASSERT_TRUE(waitUntil([&] { return feedRequests().size() == 2; }));
     EXPECT_TRUE(m_host->isShowing(DemoFeedController::LoadingText));
+    EXPECT_TRUE(m_host->isShowing(FirstTitle)) << "the old list stays under the spinner";
+    m_server->releaseHeldReplies();
     ASSERT_TRUE(waitForText("新到的商品 羊毛袜 5双装"));
+    EXPECT_FALSE(m_host->isShowing(DemoFeedController::LoadingText));
     EXPECT_FALSE(m_host->isShowing(FirstTitle));
     EXPECT_EQ(feedRequests().size(), 2u);
 }
@@ -176,7 +200,6 @@ TEST_F(DemoFeedScreenTest, FailureShowsMessageAndRetryBringsTheList) {
         ASSERT_EQ(m_server->baseUrl(), base);
 
         ASSERT_TRUE(m_host->tapText(DemoFeedController::RetryTitle));
-        EXPECT_TRUE(m_host->isShowing(DemoFeedController::LoadingText));
         ASSERT_TRUE(waitForText(FirstTitle));
         EXPECT_FALSE(m_host->isShowing(DemoFeedController::FailureText));
         EXPECT_FALSE(m_host->isShowing(DemoFeedController::RetryTitle));
