@@ -16,6 +16,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/TextField.h"
 
 namespace headless {
 
@@ -111,6 +112,48 @@ void DemoFeedController::buildTable() {
     m_table->setDataSource(std::weak_ptr<TableViewDataSource>(self));
     m_table->setDelegate(std::weak_ptr<TableViewDelegate>(self));
     view()->addSubview(m_table);
+    buildSearchField();
+}
+
+// Typing narrows the list to the goods whose titles hold the typed text; the return key puts the
+// keyboard away.
+void DemoFeedController::buildSearchField() {
+    double width = view()->bounds().width();
+    auto bar = std::make_shared<View>(Rect{0, 0, width, 44});
+    bar->setBackgroundColor(Color::fromRGB(240, 240, 240));
+    m_searchField = std::make_shared<TextField>(Rect{10, 7, width - 20, 30});
+    m_searchField->setBorderStyle(TextBorderStyle::RoundedRect);
+    m_searchField->setBackgroundColor(Color::white());
+    m_searchField->setFont(Font::system(14));
+    m_searchField->setPlaceholder(SearchPlaceholder);
+    m_searchField->setReturnKeyType(ReturnKeyType::Search);
+    m_searchField->setClearButtonMode(TextFieldViewMode::WhileEditing);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    m_searchField->addTarget(ControlEvent::EditingChanged, [weak](Control&) {
+        if (auto self = std::dynamic_pointer_cast<DemoFeedController>(weak.lock())) {
+            self->applySearch();
+        }
+    });
+    m_searchField->addTarget(ControlEvent::EditingDidEndOnExit,
+                             [](Control& field) { static_cast<TextField&>(field).resignFirstResponder(); });
+    bar->addSubview(m_searchField);
+    m_table->setTableHeaderView(bar);
+
+    m_noMatchLabel = makeDemoLabel({0, 0, width, 60}, NoMatchText, Font::system(14), Color::gray());
+    m_noMatchLabel->setTextAlignment(TextAlignment::Center);
+}
+
+void DemoFeedController::applySearch() {
+    const std::string& typed = m_searchField->text();
+    m_shown.clear();
+    for (const auto& goods : m_goods) {
+        if (typed.empty() || goods->title.find(typed) != std::string::npos) {
+            m_shown.push_back(goods);
+        }
+    }
+    bool noMatch = m_shown.empty() && !m_goods.empty();
+    m_table->setTableFooterView(noMatch ? m_noMatchLabel : nullptr);
+    m_table->reloadData();
 }
 
 void DemoFeedController::buildLoadingView() {
@@ -218,7 +261,7 @@ void DemoFeedController::showMessage(const std::string& text) {
     m_indicator->stopAnimating();
     m_loadingView->setHidden(true);
     m_goods.clear();
-    m_table->reloadData();
+    applySearch();
     m_table->setHidden(true);
     m_messageLabel->setText(text);
     m_messageView->setHidden(false);
@@ -229,7 +272,7 @@ void DemoFeedController::showGoods() {
     m_loadingView->setHidden(true);
     m_messageView->setHidden(true);
     m_table->setHidden(false);
-    m_table->reloadData();
+    applySearch();
 }
 
 bool DemoFeedController::picturesShown() {
@@ -246,12 +289,12 @@ bool DemoFeedController::picturesShown() {
 }
 
 int DemoFeedController::numberOfRows(TableView&, int) {
-    return static_cast<int>(m_goods.size());
+    return static_cast<int>(m_shown.size());
 }
 
 std::shared_ptr<TableViewCell> DemoFeedController::cellForRow(TableView& tableView, const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<FeedGoodsCell>(tableView.dequeueReusableCell(GoodsCellIdentifier));
-    cell->show(*m_goods[static_cast<std::size_t>(indexPath.row)], {tableView.bounds().width(), RowHeight});
+    cell->show(*m_shown[static_cast<std::size_t>(indexPath.row)], {tableView.bounds().width(), RowHeight});
     return cell;
 }
 
@@ -259,7 +302,7 @@ void DemoFeedController::didSelectRow(TableView& tableView, const IndexPath& ind
     tableView.deselectRow(indexPath, true);
     if (auto nav = navigationController()) {
         nav->pushViewController(
-            std::make_shared<DemoFeedGoodsController>(m_goods[static_cast<std::size_t>(indexPath.row)]), true);
+            std::make_shared<DemoFeedGoodsController>(m_shown[static_cast<std::size_t>(indexPath.row)]), true);
     }
 }
 

@@ -20,6 +20,7 @@ class MMHTTPRequest;
 namespace kit::ui {
 class ActivityIndicator;
 class Label;
+class TextField;
 } // namespace kit::ui
 
 namespace headless {
@@ -36,6 +37,8 @@ public:
     static constexpr const char* RetryTitle = "重新加载";
     static constexpr const char* RefreshTitle = "刷新";
     static constexpr const char* SamplesTitle = "样例";
+    static constexpr const char* SearchPlaceholder = "搜索今日好货";
+    static constexpr const char* NoMatchText = "没有找到相关商品";
     // The feed's API route under the API root.
     static constexpr const char* FeedPath = "Goods/getTagGoodsList_v1/";
     static constexpr double RowHeight = 50;
@@ -48,6 +51,8 @@ public:
     void requestGoodsList();
     bool isLoading() const { return m_request != nullptr; }
     const std::vector<std::shared_ptr<GoodsModel>>& goods() const { return m_goods; }
+    // The goods whose titles hold what is typed in the search field (all of them when it is empty).
+    const std::vector<std::shared_ptr<GoodsModel>>& shownGoods() const { return m_shown; }
     // Every row on screen has its picture (or the list is empty).
     bool picturesShown();
 
@@ -62,6 +67,8 @@ public:
 
 private:
     void buildTable();
+    void buildSearchField();
+    void applySearch();
     void buildLoadingView();
     void buildMessageView();
     void buildBarButtons();
@@ -78,6 +85,9 @@ private:
     std::shared_ptr<MMHTTPRequest> m_request;
     int m_statusCode = 0;
     std::vector<std::shared_ptr<GoodsModel>> m_goods;
+    std::vector<std::shared_ptr<GoodsModel>> m_shown;
+    std::shared_ptr<kit::ui::TextField> m_searchField;
+    std::shared_ptr<kit::ui::Label> m_noMatchLabel;
 };
 
 // The page of one goods item: the server's own page for it in a web view when the goods name one,

@@ -12,6 +12,7 @@
 #include "kit/services/WebView.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/TextField.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,34 @@ TEST_F(DemoFeedScreenTest, ShowsSpinnerThenTheServersGoodsWithPictures) {
     EXPECT_TRUE(requests[0].header("sign").has_value());
     EXPECT_TRUE(requests[0].header("timestamp").has_value());
     EXPECT_EQ(requests[0].pair("page"), "1");
+}
+
+TEST_F(DemoFeedScreenTest, TypingInTheSearchFieldNarrowsTheList) {
+    launch();
+    ASSERT_TRUE(waitForText(FirstTitle));
+    auto search = m_host->find<kit::ui::TextField>();
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->placeholder(), DemoFeedController::SearchPlaceholder);
+    ASSERT_TRUE(m_host->tap(search));
+    ASSERT_TRUE(m_host->type("运动"));
+    EXPECT_TRUE(m_host->isShowing(FourthTitle));
+    EXPECT_FALSE(m_host->isShowing(FirstTitle));
+    ASSERT_EQ(feed()->shownGoods().size(), 1u);
+
+    // A tap opens the goods that shows, not the first of the whole list.
+    ASSERT_TRUE(m_host->tapText(FourthTitle));
+    pushTransition();
+    EXPECT_TRUE(m_host->isShowing("跑者之家运动专营店"));
+    ASSERT_TRUE(m_host->tapText(DemoFeedController::Title));
+    pushTransition();
+
+    ASSERT_TRUE(m_host->tap(search));
+    ASSERT_TRUE(m_host->type("袜"));
+    EXPECT_TRUE(m_host->isShowing(DemoFeedController::NoMatchText));
+    ASSERT_TRUE(m_host->deleteBackward(3));
+    EXPECT_TRUE(m_host->isShowing(FirstTitle));
+    EXPECT_FALSE(m_host->isShowing(DemoFeedController::NoMatchText));
+    EXPECT_EQ(feed()->shownGoods().size(), feed()->goods().size());
 }
 
 TEST_F(DemoFeedScreenTest, RefreshAsksTheServerAgain) {
