@@ -46,11 +46,17 @@ std::string hostOf(const std::string& url) {
     return host;
 }
 
+// Where the shown part of a page is on the screen, and where the whole page is within that part
+// (pixels).
 struct Placement {
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
+    int pageX = 0;
+    int pageY = 0;
+    int pageWidth = 0;
+    int pageHeight = 0;
     bool visible = false;
     friend bool operator==(const Placement&, const Placement&) = default;
 };
@@ -62,6 +68,7 @@ struct WebKitPage::Impl {
     std::vector<std::string> ownHosts;
     WebKitUserContentManager* content = nullptr;
     GtkWidget* view = nullptr;
+    GtkWidget* clip = nullptr;
     int refused = 0;
     // A navigation this side asked for is not put to shouldStart again.
     std::string ownNavigation;
@@ -224,10 +231,16 @@ WebKitPage::WebKitPage(GtkWidget* overlay, double zoom, kit::ui::WebEngineCallba
     g_signal_connect(impl.view, "load-changed", G_CALLBACK(&Impl::onLoadChanged), &impl);
     g_signal_connect(impl.view, "load-failed", G_CALLBACK(&Impl::onLoadFailed), &impl);
     g_signal_connect(impl.view, "notify::estimated-load-progress", G_CALLBACK(&Impl::onProgress), &impl);
-    gtk_widget_set_halign(impl.view, GTK_ALIGN_START);
-    gtk_widget_set_valign(impl.view, GTK_ALIGN_START);
+    // The page sits in a window of its own that shows only the part of the web view its list or
+    // screen leaves visible: the page keeps its full size and is cut, never squeezed.
+    impl.clip = gtk_layout_new(nullptr, nullptr);
+    g_object_ref_sink(impl.clip);
+    gtk_widget_set_halign(impl.clip, GTK_ALIGN_START);
+    gtk_widget_set_valign(impl.clip, GTK_ALIGN_START);
+    gtk_layout_put(GTK_LAYOUT(impl.clip), impl.view, 0, 0);
+    gtk_widget_show(impl.view);
     if (overlay) {
-        gtk_overlay_add_overlay(GTK_OVERLAY(overlay), impl.view);
+        gtk_overlay_add_overlay(GTK_OVERLAY(overlay), impl.clip);
     }
 }
 
@@ -239,7 +252,9 @@ WebKitPage::~WebKitPage() {
     webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(impl.view));
     webkit_user_content_manager_unregister_script_message_handler(impl.content, HandlerName);
     gtk_widget_destroy(impl.view);
+    gtk_widget_destroy(impl.clip);
     g_object_unref(impl.view);
+    g_object_unref(impl.clip);
     g_object_unref(impl.content);
 }
 
@@ -335,26 +350,39 @@ void WebKitPage::sendToPage(const kit::Value& message) {
                                         nullptr, nullptr);
 }
 
-void WebKitPage::place(const kit::ui::Rect& frame, bool visible) {
+void WebKitPage::place(const kit::ui::Rect& frame, const kit::ui::Rect& shown, bool visible) {
     auto& impl = *m_impl;
-    double zoom = impl.zoom;
-    Placement placement{static_cast<int>(std::lround(frame.origin.x * zoom)),
-                        static_cast<int>(std::lround(frame.origin.y * zoom)),
-                        std::max(1, static_cast<int>(std::lround(frame.size.width * zoom))),
-                        std::max(1, static_cast<int>(std::lround(frame.size.height * zoom))), visible};
+    auto pixels = [zoom = impl.zoom](double points) {
+        return static_cast<int>(std::lround(points * zoom));
+    };
+    Placement placement{pixels(shown.origin.x),
+                        pixels(shown.origin.y),
+                        std::max(1, pixels(shown.size.width)),
+                        std::max(1, pixels(shown.size.height)),
+                        pixels(frame.origin.x - shown.origin.x),
+                        pixels(frame.origin.y - shown.origin.y),
+                        std::max(1, pixels(frame.size.width)),
+                        std::max(1, pixels(frame.size.height)),
+                        visible};
     // Asked after every frame: GTK lays the page out again only when it really moved.
     if (impl.placement == placement) {
         return;
     }
     impl.placement = placement;
-    gtk_widget_set_margin_start(impl.view, placement.x);
-    gtk_widget_set_margin_top(impl.view, placement.y);
-    gtk_widget_set_size_request(impl.view, placement.width, placement.height);
-    gtk_widget_set_visible(impl.view, visible);
+    gtk_widget_set_margin_start(impl.clip, std::max(0, placement.x));
+    gtk_widget_set_margin_top(impl.clip, std::max(0, placement.y));
+    gtk_widget_set_size_request(impl.clip, placement.width, placement.height);
+    gtk_layout_move(GTK_LAYOUT(impl.clip), impl.view, placement.pageX, placement.pageY);
+    gtk_widget_set_size_request(impl.view, placement.pageWidth, placement.pageHeight);
+    gtk_widget_set_visible(impl.clip, visible);
 }
 
 GtkWidget* WebKitPage::widget() const {
     return m_impl->view;
+}
+
+GtkWidget* WebKitPage::shownPart() const {
+    return m_impl->clip;
 }
 
 int WebKitPage::refusedMessageCount() const {

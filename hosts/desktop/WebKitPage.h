@@ -40,9 +40,11 @@ public:
     void setUserAgent(const std::string& userAgent) override;
     std::string evaluate(const std::string& script) override;
     void sendToPage(const kit::Value& message) override;
-    void place(const kit::ui::Rect& frameInWindow, bool visible) override;
+    void place(const kit::ui::Rect& frameInWindow, const kit::ui::Rect& shownInWindow, bool visible) override;
 
+    // The page, and the window on the screen that shows the visible part of it.
     GtkWidget* widget() const;
+    GtkWidget* shownPart() const;
     // Messages dropped because their page was not of an own host.
     int refusedMessageCount() const;
 

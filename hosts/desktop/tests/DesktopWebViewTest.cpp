@@ -127,12 +127,32 @@ TEST(DesktopWebView, PostedFormGoesOutWithItsBodyAndItsReplyIsThePage) {
     EXPECT_EQ(web->evaluateJavaScript("document.body.textContent"), "收到 goods_id=42");
 }
 
+// Where the page's visible part is on the screen (x, y, width, height in pixels) and where the
+// page's top is within it.
+struct ShownPage {
+    int y = 0;
+    int height = 0;
+    int pageTop = 0;
+    bool visible = false;
+    friend bool operator==(const ShownPage&, const ShownPage&) = default;
+};
+
+ShownPage shownPage(const desktop::WebKitPage& page) {
+    ShownPage shown;
+    GtkWidget* part = page.shownPart();
+    shown.y = gtk_widget_get_margin_top(part);
+    gtk_widget_get_size_request(part, nullptr, &shown.height);
+    gtk_container_child_get(GTK_CONTAINER(part), page.widget(), "y", &shown.pageTop, nullptr);
+    shown.visible = gtk_widget_get_visible(part);
+    return shown;
+}
+
 TEST(DesktopWebView, PageFollowsItsViewWhenTheListScrollsOrHides) {
     REQUIRE_DISPLAY();
     auto screen = std::make_shared<WebScreen>();
     desktop::DesktopHost host([screen] { return screen; });
     ASSERT_TRUE(host.launch());
-    auto list = std::make_shared<kit::ui::ScrollView>(kit::ui::Rect{0, 0, 320, 568});
+    auto list = std::make_shared<kit::ui::ScrollView>(kit::ui::Rect{0, 64, 320, 504});
     list->setContentSize({320, 2000});
     screen->window->addSubview(list);
     auto web = std::make_shared<kit::ui::WebView>(kit::ui::Rect{0, 300, 320, 200});
@@ -141,18 +161,31 @@ TEST(DesktopWebView, PageFollowsItsViewWhenTheListScrollsOrHides) {
     ASSERT_NE(web->engine(), nullptr);
     auto* page = dynamic_cast<desktop::WebKitPage*>(web->engine());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(gtk_widget_get_margin_top(page->widget()), 300);
+    EXPECT_EQ(shownPage(*page), (ShownPage{364, 200, 0, true}));
 
     // Scrolling tells the web view nothing, yet its page moves with it on the next frame. (The
     // app changes its views on turns of its loop, as here.)
     auto& loop = host.context().loop();
     loop.post([&] { list->setContentOffset({0, 120}); });
-    ASSERT_TRUE(desktoptest::spinUntil([&] { return gtk_widget_get_margin_top(page->widget()) == 180; }));
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return shownPage(*page) == ShownPage{244, 200, 0, true}; }));
+
+    // Scrolled partly out of the list: only the part inside the list shows, the page keeps its size
+    // and is cut at the list's top (the navigation bar above stays visible).
+    loop.post([&] { list->setContentOffset({0, 400}); });
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return shownPage(*page) == ShownPage{64, 100, -100, true}; }));
+    int pageHeight = 0;
+    gtk_widget_get_size_request(page->widget(), nullptr, &pageHeight);
+    EXPECT_EQ(pageHeight, 200);
+
+    loop.post([&] { list->setContentOffset({0, 600}); });
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return !shownPage(*page).visible; }));
+    loop.post([&] { list->setContentOffset({0, 0}); });
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return shownPage(*page).visible; }));
 
     loop.post([&] { list->setHidden(true); });
-    ASSERT_TRUE(desktoptest::spinUntil([&] { return !gtk_widget_get_visible(page->widget()); }));
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return !shownPage(*page).visible; }));
     loop.post([&] { list->setHidden(false); });
-    ASSERT_TRUE(desktoptest::spinUntil([&] { return gtk_widget_get_visible(page->widget()); }));
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return shownPage(*page).visible; }));
 }
 
 TEST(DesktopWebView, PasteboardIsTheDesktopClipboard) {

@@ -102,7 +102,7 @@ protected:
             m_page->sendToPage(kit::Value{{"reply", "已收到"}});
         };
         m_page = std::make_unique<desktop::WebKitPage>(m_overlay, 1, callbacks, std::vector<std::string>{"127.0.0.1"});
-        m_page->place({{0, 64}, {320, 504}}, true);
+        m_page->place({{0, 64}, {320, 504}}, {{0, 64}, {320, 504}}, true);
         gtk_widget_show_all(m_window);
     }
 

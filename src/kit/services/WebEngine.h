@@ -47,8 +47,9 @@ public:
     virtual std::string evaluate(const std::string& script) = 0;
     // Hands a bridge message to the page's listener.
     virtual void sendToPage(const Value& message) = 0;
-    // Where the web view is, in the window's points, and whether it shows.
-    virtual void place(const Rect& frameInWindow, bool visible) = 0;
+    // Where the web view is, in the window's points; the part of it that shows (its clipping
+    // ancestors and the window cut the rest away); and whether it shows at all.
+    virtual void place(const Rect& frameInWindow, const Rect& shownInWindow, bool visible) = 0;
 };
 
 using WebEngineFactory = std::function<std::unique_ptr<WebEngine>(WebEngineCallbacks callbacks)>;

@@ -396,11 +396,17 @@ void WebView::placeEngine() {
     if (!m_engine) {
         return;
     }
+    Rect frame = convertRectTo(bounds(), nullptr);
+    Rect shown = frame;
     bool visible = window() != nullptr;
     for (const View* view = this; visible && view; view = view->superview().get()) {
         visible = !view->isHidden() && view->alpha() >= 0.01;
+        // A list clips its rows, and the window clips everything.
+        if (view != this && (view->clipsToBounds() || !view->superview())) {
+            shown = shown.intersection(view->convertRectTo(view->bounds(), nullptr));
+        }
     }
-    m_engine->place(convertRectTo(bounds(), nullptr), visible);
+    m_engine->place(frame, shown, visible && !shown.isEmpty());
 }
 
 void WebView::placeEngines() {
