@@ -1,10 +1,11 @@
 #pragma once
-// A web view's page shown by WebKitGTK, laid over the app's screen at the web view's frame. Loads
-// carry the request's headers and the app's user agent (a load with a method other than GET, such
-// as a form POST, is sent by the app's HTTP client, as WebKit cannot send a request body, and its
-// reply shown as the page); navigation, progress and failures go to
-// the callbacks; scripts run in the page; bridge messages travel both ways through a script
-// message handler, and only pages of the app's own hosts reach the app.
+// A web view's page shown by WebKitGTK, laid over the app's screen at the web view's frame and cut
+// to the part of it that its lists and the window leave visible. Loads carry the request's headers
+// and the app's user agent (a load with a method other than GET, such as a form POST, is sent by
+// the app's HTTP client, as WebKit cannot send a request body, and its reply shown as the page);
+// navigation, progress and failures go to the callbacks; scripts run in the page; bridge messages
+// travel both ways through a script message handler, and only pages of the app's own hosts reach
+// the app.
 //
 // The page's side of the bridge (defined before any script of the page runs):
 //   ZorvaBridge.send(message)            a message to the app
