@@ -99,6 +99,8 @@ struct DesktopHost::Impl {
     GtkWidget* overlay = nullptr;
     GtkIMContext* im = nullptr;
     std::string preedit;
+    // The input the input method last typed into.
+    std::weak_ptr<kit::ui::TextInput> focusedInput;
 
     kit::ui::ImagePtr frame;
     uint64_t frameNumber = 0;
@@ -149,6 +151,7 @@ struct DesktopHost::Impl {
         if (!key || !area) {
             return;
         }
+        followFocus();
         auto image = key->render(RenderScale);
         if (image && !samePixels(image.get(), frame.get())) {
             frame = std::move(image);
@@ -192,6 +195,25 @@ struct DesktopHost::Impl {
     }
 
     // --- text input -----------------------------------------------------------------------------
+
+    // Focus moved to another input (or to none) while the input method was composing: the
+    // unfinished text belonged to the old field, so it goes there and the input method starts
+    // afresh for the new one.
+    void followFocus() {
+        auto input = textInput();
+        auto previous = focusedInput.lock();
+        if (input == previous) {
+            return;
+        }
+        focusedInput = input;
+        if (previous) {
+            previous->unmarkText();
+        }
+        if (im && !preedit.empty()) {
+            preedit.clear();
+            gtk_im_context_reset(im);
+        }
+    }
 
     // The caret of the focused input in widget coordinates, where the input method shows its window.
     void placeInputMethodCursor() {
@@ -250,6 +272,8 @@ struct DesktopHost::Impl {
 
     static gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
         auto* self = static_cast<Impl*>(data);
+        // Keys can arrive before the frame that follows a change of focus.
+        self->followFocus();
         auto input = self->textInput();
         if (input && gtk_im_context_filter_keypress(self->im, event)) {
             return TRUE;

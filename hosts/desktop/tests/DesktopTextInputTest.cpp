@@ -60,21 +60,29 @@ TEST(DesktopKeyCommands, KeysMapToEditingCommands) {
     }
 }
 
-// A screen with one text field.
+// A screen with two text fields.
 class FieldScreen : public kit::ui::ApplicationDelegate {
 public:
     bool didFinishLaunching(kit::ui::Application&, const kit::Value&) override {
         window = std::make_shared<kit::ui::Window>();
         window->setBackgroundColor(kit::ui::Color::white());
-        field = std::make_shared<kit::ui::TextField>(kit::ui::Rect{20, 100, 280, 40});
-        field->setBorderStyle(kit::ui::TextBorderStyle::RoundedRect);
-        window->addSubview(field);
+        field = makeField(100);
+        other = makeField(200);
         window->makeKeyAndVisible();
         return true;
     }
 
     std::shared_ptr<kit::ui::Window> window;
     std::shared_ptr<kit::ui::TextField> field;
+    std::shared_ptr<kit::ui::TextField> other;
+
+private:
+    std::shared_ptr<kit::ui::TextField> makeField(double y) {
+        auto made = std::make_shared<kit::ui::TextField>(kit::ui::Rect{20, y, 280, 40});
+        made->setBorderStyle(kit::ui::TextBorderStyle::RoundedRect);
+        window->addSubview(made);
+        return made;
+    }
 };
 
 TEST(DesktopTextInput, KeysEditTheFocusedFieldAndShareTheClipboard) {
@@ -117,6 +125,39 @@ TEST(DesktopTextInput, KeysEditTheFocusedFieldAndShareTheClipboard) {
     ASSERT_TRUE(desktoptest::spinUntil([&] { return field.text().empty(); })) << field.text();
     host.terminate();
     kit::Pasteboard::general().clear();
+}
+
+// The input method's unfinished text belongs to the field it was typed in: moving to another field
+// drops it there, and the input method starts afresh in the new one.
+TEST(DesktopTextInput, ComposingTextStaysBehindWhenFocusMoves) {
+    REQUIRE_DISPLAY();
+    // The input method built into GTK: Ctrl+Shift+U starts composing a character by its code.
+    g_setenv("GTK_IM_MODULE", "gtk-im-context-simple", TRUE);
+    auto screen = std::make_shared<FieldScreen>();
+    desktop::DesktopHost host([screen] { return screen; });
+    ASSERT_TRUE(host.launch());
+    ASSERT_TRUE(desktoptest::waitForWindow(host));
+    auto& field = *screen->field;
+    auto& other = *screen->other;
+    desktoptest::clickAt(host, {160, 120});
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return field.isFirstResponder(); }));
+
+    desktoptest::pressKey(host, XK_u, {XK_Control_L, XK_Shift_L});
+    desktoptest::typeKeys(host, "4e2");
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return !field.markedText().empty(); }));
+    EXPECT_TRUE(field.text().empty());
+
+    desktoptest::clickAt(host, {160, 220});
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return other.isFirstResponder(); }));
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return field.markedText().empty(); }));
+    EXPECT_TRUE(field.text().empty());
+    EXPECT_TRUE(other.markedText().empty());
+
+    desktoptest::typeKeys(host, "ok");
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return other.text() == "ok"; })) << other.text();
+    EXPECT_TRUE(field.text().empty());
+    host.terminate();
+    g_unsetenv("GTK_IM_MODULE");
 }
 
 } // namespace
