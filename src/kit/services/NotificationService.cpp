@@ -8,6 +8,8 @@
 #include "kit/ui/ApplicationDelegate.h"
 
 #include <algorithm>
+#include <iterator>
+#include <set>
 
 namespace kit {
 
@@ -191,25 +193,20 @@ int NotificationService::cancelAllWithUserInfoFlag(const std::string& key) {
 }
 
 int NotificationService::cancelAllMatching(const std::function<bool(const LocalNotification&)>& predicate) {
-    std::vector<std::string> cancelled;
-    std::erase_if(m_scheduled, [&](const LocalNotification& item) {
+    // A daily reminder can be scheduled and presented at once: it counts as one.
+    std::set<std::string> cancelled;
+    auto cancels = [&](const LocalNotification& item) {
         if (!predicate(item)) {
             return false;
         }
-        cancelled.push_back(item.identifier);
+        cancelled.insert(item.identifier);
         return true;
-    });
-    std::vector<LocalNotification> withdrawn;
-    std::erase_if(m_presented, [&](const LocalNotification& item) {
-        if (!predicate(item)) {
-            return false;
-        }
-        withdrawn.push_back(item);
-        if (std::find(cancelled.begin(), cancelled.end(), item.identifier) == cancelled.end()) {
-            cancelled.push_back(item.identifier);
-        }
-        return true;
-    });
+    };
+    std::erase_if(m_scheduled, cancels);
+    auto kept = std::stable_partition(m_presented.begin(), m_presented.end(),
+                                      [&](const LocalNotification& item) { return !cancels(item); });
+    std::vector<LocalNotification> withdrawn(std::make_move_iterator(kept), std::make_move_iterator(m_presented.end()));
+    m_presented.erase(kept, m_presented.end());
     save();
     arm();
     if (auto observer = m_observer.lock()) {
