@@ -9,6 +9,7 @@
 #include "store/ShopModel.h"
 
 #include "kit/net/ImageLoader.h"
+#include "kit/services/LoadedImage.h"
 #include "kit/services/WebView.h"
 #include "kit/ui/ActivityIndicator.h"
 #include "kit/ui/AttributedString.h"
@@ -42,7 +43,7 @@ std::shared_ptr<kit::ImageLoad> loadPicture(const std::shared_ptr<ImageView>& vi
                                                              std::optional<kit::HttpError>, kit::ImageCacheType) {
         auto target = weak.lock();
         if (target && decoded) {
-            target->setImage(Image::fromData(decoded->encoded));
+            target->setImage(kit::imageOf(*decoded));
         }
     });
 }

@@ -1,6 +1,7 @@
 #include "kit/services/PhotoBrowser.h"
 
 #include "kit/net/ImageLoader.h"
+#include "kit/services/LoadedImage.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
 
@@ -71,7 +72,7 @@ void PhotoBrowser::showPhoto(size_t index) {
         if (!self || !decoded) {
             return;
         }
-        self->m_loaded[index] = Image::fromData(decoded->encoded);
+        self->m_loaded[index] = imageOf(*decoded);
         if (self->m_index == index && self->m_imageView && self->m_loaded[index]) {
             self->m_imageView->setImage(self->m_loaded[index]);
         }

@@ -147,7 +147,7 @@ ImagePtr Image::named(const std::string& name) {
     return fromFile(path);
 }
 
-ImagePtr Image::fromARGB32(int pixelWidth, int pixelHeight, int stride, std::vector<std::uint8_t> pixels,
+ImagePtr Image::fromARGB32(int pixelWidth, int pixelHeight, int stride, std::span<const std::uint8_t> pixels,
                            double scale) {
     if (pixelWidth <= 0 || pixelHeight <= 0 || stride < pixelWidth * 4 ||
         pixels.size() < std::size_t(stride) * std::size_t(pixelHeight)) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,7 @@ public:
     static ImagePtr fromData(std::string_view bytes, double scale = 1);
     // Premultiplied native-endian ARGB32 pixels, rows of `stride` bytes (≥ 4 × width), as the image
     // loader's decoder produces them. nullptr when the sizes don't match the buffer.
-    static ImagePtr fromARGB32(int pixelWidth, int pixelHeight, int stride, std::vector<std::uint8_t> pixels,
+    static ImagePtr fromARGB32(int pixelWidth, int pixelHeight, int stride, std::span<const std::uint8_t> pixels,
                                double scale = 1);
     // Takes a reference to an existing image surface (e.g. a rendered screen).
     static ImagePtr fromSurface(cairo_surface_t* surface, double scale = 1);
