@@ -323,7 +323,7 @@ struct DesktopHost::Impl {
             break;
         case Kind::Paste:
             if (auto pasted = kit::Pasteboard::general().string(); pasted && !pasted->empty()) {
-                input.insertText(*pasted);
+                input.paste(*pasted);
             }
             break;
         }

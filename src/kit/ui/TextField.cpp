@@ -226,6 +226,18 @@ void TextField::insertText(const std::string& text) {
     replaceSelection(text);
 }
 
+void TextField::paste(const std::string& text) {
+    std::string oneLine;
+    oneLine.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            continue; // "\r\n" is one break
+        }
+        oneLine += (text[i] == '\n' || text[i] == '\r') ? ' ' : text[i];
+    }
+    replaceSelection(oneLine);
+}
+
 void TextField::pressReturn() {
     if (!isReturnKeyEnabled()) {
         return;

@@ -102,6 +102,7 @@ public:
     // Keyboard input (through the delegate's veto). The caret and selection (selectedRange) start
     // at the end of the text.
     void insertText(const std::string& text) override;
+    void paste(const std::string& text) override;
     Rect caretRect() const override;
     // The return key: asks should-return and sends EditingDidEndOnExit.
     void pressReturn();

@@ -31,6 +31,9 @@ public:
     // Inserts at the caret as a keyboard does, replacing the selection and any marked text (the
     // view asks its delegate first).
     virtual void insertText(const std::string& text) = 0;
+    // Pasted text replaces the selection as one edit. A one-line field takes its line breaks as
+    // spaces (typing Return is something else: it ends editing).
+    virtual void paste(const std::string& text) { insertText(text); }
     // Removes the selection, or else the character before (after) the caret.
     virtual void deleteBackward() = 0;
     virtual void deleteForward() = 0;

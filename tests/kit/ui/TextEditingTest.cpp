@@ -149,6 +149,26 @@ TEST_F(TextEditingTest, TypingOverARefusedSelectionChangesNothing) {
     EXPECT_EQ(field->selectedRange(), (TextRange{5, 0}));
 }
 
+// A paste is one edit over the selection; a one-line field keeps it on one line and does not take
+// its line break for the return key, while a text view keeps the lines.
+TEST_F(TextEditingTest, PastedLinesStayOnOneLineInAField) {
+    int returns = 0;
+    field->addTarget(ControlEvent::EditingDidEndOnExit, [&](Control&) { ++returns; });
+    edit("ab");
+    move(CaretMovement::CharacterBackward, 1, true);
+    field->paste("收货地址\r\n北京\n");
+    EXPECT_EQ(field->text(), "a收货地址 北京 ");
+    EXPECT_EQ(returns, 0);
+    ASSERT_EQ(recorder->asked.size(), 1u);
+    EXPECT_EQ(recorder->asked[0], (std::pair<TextRange, std::string>{{1, 1}, "收货地址 北京 "}));
+
+    auto view = std::make_shared<TextView>(Rect{0, 300, 320, 100});
+    window->addSubview(view);
+    ASSERT_TRUE(view->becomeFirstResponder());
+    view->paste("收货地址\n北京");
+    EXPECT_EQ(view->text(), "收货地址\n北京");
+}
+
 TEST_F(TextEditingTest, DeleteForwardTakesTheWholeCharacterAndNothingAtTheEnd) {
     edit(Mixed);
     field->deleteForward();
