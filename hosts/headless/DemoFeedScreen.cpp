@@ -4,6 +4,7 @@
 
 #include "net/AppConfig.h"
 #include "net/MMHTTPRequest.h"
+#include "net/MMReplyEnvelope.h"
 #include "store/GoodsModel.h"
 #include "store/MMJsonPaserManager.h"
 #include "store/ShopModel.h"
@@ -211,7 +212,6 @@ void DemoFeedController::requestGoodsList() {
         m_request->cancelRequest();
     }
     showLoading();
-    m_statusCode = 0;
     // The first page of the general feed, the way the home lists ask for it.
     std::string form = MMHTTPRequest::pathForm({{"tag_id", "0"}, {"page", "1"}, {"limit", "20"}});
     auto self = std::dynamic_pointer_cast<DemoFeedController>(shared_from_this());
@@ -220,13 +220,9 @@ void DemoFeedController::requestGoodsList() {
     m_request->startRequest();
 }
 
-void DemoFeedController::requestDidReceiveResponse(MMHTTPRequest&, const kit::HttpResponse& response) {
-    m_statusCode = response.statusCode;
-}
-
 void DemoFeedController::requestDidFinishLoading(MMHTTPRequest& request) {
     m_request.reset();
-    if (m_statusCode < 200 || m_statusCode >= 300) {
+    if (!MMReplyEnvelope::read(request).succeeded()) {
         showMessage(FailureText);
         return;
     }

@@ -58,7 +58,6 @@ public:
 
     void requestDidFinishLoading(MMHTTPRequest& request) override;
     void requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError& error) override;
-    void requestDidReceiveResponse(MMHTTPRequest& request, const kit::HttpResponse& response) override;
 
     int numberOfRows(kit::ui::TableView& tableView, int section) override;
     std::shared_ptr<kit::ui::TableViewCell> cellForRow(kit::ui::TableView& tableView,
@@ -83,7 +82,6 @@ private:
     std::shared_ptr<kit::ui::View> m_messageView;
     std::shared_ptr<kit::ui::Label> m_messageLabel;
     std::shared_ptr<MMHTTPRequest> m_request;
-    int m_statusCode = 0;
     std::vector<std::shared_ptr<GoodsModel>> m_goods;
     std::vector<std::shared_ptr<GoodsModel>> m_shown;
     std::shared_ptr<kit::ui::TextField> m_searchField;

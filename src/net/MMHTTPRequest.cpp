@@ -289,11 +289,13 @@ void MMHTTPRequest::start() {
     kit::HttpCallbacks callbacks;
     callbacks.onResponse = [self](const kit::HttpResponse& response) {
         self->m_responseData.clear();
+        self->m_statusCode = response.statusCode;
         if (auto delegate = self->m_delegate.lock()) {
             delegate->requestDidReceiveResponse(*self, response);
         }
     };
-    callbacks.onFinish = [self](const kit::HttpResponse&, std::string body) {
+    callbacks.onFinish = [self](const kit::HttpResponse& response, std::string body) {
+        self->m_statusCode = response.statusCode;
         if (auto delegate = self->m_delegate.lock()) {
             self->m_responseData = std::move(body);
             delegate->requestDidFinishLoading(*self);
@@ -301,6 +303,7 @@ void MMHTTPRequest::start() {
         self->cancelRequest();
     };
     callbacks.onFail = [self](const kit::HttpError& error) {
+        self->m_error = error;
         if (auto delegate = self->m_delegate.lock()) {
             delegate->requestDidFailWithError(*self, error);
         }

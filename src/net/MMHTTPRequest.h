@@ -53,6 +53,10 @@ public:
     void cancelRequest();
 
     const std::string& responseData() const { return m_responseData; }
+    // The HTTP status of the last response head; 0 until one arrived.
+    int statusCode() const { return m_statusCode; }
+    // The transport failure the request ended with, if it failed.
+    const std::optional<kit::HttpError>& error() const { return m_error; }
     const std::string& url() const { return m_url; }
     std::shared_ptr<MMHTTPRequestDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(Delegate delegate) { m_delegate = std::move(delegate); }
@@ -82,6 +86,8 @@ private:
     void start();
 
     std::string m_responseData;
+    int m_statusCode = 0;
+    std::optional<kit::HttpError> m_error;
     std::string m_url;
     Delegate m_delegate;
     int64_t m_tag = 0;

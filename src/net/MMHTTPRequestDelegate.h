@@ -1,6 +1,7 @@
 #pragma once
 // What the owner of a request implements to hear its reply: the body on success, optionally the
-// failure and the response head. Requests hold their delegate weakly.
+// failure and the response head. Requests hold their delegate weakly. In the finish or the failure
+// call, MMReplyEnvelope::read(request) says what arrived, with nothing kept from earlier calls.
 
 #include "kit/net/HttpClient.h"
 
