@@ -2,7 +2,9 @@
 // The shared reply mapper: turns the API server's replies into the shared records (goods lists
 // without the goods the user disliked, articles, group-buy items, sellers, service menus), and
 // keeps the changed-goods cache through which every goods list learns of a watch change made
-// elsewhere. Lists are called once per reply; "nothing" means no usable reply.
+// elsewhere. Lists are called once per reply; "nothing" means no usable reply. It also writes the
+// user's follow list into the shop table, the channel and keyword caches and the footprint list,
+// and keeps the mall attributes and the day's flash-sale slots.
 
 #include "kit/base/Value.h"
 #include "kit/ui/Geometry.h"
@@ -16,6 +18,9 @@
 class ArticleModel;
 class GoodsModel;
 class GroupModel;
+class NoticeModel;
+class RealShopModel;
+class ShopModel;
 class TagModel;
 class WeiXinModel;
 class WsMenuModel;
@@ -23,6 +28,9 @@ class WsMenuModel;
 class MMJsonPaserManager {
 public:
     using GoodsList = std::vector<std::shared_ptr<GoodsModel>>;
+    using ShopList = std::vector<std::shared_ptr<ShopModel>>;
+    using MallList = std::vector<std::shared_ptr<RealShopModel>>;
+    using NoticeList = std::vector<std::shared_ptr<NoticeModel>>;
 
     static std::shared_ptr<MMJsonPaserManager> sharedPaser();
 
@@ -53,6 +61,40 @@ public:
     void saveRightGoods(const std::shared_ptr<GoodsModel>& goods);
     std::shared_ptr<GoodsModel> getRightGoods();
 
+    // The follow list. A reply of the server's follow-list request: marks that the footprints
+    // merge with the followed ones, then maps the body.
+    void requestDidFinishLoading(std::string_view body);
+    // Maps the follow list the app package carries ("UserAllFollow"); no footprint merge of its own.
+    void jsonWithLocalData();
+    // Maps one follow-list body into the shop table, the channel and keyword caches and (after a
+    // server reply) the footprint list, then posts "refreshShowList". A reply with "errno" not 0
+    // or without a "data" object changes nothing and posts nothing.
+    void parserJsonFromData(std::string_view body);
+    // The shops of a "shop" list; an entry that cannot be read is left out. Becomes tmpArray().
+    ShopList jsonPaserShopsWithShopArray(const kit::Value& shops);
+    const ShopList& tmpArray() const { return m_tmpArray; }
+    // A server reply is waiting for its footprint merge.
+    bool refreshFoot() const { return m_refreshFoot; }
+
+    // Stores the mall attributes in "ShopProCacheData" and the shop-attribute table.
+    void keyedArchiverShopProArray(const MallList& malls);
+    // The attributes of the two marketplaces, from the cache or else the package's seed.
+    MallList getShopProDataWithType();
+
+    // The day's flash-sale slots. setNoticeArray keeps the very list given (shared records);
+    // noticeArray reads "NoticeData.plist" (or the package's seed) while the list is empty.
+    void setNoticeArray(NoticeList slots);
+    const NoticeList& noticeArray();
+    // Reads a reply of the advance-notice request: stores it whole in "NoticeData.plist" when its
+    // "data" is a non-empty list (a reply with a null anywhere cannot be stored and is not), and
+    // gives the slots of "data" in reply order; nothing when "data" is not a list.
+    static std::optional<NoticeList> noticeSlotsFromReply(const kit::Value& reply);
+
     // Height of a title in the 15-point bold system font, wrapped at any character within `size`.
     double heightForRowWithTitleString(const std::string& title, kit::ui::Size size);
+
+private:
+    bool m_refreshFoot = false;
+    ShopList m_tmpArray;
+    NoticeList m_noticeArray;
 };

@@ -266,4 +266,40 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
+namespace {
+
+char32_t foldCase(char32_t c) {
+    bool latin1Upper = c >= 0xC0 && c <= 0xDE && c != 0xD7;
+    if ((c >= 'A' && c <= 'Z') || latin1Upper || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
+        (c >= 0x410 && c <= 0x42F)) {
+        return c + 0x20;
+    }
+    if (c >= 0x400 && c <= 0x40F) {
+        return c + 0x50;
+    }
+    // Latin Extended-A pairs its capitals and small letters as even and odd neighbours.
+    if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149) {
+        bool oddCapitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        return oddCapitals ? (c % 2 == 1 ? c + 1 : c) : (c % 2 == 0 ? c + 1 : c);
+    }
+    return c;
+}
+
+} // namespace
+
+bool equalIgnoringCase(std::string_view first, std::string_view second) {
+    size_t left = 0;
+    size_t right = 0;
+    while (left < first.size() && right < second.size()) {
+        CodePoint a = decodeAt(first, left);
+        CodePoint b = decodeAt(second, right);
+        if (foldCase(a.value) != foldCase(b.value)) {
+            return false;
+        }
+        left += a.size;
+        right += b.size;
+    }
+    return left == first.size() && right == second.size();
+}
+
 } // namespace kit

@@ -53,4 +53,8 @@ bool wholeMatch(std::string_view text, const std::string& pattern);
 // Strict UTF-8: no overlong forms, no surrogate code points, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view text);
 
+// True when the texts are equal after folding letter case code point by code point (Latin, Greek
+// and Cyrillic letters; other scripts have no case), as a case-insensitive comparison of names.
+bool equalIgnoringCase(std::string_view first, std::string_view second);
+
 } // namespace kit
