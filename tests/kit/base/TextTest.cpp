@@ -127,3 +127,15 @@ TEST(Text, Utf8Validity) {
         EXPECT_FALSE(kit::isValidUtf8(invalid)) << invalid;
     }
 }
+
+TEST(Text, EqualIgnoringCaseFoldsLettersOfCasedScripts) {
+    for (auto [first, second] : std::vector<std::pair<const char*, const char*>>{
+             {"Dress", "dRESS"}, {"ÉTÉ", "été"}, {"ŁÓDŹ", "łódź"}, {"ΑΒΓ", "αβγ"}, {"МОСКВА", "москва"},
+             {"ЁЖ", "ёж"}, {"连衣裙 A", "连衣裙 a"}, {"", ""}}) {
+        EXPECT_TRUE(kit::equalIgnoringCase(first, second)) << first << " / " << second;
+    }
+    for (auto [first, second] : std::vector<std::pair<const char*, const char*>>{
+             {"dress", "dresses"}, {"dress", "dreß"}, {"a", "b"}, {"×", "÷"}, {"连衣裙", "羽绒服"}, {"", " "}}) {
+        EXPECT_FALSE(kit::equalIgnoringCase(first, second)) << first << " / " << second;
+    }
+}
