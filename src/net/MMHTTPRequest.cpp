@@ -2,7 +2,6 @@
 
 #include "AppConfig.h"
 #include "StoredCurrentUser.h"
-#include "Utils.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Digest.h"
@@ -223,7 +222,7 @@ std::string MMHTTPRequest::signFromDictForm(const std::map<std::string, std::str
         text += entry->second;
     }
     text += config->apiSignSuffix();
-    return Utils::sha1String(text);
+    return kit::sha1Hex(text);
 }
 
 const kit::Value& MMHTTPRequest::otherInfo() const {

@@ -4,6 +4,7 @@
 #include "GoodsModel.h"
 #include "GroupModel.h"
 #include "MMDBManager.h"
+#include "ReplyJson.h"
 #include "ShopModel.h"
 #include "StorePaths.h"
 #include "TagModel.h"
@@ -23,19 +24,6 @@ namespace {
 constexpr double PriceRateMinimumSeconds = 10;
 // Activity whose goods always ship free when they come with a shop.
 constexpr int64_t FreeShippingActivity = 54;
-
-// A reply body as JSON: bodies under 10 bytes, malformed JSON, a top level other than an object
-// or a list, and JSON null are no reply.
-std::optional<kit::Value> replyFromData(std::string_view body) {
-    if (body.size() < 10) {
-        return std::nullopt;
-    }
-    std::optional<kit::Value> reply = kit::parseValue(body);
-    if (!reply || !(reply->is_object() || reply->is_array())) {
-        return std::nullopt;
-    }
-    return reply;
-}
 
 bool readableNumber(const kit::Value& value) {
     return value.is_number() || value.is_string() || value.is_boolean();
@@ -355,7 +343,7 @@ std::shared_ptr<GoodsModel> MMJsonPaserManager::jsonPaserOneArticleGoodsWithDict
 }
 
 std::optional<MMJsonPaserManager::GoodsList> MMJsonPaserManager::jsonPaserGoodsWithData(std::string_view body) {
-    std::optional<kit::Value> reply = replyFromData(body);
+    std::optional<kit::Value> reply = jsonReplyFromData(body);
     if (!reply) {
         return std::nullopt;
     }
@@ -368,7 +356,7 @@ std::optional<MMJsonPaserManager::GoodsList> MMJsonPaserManager::jsonPaserGoodsW
 
 std::optional<MMJsonPaserManager::GoodsList>
 MMJsonPaserManager::jsonPaserGoodsWithDataTagModel(std::string_view body, const std::shared_ptr<TagModel>& tag) {
-    std::optional<kit::Value> reply = replyFromData(body);
+    std::optional<kit::Value> reply = jsonReplyFromData(body);
     if (!reply) {
         return std::nullopt;
     }
@@ -381,7 +369,7 @@ MMJsonPaserManager::jsonPaserGoodsWithDataTagModel(std::string_view body, const 
 
 std::optional<std::vector<std::shared_ptr<ArticleModel>>>
 MMJsonPaserManager::jsonPaserArticleListWithData(std::string_view body) {
-    std::optional<kit::Value> reply = replyFromData(body);
+    std::optional<kit::Value> reply = jsonReplyFromData(body);
     if (!reply) {
         return std::nullopt;
     }
@@ -390,7 +378,7 @@ MMJsonPaserManager::jsonPaserArticleListWithData(std::string_view body) {
 
 std::optional<std::vector<std::shared_ptr<GroupModel>>>
 MMJsonPaserManager::jsonPaserGroupListWithData(std::string_view body, const std::string& key) {
-    std::optional<kit::Value> reply = replyFromData(body);
+    std::optional<kit::Value> reply = jsonReplyFromData(body);
     if (!reply) {
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #pragma once
-// The two folders the store keeps its files in: Documents (the database and the archives that
-// survive a cache clearing) and Library (the caches that a clearing removes).
+// The app's two folders for its own files: Documents (the database and the archives that survive
+// a cache clearing) and Library (the caches that a clearing removes). The store keeps its files
+// there, and `Utils::DocumentPath()` / `Utils::LibraryPath()` give the same folders to screens.
 
 #include <filesystem>
 

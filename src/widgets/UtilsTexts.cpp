@@ -1,3 +1,4 @@
+#include "ReplyJson.h"
 #include "StoredCurrentUser.h"
 #include "Utils.h"
 
@@ -10,16 +11,6 @@
 #include <cmath>
 
 namespace {
-
-// Server replies and bridge messages are JSON objects or lists; a bare number, text or null at the
-// top level is not a reply.
-std::optional<kit::Value> parseContainer(std::string_view text) {
-    std::optional<kit::Value> value = kit::parseValue(text);
-    if (!value || !(value->is_object() || value->is_array())) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {
     if (from.empty()) {
@@ -91,14 +82,11 @@ bool isEmojiSequence(const std::vector<char16_t>& units) {
 } // namespace
 
 std::optional<kit::Value> Utils::jsonFromData(std::string_view data) {
-    if (data.size() < 10) {
-        return std::nullopt;
-    }
-    return parseContainer(data);
+    return jsonReplyFromData(data);
 }
 
 std::optional<kit::Value> Utils::dictionaryWithJsonString(std::string_view text) {
-    return parseContainer(text);
+    return jsonContainerFromText(text);
 }
 
 bool Utils::validateMobile(std::string_view text) {

@@ -5,6 +5,7 @@
 #include "BundlePicture.h"
 #include "HasNotNewGoodsView.h"
 #include "MMTimer.h"
+#include "StorePaths.h"
 #include "UILabel_Utils.h"
 
 #include "kit/base/AppContext.h"
@@ -195,11 +196,11 @@ void Utils::copyToPasteboard(const std::string& text, bool isShow) {
 }
 
 std::string Utils::DocumentPath() {
-    return kit::AppContext::current().folders().documents().string();
+    return storeDocumentPath().string();
 }
 
 std::string Utils::LibraryPath() {
-    return (kit::AppContext::current().folders().home() / "Library").string();
+    return storeLibraryPath().string();
 }
 
 std::string Utils::configParameter() {

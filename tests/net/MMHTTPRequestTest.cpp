@@ -1,10 +1,11 @@
 #include "MMHTTPRequest.h"
 #include "AppConfig.h"
-#include "Utils.h"
+#include "ReplyJson.h"
 
 #include "DevServer.h"
 #include "TestApp.h"
 
+#include "kit/base/Digest.h"
 #include "kit/base/Files.h"
 #include "kit/base/KeyedArchive.h"
 #include "kit/base/RunLoop.h"
@@ -81,7 +82,7 @@ protected:
     }
     std::string signOf(const std::string& orderedValues) const {
         auto config = AppConfig::shared();
-        return Utils::sha1String(config->apiSignPrefix() + orderedValues + config->apiSignSuffix());
+        return kit::sha1Hex(config->apiSignPrefix() + orderedValues + config->apiSignSuffix());
     }
     std::string now() const { return std::to_string(static_cast<int64_t>(m_app.clock().now())); }
 
@@ -206,7 +207,7 @@ TEST_F(MMHTTPRequestTest, PostSignsThePathFormAndSendsTheFormBody) {
     EXPECT_EQ(received.pair("password"), "p/w+&=%");
     EXPECT_TRUE(received.signatureValid);
     EXPECT_EQ(m_owner->tag, 4);
-    EXPECT_EQ(Utils::jsonFromData(m_owner->body).value()["data"]["uid"], "8");
+    EXPECT_EQ(jsonReplyFromData(m_owner->body).value()["data"]["uid"], "8");
     EXPECT_EQ(MMHTTPRequest::replaceSpecialSharacters("a+b+"), "a%2Bb%2B");
 }
 
@@ -291,19 +292,19 @@ TEST_F(MMHTTPRequestTest, ErrorPagesAndWrongSignaturesAreDeliveredAndFailTheEnve
     roundTrip(MMHTTPRequest::getWithBaseURLString(api("Goods/list"), "page/1", m_owner));
     EXPECT_EQ(m_owner->finished, 1);
     EXPECT_EQ(m_owner->body, page.body);
-    EXPECT_FALSE(Utils::jsonFromData(m_owner->body));
+    EXPECT_FALSE(jsonReplyFromData(m_owner->body));
 
     m_server->setApiReply("Goods/empty", "[]");
     m_owner = std::make_shared<Owner>();
     roundTrip(MMHTTPRequest::getWithBaseURLString(api("Goods/empty"), std::nullopt, m_owner));
     EXPECT_EQ(m_owner->body, "[]");
-    EXPECT_FALSE(Utils::jsonFromData(m_owner->body));
+    EXPECT_FALSE(jsonReplyFromData(m_owner->body));
 
     // A ready URL with pairs in it signs none of them: the server refuses it in the envelope.
     m_owner = std::make_shared<Owner>();
     auto received = roundTrip(MMHTTPRequest::requestWithURL(api("Goods/list/page/1"), m_owner));
     EXPECT_FALSE(received.signatureValid);
-    auto reply = Utils::jsonFromData(m_owner->body);
+    auto reply = jsonReplyFromData(m_owner->body);
     ASSERT_TRUE(reply);
     EXPECT_NE((*reply)["errno"], 0);
 }
