@@ -1,6 +1,7 @@
 #include "MMReplyEnvelope.h"
 
 #include "MMHTTPRequest.h"
+#include "ReplyJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -8,10 +9,7 @@ namespace {
 
 // The body as the envelope object, or nothing when it is no reply.
 std::optional<kit::Value> envelopeObject(std::string_view body) {
-    if (body.size() < 10) {
-        return std::nullopt;
-    }
-    std::optional<kit::Value> value = kit::parseValue(body);
+    std::optional<kit::Value> value = jsonReplyFromData(body);
     if (!value || !value->is_object()) {
         return std::nullopt;
     }
