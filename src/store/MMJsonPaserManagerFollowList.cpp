@@ -5,6 +5,7 @@
 #include "ChannelManager.h"
 #include "MMDBManager.h"
 #include "MonitorManager.h"
+#include "ReplyJson.h"
 #include "ShopModel.h"
 #include "StorePaths.h"
 #include "StrictFields.h"
@@ -69,7 +70,7 @@ void MMJsonPaserManager::jsonWithLocalData() {
 }
 
 void MMJsonPaserManager::parserJsonFromData(std::string_view body) {
-    std::optional<kit::Value> reply = kit::parseValue(body);
+    std::optional<kit::Value> reply = jsonReplyFromData(body);
     if (reply && reply->is_object()) {
         const kit::Value* data = storableFollowList(*reply);
         if (!data) {

@@ -1,6 +1,7 @@
 #include "HasNotNewGoodsView.h"
 
 #include "BundlePicture.h"
+#include "MMJsonPaserManager.h"
 #include "UILabel_Utils.h"
 #include "Utils.h"
 
@@ -19,10 +20,6 @@ namespace {
 constexpr double BarHeight = 30;
 constexpr double LeftCap = 100;
 constexpr double MaxTextHeight = 50;
-
-struct NoticeArraySource {
-    HasNotNewGoodsView::NoticeArrayProvider provider;
-};
 
 ImagePtr barPicture(double topCap) {
     ImagePtr picture = bundlePicture("no_goods_bg.png");
@@ -87,17 +84,12 @@ void HasNotNewGoodsView::growTo(double textHeight) {
     m_imageView->setImage(barPicture(std::floor(h)));
 }
 
-void HasNotNewGoodsView::setNoticeArrayProvider(NoticeArrayProvider provider) {
-    kit::AppContext::current().shared<NoticeArraySource>()->provider = std::move(provider);
-}
-
 // The day's slots are in hour order; a slot opens at ten past its hour and still counts as coming
 // during that minute. The pick is the slot after the current one (the current one is the last
 // that has started, or the first slot before any has), or tomorrow's first slot once all have
 // started. Lists of fewer than 3 slots leave the previous pick.
 std::shared_ptr<NoticeModel> HasNotNewGoodsView::findNearestNotice() {
-    auto source = kit::AppContext::current().shared<NoticeArraySource>();
-    NoticeArray slots = source->provider ? source->provider() : NoticeArray{};
+    const MMJsonPaserManager::NoticeList& slots = MMJsonPaserManager::sharedPaser()->noticeArray();
     if (slots.size() < 3) {
         return m_nearestNotice;
     }

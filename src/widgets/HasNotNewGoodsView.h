@@ -10,16 +10,12 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class HasNotNewGoodsView : public kit::ui::View {
 public:
-    using NoticeArray = std::vector<std::shared_ptr<NoticeModel>>;
-    using NoticeArrayProvider = std::function<NoticeArray()>;
-
     // A bar as wide as the application frame and 30 high with its top-left corner at `position`.
     static std::shared_ptr<HasNotNewGoodsView> initWithPosition(kit::ui::Point position);
     explicit HasNotNewGoodsView(const kit::ui::Rect& frame);
@@ -29,8 +25,9 @@ public:
     void setTitle(const std::string& title);
     void setAttributedTitle(const kit::ui::AttributedString& title);
 
-    // The next flash-sale hour slot after the current one (see the .cpp), with its stamp moved to
-    // the slot's opening; null until a list of at least 3 slots was seen.
+    // The next flash-sale hour slot after the current one (see the .cpp) among the reply mapper's
+    // slots, with its stamp moved to the slot's opening; null until a list of at least 3 slots was
+    // seen.
     std::shared_ptr<NoticeModel> findNearestNotice();
     // A teaser about the next slot, one of four chosen at random.
     std::string randomTitle();
@@ -40,10 +37,6 @@ public:
     const std::shared_ptr<kit::ui::ImageView>& imageView() const { return m_imageView; }
     const std::shared_ptr<kit::ui::Label>& titleLabel() const { return m_titleLabel; }
     const std::shared_ptr<NoticeModel>& nearestNotice() const { return m_nearestNotice; }
-
-    // Where the day's slots come from (the reply mapper's notice list); the running app installs
-    // it at start-up. Without one the list is empty.
-    static void setNoticeArrayProvider(NoticeArrayProvider provider);
 
     // The text shown when a refresh found nothing new.
     static constexpr const char* RandomTip = "扫描全网后,木有新的发现哦~看看当前惠品吧~";

@@ -1,5 +1,6 @@
 // The tip bar's pick of the next flash-sale hour slot and its teaser texts, by the clock.
 #include "HasNotNewGoodsView.h"
+#include "MMJsonPaserManager.h"
 
 #include "TestApp.h"
 
@@ -22,8 +23,11 @@ std::shared_ptr<NoticeModel> slot(int hour, const std::string& title) {
 
 class NearestNoticeTest : public ::testing::Test {
 protected:
-    NearestNoticeTest() {
-        HasNotNewGoodsView::setNoticeArrayProvider([this] { return slots; });
+    NearestNoticeTest() { show(slots); }
+    // The day's slots as the home page hands them to the reply mapper, where the bar reads them.
+    void show(MMJsonPaserManager::NoticeList list) {
+        slots = list;
+        MMJsonPaserManager::sharedPaser()->setNoticeArray(std::move(list));
     }
     // The manual clock only moves forward: cases go in time order.
     void setTime(double time) {
@@ -32,7 +36,7 @@ protected:
     }
 
     testing_support::TestApp app{at(12, 8, 0)};
-    HasNotNewGoodsView::NoticeArray slots{slot(10, "早场"), slot(12, "午场"), slot(14, "下午场"), slot(16, "傍晚场")};
+    MMJsonPaserManager::NoticeList slots{slot(10, "早场"), slot(12, "午场"), slot(14, "下午场"), slot(16, "傍晚场")};
     std::shared_ptr<HasNotNewGoodsView> bar = HasNotNewGoodsView::initWithPosition({0, -88});
 };
 
@@ -59,14 +63,14 @@ TEST_F(NearestNoticeTest, PicksTheSlotAfterTheCurrentOneAndStampsItsOpening) {
 }
 
 TEST_F(NearestNoticeTest, FewerThanThreeSlotsKeepThePreviousPick) {
-    slots.resize(2);
+    show({slots[0], slots[1]});
     EXPECT_EQ(bar->findNearestNotice(), nullptr);
     EXPECT_EQ(bar->randomTitle(), HasNotNewGoodsView::RandomTip);
 
-    slots = {slot(10, "a"), slot(12, "b"), slot(14, "c")};
+    show({slot(10, "a"), slot(12, "b"), slot(14, "c")});
     setTime(at(12, 11, 0));
     auto picked = bar->findNearestNotice();
-    slots.resize(1);
+    show({slots[0]});
     EXPECT_EQ(bar->findNearestNotice(), picked);
 }
 
