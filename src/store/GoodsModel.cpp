@@ -1,6 +1,6 @@
 #include "GoodsModel.h"
 
-#include "SameRecords.h"
+#include "RecordFields.h"
 #include "ShopModel.h"
 #include "TagModel.h"
 
@@ -69,110 +69,84 @@ int64_t GoodsModel::mostSuitableTemplateFromString(const std::optional<std::stri
     }
 }
 
+namespace {
+
+constexpr unsigned Feeds = GoodsModel::GeneralFeed | GoodsModel::TagFeed;
+
+// A "shop" object gives the goods a shop of its own; anything else leaves it without one.
+bool readShop(std::shared_ptr<ShopModel>& shop, const kit::Value* found) {
+    if (found && found->is_object()) {
+        shop = ShopModel::initShop();
+        readReplyFields(ShopModel::fields(), *shop, *found, ShopModel::GoodsShop);
+    }
+    return true;
+}
+
+// The picture and the buy link keep the keys stored archives have always used ("goods_iamge",
+// "goods_url"). Prices are kept whole: a price read back equals the price shown before. The id,
+// end time, price and six texts are the part without which a goods object gives no record.
+constexpr RecordField<GoodsModel> GoodsFields[] = {
+    field<&GoodsModel::channelID>("channelID").reply("channel_id", Feeds),
+    field<&GoodsModel::channelName>("channelName").reply("channel_name", GoodsModel::TagFeed).inside("channel"),
+    field<&GoodsModel::collection_count>("collection_count").reply("collection_num", Feeds),
+    field<&GoodsModel::collection_status>("collection_status").reply("collection_status", Feeds),
+    field<&GoodsModel::goods_endtime>("goods_endtime").reply<replyRule::required>("stop_time", Feeds),
+    field<&GoodsModel::publish_time>("publish_time").reply("start_time", Feeds),
+    field<&GoodsModel::feed_id>("feed_id").reply<replyRule::required>("goods_id", Feeds),
+    field<&GoodsModel::title>("title").reply<replyRule::required>("goods_name", Feeds),
+    field<&GoodsModel::goods_image>("goods_iamge").reply<replyRule::required>("goods_image", Feeds),
+    field<&GoodsModel::goods_min_image>("goods_min_image").reply<replyRule::required>("goods_min_image", Feeds),
+    field<&GoodsModel::goods_short_url>("goods_url").reply<replyRule::required>("goods_short_url", Feeds),
+    field<&GoodsModel::goods_new_url>("goods_new_url").reply<replyRule::required>("goods_new_url", Feeds),
+    field<&GoodsModel::goods_url_for_ios>().reply<replyRule::required>("goods_url_for_ios", Feeds),
+    field<&GoodsModel::goods_image_height>("goods_image_height").reply("goods_image_height", Feeds),
+    field<&GoodsModel::goods_image_width>("goods_image_width").reply("goods_image_width", Feeds),
+    field<&GoodsModel::price>("price").reply<replyRule::required>("price", Feeds),
+    field<&GoodsModel::radar_lprice>("radar_lprice").reply("lprice", Feeds),
+    field<&GoodsModel::radar_mprice>("radar_mprice").reply("mprice", Feeds),
+    field<&GoodsModel::marketPrice>("marketPrice").reply("market_price", Feeds),
+    field<&GoodsModel::radar>("radar"),
+    field<&GoodsModel::radar_tip>("radar_tip").reply("radar_tip", Feeds),
+    field<&GoodsModel::shopModel>("shopModel").reply<readShop>("shop", Feeds),
+    field<&GoodsModel::hasPriceRate>("hasPriceRate"),
+    field<&GoodsModel::has_wap>("has_wap").reply("has_wap", Feeds),
+    field<&GoodsModel::activityname>("activityname").reply("activity_name", Feeds).inside("activity"),
+    field<&GoodsModel::activity_id>("activity_id").reply("activity_id", Feeds).inside("activity"),
+    field<&GoodsModel::tagModel>("tagModel"),
+    field<&GoodsModel::tagArray>("tagArray"),
+    field<&GoodsModel::saleCount>("saleCount").reply("sale_count", GoodsModel::TagFeed),
+    field<&GoodsModel::cellTemplate>("cellTemplate"),
+    field<&GoodsModel::paperPrice>("paperPrice").reply("paperPrice", GoodsModel::TagFeed),
+    field<&GoodsModel::is_hot>("is_hot").reply("is_hot", GoodsModel::TagFeed),
+    field<&GoodsModel::is_recommend>("is_recommend").reply("is_recommend", GoodsModel::TagFeed),
+    field<&GoodsModel::is_freeShip>("is_freeShip").reply("is_baoyou", Feeds),
+    field<&GoodsModel::comment>("comment").reply("words", GoodsModel::TagFeed),
+    field<&GoodsModel::update_price_time>("update_price_time").reply("update_price_time", GoodsModel::TagFeed),
+    field<&GoodsModel::index>("index"),
+    field<&GoodsModel::last_create_time_gid>("last_create_time_gid").reply("last_create_time_gid", Feeds),
+    field<&GoodsModel::first_create_time>().reply("first_create_time", Feeds),
+    field<&GoodsModel::priceFlag>("priceFlag").reply("price_flag", Feeds),
+    field<&GoodsModel::details_words>("details_words").reply("details_words", Feeds),
+    field<&GoodsModel::hotGoods_count>().reply("24_hour_hot_count", GoodsModel::GeneralFeed),
+    field<&GoodsModel::showNewTag>(),
+};
+
+} // namespace
+
+std::span<const RecordField<GoodsModel>> GoodsModel::fields() {
+    return GoodsFields;
+}
+
 bool GoodsModel::operator==(const GoodsModel& other) const {
-    auto plain = [](const GoodsModel& goods) {
-        return std::tie(goods.channelID, goods.channelName, goods.collection_count, goods.collection_status,
-                        goods.goods_endtime, goods.publish_time, goods.feed_id, goods.title, goods.goods_image,
-                        goods.goods_min_image, goods.goods_short_url, goods.goods_new_url, goods.goods_url_for_ios,
-                        goods.goods_image_height, goods.goods_image_width, goods.price, goods.radar_lprice,
-                        goods.radar_mprice, goods.marketPrice, goods.radar, goods.radar_tip, goods.hasPriceRate,
-                        goods.has_wap, goods.activityname, goods.activity_id, goods.saleCount, goods.cellTemplate,
-                        goods.paperPrice, goods.is_hot, goods.is_recommend, goods.is_freeShip, goods.comment,
-                        goods.update_price_time, goods.index, goods.last_create_time_gid, goods.first_create_time,
-                        goods.priceFlag, goods.details_words, goods.hotGoods_count, goods.showNewTag);
-    };
-    return plain(*this) == plain(other) && sameRecord(shopModel, other.shopModel) &&
-           sameRecord(tagModel, other.tagModel) && sameRecords(tagArray, other.tagArray);
+    return sameFields(fields(), *this, other);
 }
 
 std::shared_ptr<GoodsModel> GoodsModel::initWithArchive(const kit::ArchiveReader& archive) {
     auto goods = std::make_shared<GoodsModel>();
-    goods->channelID = archive.decodeInteger("channelID");
-    goods->channelName = archive.decodeText("channelName");
-    goods->collection_count = archive.decodeInteger("collection_count");
-    goods->collection_status = archive.decodeInteger("collection_status");
-    goods->goods_endtime = archive.decodeInteger("goods_endtime");
-    goods->publish_time = archive.decodeInteger("publish_time");
-    goods->feed_id = archive.decodeInteger("feed_id");
-    goods->title = archive.decodeText("title");
-    goods->goods_image = archive.decodeText("goods_iamge");
-    goods->goods_min_image = archive.decodeText("goods_min_image");
-    goods->goods_short_url = archive.decodeText("goods_url");
-    goods->goods_new_url = archive.decodeText("goods_new_url");
-    goods->goods_image_height = archive.decodeInteger("goods_image_height");
-    goods->goods_image_width = archive.decodeInteger("goods_image_width");
-    goods->price = archive.decodeDouble("price");
-    goods->radar_lprice = archive.decodeDouble("radar_lprice");
-    goods->radar_mprice = archive.decodeDouble("radar_mprice");
-    goods->marketPrice = archive.decodeDouble("marketPrice");
-    goods->radar = archive.decodeText("radar");
-    goods->radar_tip = archive.decodeText("radar_tip");
-    goods->shopModel = archive.decodeObject<ShopModel>("shopModel");
-    goods->hasPriceRate = archive.decodeBool("hasPriceRate");
-    goods->has_wap = archive.decodeBool("has_wap");
-    goods->activityname = archive.decodeText("activityname");
-    goods->activity_id = archive.decodeInteger("activity_id");
-    goods->tagModel = archive.decodeObject<TagModel>("tagModel");
-    goods->tagArray = archive.decodeObjectList<TagModel>("tagArray");
-    goods->saleCount = archive.decodeInteger("saleCount");
-    goods->cellTemplate = archive.decodeInteger("cellTemplate");
-    goods->paperPrice = archive.decodeDouble("paperPrice");
-    goods->is_hot = archive.decodeBool("is_hot");
-    goods->is_recommend = archive.decodeBool("is_recommend");
-    goods->is_freeShip = archive.decodeBool("is_freeShip");
-    goods->comment = archive.decodeText("comment");
-    goods->update_price_time = archive.decodeInteger("update_price_time");
-    goods->index = archive.decodeInteger("index");
-    goods->last_create_time_gid = archive.decodeInteger("last_create_time_gid");
-    goods->priceFlag = archive.decodeBool("priceFlag");
-    goods->details_words = archive.decodeText("details_words");
+    decodeFields(fields(), *goods, archive);
     return goods;
 }
 
-// The picture and the buy link keep the keys stored archives have always used ("goods_iamge",
-// "goods_url"). Prices are kept whole: a price read back equals the price shown before.
 void GoodsModel::encodeWithArchive(kit::ArchiveWriter& archive) const {
-    archive.encodeInteger("channelID", channelID);
-    archive.encodeText("channelName", channelName);
-    archive.encodeInteger("collection_count", collection_count);
-    archive.encodeInteger("collection_status", collection_status);
-    archive.encodeInteger("goods_endtime", goods_endtime);
-    archive.encodeInteger("publish_time", publish_time);
-    archive.encodeInteger("feed_id", feed_id);
-    archive.encodeText("title", title);
-    archive.encodeText("goods_iamge", goods_image);
-    archive.encodeText("goods_min_image", goods_min_image);
-    archive.encodeText("goods_url", goods_short_url);
-    archive.encodeText("goods_new_url", goods_new_url);
-    archive.encodeInteger("goods_image_height", goods_image_height);
-    archive.encodeInteger("goods_image_width", goods_image_width);
-    archive.encodeDouble("price", price);
-    archive.encodeDouble("radar_lprice", radar_lprice);
-    archive.encodeDouble("radar_mprice", radar_mprice);
-    archive.encodeDouble("marketPrice", marketPrice);
-    archive.encodeText("radar", radar);
-    archive.encodeText("radar_tip", radar_tip);
-    if (shopModel) {
-        archive.encodeObject("shopModel", *shopModel);
-    }
-    archive.encodeBool("hasPriceRate", hasPriceRate);
-    archive.encodeBool("has_wap", has_wap);
-    archive.encodeText("activityname", activityname);
-    archive.encodeInteger("activity_id", activity_id);
-    if (tagModel) {
-        archive.encodeObject("tagModel", *tagModel);
-    }
-    archive.encodeObjectList("tagArray", tagArray);
-    archive.encodeInteger("saleCount", saleCount);
-    archive.encodeInteger("cellTemplate", cellTemplate);
-    archive.encodeDouble("paperPrice", paperPrice);
-    archive.encodeBool("is_hot", is_hot);
-    archive.encodeBool("is_recommend", is_recommend);
-    archive.encodeBool("is_freeShip", is_freeShip);
-    archive.encodeText("comment", comment);
-    archive.encodeInteger("update_price_time", update_price_time);
-    archive.encodeInteger("index", index);
-    archive.encodeInteger("last_create_time_gid", last_create_time_gid);
-    archive.encodeBool("priceFlag", priceFlag);
-    archive.encodeText("details_words", details_words);
+    encodeFields(fields(), *this, archive);
 }

@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 class ShopModel;
 class TagModel;
+template <class Record> struct RecordField;
 
 class GoodsModel : public kit::Archivable {
 public:
@@ -27,6 +29,11 @@ public:
     static std::shared_ptr<GoodsModel> initWithDictionary(const kit::Value& row);
     // The first candidate below 11 of a template text such as "12_4"; 3 when there is none.
     static int64_t mostSuitableTemplateFromString(const std::optional<std::string>& text);
+
+    // The readers of a goods object of a reply that read its fields through the field table.
+    enum Reader : unsigned { GeneralFeed = 1, TagFeed = 2 };
+    // The field table: equality, the keyed archive and the goods readers' plain keys.
+    static std::span<const RecordField<GoodsModel>> fields();
 
     int64_t channelID = 0;
     std::string channelName;

@@ -4,6 +4,7 @@
 #include "GoodsModel.h"
 #include "GroupModel.h"
 #include "MMDBManager.h"
+#include "RecordFields.h"
 #include "ReplyJson.h"
 #include "ShopModel.h"
 #include "StorePaths.h"
@@ -29,72 +30,14 @@ bool readableNumber(const kit::Value& value) {
     return value.is_number() || value.is_string() || value.is_boolean();
 }
 
-// Outcome of reading one value of the guarded part of a goods object.
-enum class Read { Ok, Refused };
-
-Read guardedInteger(const kit::Value& goods, std::string_view key, int64_t& field) {
-    const kit::Value* value = kit::member(goods, key);
-    if (!value) {
-        return Read::Ok;
-    }
-    if (!readableNumber(*value)) {
-        return Read::Refused;
-    }
-    field = kit::integerOf(*value).value_or(0);
-    return Read::Ok;
-}
-
-Read guardedDouble(const kit::Value& goods, std::string_view key, double& field) {
-    const kit::Value* value = kit::member(goods, key);
-    if (!value) {
-        return Read::Ok;
-    }
-    if (!readableNumber(*value)) {
-        return Read::Refused;
-    }
-    field = kit::doubleOf(*value).value_or(0);
-    return Read::Ok;
-}
-
-Read guardedText(const kit::Value& goods, std::string_view key, std::string& field) {
-    const kit::Value* value = kit::member(goods, key);
-    if (!value) {
-        field.clear();
-        return Read::Ok;
-    }
-    if (!value->is_string()) {
-        return Read::Refused;
-    }
-    field = value->get<std::string>();
-    return Read::Ok;
-}
-
-// The part of a goods object without which no record is made: id, end time, price and the six
-// texts. JSON null or a value of the wrong kind in any of them refuses the goods.
-std::shared_ptr<GoodsModel> readGuardedGoods(const kit::Value& dictionary) {
+// Reads the goods object's own fields through the field table; nothing when it is not an object
+// or its guarded part cannot be read.
+std::shared_ptr<GoodsModel> readGoodsFields(const kit::Value& dictionary, GoodsModel::Reader reader) {
     if (!dictionary.is_object()) {
         return nullptr;
     }
     auto goods = std::make_shared<GoodsModel>();
-    bool refused = guardedInteger(dictionary, "goods_id", goods->feed_id) == Read::Refused ||
-                   guardedInteger(dictionary, "stop_time", goods->goods_endtime) == Read::Refused ||
-                   guardedDouble(dictionary, "price", goods->price) == Read::Refused ||
-                   guardedText(dictionary, "goods_image", goods->goods_image) == Read::Refused ||
-                   guardedText(dictionary, "goods_min_image", goods->goods_min_image) == Read::Refused ||
-                   guardedText(dictionary, "goods_short_url", goods->goods_short_url) == Read::Refused ||
-                   guardedText(dictionary, "goods_new_url", goods->goods_new_url) == Read::Refused ||
-                   guardedText(dictionary, "goods_url_for_ios", goods->goods_url_for_ios) == Read::Refused ||
-                   guardedText(dictionary, "goods_name", goods->title) == Read::Refused;
-    return refused ? nullptr : goods;
-}
-
-void readActivity(const kit::Value& dictionary, GoodsModel& goods) {
-    const kit::Value* activity = kit::member(dictionary, "activity");
-    if (!activity || !activity->is_object()) {
-        return;
-    }
-    goods.activityname = kit::readText(*activity, "activity_name");
-    goods.activity_id = kit::readInteger(*activity, "activity_id");
+    return readReplyFields(GoodsModel::fields(), *goods, dictionary, reader) ? goods : nullptr;
 }
 
 bool hasUsablePriceRange(const GoodsModel& goods) {
@@ -102,21 +45,9 @@ bool hasUsablePriceRange(const GoodsModel& goods) {
            goods.radar_lprice <= goods.price;
 }
 
-void readShop(const kit::Value& dictionary, GoodsModel& goods) {
-    const kit::Value* shopObject = kit::member(dictionary, "shop");
-    if (!shopObject || !shopObject->is_object()) {
-        return;
-    }
-    std::shared_ptr<ShopModel> shop = ShopModel::initShop();
-    if (const kit::Value* avatar = kit::member(*shopObject, "avatar"); avatar && avatar->is_object()) {
-        shop->bigLogo = kit::readText(*avatar, "big", shop->bigLogo);
-        shop->tinyLogo = kit::readText(*avatar, "tiny", shop->tinyLogo);
-    }
-    shop->shopIntro = kit::readText(*shopObject, "intro", shop->shopIntro);
-    shop->shopID = kit::readInteger(*shopObject, "shop_id", shop->shopID);
-    shop->shopName = kit::readText(*shopObject, "shop_name", shop->shopName);
-    goods.shopModel = std::move(shop);
-    if (goods.activity_id == FreeShippingActivity) {
+// Goods of the free-shipping activity ship free when they come with a shop.
+void applyFreeShipping(GoodsModel& goods) {
+    if (goods.shopModel && goods.activity_id == FreeShippingActivity) {
         goods.is_freeShip = true;
     }
 }
@@ -220,33 +151,13 @@ std::shared_ptr<MMJsonPaserManager> MMJsonPaserManager::sharedPaser() {
 }
 
 std::shared_ptr<GoodsModel> MMJsonPaserManager::jsonPaserOneGoodsWithDictionary(const kit::Value& dictionary) {
-    std::shared_ptr<GoodsModel> goods = readGuardedGoods(dictionary);
+    std::shared_ptr<GoodsModel> goods = readGoodsFields(dictionary, GoodsModel::GeneralFeed);
     if (!goods) {
         return nullptr;
     }
-    readActivity(dictionary, *goods);
-    goods->priceFlag = kit::readFlag(dictionary, "price_flag", goods->priceFlag);
-    goods->is_freeShip = kit::readFlag(dictionary, "is_baoyou", goods->is_freeShip);
-    goods->goods_image_height = kit::readInteger(dictionary, "goods_image_height", goods->goods_image_height);
-    goods->goods_image_width = kit::readInteger(dictionary, "goods_image_width", goods->goods_image_width);
-    goods->radar_tip = kit::readText(dictionary, "radar_tip", goods->radar_tip);
-    goods->has_wap = kit::readFlag(dictionary, "has_wap", goods->has_wap);
-    goods->channelID = kit::readInteger(dictionary, "channel_id", goods->channelID);
-    goods->collection_count = kit::readInteger(dictionary, "collection_num", goods->collection_count);
-    goods->collection_status = kit::readInteger(dictionary, "collection_status", goods->collection_status);
-    goods->publish_time = kit::readInteger(dictionary, "start_time", goods->publish_time);
-    goods->radar_lprice = kit::readDouble(dictionary, "lprice", goods->radar_lprice);
-    goods->radar_mprice = kit::readDouble(dictionary, "mprice", goods->radar_mprice);
-    goods->marketPrice = kit::readDouble(dictionary, "market_price", goods->marketPrice);
-    goods->last_create_time_gid = kit::readInteger(dictionary, "last_create_time_gid", goods->last_create_time_gid);
-    goods->details_words = kit::readText(dictionary, "details_words", goods->details_words);
-    goods->first_create_time = kit::readInteger(dictionary, "first_create_time", goods->first_create_time);
-    goods->hotGoods_count = kit::readInteger(dictionary, "24_hour_hot_count", goods->hotGoods_count);
-
     double secondsLeft = static_cast<double>(goods->goods_endtime) - kit::AppContext::current().now();
     goods->hasPriceRate = secondsLeft >= PriceRateMinimumSeconds && hasUsablePriceRange(*goods);
-
-    readShop(dictionary, *goods);
+    applyFreeShipping(*goods);
     goods->tagArray = readGoodsTags(dictionary, false);
     goods->cellTemplate = feedTemplate(dictionary);
     return goods;
@@ -255,41 +166,14 @@ std::shared_ptr<GoodsModel> MMJsonPaserManager::jsonPaserOneGoodsWithDictionary(
 std::shared_ptr<GoodsModel>
 MMJsonPaserManager::jsonPaserOneGoodsWithDictionaryTagModel(const kit::Value& dictionary,
                                                             const std::shared_ptr<TagModel>& tag) {
-    std::shared_ptr<GoodsModel> goods = readGuardedGoods(dictionary);
+    std::shared_ptr<GoodsModel> goods = readGoodsFields(dictionary, GoodsModel::TagFeed);
     if (!goods) {
         return nullptr;
     }
-    readActivity(dictionary, *goods);
-    goods->priceFlag = kit::readFlag(dictionary, "price_flag", goods->priceFlag);
-    goods->goods_image_height = kit::readInteger(dictionary, "goods_image_height", goods->goods_image_height);
-    goods->goods_image_width = kit::readInteger(dictionary, "goods_image_width", goods->goods_image_width);
-    goods->radar_tip = kit::readText(dictionary, "radar_tip", goods->radar_tip);
-    goods->details_words = kit::readText(dictionary, "details_words", goods->details_words);
-    goods->has_wap = kit::readFlag(dictionary, "has_wap", goods->has_wap);
-    goods->channelID = kit::readInteger(dictionary, "channel_id", goods->channelID);
-    if (const kit::Value* channel = kit::member(dictionary, "channel")) {
-        goods->channelName = kit::readText(*channel, "channel_name", goods->channelName);
-    }
-    goods->collection_count = kit::readInteger(dictionary, "collection_num", goods->collection_count);
-    goods->collection_status = kit::readInteger(dictionary, "collection_status", goods->collection_status);
-    goods->publish_time = kit::readInteger(dictionary, "start_time", goods->publish_time);
-    goods->marketPrice = kit::readDouble(dictionary, "market_price", goods->marketPrice);
-    goods->radar_lprice = kit::readDouble(dictionary, "lprice", goods->radar_lprice);
-    goods->radar_mprice = kit::readDouble(dictionary, "mprice", goods->radar_mprice);
-    goods->saleCount = kit::readInteger(dictionary, "sale_count", goods->saleCount);
-    goods->paperPrice = kit::readDouble(dictionary, "paperPrice", goods->paperPrice);
-    goods->is_hot = kit::readFlag(dictionary, "is_hot", goods->is_hot);
-    goods->is_recommend = kit::readFlag(dictionary, "is_recommend", goods->is_recommend);
-    goods->is_freeShip = kit::readFlag(dictionary, "is_baoyou", goods->is_freeShip);
-    goods->update_price_time = kit::readInteger(dictionary, "update_price_time", goods->update_price_time);
-    goods->comment = kit::readText(dictionary, "words", goods->comment);
-    goods->last_create_time_gid = kit::readInteger(dictionary, "last_create_time_gid", goods->last_create_time_gid);
-    goods->first_create_time = kit::readInteger(dictionary, "first_create_time", goods->first_create_time);
-
     // A tag's feed shows the range whatever time is left.
     goods->hasPriceRate = hasUsablePriceRange(*goods);
     goods->cellTemplate = tagFeedTemplate(dictionary, tag);
-    readShop(dictionary, *goods);
+    applyFreeShipping(*goods);
     goods->tagModel = tag;
     goods->tagArray = readGoodsTags(dictionary, true);
     return goods;

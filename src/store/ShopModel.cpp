@@ -1,6 +1,31 @@
 #include "ShopModel.h"
 
-#include <tuple>
+#include "RecordFields.h"
+
+namespace {
+
+constexpr unsigned Shops = ShopModel::GoodsShop | ShopModel::GroupShop;
+
+// The id and the name keep the archive keys of stored goods ("uid", "uname").
+constexpr RecordField<ShopModel> ShopFields[] = {
+    field<&ShopModel::shopID>("uid").reply("shop_id", Shops),
+    field<&ShopModel::shopName>("uname").reply("shop_name", Shops),
+    field<&ShopModel::shopIntro>("intro").reply("intro", Shops),
+    field<&ShopModel::bigLogo>("bigLogo").reply("big", ShopModel::GoodsShop).inside("avatar"),
+    field<&ShopModel::tinyLogo>("tinyLogo").reply("tiny", Shops).inside("avatar"),
+    field<&ShopModel::valid_num>("valid_num"),
+    field<&ShopModel::isFollowed>("is_follow"),
+    field<&ShopModel::followNum>(),
+    field<&ShopModel::first_image>("first_image"),
+    field<&ShopModel::first_intro>("first_intro"),
+    field<&ShopModel::latestGoodsId>("latestGoodsId"),
+};
+
+} // namespace
+
+std::span<const RecordField<ShopModel>> ShopModel::fields() {
+    return ShopFields;
+}
 
 std::shared_ptr<ShopModel> ShopModel::initShop() {
     return std::make_shared<ShopModel>();
@@ -8,36 +33,14 @@ std::shared_ptr<ShopModel> ShopModel::initShop() {
 
 std::shared_ptr<ShopModel> ShopModel::initWithArchive(const kit::ArchiveReader& archive) {
     std::shared_ptr<ShopModel> shop = initShop();
-    shop->shopID = archive.decodeInteger("uid");
-    shop->shopName = archive.decodeText("uname");
-    shop->shopIntro = archive.decodeText("intro");
-    shop->bigLogo = archive.decodeText("bigLogo");
-    shop->tinyLogo = archive.decodeText("tinyLogo");
-    shop->valid_num = archive.decodeInteger("valid_num");
-    shop->isFollowed = archive.decodeBool("is_follow");
-    shop->first_image = archive.decodeText("first_image");
-    shop->first_intro = archive.decodeText("first_intro");
-    shop->latestGoodsId = archive.decodeInteger("latestGoodsId");
+    decodeFields(fields(), *shop, archive);
     return shop;
 }
 
 void ShopModel::encodeWithArchive(kit::ArchiveWriter& archive) const {
-    archive.encodeInteger("uid", shopID);
-    archive.encodeText("uname", shopName);
-    archive.encodeText("intro", shopIntro);
-    archive.encodeText("bigLogo", bigLogo);
-    archive.encodeText("tinyLogo", tinyLogo);
-    archive.encodeInteger("valid_num", valid_num);
-    archive.encodeBool("is_follow", isFollowed);
-    archive.encodeText("first_image", first_image);
-    archive.encodeText("first_intro", first_intro);
-    archive.encodeInteger("latestGoodsId", latestGoodsId);
+    encodeFields(fields(), *this, archive);
 }
 
 bool ShopModel::operator==(const ShopModel& other) const {
-    auto fields = [](const ShopModel& shop) {
-        return std::tie(shop.shopID, shop.shopName, shop.shopIntro, shop.bigLogo, shop.tinyLogo, shop.valid_num,
-                        shop.isFollowed, shop.followNum, shop.first_image, shop.first_intro, shop.latestGoodsId);
-    };
-    return fields(*this) == fields(other);
+    return sameFields(fields(), *this, other);
 }

@@ -6,7 +6,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+
+template <class Record> struct RecordField;
 
 class ShopModel : public kit::Archivable {
 public:
@@ -17,6 +20,11 @@ public:
 
     // The starting point of every reader that makes a shop: empty texts, zero numbers.
     static std::shared_ptr<ShopModel> initShop();
+
+    // The readers of a reply's shop object: a goods item's shop, a group-buy item's shop.
+    enum Reader : unsigned { GoodsShop = 1, GroupShop = 2 };
+    // The field table: equality, the keyed archive and the shop readers' keys.
+    static std::span<const RecordField<ShopModel>> fields();
 
     int64_t shopID = 0;
     std::string shopName;

@@ -1,0 +1,247 @@
+#pragma once
+// The field table of a record: one list that names, for each field, its member, the key it is
+// archived under (or none) and the reply key it is read from (or none). The record's equality,
+// its keyed archive and its reply readers all walk this one list, so a field is declared once.
+//
+// Declaring a record's fields, in the record's .cpp (`GoodsModel.cpp` is the full example):
+//
+//     constexpr RecordField<ShopModel> ShopFields[] = {
+//         field<&ShopModel::shopID>("uid").reply("shop_id"),        // archived as "uid", read from "shop_id"
+//         field<&ShopModel::tinyLogo>("tinyLogo").reply("tiny").inside("avatar"),  // reply["avatar"]["tiny"]
+//         field<&ShopModel::followNum>(),                           // compared only: not archived, not read
+//     };
+//     std::span<const RecordField<ShopModel>> ShopModel::fields() { return ShopFields; }
+//     bool ShopModel::operator==(const ShopModel& o) const { return sameFields(fields(), *this, o); }
+//     void ShopModel::encodeWithArchive(kit::ArchiveWriter& a) const { encodeFields(fields(), *this, a); }
+//     std::shared_ptr<ShopModel> ShopModel::initWithArchive(const kit::ArchiveReader& a) {
+//         auto shop = initShop(); decodeFields(fields(), *shop, a); return shop; }
+//
+// and in the header `static std::span<const RecordField<ShopModel>> fields();` (forward-declare
+// `template <class Record> struct RecordField;`). List every member, also those neither archived
+// nor read, so that equality sees them; declaration order is the archive's and the readers' order.
+//
+// Field kinds: int64_t, double, bool, std::string, kit::Value, std::vector<std::string>, and
+// records held as std::shared_ptr<R> or std::vector<std::shared_ptr<R>> (archived with their own
+// archive, compared by contents). `.singlePrecision()` archives a double as a 32-bit float.
+//
+// Reply reading: `readReplyFields(fields(), record, object, reader)` sets each field that has a
+// reply key and is read by `reader`, and answers false when a rule refuses the whole record. The
+// readers of a record that has several (a general feed and a tag's feed) are bits of its own enum,
+// given as the second argument of `.reply(key, readers)`; a record with one reader leaves it out.
+// The rule of a field, a template argument of `.reply<Rule>(...)`, gets the member and the value
+// found (nullptr when the key is missing); it answers false to refuse the record:
+//   - `replyRule::keep` (the default, numbers, flags and texts): the app's value rule; a missing
+//     key, JSON null or an unreadable kind leaves the field as it is;
+//   - `replyRule::required`: the same, but JSON null or a value of the wrong kind (not a number or
+//     text for numbers, not a text for texts) refuses the record;
+//   - a function of the record's own for its special cases (a default for an empty text, a nested
+//     record, a list built from a part of the reply).
+// Readers that speak another vocabulary than the table's reply keys, and rules that join several
+// fields (a flag derived from prices), stay in the reader's code after `readReplyFields`.
+
+#include "SameRecords.h"
+
+#include "kit/base/KeyedArchive.h"
+#include "kit/base/Value.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+// Reads of every reader of a record.
+inline constexpr unsigned AllReaders = ~0u;
+
+template <class Record> struct RecordField {
+    const char* archiveKey = nullptr;     // nullptr: not archived (comes back at its default)
+    const char* replyKey = nullptr;       // nullptr: not read by readReplyFields
+    const char* replyContainer = nullptr; // the object of the reply that holds replyKey, if nested
+    unsigned readers = 0;                 // the record's readers that read replyKey
+    bool (*same)(const Record&, const Record&) = nullptr;
+    void (*encode)(const Record&, kit::ArchiveWriter&, const std::string& key) = nullptr;
+    void (*decode)(Record&, const kit::ArchiveReader&, const std::string& key) = nullptr;
+    bool (*read)(Record&, const kit::Value* found) = nullptr;
+};
+
+// The rules of reply reading (see the top of this file).
+namespace replyRule {
+bool keep(int64_t& field, const kit::Value* found);
+bool keep(double& field, const kit::Value* found);
+bool keep(bool& field, const kit::Value* found);
+bool keep(std::string& field, const kit::Value* found);
+bool required(int64_t& field, const kit::Value* found);
+bool required(double& field, const kit::Value* found);
+bool required(std::string& field, const kit::Value* found);
+} // namespace replyRule
+
+namespace recordfields_detail {
+
+template <class M> struct MemberOf;
+template <class R, class M> struct MemberOf<M R::*> {
+    using Record = R;
+    using Type = M;
+};
+
+void encodeMember(kit::ArchiveWriter& archive, const std::string& key, int64_t value);
+void encodeMember(kit::ArchiveWriter& archive, const std::string& key, double value);
+void encodeMember(kit::ArchiveWriter& archive, const std::string& key, bool value);
+void encodeMember(kit::ArchiveWriter& archive, const std::string& key, const std::string& value);
+void encodeMember(kit::ArchiveWriter& archive, const std::string& key, const kit::Value& value);
+void encodeMember(kit::ArchiveWriter& archive, const std::string& key, const std::vector<std::string>& value);
+template <class T>
+void encodeMember(kit::ArchiveWriter& archive, const std::string& key, const std::shared_ptr<T>& value) {
+    if (value) {
+        archive.encodeObject(key, *value);
+    }
+}
+template <class T>
+void encodeMember(kit::ArchiveWriter& archive, const std::string& key, const std::vector<std::shared_ptr<T>>& value) {
+    archive.encodeObjectList(key, value);
+}
+
+// A missing key leaves the member as it is.
+void decodeMember(const kit::ArchiveReader& archive, const std::string& key, int64_t& field);
+void decodeMember(const kit::ArchiveReader& archive, const std::string& key, double& field);
+void decodeMember(const kit::ArchiveReader& archive, const std::string& key, bool& field);
+void decodeMember(const kit::ArchiveReader& archive, const std::string& key, std::string& field);
+// A stored value of another kind than the member's (a list where a list is kept) is ignored.
+void decodeMember(const kit::ArchiveReader& archive, const std::string& key, kit::Value& field);
+void decodeMember(const kit::ArchiveReader& archive, const std::string& key, std::vector<std::string>& field);
+template <class T>
+void decodeMember(const kit::ArchiveReader& archive, const std::string& key, std::shared_ptr<T>& field) {
+    field = archive.decodeObject<T>(key);
+}
+template <class T>
+void decodeMember(const kit::ArchiveReader& archive, const std::string& key, std::vector<std::shared_ptr<T>>& field) {
+    field = archive.decodeObjectList<T>(key);
+}
+
+bool sameMember(const kit::Value& first, const kit::Value& second);
+template <class M> bool sameMember(const M& first, const M& second) {
+    return first == second;
+}
+template <class T> bool sameMember(const std::shared_ptr<T>& first, const std::shared_ptr<T>& second) {
+    return sameRecord(first, second);
+}
+template <class T>
+bool sameMember(const std::vector<std::shared_ptr<T>>& first, const std::vector<std::shared_ptr<T>>& second) {
+    return sameRecords(first, second);
+}
+
+template <auto Member>
+bool same(const typename MemberOf<decltype(Member)>::Record& first,
+          const typename MemberOf<decltype(Member)>::Record& second) {
+    return sameMember(first.*Member, second.*Member);
+}
+template <auto Member>
+void encode(const typename MemberOf<decltype(Member)>::Record& record, kit::ArchiveWriter& archive,
+            const std::string& key) {
+    encodeMember(archive, key, record.*Member);
+}
+template <auto Member>
+void decode(typename MemberOf<decltype(Member)>::Record& record, const kit::ArchiveReader& archive,
+            const std::string& key) {
+    decodeMember(archive, key, record.*Member);
+}
+template <auto Member>
+void encodeFloat(const typename MemberOf<decltype(Member)>::Record& record, kit::ArchiveWriter& archive,
+                 const std::string& key) {
+    archive.encodeFloat(key, static_cast<float>(record.*Member));
+}
+template <auto Member>
+void decodeFloat(typename MemberOf<decltype(Member)>::Record& record, const kit::ArchiveReader& archive,
+                 const std::string& key) {
+    record.*Member = archive.decodeFloat(key, static_cast<float>(record.*Member));
+}
+template <auto Member, auto Rule>
+bool read(typename MemberOf<decltype(Member)>::Record& record, const kit::Value* found) {
+    return Rule(record.*Member, found);
+}
+
+} // namespace recordfields_detail
+
+// The builder of one entry of a field table (see the top of this file).
+template <auto Member>
+struct FieldSpec : RecordField<typename recordfields_detail::MemberOf<decltype(Member)>::Record> {
+    using Type = typename recordfields_detail::MemberOf<decltype(Member)>::Type;
+    using Rule = bool (*)(Type&, const kit::Value*);
+
+    constexpr FieldSpec reply(const char* key, unsigned byReaders = AllReaders) const {
+        return reply<static_cast<Rule>(&replyRule::keep)>(key, byReaders);
+    }
+    template <Rule ReadRule> constexpr FieldSpec reply(const char* key, unsigned byReaders = AllReaders) const {
+        FieldSpec spec = *this;
+        spec.replyKey = key;
+        spec.readers = byReaders;
+        spec.read = &recordfields_detail::read<Member, ReadRule>;
+        return spec;
+    }
+    constexpr FieldSpec inside(const char* container) const {
+        FieldSpec spec = *this;
+        spec.replyContainer = container;
+        return spec;
+    }
+    constexpr FieldSpec singlePrecision() const {
+        static_assert(std::is_same_v<Type, double>, "only a double is archived at single precision");
+        FieldSpec spec = *this;
+        spec.encode = &recordfields_detail::encodeFloat<Member>;
+        spec.decode = &recordfields_detail::decodeFloat<Member>;
+        return spec;
+    }
+};
+
+// One field: archived under `archiveKey` when it is given.
+template <auto Member> constexpr FieldSpec<Member> field(const char* archiveKey = nullptr) {
+    FieldSpec<Member> spec;
+    spec.archiveKey = archiveKey;
+    spec.same = &recordfields_detail::same<Member>;
+    spec.encode = &recordfields_detail::encode<Member>;
+    spec.decode = &recordfields_detail::decode<Member>;
+    return spec;
+}
+
+template <class Record>
+bool sameFields(std::span<const RecordField<Record>> fields, const Record& first, const Record& second) {
+    for (const RecordField<Record>& field : fields) {
+        if (!field.same(first, second)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class Record>
+void encodeFields(std::span<const RecordField<Record>> fields, const Record& record, kit::ArchiveWriter& archive) {
+    for (const RecordField<Record>& field : fields) {
+        if (field.archiveKey) {
+            field.encode(record, archive, field.archiveKey);
+        }
+    }
+}
+
+template <class Record>
+void decodeFields(std::span<const RecordField<Record>> fields, Record& record, const kit::ArchiveReader& archive) {
+    for (const RecordField<Record>& field : fields) {
+        if (field.archiveKey) {
+            field.decode(record, archive, field.archiveKey);
+        }
+    }
+}
+
+// The value under a field's reply key in `object`, or nullptr when there is none.
+const kit::Value* replyValue(const kit::Value& object, const char* container, const char* key);
+
+// Reads the fields that `reader` reads from one reply object; false when a rule refuses it.
+template <class Record>
+bool readReplyFields(std::span<const RecordField<Record>> fields, Record& record, const kit::Value& object,
+                     unsigned reader = AllReaders) {
+    for (const RecordField<Record>& field : fields) {
+        if (field.replyKey && (field.readers & reader) &&
+            !field.read(record, replyValue(object, field.replyContainer, field.replyKey))) {
+            return false;
+        }
+    }
+    return true;
+}

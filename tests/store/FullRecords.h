@@ -1,0 +1,25 @@
+#pragma once
+// Records with every field set to a value other than its default, for the archive tests: a field
+// that an archive drops or mixes up shows as a difference.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class ArticleModel;
+class GoodsModel;
+class PVModel;
+class RealShopModel;
+class ShopModel;
+class TagModel;
+class UserInfo;
+
+std::shared_ptr<TagModel> fullTag(int64_t id, const std::string& name);
+// A tag of the recommend header's shortcuts: also its fields that are not archived.
+std::shared_ptr<TagModel> fullShortcutTag();
+std::shared_ptr<ShopModel> fullShop();
+std::shared_ptr<GoodsModel> fullGoods();
+std::shared_ptr<ArticleModel> fullArticle();
+std::shared_ptr<RealShopModel> fullMall();
+std::shared_ptr<UserInfo> fullUser();
+std::shared_ptr<PVModel> fullPage();
