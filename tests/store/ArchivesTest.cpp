@@ -22,17 +22,6 @@ namespace {
 
 using testing_support::TestApp;
 
-template <class T> std::shared_ptr<T> roundTrip(const T& record) {
-    std::optional<std::string> bytes = kit::archivedData(record);
-    return bytes ? kit::unarchiveObject<T>(*bytes) : nullptr;
-}
-
-template <class T> kit::Value storedFields(const T& record) {
-    kit::ArchiveWriter writer;
-    record.encodeWithArchive(writer);
-    return writer.fields();
-}
-
 TEST(ArchivesTest, GoodsComesBackWholeButForItsUnarchivedFields) {
     std::shared_ptr<GoodsModel> goods = fullGoods();
     std::shared_ptr<GoodsModel> back = roundTrip(*goods);

@@ -1,9 +1,15 @@
 #pragma once
 // Records with every field set to a value other than its default, for the archive tests: a field
-// that an archive drops or mixes up shows as a difference.
+// that an archive drops or mixes up shows as a difference. With the two ways the tests look at an
+// archive: the record read back, and the fields it stores.
+
+#include "kit/base/KeyedArchive.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class ArticleModel;
@@ -23,3 +29,14 @@ std::shared_ptr<ArticleModel> fullArticle();
 std::shared_ptr<RealShopModel> fullMall();
 std::shared_ptr<UserInfo> fullUser();
 std::shared_ptr<PVModel> fullPage();
+
+template <class T> std::shared_ptr<T> roundTrip(const T& record) {
+    std::optional<std::string> bytes = kit::archivedData(record);
+    return bytes ? kit::unarchiveObject<T>(*bytes) : nullptr;
+}
+
+template <class T> kit::Value storedFields(const T& record) {
+    kit::ArchiveWriter writer;
+    record.encodeWithArchive(writer);
+    return writer.fields();
+}

@@ -19,17 +19,6 @@
 
 namespace {
 
-template <class T> std::shared_ptr<T> roundTrip(const T& record) {
-    std::optional<std::string> bytes = kit::archivedData(record);
-    return bytes ? kit::unarchiveObject<T>(*bytes) : nullptr;
-}
-
-template <class T> kit::Value storedFields(const T& record) {
-    kit::ArchiveWriter writer;
-    record.encodeWithArchive(writer);
-    return writer.fields();
-}
-
 template <class T> kit::Value archivedField(const RecordField<T>& field, const T& record) {
     kit::ArchiveWriter writer;
     field.encode(record, writer, field.archiveKey);
