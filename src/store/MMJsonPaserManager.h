@@ -78,11 +78,11 @@ public:
 
     // Stores the mall attributes in "ShopProCacheData" and the shop-attribute table.
     void keyedArchiverShopProArray(const MallList& malls);
-    // The attributes of the two marketplaces, from the cache or else the package's seed.
+    // The attributes of the two marketplaces, from the cache or else the package's bundled cache.
     MallList getShopProDataWithType();
 
     // The day's flash-sale slots. setNoticeArray keeps the very list given (shared records);
-    // noticeArray reads "NoticeData.plist" (or the package's seed) while the list is empty.
+    // noticeArray reads "NoticeData.plist" (or the package's bundled one) while the list is empty.
     void setNoticeArray(NoticeList slots);
     const NoticeList& noticeArray();
     // Reads a reply of the advance-notice request: stores it whole in "NoticeData.plist" when its

@@ -51,7 +51,7 @@ void MMJsonPaserManager::keyedArchiverShopProArray(const MallList& malls) {
 }
 
 MMJsonPaserManager::MallList MMJsonPaserManager::getShopProDataWithType() {
-    // A damaged cache reads as none, so the package's seed takes its place.
+    // A damaged cache reads as none, so the package's bundled cache takes its place.
     std::optional<MallList> malls = readArchivedList<RealShopModel>(mallCacheFile());
     if (!malls) {
         malls = readArchivedList<RealShopModel>(kit::AppContext::current().folders().resource("ShopProCacheData"));

@@ -149,7 +149,7 @@ TEST(ArchivesTest, ChangedGoodsCacheOutlivesARelaunchUntilTheCachesAreCleared) {
 
 namespace {
 
-TEST(ArchivesTest, PackageSeedsReadBackAsTheirRecords) {
+TEST(ArchivesTest, PackageBundledCachesReadBackAsTheirRecords) {
     TestApp app;
     const kit::AppFolders& folders = app.context().folders();
     std::vector<std::shared_ptr<TagModel>> tags =

@@ -1,7 +1,7 @@
 #pragma once
 // The folders of one app installation: the home folder with Documents/, Library/,
 // Library/Preferences/ and Library/Caches/ (all private to the user), and the read-only app
-// package (`resources/`) with the pictures, seed files and configuration.
+// package (`resources/`) with the pictures, bundled caches and configuration.
 
 #include <filesystem>
 #include <string>

@@ -1,9 +1,10 @@
-// Builds the seed resources of the app package from the readable fixtures beside this file:
+// Builds the caches the app package carries, read until the server's own replies are cached,
+// from the readable fixtures beside this file:
 //   TagCacheData      keyed archive of the home tab strip's tags (TagModel list)
 //   ShopProCacheData  keyed archive of the malls' attributes (RealShopModel list)
 //   UserAllFollow     the follow-list reply the package carries, as compact JSON
 //   NoticeData.plist  a flash-sale notice reply, as an XML property list
-// Usage: make_seeds <fixture folder> <resources folder>
+// Usage: make_bundled_caches <fixture folder> <resources folder>
 #include "RealShopModel.h"
 #include "TagModel.h"
 
@@ -22,7 +23,7 @@ std::optional<kit::Value> readFixture(const std::filesystem::path& path) {
     std::optional<std::string> bytes = kit::readFile(path);
     std::optional<kit::Value> value = bytes ? kit::parseValue(*bytes) : std::nullopt;
     if (!value) {
-        std::fprintf(stderr, "make_seeds: cannot read %s\n", path.c_str());
+        std::fprintf(stderr, "make_bundled_caches: cannot read %s\n", path.c_str());
     }
     return value;
 }
@@ -68,7 +69,7 @@ std::vector<std::shared_ptr<RealShopModel>> malls(const kit::Value& list) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_seeds <fixture folder> <resources folder>\n");
+        std::fprintf(stderr, "usage: make_bundled_caches <fixture folder> <resources folder>\n");
         return 2;
     }
     std::filesystem::path fixtures = argv[1];
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
                    kit::writeFileAtomically(resources / "UserAllFollow", kit::serializeValue(*follow)) &&
                    kit::writePropertyList(resources / "NoticeData.plist", *notices, kit::PropertyListFormat::Xml);
     if (!written) {
-        std::fprintf(stderr, "make_seeds: cannot write into %s\n", resources.c_str());
+        std::fprintf(stderr, "make_bundled_caches: cannot write into %s\n", resources.c_str());
         return 1;
     }
     return 0;
