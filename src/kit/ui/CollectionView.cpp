@@ -24,20 +24,26 @@ void CollectionView::setDelegate(std::weak_ptr<CollectionViewDelegate> delegate)
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& identifier,
-                                                                        const IndexPath& /*indexPath*/) {
+                                                                        const IndexPath& indexPath) {
+    std::shared_ptr<CollectionViewCell> cell;
     auto& queue = m_reuse[CollectionElementKind::Cell + "/" + identifier];
     if (!queue.empty()) {
-        auto cell = std::static_pointer_cast<CollectionViewCell>(queue.back());
+        cell = std::static_pointer_cast<CollectionViewCell>(queue.back());
         queue.pop_back();
         cell->prepareForReuse();
-        return cell;
+    } else {
+        auto factory = m_cellFactories.find(identifier);
+        if (factory == m_cellFactories.end()) {
+            return nullptr;
+        }
+        cell = factory->second();
+        cell->setReuseIdentifier(identifier);
     }
-    auto factory = m_cellFactories.find(identifier);
-    if (factory == m_cellFactories.end()) {
-        return nullptr;
+    // The cell has its place before the data source fills it, so a cell that lays itself out
+    // while being filled does so at its own size.
+    if (const auto* attributes = m_layout->attributesForItem(indexPath)) {
+        cell->setFrame(attributes->frame);
     }
-    auto cell = factory->second();
-    cell->setReuseIdentifier(identifier);
     return cell;
 }
 

@@ -64,7 +64,8 @@ public:
             return std::make_shared<Supplementary>();
         };
     }
-    // Always gives a view when the class was registered (null otherwise).
+    // Always gives a view when the class was registered (null otherwise), already at the place the
+    // layout gives the item.
     std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& identifier, const IndexPath& indexPath);
     std::shared_ptr<CollectionReusableView> dequeueReusableSupplementaryView(const std::string& kind,
                                                                              const std::string& identifier,

@@ -12,6 +12,8 @@ namespace {
 struct GoodsCell : CollectionViewCell {
     std::shared_ptr<Label> title = std::make_shared<Label>();
     int reused = 0;
+    // The size the cell had while the data source filled it.
+    Size filledAt;
     GoodsCell() { contentView()->addSubview(title); }
     void prepareForReuse() override {
         CollectionViewCell::prepareForReuse();
@@ -28,6 +30,7 @@ struct Items : CollectionViewDataSource, CollectionViewDelegate {
     std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& view, const IndexPath& p) override {
         auto cell = std::static_pointer_cast<GoodsCell>(view.dequeueReusableCell("goods", p));
         cell->title->setText("item " + std::to_string(p.item()));
+        cell->filledAt = cell->bounds().size;
         return cell;
     }
     std::shared_ptr<CollectionReusableView> viewForSupplementary(CollectionView& view, const std::string& kind,
@@ -118,3 +121,22 @@ TEST_F(CollectionViewTest, TappingAnItemSelectsIt) {
 }
 
 } // namespace
+
+TEST_F(CollectionViewTest, CellsAreFilledAtTheSizeTheLayoutGivesThem) {
+    items->sizes = std::vector<Size>(30, Size{100, 100});
+    items->sizes[1] = {100, 50};
+    auto single = std::make_shared<CollectionViewWaterfallLayout>();
+    single->columnCount = 1;
+    show(single);
+    auto first = std::static_pointer_cast<GoodsCell>(view->cellForItem({0, 1}));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->filledAt, (Size{310, 155}));
+
+    // Scrolled away and reused for a row of another height: filled at the new size.
+    view->setContentOffset({0, 3000});
+    view->layoutIfNeeded();
+    for (const auto& cell : view->visibleCells()) {
+        auto goods = std::static_pointer_cast<GoodsCell>(cell);
+        EXPECT_EQ(goods->filledAt, (Size{310, 310}));
+    }
+}
