@@ -204,3 +204,22 @@ TEST(DevServerStart, TwoServersGetDifferentFreePortsAndStopCleanly) {
 }
 
 } // namespace
+
+TEST_F(DevServerTest, WatchingGoodsNeedsALoggedInUsersSign) {
+    auto watch = [this](const std::string& action, const std::string& userSign) {
+        // Signed pairs: goods_id, timestamp, user_sign.
+        auto result = m_client->Post("/index.php/Mobile/Goods/" + action + "/goods_id/900001",
+                                     signedHeaders("9000011797037200" + userSign, "1797037200", userSign),
+                                     "goods_id=900001", "application/x-www-form-urlencoded");
+        return json(result);
+    };
+    nlohmann::json refused = watch("addCollection", "");
+    EXPECT_NE(refused["errno"], 0);
+    EXPECT_EQ(refused["errmsg"], "请先登录");
+
+    EXPECT_EQ(watch("addCollection", "u-sign")["errno"], 0);
+    EXPECT_EQ(watch("removeCollection", "u-sign")["errno"], 0);
+    EXPECT_NE(watch("removeCollection", "")["errno"], 0);
+    ASSERT_TRUE(m_server->lastRequest());
+    EXPECT_TRUE(m_server->lastRequest()->signatureValid);
+}

@@ -1,5 +1,7 @@
 #include "DevServer.h"
 
+#include "GoodsRoutes.h"
+
 #include "kit/base/Digest.h"
 #include "kit/base/Files.h"
 
@@ -190,6 +192,7 @@ struct DevServer::State {
     uint64_t releaseGeneration = 0;
     bool stopping = false;
     std::map<std::string, Reply> replies;
+    std::map<std::string, RouteHandler> routes;
     std::vector<ReceivedRequest> received;
 
     std::string baseUrl() const { return "http://" + options.host + ":" + std::to_string(port); }
@@ -198,6 +201,7 @@ struct DevServer::State {
     void readApiRoute(const httplib::Request& request, ReceivedRequest& received) const;
     bool checkSignature(const ReceivedRequest& received) const;
     std::optional<Reply> replyFor(const ReceivedRequest& received);
+    RouteHandler routeFor(const ReceivedRequest& received) const;
     std::optional<Reply> builtInReply(const ReceivedRequest& received) const;
     std::optional<Reply> fixtureReply(const ReceivedRequest& received) const;
     void serve(const httplib::Request& request, httplib::Response& response);
@@ -269,10 +273,22 @@ std::optional<Reply> DevServer::State::replyFor(const ReceivedRequest& received)
             }
         }
     }
+    if (auto handler = routeFor(received)) {
+        return handler(received);
+    }
     if (auto reply = fixtureReply(received)) {
         return reply;
     }
     return builtInReply(received);
+}
+
+RouteHandler DevServer::State::routeFor(const ReceivedRequest& received) const {
+    if (!received.isApi()) {
+        return {};
+    }
+    std::lock_guard lock(mutex);
+    auto found = routes.find(received.controller + "/" + received.action);
+    return found == routes.end() ? RouteHandler{} : found->second;
 }
 
 std::optional<Reply> DevServer::State::builtInReply(const ReceivedRequest& received) const {
@@ -371,6 +387,7 @@ void DevServer::State::serve(const httplib::Request& request, httplib::Response&
 
 DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     m_state->options = std::move(options);
+    addGoodsRoutes(*this);
 }
 
 DevServer::~DevServer() {
@@ -455,6 +472,11 @@ void DevServer::setReply(const std::string& path, std::string jsonBody) {
 
 void DevServer::setApiReply(const std::string& controllerAndAction, std::string jsonBody) {
     setReply(ApiRoot + controllerAndAction, std::move(jsonBody));
+}
+
+void DevServer::addRoute(const std::string& controllerAndAction, RouteHandler handler) {
+    std::lock_guard lock(m_state->mutex);
+    m_state->routes[controllerAndAction] = std::move(handler);
 }
 
 void DevServer::clearReplies() {

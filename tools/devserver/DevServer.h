@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -69,6 +70,10 @@ struct Options {
     bool verifySignatures = true;
 };
 
+// Answers one API route in code, for routes whose reply depends on what came before (accounts,
+// watched goods). Called on the server's thread; a handler guards its own state.
+using RouteHandler = std::function<Reply(const ReceivedRequest&)>;
+
 class DevServer {
 public:
     explicit DevServer(Options options);
@@ -94,6 +99,9 @@ public:
     void setApiReply(const std::string& controllerAndAction, std::string jsonBody);
     void clearReplies();
     void releaseHeldReplies();
+
+    // Answers "Controller/action" with the handler (a reply set by a test still wins).
+    void addRoute(const std::string& controllerAndAction, RouteHandler handler);
 
     std::vector<ReceivedRequest> requests() const;
     std::optional<ReceivedRequest> lastRequest() const;

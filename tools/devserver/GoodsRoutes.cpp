@@ -1,0 +1,61 @@
+#include "GoodsRoutes.h"
+
+#include "DevServer.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace devserver {
+
+namespace {
+
+constexpr int NotLoggedIn = 10001;
+constexpr const char* NotLoggedInMessage = "请先登录";
+constexpr int NoGoods = 10002;
+constexpr const char* NoGoodsMessage = "商品不存在";
+
+struct Watches {
+    std::mutex mutex;
+    // The goods ids each user (by sign) watches.
+    std::map<std::string, std::set<std::string>> byUser;
+};
+
+Reply json(const std::string& body) {
+    Reply reply;
+    reply.body = body;
+    return reply;
+}
+
+Reply watchReply(Watches& watches, const ReceivedRequest& request, bool watch) {
+    std::string sign = request.header("usersign").value_or("");
+    if (sign.empty()) {
+        return json(envelope(NotLoggedIn, NotLoggedInMessage));
+    }
+    std::string goods = request.pair("goods_id").value_or("");
+    if (goods.empty() || goods == "0") {
+        return json(envelope(NoGoods, NoGoodsMessage));
+    }
+    std::lock_guard lock(watches.mutex);
+    auto& watched = watches.byUser[sign];
+    if (watch) {
+        watched.insert(goods);
+    } else {
+        watched.erase(goods);
+    }
+    return json(envelope(0, ""));
+}
+
+} // namespace
+
+void addGoodsRoutes(DevServer& server) {
+    auto watches = std::make_shared<Watches>();
+    server.addRoute("Goods/addCollection",
+                    [watches](const ReceivedRequest& request) { return watchReply(*watches, request, true); });
+    server.addRoute("Goods/removeCollection",
+                    [watches](const ReceivedRequest& request) { return watchReply(*watches, request, false); });
+}
+
+} // namespace devserver
