@@ -59,6 +59,28 @@ constexpr std::string_view BaseKept = "/?&=+:!$'()*,;@";
 // In the path form a "?" would start a query and cut the pairs, so it is escaped there too.
 constexpr std::string_view FormKept = "/&=+:!$'()*,;@";
 
+// The path form escaped segment by segment. A segment of only "." or ".." would be read as a dot
+// segment by URL layers on the way and drop or move pairs, so its dots are escaped; the server
+// decodes each segment after splitting the path, and reads them back as they were.
+std::string escapePathForm(std::string_view form) {
+    std::string escaped;
+    bool first = true;
+    for (const std::string& segment : splitAtSlash(form)) {
+        if (!first) {
+            escaped += '/';
+        }
+        first = false;
+        if (segment == "." || segment == "..") {
+            for (size_t i = 0; i < segment.size(); ++i) {
+                escaped += "%2E";
+            }
+        } else {
+            escaped += escapeForUrl(segment, FormKept);
+        }
+    }
+    return escaped;
+}
+
 void setHeader(kit::HttpHeaders& headers, std::string field, std::string value) {
     auto sameName = [&](const auto& header) {
         return std::equal(header.first.begin(), header.first.end(), field.begin(), field.end(),
@@ -115,7 +137,7 @@ void MMHTTPRequest::initRequestWithStrU(std::string_view base, std::optional<std
         if (!base.empty() && base.back() != '/') {
             url += '/';
         }
-        url += escapeForUrl(*form, FormKept);
+        url += escapePathForm(*form);
     }
     m_url = url;
     m_request->url = url;

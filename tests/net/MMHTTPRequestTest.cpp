@@ -63,11 +63,12 @@ protected:
     bool runUntilReceived(size_t count) {
         return m_app.context().loop().runUntil([&] { return m_server->requestCount() >= count; }, 5);
     }
-    // Gives replies that should not come a few turns of the loop to show up.
+    // Turns the loop until no request is on the wire and a turn finds nothing left to run, so that
+    // replies that should not come have had their chance to show up.
     void drainLoop() {
-        for (int turn = 0; turn < 10; ++turn) {
-            m_app.context().loop().runOnce(0.01);
-        }
+        kit::RunLoop& loop = m_app.context().loop();
+        auto client = kit::HttpClient::shared();
+        ASSERT_TRUE(loop.runUntil([&] { return client->runningCount() == 0 && !loop.runOnce(); }, 5));
     }
     // Runs a request to its end and gives what the server received.
     devserver::ReceivedRequest roundTrip(const std::shared_ptr<MMHTTPRequest>& request) {
@@ -122,6 +123,25 @@ TEST_F(MMHTTPRequestTest, UrlTableOfTheFactories) {
     EXPECT_EQ(received.pair("keyword"), "连衣裙 夏");
     EXPECT_TRUE(received.signatureValid);
     EXPECT_EQ(received.target.find("//index.php"), std::string::npos);
+}
+
+TEST_F(MMHTTPRequestTest, PathFormValuesReachTheServerAsTheyWere) {
+    // Values a URL layer could read as dot segments or escapes must neither move nor drop a pair.
+    const MMHTTPRequest::Pairs cases[] = {
+        {{"keyword", "."}, {"page", "2"}},    {{"keyword", ".."}, {"page", "2"}},
+        {{"keyword", "%2e"}, {"page", "2"}},  {{"keyword", "%2E%2e"}, {"page", "2"}},
+        {{"keyword", "./x"}, {"page", "2"}},  {{"keyword", "../../x"}, {"page", "."}},
+        {{"keyword", "..."}, {"page", ".."}}, {{"keyword", "a b?#%"}, {"page", "2"}},
+    };
+    for (const auto& pairs : cases) {
+        m_owner = std::make_shared<Owner>();
+        std::string form = MMHTTPRequest::pathForm(pairs);
+        auto received = roundTrip(MMHTTPRequest::getWithBaseURLString(api("Goods/search"), form, m_owner));
+        EXPECT_EQ(received.controller, "Goods") << form;
+        EXPECT_EQ(received.action, "search") << form;
+        EXPECT_EQ(received.pairs, pairs) << form;
+        EXPECT_TRUE(received.signatureValid) << form;
+    }
 }
 
 TEST_F(MMHTTPRequestTest, SignatureDictionaryOfThePathForm) {

@@ -512,6 +512,9 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         }
         state->easy = easy;
         curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+        // The path goes out as given: curl would otherwise drop "." and ".." segments, and with them
+        // the pairs of a path form.
+        curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, state.get());
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, state->errorText.data());
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
