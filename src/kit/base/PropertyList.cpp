@@ -17,6 +17,14 @@ namespace {
 // libplist parses and frees nested containers recursively and overflows the stack on files nested
 // a hundred thousand deep; no list the app writes comes near this.
 constexpr size_t MaxNesting = 512;
+// A binary list may refer to one object from many places, and libplist (then the reader) copies
+// it for each: a few hundred bytes of containers that each hold the next one twice expand to
+// billions of objects. What a file may expand to is bounded by its size; a list written by the app
+// shares only equal texts and numbers and stays far below these.
+constexpr uint64_t ExpandedObjectsPerByte = 8;
+constexpr uint64_t ExpandedObjectsAtLeast = 4096;
+constexpr uint64_t ExpandedBytesPerByte = 64;
+constexpr uint64_t ExpandedBytesAtLeast = 1 << 20;
 // Property-list dates count seconds from 2001-01-01, ours from 1970-01-01.
 constexpr double ReferenceDateOffset = 978307200.0;
 
@@ -34,7 +42,8 @@ uint64_t readBigEndian(const unsigned char* bytes, size_t size) {
 }
 
 // Checks a binary list's object graph before libplist sees it: every reference inside the file,
-// no cycles, no deeper nesting than MaxNesting and plain texts as keys. Walks without recursion.
+// no cycles, no deeper nesting than MaxNesting, plain texts as keys, and a bounded size once every
+// shared object is copied where it is referred to. Walks without recursion.
 class BinaryNestingCheck {
 public:
     explicit BinaryNestingCheck(std::string_view bytes)
@@ -53,6 +62,8 @@ public:
         uint64_t top = readBigEndian(trailer + 16, 8);
         m_tableOffset = readBigEndian(trailer + 24, 8);
         m_objectsEnd = m_size - TrailerSize;
+        m_objectBudget = std::max(ExpandedObjectsAtLeast, m_size * ExpandedObjectsPerByte);
+        m_byteBudget = std::max(ExpandedBytesAtLeast, m_size * ExpandedBytesPerByte);
         if (m_offsetSize < 1 || m_offsetSize > 8 || m_referenceSize < 1 || m_referenceSize > 8 ||
             m_tableOffset < HeaderSize || m_tableOffset >= m_objectsEnd || m_objectCount == 0 ||
             m_objectCount > (m_objectsEnd - m_tableOffset) / m_offsetSize || top >= m_objectCount) {
@@ -62,6 +73,13 @@ public:
     }
 
 private:
+    // What an object becomes once every reference inside it is copied out: objects, and bytes of
+    // texts and data.
+    struct Expansion {
+        uint64_t objects = 0;
+        uint64_t bytes = 0;
+    };
+
     struct Frame {
         uint64_t object;
         size_t referencesAt;
@@ -69,6 +87,7 @@ private:
         uint64_t next;
         uint64_t keyCount;
         uint32_t height;
+        Expansion expansion;
     };
 
     enum : uint8_t { Unvisited, Open, Done };
@@ -76,6 +95,7 @@ private:
     bool walkFrom(uint64_t top) {
         m_state.assign(m_objectCount, Unvisited);
         m_height.assign(m_objectCount, 0);
+        m_expansion.assign(m_objectCount, Expansion{});
         std::vector<Frame> path;
         if (!enter(top, path)) {
             return false;
@@ -84,11 +104,16 @@ private:
             Frame& frame = path.back();
             if (frame.next == frame.referenceCount) {
                 uint32_t height = frame.height + 1;
+                Expansion expansion = frame.expansion;
                 m_state[frame.object] = Done;
                 m_height[frame.object] = height;
+                m_expansion[frame.object] = expansion;
                 path.pop_back();
                 if (!path.empty()) {
                     path.back().height = std::max(path.back().height, height);
+                    if (!addExpansion(path.back().expansion, expansion)) {
+                        return false;
+                    }
                 }
                 continue;
             }
@@ -104,13 +129,37 @@ private:
                     return false;
                 }
                 frame.height = std::max(frame.height, m_height[child]);
+                if (!addExpansion(frame.expansion, m_expansion[child])) {
+                    return false;
+                }
                 continue;
             }
             if (!enter(child, path)) {
                 return false;
             }
+            if (m_state[child] == Done && !addExpansion(path.back().expansion, m_expansion[child])) {
+                return false;
+            }
         }
         return true;
+    }
+
+    // Adds a child's expansion to its container's; false once either goes over the file's budget.
+    bool addExpansion(Expansion& into, const Expansion& child) const {
+        into.objects = std::min(into.objects + child.objects, m_objectBudget + 1);
+        into.bytes = std::min(into.bytes + child.bytes, m_byteBudget + 1);
+        return into.objects <= m_objectBudget && into.bytes <= m_byteBudget;
+    }
+
+    // The bytes a leaf's copy holds: the characters of a text, the bytes of data, a number's 8.
+    uint64_t leafBytes(size_t offset) const {
+        unsigned kind = m_bytes[offset] >> 4;
+        if (kind != 0x4 && kind != 0x5 && kind != 0x6) {
+            return 8;
+        }
+        auto counted = countAt(offset);
+        uint64_t count = counted ? std::min<uint64_t>(counted->first, m_size) : m_size;
+        return kind == 0x6 ? count * 2 : count;
     }
 
     std::optional<uint64_t> offsetOf(uint64_t object) const {
@@ -171,6 +220,7 @@ private:
         bool container = kind == 0xA || kind == 0xB || kind == 0xC || kind == 0xD;
         if (!container) {
             m_state[object] = Done;
+            m_expansion[object] = Expansion{1, leafBytes(*offset)};
             return true;
         }
         auto counted = countAt(*offset);
@@ -186,7 +236,7 @@ private:
             return false;
         }
         m_state[object] = Open;
-        path.push_back(Frame{object, at, count * perEntry, 0, kind == 0xD ? count : 0, 0});
+        path.push_back(Frame{object, at, count * perEntry, 0, kind == 0xD ? count : 0, 0, Expansion{1, 0}});
         return true;
     }
 
@@ -197,8 +247,11 @@ private:
     uint64_t m_objectCount = 0;
     uint64_t m_tableOffset = 0;
     uint64_t m_objectsEnd = 0;
+    uint64_t m_objectBudget = 0;
+    uint64_t m_byteBudget = 0;
     std::vector<uint8_t> m_state;
     std::vector<uint32_t> m_height;
+    std::vector<Expansion> m_expansion;
 };
 
 bool startsWith(std::string_view text, std::string_view prefix) {
@@ -254,6 +307,39 @@ bool isNegativeInteger(plist_t node) {
     return negative;
 }
 
+// The text with every invalid UTF-8 sequence replaced by U+FFFD. libplist converts texts to UTF-16
+// for binary lists and must not be handed broken sequences; the reader repairs what it reads the
+// same way, so that reading what was written gives the same value.
+std::string validUtf8(const std::string& text) {
+    std::string result;
+    result.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+        bool valid = length > 0 && i + length <= text.size();
+        uint32_t codePoint = length == 1 ? byte : length == 2 ? byte & 0x1F : length == 3 ? byte & 0x0F : byte & 0x07;
+        for (size_t k = 1; valid && k < length; ++k) {
+            auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            codePoint = (codePoint << 6) | (next & 0x3F);
+        }
+        if (valid && length > 1) {
+            static constexpr uint32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+            valid =
+                codePoint >= Smallest[length] && codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
+        }
+        if (valid) {
+            result.append(text, i, length);
+            i += length;
+        } else {
+            result += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return result;
+}
+
 std::optional<Value> valueOfNode(plist_t node, size_t depth);
 
 std::optional<Value> objectOfDict(plist_t node, size_t depth) {
@@ -277,7 +363,7 @@ std::optional<Value> objectOfDict(plist_t node, size_t depth) {
             complete = false;
             break;
         }
-        object[key] = std::move(*member);
+        object[validUtf8(key)] = std::move(*member);
     }
     std::free(iterator);
     return complete ? std::optional<Value>(std::move(object)) : std::nullopt;
@@ -309,7 +395,7 @@ std::optional<Value> valueOfNode(plist_t node, size_t depth) {
     case PLIST_KEY: {
         uint64_t length = 0;
         const char* text = plist_get_string_ptr(node, &length);
-        return Value(text ? std::string(text, length) : std::string());
+        return Value(text ? validUtf8(std::string(text, length)) : std::string());
     }
     case PLIST_BOOLEAN: {
         uint8_t flag = 0;
@@ -349,38 +435,6 @@ std::optional<Value> valueOfNode(plist_t node, size_t depth) {
     default:
         return std::nullopt;
     }
-}
-
-// The text with every invalid UTF-8 sequence replaced by U+FFFD; libplist converts texts to UTF-16
-// for binary lists and must not be handed broken sequences.
-std::string validUtf8(const std::string& text) {
-    std::string result;
-    result.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
-        bool valid = length > 0 && i + length <= text.size();
-        uint32_t codePoint = length == 1 ? byte : length == 2 ? byte & 0x1F : length == 3 ? byte & 0x0F : byte & 0x07;
-        for (size_t k = 1; valid && k < length; ++k) {
-            auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        if (valid && length > 1) {
-            static constexpr uint32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-            valid =
-                codePoint >= Smallest[length] && codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
-        }
-        if (valid) {
-            result.append(text, i, length);
-            i += length;
-        } else {
-            result += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return result;
 }
 
 Node stringNode(const std::string& text) {

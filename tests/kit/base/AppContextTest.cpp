@@ -1,8 +1,10 @@
 #include "kit/base/AppContext.h"
+#include "kit/base/Files.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Settings.h"
 
+#include "BinaryPlist.h"
 #include "TestApp.h"
 
 #include <gtest/gtest.h>
@@ -72,4 +74,22 @@ TEST(AppContext, ClockOfTheAppIsTheManualClockOfTheTest) {
     EXPECT_DOUBLE_EQ(app.context().now(), 1000);
     app.advance(2.5);
     EXPECT_DOUBLE_EQ(kit::AppContext::current().now(), 1002.5);
+}
+
+TEST(AppContext, LaunchesWithDefaultSettingsWhenTheSettingsFileWouldExpandWithoutEnd) {
+    testing_support::TestApp app;
+    app.context().settings().setString("nickname", "小明");
+    app.relaunch();
+    ASSERT_EQ(app.context().settings().stringForKey("nickname"), "小明");
+    // Three hundred bytes standing for 2^80 objects: read at every launch, refused at once.
+    std::filesystem::path file = app.context().folders().preferences() / "com.zorva.app.plist";
+    ASSERT_TRUE(kit::fileExists(file));
+    ASSERT_TRUE(kit::writeFileAtomically(file, testing_support::doublingPlist(80)));
+
+    app.relaunch();
+    kit::Settings& settings = app.context().settings();
+    EXPECT_FALSE(settings.hasKey("nickname"));
+    settings.setInteger("launches", 1);
+    app.relaunch();
+    EXPECT_EQ(app.context().settings().integerForKey("launches"), 1);
 }

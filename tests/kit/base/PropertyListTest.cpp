@@ -1,6 +1,7 @@
 #include "kit/base/PropertyList.h"
 #include "kit/base/Files.h"
 
+#include "BinaryPlist.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,40 @@ TEST(PropertyList, DeeplyNestedFilesAreRefusedNotOverflowed) {
         deep = Value::array({deep});
     }
     EXPECT_FALSE(kit::serializePropertyList(deep));
+}
+
+TEST(PropertyList, SharedObjectsThatWouldExpandFarBeyondTheFileAreRefused) {
+    using testing_support::doublingPlist;
+    // A few shared levels are fine and read as the copies they stand for.
+    Value expected = "x";
+    for (int level = 0; level < 6; ++level) {
+        expected = Value::array({expected, expected});
+    }
+    EXPECT_EQ(kit::parsePropertyList(doublingPlist(6)), expected);
+
+    // Twenty-four levels, a billion copies deeper down: refused before anything is copied.
+    for (int levels : {24, 40, 120}) {
+        std::string bytes = doublingPlist(levels);
+        EXPECT_LT(bytes.size(), 1000u);
+        EXPECT_FALSE(kit::parsePropertyList(bytes)) << levels;
+    }
+    // Few objects, but a long text copied a thousand times.
+    EXPECT_TRUE(kit::parsePropertyList(doublingPlist(3, std::string(4000, 't'))));
+    EXPECT_FALSE(kit::parsePropertyList(doublingPlist(10, std::string(4000, 't'))));
+}
+
+TEST(PropertyList, BrokenTextIsMendedOnReadingSoThatReadingIsAFixedPoint) {
+    // {"\xEB": "v"} as a 53-byte binary list: the key is not UTF-8.
+    std::string bytes = testing_support::binaryPlist({"\xD1\x01\x02", "\x51\xEB", "\x51v"});
+    ASSERT_EQ(bytes.size(), 53u);
+    std::optional<Value> read = kit::parsePropertyList(bytes);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, Value({{"\xEF\xBF\xBD", "v"}}));
+    EXPECT_EQ(kit::parsePropertyList(*kit::serializePropertyList(*read)), read);
+
+    std::optional<Value> text = kit::parsePropertyList(testing_support::binaryPlist({"\x53"
+                                                                                     "a\xC0\xAF"}));
+    EXPECT_EQ(text, Value("a\xEF\xBF\xBD\xEF\xBF\xBD"));
 }
 
 TEST(PropertyList, ValueHoldingNullIsNotWrittenAndOldFileStays) {
