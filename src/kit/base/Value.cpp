@@ -11,6 +11,36 @@ namespace kit {
 
 namespace {
 
+// Copying, comparing and writing a value recurse once per level of nesting, so a reply nested
+// deeper than any the server sends would overflow the stack later; it is refused as malformed.
+constexpr size_t MaxNesting = 512;
+
+// Whether no array or object in the text opens deeper than MaxNesting. Brackets inside strings do
+// not count; the text need not be valid JSON (the parser decides that).
+bool nestingWithinLimit(std::string_view text) {
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MaxNesting) {
+                return false;
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
 std::string_view skipSpaces(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) {
@@ -41,7 +71,7 @@ int64_t leadingInteger(std::string_view text) {
     }
     if (negative) {
         return (overflow || magnitude > static_cast<uint64_t>(INT64_MAX) + 1) ? INT64_MIN
-                                                                             : static_cast<int64_t>(0 - magnitude);
+                                                                              : static_cast<int64_t>(0 - magnitude);
     }
     return (overflow || magnitude > static_cast<uint64_t>(INT64_MAX)) ? INT64_MAX : static_cast<int64_t>(magnitude);
 }
@@ -73,6 +103,9 @@ int64_t truncated(double number) {
 } // namespace
 
 std::optional<Value> parseValue(std::string_view bytes) {
+    if (!nestingWithinLimit(bytes)) {
+        return std::nullopt;
+    }
     Value parsed = Value::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (parsed.is_discarded()) {
         return std::nullopt;
@@ -92,9 +125,13 @@ const Value* member(const Value& object, std::string_view key) {
     return found == object.end() ? nullptr : &*found;
 }
 
-bool hasMember(const Value& object, std::string_view key) { return member(object, key) != nullptr; }
+bool hasMember(const Value& object, std::string_view key) {
+    return member(object, key) != nullptr;
+}
 
-bool isNull(const Value* value) { return value != nullptr && value->is_null(); }
+bool isNull(const Value* value) {
+    return value != nullptr && value->is_null();
+}
 
 std::optional<int64_t> integerOf(const Value& value) {
     if (value.is_number_integer()) {
@@ -171,7 +208,8 @@ std::optional<std::string> textOf(const Value& value) {
         return value.get<std::string>();
     }
     if (value.is_number_integer()) {
-        return value.is_number_unsigned() ? std::to_string(value.get<uint64_t>()) : std::to_string(value.get<int64_t>());
+        return value.is_number_unsigned() ? std::to_string(value.get<uint64_t>())
+                                          : std::to_string(value.get<int64_t>());
     }
     if (value.is_number_float()) {
         return numberText(value.get<double>());

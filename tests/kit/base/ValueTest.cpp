@@ -13,6 +13,31 @@ TEST(Value, MalformedJsonGivesNoValue) {
     EXPECT_TRUE(kit::parseValue("null")->is_null());
 }
 
+TEST(Value, RepliesNestedTooDeepAreMalformed) {
+    auto nested = [](size_t depth, const std::string& open, const std::string& close) {
+        std::string text;
+        for (size_t i = 0; i < depth; ++i) {
+            text += open;
+        }
+        text += "1";
+        for (size_t i = 0; i < depth; ++i) {
+            text += close;
+        }
+        return text;
+    };
+    // Deep enough to overflow the stack when copied or written, had it been read.
+    EXPECT_FALSE(kit::parseValue(nested(200000, "[", "]")));
+    EXPECT_FALSE(kit::parseValue(nested(513, "{\"a\":", "}")));
+
+    std::optional<Value> deepest = kit::parseValue(nested(512, "[", "]"));
+    ASSERT_TRUE(deepest.has_value());
+    Value copy = *deepest;
+    EXPECT_EQ(kit::serializeValue(copy), nested(512, "[", "]"));
+    // Brackets inside texts are not nesting.
+    std::string text = "{\"t\":\"" + std::string(1000, '[') + "\\\"{\"}";
+    EXPECT_EQ(kit::parseValue(text), Value({{"t", std::string(1000, '[') + "\"{"}}));
+}
+
 TEST(Value, NullIsDistinctFromMissing) {
     Value object = *kit::parseValue(R"({"a": null, "b": 1})");
     EXPECT_TRUE(kit::isNull(kit::member(object, "a")));
