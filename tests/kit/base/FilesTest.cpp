@@ -1,6 +1,7 @@
-#include "kit/base/AppFolders.h"
 #include "kit/base/Files.h"
+#include "kit/base/AppFolders.h"
 
+#include "FileSizeLimit.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -27,15 +28,16 @@ TEST(Files, AtomicWriteReplacesWholeFileWithPrivatePermissions) {
 
 TEST(Files, FailedWriteLeavesTheOldFile) {
     testing_support::TempFolder temp;
-    auto folder = temp.path() / "locked";
-    ASSERT_TRUE(kit::writeFileAtomically(folder / "settings.plist", "old"));
-    ::chmod(folder.c_str(), 0500);
-    bool written = kit::writeFileAtomically(folder / "settings.plist", "new");
-    ::chmod(folder.c_str(), 0700);
-    if (::geteuid() != 0) { // root ignores folder permissions
-        EXPECT_FALSE(written);
-        EXPECT_EQ(*kit::readFile(folder / "settings.plist"), "old");
+    auto file = temp.path() / "locked" / "settings.plist";
+    ASSERT_TRUE(kit::writeFileAtomically(file, "old"));
+    bool written = true;
+    {
+        testing_support::FileSizeLimit limit(1024);
+        written = kit::writeFileAtomically(file, std::string(4096, 'n'));
     }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(*kit::readFile(file), "old");
+    EXPECT_EQ(kit::listFolder(file.parent_path()), std::vector<std::string>{"settings.plist"});
     EXPECT_FALSE(kit::readFile(temp.path() / "missing").has_value());
 }
 

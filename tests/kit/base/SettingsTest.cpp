@@ -2,12 +2,12 @@
 #include "kit/base/Files.h"
 #include "kit/base/PropertyList.h"
 
+#include "FileSizeLimit.h"
 #include "TempFolder.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,15 +115,11 @@ TEST_F(SettingsFile, FailedWriteKeepsTheOldFile) {
     // A write that runs out of room (here the file size limit) fails as a full disk would.
     Settings settings(file());
     settings.setData("big", std::string(64 * 1024, 'x'));
-    rlimit original{};
-    getrlimit(RLIMIT_FSIZE, &original);
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = original;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
-    bool written = settings.synchronize();
-    setrlimit(RLIMIT_FSIZE, &original);
-    std::signal(SIGXFSZ, previousHandler);
+    bool written = true;
+    {
+        testing_support::FileSizeLimit limit(4096);
+        written = settings.synchronize();
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ(*kit::readFile(file()), before);
