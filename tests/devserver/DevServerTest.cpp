@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -145,7 +146,12 @@ TEST_F(DevServerTest, HeldReplyWaitsUntilReleased) {
     m_server->setReply("/pv.php", held);
     auto pending =
         std::async(std::launch::async, [this] { return m_client->Post("/pv.php", "type=pv", "text/plain"); });
-    EXPECT_EQ(pending.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    // Once the server has the request, it is held: no reply has gone out.
+    for (int turn = 0; m_server->requestCount() == 0 && turn < 10000; ++turn) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(m_server->requestCount(), 1u);
+    EXPECT_EQ(pending.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
     m_server->releaseHeldReplies();
     auto result = pending.get();
     ASSERT_TRUE(result);

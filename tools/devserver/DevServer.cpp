@@ -205,7 +205,7 @@ struct DevServer::State {
     std::optional<Reply> builtInReply(const ReceivedRequest& received) const;
     std::optional<Reply> fixtureReply(const ReceivedRequest& received) const;
     void serve(const httplib::Request& request, httplib::Response& response);
-    void waitWhileHeld();
+    void waitWhileHeld(uint64_t generation);
 };
 
 ReceivedRequest DevServer::State::record(const httplib::Request& request) const {
@@ -351,17 +351,20 @@ std::optional<Reply> DevServer::State::fixtureReply(const ReceivedRequest& recei
     return reply;
 }
 
-void DevServer::State::waitWhileHeld() {
+// Waits for a release after `generation`, the one current when the request was recorded: a test
+// that saw the request arrive and released it at once must not leave it held.
+void DevServer::State::waitWhileHeld(uint64_t generation) {
     std::unique_lock lock(mutex);
-    uint64_t generation = releaseGeneration;
     released.wait(lock, [&] { return stopping || releaseGeneration != generation; });
 }
 
 void DevServer::State::serve(const httplib::Request& request, httplib::Response& response) {
     ReceivedRequest received = record(request);
+    uint64_t generation = 0;
     {
         std::lock_guard lock(mutex);
         this->received.push_back(received);
+        generation = releaseGeneration;
     }
     if (received.isApi() && options.verifySignatures && !received.signatureValid) {
         response.set_content(envelope(SignatureErrno, "签名错误"), "application/json; charset=utf-8");
@@ -374,7 +377,7 @@ void DevServer::State::serve(const httplib::Request& request, httplib::Response&
         return;
     }
     if (reply->hold) {
-        waitWhileHeld();
+        waitWhileHeld(generation);
     }
     response.status = reply->status;
     for (const auto& [name, value] : reply->headers) {

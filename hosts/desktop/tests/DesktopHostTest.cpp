@@ -61,7 +61,7 @@ TEST(DesktopHost, ClickOnAButtonThroughXChangesTheShownScreen) {
     // A click beside the button changes nothing, so no new picture is shown.
     shown = host.frameNumber();
     desktoptest::clickAt(host, {20, 500});
-    desktoptest::spinFor(0.3);
+    desktoptest::settle();
     EXPECT_EQ(host.frameNumber(), shown);
 }
 

@@ -219,7 +219,7 @@ TEST_F(DesktopNotificationsTest, WithoutANotificationServiceTheAppRunsOn) {
         setMinimized(*host, true);
         advance(20);
         EXPECT_TRUE(desktoptest::spinUntil([&] { return logged > 0; }));
-        desktoptest::spinFor(0.2);
+        desktoptest::settle();
         EXPECT_EQ(logged, 1);
         auto notifications = kit::NotificationService::shared();
         ASSERT_EQ(notifications->presented().size(), 2u);

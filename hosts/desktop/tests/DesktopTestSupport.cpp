@@ -32,9 +32,13 @@ bool spinUntil(const std::function<bool()>& condition, double seconds) {
     return true;
 }
 
-void spinFor(double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    spinUntil([&] { return std::chrono::steady_clock::now() >= until; }, seconds + 1);
+void settle() {
+    if (GdkDisplay* display = gdk_display_get_default(); display && GDK_IS_X11_DISPLAY(display)) {
+        XSync(GDK_DISPLAY_XDISPLAY(display), False);
+    }
+    // Bounded, in case some source keeps itself ready for good.
+    for (int turn = 0; turn < 10000 && g_main_context_iteration(nullptr, FALSE); ++turn) {
+    }
 }
 
 bool waitForWindow(desktop::DesktopHost& host) {

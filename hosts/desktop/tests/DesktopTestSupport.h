@@ -24,7 +24,10 @@ bool openDisplay();
 
 // Turns the main loop until `condition` holds or `seconds` of real time pass.
 bool spinUntil(const std::function<bool()>& condition, double seconds = 10);
-void spinFor(double seconds);
+// Turns the main loop until the X server has handled every request sent so far (input events
+// included) and no source is ready: what those requests cause has happened. For checks that
+// something did not happen.
+void settle();
 
 // The window is on screen and has shown its first picture.
 bool waitForWindow(desktop::DesktopHost& host);

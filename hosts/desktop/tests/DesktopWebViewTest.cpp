@@ -73,8 +73,8 @@ TEST(DesktopWebView, PageIsShownByTheEngineAndTheDelegateHearsTheLoad) {
     // A navigation of the page is put to the delegate, which can refuse it.
     recorder->calls.clear();
     web->evaluateJavaScript("location.href = 'http://127.0.0.1/refused'; 'ok'");
-    desktoptest::spinFor(0.3);
-    ASSERT_FALSE(recorder->calls.empty());
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return !recorder->calls.empty(); }));
+    desktoptest::settle();
     EXPECT_EQ(recorder->calls.front(), "should http://127.0.0.1/refused");
     EXPECT_EQ(std::count(recorder->calls.begin(), recorder->calls.end(), "start"), 0);
     EXPECT_EQ(web->currentURL(), "http://127.0.0.1/shop");

@@ -119,9 +119,10 @@ protected:
     void waitFor(const Outcome& outcome) {
         ASSERT_TRUE(loop.runUntil([&] { return outcome.ended(); }, 10)) << "no reply in 10 s of real time";
     }
-    // Turns the loop a little so that anything wrongly delivered would show.
+    // Turns the loop until no request is on the wire and a turn finds nothing left to run, so that
+    // anything wrongly delivered has shown.
     void settle() {
-        loop.runUntil([] { return false; }, 0.2);
+        ASSERT_TRUE(loop.runUntil([&] { return client.runningCount() == 0 && !loop.runOnce(); }, 10));
     }
 
     kit::HttpRequest get(const std::string& path) {

@@ -150,7 +150,8 @@ TEST_F(ImageLoaderTest, OverlappingLoadsShareOneDownloadAndCancelledOnesHearNoth
     load->cancel();
     server.release();
     waitFor(alsoKept);
-    loop.runUntil([] { return false; }, 0.1);
+    // The download is over and nothing is left to run: a delivery to the cancelled load would have shown.
+    ASSERT_TRUE(loop.runUntil([&] { return client->runningCount() == 0 && !loop.runOnce(); }, 10));
 
     EXPECT_EQ(kept.count, 1);
     EXPECT_TRUE(kept.image);
