@@ -3,29 +3,30 @@
 // links and, for group-buy articles, the goods with its prices. The article lists keep archives of
 // article lists as their caches.
 
-// The channel list is kept as the server sent it, so the record needs the complete value type.
-#include "kit/base/KeyedArchive.h"
+#include "RecordFields.h"
 
+// The channel list is kept as the server sent it, so the record needs the complete value type.
 #include <nlohmann/json.hpp>
 
 #include "kit/base/Value.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 class AttrInfo;
 
-class ArticleModel : public kit::Archivable {
+class ArticleModel : public ArchivedRecord<ArticleModel> {
 public:
     static constexpr const char* ArchiveClassName = "ArticleModel";
-    static std::shared_ptr<ArticleModel> initWithArchive(const kit::ArchiveReader& archive);
-    std::string archiveClassName() const override { return ArchiveClassName; }
-    void encodeWithArchive(kit::ArchiveWriter& archive) const override;
 
     // One article object of a reply; nothing when its id or title is missing or empty.
     static std::shared_ptr<ArticleModel> jsonPaserOneArticleWithDictionary(const kit::Value& dictionary);
+
+    // The field table: equality, the keyed archive and the article reader's keys.
+    static std::span<const RecordField<ArticleModel>> fields();
 
     std::string article_id;
     std::string article_title;
@@ -52,6 +53,4 @@ public:
     double price = 0;
     double group_price = 0;
     double tg_user_count = 0;
-
-    bool operator==(const ArticleModel& other) const;
 };

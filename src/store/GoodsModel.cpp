@@ -136,17 +136,3 @@ constexpr RecordField<GoodsModel> GoodsFields[] = {
 std::span<const RecordField<GoodsModel>> GoodsModel::fields() {
     return GoodsFields;
 }
-
-bool GoodsModel::operator==(const GoodsModel& other) const {
-    return sameFields(fields(), *this, other);
-}
-
-std::shared_ptr<GoodsModel> GoodsModel::initWithArchive(const kit::ArchiveReader& archive) {
-    auto goods = std::make_shared<GoodsModel>();
-    decodeFields(fields(), *goods, archive);
-    return goods;
-}
-
-void GoodsModel::encodeWithArchive(kit::ArchiveWriter& archive) const {
-    encodeFields(fields(), *this, archive);
-}

@@ -3,7 +3,7 @@
 // screens and the caches pass it around. Filled by the goods readers of MMJsonPaserManager, from a
 // stored reminder row, or from its keyed archive; the lists change a few fields in place.
 
-#include "kit/base/KeyedArchive.h"
+#include "RecordFields.h"
 
 #include "kit/base/Value.h"
 
@@ -16,14 +16,10 @@
 
 class ShopModel;
 class TagModel;
-template <class Record> struct RecordField;
 
-class GoodsModel : public kit::Archivable {
+class GoodsModel : public ArchivedRecord<GoodsModel> {
 public:
     static constexpr const char* ArchiveClassName = "GoodsModel";
-    static std::shared_ptr<GoodsModel> initWithArchive(const kit::ArchiveReader& archive);
-    std::string archiveClassName() const override { return ArchiveClassName; }
-    void encodeWithArchive(kit::ArchiveWriter& archive) const override;
 
     // A goods item rebuilt from a reminder row (the dictionary the reminder table reads back).
     static std::shared_ptr<GoodsModel> initWithDictionary(const kit::Value& row);
@@ -78,7 +74,4 @@ public:
     std::string details_words;
     int64_t hotGoods_count = 0;
     bool showNewTag = false;
-
-    // Field by field, the shop and the tags by their contents.
-    bool operator==(const GoodsModel& other) const;
 };

@@ -6,6 +6,50 @@
 
 #include <optional>
 
+namespace {
+
+// The id, the goods name and the picture are needed: missing, empty or not a text refuses the
+// item, null lets it through empty.
+bool neededText(std::string& field, const kit::Value* found) {
+    if (kit::isNull(found)) {
+        return true;
+    }
+    std::optional<std::string> text = found ? kit::textOf(*found) : std::nullopt;
+    if (!text || text->empty()) {
+        return false;
+    }
+    field = std::move(*text);
+    return true;
+}
+
+// Every item has a shop, an empty one when the reply has no "shop" object.
+bool readShop(std::shared_ptr<ShopModel>& shop, const kit::Value* found) {
+    shop = ShopModel::initShop();
+    if (found && found->is_object()) {
+        readReplyFields(ShopModel::fields(), *shop, *found, ShopModel::GroupShop);
+    }
+    return true;
+}
+
+constexpr RecordField<GroupModel> GroupFields[] = {
+    field<&GroupModel::article_id>().reply<neededText>("article_id"),
+    field<&GroupModel::goods_name>().reply<neededText>("goods_name"),
+    field<&GroupModel::goods_image>().reply<neededText>("goods_image"),
+    field<&GroupModel::price>().reply("price"),
+    field<&GroupModel::group_price>().reply("new_price1"),
+    field<&GroupModel::market_price>().reply("new_price2"),
+    field<&GroupModel::tg_start_time>().reply("tg_start_time"),
+    field<&GroupModel::tg_end_time>().reply("tg_end_time"),
+    field<&GroupModel::tg_user_count>().reply("tg_user_count"),
+    field<&GroupModel::shopModel>().reply<readShop>("shop"),
+};
+
+} // namespace
+
+std::span<const RecordField<GroupModel>> GroupModel::fields() {
+    return GroupFields;
+}
+
 std::shared_ptr<GroupModel> GroupModel::jsonPaserOneGroupWithDictionary(const kit::Value& dictionary) {
     return initWithDictionary(dictionary);
 }
@@ -15,33 +59,5 @@ std::shared_ptr<GroupModel> GroupModel::initWithDictionary(const kit::Value& dic
         return nullptr;
     }
     auto group = std::make_shared<GroupModel>();
-    for (auto [key, field] : {std::pair{"article_id", &group->article_id}, std::pair{"goods_name", &group->goods_name},
-                              std::pair{"goods_image", &group->goods_image}}) {
-        const kit::Value* value = kit::member(dictionary, key);
-        if (value && value->is_null()) {
-            continue;
-        }
-        std::optional<std::string> text = value ? kit::textOf(*value) : std::nullopt;
-        if (!text || text->empty()) {
-            return nullptr;
-        }
-        *field = *text;
-    }
-    group->price = kit::readDouble(dictionary, "price");
-    group->group_price = kit::readDouble(dictionary, "new_price1");
-    group->market_price = kit::readDouble(dictionary, "new_price2");
-    group->tg_start_time = kit::readText(dictionary, "tg_start_time");
-    group->tg_end_time = kit::readText(dictionary, "tg_end_time");
-    group->tg_user_count = kit::readDouble(dictionary, "tg_user_count");
-
-    group->shopModel = ShopModel::initShop();
-    if (const kit::Value* shop = kit::member(dictionary, "shop"); shop && shop->is_object()) {
-        group->shopModel->shopID = kit::readInteger(*shop, "shop_id");
-        group->shopModel->shopName = kit::readText(*shop, "shop_name");
-        group->shopModel->shopIntro = kit::readText(*shop, "intro");
-        if (const kit::Value* avatar = kit::member(*shop, "avatar")) {
-            group->shopModel->tinyLogo = kit::readText(*avatar, "tiny");
-        }
-    }
-    return group;
+    return readReplyFields(fields(), *group, dictionary) ? group : nullptr;
 }

@@ -2,9 +2,12 @@
 // One group-buy article: a goods item offered at a group price until an end time, with its buyer
 // count and shop. Shown by the group-buy rows of the home page block and the group-buy list.
 
+#include "RecordFields.h"
+
 #include "kit/base/Value.h"
 
 #include <memory>
+#include <span>
 #include <string>
 
 class ShopModel;
@@ -15,6 +18,9 @@ public:
     // missing or empty (a null one is let through empty).
     static std::shared_ptr<GroupModel> initWithDictionary(const kit::Value& dictionary);
     static std::shared_ptr<GroupModel> jsonPaserOneGroupWithDictionary(const kit::Value& dictionary);
+
+    // The field table of the reader.
+    static std::span<const RecordField<GroupModel>> fields();
 
     std::string article_id;
     std::string goods_name;

@@ -70,11 +70,7 @@ TagEntry readGoodsTag(const kit::Value& entry, std::shared_ptr<TagModel>& made) 
     std::shared_ptr<TagModel> tag = TagModel::initTag();
     tag->tag_id = tagID ? kit::integerOf(*tagID).value_or(0) : 0;
     tag->tagName = tagName ? tagName->get<std::string>() : std::string();
-    tag->followed_num = kit::readInteger(entry, "followed_num", tag->followed_num);
-    tag->effectCnt = kit::readInteger(entry, "valid_num", tag->effectCnt);
-    tag->tagDesc = kit::readText(entry, "tag_desc", tag->tagDesc);
-    tag->cellTemplate = kit::readInteger(entry, "temp_template", tag->cellTemplate);
-    tag->tagType = kit::readInteger(entry, "tag_type", tag->tagType);
+    readReplyFields(TagModel::fields(), *tag, entry, TagModel::GoodsTag);
     tag->nameWidth = kit::ui::TextLayout::measureLine(tag->tagName, kit::ui::Font::system(10)).width + 2;
     made = std::move(tag);
     return TagEntry::Made;

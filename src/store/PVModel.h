@@ -2,26 +2,25 @@
 // The views counted on one page, with the positions tapped on it, as the statistics tables hold
 // them until upload.
 
-#include "kit/base/KeyedArchive.h"
+#include "RecordFields.h"
 
 #include "PosModel.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
-class PVModel : public kit::Archivable {
+class PVModel : public ArchivedRecord<PVModel> {
 public:
     static constexpr const char* ArchiveClassName = "PVModel";
-    static std::shared_ptr<PVModel> initWithArchive(const kit::ArchiveReader& archive);
-    std::string archiveClassName() const override { return ArchiveClassName; }
-    void encodeWithArchive(kit::ArchiveWriter& archive) const override;
+
+    // The field table: equality and the keyed archive.
+    static std::span<const RecordField<PVModel>> fields();
 
     std::string pvID;
     int64_t pvCnt = 0;
     int64_t pvLastUdp = 0;
     std::vector<std::shared_ptr<PosModel>> posArray;
-
-    bool operator==(const PVModel& other) const;
 };

@@ -1,21 +1,16 @@
 #include "PosModel.h"
 
-std::shared_ptr<PosModel> PosModel::initWithArchive(const kit::ArchiveReader& archive) {
-    auto position = std::make_shared<PosModel>();
-    position->pvID = archive.decodeText("pvID");
-    position->posID = archive.decodeText("posID");
-    position->posCnt = archive.decodeInteger("posCnt");
-    position->posLastUdp = archive.decodeInteger("posLastUdp");
-    return position;
-}
+namespace {
 
-void PosModel::encodeWithArchive(kit::ArchiveWriter& archive) const {
-    archive.encodeText("pvID", pvID);
-    archive.encodeText("posID", posID);
-    archive.encodeInteger("posCnt", posCnt);
-    archive.encodeInteger("posLastUdp", posLastUdp);
-}
+constexpr RecordField<PosModel> PositionFields[] = {
+    field<&PosModel::pvID>("pvID"),
+    field<&PosModel::posID>("posID"),
+    field<&PosModel::posCnt>("posCnt"),
+    field<&PosModel::posLastUdp>("posLastUdp"),
+};
 
-bool PosModel::operator==(const PosModel& other) const {
-    return pvID == other.pvID && posID == other.posID && posCnt == other.posCnt && posLastUdp == other.posLastUdp;
+} // namespace
+
+std::span<const RecordField<PosModel>> PosModel::fields() {
+    return PositionFields;
 }

@@ -3,20 +3,21 @@
 // texts): kept in the shop-attribute table and the "ShopProCacheData" archive, read by the mall
 // web pages.
 
-#include "kit/base/KeyedArchive.h"
+#include "RecordFields.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
-class RealShopModel : public kit::Archivable {
+class RealShopModel : public ArchivedRecord<RealShopModel> {
 public:
     static constexpr const char* ArchiveClassName = "RealShopModel";
-    static std::shared_ptr<RealShopModel> initWithArchive(const kit::ArchiveReader& archive);
-    std::string archiveClassName() const override { return ArchiveClassName; }
-    void encodeWithArchive(kit::ArchiveWriter& archive) const override;
 
     static std::shared_ptr<RealShopModel> initRealShopModel();
+
+    // The field table: equality and the keyed archive.
+    static std::span<const RecordField<RealShopModel>> fields();
 
     std::string shopName;
     int64_t shopID = 0;
@@ -26,6 +27,4 @@ public:
     std::string goodsPay;
     int64_t supPostagePrice = 0;
     std::string tryCenterUrl;
-
-    bool operator==(const RealShopModel& other) const;
 };

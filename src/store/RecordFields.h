@@ -3,7 +3,11 @@
 // archived under (or none) and the reply key it is read from (or none). The record's equality,
 // its keyed archive and its reply readers all walk this one list, so a field is declared once.
 //
-// Declaring a record's fields, in the record's .cpp (`GoodsModel.cpp` is the full example):
+// Declaring a record's fields. An archived record derives from ArchivedRecord<Record> (at the end
+// of this file), which gives it its keyed archive and its equality; it names its
+// `ArchiveClassName`. Every record with a table declares in its header
+//     static std::span<const RecordField<ShopModel>> fields();
+// and defines the table in its .cpp (`GoodsModel.cpp` is the full example):
 //
 //     constexpr RecordField<ShopModel> ShopFields[] = {
 //         field<&ShopModel::shopID>("uid").reply("shop_id"),        // archived as "uid", read from "shop_id"
@@ -11,14 +15,11 @@
 //         field<&ShopModel::followNum>(),                           // compared only: not archived, not read
 //     };
 //     std::span<const RecordField<ShopModel>> ShopModel::fields() { return ShopFields; }
-//     bool ShopModel::operator==(const ShopModel& o) const { return sameFields(fields(), *this, o); }
-//     void ShopModel::encodeWithArchive(kit::ArchiveWriter& a) const { encodeFields(fields(), *this, a); }
-//     std::shared_ptr<ShopModel> ShopModel::initWithArchive(const kit::ArchiveReader& a) {
-//         auto shop = initShop(); decodeFields(fields(), *shop, a); return shop; }
 //
-// and in the header `static std::span<const RecordField<ShopModel>> fields();` (forward-declare
-// `template <class Record> struct RecordField;`). List every member, also those neither archived
-// nor read, so that equality sees them; declaration order is the archive's and the readers' order.
+// List every member, also those neither archived nor read, so that equality sees them; the
+// table's order is the readers' order. A record that derives from another record lists the base's
+// members too, naming itself: `field<&SubChannelModel::name, ChannelModel>("name")`. Add the
+// record to the table-driven archive test (tests/store/RecordFieldsTest.cpp).
 //
 // Field kinds: int64_t, double, bool, std::string, kit::Value, std::vector<std::string>, and
 // records held as std::shared_ptr<R> or std::vector<std::shared_ptr<R>> (archived with their own
@@ -130,41 +131,33 @@ bool sameMember(const std::vector<std::shared_ptr<T>>& first, const std::vector<
     return sameRecords(first, second);
 }
 
-template <auto Member>
-bool same(const typename MemberOf<decltype(Member)>::Record& first,
-          const typename MemberOf<decltype(Member)>::Record& second) {
+template <auto Member, class Record> bool same(const Record& first, const Record& second) {
     return sameMember(first.*Member, second.*Member);
 }
-template <auto Member>
-void encode(const typename MemberOf<decltype(Member)>::Record& record, kit::ArchiveWriter& archive,
-            const std::string& key) {
+template <auto Member, class Record>
+void encode(const Record& record, kit::ArchiveWriter& archive, const std::string& key) {
     encodeMember(archive, key, record.*Member);
 }
-template <auto Member>
-void decode(typename MemberOf<decltype(Member)>::Record& record, const kit::ArchiveReader& archive,
-            const std::string& key) {
+template <auto Member, class Record>
+void decode(Record& record, const kit::ArchiveReader& archive, const std::string& key) {
     decodeMember(archive, key, record.*Member);
 }
-template <auto Member>
-void encodeFloat(const typename MemberOf<decltype(Member)>::Record& record, kit::ArchiveWriter& archive,
-                 const std::string& key) {
+template <auto Member, class Record>
+void encodeFloat(const Record& record, kit::ArchiveWriter& archive, const std::string& key) {
     archive.encodeFloat(key, static_cast<float>(record.*Member));
 }
-template <auto Member>
-void decodeFloat(typename MemberOf<decltype(Member)>::Record& record, const kit::ArchiveReader& archive,
-                 const std::string& key) {
+template <auto Member, class Record>
+void decodeFloat(Record& record, const kit::ArchiveReader& archive, const std::string& key) {
     record.*Member = archive.decodeFloat(key, static_cast<float>(record.*Member));
 }
-template <auto Member, auto Rule>
-bool read(typename MemberOf<decltype(Member)>::Record& record, const kit::Value* found) {
+template <auto Member, class Record, auto Rule> bool read(Record& record, const kit::Value* found) {
     return Rule(record.*Member, found);
 }
 
 } // namespace recordfields_detail
 
 // The builder of one entry of a field table (see the top of this file).
-template <auto Member>
-struct FieldSpec : RecordField<typename recordfields_detail::MemberOf<decltype(Member)>::Record> {
+template <auto Member, class Record> struct FieldSpec : RecordField<Record> {
     using Type = typename recordfields_detail::MemberOf<decltype(Member)>::Type;
     using Rule = bool (*)(Type&, const kit::Value*);
 
@@ -175,7 +168,7 @@ struct FieldSpec : RecordField<typename recordfields_detail::MemberOf<decltype(M
         FieldSpec spec = *this;
         spec.replyKey = key;
         spec.readers = byReaders;
-        spec.read = &recordfields_detail::read<Member, ReadRule>;
+        spec.read = &recordfields_detail::read<Member, Record, ReadRule>;
         return spec;
     }
     constexpr FieldSpec inside(const char* container) const {
@@ -186,19 +179,21 @@ struct FieldSpec : RecordField<typename recordfields_detail::MemberOf<decltype(M
     constexpr FieldSpec singlePrecision() const {
         static_assert(std::is_same_v<Type, double>, "only a double is archived at single precision");
         FieldSpec spec = *this;
-        spec.encode = &recordfields_detail::encodeFloat<Member>;
-        spec.decode = &recordfields_detail::decodeFloat<Member>;
+        spec.encode = &recordfields_detail::encodeFloat<Member, Record>;
+        spec.decode = &recordfields_detail::decodeFloat<Member, Record>;
         return spec;
     }
 };
 
-// One field: archived under `archiveKey` when it is given.
-template <auto Member> constexpr FieldSpec<Member> field(const char* archiveKey = nullptr) {
-    FieldSpec<Member> spec;
+// One field: archived under `archiveKey` when it is given. `Record` is the record whose table
+// holds it (the member's own class unless a derived record lists its base's members).
+template <auto Member, class Record = typename recordfields_detail::MemberOf<decltype(Member)>::Record>
+constexpr FieldSpec<Member, Record> field(const char* archiveKey = nullptr) {
+    FieldSpec<Member, Record> spec;
     spec.archiveKey = archiveKey;
-    spec.same = &recordfields_detail::same<Member>;
-    spec.encode = &recordfields_detail::encode<Member>;
-    spec.decode = &recordfields_detail::decode<Member>;
+    spec.same = &recordfields_detail::same<Member, Record>;
+    spec.encode = &recordfields_detail::encode<Member, Record>;
+    spec.decode = &recordfields_detail::decode<Member, Record>;
     return spec;
 }
 
@@ -245,3 +240,23 @@ bool readReplyFields(std::span<const RecordField<Record>> fields, Record& record
     }
     return true;
 }
+
+// The keyed archive and the equality of a record, both from its field table. Reading an archive
+// starts from a new record as plain construction makes it; a key the archive lacks leaves that
+// field at its default.
+template <class Record> class ArchivedRecord : public kit::Archivable {
+public:
+    std::string archiveClassName() const override { return Record::ArchiveClassName; }
+    void encodeWithArchive(kit::ArchiveWriter& archive) const override {
+        encodeFields(Record::fields(), static_cast<const Record&>(*this), archive);
+    }
+    static std::shared_ptr<Record> initWithArchive(const kit::ArchiveReader& archive) {
+        auto record = std::make_shared<Record>();
+        decodeFields(Record::fields(), *record, archive);
+        return record;
+    }
+    // Field by field; records held by pointer compare by their contents.
+    friend bool operator==(const Record& first, const Record& second) {
+        return sameFields(Record::fields(), first, second);
+    }
+};

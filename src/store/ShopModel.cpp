@@ -30,17 +30,3 @@ std::span<const RecordField<ShopModel>> ShopModel::fields() {
 std::shared_ptr<ShopModel> ShopModel::initShop() {
     return std::make_shared<ShopModel>();
 }
-
-std::shared_ptr<ShopModel> ShopModel::initWithArchive(const kit::ArchiveReader& archive) {
-    std::shared_ptr<ShopModel> shop = initShop();
-    decodeFields(fields(), *shop, archive);
-    return shop;
-}
-
-void ShopModel::encodeWithArchive(kit::ArchiveWriter& archive) const {
-    encodeFields(fields(), *this, archive);
-}
-
-bool ShopModel::operator==(const ShopModel& other) const {
-    return sameFields(fields(), *this, other);
-}

@@ -2,21 +2,16 @@
 // A shop of a goods item and a row of the followable shop list: filled from replies by the goods
 // readers and the follow-list mapping, stored in the shop table and archived with goods records.
 
-#include "kit/base/KeyedArchive.h"
+#include "RecordFields.h"
 
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 
-template <class Record> struct RecordField;
-
-class ShopModel : public kit::Archivable {
+class ShopModel : public ArchivedRecord<ShopModel> {
 public:
     static constexpr const char* ArchiveClassName = "ShopModel";
-    static std::shared_ptr<ShopModel> initWithArchive(const kit::ArchiveReader& archive);
-    std::string archiveClassName() const override { return ArchiveClassName; }
-    void encodeWithArchive(kit::ArchiveWriter& archive) const override;
 
     // The starting point of every reader that makes a shop: empty texts, zero numbers.
     static std::shared_ptr<ShopModel> initShop();
@@ -38,6 +33,4 @@ public:
     std::string first_image;
     std::string first_intro;
     int64_t latestGoodsId = 0;
-
-    bool operator==(const ShopModel& other) const;
 };

@@ -2,26 +2,30 @@
 // One tag: a tab of the home page, a tag whose goods feed the user opens, a shortcut button of the
 // recommend header, or a small label on a goods item. The tag caches store lists of them.
 
-#include "kit/base/KeyedArchive.h"
+#include "RecordFields.h"
 
 #include "kit/base/Value.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
-class TagModel : public kit::Archivable {
+class TagModel : public ArchivedRecord<TagModel> {
 public:
     static constexpr const char* ArchiveClassName = "TagModel";
-    static std::shared_ptr<TagModel> initWithArchive(const kit::ArchiveReader& archive);
-    std::string archiveClassName() const override { return ArchiveClassName; }
-    void encodeWithArchive(kit::ArchiveWriter& archive) const override;
 
     // A tag with the defaults every tag list starts from: template 3, type 1, category 100.
     static std::shared_ptr<TagModel> initTag();
     // A tag from a shortcut-tag object of the recommend header; nothing when its "tag_id" is null.
     static std::shared_ptr<TagModel> jsonPaserOneTagWithDictionary(const kit::Value& dictionary);
     static std::shared_ptr<TagModel> initWithDictionary(const kit::Value& dictionary);
+
+    // The readers of a tag object: a shortcut of the recommend header, an entry of a goods item's
+    // "goods_tag" (whose id and name the goods reader checks first).
+    enum Reader : unsigned { Shortcut = 1, GoodsTag = 2 };
+    // The field table: equality, the keyed archive and the tag readers' keys.
+    static std::span<const RecordField<TagModel>> fields();
 
     int64_t tag_id = 0;
     std::string tagDesc;
@@ -40,6 +44,4 @@ public:
     int64_t isTop = 0;
     int64_t isRemind = 0;
     bool is_business = false;
-
-    bool operator==(const TagModel& other) const;
 };

@@ -2,22 +2,21 @@
 // A user's name and sign as an archivable pair. The current user itself is kept as a dictionary by
 // the user manager; this record exists for archives that carry the pair.
 
-#include "kit/base/KeyedArchive.h"
+#include "RecordFields.h"
 
 #include <memory>
+#include <span>
 #include <string>
 
-class UserInfo : public kit::Archivable {
+class UserInfo : public ArchivedRecord<UserInfo> {
 public:
     static constexpr const char* ArchiveClassName = "UserInfo";
-    static std::shared_ptr<UserInfo> initWithArchive(const kit::ArchiveReader& archive);
-    std::string archiveClassName() const override { return ArchiveClassName; }
-    void encodeWithArchive(kit::ArchiveWriter& archive) const override;
 
     static std::shared_ptr<UserInfo> initUserInfo();
 
+    // The field table: equality and the keyed archive.
+    static std::span<const RecordField<UserInfo>> fields();
+
     std::string user_name;
     std::string user_sign;
-
-    bool operator==(const UserInfo& other) const;
 };

@@ -8,16 +8,58 @@
 
 namespace {
 
-// The text under `key` unless it is missing or null (those keep the field as it is).
-std::optional<std::string> presentText(const kit::Value& dictionary, std::string_view key) {
-    const kit::Value* value = kit::member(dictionary, key);
-    if (!value || value->is_null()) {
-        return std::nullopt;
+// A seller without an id, or with an empty one, reads as seller "1"; a null id stays empty.
+bool sellerID(std::string& field, const kit::Value* found) {
+    if (!found || (found->is_string() && found->get_ref<const std::string&>().empty())) {
+        field = "1";
+    } else if (!found->is_null()) {
+        field = kit::textOf(*found).value_or("");
     }
-    return kit::textOf(*value);
+    return true;
 }
 
+// The text under the key unless it is missing or null (those keep the field as it is).
+std::optional<std::string> presentText(const kit::Value* found) {
+    return found && !found->is_null() ? kit::textOf(*found) : std::nullopt;
+}
+
+bool sellerName(std::string& field, const kit::Value* found) {
+    if (std::optional<std::string> name = presentText(found)) {
+        field = name->empty() ? "这是微信名" : *name;
+    }
+    return true;
+}
+
+bool sellerDescription(std::string& field, const kit::Value* found) {
+    if (std::optional<std::string> desc = presentText(found)) {
+        field = desc->empty() ? "暂无描述" : kit::trimWhitespaceAndNewlines(*desc);
+    }
+    return true;
+}
+
+constexpr RecordField<WeiXinModel> SellerFields[] = {
+    field<&WeiXinModel::object_id>().reply<sellerID>("id"),
+    field<&WeiXinModel::user_id>().reply("user_id"),
+    field<&WeiXinModel::above_user_id>().reply("above_user_id"),
+    field<&WeiXinModel::code>().reply("code"),
+    field<&WeiXinModel::weixin_id>().reply("weixin_id"),
+    field<&WeiXinModel::qq_number>().reply("qq_number"),
+    field<&WeiXinModel::weixin_name>().reply<sellerName>("weixin_name"),
+    field<&WeiXinModel::desc>().reply<sellerDescription>("desc"),
+    field<&WeiXinModel::channel_id>().reply("channel_id"),
+    field<&WeiXinModel::wx_status>().reply("wx_status"),
+    field<&WeiXinModel::ws_status_word>().reply("ws_status_word"),
+    field<&WeiXinModel::wx_avatar_img>().reply("wx_avatar_img"),
+    field<&WeiXinModel::qr_code_img>().reply("qr_code_img"),
+    field<&WeiXinModel::wx_avatar_img_id>().reply("wx_avatar_img_id"),
+    field<&WeiXinModel::qr_code_img_id>().reply("qr_code_img_id"),
+};
+
 } // namespace
+
+std::span<const RecordField<WeiXinModel>> WeiXinModel::fields() {
+    return SellerFields;
+}
 
 std::shared_ptr<WeiXinModel> WeiXinModel::jsonPaserOneWeiXinWithDictionary(const kit::Value& dictionary) {
     return initWithDictionary(dictionary);
@@ -28,29 +70,6 @@ std::shared_ptr<WeiXinModel> WeiXinModel::initWithDictionary(const kit::Value& d
         return nullptr;
     }
     auto seller = std::make_shared<WeiXinModel>();
-    const kit::Value* id = kit::member(dictionary, "id");
-    if (!id || (id->is_string() && id->get_ref<const std::string&>().empty())) {
-        seller->object_id = "1";
-    } else if (!id->is_null()) {
-        seller->object_id = kit::textOf(*id).value_or("");
-    }
-    seller->user_id = kit::readText(dictionary, "user_id");
-    seller->above_user_id = kit::readText(dictionary, "above_user_id");
-    seller->code = kit::readInteger(dictionary, "code");
-    seller->weixin_id = kit::readText(dictionary, "weixin_id");
-    seller->qq_number = kit::readText(dictionary, "qq_number");
-    if (std::optional<std::string> name = presentText(dictionary, "weixin_name")) {
-        seller->weixin_name = name->empty() ? "这是微信名" : *name;
-    }
-    if (std::optional<std::string> desc = presentText(dictionary, "desc")) {
-        seller->desc = desc->empty() ? "暂无描述" : kit::trimWhitespaceAndNewlines(*desc);
-    }
-    seller->channel_id = kit::readInteger(dictionary, "channel_id");
-    seller->wx_status = kit::readInteger(dictionary, "wx_status");
-    seller->ws_status_word = kit::readText(dictionary, "ws_status_word");
-    seller->wx_avatar_img = kit::readText(dictionary, "wx_avatar_img");
-    seller->qr_code_img = kit::readText(dictionary, "qr_code_img");
-    seller->wx_avatar_img_id = kit::readInteger(dictionary, "wx_avatar_img_id");
-    seller->qr_code_img_id = kit::readInteger(dictionary, "qr_code_img_id");
+    readReplyFields(fields(), *seller, dictionary);
     return seller;
 }

@@ -2,10 +2,13 @@
 // One seller's WeChat profile as the server sends it: the user's own profile, the sellers of the
 // seller list and detail, and the profile a seller publishes. Screens change a few fields in place.
 
+#include "RecordFields.h"
+
 #include "kit/base/Value.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 class WeiXinModel {
@@ -13,6 +16,9 @@ public:
     // Always a record for an object: missing keys stay empty (the id then reads "1").
     static std::shared_ptr<WeiXinModel> initWithDictionary(const kit::Value& dictionary);
     static std::shared_ptr<WeiXinModel> jsonPaserOneWeiXinWithDictionary(const kit::Value& dictionary);
+
+    // The field table of the reader.
+    static std::span<const RecordField<WeiXinModel>> fields();
 
     std::string object_id;
     std::string user_id;

@@ -2,6 +2,34 @@
 
 #include <nlohmann/json.hpp>
 
+namespace {
+
+// A menu item needs an id: a missing or empty one refuses it, a null one is let through empty.
+bool menuID(std::string& field, const kit::Value* found) {
+    if (!found || (found->is_string() && found->get_ref<const std::string&>().empty())) {
+        return false;
+    }
+    if (!found->is_null()) {
+        field = kit::textOf(*found).value_or("");
+    }
+    return true;
+}
+
+constexpr RecordField<WsMenuModel> MenuFields[] = {
+    field<&WsMenuModel::menu_id>().reply<menuID>("id"), field<&WsMenuModel::title>().reply("title"),
+    field<&WsMenuModel::desc>().reply("desc"),          field<&WsMenuModel::share_title>().reply("share_title"),
+    field<&WsMenuModel::icon_url>().reply("icon_url"),  field<&WsMenuModel::sybz_url>().reply("sybz_url"),
+    field<&WsMenuModel::jfyl_url>().reply("jfyl_url"),  field<&WsMenuModel::zysx_url>().reply("zysx_url"),
+    field<&WsMenuModel::tzlj_url>().reply("tzlj_url"),  field<&WsMenuModel::ksjr_url>().reply("ksjr_url"),
+    field<&WsMenuModel::is_del>().reply("is_ios_del"),
+};
+
+} // namespace
+
+std::span<const RecordField<WsMenuModel>> WsMenuModel::fields() {
+    return MenuFields;
+}
+
 std::shared_ptr<WsMenuModel> WsMenuModel::jsonPaserOneWsMenuWithDictionary(const kit::Value& dictionary) {
     return initWithDictionary(dictionary);
 }
@@ -10,23 +38,6 @@ std::shared_ptr<WsMenuModel> WsMenuModel::initWithDictionary(const kit::Value& d
     if (!dictionary.is_object()) {
         return nullptr;
     }
-    const kit::Value* id = kit::member(dictionary, "id");
-    if (!id || (id->is_string() && id->get_ref<const std::string&>().empty())) {
-        return nullptr;
-    }
     auto menu = std::make_shared<WsMenuModel>();
-    if (!id->is_null()) {
-        menu->menu_id = kit::textOf(*id).value_or("");
-    }
-    menu->title = kit::readText(dictionary, "title");
-    menu->desc = kit::readText(dictionary, "desc");
-    menu->share_title = kit::readText(dictionary, "share_title");
-    menu->icon_url = kit::readText(dictionary, "icon_url");
-    menu->sybz_url = kit::readText(dictionary, "sybz_url");
-    menu->jfyl_url = kit::readText(dictionary, "jfyl_url");
-    menu->zysx_url = kit::readText(dictionary, "zysx_url");
-    menu->tzlj_url = kit::readText(dictionary, "tzlj_url");
-    menu->ksjr_url = kit::readText(dictionary, "ksjr_url");
-    menu->is_del = kit::readInteger(dictionary, "is_ios_del");
-    return menu;
+    return readReplyFields(fields(), *menu, dictionary) ? menu : nullptr;
 }

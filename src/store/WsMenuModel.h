@@ -2,10 +2,13 @@
 // One item of the get-fans service menu of the micro-business page; the get-fans screens it opens
 // keep it as their configuration.
 
+#include "RecordFields.h"
+
 #include "kit/base/Value.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 class WsMenuModel {
@@ -13,6 +16,9 @@ public:
     // Nothing when "id" is missing or empty (a null id is let through empty).
     static std::shared_ptr<WsMenuModel> initWithDictionary(const kit::Value& dictionary);
     static std::shared_ptr<WsMenuModel> jsonPaserOneWsMenuWithDictionary(const kit::Value& dictionary);
+
+    // The field table of the reader.
+    static std::span<const RecordField<WsMenuModel>> fields();
 
     std::string menu_id;
     std::string title;

@@ -47,7 +47,14 @@ template <class T> void expectTableRoundTrip(const T& full) {
 
 TEST(RecordFieldsTest, EveryArchivedFieldOfEveryRecordComesBack) {
     expectTableRoundTrip(*fullGoods());
+    expectTableRoundTrip(*fullShortcutTag());
     expectTableRoundTrip(*fullShop());
+    expectTableRoundTrip(*fullArticle());
+    expectTableRoundTrip(*fullArticle()->attr_info);
+    expectTableRoundTrip(*fullMall());
+    expectTableRoundTrip(*fullUser());
+    expectTableRoundTrip(*fullPage());
+    expectTableRoundTrip(*fullPage()->posArray.front());
 }
 
 // The fixtures were written before the records' archives were built from their field tables: the
