@@ -110,7 +110,7 @@ void DemoFeedController::buildTable() {
     m_table->setRowHeight(RowHeight);
     m_table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     m_table->registerCellClass(GoodsCellIdentifier, [] { return std::make_shared<FeedGoodsCell>(); });
-    auto self = std::dynamic_pointer_cast<DemoFeedController>(shared_from_this());
+    auto self = sharedSelf<DemoFeedController>();
     m_table->setDataSource(std::weak_ptr<TableViewDataSource>(self));
     m_table->setDelegate(std::weak_ptr<TableViewDelegate>(self));
     view()->addSubview(m_table);
@@ -130,9 +130,9 @@ void DemoFeedController::buildSearchField() {
     m_searchField->setPlaceholder(SearchPlaceholder);
     m_searchField->setReturnKeyType(ReturnKeyType::Search);
     m_searchField->setClearButtonMode(TextFieldViewMode::WhileEditing);
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    std::weak_ptr<DemoFeedController> weak = weakSelf<DemoFeedController>();
     m_searchField->addTarget(ControlEvent::EditingChanged, [weak](Control&) {
-        if (auto self = std::dynamic_pointer_cast<DemoFeedController>(weak.lock())) {
+        if (auto self = weak.lock()) {
             self->applySearch();
         }
     });
@@ -181,9 +181,9 @@ void DemoFeedController::buildMessageView() {
     m_messageLabel->setTextAlignment(TextAlignment::Center);
     m_messageView->addSubview(m_messageLabel);
     auto retry = makeDemoButton({(width - 140) / 2, 60, 140, 40}, RetryTitle);
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    std::weak_ptr<DemoFeedController> weak = weakSelf<DemoFeedController>();
     retry->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = std::dynamic_pointer_cast<DemoFeedController>(weak.lock())) {
+        if (auto self = weak.lock()) {
             self->requestGoodsList();
         }
     });
@@ -193,9 +193,9 @@ void DemoFeedController::buildMessageView() {
 }
 
 void DemoFeedController::buildBarButtons() {
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    std::weak_ptr<DemoFeedController> weak = weakSelf<DemoFeedController>();
     navigationItem().setRightBarButtonItem(BarButtonItem::withTitle(RefreshTitle, BarButtonItem::Style::Plain, [weak] {
-        if (auto self = std::dynamic_pointer_cast<DemoFeedController>(weak.lock())) {
+        if (auto self = weak.lock()) {
             self->requestGoodsList();
         }
     }));
@@ -214,7 +214,7 @@ void DemoFeedController::requestGoodsList() {
     showLoading();
     // The first page of the general feed, the way the home lists ask for it.
     std::string form = MMHTTPRequest::pathForm({{"tag_id", "0"}, {"page", "1"}, {"limit", "20"}});
-    auto self = std::dynamic_pointer_cast<DemoFeedController>(shared_from_this());
+    auto self = sharedSelf<DemoFeedController>();
     m_request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + FeedPath, form,
                                                     std::weak_ptr<MMHTTPRequestDelegate>(self));
     m_request->startRequest();

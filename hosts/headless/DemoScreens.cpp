@@ -76,23 +76,23 @@ public:
                                          Color::darkGray(), 0));
 
         auto remind = makeDemoButton({10, 370, width - 20, 40}, "设置提醒");
-        std::weak_ptr<ViewController> weak = weak_from_this();
+        std::weak_ptr<GoodsDetailController> weak = weakSelf<GoodsDetailController>();
         remind->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-            if (auto self = std::dynamic_pointer_cast<GoodsDetailController>(weak.lock())) {
+            if (auto self = weak.lock()) {
                 self->askToRemind();
             }
         });
         view()->addSubview(remind);
 
         navigationItem().setRightBarButtonItem(BarButtonItem::withTitle("分享", BarButtonItem::Style::Plain, [weak] {
-            if (auto self = std::dynamic_pointer_cast<GoodsDetailController>(weak.lock())) {
+            if (auto self = weak.lock()) {
                 self->askToShare();
             }
         }));
     }
 
     void askToRemind() {
-        auto self = std::dynamic_pointer_cast<GoodsDetailController>(shared_from_this());
+        auto self = sharedSelf<GoodsDetailController>();
         auto alert = std::make_shared<AlertView>("温馨提示", "开抢前5分钟会提醒你，确定设置提醒吗？",
                                                  std::static_pointer_cast<AlertViewDelegate>(self), "取消",
                                                  std::vector<std::string>{"确定"});
@@ -100,7 +100,7 @@ public:
     }
 
     void askToShare() {
-        auto self = std::dynamic_pointer_cast<GoodsDetailController>(shared_from_this());
+        auto self = sharedSelf<GoodsDetailController>();
         auto sheet = std::make_shared<ActionSheet>("分享到", std::static_pointer_cast<ActionSheetDelegate>(self), "",
                                                    "", std::vector<std::string>{"微信好友", "朋友圈"});
         sheet->addButtonWithTitle("复制链接");

@@ -68,7 +68,7 @@ void DreloBaseView::setScrollView(const std::shared_ptr<ScrollView>& scrollView)
         return;
     }
     scrollView->addSubview(shared_from_this());
-    std::weak_ptr<DreloBaseView> weak = std::static_pointer_cast<DreloBaseView>(shared_from_this());
+    std::weak_ptr<DreloBaseView> weak = weakSelf<DreloBaseView>();
     m_offsetObservation = scrollView->observe("contentOffset", [weak](ScrollView& observed) {
         if (auto self = weak.lock()) {
             self->scrollViewContentOffsetChanged(observed);

@@ -30,7 +30,7 @@ double DreloFooterView::validY() const {
 void DreloFooterView::setScrollView(const std::shared_ptr<ScrollView>& scrollView) {
     m_sizeObservation.invalidate();
     if (scrollView) {
-        std::weak_ptr<DreloFooterView> weak = std::static_pointer_cast<DreloFooterView>(shared_from_this());
+        std::weak_ptr<DreloFooterView> weak = weakSelf<DreloFooterView>();
         m_sizeObservation = scrollView->observe("contentSize", [weak](ScrollView&) {
             if (auto self = weak.lock()) {
                 self->placeBelowContent();

@@ -52,7 +52,7 @@ void EditPhotoView::build() {
     cancelButton->setTitleColor(Color::black());
     cancelButton->titleLabel()->setFont(Font::system(23));
     cancelButton->setBackgroundImage(bundlePicture("personal_bg.png"), ControlState::Highlighted);
-    std::weak_ptr<EditPhotoView> weak = std::static_pointer_cast<EditPhotoView>(shared_from_this());
+    std::weak_ptr<EditPhotoView> weak = weakSelf<EditPhotoView>();
     cancelButton->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
         if (auto view = weak.lock()) {
             view->cancel();
@@ -65,7 +65,7 @@ std::shared_ptr<Button> EditPhotoView::addSourceButton(const Rect& frame, int64_
     auto button = Button::make(ButtonType::Custom, frame);
     button->setTag(tag);
     button->setImage(bundlePicture(picture));
-    std::weak_ptr<EditPhotoView> weak = std::static_pointer_cast<EditPhotoView>(shared_from_this());
+    std::weak_ptr<EditPhotoView> weak = weakSelf<EditPhotoView>();
     button->addTarget(ControlEvent::TouchUpInside, [weak](Control& sender) {
         if (auto view = weak.lock()) {
             view->chooseSource(static_cast<Button&>(sender));

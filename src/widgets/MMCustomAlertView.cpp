@@ -79,7 +79,7 @@ std::shared_ptr<Button> MMCustomAlertView::makeButton(const Rect& frame, int64_t
     auto button = Button::make(ButtonType::Custom, frame);
     button->setTag(tag);
     button->setShowsTouchWhenHighlighted(true);
-    std::weak_ptr<MMCustomAlertView> weak = std::static_pointer_cast<MMCustomAlertView>(shared_from_this());
+    std::weak_ptr<MMCustomAlertView> weak = weakSelf<MMCustomAlertView>();
     button->addTarget(ControlEvent::TouchUpInside, [weak](Control& sender) {
         if (auto alert = weak.lock()) {
             alert->handleButtonClick(static_cast<Button&>(sender));
@@ -90,7 +90,7 @@ std::shared_ptr<Button> MMCustomAlertView::makeButton(const Rect& frame, int64_t
 
 std::shared_ptr<Button> MMCustomAlertView::makeClosingButton(const Rect& frame) {
     auto button = Button::make(ButtonType::Custom, frame);
-    std::weak_ptr<MMCustomAlertView> weak = std::static_pointer_cast<MMCustomAlertView>(shared_from_this());
+    std::weak_ptr<MMCustomAlertView> weak = weakSelf<MMCustomAlertView>();
     button->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
         if (auto alert = weak.lock()) {
             alert->removeViewFromSuperview();
@@ -211,7 +211,7 @@ void MMCustomAlertView::weChatlertView(const std::string& title, const std::stri
 
     // A tap on the dimmed screen above the sheet closes it.
     auto outside = std::make_shared<View>(Rect{0, 0, f, h - 200});
-    std::weak_ptr<MMCustomAlertView> weak = std::static_pointer_cast<MMCustomAlertView>(shared_from_this());
+    std::weak_ptr<MMCustomAlertView> weak = weakSelf<MMCustomAlertView>();
     outside->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
         if (auto alert = weak.lock()) {
             alert->removeViewFromSuperview();

@@ -36,7 +36,7 @@ void TopScrollView::build() {
     m_scrollView->setBackgroundColor(Color::clear());
     m_scrollView->setShowsHorizontalScrollIndicator(false);
     m_scrollView->setShowsVerticalScrollIndicator(false);
-    m_scrollView->setDelegate(std::static_pointer_cast<TopScrollView>(shared_from_this()));
+    m_scrollView->setDelegate(sharedSelf<TopScrollView>());
     addSubview(m_scrollView);
 
     // Made at night, it stays dimmed; it does not follow later switches.
@@ -64,7 +64,7 @@ void TopScrollView::setTagsArray(std::vector<std::shared_ptr<TagModel>> tags) {
 void TopScrollView::initWithNameButtons() {
     std::size_t n = m_tagsArray.size();
     double x = 0;
-    std::weak_ptr<TopScrollView> weak = std::static_pointer_cast<TopScrollView>(shared_from_this());
+    std::weak_ptr<TopScrollView> weak = weakSelf<TopScrollView>();
     for (std::size_t i = 0; i < n; ++i) {
         const TagModel& tag = *m_tagsArray[i];
         Size size = Utils::sizeWithString(tag.tagName, {200, 60}, Font::system(16));

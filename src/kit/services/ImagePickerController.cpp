@@ -32,7 +32,7 @@ void ImagePickerController::setSourceType(PhotoSource source) {
 void ImagePickerController::loadView() {
     auto root = std::make_shared<View>(Rect{0, 0, 320, 568});
     root->setBackgroundColor(Color::black());
-    std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+    std::weak_ptr<ImagePickerController> weak = weakSelf<ImagePickerController>();
     auto cancelButton = textButton("取消", {0, 20, 80, BarHeight});
     cancelButton->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
         if (auto self = weak.lock()) {

@@ -17,8 +17,7 @@ constexpr double Cell = 80;
 void MultiImagePickerController::loadView() {
     auto root = std::make_shared<View>(Rect{0, 0, 320, 568});
     root->setBackgroundColor(Color::black());
-    std::weak_ptr<MultiImagePickerController> weak =
-        std::static_pointer_cast<MultiImagePickerController>(shared_from_this());
+    std::weak_ptr<MultiImagePickerController> weak = weakSelf<MultiImagePickerController>();
     auto addButton = [&](const std::string& title, Rect frame, auto action) {
         auto button = std::make_shared<Button>(ButtonType::Custom, frame);
         button->setTitle(title);

@@ -23,7 +23,7 @@ void PhotoBrowser::loadView() {
     m_imageView = std::make_shared<ImageView>(root->bounds());
     m_imageView->setContentMode(ContentMode::ScaleAspectFit);
     root->addSubview(m_imageView);
-    std::weak_ptr<PhotoBrowser> weak = std::static_pointer_cast<PhotoBrowser>(shared_from_this());
+    std::weak_ptr<PhotoBrowser> weak = weakSelf<PhotoBrowser>();
     root->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
         auto self = weak.lock();
         if (self && self->m_close) {
@@ -65,7 +65,7 @@ void PhotoBrowser::showPhoto(size_t index) {
     if (ready || photo.url.empty()) {
         return;
     }
-    std::weak_ptr<PhotoBrowser> weak = std::static_pointer_cast<PhotoBrowser>(shared_from_this());
+    std::weak_ptr<PhotoBrowser> weak = weakSelf<PhotoBrowser>();
     m_load = ImageLoader::shared()->loadImage(photo.url, [weak, index](std::shared_ptr<const DecodedImage> decoded,
                                                                        std::optional<HttpError>, ImageCacheType) {
         auto self = weak.lock();

@@ -189,7 +189,7 @@ void WebView::start(HttpRequest request, WebNavigationType type, std::optional<s
     uint64_t number = ++m_loadNumber;
     setProgress(0.1);
 
-    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
+    std::weak_ptr<WebView> weak = weakSelf<WebView>();
     AppContext::current().loop().post([weak, number, request, html, historyTarget] {
         auto self = weak.lock();
         if (!self || self->m_loadNumber != number) {

@@ -97,7 +97,7 @@ void ActionSheet::build() {
         m_sheet->addSubview(title);
         y = size.height + 28;
     }
-    std::weak_ptr<View> weak = weak_from_this();
+    std::weak_ptr<ActionSheet> weak = weakSelf<ActionSheet>();
     auto addButton = [&](View& group, int index, double top) {
         TextStyle style;
         style.font = index == m_cancelIndex ? Font::boldSystem(20) : Font::system(20);
@@ -108,7 +108,7 @@ void ActionSheet::build() {
         button->setTag(index);
         button->setFrame({0, top, width, ButtonHeight});
         button->addTarget(ControlEvent::TouchUpInside, [weak, index](Control&) {
-            if (auto self = std::static_pointer_cast<ActionSheet>(weak.lock())) {
+            if (auto self = weak.lock()) {
                 self->dismissWithClickedButtonIndex(index, true);
             }
         });
@@ -155,7 +155,7 @@ void ActionSheet::layoutSubviews() {
 }
 
 void ActionSheet::dismissWithClickedButtonIndex(int buttonIndex, bool) {
-    auto keep = std::static_pointer_cast<ActionSheet>(shared_from_this());
+    auto keep = sharedSelf<ActionSheet>();
     if (auto delegate = m_delegate.lock()) {
         delegate->actionSheetClickedButtonAtIndex(*this, buttonIndex);
     }

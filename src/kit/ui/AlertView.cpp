@@ -118,7 +118,7 @@ void AlertView::build() {
         }
     }
     bool sideBySide = order.size() == 2;
-    std::weak_ptr<View> weak = weak_from_this();
+    std::weak_ptr<AlertView> weak = weakSelf<AlertView>();
     for (std::size_t n = 0; n < order.size(); ++n) {
         int index = order[n];
         TextStyle style = textStyle(index == m_cancelIndex ? Font::boldSystem(17) : Font::system(17), 1);
@@ -128,7 +128,7 @@ void AlertView::build() {
         button->setHighlightColor(PressedGray);
         button->setTag(index);
         button->addTarget(ControlEvent::TouchUpInside, [weak, index](Control&) {
-            if (auto self = std::static_pointer_cast<AlertView>(weak.lock())) {
+            if (auto self = weak.lock()) {
                 self->dismissWithClickedButtonIndex(index, true);
             }
         });
@@ -157,7 +157,7 @@ void AlertView::layoutSubviews() {
 }
 
 void AlertView::dismissWithClickedButtonIndex(int buttonIndex, bool) {
-    auto keep = std::static_pointer_cast<AlertView>(shared_from_this());
+    auto keep = sharedSelf<AlertView>();
     if (auto delegate = m_delegate.lock()) {
         delegate->alertViewClickedButtonAtIndex(*this, buttonIndex);
     }

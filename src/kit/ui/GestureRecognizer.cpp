@@ -162,9 +162,9 @@ void TapGestureRecognizer::touchesEnded(const Touches&) {
     }
     // Waits for the next tap; without one in time the gesture is no multiple tap.
     if (RunLoop* loop = uiLoop()) {
-        std::weak_ptr<GestureRecognizer> weak = weak_from_this();
+        std::weak_ptr<TapGestureRecognizer> weak = weakSelf<TapGestureRecognizer>();
         m_timeout.start(*loop, MaximumTapInterval, false, [weak] {
-            if (auto self = std::static_pointer_cast<TapGestureRecognizer>(weak.lock());
+            if (auto self = weak.lock();
                 self && self->state() == GestureState::Possible) {
                 self->setState(GestureState::Failed);
             }

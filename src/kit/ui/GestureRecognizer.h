@@ -4,6 +4,7 @@
 // clock, allowable movement). The window feeds them the touches of the view a finger hits and of
 // the views above it; once one recognizes, the view's touches are cancelled and the others fail.
 
+#include "kit/base/SharedSelf.h"
 #include "kit/base/Timer.h"
 #include "kit/ui/Geometry.h"
 #include "kit/ui/Responder.h"
@@ -36,7 +37,7 @@ public:
     }
 };
 
-class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
+class GestureRecognizer : public kit::SharedSelf<GestureRecognizer> {
 public:
     using Action = std::function<void(GestureRecognizer&)>;
 

@@ -130,9 +130,9 @@ void NavigationBar::rebuild() {
     m_right = slotsFor(m_top->rightBarButtonItems());
     if (m_left.empty() && m_showsBack && !m_top->hidesBackButton()) {
         auto back = makeBarButton(m_backTitle.empty() ? "返回" : m_backTitle, m_tintColor, true);
-        std::weak_ptr<View> weak = weak_from_this();
+        std::weak_ptr<NavigationBar> weak = weakSelf<NavigationBar>();
         back->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-            auto bar = std::static_pointer_cast<NavigationBar>(weak.lock());
+            auto bar = weak.lock();
             if (bar && bar->m_backAction) {
                 auto action = bar->m_backAction;
                 action();

@@ -123,9 +123,9 @@ void NavigationController::loadView() {
     auto view = std::make_shared<NavigationView>(Screen::current().bounds(), weak_from_this());
     setView(view);
     m_bar = std::make_shared<NavigationBar>(barFrame());
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    std::weak_ptr<NavigationController> weak = weakSelf<NavigationController>();
     m_bar->setBackAction([weak] {
-        if (auto self = std::static_pointer_cast<NavigationController>(weak.lock())) {
+        if (auto self = weak.lock()) {
             self->popViewController(true);
         }
     });
@@ -151,10 +151,10 @@ std::shared_ptr<NavigationBar> NavigationController::navigationBarPointer() {
 
 std::shared_ptr<GestureRecognizer> NavigationController::interactivePopGestureRecognizer() {
     if (!m_popGesture) {
-        std::weak_ptr<ViewController> weak = weak_from_this();
+        std::weak_ptr<NavigationController> weak = weakSelf<NavigationController>();
         m_popGesture = std::make_shared<EdgePopGestureRecognizer>(weak);
         m_popGesture->addTarget([weak](GestureRecognizer& recognizer) {
-            auto self = std::static_pointer_cast<NavigationController>(weak.lock());
+            auto self = weak.lock();
             if (!self || recognizer.state() != GestureState::Ended) {
                 return;
             }
@@ -220,10 +220,10 @@ void NavigationController::showTopItem() {
         return;
     }
     const NavigationItem* back = m_stack.size() >= 2 ? &m_stack[m_stack.size() - 2]->navigationItem() : nullptr;
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    std::weak_ptr<NavigationController> weak = weakSelf<NavigationController>();
     for (const auto& controller : m_stack) {
         controller->navigationItem().setChangeHandler([weak] {
-            if (auto self = std::static_pointer_cast<NavigationController>(weak.lock())) {
+            if (auto self = weak.lock()) {
                 self->showTopItem();
             }
         });
@@ -378,9 +378,9 @@ void NavigationController::startTransition(const std::shared_ptr<ViewController>
             fromView->setFrame(fromTarget);
         }
     });
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    std::weak_ptr<NavigationController> weak = weakSelf<NavigationController>();
     AppContext::current().loop().schedule(TransitionDuration, [weak, id] {
-        if (auto self = std::static_pointer_cast<NavigationController>(weak.lock())) {
+        if (auto self = weak.lock()) {
             self->finishTransition(id);
         }
     });
@@ -446,9 +446,9 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
         bar->setHidden(hidden);
         return;
     }
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    std::weak_ptr<NavigationController> weak = weakSelf<NavigationController>();
     View::animate(BarAnimationDuration, apply, [weak, bar](bool) {
-        auto self = std::static_pointer_cast<NavigationController>(weak.lock());
+        auto self = weak.lock();
         if (self && self->m_barHidden) {
             bar->setHidden(true);
         }

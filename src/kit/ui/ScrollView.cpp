@@ -60,9 +60,9 @@ void ScrollView::installPan() {
     if (m_pan) {
         return;
     }
-    std::weak_ptr<View> weak = weak_from_this();
+    std::weak_ptr<ScrollView> weak = weakSelf<ScrollView>();
     auto pan = std::make_shared<ScrollPan>([weak](Point t) {
-        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+        auto self = weak.lock();
         if (!self || !self->m_scrollEnabled) {
             return false;
         }
@@ -71,7 +71,7 @@ void ScrollView::installPan() {
     });
     pan->setMaximumNumberOfTouches(1);
     pan->addTarget([weak](GestureRecognizer&) {
-        if (auto self = std::static_pointer_cast<ScrollView>(weak.lock())) {
+        if (auto self = weak.lock()) {
             self->handlePan();
         }
     });
@@ -210,9 +210,9 @@ void ScrollView::glideTo(Point target, double duration, bool deceleration) {
     m_animating = !deceleration;
     m_decelerating = deceleration;
     double start = loop->now();
-    std::weak_ptr<View> weak = weak_from_this();
+    std::weak_ptr<ScrollView> weak = weakSelf<ScrollView>();
     m_motion.start(*loop, FrameInterval, true, [weak, from, target, start, duration, finish] {
-        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+        auto self = weak.lock();
         if (!self) {
             return;
         }
@@ -421,9 +421,9 @@ void ScrollView::setZoomScale(double scale, bool animated) {
     };
     if (animated && uiLoop()) {
         m_zooming = true;
-        std::weak_ptr<View> weak = weak_from_this();
+        std::weak_ptr<ScrollView> weak = weakSelf<ScrollView>();
         View::animate(DefaultAnimationDuration, apply, [weak, scale](bool) {
-            if (auto self = std::static_pointer_cast<ScrollView>(weak.lock())) {
+            if (auto self = weak.lock()) {
                 self->m_zooming = false;
                 if (auto dd = self->delegate()) {
                     dd->scrollViewDidEndZooming(*self, dd->viewForZooming(*self).get(), scale);

@@ -477,9 +477,9 @@ void TableView::ensureSwipe() {
     if (m_swipe) {
         return;
     }
-    std::weak_ptr<View> weak = weak_from_this();
+    std::weak_ptr<TableView> weak = weakSelf<TableView>();
     auto swipe = std::make_shared<SwipeGestureRecognizer>([weak](GestureRecognizer& recognizer) {
-        auto self = std::static_pointer_cast<TableView>(weak.lock());
+        auto self = weak.lock();
         if (!self || recognizer.state() != GestureState::Ended) {
             return;
         }
@@ -507,9 +507,9 @@ bool TableView::beginSwipeToDelete(const IndexPath& indexPath) {
     }
     endSwipeToDelete();
     std::string title = d ? d->titleForDeleteConfirmationButton(*this, indexPath) : "Delete";
-    std::weak_ptr<View> weak = weak_from_this();
+    std::weak_ptr<TableView> weak = weakSelf<TableView>();
     cell->showDeleteConfirmation(title, [weak, indexPath] {
-        auto self = std::static_pointer_cast<TableView>(weak.lock());
+        auto self = weak.lock();
         if (!self) {
             return;
         }
@@ -728,7 +728,7 @@ void TableView::applyUpdate(Update update) {
             continue;
         }
         ++m_leaving;
-        std::weak_ptr<View> weak = weak_from_this();
+        std::weak_ptr<TableView> weak = weakSelf<TableView>();
         auto leaving = cell;
         IndexPath oldPath = path;
         auto style = update.animation;
@@ -746,7 +746,7 @@ void TableView::applyUpdate(Update update) {
                 }
             },
             [weak, leaving, oldPath](bool) {
-                if (auto self = std::static_pointer_cast<TableView>(weak.lock())) {
+                if (auto self = weak.lock()) {
                     --self->m_leaving;
                     self->recycle(leaving, oldPath);
                 }

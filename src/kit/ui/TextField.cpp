@@ -167,9 +167,9 @@ void TextField::updateOverlays() {
         auto button = Button::make(ButtonType::Custom);
         button->setTitle("\u2715");
         button->setTitleColor(Color::gray());
-        std::weak_ptr<View> weak = weak_from_this();
+        std::weak_ptr<TextField> weak = weakSelf<TextField>();
         button->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-            if (auto self = std::static_pointer_cast<TextField>(weak.lock())) {
+            if (auto self = weak.lock()) {
                 self->clear();
             }
         });
@@ -276,7 +276,7 @@ bool TextField::becomeFirstResponder() {
     if (!canBecomeFirstResponder() || !window()) {
         return false;
     }
-    auto keep = std::static_pointer_cast<TextField>(shared_from_this());
+    auto keep = sharedSelf<TextField>();
     if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(*this)) {
         return false;
     }

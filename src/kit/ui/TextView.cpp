@@ -123,7 +123,7 @@ bool TextView::becomeFirstResponder() {
     if (!m_editable || !window()) {
         return false;
     }
-    auto keep = std::static_pointer_cast<TextView>(shared_from_this());
+    auto keep = sharedSelf<TextView>();
     auto d = textDelegate();
     if (d && !d->textViewShouldBeginEditing(*this)) {
         return false;

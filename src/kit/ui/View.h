@@ -5,6 +5,7 @@
 // its frame, alpha, transform and colour. Views are owned by std::shared_ptr (the superview holds
 // its subviews, a subview points back weakly).
 
+#include "kit/base/SharedSelf.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Geometry.h"
 #include "kit/ui/Responder.h"
@@ -67,7 +68,7 @@ struct Presentation {
     Color backgroundColor;
 };
 
-class View : public Responder, public std::enable_shared_from_this<View> {
+class View : public Responder, public kit::SharedSelf<View> {
 public:
     explicit View(const Rect& frame = {});
     ~View() override;

@@ -3,6 +3,7 @@
 // navigation item the bar shows for it, and presents other screens modally. The app's screens
 // derive from it; containers (the navigation controller) drive its appearance calls.
 
+#include "kit/base/SharedSelf.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Responder.h"
 
@@ -28,7 +29,7 @@ constexpr unsigned All = 15;
 
 enum class AppearanceState { Disappeared, Appearing, Appeared, Disappearing };
 
-class ViewController : public Responder, public std::enable_shared_from_this<ViewController> {
+class ViewController : public Responder, public kit::SharedSelf<ViewController> {
 public:
     // How long a modal presentation or dismissal takes when animated.
     static constexpr double PresentationDuration = 0.4;

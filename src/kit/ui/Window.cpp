@@ -45,7 +45,7 @@ void Window::makeKeyAndVisible() {
 }
 
 void Window::makeKey() {
-    keySlot() = std::static_pointer_cast<Window>(shared_from_this());
+    keySlot() = sharedSelf<Window>();
 }
 
 bool Window::isKeyWindow() const {
@@ -78,9 +78,9 @@ void Window::scheduleLayout() {
         return;
     }
     m_layoutScheduled = true;
-    std::weak_ptr<View> weak = weak_from_this();
+    std::weak_ptr<Window> weak = weakSelf<Window>();
     loop->post([weak] {
-        if (auto self = std::static_pointer_cast<Window>(weak.lock())) {
+        if (auto self = weak.lock()) {
             self->m_layoutScheduled = false;
             self->layoutIfNeeded();
         }
