@@ -85,12 +85,13 @@ void HasNotNewGoodsView::growTo(double textHeight) {
 }
 
 // The day's slots are in hour order; a slot opens at ten past its hour and still counts as coming
-// during that minute. The pick is the slot after the current one (the current one is the last
-// that has started, or the first slot before any has), or tomorrow's first slot once all have
-// started. Lists of fewer than 3 slots leave the previous pick.
+// during that minute. The pick is the first slot that has not started, or tomorrow's first slot
+// once all have. (Skipping to the slot after the "current" one would announce the second slot
+// before the day's first has opened, and a short list would never be announced.) Without slots
+// the previous pick stays.
 std::shared_ptr<NoticeModel> HasNotNewGoodsView::findNearestNotice() {
     const MMJsonPaserManager::NoticeList& slots = MMJsonPaserManager::sharedPaser()->noticeArray();
-    if (slots.size() < 3) {
+    if (slots.empty()) {
         return m_nearestNotice;
     }
     double now = kit::AppContext::current().now();
@@ -102,14 +103,12 @@ std::shared_ptr<NoticeModel> HasNotNewGoodsView::findNearestNotice() {
     while (next < slots.size() && slots[next] && started(*slots[next])) {
         ++next;
     }
-    std::shared_ptr<NoticeModel> pick;
     kit::DateComponents opening = today;
     if (next == slots.size()) {
-        pick = slots.front();
+        next = 0;
         opening.day += 1;
-    } else {
-        pick = slots[next == 0 ? 1 : next];
     }
+    std::shared_ptr<NoticeModel> pick = slots[next];
     if (!pick) {
         return m_nearestNotice;
     }

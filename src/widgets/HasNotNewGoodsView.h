@@ -25,9 +25,8 @@ public:
     void setTitle(const std::string& title);
     void setAttributedTitle(const kit::ui::AttributedString& title);
 
-    // The next flash-sale hour slot after the current one (see the .cpp) among the reply mapper's
-    // slots, with its stamp moved to the slot's opening; null until a list of at least 3 slots was
-    // seen.
+    // The next flash-sale hour slot among the reply mapper's slots (see the .cpp), with its stamp
+    // moved to the slot's opening; null until some slot was known.
     std::shared_ptr<NoticeModel> findNearestNotice();
     // A teaser about the next slot, one of four chosen at random.
     std::string randomTitle();

@@ -5,6 +5,9 @@
 #include "TestApp.h"
 
 #include "kit/base/Dates.h"
+#include "kit/base/PropertyList.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -40,14 +43,14 @@ protected:
     std::shared_ptr<HasNotNewGoodsView> bar = HasNotNewGoodsView::initWithPosition({0, -88});
 };
 
-TEST_F(NearestNoticeTest, PicksTheSlotAfterTheCurrentOneAndStampsItsOpening) {
+TEST_F(NearestNoticeTest, PicksTheFirstSlotNotStartedAndStampsItsOpening) {
     struct Case {
         int hour, minute;
         int pickedHour;
         int pickedDay;
     } cases[] = {
-        {8, 0, 12, 12},                     // before the first slot the first counts as current
-        {11, 5, 12, 12},                    // 10 is current
+        {8, 0, 10, 12},                     // before the day's first slot: that one
+        {11, 5, 12, 12},                    // 10 has started
         {12, 10, 12, 12},                   // 12 opens at 12:10 and still counts as coming during that minute
         {12, 11, 14, 12}, {16, 30, 10, 13}, // every slot has started: tomorrow's first
     };
@@ -62,20 +65,20 @@ TEST_F(NearestNoticeTest, PicksTheSlotAfterTheCurrentOneAndStampsItsOpening) {
     EXPECT_EQ(slots[0]->stamp, at(13, 10, 10)) << "the stamp is set on the shared record itself";
 }
 
-TEST_F(NearestNoticeTest, FewerThanThreeSlotsKeepThePreviousPick) {
-    show({slots[0], slots[1]});
-    EXPECT_EQ(bar->findNearestNotice(), nullptr);
-    EXPECT_EQ(bar->randomTitle(), HasNotNewGoodsView::RandomTip);
+TEST_F(NearestNoticeTest, AShortListIsPickedFromAndNoSlotsAtAllGiveThePlainTip) {
+    show({slots[2]});
+    EXPECT_EQ(bar->findNearestNotice(), slots[2]);
 
-    show({slot(10, "a"), slot(12, "b"), slot(14, "c")});
-    setTime(at(12, 11, 0));
-    auto picked = bar->findNearestNotice();
-    show({slots[0]});
-    EXPECT_EQ(bar->findNearestNotice(), picked);
+    testing_support::TestApp fresh{at(12, 8, 0)};
+    ASSERT_TRUE(kit::writePropertyList(fresh.context().folders().documents() / "NoticeData.plist",
+                                       kit::Value{{"errno", 0}, {"data", kit::Value::array()}}));
+    auto freshBar = HasNotNewGoodsView::initWithPosition({0, -88});
+    EXPECT_EQ(freshBar->findNearestNotice(), nullptr);
+    EXPECT_EQ(freshBar->randomTitle(), HasNotNewGoodsView::RandomTip);
 }
 
 TEST_F(NearestNoticeTest, TeasersSayMinutesWithinTheHourAndTheClockTimeBeyond) {
-    setTime(at(12, 10, 5)); // 12:10 is 2 hours 5 minutes away
+    setTime(at(12, 11, 0)); // 10 has started; 12:10 is 70 minutes away
     EXPECT_EQ(bar->teaserTitle(0), "嘻嘻~小道消息:据说12:10会有“午场”等活动的新东东开抢哦");
     EXPECT_EQ(bar->teaserTitle(2), "雷锋蜀黍说了, 要乖乖等到12:10，才会有“午场”等活动的新抢购出场噢");
 
