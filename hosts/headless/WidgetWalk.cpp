@@ -6,6 +6,8 @@
 #include "DreloFooterView.h"
 #include "DreloHeaderView.h"
 #include "EditPhotoView.h"
+#include "FirstView.h"
+#include "HasNotNewGoodsView.h"
 #include "HasNotView.h"
 #include "MMCustomAlertView.h"
 #include "MMIndicatorView.h"
@@ -13,6 +15,9 @@
 #include "UploadWaitView.h"
 #include "Utils.h"
 
+#include "kit/base/AppContext.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/base/RunLoop.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/Window.h"
 
@@ -148,6 +153,17 @@ std::vector<std::filesystem::path> walkWidgets(Host& host, const std::filesystem
     picture("20-photo-chooser");
     sheet->removeFromSuperview();
     list->removeFromSuperview();
+
+    // The home page fetches the day's sale slots after "GetData"; the tip bar then announces the
+    // next one at the clock's time, as the sale-slot feed shows it.
+    auto home = FirstView::initWithFrame(Content);
+    kit::AppContext::current().notifications().post("GetData");
+    host.advance(FirstView::NoticeRequestDelay);
+    host.context().loop().runUntil([&] { return !home->isRequestingNotice(); }, 5);
+    Utils::shareUtils()->showTipBarViewWithTip(Utils::shareUtils()->tipBarView()->teaserTitle(0), 64);
+    host.advance(0.5);
+    picture("21-next-sale-slot");
+    host.advance(2);
     return written;
 }
 
