@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,8 @@ struct HostOptions {
     kit::ui::Size screenSize = kit::ui::Screen::Phone4;
     std::string systemVersion = "7.1";
     double startTime = kit::ManualClock::DefaultStart;
+    // Configuration values over the package's and $ZORVA_CONFIG's ("api_base" of a local server).
+    std::map<std::string, std::string> configuration;
 };
 
 class Host {

@@ -7,6 +7,9 @@
 
 #include "DevServer.h"
 
+#include "kit/base/AppFolders.h"
+#include "kit/base/Configuration.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,19 +19,16 @@
 
 namespace {
 
-// The server signs with the keys of the configuration the app reads ($ZORVA_CONFIG over the
-// package's), and the app's API and statistics requests go to it.
+// The server signs with the keys of the configuration the app reads.
 std::unique_ptr<devserver::DevServer> startLocalServer() {
-    const char* config = std::getenv("ZORVA_CONFIG");
     devserver::Options options;
     options.fixtures = ZORVA_DEVSERVER_FIXTURES;
-    options.keys = devserver::signingKeysFromConfig(config && *config ? config : ZORVA_DEFAULT_CONFIG);
+    options.keys = devserver::signingKeysOf(
+        kit::Configuration::load(kit::Configuration::filesOf(kit::AppFolders::findResources())));
     auto server = std::make_unique<devserver::DevServer>(options);
     if (!server->start()) {
         return nullptr;
     }
-    ::setenv("ZORVA_API_BASE", server->baseUrl().c_str(), 1);
-    ::setenv("ZORVA_STAT_BASE", server->baseUrl().c_str(), 1);
     return server;
 }
 
@@ -53,7 +53,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the local API server did not start; the goods list will show its failure\n");
     }
 
-    headless::Host host([] { return std::make_shared<headless::DemoAppDelegate>(); });
+    // The app's API and statistics requests go to the local server.
+    headless::HostOptions hostOptions;
+    if (server) {
+        hostOptions.configuration = {
+            {"api_base", server->baseUrl()}, {"stat_base", server->baseUrl()}, {"asset_base", server->baseUrl()}};
+    }
+    headless::Host host([] { return std::make_shared<headless::DemoAppDelegate>(); }, hostOptions);
     if (!host.launch()) {
         std::fprintf(stderr, "the app did not launch\n");
         return 1;

@@ -1,11 +1,7 @@
 #include "AppConfig.h"
 
 #include "kit/base/AppContext.h"
-#include "kit/base/Files.h"
-
-#include <nlohmann/json.hpp>
-
-#include <cstdlib>
+#include "kit/base/Configuration.h"
 
 namespace {
 
@@ -18,70 +14,35 @@ std::string withoutTrailingSlash(std::string url) {
 
 } // namespace
 
-AppConfig::AppConfig()
-    : m_values{
-          {"api_base", "http://127.0.0.1:8088"},
-          {"stat_base", "http://127.0.0.1:8088"},
-          {"asset_base", "http://127.0.0.1:8088"},
-          {"api_sign_prefix", "aF3x"},
-          {"api_sign_suffix", "9bQe"},
-          {"stat_sign_prefix", "Pv7"},
-          {"stat_sign_suffix", "c2Ld"},
-          {"notice_sign_prefix", "Nt8sW"},
-          {"notice_sign_suffix", "e5Rk"},
-          {"wechat_app_id", "3d9f27a4b81e7d13"},
-          {"weibo_app_key", "8047395168"},
-      } {}
+AppConfig::AppConfig(std::shared_ptr<kit::Configuration> configuration) : m_configuration(std::move(configuration)) {}
 
 std::shared_ptr<AppConfig> AppConfig::shared() {
-    kit::AppContext& app = kit::AppContext::current();
-    return app.shared<AppConfig>([&app] { return load(app.folders().resource("config.json")); });
+    return kit::AppContext::current().shared<AppConfig>(
+        [] { return std::make_shared<AppConfig>(kit::Configuration::shared()); });
 }
 
-std::shared_ptr<AppConfig> AppConfig::load(const std::filesystem::path& packageConfig) {
-    auto config = std::make_shared<AppConfig>();
-    config->mergeFile(packageConfig);
-    if (const char* file = std::getenv("ZORVA_CONFIG"); file && *file) {
-        config->mergeFile(file);
-    }
-    config->mergeEnvironment();
-    return config;
-}
-
-bool AppConfig::mergeFile(const std::filesystem::path& file) {
-    auto bytes = kit::readFile(file);
-    if (!bytes) {
-        return false;
-    }
-    nlohmann::json values = nlohmann::json::parse(*bytes, nullptr, false);
-    if (!values.is_object()) {
-        return false;
-    }
-    for (const auto& [key, entry] : values.items()) {
-        if (entry.is_string()) {
-            m_values[key] = entry.get<std::string>();
-        }
-    }
-    return true;
-}
-
-void AppConfig::mergeEnvironment() {
-    const std::pair<const char*, const char*> variables[] = {{"ZORVA_API_BASE", "api_base"},
-                                                             {"ZORVA_STAT_BASE", "stat_base"}};
-    for (const auto& [variable, key] : variables) {
-        if (const char* text = std::getenv(variable); text && *text) {
-            m_values[key] = text;
-        }
-    }
+const std::map<std::string, std::string>& AppConfig::builtInValues() {
+    static const std::map<std::string, std::string> values = {
+        {"api_base", "http://127.0.0.1:8088"},
+        {"stat_base", "http://127.0.0.1:8088"},
+        {"asset_base", "http://127.0.0.1:8088"},
+        {"api_sign_prefix", "aF3x"},
+        {"api_sign_suffix", "9bQe"},
+        {"stat_sign_prefix", "Pv7"},
+        {"stat_sign_suffix", "c2Ld"},
+        {"notice_sign_prefix", "Nt8sW"},
+        {"notice_sign_suffix", "e5Rk"},
+    };
+    return values;
 }
 
 std::string AppConfig::value(const std::string& key) const {
-    auto found = m_values.find(key);
-    return found == m_values.end() ? std::string() : found->second;
+    auto builtIn = builtInValues().find(key);
+    return m_configuration->value(key, builtIn == builtInValues().end() ? std::string() : builtIn->second);
 }
 
 void AppConfig::setValue(const std::string& key, std::string value) {
-    m_values[key] = std::move(value);
+    m_configuration->setValue(key, std::move(value));
 }
 
 std::string AppConfig::apiBase() const {

@@ -1,28 +1,29 @@
 #pragma once
-// The app's configuration: the addresses of its servers and the keys it shares with them and with
-// the outside services. Built-in values first, then resources/config.json, then the file named by
-// $ZORVA_CONFIG, then $ZORVA_API_BASE and $ZORVA_STAT_BASE; a host or a test may set values too.
-// Values are secrets in part: nothing here is ever logged.
+// The app's reading of its configuration (kit::Configuration: the package's config.json,
+// $ZORVA_CONFIG, the host's options): the addresses of its servers and the keys it shares with
+// them, with the app's built-in values where the configuration names none. Setting a value here
+// sets it in the one configuration, so kit's clients and the web page bridge see it too. Values are
+// secrets in part: nothing here is ever logged.
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
+namespace kit {
+class Configuration;
+}
+
 class AppConfig {
 public:
-    // The built-in values only.
-    AppConfig();
+    // Reads through `configuration`.
+    explicit AppConfig(std::shared_ptr<kit::Configuration> configuration);
 
-    // The running app's configuration, loaded on first use from the app package and the environment.
+    // The running app's configuration.
     static std::shared_ptr<AppConfig> shared();
-    static std::shared_ptr<AppConfig> load(const std::filesystem::path& packageConfig);
+    // The values the app uses when the configuration names none.
+    static const std::map<std::string, std::string>& builtInValues();
 
-    // Takes every text value of a JSON object file; false when the file is missing or not such an object.
-    bool mergeFile(const std::filesystem::path& file);
-    void mergeEnvironment();
-
-    // The value of a key; empty when unknown.
+    // The configured value of a key, else the built-in one, else empty.
     std::string value(const std::string& key) const;
     void setValue(const std::string& key, std::string value);
 
@@ -36,5 +37,5 @@ public:
     std::string apiSignSuffix() const { return value("api_sign_suffix"); }
 
 private:
-    std::map<std::string, std::string> m_values;
+    std::shared_ptr<kit::Configuration> m_configuration;
 };

@@ -7,6 +7,7 @@
 #include "DevServer.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/base/Configuration.h"
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
 #include "kit/services/WebView.h"
@@ -40,27 +41,18 @@ std::filesystem::path fixturesFolder() {
 class DemoFeedScreenTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(startServer()); }
-    void TearDown() override {
-        ::unsetenv("ZORVA_API_BASE");
-        ::unsetenv("ZORVA_STAT_BASE");
-    }
 
     // The server with the fixtures and the keys of the app's configuration (on `port`: the same
     // address again); the app is pointed at it as the headless program does.
-    bool startServer(int port = 0,
-                     devserver::SigningKeys keys = devserver::signingKeysFromConfig(ZORVA_DEFAULT_CONFIG)) {
+    bool startServer(int port = 0, devserver::SigningKeys keys =
+                                       devserver::signingKeysOf(kit::Configuration::load({ZORVA_DEFAULT_CONFIG}))) {
         devserver::Options options;
         options.fixtures = fixturesFolder();
         options.keys = std::move(keys);
         options.port = port;
         m_server.reset();
         m_server = std::make_unique<devserver::DevServer>(options);
-        if (!m_server->start()) {
-            return false;
-        }
-        ::setenv("ZORVA_API_BASE", m_server->baseUrl().c_str(), 1);
-        ::setenv("ZORVA_STAT_BASE", m_server->baseUrl().c_str(), 1);
-        return true;
+        return m_server->start();
     }
 
     // Turns the loop (real sockets, manual clock) until `condition` holds, a few seconds at most.
@@ -69,7 +61,10 @@ protected:
         return waitUntil([&] { return m_host->isShowing(text); });
     }
     void launch() {
-        m_host = std::make_unique<headless::Host>([] { return std::make_shared<headless::DemoAppDelegate>(); });
+        headless::HostOptions options;
+        options.configuration = {{"api_base", m_server->baseUrl()}, {"stat_base", m_server->baseUrl()}};
+        m_host =
+            std::make_unique<headless::Host>([] { return std::make_shared<headless::DemoAppDelegate>(); }, options);
         ASSERT_TRUE(m_host->launch());
     }
     std::shared_ptr<DemoFeedController> feed() const {

@@ -343,18 +343,4 @@ TEST_F(MMHTTPRequestTest, StatisticsRequestsArePlainPosts) {
     EXPECT_EQ(received->header("timestamp"), std::nullopt);
 }
 
-TEST(AppConfig, FileThenEnvironmentOverrideTheBuiltInValues) {
-    testing_support::TempFolder folder;
-    ASSERT_TRUE(kit::writeFileAtomically(folder.path() / "config.json",
-                                         R"({"api_base": "https://api.example.cn/", "api_sign_prefix": "zzzz"})"));
-    setenv("ZORVA_STAT_BASE", "http://stat.example.cn", 1);
-    auto config = AppConfig::load(folder.path() / "config.json");
-    unsetenv("ZORVA_STAT_BASE");
-    EXPECT_EQ(config->apiRoot(), "https://api.example.cn/index.php/Mobile/");
-    EXPECT_EQ(config->apiSignPrefix(), "zzzz");
-    EXPECT_EQ(config->statBase(), "http://stat.example.cn");
-    EXPECT_EQ(config->value("wechat_app_id"), "3d9f27a4b81e7d13");
-    EXPECT_FALSE(config->mergeFile(folder.path() / "missing.json"));
-}
-
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "GoodsRoutes.h"
 
+#include "kit/base/Configuration.h"
 #include "kit/base/Digest.h"
 #include "kit/base/Files.h"
 
@@ -142,23 +143,9 @@ std::string envelope(int errnoValue, const std::string& errmsg, const std::strin
     return reply.dump();
 }
 
-SigningKeys signingKeysFromConfig(const std::filesystem::path& configFile) {
-    SigningKeys keys{DefaultPrefix, DefaultSuffix};
-    auto bytes = kit::readFile(configFile);
-    if (!bytes) {
-        return keys;
-    }
-    nlohmann::json config = nlohmann::json::parse(*bytes, nullptr, false);
-    if (!config.is_object()) {
-        return keys;
-    }
-    if (config.contains("api_sign_prefix") && config["api_sign_prefix"].is_string()) {
-        keys.prefix = config["api_sign_prefix"].get<std::string>();
-    }
-    if (config.contains("api_sign_suffix") && config["api_sign_suffix"].is_string()) {
-        keys.suffix = config["api_sign_suffix"].get<std::string>();
-    }
-    return keys;
+SigningKeys signingKeysOf(const kit::Configuration& configuration) {
+    return {configuration.value("api_sign_prefix", DefaultPrefix),
+            configuration.value("api_sign_suffix", DefaultSuffix)};
 }
 
 std::optional<std::string> ReceivedRequest::header(const std::string& name) const {

@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+namespace kit {
+class Configuration;
+}
+
 namespace devserver {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -122,8 +126,8 @@ bool keyLess(const std::string& left, const std::string& right);
 // The envelope every API reply has.
 std::string envelope(int errnoValue, const std::string& errmsg, const std::string& dataJson = "null");
 
-// Reads "api_sign_prefix" and "api_sign_suffix" of the app's configuration file; the app's
-// built-in values when the file or a key is missing.
-SigningKeys signingKeysFromConfig(const std::filesystem::path& configFile);
+// "api_sign_prefix" and "api_sign_suffix" of the app's configuration; the app's built-in values
+// for a key it does not name.
+SigningKeys signingKeysOf(const kit::Configuration& configuration);
 
 } // namespace devserver

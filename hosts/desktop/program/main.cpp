@@ -8,16 +8,16 @@
 #include "desktop/WebKitPage.h"
 #include "headless/DemoScreens.h"
 
+#include "kit/base/AppFolders.h"
+#include "kit/base/Configuration.h"
+
 #include <glib-unix.h>
 #include <gtk/gtk.h>
-
-#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -31,35 +31,6 @@ std::filesystem::path defaultHome() {
     std::filesystem::path base =
         data && *data ? std::filesystem::path(data) : std::filesystem::path(g_get_home_dir()) / ".local/share";
     return base / "zorva" / "home";
-}
-
-// The hosts of the app's own servers and pages in the configuration ($ZORVA_CONFIG): only their
-// pages' bridge messages reach the app.
-std::vector<std::string> ownHostsOfConfiguration() {
-    std::vector<std::string> hosts;
-    const char* file = std::getenv("ZORVA_CONFIG");
-    std::ifstream in(file && *file ? file : "");
-    auto config = nlohmann::json::parse(in, nullptr, false);
-    if (!config.is_object()) {
-        return {"127.0.0.1"};
-    }
-    std::vector<std::string> urls;
-    for (const char* key : {"api_base", "stat_base", "asset_base"}) {
-        if (config.contains(key) && config[key].is_string()) {
-            urls.push_back(config[key].get<std::string>());
-        }
-    }
-    for (const auto& host : config.value("web_hosts", nlohmann::json::array())) {
-        if (host.is_string()) {
-            hosts.push_back(host.get<std::string>());
-        }
-    }
-    for (const auto& url : urls) {
-        if (auto host = desktop::hostOf(url); !host.empty()) {
-            hosts.push_back(host);
-        }
-    }
-    return hosts;
 }
 
 gboolean onSignal(gpointer data) {
@@ -101,7 +72,9 @@ int main(int argc, char** argv) {
     }
     std::error_code error;
     std::filesystem::create_directories(options.home, error);
-    options.ownHosts = ownHostsOfConfiguration();
+    // Only the pages of the app's own servers and web hosts may talk to the app through the bridge.
+    options.ownHosts =
+        kit::Configuration::load(kit::Configuration::filesOf(kit::AppFolders::findResources())).ownHosts();
 
     desktop::DesktopHost host([] { return std::make_shared<headless::DemoAppDelegate>(); }, options);
     host.setClosedHandler([] { gtk_main_quit(); });

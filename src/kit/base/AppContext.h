@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,6 +27,8 @@ struct AppOptions {
     std::filesystem::path resources; // empty: AppFolders::findResources()
     std::shared_ptr<Clock> clock;    // empty: the system clock
     std::string bundleIdentifier = "com.zorva.app";
+    // The host's configuration values, over the package's and $ZORVA_CONFIG's (see Configuration).
+    std::map<std::string, std::string> configuration;
 };
 
 class AppContext {

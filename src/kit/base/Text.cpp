@@ -1,6 +1,7 @@
 #include "kit/base/Text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 // GCC 12 with the sanitizers warns of an uninitialized std::function inside <regex>'s compiler,
 // a false positive in the standard library that would stop the warnings-as-errors build.
@@ -300,6 +301,43 @@ bool equalIgnoringCase(std::string_view first, std::string_view second) {
         right += b.size;
     }
     return left == first.size() && right == second.size();
+}
+
+std::string asciiLower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+std::string schemeOfURL(const std::string& url) {
+    auto colon = url.find(':');
+    if (colon == std::string::npos || colon == 0) {
+        return {};
+    }
+    for (size_t i = 0; i < colon; ++i) {
+        unsigned char c = url[i];
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') {
+            return {};
+        }
+    }
+    return asciiLower(url.substr(0, colon));
+}
+
+std::string hostOfURL(const std::string& url) {
+    auto marker = url.find("://");
+    if (marker == std::string::npos || schemeOfURL(url).empty()) {
+        return {};
+    }
+    auto start = marker + 3;
+    auto end = url.find_first_of("/?#", start);
+    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (auto at = authority.rfind('@'); at != std::string::npos) {
+        authority = authority.substr(at + 1);
+    }
+    if (!authority.empty() && authority.front() == '[') {
+        auto close = authority.find(']');
+        return asciiLower(authority.substr(0, close == std::string::npos ? authority.size() : close + 1));
+    }
+    return asciiLower(authority.substr(0, authority.find(':')));
 }
 
 } // namespace kit

@@ -57,4 +57,12 @@ bool isValidUtf8(std::string_view text);
 // and Cyrillic letters; other scripts have no case), as a case-insensitive comparison of names.
 bool equalIgnoringCase(std::string_view first, std::string_view second);
 
+// ASCII letters in lower case (hosts and schemes compare this way).
+std::string asciiLower(std::string text);
+// The lower-case scheme of a URL ("weixin://qr" -> "weixin"); empty when none.
+std::string schemeOfURL(const std::string& url);
+// The lower-case host of an absolute URL ("http://Example.com:80/x" -> "example.com"); empty
+// when the URL has none.
+std::string hostOfURL(const std::string& url);
+
 } // namespace kit

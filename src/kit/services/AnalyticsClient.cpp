@@ -1,7 +1,7 @@
 #include "kit/services/AnalyticsClient.h"
 
 #include "kit/base/AppContext.h"
-#include "kit/services/ServiceConfiguration.h"
+#include "kit/base/Configuration.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ std::shared_ptr<AnalyticsClient> AnalyticsClient::shared() {
 }
 
 std::string AnalyticsClient::configuredAppKey() {
-    return ServiceConfiguration::shared()->text(ServiceConfiguration::AnalyticsAppKey);
+    return Configuration::shared()->value("analytics_app_key");
 }
 
 void AnalyticsClient::record(AnalyticsRecord::Kind kind, const std::string& name, const std::string& label) {

@@ -1,7 +1,7 @@
 #include "kit/services/AppURLOpener.h"
 
 #include "kit/base/AppContext.h"
-#include "kit/services/ServiceConfiguration.h"
+#include "kit/base/Text.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,7 @@
 #include "kit/services/JavascriptBridge.h"
 
-#include "kit/services/ServiceConfiguration.h"
+#include "kit/base/Configuration.h"
+#include "kit/base/Text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,7 +31,7 @@ std::shared_ptr<JavascriptBridge> JavascriptBridge::bridgeForWebView(const std::
     bridge->m_webView = webView;
     bridge->m_delegate = std::move(delegate);
     bridge->m_defaultHandler = std::move(defaultHandler);
-    bridge->m_ownHosts = ownHosts.empty() ? kit::ServiceConfiguration::shared()->ownHosts() : std::move(ownHosts);
+    bridge->m_ownHosts = ownHosts.empty() ? kit::Configuration::shared()->ownHosts() : std::move(ownHosts);
     for (auto& host : bridge->m_ownHosts) {
         host = kit::asciiLower(host);
     }

@@ -1,7 +1,7 @@
 #include "kit/services/OutsideReturnURL.h"
 
 #include "kit/base/Digest.h"
-#include "kit/services/ServiceConfiguration.h"
+#include "kit/base/Text.h"
 
 #include <nlohmann/json.hpp>
 

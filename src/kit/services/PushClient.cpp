@@ -1,15 +1,15 @@
 #include "kit/services/PushClient.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/base/Configuration.h"
 #include "kit/base/Digest.h"
 #include "kit/services/NotificationService.h"
-#include "kit/services/ServiceConfiguration.h"
 
 #include <nlohmann/json.hpp>
 
 namespace kit {
 
-PushClient::PushClient() : m_appKey(ServiceConfiguration::shared()->text(ServiceConfiguration::PushAppKey)) {}
+PushClient::PushClient() : m_appKey(Configuration::shared()->value("push_app_key")) {}
 
 std::shared_ptr<PushClient> PushClient::shared() {
     return AppContext::current().shared<PushClient>();

@@ -1,10 +1,10 @@
 #include "kit/services/QQClient.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/base/Configuration.h"
 #include "kit/base/Digest.h"
 #include "kit/services/AppURLOpener.h"
 #include "kit/services/OutsideReturnURL.h"
-#include "kit/services/ServiceConfiguration.h"
 #include "kit/ui/Application.h"
 
 #include <nlohmann/json.hpp>
@@ -86,7 +86,7 @@ std::shared_ptr<QQClient> QQClient::shared() {
 }
 
 std::string QQClient::configuredAppId() {
-    return ServiceConfiguration::shared()->text(ServiceConfiguration::QQAppId);
+    return Configuration::shared()->value("qq_app_id");
 }
 
 bool QQClient::isQQInstalled() const {

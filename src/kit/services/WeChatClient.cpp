@@ -1,9 +1,9 @@
 #include "kit/services/WeChatClient.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/base/Configuration.h"
 #include "kit/services/AppURLOpener.h"
 #include "kit/services/OutsideReturnURL.h"
-#include "kit/services/ServiceConfiguration.h"
 #include "kit/ui/Application.h"
 
 #include <nlohmann/json.hpp>
@@ -15,7 +15,7 @@ std::shared_ptr<WeChatClient> WeChatClient::shared() {
 }
 
 std::string WeChatClient::configuredAppId() {
-    return "wx" + ServiceConfiguration::shared()->text(ServiceConfiguration::WeChatAppId);
+    return "wx" + Configuration::shared()->value("wechat_app_id");
 }
 
 bool WeChatClient::registerApp(const std::string& appId, const std::string& description) {

@@ -3,7 +3,7 @@
 #include "kit/base/AppContext.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Settings.h"
-#include "kit/services/ServiceConfiguration.h"
+#include "kit/base/Text.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,10 +1,10 @@
 #include "kit/services/WeiboClient.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/base/Configuration.h"
 #include "kit/base/Digest.h"
 #include "kit/services/AppURLOpener.h"
 #include "kit/services/OutsideReturnURL.h"
-#include "kit/services/ServiceConfiguration.h"
 #include "kit/ui/Application.h"
 
 #include <nlohmann/json.hpp>
@@ -23,7 +23,7 @@ std::shared_ptr<WeiboClient> WeiboClient::shared() {
 }
 
 std::string WeiboClient::configuredAppKey() {
-    return ServiceConfiguration::shared()->text(ServiceConfiguration::WeiboAppKey);
+    return Configuration::shared()->value("weibo_app_key");
 }
 
 bool WeiboClient::registerApp(const std::string& appKey) {

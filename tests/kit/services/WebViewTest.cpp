@@ -2,6 +2,7 @@
 
 #include "DevServer.h"
 #include "kit/base/AppContext.h"
+#include "kit/base/Configuration.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Settings.h"
 #include "kit/services/JavascriptBridge.h"
@@ -169,6 +170,27 @@ TEST_F(WebViewTest, BridgeAnswersOnlyTheAppsOwnHostsAndCarriesResponsesBothWays)
     waitForEnd();
     view->postMessageFromPage({{"data", "text from elsewhere"}});
     EXPECT_EQ(received.size(), 1u);
+    EXPECT_EQ(bridge->refusedMessageCount(), 1);
+}
+
+// With no hosts of its own, a bridge trusts the pages of the configured servers: moving the API
+// address moves the trust.
+TEST_F(WebViewTest, BridgeTrustsTheHostsOfTheConfiguration) {
+    int received = 0;
+    kit::Configuration::shared()->setValue("api_base", "http://localhost:" + std::to_string(server.port()));
+    kit::Configuration::shared()->setValue("stat_base", "http://stat.example.cn");
+    kit::Configuration::shared()->setValue("asset_base", "http://img.example.cn");
+    auto bridge = JavascriptBridge::bridgeForWebView(
+        view, delegate, [&](const kit::Value&, kit::ui::BridgeResponseCallback) { ++received; });
+    view->loadURL("http://localhost:" + std::to_string(server.port()) + "/page");
+    waitForEnd();
+    view->postMessageFromPage({{"data", "from the API host"}});
+    EXPECT_EQ(received, 1);
+
+    view->loadURL(url("/page"));
+    waitForEnd();
+    view->postMessageFromPage({{"data", "from 127.0.0.1, no longer configured"}});
+    EXPECT_EQ(received, 1);
     EXPECT_EQ(bridge->refusedMessageCount(), 1);
 }
 

@@ -1,8 +1,11 @@
 // zorva_devserver: the local API server for running the app on this machine (`make run`).
 // Serves the fixture replies, checks request signatures with the app's configured keys and prints
-// the URL to put in the app's configuration (ZORVA_API_BASE).
+// the URL to put in the app's configuration ("api_base"). The keys are the app's: the package's
+// config.json, then $ZORVA_CONFIG, then --config.
 
 #include "DevServer.h"
+
+#include "kit/base/Configuration.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -30,10 +33,7 @@ int main(int argc, char** argv) {
     devserver::Options options;
     options.port = 8088;
     options.fixtures = ZORVA_DEVSERVER_FIXTURES;
-    std::filesystem::path config = ZORVA_DEFAULT_CONFIG;
-    if (const char* fromEnvironment = std::getenv("ZORVA_CONFIG"); fromEnvironment && *fromEnvironment) {
-        config = fromEnvironment;
-    }
+    auto configFiles = kit::Configuration::filesOf(std::filesystem::path(ZORVA_DEFAULT_CONFIG).parent_path());
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
         bool hasValue = i + 1 < argc;
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         } else if (flag == "--fixtures" && hasValue) {
             options.fixtures = argv[++i];
         } else if (flag == "--config" && hasValue) {
-            config = argv[++i];
+            configFiles.emplace_back(argv[++i]);
         } else if (flag == "--no-verify") {
             options.verifySignatures = false;
         } else {
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    options.keys = devserver::signingKeysFromConfig(config);
+    options.keys = devserver::signingKeysOf(kit::Configuration::load(configFiles));
 
     devserver::DevServer server(options);
     if (!server.start()) {

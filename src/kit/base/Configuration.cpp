@@ -1,0 +1,112 @@
+#include "kit/base/Configuration.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/Files.h"
+#include "kit/base/Text.h"
+#include "kit/base/Value.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace kit {
+
+namespace {
+
+bool endsWith(const std::string& text, std::string_view end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
+Configuration Configuration::load(const std::vector<std::filesystem::path>& files,
+                                  const std::map<std::string, std::string>& options) {
+    Configuration configuration;
+    for (const auto& file : files) {
+        configuration.mergeFile(file);
+    }
+    for (const auto& [key, value] : options) {
+        configuration.setValue(key, value);
+    }
+    return configuration;
+}
+
+std::vector<std::filesystem::path> Configuration::filesOf(const std::filesystem::path& resources) {
+    std::vector<std::filesystem::path> files{resources / PackageFile};
+    if (const char* file = std::getenv(FileVariable); file && *file) {
+        files.emplace_back(file);
+    }
+    return files;
+}
+
+std::shared_ptr<Configuration> Configuration::shared() {
+    AppContext& app = AppContext::current();
+    return app.shared<Configuration>([&app] {
+        return std::make_shared<Configuration>(load(filesOf(app.folders().resources()), app.options().configuration));
+    });
+}
+
+bool Configuration::mergeFile(const std::filesystem::path& file) {
+    auto bytes = readFile(file);
+    std::optional<Value> values = bytes ? parseValue(*bytes) : std::nullopt;
+    if (!values || !values->is_object()) {
+        return false;
+    }
+    for (const auto& [key, entry] : values->items()) {
+        if (entry.is_array()) {
+            std::vector<std::string> texts;
+            for (const auto& item : entry) {
+                if (auto text = textOf(item)) {
+                    texts.push_back(*text);
+                }
+            }
+            setList(key, std::move(texts));
+        } else if (auto text = entry.is_boolean() ? std::nullopt : textOf(entry)) {
+            setValue(key, *text);
+        }
+    }
+    return true;
+}
+
+bool Configuration::has(const std::string& key) const {
+    return m_texts.count(key) > 0;
+}
+
+std::string Configuration::value(const std::string& key, const std::string& fallback) const {
+    auto found = m_texts.find(key);
+    return found == m_texts.end() ? fallback : found->second;
+}
+
+std::vector<std::string> Configuration::list(const std::string& key) const {
+    auto found = m_lists.find(key);
+    return found == m_lists.end() ? std::vector<std::string>() : found->second;
+}
+
+void Configuration::setValue(const std::string& key, std::string value) {
+    m_texts[key] = std::move(value);
+}
+
+void Configuration::setList(const std::string& key, std::vector<std::string> values) {
+    m_lists[key] = std::move(values);
+}
+
+std::vector<std::string> Configuration::ownHosts() const {
+    std::vector<std::string> hosts;
+    auto add = [&hosts](std::string host) {
+        if (!host.empty() && std::find(hosts.begin(), hosts.end(), host) == hosts.end()) {
+            hosts.push_back(std::move(host));
+        }
+    };
+    for (const auto& [key, url] : m_texts) {
+        if (endsWith(key, "_base")) {
+            add(hostOfURL(url));
+        }
+    }
+    for (const auto& host : list(WebHostsKey)) {
+        add(asciiLower(host));
+    }
+    return hosts;
+}
+
+} // namespace kit

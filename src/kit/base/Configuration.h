@@ -1,0 +1,56 @@
+#pragma once
+// The one configuration of a running app: server addresses and the keys it shares with its
+// servers and outside services. Layers, each overriding the one before key by key: the app
+// package's "config.json", the file named by $ZORVA_CONFIG, the host's options
+// (AppOptions::configuration), then values set while running (tests). kit reads only generic
+// rules here; the app names its keys and defaults above it. Values are secrets in part: never logged.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+class Configuration {
+public:
+    static constexpr const char* PackageFile = "config.json";
+    static constexpr const char* FileVariable = "ZORVA_CONFIG";
+    // The list of page hosts (besides those of the "*_base" URLs) whose pages the app trusts.
+    static constexpr const char* WebHostsKey = "web_hosts";
+
+    // Empty: no values.
+    Configuration() = default;
+    // The files in order (missing or damaged ones are skipped), then the options.
+    static Configuration load(const std::vector<std::filesystem::path>& files,
+                              const std::map<std::string, std::string>& options = {});
+    // The files of an app package: its config.json, then the file of $ZORVA_CONFIG when set.
+    static std::vector<std::filesystem::path> filesOf(const std::filesystem::path& resources);
+    // The running app's configuration, read on first use from its package, $ZORVA_CONFIG and its
+    // options.
+    static std::shared_ptr<Configuration> shared();
+
+    // Takes every text, number and list of texts of a JSON object file; false when the file is
+    // missing or not such an object (nothing is taken then).
+    bool mergeFile(const std::filesystem::path& file);
+
+    bool has(const std::string& key) const;
+    // The text of a key; `fallback` when the key is not configured.
+    std::string value(const std::string& key, const std::string& fallback = {}) const;
+    // The texts of a list key; empty when not configured.
+    std::vector<std::string> list(const std::string& key) const;
+    void setValue(const std::string& key, std::string value);
+    void setList(const std::string& key, std::vector<std::string> values);
+
+    // The app's own hosts, lower case: those of every "*_base" URL and of the list "web_hosts".
+    // Only their pages may talk to the app through a web page bridge.
+    std::vector<std::string> ownHosts() const;
+
+private:
+    std::map<std::string, std::string> m_texts;
+    std::map<std::string, std::vector<std::string>> m_lists;
+};
+
+} // namespace kit
