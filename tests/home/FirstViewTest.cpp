@@ -12,6 +12,7 @@
 #include "DevServer.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/base/Configuration.h"
 #include "kit/base/Dates.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/PropertyList.h"
@@ -19,8 +20,6 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <cstdlib>
 
 namespace {
 
@@ -46,18 +45,17 @@ protected:
     void SetUp() override {
         devserver::Options options;
         options.fixtures = DEVSERVER_FIXTURES;
-        options.keys = devserver::signingKeysFromConfig(ZORVA_DEFAULT_CONFIG);
+        options.keys = devserver::signingKeysOf(kit::Configuration::load({ZORVA_DEFAULT_CONFIG}));
         m_server = std::make_unique<devserver::DevServer>(options);
         ASSERT_TRUE(m_server->start());
-        ::setenv("ZORVA_API_BASE", m_server->baseUrl().c_str(), 1);
         headless::HostOptions hostOptions;
+        hostOptions.configuration = {{"api_base", m_server->baseUrl()}};
         hostOptions.startTime = at(9, 29); // 9:29:02 once the first slots arrive
         m_host = std::make_unique<headless::Host>([] { return std::make_shared<headless::DemoAppDelegate>(); },
                                                   hostOptions);
         ASSERT_TRUE(m_host->launch());
         m_page = FirstView::initWithFrame({0, 64, 320, 455});
     }
-    void TearDown() override { ::unsetenv("ZORVA_API_BASE"); }
 
     // "GetData" as the network monitor posts it; the slots request leaves 2 s later.
     void getData() {
