@@ -9,17 +9,12 @@
 #include <optional>
 #include <vector>
 
-template <class T>
-std::optional<std::vector<std::shared_ptr<T>>> readArchivedList(const std::filesystem::path& path) {
-    std::shared_ptr<const kit::Value> top = kit::detail::openArchiveFile(path);
-    if (!top) {
+template <class T> std::optional<std::vector<std::shared_ptr<T>>> readArchivedList(const std::filesystem::path& path) {
+    std::optional<kit::KeyedArchive> archive = kit::KeyedArchive::fromFile(path);
+    if (!archive || !archive->hasRoot()) {
         return std::nullopt;
     }
-    kit::ArchiveReader reader(*top);
-    if (!reader.containsKey(kit::detail::ArchiveRootKey)) {
-        return std::nullopt;
-    }
-    return reader.decodeObjectList<T>(kit::detail::ArchiveRootKey);
+    return archive->topLevel().decodeObjectList<T>(kit::ArchiveRootKey);
 }
 
 template <class T>

@@ -11,14 +11,13 @@ std::optional<kit::Value> storedCurrentUser() {
     if (data.size() < 11) {
         return std::nullopt;
     }
-    auto top = kit::detail::openArchive(data);
-    if (!top) {
+    std::optional<kit::KeyedArchive> archive = kit::KeyedArchive::fromData(data);
+    if (!archive) {
         return std::nullopt;
     }
-    kit::ArchiveReader reader(*top);
-    std::optional<kit::Value> record = reader.decodeValue("CurrentUser");
+    std::optional<kit::Value> record = archive->topLevel().decodeValue("CurrentUser");
     if (!record) {
-        record = reader.decodeValue(kit::detail::ArchiveRootKey);
+        record = archive->topLevel().decodeValue(kit::ArchiveRootKey);
     }
     if (!record || !record->is_object()) {
         return std::nullopt;

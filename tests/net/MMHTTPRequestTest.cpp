@@ -79,7 +79,7 @@ protected:
     void storeUser(const kit::Value& record) {
         kit::ArchiveWriter root;
         root.encodeValue("CurrentUser", record);
-        m_app.context().settings().setData("CurrentUser", *kit::detail::finishArchive(root));
+        m_app.context().settings().setData("CurrentUser", *kit::archivedDataWithTopLevel(root));
     }
     std::string signOf(const std::string& orderedValues) const {
         auto config = AppConfig::shared();

@@ -120,7 +120,7 @@ TEST(UtilsFilters, SellersGetTheirWeChatNameInFrontOfSharedTexts) {
     auto storeUser = [&](const kit::Value& record) {
         kit::ArchiveWriter root;
         root.encodeValue("CurrentUser", record);
-        app.context().settings().setData("CurrentUser", *kit::detail::finishArchive(root));
+        app.context().settings().setData("CurrentUser", *kit::archivedDataWithTopLevel(root));
     };
     storeUser({{"uid", "9"}, {"is_weishang", "1"}, {"weishang_info", {{"weixin_name", "一二三四五六七八"}}}});
     EXPECT_EQ(Utils::filterHTML("<p>文章</p>"), "一二三四五六小贴士:文章");

@@ -236,28 +236,28 @@ std::vector<std::vector<const Value*>> ArchiveReader::storedListOfObjectLists(co
     return lists;
 }
 
-namespace detail {
-
-std::optional<std::string> finishArchive(const ArchiveWriter& root) {
-    Value top = root.fields();
+std::optional<std::string> archivedDataWithTopLevel(const ArchiveWriter& topLevel) {
+    Value top = topLevel.fields();
     top[ArchiverKey] = ArchiverName;
     top[VersionKey] = Version;
     return serializePropertyList(top, PropertyListFormat::Binary);
 }
 
-std::shared_ptr<const Value> openArchive(std::string_view bytes) {
+std::optional<KeyedArchive> KeyedArchive::fromData(std::string_view bytes) {
     std::optional<Value> top = parsePropertyList(bytes);
     if (!top || !top->is_object() || top->value(ArchiverKey, Value()) != ArchiverName ||
         integerOf(top->value(VersionKey, Value())) != Version) {
-        return nullptr;
+        return std::nullopt;
     }
-    return std::make_shared<const Value>(std::move(*top));
+    return KeyedArchive(std::make_shared<const Value>(std::move(*top)));
 }
 
-std::shared_ptr<const Value> openArchiveFile(const std::filesystem::path& path) {
+std::optional<KeyedArchive> KeyedArchive::fromFile(const std::filesystem::path& path) {
     std::optional<Bytes> bytes = readFile(path);
-    return bytes ? openArchive(*bytes) : nullptr;
+    return bytes ? fromData(*bytes) : std::nullopt;
 }
+
+namespace detail {
 
 bool writeArchiveFile(const std::filesystem::path& path, std::string_view bytes) {
     return writeFileAtomically(path, bytes);
@@ -267,19 +267,19 @@ bool writeArchiveFile(const std::filesystem::path& path, std::string_view bytes)
 
 std::optional<std::string> archivedData(const Archivable& object) {
     ArchiveWriter root;
-    root.encodeObject(detail::ArchiveRootKey, object);
-    return detail::finishArchive(root);
+    root.encodeObject(ArchiveRootKey, object);
+    return archivedDataWithTopLevel(root);
 }
 
 std::optional<std::string> archivedDataOfValue(const Value& value) {
     ArchiveWriter root;
-    root.encodeValue(detail::ArchiveRootKey, value);
-    return detail::finishArchive(root);
+    root.encodeValue(ArchiveRootKey, value);
+    return archivedDataWithTopLevel(root);
 }
 
 std::optional<Value> unarchiveValue(std::string_view bytes) {
-    auto top = detail::openArchive(bytes);
-    return top ? ArchiveReader(*top).decodeValue(detail::ArchiveRootKey) : std::nullopt;
+    auto archive = KeyedArchive::fromData(bytes);
+    return archive ? archive->topLevel().decodeValue(ArchiveRootKey) : std::nullopt;
 }
 
 bool archiveRootObjectToFile(const Archivable& object, const std::filesystem::path& path) {

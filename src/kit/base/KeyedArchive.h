@@ -156,45 +156,61 @@ private:
     const Value* m_fields;
 };
 
-namespace detail {
-
-// The root record or list lives under this key of the archive's top dictionary.
+// The top-level key the root record, list or value of an archive is stored under.
 inline constexpr const char* ArchiveRootKey = "$root";
 
-// The bytes of an archive whose root the writer holds; nullopt when it cannot be serialised.
-std::optional<std::string> finishArchive(const ArchiveWriter& root);
-// The top dictionary of an archive of ours, or nullptr.
-std::shared_ptr<const Value> openArchive(std::string_view bytes);
-std::shared_ptr<const Value> openArchiveFile(const std::filesystem::path& path);
-bool writeArchiveFile(const std::filesystem::path& path, std::string_view bytes);
+// A whole archive read back, for readers that need more than its root: the values stored under
+// its top-level keys (the root under ArchiveRootKey, others as their writer named them).
+class KeyedArchive {
+public:
+    // nullopt when the bytes (the file) are no archive of ours, or a damaged one.
+    static std::optional<KeyedArchive> fromData(std::string_view bytes);
+    static std::optional<KeyedArchive> fromFile(const std::filesystem::path& path);
 
+    const ArchiveReader& topLevel() const { return m_reader; }
+    bool hasRoot() const { return m_reader.containsKey(ArchiveRootKey); }
+
+private:
+    explicit KeyedArchive(std::shared_ptr<const Value> top) : m_top(std::move(top)), m_reader(*m_top) {}
+
+    // Shared, so that copies read the same fields the reader points into.
+    std::shared_ptr<const Value> m_top;
+    ArchiveReader m_reader;
+};
+
+// The bytes of an archive whose top-level keys `topLevel` holds (its root, if any, under
+// ArchiveRootKey); nullopt when it cannot be serialised.
+std::optional<std::string> archivedDataWithTopLevel(const ArchiveWriter& topLevel);
+
+namespace detail {
+bool writeArchiveFile(const std::filesystem::path& path, std::string_view bytes);
 } // namespace detail
 
 std::optional<std::string> archivedData(const Archivable& object);
 std::optional<std::string> archivedDataOfValue(const Value& value);
 template <class Range> std::optional<std::string> archivedDataOfList(const Range& objects) {
     ArchiveWriter root;
-    root.encodeObjectList(detail::ArchiveRootKey, objects);
-    return detail::finishArchive(root);
+    root.encodeObjectList(ArchiveRootKey, objects);
+    return archivedDataWithTopLevel(root);
 }
 template <class Ranges> std::optional<std::string> archivedDataOfListOfLists(const Ranges& lists) {
     ArchiveWriter root;
-    root.encodeListOfObjectLists(detail::ArchiveRootKey, lists);
-    return detail::finishArchive(root);
+    root.encodeListOfObjectLists(ArchiveRootKey, lists);
+    return archivedDataWithTopLevel(root);
 }
 
 template <class T> std::shared_ptr<T> unarchiveObject(std::string_view bytes) {
-    auto top = detail::openArchive(bytes);
-    return top ? ArchiveReader(*top).decodeObject<T>(detail::ArchiveRootKey) : nullptr;
+    auto archive = KeyedArchive::fromData(bytes);
+    return archive ? archive->topLevel().decodeObject<T>(ArchiveRootKey) : nullptr;
 }
 template <class T> std::vector<std::shared_ptr<T>> unarchiveObjectList(std::string_view bytes) {
-    auto top = detail::openArchive(bytes);
-    return top ? ArchiveReader(*top).decodeObjectList<T>(detail::ArchiveRootKey) : std::vector<std::shared_ptr<T>>();
+    auto archive = KeyedArchive::fromData(bytes);
+    return archive ? archive->topLevel().decodeObjectList<T>(ArchiveRootKey) : std::vector<std::shared_ptr<T>>();
 }
 template <class T> std::vector<std::vector<std::shared_ptr<T>>> unarchiveListOfObjectLists(std::string_view bytes) {
-    auto top = detail::openArchive(bytes);
-    return top ? ArchiveReader(*top).decodeListOfObjectLists<T>(detail::ArchiveRootKey)
-               : std::vector<std::vector<std::shared_ptr<T>>>();
+    auto archive = KeyedArchive::fromData(bytes);
+    return archive ? archive->topLevel().decodeListOfObjectLists<T>(ArchiveRootKey)
+                   : std::vector<std::vector<std::shared_ptr<T>>>();
 }
 std::optional<Value> unarchiveValue(std::string_view bytes);
 
@@ -207,12 +223,12 @@ template <class Range> bool archiveRootListToFile(const Range& objects, const st
 }
 
 template <class T> std::shared_ptr<T> unarchiveObjectWithFile(const std::filesystem::path& path) {
-    auto top = detail::openArchiveFile(path);
-    return top ? ArchiveReader(*top).decodeObject<T>(detail::ArchiveRootKey) : nullptr;
+    auto archive = KeyedArchive::fromFile(path);
+    return archive ? archive->topLevel().decodeObject<T>(ArchiveRootKey) : nullptr;
 }
 template <class T> std::vector<std::shared_ptr<T>> unarchiveObjectListWithFile(const std::filesystem::path& path) {
-    auto top = detail::openArchiveFile(path);
-    return top ? ArchiveReader(*top).decodeObjectList<T>(detail::ArchiveRootKey) : std::vector<std::shared_ptr<T>>();
+    auto archive = KeyedArchive::fromFile(path);
+    return archive ? archive->topLevel().decodeObjectList<T>(ArchiveRootKey) : std::vector<std::shared_ptr<T>>();
 }
 std::optional<Value> unarchiveValueWithFile(const std::filesystem::path& path);
 

@@ -171,6 +171,30 @@ TEST(KeyedArchive, ListsValuesAndFilesRoundTrip) {
     EXPECT_FALSE(kit::unarchiveObjectWithFile<FakeGoods>(folder.path() / "missing"));
 }
 
+// Archives written by key (a user under "CurrentUser") read back by key, the root among the keys.
+TEST(KeyedArchive, TopLevelKeysBesideTheRoot) {
+    kit::ArchiveWriter byKey;
+    byKey.encodeValue("CurrentUser", Value{{"uid", 7}});
+    byKey.encodeObject("Goods", sampleGoods());
+    std::optional<kit::KeyedArchive> archive = kit::KeyedArchive::fromData(*kit::archivedDataWithTopLevel(byKey));
+    ASSERT_TRUE(archive);
+    EXPECT_FALSE(archive->hasRoot());
+    kit::KeyedArchive copy = *archive;
+    archive.reset();
+    EXPECT_EQ(copy.topLevel().decodeValue("CurrentUser"), (Value{{"uid", 7}}));
+    auto goods = copy.topLevel().decodeObject<FakeGoods>("Goods");
+    ASSERT_TRUE(goods);
+    expectSameGoods(*goods, sampleGoods());
+
+    testing_support::TempFolder folder;
+    ASSERT_TRUE(kit::archiveRootValueToFile(Value::array(), folder.path() / "empty"));
+    auto empty = kit::KeyedArchive::fromFile(folder.path() / "empty");
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->hasRoot()) << "an empty list is a root, unlike no archive";
+    EXPECT_FALSE(kit::KeyedArchive::fromFile(folder.path() / "missing"));
+    EXPECT_FALSE(kit::KeyedArchive::fromData("bplist00 damaged"));
+}
+
 TEST(KeyedArchive, DamagedOrForeignArchivesGiveNothing) {
     std::string bytes = *kit::archivedData(sampleGoods());
     std::vector<std::string> damaged = {
