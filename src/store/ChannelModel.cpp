@@ -1,28 +1,27 @@
 #include "ChannelModel.h"
 
-#include "SameRecords.h"
+namespace {
 
-std::shared_ptr<ChannelModel> ChannelModel::initWithArchive(const kit::ArchiveReader& archive) {
-    auto channel = std::make_shared<ChannelModel>();
-    channel->decodeFields(archive);
-    channel->subChannels = archive.decodeObjectList<SubChannelModel>("subChannels");
-    return channel;
-}
+// The parent id, "chaodi" and the picture text are compared but not archived.
+constexpr RecordField<ChannelModel> ChannelFields[] = {
+    field<&SubChannelModel::channelID, ChannelModel>("channelID"),
+    field<&SubChannelModel::channelPID, ChannelModel>(),
+    field<&SubChannelModel::isFollowed, ChannelModel>("isFollowed").archivedAsInteger(),
+    field<&SubChannelModel::title, ChannelModel>("title"),
+    field<&SubChannelModel::ios_fengmian_icon_url, ChannelModel>("ios_fengmian_icon_url"),
+    field<&SubChannelModel::desc, ChannelModel>("desc"),
+    storedConstant<ChannelModel, 0>("flag"),
+    field<&SubChannelModel::frequency, ChannelModel>("frequency"),
+    field<&SubChannelModel::valid_num, ChannelModel>("valid_num"),
+    field<&SubChannelModel::chaodi, ChannelModel>(),
+    field<&SubChannelModel::first_image, ChannelModel>("first_image"),
+    field<&SubChannelModel::first_intro, ChannelModel>(),
+    field<&SubChannelModel::latestGoodsId, ChannelModel>("latestGoodsId"),
+    field<&ChannelModel::subChannels>("subChannels"),
+};
 
-void ChannelModel::encodeWithArchive(kit::ArchiveWriter& archive) const {
-    archive.encodeInteger("channelID", channelID);
-    archive.encodeText("title", title);
-    archive.encodeText("ios_fengmian_icon_url", ios_fengmian_icon_url);
-    archive.encodeText("desc", desc);
-    archive.encodeInteger("flag", 0);
-    archive.encodeInteger("frequency", frequency);
-    archive.encodeInteger("valid_num", valid_num);
-    archive.encodeText("first_image", first_image);
-    archive.encodeObjectList("subChannels", subChannels);
-    archive.encodeInteger("latestGoodsId", latestGoodsId);
-    archive.encodeInteger("isFollowed", isFollowed ? 1 : 0);
-}
+} // namespace
 
-bool ChannelModel::operator==(const ChannelModel& other) const {
-    return SubChannelModel::operator==(other) && sameRecords(subChannels, other.subChannels);
+std::span<const RecordField<ChannelModel>> ChannelModel::fields() {
+    return ChannelFields;
 }

@@ -5,16 +5,14 @@
 
 #include "SubChannelModel.h"
 
+#include <span>
 #include <vector>
 
-class ChannelModel : public SubChannelModel {
+class ChannelModel : public ArchivedRecord<ChannelModel, SubChannelModel> {
 public:
     static constexpr const char* ArchiveClassName = "ChannelModel";
-    static std::shared_ptr<ChannelModel> initWithArchive(const kit::ArchiveReader& archive);
-    std::string archiveClassName() const override { return ArchiveClassName; }
-    void encodeWithArchive(kit::ArchiveWriter& archive) const override;
+    // The field table: equality and the keyed archive.
+    static std::span<const RecordField<ChannelModel>> fields();
 
     std::vector<std::shared_ptr<SubChannelModel>> subChannels;
-
-    bool operator==(const ChannelModel& other) const;
 };

@@ -3,22 +3,23 @@
 // keeps the list in the "KwModelCacheData" archive; the footprint list makes a keyword footprint of
 // each.
 
-#include "kit/base/KeyedArchive.h"
+#include "RecordFields.h"
+
 #include "kit/base/Value.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
-class CustomKWModel : public kit::Archivable {
+class CustomKWModel : public ArchivedRecord<CustomKWModel> {
 public:
     static constexpr const char* ArchiveClassName = "CustomKWModel";
-    static std::shared_ptr<CustomKWModel> initWithArchive(const kit::ArchiveReader& archive);
-    std::string archiveClassName() const override { return ArchiveClassName; }
-    void encodeWithArchive(kit::ArchiveWriter& archive) const override;
 
     // A record from one keyword object; JSON null keeps a field's starting value.
     static std::shared_ptr<CustomKWModel> initWithDictionary(const kit::Value& dictionary);
+    // The field table: equality, the keyed archive and the keyword object's keys.
+    static std::span<const RecordField<CustomKWModel>> fields();
 
     int64_t keyword_id = 0;
     std::string name;
@@ -29,6 +30,4 @@ public:
     int64_t latestGoodsId = 0;
     // Nothing fills it and it is not archived.
     bool isFollowed = false;
-
-    bool operator==(const CustomKWModel& other) const;
 };

@@ -3,22 +3,22 @@
 // The goods feeds, the search screens, the category page and the goods router hand it to each
 // other; the footprint list of UserBrowseCache and the search history are lists of them.
 
-#include "kit/base/KeyedArchive.h"
+#include "RecordFields.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-class FootprintsModel : public kit::Archivable {
+class FootprintsModel : public ArchivedRecord<FootprintsModel> {
 public:
     using List = std::vector<std::shared_ptr<FootprintsModel>>;
 
     static constexpr const char* ArchiveClassName = "FootprintsModel";
-    static std::shared_ptr<FootprintsModel> initWithArchive(const kit::ArchiveReader& archive);
-    std::string archiveClassName() const override { return ArchiveClassName; }
-    void encodeWithArchive(kit::ArchiveWriter& archive) const override;
+    // The field table: equality and the keyed archive.
+    static std::span<const RecordField<FootprintsModel>> fields();
 
     // Kinds of `fpCat` this store knows; the goods feeds add kinds of their own.
     static constexpr int64_t KindChannel = 1;
@@ -54,6 +54,4 @@ public:
     // Archived with single precision.
     double nameWidth = 0;
     std::string fpDesc;
-
-    bool operator==(const FootprintsModel& other) const;
 };

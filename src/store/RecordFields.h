@@ -23,7 +23,8 @@
 //
 // Field kinds: int64_t, double, bool, std::string, kit::Value, std::vector<std::string>, and
 // records held as std::shared_ptr<R> or std::vector<std::shared_ptr<R>> (archived with their own
-// archive, compared by contents). `.singlePrecision()` archives a double as a 32-bit float.
+// archive, compared by contents). `.singlePrecision()` archives a double as a 32-bit float,
+// `.archivedAsInteger()` a flag as 1 or 0; `storedConstant<Record, 0>("flag")` writes a fixed integer.
 //
 // Reply reading: `readReplyFields(fields(), record, object, reader)` sets each field that has a
 // reply key and is read by `reader`, and answers false when a rule refuses the whole record. The
@@ -56,11 +57,11 @@
 inline constexpr unsigned AllReaders = ~0u;
 
 template <class Record> struct RecordField {
-    const char* archiveKey = nullptr;     // nullptr: not archived (comes back at its default)
-    const char* replyKey = nullptr;       // nullptr: not read by readReplyFields
-    const char* replyContainer = nullptr; // the object of the reply that holds replyKey, if nested
-    unsigned readers = 0;                 // the record's readers that read replyKey
-    bool (*same)(const Record&, const Record&) = nullptr;
+    const char* archiveKey = nullptr;                     // nullptr: not archived (comes back at its default)
+    const char* replyKey = nullptr;                       // nullptr: not read by readReplyFields
+    const char* replyContainer = nullptr;                 // the object of the reply that holds replyKey, if nested
+    unsigned readers = 0;                                 // the record's readers that read replyKey
+    bool (*same)(const Record&, const Record&) = nullptr; // nullptr: a stored constant, not compared
     void (*encode)(const Record&, kit::ArchiveWriter&, const std::string& key) = nullptr;
     void (*decode)(Record&, const kit::ArchiveReader&, const std::string& key) = nullptr;
     bool (*read)(Record&, const kit::Value* found) = nullptr;
@@ -150,6 +151,15 @@ template <auto Member, class Record>
 void decodeFloat(Record& record, const kit::ArchiveReader& archive, const std::string& key) {
     record.*Member = archive.decodeFloat(key, static_cast<float>(record.*Member));
 }
+template <auto Member, class Record>
+void encodeFlagAsInteger(const Record& record, kit::ArchiveWriter& archive, const std::string& key) {
+    archive.encodeInteger(key, record.*Member ? 1 : 0);
+}
+template <class Record, int64_t Value>
+void encodeConstant(const Record&, kit::ArchiveWriter& archive, const std::string& key) {
+    archive.encodeInteger(key, Value);
+}
+template <class Record> void decodeNothing(Record&, const kit::ArchiveReader&, const std::string&) {}
 template <auto Member, class Record, auto Rule> bool read(Record& record, const kit::Value* found) {
     return Rule(record.*Member, found);
 }
@@ -176,6 +186,12 @@ template <auto Member, class Record> struct FieldSpec : RecordField<Record> {
         spec.replyContainer = container;
         return spec;
     }
+    constexpr FieldSpec archivedAsInteger() const {
+        static_assert(std::is_same_v<Type, bool>, "only a flag is archived as an integer");
+        FieldSpec spec = *this;
+        spec.encode = &recordfields_detail::encodeFlagAsInteger<Member, Record>;
+        return spec;
+    }
     constexpr FieldSpec singlePrecision() const {
         static_assert(std::is_same_v<Type, double>, "only a double is archived at single precision");
         FieldSpec spec = *this;
@@ -197,10 +213,19 @@ constexpr FieldSpec<Member, Record> field(const char* archiveKey = nullptr) {
     return spec;
 }
 
+// An integer every archive of the record carries under `archiveKey` and no reader looks at.
+template <class Record, int64_t Value> constexpr RecordField<Record> storedConstant(const char* archiveKey) {
+    RecordField<Record> spec;
+    spec.archiveKey = archiveKey;
+    spec.encode = &recordfields_detail::encodeConstant<Record, Value>;
+    spec.decode = &recordfields_detail::decodeNothing<Record>;
+    return spec;
+}
+
 template <class Record>
 bool sameFields(std::span<const RecordField<Record>> fields, const Record& first, const Record& second) {
     for (const RecordField<Record>& field : fields) {
-        if (!field.same(first, second)) {
+        if (field.same && !field.same(first, second)) {
             return false;
         }
     }
@@ -243,8 +268,8 @@ bool readReplyFields(std::span<const RecordField<Record>> fields, Record& record
 
 // The keyed archive and the equality of a record, both from its field table. Reading an archive
 // starts from a new record as plain construction makes it; a key the archive lacks leaves that
-// field at its default.
-template <class Record> class ArchivedRecord : public kit::Archivable {
+// field at its default. A record that derives from another archived record names it as `Base`.
+template <class Record, class Base = kit::Archivable> class ArchivedRecord : public Base {
 public:
     std::string archiveClassName() const override { return Record::ArchiveClassName; }
     void encodeWithArchive(kit::ArchiveWriter& archive) const override {

@@ -3,18 +3,18 @@
 // the "channel" list of the follow-list reply, kept in the "ChannelCacheData" archive, read by the
 // category page, the filter panel and the footprint list.
 
-#include "kit/base/KeyedArchive.h"
+#include "RecordFields.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
-class SubChannelModel : public kit::Archivable {
+class SubChannelModel : public ArchivedRecord<SubChannelModel> {
 public:
     static constexpr const char* ArchiveClassName = "SubChannelModel";
-    static std::shared_ptr<SubChannelModel> initWithArchive(const kit::ArchiveReader& archive);
-    std::string archiveClassName() const override { return ArchiveClassName; }
-    void encodeWithArchive(kit::ArchiveWriter& archive) const override;
+    // The field table: equality and the keyed archive.
+    static std::span<const RecordField<SubChannelModel>> fields();
 
     int64_t channelID = 0;
     int64_t channelPID = 0;
@@ -31,9 +31,4 @@ public:
     std::string first_image;
     std::string first_intro;
     int64_t latestGoodsId = 0;
-
-    bool operator==(const SubChannelModel& other) const;
-
-protected:
-    void decodeFields(const kit::ArchiveReader& archive);
 };

@@ -2,6 +2,9 @@
 
 #include "ArticleModel.h"
 #include "AttrInfo.h"
+#include "ChannelModel.h"
+#include "CustomKWModel.h"
+#include "FootprintsModel.h"
 #include "GoodsModel.h"
 #include "PVModel.h"
 #include "RealShopModel.h"
@@ -165,4 +168,68 @@ std::shared_ptr<PVModel> fullPage() {
     position->posLastUdp = 1797000001;
     page->posArray = {position};
     return page;
+}
+
+std::shared_ptr<SubChannelModel> fullSubChannel(int64_t id) {
+    auto channel = std::make_shared<SubChannelModel>();
+    channel->channelID = id;
+    channel->channelPID = 12;
+    channel->isFollowed = true;
+    channel->title = "羊毛大衣";
+    channel->ios_fengmian_icon_url = "http://img.example.com/sub.png";
+    channel->desc = "冬季必备";
+    channel->frequency = 3021;
+    channel->valid_num = 88;
+    channel->chaodi = 2;
+    channel->first_image = "http://img.example.com/first.jpg";
+    channel->first_intro = "新品 5%off";
+    channel->latestGoodsId = 3000000777;
+    return channel;
+}
+
+std::shared_ptr<ChannelModel> fullChannel() {
+    auto channel = std::make_shared<ChannelModel>();
+    channel->channelID = 12;
+    channel->channelPID = 1;
+    channel->isFollowed = true;
+    channel->title = "服饰";
+    channel->ios_fengmian_icon_url = "http://img.example.com/channel.png";
+    channel->desc = "衣服鞋帽";
+    channel->frequency = 12000;
+    channel->valid_num = 176;
+    channel->chaodi = 1;
+    channel->first_image = "http://img.example.com/top.jpg";
+    channel->first_intro = "今日上新";
+    channel->latestGoodsId = 3000000778;
+    channel->subChannels = {fullSubChannel(121), fullSubChannel(3000000122)};
+    return channel;
+}
+
+std::shared_ptr<CustomKWModel> fullKeyword() {
+    auto keyword = std::make_shared<CustomKWModel>();
+    keyword->keyword_id = 3000000042;
+    keyword->name = "羽绒服";
+    keyword->followNum = 5120;
+    keyword->valid_num = 36;
+    keyword->first_image = "http://img.example.com/kw.jpg";
+    keyword->first_intro = "轻薄款";
+    keyword->latestGoodsId = 3000000779;
+    keyword->isFollowed = true;
+    return keyword;
+}
+
+std::shared_ptr<FootprintsModel> fullFootprint() {
+    std::shared_ptr<FootprintsModel> footprint = FootprintsModel::initFootprintsModel();
+    footprint->fpID = 3000000043;
+    footprint->fpName = "韩都衣舍";
+    footprint->fpLatestGoodsId = 3000000780;
+    footprint->fpCat = FootprintsModel::KindShop;
+    footprint->fPinup = true;
+    footprint->fpLogo = "http://img.example.com/logo.png";
+    footprint->subChannels = "121,122";
+    footprint->showRedPoint = true;
+    footprint->looked = true;
+    footprint->nameWidth = 41.123456789;
+    footprint->fpDesc = "天猫";
+    return footprint;
 }

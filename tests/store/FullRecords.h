@@ -13,10 +13,14 @@
 #include <string>
 
 class ArticleModel;
+class ChannelModel;
+class CustomKWModel;
+class FootprintsModel;
 class GoodsModel;
 class PVModel;
 class RealShopModel;
 class ShopModel;
+class SubChannelModel;
 class TagModel;
 class UserInfo;
 
@@ -29,6 +33,10 @@ std::shared_ptr<ArticleModel> fullArticle();
 std::shared_ptr<RealShopModel> fullMall();
 std::shared_ptr<UserInfo> fullUser();
 std::shared_ptr<PVModel> fullPage();
+std::shared_ptr<SubChannelModel> fullSubChannel(int64_t id);
+std::shared_ptr<ChannelModel> fullChannel();
+std::shared_ptr<CustomKWModel> fullKeyword();
+std::shared_ptr<FootprintsModel> fullFootprint();
 
 template <class T> std::shared_ptr<T> roundTrip(const T& record) {
     std::optional<std::string> bytes = kit::archivedData(record);

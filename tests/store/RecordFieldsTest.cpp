@@ -1,6 +1,9 @@
 #include "RecordFields.h"
 #include "ArticleModel.h"
 #include "AttrInfo.h"
+#include "ChannelModel.h"
+#include "CustomKWModel.h"
+#include "FootprintsModel.h"
 #include "FullRecords.h"
 #include "GoodsModel.h"
 #include "PVModel.h"
@@ -36,7 +39,9 @@ template <class T> void expectTableRoundTrip(const T& full) {
     for (const RecordField<T>& field : T::fields()) {
         const char* name = field.archiveKey ? field.archiveKey : field.replyKey ? field.replyKey : "(compared only)";
         SCOPED_TRACE(name);
-        EXPECT_FALSE(field.same(full, blank)) << "the full record leaves this field at its default";
+        if (field.same) {
+            EXPECT_FALSE(field.same(full, blank)) << "the full record leaves this field at its default";
+        }
         if (field.archiveKey) {
             EXPECT_EQ(archivedField(field, *back), archivedField(field, full));
         } else {
@@ -55,6 +60,10 @@ TEST(RecordFieldsTest, EveryArchivedFieldOfEveryRecordComesBack) {
     expectTableRoundTrip(*fullUser());
     expectTableRoundTrip(*fullPage());
     expectTableRoundTrip(*fullPage()->posArray.front());
+    expectTableRoundTrip(*fullSubChannel(121));
+    expectTableRoundTrip(*fullChannel());
+    expectTableRoundTrip(*fullKeyword());
+    expectTableRoundTrip(*fullFootprint());
 }
 
 // The fixtures were written before the records' archives were built from their field tables: the
@@ -79,6 +88,10 @@ TEST(RecordFieldsTest, ArchivesWrittenBeforeReadAndWriteAsBefore) {
     expectStoredArchiveUnchanged(*fullMall());
     expectStoredArchiveUnchanged(*fullUser());
     expectStoredArchiveUnchanged(*fullPage());
+    expectStoredArchiveUnchanged(*fullSubChannel(121));
+    expectStoredArchiveUnchanged(*fullChannel());
+    expectStoredArchiveUnchanged(*fullKeyword());
+    expectStoredArchiveUnchanged(*fullFootprint());
 }
 
 } // namespace
