@@ -1,7 +1,7 @@
 // Pull-to-refresh as a person does it: a finger pulls the list past its top or bottom edge; the
 // header and footer arm 60 points past the edge, refresh when released armed, and go back to idle
 // when their owner ends the refresh.
-#include "WidgetHost.h"
+#include "WindowTest.h"
 
 #include "DreloFooterView.h"
 #include "DreloHeaderView.h"
@@ -20,11 +20,11 @@ public:
     std::vector<DreloBaseView*> begun;
 };
 
-class DreloTest : public widgets_testing::WidgetHostTest {
+class DreloTest : public testing_support::WindowTest {
 protected:
     DreloTest() {
         list->setContentSize({320, 1000});
-        window()->addSubview(list);
+        window->addSubview(list);
         refreshovers = host.context().notifications().addObserver(
             "refreshover", [this](const kit::Notification&) { ++refreshoverCount; });
     }
@@ -32,12 +32,12 @@ protected:
     // The finger comes down at `at` and moves `step` points at a time vertically, `steps` times;
     // `each` runs after every move. It stays down until lift().
     void pull(Point at, double step, int steps, const std::function<void()>& each = {}) {
-        window()->touchDown(at);
+        window->touchDown(at);
         finger = at;
         for (int i = 0; i < steps; ++i) {
             host.advance(headless::Host::TouchStepSeconds);
             finger.y += step;
-            window()->touchMove(finger);
+            window->touchMove(finger);
             if (each) {
                 each();
             }
@@ -45,7 +45,7 @@ protected:
     }
     void lift() {
         host.advance(0.3); // the finger rests: no flick
-        window()->touchUp(finger);
+        window->touchUp(finger);
         host.advance(0.05);
     }
     double offsetY() const { return list->contentOffset().y; }
@@ -123,7 +123,7 @@ TEST_F(DreloHeaderTest, PullingBackFromArmedPostsRefreshoverButStoresNoTime) {
     for (int i = 0; i < 60; ++i) {
         host.advance(headless::Host::TouchStepSeconds);
         finger.y -= 2;
-        window()->touchMove(finger);
+        window->touchMove(finger);
     }
     EXPECT_EQ(header->state(), DreloBaseView::StateNormal);
     EXPECT_EQ(refreshoverCount, 1);

@@ -1,6 +1,6 @@
 // The loading view, the upload box, the empty-list placeholder and the photo source chooser as a
 // person sees and taps them.
-#include "WidgetHost.h"
+#include "WindowTest.h"
 
 #include "EditPhotoView.h"
 #include "HasNotView.h"
@@ -15,7 +15,7 @@ using namespace kit::ui;
 
 namespace {
 
-class LoadingViewsTest : public widgets_testing::WidgetHostTest {};
+class LoadingViewsTest : public testing_support::WindowTest {};
 
 TEST_F(LoadingViewsTest, TheLogoIsSmallerOnShortPhones) {
     struct Case {
@@ -33,7 +33,7 @@ TEST_F(LoadingViewsTest, TheLogoIsSmallerOnShortPhones) {
 
 TEST_F(LoadingViewsTest, HiddenKeepsTheLoadingViewAndStopAnimatingTakesItAway) {
     auto loading = MMIndicatorView::initWithFrame({0, 64, 320, 504});
-    window()->addSubview(loading);
+    window->addSubview(loading);
     loading->setLogo(Image::filled(20, 20, Color::white()));
     loading->show();
     EXPECT_TRUE(loading->indicator()->isAnimating());
@@ -41,7 +41,7 @@ TEST_F(LoadingViewsTest, HiddenKeepsTheLoadingViewAndStopAnimatingTakesItAway) {
     EXPECT_EQ(loading->logoView()->image(), loading->logo());
     loading->hidden();
     EXPECT_FALSE(shows(loading));
-    EXPECT_EQ(loading->superview(), window());
+    EXPECT_EQ(loading->superview(), window);
     loading->show();
     loading->stopAnimating();
     EXPECT_FALSE(loading->superview());
@@ -50,8 +50,8 @@ TEST_F(LoadingViewsTest, HiddenKeepsTheLoadingViewAndStopAnimatingTakesItAway) {
 
 TEST_F(LoadingViewsTest, TheUploadBoxShowsItsStates) {
     auto box = UploadWaitView::init();
-    box->setCenter(window()->center());
-    window()->addSubview(box);
+    box->setCenter(window->center());
+    window->addSubview(box);
     box->setUpState(0);
     EXPECT_TRUE(host.isShowing("修改中，请稍后"));
     EXPECT_TRUE(shows(box->indicator()));
@@ -80,7 +80,7 @@ TEST_F(LoadingViewsTest, TheUploadBoxShowsItsStates) {
 
 TEST_F(LoadingViewsTest, TheEmptyListShowsItsPictureAndTextAndKeepsItsDayLook) {
     auto empty = HasNotView::initWithFrame({0, 64, 320, 504});
-    window()->addSubview(empty);
+    window->addSubview(empty);
     EXPECT_TRUE(host.isShowing("这里还没有任何东西哟"));
     EXPECT_EQ(empty->imageView()->frame(), Rect(110, 130, 100, 100));
     EXPECT_EQ(empty->titleLabel()->frame(), Rect(30, 240, 260, 28));
@@ -104,7 +104,7 @@ TEST_F(LoadingViewsTest, ThePhotoChooserReportsTheSourceOrTheCancel) {
     auto sheet = EditPhotoView::initWithFrame({0, 380, 320, 188});
     auto owner = std::make_shared<Photographer>();
     sheet->setDelegate(owner);
-    window()->addSubview(sheet);
+    window->addSubview(sheet);
     EXPECT_TRUE(host.isShowing("设置你的靓照"));
 
     host.tapAt({110, 380 + 28 + 10 + 30}); // the camera picture
@@ -113,7 +113,7 @@ TEST_F(LoadingViewsTest, ThePhotoChooserReportsTheSourceOrTheCancel) {
     EXPECT_EQ(owner->cancelled, 0) << "choosing does not close the sheet";
     EXPECT_TRUE(shows(sheet));
 
-    auto pressed = window()->hitTest({110, 380 + 48});
+    auto pressed = window->hitTest({110, 380 + 48});
     EXPECT_EQ(pressed->backgroundColor(), Color::black().withAlpha(0.2));
     host.advance(0.5);
     EXPECT_TRUE(pressed->backgroundColor().isClear()) << "clear again half a second after the tap";

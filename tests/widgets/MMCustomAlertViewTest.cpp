@@ -1,6 +1,6 @@
 // The custom alert as a person uses it: it shows over the window, a tapped button tells the owner
 // its index with the alert's aTag and otherInfo, and every way of closing takes it away.
-#include "WidgetHost.h"
+#include "WindowTest.h"
 
 #include "MMCustomAlertView.h"
 
@@ -26,7 +26,7 @@ public:
     std::vector<Choice> choices;
 };
 
-class MMCustomAlertViewTest : public widgets_testing::WidgetHostTest {
+class MMCustomAlertViewTest : public testing_support::WindowTest {
 protected:
     std::shared_ptr<Owner> owner = std::make_shared<Owner>();
 
@@ -58,7 +58,7 @@ TEST_F(MMCustomAlertViewTest, TheTappedButtonsIndexReachesTheOwnerWithATagAndOth
         EXPECT_EQ(owner->choices[0].otherInfo, (kit::Value{{"url", "https://example.com/app"}, {"force", 1}}));
         EXPECT_TRUE(alertIsGone());
         EXPECT_FALSE(host.isShowing("新版本修复了若干问题"));
-        EXPECT_EQ(window()->subviews().size(), 0U) << "card, picture and layer all left the window";
+        EXPECT_EQ(window->subviews().size(), 0U) << "card, picture and layer all left the window";
     }
 }
 
@@ -163,7 +163,7 @@ TEST_F(MMCustomAlertViewTest, TheDimmingLayerKeepsTouchesFromTheScreenBeneath) {
     beneath->setTitle("下面的按钮");
     int taps = 0;
     beneath->addTarget(ControlEvent::TouchUpInside, [&taps](Control&) { ++taps; });
-    window()->addSubview(beneath);
+    window->addSubview(beneath);
     showAlert("提示", std::string("内容"), "好", "");
     host.tap(beneath);
     EXPECT_EQ(taps, 0);

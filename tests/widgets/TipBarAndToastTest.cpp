@@ -1,5 +1,5 @@
 // The tip bar and the toast as a person sees them on the key window, on the manual clock.
-#include "WidgetHost.h"
+#include "WindowTest.h"
 
 #include "HasNotNewGoodsView.h"
 #include "MMIndicatorView.h"
@@ -15,7 +15,7 @@ using namespace kit::ui;
 
 namespace {
 
-class TipBarTest : public widgets_testing::WidgetHostTest {
+class TipBarTest : public testing_support::WindowTest {
 protected:
     std::shared_ptr<Utils> utils = Utils::shareUtils();
     std::shared_ptr<HasNotNewGoodsView> bar = utils->tipBarView();
@@ -25,7 +25,7 @@ protected:
 };
 
 TEST_F(TipBarTest, TheBarWaitsAboveTheWindowUnseen) {
-    EXPECT_EQ(bar->window(), window().get());
+    EXPECT_EQ(bar->window(), window.get());
     EXPECT_EQ(bar->frame(), Rect(0, -88, 320, 30));
     EXPECT_EQ(bar->alpha(), 0);
     EXPECT_FALSE(utils->isShowingTip());
@@ -124,7 +124,7 @@ TEST_F(TipBarTest, TheRandomTipIsTheNothingNewText) {
     EXPECT_TRUE(tipShows(HasNotNewGoodsView::RandomTip));
 }
 
-class ToastTest : public widgets_testing::WidgetHostTest {};
+class ToastTest : public testing_support::WindowTest {};
 
 TEST_F(ToastTest, TheToastIsAsWideAsItsTextAndFadesInAndOutInTheMiddle) {
     struct Case {
@@ -162,7 +162,7 @@ TEST_F(ToastTest, ASecondToastLiesOnTopOfTheFirst) {
     auto second = host.findText("第二个");
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->center(), second->center());
-    const auto& views = window()->subviews();
+    const auto& views = window->subviews();
     EXPECT_GT(std::find(views.begin(), views.end(), second), std::find(views.begin(), views.end(), first));
 }
 
@@ -176,7 +176,7 @@ TEST_F(ToastTest, CopyingConfirmsWithAToastOnlyWhenAsked) {
     EXPECT_TRUE(host.findText(" 复制成功 "));
 }
 
-class AwardTest : public widgets_testing::WidgetHostTest {};
+class AwardTest : public testing_support::WindowTest {};
 
 TEST_F(AwardTest, TheSignInAwardShowsItsLinesAndNothingForAZeroBalance) {
     Utils::showTaskAttTitle("签到成功", 0, 5, 10);
@@ -203,7 +203,7 @@ TEST_F(AwardTest, ATaskAwardFadesOutAfterThreeSeconds) {
     EXPECT_FALSE(popUp->window());
 }
 
-class NightModeTest : public widgets_testing::WidgetHostTest {
+class NightModeTest : public testing_support::WindowTest {
 protected:
     void setNightMode(bool on) { host.context().settings().setBool("nightMode", on); }
     static int overlays(const View& view) {
@@ -227,7 +227,7 @@ TEST_F(NightModeTest, TheStateIsTheSettingAndOffUntilWritten) {
 
 TEST_F(NightModeTest, TheLoadingViewLaysItsOverlayOnceAndTakesItAwayByDay) {
     auto loading = MMIndicatorView::initWithFrame({0, 64, 320, 504});
-    window()->addSubview(loading);
+    window->addSubview(loading);
     setNightMode(true);
     loading->show();
     loading->show();

@@ -1,6 +1,6 @@
 // The tab strip as a person uses it: tab widths by the names, the selected tab's red name and
 // count badge, taps that tell the owner, and scrolling that keeps the selected tab in view.
-#include "WidgetHost.h"
+#include "WindowTest.h"
 
 #include "TopScrollView.h"
 #include "TouchTableView.h"
@@ -24,10 +24,10 @@ public:
     std::vector<int64_t> selected;
 };
 
-class TopScrollViewTest : public widgets_testing::WidgetHostTest {
+class TopScrollViewTest : public testing_support::WindowTest {
 protected:
     TopScrollViewTest() {
-        window()->addSubview(strip);
+        window->addSubview(strip);
         strip->setMyDelegate(owner);
     }
     void showTabs(std::vector<std::shared_ptr<TagModel>> tags) {
@@ -141,7 +141,7 @@ TEST_F(TopScrollViewTest, TheTouchTablePassesOnTheTouchesItReceives) {
     auto table = std::make_shared<TouchTableView>(Rect{0, 100, 320, 400});
     auto toucher = std::make_shared<Toucher>();
     table->setTouchDelegate(toucher);
-    window()->addSubview(table);
+    window->addSubview(table);
     host.tapAt({160, 300});
     EXPECT_EQ(toucher->events, (std::vector<std::string>{"began", "ended"}));
 }

@@ -1,15 +1,17 @@
-#include "UiTestFixture.h"
+#include "WindowTest.h"
 
 #include "kit/ui/Animation.h"
 #include "kit/ui/View.h"
 
 #include <cmath>
 
+using testing_support::WindowTest;
+
 using namespace kit::ui;
 
 namespace {
 
-struct Animated : UiTest {
+struct Animated : WindowTest {
     Animated() {
         box->setBackgroundColor(Color::fromRGB(255, 0, 0));
         window->addSubview(box);

@@ -1,13 +1,15 @@
-#include "UiTestFixture.h"
+#include "WindowTest.h"
 
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
+
+using testing_support::WindowTest;
 
 using namespace kit::ui;
 
 namespace {
 
-struct ButtonOnScreen : UiTest {
+struct ButtonOnScreen : WindowTest {
     ButtonOnScreen() {
         button->setTitle("确定");
         window->addSubview(button);

@@ -1,9 +1,11 @@
-#include "UiTestFixture.h"
+#include "WindowTest.h"
 
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Label.h"
 
 #include <vector>
+
+using testing_support::WindowTest;
 
 using namespace kit::ui;
 
@@ -43,7 +45,7 @@ struct Items : CollectionViewDataSource, CollectionViewDelegate {
     void didSelectItem(CollectionView&, const IndexPath& p) override { selected.push_back(p); }
 };
 
-class CollectionViewTest : public UiTest {
+class CollectionViewTest : public WindowTest {
 protected:
     void show(std::shared_ptr<CollectionViewLayout> layout) {
         view = std::make_shared<CollectionView>(Rect{0, 0, 320, 568}, std::move(layout));

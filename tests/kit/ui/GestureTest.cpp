@@ -1,7 +1,9 @@
-#include "UiTestFixture.h"
+#include "WindowTest.h"
 
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/View.h"
+
+using testing_support::WindowTest;
 
 using namespace kit::ui;
 
@@ -17,7 +19,7 @@ public:
     std::vector<std::string> events;
 };
 
-struct Gestures : UiTest {
+struct Gestures : WindowTest {
     Gestures() { window->addSubview(pad); }
     std::shared_ptr<TouchRecordingView> pad = std::make_shared<TouchRecordingView>(Rect{20, 20, 200, 200});
 };

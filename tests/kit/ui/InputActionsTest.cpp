@@ -1,4 +1,4 @@
-#include "UiTestFixture.h"
+#include "WindowTest.h"
 
 #include "kit/ui/InputActions.h"
 #include "kit/ui/TableView.h"
@@ -6,6 +6,8 @@
 
 #include <string>
 #include <vector>
+
+using testing_support::WindowTest;
 
 using namespace kit::ui;
 
@@ -36,7 +38,7 @@ struct Names : TableViewDataSource, TableViewDelegate {
     }
 };
 
-class InputActionsTest : public UiTest {
+class InputActionsTest : public WindowTest {
 protected:
     input::Advance advancer() {
         return [this](double s) {

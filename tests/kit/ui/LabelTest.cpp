@@ -1,11 +1,13 @@
-#include "UiTestFixture.h"
+#include "WindowTest.h"
 
 #include "kit/ui/Label.h"
 #include "kit/ui/TextLayout.h"
 
+using testing_support::WindowTest;
+
 using namespace kit::ui;
 
-TEST_F(UiTest, LabelsMeasureAsTheTextLayoutDoes) {
+TEST_F(WindowTest, LabelsMeasureAsTheTextLayoutDoes) {
     struct Case {
         std::string text;
         Font font;
@@ -35,7 +37,7 @@ TEST_F(UiTest, LabelsMeasureAsTheTextLayoutDoes) {
     EXPECT_LE(fit.width, 100);
 }
 
-TEST_F(UiTest, LabelsWrapAndTruncateWithinTheirLines) {
+TEST_F(WindowTest, LabelsWrapAndTruncateWithinTheirLines) {
     std::string text = "这是一段很长的商品描述文字，需要换行显示在格子里面，而且还要更长一点才会被截断";
     auto label = std::make_shared<Label>(Rect{0, 0, 100, 200});
     label->setFont(Font::system(14));
@@ -63,7 +65,7 @@ TEST_F(UiTest, LabelsWrapAndTruncateWithinTheirLines) {
     EXPECT_GE(shrunk->textLayout().fittingScale(60), 0.5);
 }
 
-TEST_F(UiTest, AttributedLabelsMeasureTheirRuns) {
+TEST_F(WindowTest, AttributedLabelsMeasureTheirRuns) {
     AttributedString text("原价 ¥99 现价 ¥59");
     text.setFont(Font::boldSystem(20), 10, 3);
     text.setStrikethrough(true, 3, 3);

@@ -1,4 +1,4 @@
-#include "UiTestFixture.h"
+#include "WindowTest.h"
 
 #include "kit/base/Dates.h"
 #include "kit/ui/DatePicker.h"
@@ -8,6 +8,8 @@
 #include "kit/ui/Switch.h"
 
 #include <vector>
+
+using testing_support::WindowTest;
 
 using namespace kit::ui;
 
@@ -28,7 +30,7 @@ struct Regions : PickerViewDataSource, PickerViewDelegate {
     void didSelectRow(PickerView&, int row, int component) override { selected.push_back({row, component}); }
 };
 
-class PickerTest : public UiTest {
+class PickerTest : public WindowTest {
 protected:
     input::Advance advancer() {
         return [this](double s) {

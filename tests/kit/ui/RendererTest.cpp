@@ -1,7 +1,9 @@
-#include "UiTestFixture.h"
+#include "WindowTest.h"
 
 #include "kit/ui/Canvas.h"
 #include "kit/ui/View.h"
+
+using testing_support::WindowTest;
 
 using namespace kit::ui;
 
@@ -27,7 +29,7 @@ public:
 
 } // namespace
 
-TEST_F(UiTest, RendersCornersBordersAlphaClippingAndANightOverlay) {
+TEST_F(WindowTest, RendersCornersBordersAlphaClippingAndANightOverlay) {
     auto card = std::make_shared<View>(Rect{10, 10, 80, 80});
     card->setBackgroundColor(Color::fromRGB(255, 0, 0));
     card->setCornerRadius(20);
@@ -59,8 +61,8 @@ TEST_F(UiTest, RendersCornersBordersAlphaClippingAndANightOverlay) {
     EXPECT_EQ(window->hitTest({50, 30}), card);
 }
 
-TEST_F(UiTest, WritesTheScreenAsPng) {
-    auto path = app.home() / "screen.png";
+TEST_F(WindowTest, WritesTheScreenAsPng) {
+    auto path = host.home() / "screen.png";
     ASSERT_TRUE(window->writePng(path));
     auto back = Image::fromFile(path);
     ASSERT_TRUE(back);

@@ -1,9 +1,11 @@
-#include "UiTestFixture.h"
+#include "WindowTest.h"
 
 #include "kit/ui/ScrollView.h"
 
 #include <string>
 #include <vector>
+
+using testing_support::WindowTest;
 
 using namespace kit::ui;
 
@@ -25,7 +27,7 @@ struct Recorder : ScrollViewDelegate {
     void scrollViewDidEndScrollingAnimation(ScrollView&) override { calls.push_back("endAnimation"); }
 };
 
-class ScrollViewTest : public UiTest {
+class ScrollViewTest : public WindowTest {
 protected:
     ScrollViewTest() : scroll(std::make_shared<ScrollView>(Rect{0, 0, 320, 500})) {
         scroll->setContentSize({320, 2000});

@@ -1,10 +1,12 @@
-#include "UiTestFixture.h"
+#include "WindowTest.h"
 
 #include "kit/ui/TableView.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+using testing_support::WindowTest;
 
 using namespace kit::ui;
 
@@ -47,7 +49,7 @@ struct Rows : TableViewDataSource, TableViewDelegate {
     void didSelectRow(TableView&, const IndexPath& p) override { selected.push_back(p); }
 };
 
-class TableViewTest : public UiTest {
+class TableViewTest : public WindowTest {
 protected:
     TableViewTest() : table(std::make_shared<TableView>(Rect{0, 0, 320, 568})) {
         table->setDataSource(rows);

@@ -1,6 +1,6 @@
 // Editing text from a desktop keyboard: the caret keys over mixed Chinese, Latin and emoji, the
 // selection, deleting, the input method's marked text, and what the fields draw while edited.
-#include "UiTestFixture.h"
+#include "WindowTest.h"
 
 #include "kit/base/Text.h"
 #include "kit/ui/Canvas.h"
@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+using testing_support::WindowTest;
 
 using namespace kit::ui;
 
@@ -40,7 +42,7 @@ bool isDark(uint32_t rgb) {
     return ((rgb >> 16) & 0xff) < 0x60 && ((rgb >> 8) & 0xff) < 0x60 && (rgb & 0xff) < 0x60;
 }
 
-class TextEditingTest : public UiTest {
+class TextEditingTest : public WindowTest {
 protected:
     TextEditingTest() : field(std::make_shared<TextField>(Rect{10, 100, 300, 40})) {
         field->setDelegate(recorder);

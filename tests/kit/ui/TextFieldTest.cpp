@@ -1,4 +1,4 @@
-#include "UiTestFixture.h"
+#include "WindowTest.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/NotificationCenter.h"
@@ -11,6 +11,8 @@
 
 #include <string>
 #include <vector>
+
+using testing_support::WindowTest;
 
 using namespace kit::ui;
 
@@ -32,7 +34,7 @@ struct Limit : TextFieldDelegate {
     }
 };
 
-class TextFieldTest : public UiTest {
+class TextFieldTest : public WindowTest {
 protected:
     TextFieldTest() : field(std::make_shared<TextField>(Rect{10, 100, 300, 40})) {
         field->setDelegate(limit);

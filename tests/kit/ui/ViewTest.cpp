@@ -1,4 +1,4 @@
-#include "UiTestFixture.h"
+#include "WindowTest.h"
 
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <functional>
+
+using testing_support::WindowTest;
 
 using namespace kit::ui;
 
@@ -17,7 +19,7 @@ std::shared_ptr<View> makeView(Rect frame) {
 
 } // namespace
 
-TEST_F(UiTest, HitTestingSkipsHiddenTransparentDisabledAndOutOfBoundsViews) {
+TEST_F(WindowTest, HitTestingSkipsHiddenTransparentDisabledAndOutOfBoundsViews) {
     auto panel = makeView({0, 0, 100, 100});
     auto child = makeView({50, 50, 100, 100}); // reaches past the panel's bounds
     auto button = Button::make(ButtonType::Custom, {0, 0, 40, 40});
@@ -63,7 +65,7 @@ TEST_F(UiTest, HitTestingSkipsHiddenTransparentDisabledAndOutOfBoundsViews) {
     }
 }
 
-TEST_F(UiTest, AutoresizingFollowsTheSuperviewsSize) {
+TEST_F(WindowTest, AutoresizingFollowsTheSuperviewsSize) {
     auto parent = makeView({0, 0, 100, 100});
     auto wide = makeView({10, 10, 80, 20});
     wide->setAutoresizingMask(Autoresizing::FlexibleWidth);
@@ -88,7 +90,7 @@ TEST_F(UiTest, AutoresizingFollowsTheSuperviewsSize) {
     EXPECT_EQ(wide->frame(), Rect(10, 10, 180, 20));
 }
 
-TEST_F(UiTest, RectsConvertBetweenViewsThroughScrollingAndTransforms) {
+TEST_F(WindowTest, RectsConvertBetweenViewsThroughScrollingAndTransforms) {
     auto list = makeView({10, 20, 200, 300});
     list->setBounds({0, 30, 200, 300}); // scrolled down by 30
     auto cell = makeView({5, 5, 100, 50});
@@ -110,7 +112,7 @@ TEST_F(UiTest, RectsConvertBetweenViewsThroughScrollingAndTransforms) {
     EXPECT_EQ(cell->frame(), Rect(-45, -20, 200, 100));
 }
 
-TEST_F(UiTest, SubviewOrderChangesAndTagsFindViews) {
+TEST_F(WindowTest, SubviewOrderChangesAndTagsFindViews) {
     auto a = makeView({}), b = makeView({}), c = makeView({});
     b->setTag(7);
     window->addSubview(a);
@@ -143,7 +145,7 @@ TEST_F(UiTest, SubviewOrderChangesAndTagsFindViews) {
     EXPECT_EQ(window->viewWithTag(7), nullptr);
 }
 
-TEST_F(UiTest, ViewsReportTheirClassNames) {
+TEST_F(WindowTest, ViewsReportTheirClassNames) {
     EXPECT_EQ(makeView({})->className(), "View");
     EXPECT_EQ(std::make_shared<Label>()->className(), "Label");
     EXPECT_EQ(Button::make(ButtonType::System)->className(), "Button");
@@ -161,7 +163,7 @@ public:
 
 } // namespace
 
-TEST_F(UiTest, LayoutRunsOnceBeforeTheNextTurnAfterChanges) {
+TEST_F(WindowTest, LayoutRunsOnceBeforeTheNextTurnAfterChanges) {
     auto view = std::make_shared<CountingView>(Rect{0, 0, 50, 50});
     window->addSubview(view);
     advance(0);

@@ -1,0 +1,176 @@
+#include "ScreenTest.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/Configuration.h"
+#include "kit/base/Files.h"
+#include "kit/base/RunLoop.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/ApplicationDelegate.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Window.h"
+
+namespace testing_support {
+
+namespace {
+
+constexpr const char* ApiRoot = "/index.php/Mobile/";
+
+// An app that shows one screen at the root of a navigation controller on a white window.
+class OneScreenDelegate : public kit::ui::ApplicationDelegate {
+public:
+    explicit OneScreenDelegate(std::function<std::shared_ptr<kit::ui::ViewController>()> makeScreen)
+        : m_makeScreen(std::move(makeScreen)) {}
+
+    bool didFinishLaunching(kit::ui::Application&, const kit::Value&) override {
+        window = std::make_shared<kit::ui::Window>();
+        window->setBackgroundColor(kit::ui::Color::white());
+        nav = std::make_shared<kit::ui::NavigationController>(m_makeScreen());
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        return true;
+    }
+
+    std::shared_ptr<kit::ui::Window> window;
+    std::shared_ptr<kit::ui::NavigationController> nav;
+
+private:
+    std::function<std::shared_ptr<kit::ui::ViewController>()> m_makeScreen;
+};
+
+// The keys the app signs with: those of its package and $ZORVA_CONFIG.
+devserver::SigningKeys appSigningKeys() {
+    return devserver::signingKeysOf(kit::Configuration::load(kit::Configuration::filesOf(ZORVA_PACKAGE_RESOURCES)));
+}
+
+bool isRoute(const devserver::ReceivedRequest& request, const std::string& route) {
+    if (route.empty()) {
+        return true;
+    }
+    if (route.front() == '/') {
+        return request.path == route;
+    }
+    return request.isApi() && request.controller + "/" + request.action == route;
+}
+
+} // namespace
+
+ScreenTest::ScreenTest() {
+    startServer(0, appSigningKeys());
+}
+
+ScreenTest::~ScreenTest() {
+    // The app goes first, so that its connections close before the server stops.
+    m_host.reset();
+    if (m_server) {
+        m_server->releaseHeldReplies();
+    }
+}
+
+void ScreenTest::startServer(int port, devserver::SigningKeys keys) {
+    devserver::Options options;
+    options.fixtures = ZORVA_DEVSERVER_FIXTURES;
+    options.keys = std::move(keys);
+    options.port = port;
+    m_server.reset();
+    m_server = std::make_unique<devserver::DevServer>(options);
+    ASSERT_TRUE(m_server->start()) << "the local API server did not start";
+}
+
+void ScreenTest::launch(headless::Host::DelegateFactory makeDelegate) {
+    launchWith(std::move(makeDelegate), {});
+}
+
+void ScreenTest::launchWith(headless::Host::DelegateFactory makeDelegate, headless::HostOptions options) {
+    std::string base = m_server->baseUrl();
+    options.configuration.insert({{"api_base", base}, {"stat_base", base}, {"asset_base", base}});
+    m_host.reset();
+    m_host = std::make_unique<headless::Host>(std::move(makeDelegate), std::move(options));
+    ASSERT_TRUE(m_host->launch()) << "the app did not launch";
+}
+
+void ScreenTest::showScreen(std::function<std::shared_ptr<kit::ui::ViewController>()> makeScreen) {
+    launch([makeScreen = std::move(makeScreen)] { return std::make_shared<OneScreenDelegate>(makeScreen); });
+}
+
+std::shared_ptr<kit::ui::NavigationController> ScreenTest::nav() const {
+    auto delegate = m_host ? std::dynamic_pointer_cast<OneScreenDelegate>(m_host->delegate()) : nullptr;
+    return delegate ? delegate->nav : nullptr;
+}
+
+std::string ScreenTest::pathOf(const std::string& route) const {
+    return !route.empty() && route.front() == '/' ? route : ApiRoot + route;
+}
+
+void ScreenTest::setApiReply(const std::string& route, std::string jsonBody) {
+    devserver::Reply reply;
+    reply.body = std::move(jsonBody);
+    setReply(route, std::move(reply));
+}
+
+void ScreenTest::setReply(const std::string& route, devserver::Reply reply) {
+    m_replies[route] = reply;
+    m_server->setReply(pathOf(route), std::move(reply));
+}
+
+void ScreenTest::holdReply(const std::string& route) {
+    devserver::Reply reply;
+    if (auto set = m_replies.find(route); set != m_replies.end()) {
+        reply = set->second;
+    } else {
+        reply.body = fixtureReply(route);
+        if (reply.body.empty()) {
+            reply.body = devserver::envelope(0, "", "[]");
+        }
+    }
+    reply.hold = true;
+    setReply(route, std::move(reply));
+}
+
+void ScreenTest::releaseReplies() {
+    m_server->releaseHeldReplies();
+}
+
+std::string ScreenTest::fixtureReply(const std::string& route) {
+    std::filesystem::path file = std::filesystem::path(ZORVA_DEVSERVER_FIXTURES) / "api" / (route + ".json");
+    return kit::readFile(file).value_or("");
+}
+
+void ScreenTest::stopServer() {
+    m_server->releaseHeldReplies();
+    m_server->stop();
+}
+
+void ScreenTest::restartServer() {
+    restartServer(appSigningKeys());
+}
+
+void ScreenTest::restartServer(devserver::SigningKeys keys) {
+    int port = m_server->port();
+    stopServer();
+    m_replies.clear();
+    startServer(port, std::move(keys));
+}
+
+std::vector<devserver::ReceivedRequest> ScreenTest::received(const std::string& route) const {
+    std::vector<devserver::ReceivedRequest> found;
+    for (auto& request : m_server->requests()) {
+        if (isRoute(request, route)) {
+            found.push_back(std::move(request));
+        }
+    }
+    return found;
+}
+
+bool ScreenTest::waitUntil(const std::function<bool()>& condition, double seconds) {
+    return m_host->context().loop().runUntil(condition, seconds);
+}
+
+bool ScreenTest::waitForText(std::string_view text) {
+    return waitUntil([&] { return m_host->isShowing(text); });
+}
+
+bool ScreenTest::waitForRequests(const std::string& route, size_t count) {
+    return waitUntil([&] { return received(route).size() >= count; });
+}
+
+} // namespace testing_support

@@ -1,0 +1,118 @@
+#pragma once
+// The one fixture of screen tests: the app in the headless driver (fresh home folder, manual
+// clock) talking over real HTTP to the local API server, which runs in-process on a free loopback
+// port with its fixture replies (tools/devserver/fixtures). The app's configuration points at the
+// server through host options ("api_base", "stat_base", "asset_base"), never the environment.
+//
+//     class GoodsListTest : public testing_support::ScreenTest {};
+//
+//     TEST_F(GoodsListTest, ShowsTheServersGoods) {
+//         // Replies: a route answers its fixture file, or what the test sets (an envelope text,
+//         // or a devserver::Reply with a status, a content type ...).
+//         setApiReply("Goods/getTagGoodsList_v1", devserver::envelope(0, "", R"([{"goods_id": "1", ...}])"));
+//         // The route's reply waits at the server until releaseReplies(): the loading state shows.
+//         holdReply("Goods/getTagGoodsList_v1");
+//
+//         // Launch: one screen at the root of a navigation controller, or launch(delegate factory)
+//         // for a whole app (launchWith takes the host's other options).
+//         showScreen([] { return std::make_shared<GoodsListController>(); });
+//         ASSERT_TRUE(waitForRequests("Goods/getTagGoodsList_v1"));
+//         EXPECT_TRUE(isShowing("正在加载…"));
+//         releaseReplies();
+//         ASSERT_TRUE(waitForText("韩版宽松加厚羊羔绒连帽卫衣"));
+//
+//         // What the server received: method, pairs, headers, whether the signature held.
+//         EXPECT_EQ(received("Goods/getTagGoodsList_v1").back().pair("page"), "1");
+//
+//         // A person's hands: tap, type, drag, let time pass, read what shows (host() has more:
+//         // findTag, find<T>, drag, longPress, scrollUntilTextShows, writeScreen ...).
+//         ASSERT_TRUE(tapText("韩版宽松加厚羊羔绒连帽卫衣"));
+//         advance(0.35);
+//         ASSERT_TRUE(host().tap(host().find<kit::ui::TextField>()));
+//         host().type("运动");
+//     }
+//
+// Waiting: the server answers on its own thread, so a test turns the app's loop until a condition
+// holds (waitUntil, waitForText, waitForRequests: a few seconds of real time at most); the clock
+// only moves through advance().
+
+#include "DevServer.h"
+
+#include "headless/Host.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit::ui {
+class ViewController;
+class NavigationController;
+} // namespace kit::ui
+
+namespace testing_support {
+
+class ScreenTest : public ::testing::Test {
+protected:
+    // Starts the server; the app starts with launch() or showScreen().
+    ScreenTest();
+    ~ScreenTest() override;
+
+    // Launches the app made by `makeDelegate`, pointed at the server.
+    void launch(headless::Host::DelegateFactory makeDelegate);
+    void launchWith(headless::Host::DelegateFactory makeDelegate, headless::HostOptions options);
+    // Launches an app whose white key window shows `makeScreen()` at the root of a navigation
+    // controller (nav() gives it).
+    void showScreen(std::function<std::shared_ptr<kit::ui::ViewController>()> makeScreen);
+    std::shared_ptr<kit::ui::NavigationController> nav() const;
+
+    headless::Host& host() const { return *m_host; }
+    devserver::DevServer& server() const { return *m_server; }
+    std::string serverBase() const { return m_server->baseUrl(); }
+
+    // Replies. `route` is an API route ("Goods/getTagGoodsList_v1") or a path ("/static/a.png").
+    void setApiReply(const std::string& route, std::string jsonBody);
+    void setReply(const std::string& route, devserver::Reply reply);
+    // The route's reply (what the test set, else its fixture file, else an empty success) waits at
+    // the server until releaseReplies().
+    void holdReply(const std::string& route);
+    void releaseReplies();
+    // The fixture file's reply of an API route; empty when it has none.
+    static std::string fixtureReply(const std::string& route);
+    // The server stops answering (connections are refused) / answers again on the same address,
+    // with the fixtures and `keys` (the app's own keys when not given) and no replies set by the test.
+    void stopServer();
+    void restartServer();
+    void restartServer(devserver::SigningKeys keys);
+
+    // What the server received, oldest first: the requests of one route, or all of them.
+    std::vector<devserver::ReceivedRequest> received(const std::string& route = {}) const;
+
+    // Turns the loop (real sockets, the clock stands still) until `condition` holds; false after
+    // `seconds` of real time.
+    bool waitUntil(const std::function<bool()>& condition, double seconds = 5);
+    bool waitForText(std::string_view text);
+    // Until the server has received `count` requests of the route in all.
+    bool waitForRequests(const std::string& route, size_t count = 1);
+
+    // The hands most tests need; host() has the rest.
+    bool tapText(std::string_view text) { return m_host->tapText(text); }
+    bool type(std::string_view text) { return m_host->type(text); }
+    void advance(double seconds) { m_host->advance(seconds); }
+    bool isShowing(std::string_view text) const { return m_host->isShowing(text); }
+
+private:
+    void startServer(int port, devserver::SigningKeys keys);
+    std::string pathOf(const std::string& route) const;
+
+    std::unique_ptr<devserver::DevServer> m_server;
+    std::map<std::string, devserver::Reply> m_replies;
+    std::unique_ptr<headless::Host> m_host;
+};
+
+} // namespace testing_support
