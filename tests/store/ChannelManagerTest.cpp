@@ -1,4 +1,5 @@
 #include "ChannelManager.h"
+#include "FullRecords.h"
 #include "MMDBManager.h"
 #include "TagModel.h"
 #include "TestApp.h"
@@ -64,34 +65,15 @@ TEST_F(ChannelManagerTest, AnEntryWithAValueOfTheWrongKindIsLeftOutWhole) {
 }
 
 TEST_F(ChannelManagerTest, StoredTreeKeepsSubChannelFieldsButNotTheTopLevelOnesItDoesNotArchive) {
-    auto channel = std::make_shared<ChannelModel>();
-    channel->channelID = 9;
-    channel->channelPID = 1;
+    std::shared_ptr<ChannelModel> channel = fullChannel();
     channel->chaodi = 2;
     channel->first_intro = "图";
-    channel->title = "家居";
-    channel->isFollowed = true;
-    channel->valid_num = 11;
-    auto sub = std::make_shared<SubChannelModel>();
-    sub->channelID = 91;
-    sub->channelPID = 9;
-    sub->isFollowed = true;
-    sub->title = "床品";
-    sub->ios_fengmian_icon_url = "u";
-    sub->desc = "d";
-    sub->frequency = 3;
-    sub->valid_num = 11;
-    sub->chaodi = 4;
-    sub->first_image = "f";
-    sub->first_intro = "fi";
-    sub->latestGoodsId = (int64_t{1} << 40);
-    channel->subChannels = {sub};
     manager()->keyedArchiverChannelArray({channel});
 
     app.relaunch();
     auto stored = manager()->getChannelData();
     ASSERT_TRUE(stored && stored->size() == 1);
-    EXPECT_EQ(*stored->front()->subChannels.at(0), *sub);
+    EXPECT_EQ(*stored->front()->subChannels.at(1), *fullSubChannel(3000000122));
     auto expected = *channel;
     expected.channelPID = 0;
     expected.chaodi = 0;
