@@ -1,5 +1,7 @@
 #include "kit/base/NotificationCenter.h"
 
+#include "kit/base/LoopThread.h"
+
 #include <map>
 #include <utility>
 #include <nlohmann/json.hpp>
@@ -65,6 +67,8 @@ void NotificationCenter::post(const std::string& name, std::any object, const Va
 }
 
 void NotificationCenter::post(const Notification& notification) {
+    // Observers are app code: they run on the poster's thread, which must be the main loop's.
+    expectAppLoop("NotificationCenter::post");
     // Observers added while posting are not called for this post; observers removed while
     // posting are not called any more.
     std::vector<uint64_t> ids;

@@ -1,6 +1,7 @@
 #include "kit/base/RunLoop.h"
 
-#include "kit/base/RunLoopCore.h"
+#include "kit/base/LoopThread.h"
+#include "kit/base/detail/RunLoopCore.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -59,17 +60,24 @@ void RunLoop::post(std::function<void()> task) {
     m_core->wake();
 }
 
+bool RunLoop::isLoopThread() const { return std::this_thread::get_id() == m_core->thread; }
+
 LoopTaskId RunLoop::schedule(double delaySeconds, std::function<void()> task) {
+    expectLoopThread(*this, "RunLoop::schedule");
     return m_core->addTimer(delaySeconds, 0, std::move(task));
 }
 
 LoopTaskId RunLoop::scheduleRepeating(double intervalSeconds, std::function<void()> task) {
     // A repeating timer of no interval would spin; the platform treats it as a tenth of a millisecond.
+    expectLoopThread(*this, "RunLoop::scheduleRepeating");
     double interval = std::max(intervalSeconds, 0.0001);
     return m_core->addTimer(interval, interval, std::move(task));
 }
 
-void RunLoop::cancel(LoopTaskId timer) { m_core->timers.erase(timer); }
+void RunLoop::cancel(LoopTaskId timer) {
+    expectLoopThread(*this, "RunLoop::cancel");
+    m_core->timers.erase(timer);
+}
 
 bool RunLoop::isScheduled(LoopTaskId timer) const { return m_core->timers.count(timer) != 0; }
 
@@ -82,6 +90,7 @@ std::optional<double> RunLoop::fireDate(LoopTaskId timer) const {
 }
 
 LoopTaskId RunLoop::watch(int fd, unsigned events, std::function<void(unsigned)> callback) {
+    expectLoopThread(*this, "RunLoop::watch");
     LoopTaskId id = m_core->nextId++;
     m_core->watches[id] = Core::WatchEntry{fd, events, std::make_shared<std::function<void(unsigned)>>(std::move(callback))};
     return id;

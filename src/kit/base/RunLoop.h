@@ -69,11 +69,15 @@ public:
     // Called (from any thread) whenever posted work arrives; the host wakes its own loop.
     void setWakeHandler(std::function<void()> handler);
 
-    // Handle for Timer objects: lets a timer outlive its loop safely.
-    struct Core;
-    std::weak_ptr<Core> core() const { return m_core; }
+    // True on the thread that made the loop: the app's main thread, where all app code runs.
+    bool isLoopThread() const;
 
 private:
+    // The loop's state, shared with the Timer objects so that a timer can outlive its loop safely.
+    struct Core;
+    friend class Timer;
+    std::weak_ptr<Core> core() const { return m_core; }
+
     bool runPosted();
     bool fireDueTimers(double until);
     bool pollFds(double maxWaitSeconds);

@@ -1,6 +1,6 @@
 #include "kit/base/Timer.h"
 
-#include "kit/base/RunLoopCore.h"
+#include "kit/base/detail/RunLoopCore.h"
 
 #include <utility>
 

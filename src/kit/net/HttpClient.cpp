@@ -1,6 +1,7 @@
 #include "kit/net/HttpClient.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/base/LoopThread.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/UrlCache.h"
 
@@ -626,6 +627,7 @@ RunLoop& HttpClient::loop() const {
 }
 
 std::shared_ptr<HttpTask> HttpClient::send(HttpRequest request, HttpCallbacks callbacks) {
+    expectLoopThread(m_impl->loop, "HttpClient::send");
     auto state = std::make_shared<HttpTask::State>();
     state->request = std::move(request);
     state->callbacks = std::move(callbacks);

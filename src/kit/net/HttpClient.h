@@ -163,9 +163,10 @@ public:
     // Requests on the wire now (for tests and the status of the app's activity indicator).
     size_t runningCount() const;
 
-    struct Impl;
-
 private:
+    // The curl multi handle and the transfers on it, kept alive by running requests.
+    struct Impl;
+    friend struct HttpTask::State;
     std::shared_ptr<Impl> m_impl;
 };
 

@@ -1,5 +1,6 @@
 #include "kit/ui/View.h"
 
+#include "kit/base/LoopThread.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/GestureArena.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -180,6 +181,7 @@ void View::insertSubviewBelow(const std::shared_ptr<View>& view, const std::shar
 }
 
 void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
+    expectAppLoop("View: adding a subview");
     if (!view || view.get() == this || isDescendantOf(view.get())) {
         return;
     }
@@ -210,6 +212,7 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
 }
 
 void View::removeFromSuperview() {
+    expectAppLoop("View::removeFromSuperview");
     auto super = superview();
     if (!super) {
         return;
@@ -337,6 +340,7 @@ Rect View::convertRectFrom(const Rect& rect, const View* other) const {
 void View::draw(Canvas&, const Rect&) {}
 
 void View::setNeedsDisplay() {
+    expectAppLoop("View::setNeedsDisplay");
     m_needsDisplay = true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The state behind a RunLoop, shared with the timers that refer to it.
+// The state behind a RunLoop, shared with the timers that refer to it: the loop's own plumbing,
+// included only by RunLoop.cpp and Timer.cpp.
 
 #include "kit/base/Clock.h"
 #include "kit/base/RunLoop.h"
@@ -7,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace kit {
 
@@ -24,6 +26,7 @@ struct RunLoop::Core {
     };
 
     std::shared_ptr<Clock> clock;
+    std::thread::id thread = std::this_thread::get_id();
     LoopTaskId nextId = 1;
     uint64_t nextOrder = 1;
     std::map<LoopTaskId, TimerEntry> timers;
