@@ -28,39 +28,15 @@ std::optional<kit::Value> readFixture(const std::filesystem::path& path) {
     return value;
 }
 
-std::vector<std::shared_ptr<TagModel>> tags(const kit::Value& list) {
-    std::vector<std::shared_ptr<TagModel>> made;
+// The fixtures spell each record's fields with its archive keys; a key a fixture leaves out keeps
+// the value the record starts with.
+template <class Record>
+std::vector<std::shared_ptr<Record>> records(const kit::Value& list, std::shared_ptr<Record> (*make)()) {
+    std::vector<std::shared_ptr<Record>> made;
     for (const kit::Value& entry : list) {
-        std::shared_ptr<TagModel> tag = TagModel::initTag();
-        tag->tag_id = kit::readInteger(entry, "tag_id");
-        tag->tagName = kit::readText(entry, "tagName");
-        tag->tagDesc = kit::readText(entry, "tagDesc");
-        tag->followed_num = kit::readInteger(entry, "followed_num");
-        tag->tagImage = kit::readText(entry, "tagImage");
-        tag->cellTemplate = kit::readInteger(entry, "cellTemplate", tag->cellTemplate);
-        tag->tagType = kit::readInteger(entry, "tagType", tag->tagType);
-        tag->effectCnt = kit::readInteger(entry, "effectCnt");
-        tag->isTop = kit::readInteger(entry, "isTop");
-        tag->isRemind = kit::readInteger(entry, "isRemind");
-        tag->is_business = kit::readFlag(entry, "is_business");
-        made.push_back(std::move(tag));
-    }
-    return made;
-}
-
-std::vector<std::shared_ptr<RealShopModel>> malls(const kit::Value& list) {
-    std::vector<std::shared_ptr<RealShopModel>> made;
-    for (const kit::Value& entry : list) {
-        std::shared_ptr<RealShopModel> mall = RealShopModel::initRealShopModel();
-        mall->shopID = kit::readInteger(entry, "shopID");
-        mall->shopName = kit::readText(entry, "shopName");
-        mall->loginUrl = kit::readText(entry, "loginUrl");
-        mall->shopping_cart = kit::readText(entry, "shopping_cart");
-        mall->backMoney = kit::readText(entry, "backMoney");
-        mall->goodsPay = kit::readText(entry, "goodsPay");
-        mall->supPostagePrice = kit::readInteger(entry, "supPostagePrice");
-        mall->tryCenterUrl = kit::readText(entry, "tryCenterUrl");
-        made.push_back(std::move(mall));
+        std::shared_ptr<Record> record = make();
+        decodeFields(Record::fields(), *record, kit::ArchiveReader(entry));
+        made.push_back(std::move(record));
     }
     return made;
 }
@@ -83,8 +59,9 @@ int main(int argc, char** argv) {
         !notices || !notices->is_object()) {
         return 1;
     }
-    bool written = kit::archiveRootListToFile(tags(*tagList), resources / "TagCacheData") &&
-                   kit::archiveRootListToFile(malls(*mallList), resources / "ShopProCacheData") &&
+    bool written = kit::archiveRootListToFile(records(*tagList, &TagModel::initTag), resources / "TagCacheData") &&
+                   kit::archiveRootListToFile(records(*mallList, &RealShopModel::initRealShopModel),
+                                              resources / "ShopProCacheData") &&
                    kit::writeFileAtomically(resources / "UserAllFollow", kit::serializeValue(*follow)) &&
                    kit::writePropertyList(resources / "NoticeData.plist", *notices, kit::PropertyListFormat::Xml);
     if (!written) {
