@@ -6,7 +6,7 @@ WERROR ?= OFF
 export CCACHE_DIR ?= $(HOME)/.cache/zorva-ccache
 export CCACHE_SLOPPINESS = pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: run test build configure bootstrap bench format clean
+.PHONY: run test build configure bootstrap bench fuzz format clean
 
 run: build
 	./scripts/run-app build/$(PRESET)
@@ -26,6 +26,11 @@ bootstrap:
 bench: bootstrap
 	cmake --preset release >/dev/null && cmake --build --preset release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+# Each reader of outside input under libFuzzer for FUZZ_SECONDS (clang is installed if missing).
+FUZZ_SECONDS ?= 60
+fuzz: bootstrap
+	./scripts/fuzz $(FUZZ_SECONDS)
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -395,7 +395,12 @@ std::optional<Value> valueOfNode(plist_t node, size_t depth) {
     case PLIST_KEY: {
         uint64_t length = 0;
         const char* text = plist_get_string_ptr(node, &length);
-        return Value(text ? validUtf8(std::string(text, length)) : std::string());
+        std::string read = text ? std::string(text, length) : std::string();
+        // The writer cannot write a text holding NUL, so a list with one could not be written back.
+        if (read.find('\0') != std::string::npos) {
+            return std::nullopt;
+        }
+        return Value(validUtf8(read));
     }
     case PLIST_BOOLEAN: {
         uint8_t flag = 0;
