@@ -196,6 +196,11 @@ TEST_F(DevServerTest, ServesItsOwnPicturesAndNothingOutsideTheFixtures) {
         ASSERT_TRUE(result) << path;
         EXPECT_EQ(result->status, 404) << path;
     }
+    // Nor does an API route whose decoded names climb out of the fixtures: it answers with nothing.
+    auto climbing = m_client->Get("/index.php/Mobile/%2E%2E/api%2FGoods%2FgetTagGoodsList_v1",
+                                  signedHeaders("1797037200", "1797037200"));
+    ASSERT_TRUE(climbing);
+    EXPECT_EQ(json(climbing)["data"], nlohmann::json::array());
 }
 
 TEST(DevServerStart, TwoServersGetDifferentFreePortsAndStopCleanly) {

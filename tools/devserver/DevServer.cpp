@@ -309,6 +309,12 @@ std::optional<Reply> DevServer::State::fixtureReply(const ReceivedRequest& recei
     }
     std::filesystem::path file;
     if (received.isApi()) {
+        // Names decoded from the path could climb out of the fixtures ("..", "%2F").
+        for (const std::string& name : {received.controller, received.action}) {
+            if (name.find('/') != std::string::npos || name == "..") {
+                return std::nullopt;
+            }
+        }
         file = options.fixtures / "api" / received.controller / (received.action + ".json");
     } else {
         // Only the pictures and pages under static/ are served as files.
