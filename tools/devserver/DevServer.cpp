@@ -402,10 +402,12 @@ bool DevServer::start() {
     state.server.set_keep_alive_timeout(1);
     // Replies are written in pieces; without this a kept-alive connection waits on delayed ACKs.
     state.server.set_tcp_nodelay(true);
-    state.server.Get(".*", handler);
-    state.server.Post(".*", handler);
-    state.server.Put(".*", handler);
-    state.server.Delete(".*", handler);
+    // Every path, those holding a line break (an escaped "\n" in a value) included.
+    const char* everyPath = R"([\s\S]*)";
+    state.server.Get(everyPath, handler);
+    state.server.Post(everyPath, handler);
+    state.server.Put(everyPath, handler);
+    state.server.Delete(everyPath, handler);
     if (state.options.port == 0) {
         state.port = state.server.bind_to_any_port(state.options.host);
     } else {

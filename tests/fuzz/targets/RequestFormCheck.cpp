@@ -17,8 +17,12 @@ constexpr size_t MaxInput = 2048;
 class Owner : public MMHTTPRequestDelegate {
 public:
     void requestDidFinishLoading(MMHTTPRequest&) override { ended = true; }
-    void requestDidFailWithError(MMHTTPRequest&, const kit::HttpError&) override { ended = true; }
+    void requestDidFailWithError(MMHTTPRequest&, const kit::HttpError& failure) override {
+        ended = true;
+        error = failure.description;
+    }
     bool ended = false;
+    std::string error;
 };
 
 // The pairs of the input: NUL-separated key, value, key, value... Keys are the app's own names
@@ -72,7 +76,7 @@ Finding sendAndCompare(const std::shared_ptr<MMHTTPRequest>& request, const std:
     }
     std::optional<devserver::ReceivedRequest> received = server.lastRequest();
     if (!received) {
-        return std::string(method) + ": the server received nothing";
+        return std::string(method) + " " + request->url() + ": the server received nothing (" + owner->error + ")";
     }
     if (received->pairs != pairs) {
         return std::string(method) + ": sent" + describe(pairs) + ", read" + describe(received->pairs);
