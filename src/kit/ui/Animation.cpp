@@ -3,6 +3,7 @@
 #include "kit/base/AppContext.h"
 #include "kit/base/RunLoop.h"
 #include "kit/ui/Renderer.h"
+#include "kit/ui/detail/ViewInternals.h"
 
 #include <algorithm>
 #include <array>
@@ -263,7 +264,7 @@ void View::animate(double duration, double delay, AnimationOptions options, cons
             if (sameValue(t.from, to, t.property)) {
                 continue;
             }
-            auto& anims = view->animations();
+            auto& anims = detail::ViewInternals::animations(*view);
             anims.prune(now);
             for (auto it = anims.properties.begin(); it != anims.properties.end();) {
                 if (it->property == t.property) {
@@ -367,7 +368,7 @@ void View::addAnimation(const LayerAnimation& animation, const std::string& key)
             l->stopped = true;
             if (l->animation.removedOnCompletion) {
                 if (auto view = weakView.lock()) {
-                    auto& layers = view->animations().layers;
+                    auto& layers = detail::ViewInternals::animations(*view).layers;
                     layers.erase(std::remove(layers.begin(), layers.end(), l), layers.end());
                 }
             }
@@ -459,8 +460,8 @@ void View::addTransition(const Transition& transition) {
         if (!r) {
             return;
         }
-        if (auto view = weakView.lock(); view && view->animations().transition == r) {
-            view->animations().transition.reset();
+        if (auto view = weakView.lock(); view && detail::ViewInternals::animations(*view).transition == r) {
+            detail::ViewInternals::animations(*view).transition.reset();
         }
         if (r->transition.onStop) {
             r->transition.onStop(true);

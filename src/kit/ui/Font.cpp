@@ -67,11 +67,6 @@ bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
-struct FontDescriptionDeleter {
-    void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
-};
-using Description = std::unique_ptr<PangoFontDescription, FontDescriptionDeleter>;
-
 } // namespace
 
 Font::Font() : m_families(SansFamilies) {}
@@ -129,23 +124,23 @@ Font Font::withSize(double pointSize) const {
     return f;
 }
 
-PangoFontDescription* Font::makePangoDescription() const {
-    PangoFontDescription* d = pango_font_description_new();
-    pango_font_description_set_family(d, m_families.c_str());
-    pango_font_description_set_absolute_size(d, m_pointSize * PANGO_SCALE);
-    pango_font_description_set_weight(d, PangoWeight(m_weight));
-    pango_font_description_set_style(d, m_italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    return d;
+detail::PangoDescription detail::pangoDescription(const Font& font) {
+    PangoDescription description(pango_font_description_new());
+    pango_font_description_set_family(description.get(), font.families().c_str());
+    pango_font_description_set_absolute_size(description.get(), font.pointSize() * PANGO_SCALE);
+    pango_font_description_set_weight(description.get(), PangoWeight(font.weight()));
+    pango_font_description_set_style(description.get(), font.isItalic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    return description;
 }
 
 std::string Font::resolvedFamily() const {
-    Description description(makePangoDescription());
+    detail::PangoDescription description = detail::pangoDescription(*this);
     PangoContext* context = detail::pangoContext();
     PangoFont* font = pango_font_map_load_font(pango_context_get_font_map(context), context, description.get());
     if (!font) {
         return {};
     }
-    Description used(pango_font_describe(font));
+    detail::PangoDescription used(pango_font_describe(font));
     g_object_unref(font);
     const char* family = pango_font_description_get_family(used.get());
     return family ? family : "";
@@ -161,7 +156,7 @@ struct Metrics {
 // Metrics of the font's own face: asked for Chinese, Pango would report the CJK fallback's.
 Metrics metricsOf(const Font& font) {
     static PangoLanguage* const Latin = pango_language_from_string("en");
-    Description description(font.makePangoDescription());
+    detail::PangoDescription description = detail::pangoDescription(font);
     PangoFontMetrics* metrics = pango_context_get_metrics(detail::pangoContext(), description.get(), Latin);
     Metrics m{double(pango_font_metrics_get_ascent(metrics)) / PANGO_SCALE,
               double(pango_font_metrics_get_descent(metrics)) / PANGO_SCALE};

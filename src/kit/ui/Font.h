@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-typedef struct _PangoFontDescription PangoFontDescription;
-
 namespace kit::ui {
 
 class Font {
@@ -26,6 +24,8 @@ public:
     double pointSize() const { return m_pointSize; }
     bool isBold() const { return m_bold; }
     bool isItalic() const { return m_italic; }
+    // The CSS weight the font's name asks for (400 regular, 500 medium, 700 bold).
+    int weight() const { return m_weight; }
     Font withSize(double pointSize) const;
 
     // The fontconfig family list the font draws with, e.g. "Liberation Sans,DejaVu Sans,Noto Sans CJK SC".
@@ -38,10 +38,6 @@ public:
     double lineHeight() const;
     double ascender() const;
     double descender() const;
-
-    // A new Pango description (size absolute, in points as user units); the caller frees it with
-    // pango_font_description_free.
-    PangoFontDescription* makePangoDescription() const;
 
     friend bool operator==(const Font& a, const Font& b) {
         return a.m_name == b.m_name && a.m_pointSize == b.m_pointSize && a.m_bold == b.m_bold &&

@@ -49,19 +49,18 @@ public:
     bool isTranslucent() const { return m_translucent; }
     void setTranslucent(bool translucent) { m_translucent = translucent; }
 
-    // What shows: the top item, and whether a back button leads to `backItem`.
-    void showItem(NavigationItem* top, const NavigationItem* backItem);
     NavigationItem* topItem() const { return m_top; }
-    void setBackAction(std::function<void()> action) { m_backAction = std::move(action); }
-
-    // The views the bar shows for its items, in the order they stand (tests and the layout use them).
-    std::shared_ptr<View> titleArea() const { return m_titleArea; }
-    std::shared_ptr<View> backButton() const { return m_backButton; }
 
     void draw(Canvas& canvas, const Rect& rect) override;
     void layoutSubviews() override;
 
 private:
+    // The navigation controller drives the bar: what shows (the top item, and whether a back
+    // button leads to `backItem`) and what the back button does.
+    friend class NavigationController;
+    void showItem(NavigationItem* top, const NavigationItem* backItem);
+    void setBackAction(std::function<void()> action) { m_backAction = std::move(action); }
+
     // From the bar's edge inward: an item's view, or a fixed space (view null).
     struct Slot {
         std::shared_ptr<View> view;

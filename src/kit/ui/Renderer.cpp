@@ -3,6 +3,7 @@
 #include "kit/ui/Animation.h"
 #include "kit/ui/Canvas.h"
 #include "kit/ui/View.h"
+#include "kit/ui/detail/ViewInternals.h"
 
 #include <algorithm>
 
@@ -133,7 +134,7 @@ void drawLayers(Canvas& canvas, View& view, const Rect& bounds, const Color& bac
 
 void drawContentAt(Canvas& canvas, View& view, const Rect& bounds, const Color& background) {
     cairo_t* cr = canvas.context();
-    const ViewAnimations* anims = view.hasRunningAnimations() ? &view.animations() : nullptr;
+    const ViewAnimations* anims = view.hasRunningAnimations() ? &detail::ViewInternals::animations(view) : nullptr;
     std::optional<double> progress = anims ? anims->transitionProgress(uiNow()) : std::nullopt;
     if (!progress || !anims->transition->before) {
         drawLayers(canvas, view, bounds, background);

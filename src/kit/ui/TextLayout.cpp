@@ -44,18 +44,16 @@ LayoutHandle makeLayout(const AttributedString& text, const TextStyle& style, do
                         double alpha) {
     LayoutHandle layout(pango_layout_new(detail::pangoContext()));
     pango_layout_set_text(layout.get(), text.text().data(), int(text.text().size()));
-    PangoFontDescription* base = style.font.withSize(style.font.pointSize() * fontScale).makePangoDescription();
-    pango_layout_set_font_description(layout.get(), base);
-    pango_font_description_free(base);
+    detail::PangoDescription base = detail::pangoDescription(style.font.withSize(style.font.pointSize() * fontScale));
+    pango_layout_set_font_description(layout.get(), base.get());
 
     PangoAttrList* list = pango_attr_list_new();
     for (const AttributedString::Run& run : text.runs()) {
         const TextAttributes& attributes = run.attributes;
         if (attributes.font) {
-            PangoFontDescription* d =
-                attributes.font->withSize(attributes.font->pointSize() * fontScale).makePangoDescription();
-            PangoAttribute* f = pango_attr_font_desc_new(d);
-            pango_font_description_free(d);
+            detail::PangoDescription d =
+                detail::pangoDescription(attributes.font->withSize(attributes.font->pointSize() * fontScale));
+            PangoAttribute* f = pango_attr_font_desc_new(d.get());
             f->start_index = guint(run.byteStart), f->end_index = guint(run.byteEnd);
             pango_attr_list_insert(list, f);
         }

@@ -24,6 +24,9 @@ class Window;
 struct LayerAnimation;
 struct Transition;
 struct ViewAnimations;
+namespace detail {
+struct ViewInternals;
+}
 
 // What a view does to its frame when its superview's size changes.
 namespace Autoresizing {
@@ -214,8 +217,6 @@ public:
 
     // The values showing at the run loop clock's now.
     Presentation presentation() const;
-    // Run by the animation machinery and the renderer.
-    ViewAnimations& animations() const;
 
 protected:
     // Hooks of the tree.
@@ -228,6 +229,11 @@ protected:
     virtual void boundsSizeChanged(Size /*old*/) {}
 
 private:
+    // The animation machinery and the renderer reach the running animations through
+    // detail::ViewInternals.
+    friend struct detail::ViewInternals;
+    ViewAnimations& animations() const;
+
     void detach(bool notify);
     void attach(const std::shared_ptr<View>& view, std::size_t index);
     void notifyMovedToWindow(Window* oldWindow);
