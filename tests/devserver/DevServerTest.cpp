@@ -75,7 +75,7 @@ TEST_F(DevServerTest, WrongOrMissingSignatureGetsAnEnvelopeError) {
 
 TEST_F(DevServerTest, EmptyValuesAreNotSignedAndATrailingKeyIsNoPair) {
     auto result =
-        m_client->Get("/index.php/Mobile/User/getUserInfo/a//b/2/c", signedHeaders("21797037200", "1797037200"));
+        m_client->Get("/index.php/Mobile/Basis/getConfig/a//b/2/c", signedHeaders("21797037200", "1797037200"));
     EXPECT_EQ(json(result)["errno"], 0);
     devserver::Pairs expected{{"a", ""}, {"b", "2"}};
     EXPECT_EQ(m_server->lastRequest()->pairs, expected);
@@ -143,9 +143,9 @@ TEST_F(DevServerTest, HeldReplyWaitsUntilReleased) {
     devserver::Reply held;
     held.body = devserver::envelope(0, "");
     held.hold = true;
-    m_server->setReply("/pv.php", held);
-    auto pending =
-        std::async(std::launch::async, [this] { return m_client->Post("/pv.php", "type=pv", "text/plain"); });
+    m_server->setReply("/GoodsCount/interface.php", held);
+    auto pending = std::async(std::launch::async,
+                              [this] { return m_client->Post("/GoodsCount/interface.php", "type=pv", "text/plain"); });
     // Once the server has the request, it is held: no reply has gone out.
     for (int turn = 0; m_server->requestCount() == 0 && turn < 10000; ++turn) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -158,12 +158,33 @@ TEST_F(DevServerTest, HeldReplyWaitsUntilReleased) {
     EXPECT_EQ(json(result)["errno"], 0);
 }
 
-TEST_F(DevServerTest, StatisticsPathsAnswerUnsigned) {
-    for (const char* path : {"/pv.php", "/install.php", "/GoodsCount/interface.php"}) {
-        auto result = m_client->Post(path, "type=install&s=vemt_iphone", "application/x-www-form-urlencoded");
-        EXPECT_EQ(json(result)["errno"], 0) << path;
-        EXPECT_EQ(m_server->lastRequest()->body, "type=install&s=vemt_iphone");
+TEST_F(DevServerTest, StatisticsUploadsAreCheckedByTheirSignature) {
+    // Upper-case MD5 over the fields' values in name order: channel, imei, (p,) s, type, v.
+    const devserver::SigningKeys stat{"Pv7", "c2Ld"};
+    std::string install = "type=install&s=vemt_iphone&imei=ID-1&v=366&channel=AppStore";
+    std::string installSign = kit::md5HexUpper(stat.prefix + "AppStoreID-1iosinstall366" + stat.suffix);
+    std::string pages = kit::base64Encode(R"([{"E00":{"c":2,"pos":[]}}])");
+    std::string pv = "type=pv&s=ios&imei=ID-1&v=366&channel=AppStore&p=" + kit::formEncode(pages);
+    std::string pvSign = kit::md5HexUpper(stat.prefix + "AppStoreID-1" + pages + "iospv366" + stat.suffix);
+    struct Case {
+        const char* path;
+        std::string body;
+        std::string sign;
+        int errnoValue;
+    } cases[] = {
+        {"/install.php", install, installSign, 0},
+        {"/install.php", install, "0123", 1001},
+        {"/pv.php", pv, pvSign, 0},
+        {"/pv.php", pv, installSign, 1001},
+        {"/pv.php", "type=pv&s=ios&imei=ID-1&v=366&channel=AppStore&p=x",
+         kit::md5HexUpper(stat.prefix + "AppStoreID-1xiospv366" + stat.suffix), 1},
+    };
+    for (const Case& c : cases) {
+        auto result = m_client->Post(c.path, {{"sign", c.sign}}, c.body, "application/x-www-form-urlencoded");
+        EXPECT_EQ(json(result)["errno"], c.errnoValue) << c.path << " " << c.body;
     }
+    auto other = m_client->Post("/GoodsCount/interface.php", "type=click", "application/x-www-form-urlencoded");
+    EXPECT_EQ(json(other)["errno"], 0) << "click statistics answer unsigned";
 }
 
 TEST_F(DevServerTest, UploadRecordsTheFilePartAndAnswersJsonAsHtml) {

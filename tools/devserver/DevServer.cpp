@@ -1,6 +1,8 @@
 #include "DevServer.h"
 
+#include "AccountRoutes.h"
 #include "GoodsRoutes.h"
+#include "StatRoutes.h"
 
 #include "kit/base/Configuration.h"
 #include "kit/base/Digest.h"
@@ -180,6 +182,7 @@ struct DevServer::State {
     bool stopping = false;
     std::map<std::string, Reply> replies;
     std::map<std::string, RouteHandler> routes;
+    std::map<std::string, SignatureCheck> signatureChecks;
     std::vector<ReceivedRequest> received;
 
     std::string baseUrl() const { return "http://" + options.host + ":" + std::to_string(port); }
@@ -189,6 +192,7 @@ struct DevServer::State {
     bool checkSignature(const ReceivedRequest& received) const;
     std::optional<Reply> replyFor(const ReceivedRequest& received);
     RouteHandler routeFor(const ReceivedRequest& received) const;
+    SignatureCheck signatureCheckFor(const ReceivedRequest& received) const;
     std::optional<Reply> builtInReply(const ReceivedRequest& received) const;
     std::optional<Reply> fixtureReply(const ReceivedRequest& received) const;
     void serve(const httplib::Request& request, httplib::Response& response);
@@ -210,6 +214,9 @@ ReceivedRequest DevServer::State::record(const httplib::Request& request) const 
     if (received.path.rfind(ApiRoot, 0) == 0) {
         readApiRoute(request, received);
         received.signatureValid = checkSignature(received);
+    }
+    if (SignatureCheck check = signatureCheckFor(received)) {
+        received.signatureValid = check(received);
     }
     return received;
 }
@@ -269,18 +276,30 @@ std::optional<Reply> DevServer::State::replyFor(const ReceivedRequest& received)
     return builtInReply(received);
 }
 
+namespace {
+
+// API routes by "Controller/action", other paths as they are.
+std::string routeKey(const ReceivedRequest& received) {
+    return received.isApi() ? received.controller + "/" + received.action : received.path;
+}
+
+} // namespace
+
 RouteHandler DevServer::State::routeFor(const ReceivedRequest& received) const {
-    if (!received.isApi()) {
-        return {};
-    }
     std::lock_guard lock(mutex);
-    auto found = routes.find(received.controller + "/" + received.action);
+    auto found = routes.find(routeKey(received));
     return found == routes.end() ? RouteHandler{} : found->second;
+}
+
+SignatureCheck DevServer::State::signatureCheckFor(const ReceivedRequest& received) const {
+    std::lock_guard lock(mutex);
+    auto found = signatureChecks.find(routeKey(received));
+    return found == signatureChecks.end() ? SignatureCheck{} : found->second;
 }
 
 std::optional<Reply> DevServer::State::builtInReply(const ReceivedRequest& received) const {
     Reply reply;
-    if (received.path == "/pv.php" || received.path == "/install.php" || received.path == "/GoodsCount/interface.php") {
+    if (received.path == "/GoodsCount/interface.php") {
         reply.body = envelope(0, "");
         return reply;
     }
@@ -359,7 +378,7 @@ void DevServer::State::serve(const httplib::Request& request, httplib::Response&
         this->received.push_back(received);
         generation = releaseGeneration;
     }
-    if (received.isApi() && options.verifySignatures && !received.signatureValid) {
+    if (options.verifySignatures && !received.signatureValid) {
         response.set_content(envelope(SignatureErrno, "签名错误"), "application/json; charset=utf-8");
         return;
     }
@@ -384,6 +403,8 @@ void DevServer::State::serve(const httplib::Request& request, httplib::Response&
 DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     m_state->options = std::move(options);
     addGoodsRoutes(*this);
+    addAccountRoutes(*this, m_state->options);
+    addStatRoutes(*this, m_state->options);
 }
 
 DevServer::~DevServer() {
@@ -475,6 +496,11 @@ void DevServer::setApiReply(const std::string& controllerAndAction, std::string 
 void DevServer::addRoute(const std::string& controllerAndAction, RouteHandler handler) {
     std::lock_guard lock(m_state->mutex);
     m_state->routes[controllerAndAction] = std::move(handler);
+}
+
+void DevServer::setSignatureCheck(const std::string& controllerAndAction, SignatureCheck check) {
+    std::lock_guard lock(m_state->mutex);
+    m_state->signatureChecks[controllerAndAction] = std::move(check);
 }
 
 void DevServer::clearReplies() {

@@ -71,12 +71,18 @@ struct Options {
     int port = 0;                   // 0: any free port
     std::filesystem::path fixtures; // empty: only the replies set by setReply and the built-in ones
     SigningKeys keys;
+    // The statistics uploads' and the system notice's signing texts (the app's built-in ones).
+    SigningKeys statKeys{"Pv7", "c2Ld"};
+    SigningKeys noticeKeys{"Nt8sW", "e5Rk"};
     bool verifySignatures = true;
 };
 
 // Answers one API route in code, for routes whose reply depends on what came before (accounts,
 // watched goods). Called on the server's thread; a handler guards its own state.
 using RouteHandler = std::function<Reply(const ReceivedRequest&)>;
+// Whether a request of a route signed otherwise than the API's (the system notice, the statistics
+// uploads) carries a right signature.
+using SignatureCheck = std::function<bool(const ReceivedRequest&)>;
 
 class DevServer {
 public:
@@ -104,8 +110,11 @@ public:
     void clearReplies();
     void releaseHeldReplies();
 
-    // Answers "Controller/action" with the handler (a reply set by a test still wins).
+    // Answers "Controller/action" (or a path outside the API, "/pv.php") with the handler (a reply
+    // set by a test still wins).
     void addRoute(const std::string& controllerAndAction, RouteHandler handler);
+    // Checks the route's (or path's) signature with `check` in place of the API's.
+    void setSignatureCheck(const std::string& controllerAndAction, SignatureCheck check);
 
     std::vector<ReceivedRequest> requests() const;
     std::optional<ReceivedRequest> lastRequest() const;

@@ -1,0 +1,247 @@
+#include "AccountRoutes.h"
+
+#include "DevServer.h"
+
+#include "kit/base/Digest.h"
+#include "kit/base/Files.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+namespace devserver {
+
+namespace {
+
+constexpr int RefusedErrno = 2;
+constexpr int NotLoggedInErrno = 2001;
+constexpr int TaskErrno = 3001;
+
+Reply jsonReply(const std::string& body) {
+    Reply reply;
+    reply.body = body;
+    return reply;
+}
+
+Reply refused(int errnoValue, const std::string& errmsg) {
+    return jsonReply(envelope(errnoValue, errmsg));
+}
+
+Reply success(const nlohmann::json& data) {
+    return jsonReply(envelope(0, "", data.dump()));
+}
+
+std::string pairOr(const ReceivedRequest& received, const std::string& key) {
+    return received.pair(key).value_or("");
+}
+
+nlohmann::json readJsonFile(const std::filesystem::path& file, nlohmann::json fallback) {
+    auto bytes = kit::readFile(file);
+    if (!bytes) {
+        return fallback;
+    }
+    nlohmann::json parsed = nlohmann::json::parse(*bytes, nullptr, false);
+    return parsed.is_discarded() ? fallback : parsed;
+}
+
+std::string textOf(const nlohmann::json& object, const char* key) {
+    auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+} // namespace
+
+// What the server knows of its users; every handler holds it and guards it by its mutex.
+struct Accounts {
+    explicit Accounts(const Options& options);
+
+    Reply emailLogin(const ReceivedRequest& received) { return ownLogin(received, "email"); }
+    Reply mobileLogin(const ReceivedRequest& received) { return ownLogin(received, "mobile_number"); }
+    Reply ownLogin(const ReceivedRequest& received, const char* nameKey);
+    Reply outsideLogin(const ReceivedRequest& received);
+    Reply userInfo(const ReceivedRequest& received);
+    Reply updateUserInfo(const ReceivedRequest& received);
+    Reply taskList(const ReceivedRequest& received);
+    Reply doTask(const ReceivedRequest& received);
+    // The account whose sign the request carries, or nullptr.
+    nlohmann::json* signedUser(const ReceivedRequest& received);
+    static nlohmann::json publicRecord(const nlohmann::json& account);
+
+    std::mutex mutex;
+    nlohmann::json accounts = nlohmann::json::array();
+    nlohmann::json tasks = nlohmann::json::array();
+    int64_t nextUid = 20001;
+};
+
+Accounts::Accounts(const Options& options) {
+    if (options.fixtures.empty()) {
+        return;
+    }
+    nlohmann::json fixture = readJsonFile(options.fixtures / "accounts.json", nlohmann::json::object());
+    if (fixture.contains("accounts") && fixture["accounts"].is_array()) {
+        accounts = fixture["accounts"];
+    }
+    if (fixture.contains("tasks") && fixture["tasks"].is_array()) {
+        tasks = fixture["tasks"];
+    }
+}
+
+nlohmann::json Accounts::publicRecord(const nlohmann::json& account) {
+    nlohmann::json record = account;
+    record.erase("password");
+    record.erase("thirdparty");
+    record.erase("done_tasks");
+    return record;
+}
+
+Reply Accounts::ownLogin(const ReceivedRequest& received, const char* nameKey) {
+    std::string name = pairOr(received, nameKey);
+    std::string password = pairOr(received, "password");
+    if (name.empty() || password.empty()) {
+        return refused(RefusedErrno, "请输入账号和密码");
+    }
+    for (const auto& account : accounts) {
+        if (textOf(account, nameKey) != name) {
+            continue;
+        }
+        if (textOf(account, "password") != password) {
+            // The server's words for a wrong password.
+            return refused(RefusedErrno, "sign is wrong");
+        }
+        return success(publicRecord(account));
+    }
+    return refused(RefusedErrno, "该账号不存在");
+}
+
+Reply Accounts::outsideLogin(const ReceivedRequest& received) {
+    std::string type = pairOr(received, "type");
+    std::string id = pairOr(received, "thirdparty_id");
+    if ((type != "qq" && type != "sina" && type != "taobao") || id.empty() || pairOr(received, "token").empty()) {
+        return refused(RefusedErrno, "授权信息无效");
+    }
+    std::string key = type + ":" + id;
+    for (const auto& account : accounts) {
+        if (textOf(account, "thirdparty") == key) {
+            return success(publicRecord(account));
+        }
+    }
+    int64_t uid = nextUid++;
+    std::string nick = pairOr(received, "user_name");
+    nlohmann::json account = {{"uid", uid},
+                              {"thirdparty", key},
+                              {"user_name", nick.empty() ? "露米用户" + std::to_string(uid) : nick},
+                              {"user_sign", kit::sha1Hex("outside:" + key)},
+                              {"email", ""},
+                              {"mobile_number", ""},
+                              {"avatar", ""},
+                              {"intro", ""},
+                              {"score", 0},
+                              {"is_weishang", 0},
+                              {"weishang_info", nullptr}};
+    accounts.push_back(account);
+    return success(publicRecord(account));
+}
+
+nlohmann::json* Accounts::signedUser(const ReceivedRequest& received) {
+    std::string sign = received.header("usersign").value_or("");
+    if (sign.empty()) {
+        return nullptr;
+    }
+    for (auto& account : accounts) {
+        if (textOf(account, "user_sign") == sign) {
+            return &account;
+        }
+    }
+    return nullptr;
+}
+
+Reply Accounts::userInfo(const ReceivedRequest& received) {
+    nlohmann::json* user = signedUser(received);
+    return user ? success(publicRecord(*user)) : refused(NotLoggedInErrno, "请先登录");
+}
+
+Reply Accounts::updateUserInfo(const ReceivedRequest& received) {
+    nlohmann::json* user = signedUser(received);
+    if (!user) {
+        return refused(NotLoggedInErrno, "请先登录");
+    }
+    std::string name = pairOr(received, "user_name");
+    if (name.empty()) {
+        return refused(RefusedErrno, "昵称不能为空");
+    }
+    (*user)["user_name"] = name;
+    (*user)["intro"] = pairOr(received, "intro");
+    return success(publicRecord(*user));
+}
+
+Reply Accounts::taskList(const ReceivedRequest& received) {
+    nlohmann::json* user = signedUser(received);
+    if (!user) {
+        return refused(NotLoggedInErrno, "请先登录");
+    }
+    nlohmann::json list = nlohmann::json::array();
+    nlohmann::json done = user->value("done_tasks", nlohmann::json::array());
+    for (const auto& task : tasks) {
+        nlohmann::json entry = task;
+        entry["user_num"] = std::count(done.begin(), done.end(), task.value("task_id", 0));
+        list.push_back(entry);
+    }
+    return success({{"total_score", user->value("score", 0)}, {"list", list}});
+}
+
+Reply Accounts::doTask(const ReceivedRequest& received) {
+    nlohmann::json* user = signedUser(received);
+    if (!user) {
+        return refused(NotLoggedInErrno, "请先登录");
+    }
+    int64_t taskID = std::atoll(pairOr(received, "task_id").c_str());
+    for (const auto& task : tasks) {
+        if (task.value("task_id", 0) != taskID) {
+            continue;
+        }
+        nlohmann::json& done = (*user)["done_tasks"];
+        if (!done.is_array()) {
+            done = nlohmann::json::array();
+        }
+        if (std::count(done.begin(), done.end(), taskID) >= task.value("all_num", 1)) {
+            return refused(TaskErrno, "任务已完成");
+        }
+        done.push_back(taskID);
+        int64_t score = task.value("score", 0);
+        (*user)["score"] = user->value("score", 0) + score;
+        return success(
+            {{"total_score", (*user)["score"]}, {"task_title", task.value("title", "")}, {"task_score", score}});
+    }
+    return refused(TaskErrno, "任务不存在");
+}
+
+void addAccountRoutes(DevServer& server, const Options& options) {
+    auto state = std::make_shared<Accounts>(options);
+    auto route = [&server, state](const std::string& action, Reply (Accounts::*answer)(const ReceivedRequest&)) {
+        server.addRoute(action, [state, answer](const ReceivedRequest& received) {
+            std::lock_guard lock(state->mutex);
+            return (*state.*answer)(received);
+        });
+    };
+    route("User/mobileLogin", &Accounts::mobileLogin);
+    route("User/nativeLogin", &Accounts::emailLogin);
+    route("User/ThirdPartyLogin", &Accounts::outsideLogin);
+    route("User/getUserInfo", &Accounts::userInfo);
+    route("User/updateUserInfo", &Accounts::updateUserInfo);
+    route("ScoreTask/getTaskList", &Accounts::taskList);
+    route("ScoreTask/doTask", &Accounts::doTask);
+
+    SigningKeys keys = options.noticeKeys;
+    server.setSignatureCheck("Basis/getSystemNotice", [keys](const ReceivedRequest& received) {
+        std::string timestamp = received.header("timestamp").value_or("");
+        return received.header("sign") == kit::sha1Hex(keys.prefix + timestamp + keys.suffix);
+    });
+    // Nothing to announce: a notice already shown.
+    server.addRoute("Basis/getSystemNotice", [](const ReceivedRequest&) {
+        return success({{"title", nullptr}, {"content", nullptr}, {"level", 3}, {"upgrade_value", 0}});
+    });
+}
+
+} // namespace devserver

@@ -1,0 +1,104 @@
+#include "StatRoutes.h"
+
+#include "kit/base/Digest.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <map>
+
+namespace devserver {
+
+namespace {
+
+constexpr const char* PagesPath = "/pv.php";
+constexpr const char* InstallPath = "/install.php";
+constexpr int UnreadableErrno = 1;
+
+std::string formDecoded(std::string text) {
+    std::replace(text.begin(), text.end(), '+', ' ');
+    return kit::percentDecode(text).value_or(text);
+}
+
+std::string fieldOr(const Pairs& fields, const std::string& key) {
+    for (const auto& [name, value] : fields) {
+        if (name == key) {
+            return value;
+        }
+    }
+    return {};
+}
+
+Reply answer(bool readable) {
+    Reply reply;
+    reply.body = readable ? envelope(0, "") : envelope(UnreadableErrno, "数据格式错误");
+    return reply;
+}
+
+} // namespace
+
+Pairs statFormFields(const ReceivedRequest& received) {
+    Pairs fields;
+    size_t start = 0;
+    const std::string& body = received.body;
+    while (start < body.size()) {
+        size_t end = body.find('&', start);
+        std::string field = body.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        size_t equals = field.find('=');
+        if (equals != std::string::npos) {
+            fields.emplace_back(formDecoded(field.substr(0, equals)), formDecoded(field.substr(equals + 1)));
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return fields;
+}
+
+std::optional<std::string> uploadedPages(const ReceivedRequest& received) {
+    std::optional<std::string> json = kit::base64Decode(fieldOr(statFormFields(received), "p"));
+    if (!json) {
+        return std::nullopt;
+    }
+    nlohmann::json pages = nlohmann::json::parse(*json, nullptr, false);
+    if (!pages.is_array()) {
+        return std::nullopt;
+    }
+    return *json;
+}
+
+void addStatRoutes(DevServer& server, const Options& options) {
+    SigningKeys keys = options.statKeys;
+    auto check = [keys](const ReceivedRequest& received) {
+        Pairs fields = statFormFields(received);
+        std::map<std::string, std::string> signedFields;
+        for (const char* key : {"type", "s", "channel", "imei", "v"}) {
+            signedFields[key] = fieldOr(fields, key);
+        }
+        if (received.path == PagesPath) {
+            signedFields["p"] = fieldOr(fields, "p");
+        } else {
+            signedFields["s"] = "ios";
+        }
+        std::string text = keys.prefix;
+        for (const auto& [key, value] : signedFields) {
+            text += value;
+        }
+        text += keys.suffix;
+        return received.header("sign") == kit::md5HexUpper(text);
+    };
+    server.setSignatureCheck(PagesPath, check);
+    server.setSignatureCheck(InstallPath, check);
+
+    server.addRoute(PagesPath, [](const ReceivedRequest& received) {
+        bool readable = fieldOr(statFormFields(received), "type") == "pv" && uploadedPages(received).has_value();
+        return answer(readable);
+    });
+    server.addRoute(InstallPath, [](const ReceivedRequest& received) {
+        Pairs fields = statFormFields(received);
+        return answer(fieldOr(fields, "type") == "install" && !fieldOr(fields, "imei").empty());
+    });
+}
+
+} // namespace devserver
