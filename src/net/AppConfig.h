@@ -33,6 +33,11 @@ public:
     std::string apiRoot() const;
     std::string statBase() const;
     std::string assetBase() const;
+    // The app's version ("3.6.6") and build number, as the app package names them.
+    std::string appVersion() const { return value("app_version"); }
+    std::string appBuildVersion() const { return value("app_build"); }
+    // Where the app is offered for upgrade when the server names no link.
+    std::string appStoreUrl() const { return value("app_store_url"); }
     std::string apiSignPrefix() const { return value("api_sign_prefix"); }
     std::string apiSignSuffix() const { return value("api_sign_suffix"); }
 

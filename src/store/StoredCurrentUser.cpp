@@ -24,3 +24,15 @@ std::optional<kit::Value> storedCurrentUser() {
     }
     return record;
 }
+
+bool storeCurrentUser(const kit::Value& record) {
+    kit::ArchiveWriter topLevel;
+    topLevel.encodeValue("CurrentUser", record);
+    std::optional<std::string> data = kit::archivedDataWithTopLevel(topLevel);
+    if (!data) {
+        return false;
+    }
+    kit::Settings& settings = kit::AppContext::current().settings();
+    settings.setData("CurrentUser", *data);
+    return settings.synchronize();
+}

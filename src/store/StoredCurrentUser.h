@@ -9,3 +9,6 @@
 
 // The stored record, or nullopt when nobody is stored (no setting, or one shorter than 11 bytes).
 std::optional<kit::Value> storedCurrentUser();
+// Replaces the stored record and writes the settings file at once; false when it could not be
+// archived or written.
+bool storeCurrentUser(const kit::Value& record);
