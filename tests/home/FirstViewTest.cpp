@@ -9,10 +9,9 @@
 #include "headless/DemoScreens.h"
 #include "headless/Host.h"
 
-#include "DevServer.h"
+#include "ScreenTest.h"
 
 #include "kit/base/AppContext.h"
-#include "kit/base/Configuration.h"
 #include "kit/base/Dates.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/PropertyList.h"
@@ -23,7 +22,7 @@
 
 namespace {
 
-constexpr const char* NoticeRoute = "/index.php/Mobile/Basis/getPredictionList";
+constexpr const char* NoticeRoute = "Basis/getPredictionList";
 
 double at(int hour, int minute) {
     return kit::dateFrom({2026, 12, 12, hour, minute, 0, 1});
@@ -40,20 +39,12 @@ std::vector<int64_t> hoursOf(const MMJsonPaserManager::NoticeList& slots) {
 const std::vector<int64_t> FixtureHours{8, 10, 12, 14, 16, 20};
 const std::vector<int64_t> SeedHours{10, 12, 20};
 
-class FirstViewTest : public ::testing::Test {
+class FirstViewTest : public testing_support::ScreenTest {
 protected:
     void SetUp() override {
-        devserver::Options options;
-        options.fixtures = DEVSERVER_FIXTURES;
-        options.keys = devserver::signingKeysOf(kit::Configuration::load({ZORVA_DEFAULT_CONFIG}));
-        m_server = std::make_unique<devserver::DevServer>(options);
-        ASSERT_TRUE(m_server->start());
-        headless::HostOptions hostOptions;
-        hostOptions.configuration = {{"api_base", m_server->baseUrl()}};
-        hostOptions.startTime = at(9, 29); // 9:29:02 once the first slots arrive
-        m_host = std::make_unique<headless::Host>([] { return std::make_shared<headless::DemoAppDelegate>(); },
-                                                  hostOptions);
-        ASSERT_TRUE(m_host->launch());
+        headless::HostOptions options;
+        options.startTime = at(9, 29); // 9:29:02 once the first slots arrive
+        launchWith([] { return std::make_shared<headless::DemoAppDelegate>(); }, options);
         m_page = FirstView::initWithFrame({0, 64, 320, 455});
     }
 
@@ -61,43 +52,29 @@ protected:
     void getData() {
         size_t asked = noticeRequests();
         kit::AppContext::current().notifications().post("GetData");
-        m_host->advance(FirstView::NoticeRequestDelay - 0.1);
+        advance(FirstView::NoticeRequestDelay - 0.1);
         EXPECT_EQ(noticeRequests(), asked);
-        m_host->advance(0.1);
-        ASSERT_TRUE(m_host->context().loop().runUntil(
-            [&] { return noticeRequests() == asked + 1 && !m_page->isRequestingNotice(); }, 5));
+        advance(0.1);
+        ASSERT_TRUE(waitUntil([&] { return noticeRequests() == asked + 1 && !m_page->isRequestingNotice(); }));
     }
-    size_t noticeRequests() const {
-        size_t count = 0;
-        for (const auto& received : m_server->requests()) {
-            count += received.path.rfind(NoticeRoute, 0) == 0;
-        }
-        return count;
-    }
+    size_t noticeRequests() const { return received(NoticeRoute).size(); }
     std::optional<devserver::ReceivedRequest> lastNoticeRequest() const {
-        std::optional<devserver::ReceivedRequest> found;
-        for (const auto& received : m_server->requests()) {
-            if (received.path.rfind(NoticeRoute, 0) == 0) {
-                found = received;
-            }
-        }
-        return found;
+        auto requests = received(NoticeRoute);
+        return requests.empty() ? std::nullopt : std::optional(requests.back());
     }
     std::optional<kit::Value> noticeFile() const {
-        return kit::readPropertyList(m_host->context().folders().documents() / "NoticeData.plist");
+        return kit::readPropertyList(host().context().folders().documents() / "NoticeData.plist");
     }
     // The teaser the sale-slot feed shows in the tip bar, as a person reads it there.
     std::string showTeaser() {
         std::string teaser = Utils::shareUtils()->tipBarView()->teaserTitle(0);
         Utils::shareUtils()->showTipBarViewWithTip(teaser, 64);
-        m_host->advance(0.5);
-        EXPECT_TRUE(m_host->isShowing(teaser)) << teaser;
-        m_host->advance(2);
+        host().advance(0.5);
+        EXPECT_TRUE(host().isShowing(teaser)) << teaser;
+        host().advance(2);
         return teaser;
     }
 
-    std::unique_ptr<devserver::DevServer> m_server;
-    std::unique_ptr<headless::Host> m_host;
     std::shared_ptr<FirstView> m_page;
 };
 
@@ -114,11 +91,11 @@ TEST_F(FirstViewTest, TheDaysSlotsComeWithGetDataAndTheTipBarAnnouncesTheNextOne
     EXPECT_EQ((*noticeFile())["data"].size(), FixtureHours.size());
 
     EXPECT_EQ(showTeaser(), "嘻嘻~小道消息:据说40分钟后会有“上午场”等活动的新东东开抢哦");
-    m_host->advance(at(12, 30) - m_host->context().now());
+    host().advance(at(12, 30) - host().context().now());
     EXPECT_EQ(showTeaser(), "嘻嘻~小道消息:据说14:10会有“下午场”等活动的新东东开抢哦");
 
     m_page.reset();
-    ASSERT_TRUE(m_host->relaunch());
+    ASSERT_TRUE(host().relaunch());
     EXPECT_EQ(hoursOf(MMJsonPaserManager::sharedPaser()->noticeArray()), FixtureHours);
     EXPECT_EQ(showTeaser(), "嘻嘻~小道消息:据说14:10会有“下午场”等活动的新东东开抢哦");
 }
@@ -127,21 +104,21 @@ TEST_F(FirstViewTest, RepliesWithoutSlotsKeepTheNoticeCache) {
     getData();
     const auto stored = noticeFile();
 
-    m_server->setReply(NoticeRoute, R"({"errno": 0, "errmsg": "", "data": []})");
+    setApiReply(NoticeRoute, R"({"errno": 0, "errmsg": "", "data": []})");
     getData();
     EXPECT_EQ(noticeFile(), stored);
     EXPECT_EQ(hoursOf(MMJsonPaserManager::sharedPaser()->noticeArray()), FixtureHours) << "read again from the cache";
 
     for (const char* unusable : {R"({"errno": 0, "data": {"hour": 9}})", R"({"errno": 0, "data": [{"hour": 9})",
                                  R"({"errno": 0, "data": [{"hour": 9, "title": null}]})"}) {
-        m_server->setReply(NoticeRoute, unusable);
+        setApiReply(NoticeRoute, unusable);
         getData();
         EXPECT_EQ(noticeFile(), stored) << unusable;
     }
     EXPECT_EQ(hoursOf(MMJsonPaserManager::sharedPaser()->noticeArray()), (std::vector<int64_t>{9}))
         << "a slot with a null is used in memory but not stored";
 
-    m_server->setReply(NoticeRoute, R"({"errno": 5, "errmsg": "", "data": [{"hour": 21}, {"hour": 22}, {"hour": 23}]})");
+    setApiReply(NoticeRoute, R"({"errno": 5, "errmsg": "", "data": [{"hour": 21}, {"hour": 22}, {"hour": 23}]})");
     getData();
     EXPECT_EQ((*noticeFile())["data"].size(), 3u) << "\"errno\" is not looked at";
 }
