@@ -21,19 +21,18 @@ protected:
         kit::Reachability::shared()->setStatusForTesting(WiFi);
         MMNetworkNotifcator::sharedNotifcator()->startMonitoringNetwork();
         observeGetData();
-        host->settle();
+        host().settle();
     }
     void observeGetData() {
-        m_getData = host->context().notifications().addObserver("GetData", [this](const kit::Notification&) {
-            ++getDataPosts;
-        });
+        m_getData = host().context().notifications().addObserver("GetData",
+                                                                 [this](const kit::Notification&) { ++getDataPosts; });
     }
     void networkBecomes(int status) {
         kit::Reachability::shared()->setStatusForTesting(status);
-        host->settle();
-        host->advance(1); // the tip bar's slide
+        host().settle();
+        host().advance(1); // the tip bar's slide
     }
-    bool tipShows() const { return host->isShowing(MMNetworkNotifcator::NoNetworkTip); }
+    bool tipShows() const { return host().isShowing(MMNetworkNotifcator::NoNetworkTip); }
 
     int getDataPosts = 0;
     kit::ObserverToken m_getData;
@@ -64,42 +63,41 @@ TEST_F(MMNetworkNotifcatorTest, UntilTheFirstReportTheStatusBarAloneDecides) {
     EXPECT_EQ(notifcator->netStatus(), -1);
     EXPECT_FALSE(notifcator->networkConnection()) << "the status bar shows no network";
     EXPECT_TRUE(notifcator->showNotNetLabel());
-    host->settle();
+    host().settle();
     EXPECT_EQ(notifcator->netStatus(), NotReachable);
 }
 
 TEST_F(MMNetworkNotifcatorTest, TheDataSavingOfferShowsOnceAndItsAnswerChoosesThePictures) {
     bool chosenBig = true;
-    auto pattern = host->context().notifications().addObserver("changeimagePattern", [&](const kit::Notification& n) {
-        chosenBig = *n.objectAs<bool>();
-    });
+    auto pattern = host().context().notifications().addObserver(
+        "changeimagePattern", [&](const kit::Notification& n) { chosenBig = *n.objectAs<bool>(); });
     networkBecomes(Cellular);
-    ASSERT_TRUE(host->isShowing("当前处于3G/4G网络，是否为你切换到省流量模式"));
-    EXPECT_TRUE(host->isShowing("温馨提示"));
-    EXPECT_TRUE(host->context().settings().boolForKey("YetRemindNet"));
-    ASSERT_TRUE(host->tapText("小图模式"));
-    host->advance(1);
-    EXPECT_FALSE(host->isShowing("温馨提示"));
+    ASSERT_TRUE(host().isShowing("当前处于3G/4G网络，是否为你切换到省流量模式"));
+    EXPECT_TRUE(host().isShowing("温馨提示"));
+    EXPECT_TRUE(host().context().settings().boolForKey("YetRemindNet"));
+    ASSERT_TRUE(host().tapText("小图模式"));
+    host().advance(1);
+    EXPECT_FALSE(host().isShowing("温馨提示"));
     EXPECT_FALSE(chosenBig);
-    EXPECT_FALSE(host->context().settings().boolForKey("kSwitchStatus"));
+    EXPECT_FALSE(host().context().settings().boolForKey("kSwitchStatus"));
 
     // Never again on this installation, also after a relaunch.
     networkBecomes(WiFi);
     networkBecomes(Cellular);
-    EXPECT_FALSE(host->isShowing("温馨提示"));
-    ASSERT_TRUE(host->relaunch());
+    EXPECT_FALSE(host().isShowing("温馨提示"));
+    ASSERT_TRUE(host().relaunch());
     kit::Reachability::shared()->setStatusForTesting(Cellular);
     MMNetworkNotifcator::sharedNotifcator()->startMonitoringNetwork();
-    host->settle();
+    host().settle();
     EXPECT_EQ(MMNetworkNotifcator::sharedNotifcator()->netStatus(), Cellular);
-    EXPECT_FALSE(host->isShowing("温馨提示"));
+    EXPECT_FALSE(host().isShowing("温馨提示"));
 }
 
 TEST_F(MMNetworkNotifcatorTest, AFailedLoginTipHidesAfterTwoSeconds) {
     MMNetworkNotifcator::sharedNotifcator()->showNetStateLabel();
-    host->advance(0.6);
+    host().advance(0.6);
     EXPECT_TRUE(tipShows());
-    host->advance(3);
+    host().advance(3);
     EXPECT_FALSE(tipShows());
 }
 

@@ -1,10 +1,10 @@
 // The current user as a person meets it, against the local server's accounts: logging in on the
 // login screen, refusals and failures, outside logins, the login popup in front of a feature, the
 // bind-phone prompt and the credit tasks.
+#include "MMUserInfoManager.h"
 #include "FindPwdViewController.h"
 #include "LoginAlertView.h"
 #include "LoginViewController.h"
-#include "MMUserInfoManager.h"
 
 #include "ServerAppFixture.h"
 
@@ -24,7 +24,7 @@ constexpr const char* EmailAccount = "xiaoman@example.com";
 constexpr const char* EmailSign = "a3f1c9d27e4b8f60";
 constexpr const char* MobileAccount = "13900139000";
 constexpr const char* MobileSign = "7b52e0aa91cd3f48";
-constexpr const char* LoginPath = "/index.php/Mobile/User/nativeLogin";
+constexpr const char* LoginRoute = "User/nativeLogin";
 
 // A screen whose "收藏" button needs a logged-in user: it asks the user manager first.
 class CollectScreen : public kit::ui::ViewController {
@@ -53,7 +53,7 @@ protected:
         m_observers.clear();
         for (const char* name : {"ZorvaLogin", "GetData", "OpenUserInfo", "firstLogin", "uploadSuccess",
                                  "GetUserTaskList", "doneSignTask"}) {
-            m_observers.push_back(host->context().notifications().addObserver(
+            m_observers.push_back(host().context().notifications().addObserver(
                 name, [this, name](const kit::Notification& n) { posts.push_back(describe(name, n)); }));
         }
     }
@@ -74,12 +74,12 @@ protected:
         auto login = std::make_shared<LoginViewController>();
         login->setCpl(cpl);
         login->setType(0);
-        nav()->pushViewController(login, true);
+        appNav()->pushViewController(login, true);
         transition();
         return login;
     }
     std::shared_ptr<kit::ui::TextField> field(const std::string& placeholder) const {
-        for (const auto& view : host->findAll([](const kit::ui::View& v) { return v.className() == "TextField"; })) {
+        for (const auto& view : host().findAll([](const kit::ui::View& v) { return v.className() == "TextField"; })) {
             auto textField = std::dynamic_pointer_cast<kit::ui::TextField>(view);
             if (textField && textField->placeholder() == placeholder) {
                 return textField;
@@ -89,11 +89,11 @@ protected:
     }
     // Types the account and the password into the login screen and taps "登录".
     void logIn(const std::string& name, const std::string& password) {
-        ASSERT_TRUE(host->tap(field("请输入邮箱/手机号")));
-        ASSERT_TRUE(host->type(name));
-        ASSERT_TRUE(host->tap(field("密码")));
-        ASSERT_TRUE(host->type(password));
-        ASSERT_TRUE(host->tapText("登录"));
+        ASSERT_TRUE(host().tap(field("请输入邮箱/手机号")));
+        ASSERT_TRUE(host().type(name));
+        ASSERT_TRUE(host().tap(field("密码")));
+        ASSERT_TRUE(host().type(password));
+        ASSERT_TRUE(host().tapText("登录"));
     }
     bool waitForPost(const std::string& post) {
         return waitUntil([&] { return std::find(posts.begin(), posts.end(), post) != posts.end(); });
@@ -104,7 +104,7 @@ protected:
         reply.status = status;
         reply.body = body;
         reply.contentType = type;
-        server->setReply(LoginPath, reply);
+        setReply(LoginRoute, reply);
     }
 
     std::vector<std::string> posts;
@@ -119,19 +119,19 @@ TEST_F(MMUserInfoManagerTest, LoginsByEmailAndMobileStoreTheUserWhoseSignTheNext
         const char* path;
         int64_t userType;
     } cases[] = {
-        {EmailAccount, "secret88", EmailSign, LoginPath, 104},
-        {MobileAccount, "pass1234", MobileSign, "/index.php/Mobile/User/mobileLogin", 105},
+        {EmailAccount, "secret88", EmailSign, LoginRoute, 104},
+        {MobileAccount, "pass1234", MobileSign, "User/mobileLogin", 105},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.account);
-        host->context().settings().removeObjectForKey("CurrentUser");
+        host().context().settings().removeObjectForKey("CurrentUser");
         posts.clear();
         openLoginScreen();
         logIn(c.account, c.password);
         ASSERT_TRUE(waitForPost("OpenUserInfo YES"));
         EXPECT_EQ(posts, (std::vector<std::string>{"GetData", "OpenUserInfo YES"}));
 
-        auto sent = requestsTo(c.path);
+        auto sent = received(c.path);
         ASSERT_FALSE(sent.empty());
         EXPECT_TRUE(sent.back().signatureValid);
         auto user = storedUser();
@@ -143,16 +143,16 @@ TEST_F(MMUserInfoManagerTest, LoginsByEmailAndMobileStoreTheUserWhoseSignTheNext
         EXPECT_FALSE(kit::hasMember(*user, "password"));
         EXPECT_EQ(kit::PushClient::shared()->alias(), c.sign) << "pushes are addressed by the user's sign";
         EXPECT_EQ(MMUserInfoManager::sharedPaser()->userScore(), kit::readInteger(*user, "score"));
-        nav()->popToRootViewController(false);
+        appNav()->popToRootViewController(false);
     }
 
     // After a relaunch the stored user signs the next request.
-    ASSERT_TRUE(host->relaunch());
+    ASSERT_TRUE(host().relaunch());
     EXPECT_TRUE(MMUserInfoManager::sharedPaser()->userIsLogin());
     EXPECT_TRUE(MMUserInfoManager::sharedPaser()->userIsWeiShang());
     MMUserInfoManager::sharedPaser()->getUserInfo();
-    ASSERT_TRUE(waitForRequests("/index.php/Mobile/User/getUserInfo", 1));
-    auto refresh = requestsTo("/index.php/Mobile/User/getUserInfo").back();
+    ASSERT_TRUE(waitForRequests("User/getUserInfo", 1));
+    auto refresh = received("User/getUserInfo").back();
     EXPECT_EQ(refresh.header("usersign"), MobileSign);
     EXPECT_TRUE(refresh.signatureValid);
 }
@@ -172,12 +172,12 @@ TEST_F(MMUserInfoManagerTest, ARefusalShowsTheServersMessageAndStoresNothing) {
         field("请输入邮箱/手机号")->setText("");
         field("密码")->setText("");
         logIn(c.account, c.password);
-        ASSERT_TRUE(waitUntil([&] { return host->isShowing(c.shown); }));
-        EXPECT_TRUE(host->isShowing("提示"));
+        ASSERT_TRUE(waitUntil([&] { return host().isShowing(c.shown); }));
+        EXPECT_TRUE(host().isShowing("提示"));
         EXPECT_FALSE(storedUser());
         EXPECT_FALSE(MMUserInfoManager::sharedPaser()->userIsLogin());
-        ASSERT_TRUE(host->tapText("确定"));
-        host->advance(1);
+        ASSERT_TRUE(host().tapText("确定"));
+        host().advance(1);
     }
     EXPECT_EQ(std::count(posts.begin(), posts.end(), "GetData"), 0);
 }
@@ -185,40 +185,40 @@ TEST_F(MMUserInfoManagerTest, ARefusalShowsTheServersMessageAndStoresNothing) {
 TEST_F(MMUserInfoManagerTest, AFormTheServerWouldRefuseIsStoppedOnTheScreen) {
     openLoginScreen();
     logIn("ab", "secret88");
-    EXPECT_TRUE(host->isShowing("用户名不能少于3位!"));
-    EXPECT_TRUE(requestsTo(LoginPath).empty());
+    EXPECT_TRUE(host().isShowing("用户名不能少于3位!"));
+    EXPECT_TRUE(received(LoginRoute).empty());
 }
 
 TEST_F(MMUserInfoManagerTest, ATransportFailureAndAReplyThatIsNotJsonAreFailures) {
     openLoginScreen();
     serverAnswersLogins(200, "<html><body>维护中</body></html>");
     logIn(EmailAccount, "secret88");
-    ASSERT_TRUE(waitUntil([&] { return host->isShowing("登录失败"); }));
+    ASSERT_TRUE(waitUntil([&] { return host().isShowing("登录失败"); }));
     EXPECT_FALSE(storedUser());
     EXPECT_EQ(std::count(posts.begin(), posts.end(), "GetData"), 0);
     EXPECT_EQ(std::count(posts.begin(), posts.end(), "OpenUserInfo YES"), 0);
     EXPECT_EQ(kit::PushClient::shared()->alias(), "") << "no alias for nobody";
-    ASSERT_TRUE(host->tapText("确定"));
-    host->advance(1);
+    ASSERT_TRUE(host().tapText("确定"));
+    host().advance(1);
 
     posts.clear();
-    server->stop();
-    ASSERT_TRUE(host->tapText("登录"));
+    stopServer();
+    ASSERT_TRUE(host().tapText("登录"));
     ASSERT_TRUE(waitForPost("uploadSuccess"));
     EXPECT_EQ(posts, (std::vector<std::string>{"ZorvaLogin 3", "uploadSuccess"}));
-    host->advance(0.6);
-    EXPECT_TRUE(host->isShowing("当前处于无网络连接，请检查网络设置"));
+    host().advance(0.6);
+    EXPECT_TRUE(host().isShowing("当前处于无网络连接，请检查网络设置"));
     EXPECT_FALSE(storedUser());
 }
 
 TEST_F(MMUserInfoManagerTest, AnOutsideLoginFirstTimeAndAgain) {
     auto manager = MMUserInfoManager::sharedPaser();
     // From the first-launch screen: only "firstLogin" at the end, and the setting goes.
-    host->context().settings().setBool("firstLogin", true);
+    host().context().settings().setBool("firstLogin", true);
     manager->loginWithOpenIDOAuthType("qq", "QQ-OPEN-1", "token-1", std::nullopt);
     ASSERT_TRUE(waitForPost("firstLogin"));
     EXPECT_EQ(posts, (std::vector<std::string>{"firstLogin"}));
-    EXPECT_FALSE(host->context().settings().hasKey("firstLogin"));
+    EXPECT_FALSE(host().context().settings().hasKey("firstLogin"));
     EXPECT_TRUE(kit::PushClient::shared()->alias().empty()) << "alias untouched";
     auto first = storedUser();
     ASSERT_TRUE(first);
@@ -226,7 +226,7 @@ TEST_F(MMUserInfoManagerTest, AnOutsideLoginFirstTimeAndAgain) {
 
     // Again, from the login screen: the server finds the same account.
     posts.clear();
-    host->context().settings().removeObjectForKey("CurrentUser");
+    host().context().settings().removeObjectForKey("CurrentUser");
     manager->loginWithOpenIDOAuthType("qq", "QQ-OPEN-1", "token-2", std::string("小满"));
     ASSERT_TRUE(waitForPost("OpenUserInfo YES"));
     EXPECT_EQ(posts, (std::vector<std::string>{"ZorvaLogin 0", "ZorvaLogin 1", "GetData", "OpenUserInfo YES"}));
@@ -234,7 +234,7 @@ TEST_F(MMUserInfoManagerTest, AnOutsideLoginFirstTimeAndAgain) {
     ASSERT_TRUE(again);
     EXPECT_EQ(kit::readInteger(*again, "uid"), kit::readInteger(*first, "uid"));
     EXPECT_EQ(kit::PushClient::shared()->alias(), kit::readText(*again, "user_sign"));
-    auto sent = requestsTo("/index.php/Mobile/User/ThirdPartyLogin").back();
+    auto sent = received("User/ThirdPartyLogin").back();
     EXPECT_TRUE(sent.signatureValid);
     EXPECT_EQ(sent.pair("user_name"), "小满");
     EXPECT_EQ(sent.pair("device_type"), "2");
@@ -242,47 +242,47 @@ TEST_F(MMUserInfoManagerTest, AnOutsideLoginFirstTimeAndAgain) {
 
 TEST_F(MMUserInfoManagerTest, TheLoginPopupGuardsAFeatureAndLeadsToTheLoginScreen) {
     auto screen = std::make_shared<CollectScreen>();
-    nav()->pushViewController(screen, false);
-    ASSERT_TRUE(host->tapText("收藏"));
+    appNav()->pushViewController(screen, false);
+    ASSERT_TRUE(host().tapText("收藏"));
     EXPECT_EQ(screen->collected, 0);
-    EXPECT_TRUE(host->isShowing("啊哦，需要登录撒>_<"));
-    EXPECT_TRUE(host->isShowing("这个功能需要登录才能使用哦"));
+    EXPECT_TRUE(host().isShowing("啊哦，需要登录撒>_<"));
+    EXPECT_TRUE(host().isShowing("这个功能需要登录才能使用哦"));
 
-    ASSERT_TRUE(host->tapText("关闭"));
-    EXPECT_FALSE(host->findClass("LoginAlertView"));
-    ASSERT_TRUE(host->tapText("收藏"));
-    ASSERT_TRUE(host->tapText("去登录"));
+    ASSERT_TRUE(host().tapText("关闭"));
+    EXPECT_FALSE(host().findClass("LoginAlertView"));
+    ASSERT_TRUE(host().tapText("收藏"));
+    ASSERT_TRUE(host().tapText("去登录"));
     transition();
-    EXPECT_FALSE(host->findClass("LoginAlertView"));
-    auto login = std::dynamic_pointer_cast<LoginViewController>(nav()->topViewController());
+    EXPECT_FALSE(host().findClass("LoginAlertView"));
+    auto login = std::dynamic_pointer_cast<LoginViewController>(appNav()->topViewController());
     ASSERT_TRUE(login);
     EXPECT_EQ(login->cpl(), 3);
-    EXPECT_TRUE(host->isShowing("用户登录"));
+    EXPECT_TRUE(host().isShowing("用户登录"));
 
     logIn(EmailAccount, "secret88");
     ASSERT_TRUE(waitForPost("OpenUserInfo YES"));
     transition();
-    EXPECT_EQ(nav()->topViewController(), screen) << "the login screen goes once the user is in";
-    ASSERT_TRUE(host->tapText("收藏"));
+    EXPECT_EQ(appNav()->topViewController(), screen) << "the login screen goes once the user is in";
+    ASSERT_TRUE(host().tapText("收藏"));
     EXPECT_EQ(screen->collected, 1);
-    EXPECT_FALSE(host->findClass("LoginAlertView"));
+    EXPECT_FALSE(host().findClass("LoginAlertView"));
 }
 
 TEST_F(MMUserInfoManagerTest, TheLoginPopupsLooks) {
     auto manager = MMUserInfoManager::sharedPaser();
     ASSERT_TRUE(manager->showLoginAlertWithCreDict(true, ""));
     auto plain = manager->lav();
-    EXPECT_TRUE(host->isShowing("这个功能需要登录才能使用！\n登录会有积分送哦"));
+    EXPECT_TRUE(host().isShowing("这个功能需要登录才能使用！\n登录会有积分送哦"));
     EXPECT_EQ(plain->card()->frame().size.height, 146.5);
     EXPECT_EQ(plain->card()->center().y, 284);
     EXPECT_EQ(plain->pictureView()->center().x, 160);
 
     ASSERT_TRUE(manager->showLoginAlertWithCreDict(false, "盯住降价，第一时间提醒你"));
-    EXPECT_EQ(host->findAll([](const kit::ui::View& v) { return v.className() == "LoginAlertView"; }).size(), 1u)
+    EXPECT_EQ(host().findAll([](const kit::ui::View& v) { return v.className() == "LoginAlertView"; }).size(), 1u)
         << "one popup at a time";
     auto ding = manager->lav();
-    EXPECT_TRUE(host->isShowing("【盯着抢】"));
-    EXPECT_TRUE(host->isShowing("露米购物助手—最新上线功能"));
+    EXPECT_TRUE(host().isShowing("【盯着抢】"));
+    EXPECT_TRUE(host().isShowing("露米购物助手—最新上线功能"));
     EXPECT_EQ(ding->card()->frame().size.height, 171.5);
     EXPECT_EQ(ding->pictureView()->center().x, 150);
     EXPECT_EQ(ding->pictureView()->center().y, ding->card()->frame().minY() - 33);
@@ -302,21 +302,21 @@ TEST_F(MMUserInfoManagerTest, TheBindPhonePromptLeadsToThePhoneForm) {
     ASSERT_TRUE(waitForPost("OpenUserInfo YES"));
 
     auto screen = std::make_shared<kit::ui::ViewController>();
-    nav()->pushViewController(screen, false);
+    appNav()->pushViewController(screen, false);
     ASSERT_TRUE(manager->showBindingWithTel(false));
-    EXPECT_TRUE(host->isShowing("为了你的积分安全，积分兑换礼品前需要先绑定手机号码哦~"));
-    ASSERT_TRUE(host->tapText("残忍拒绝"));
+    EXPECT_TRUE(host().isShowing("为了你的积分安全，积分兑换礼品前需要先绑定手机号码哦~"));
+    ASSERT_TRUE(host().tapText("残忍拒绝"));
     transition();
-    EXPECT_EQ(nav()->viewControllers().size(), 1u) << "refusing leaves the screen";
+    EXPECT_EQ(appNav()->viewControllers().size(), 1u) << "refusing leaves the screen";
 
     ASSERT_TRUE(manager->showBindingWithTel(true));
-    EXPECT_TRUE(host->isShowing("为了你的积分安全，签到前需要先绑定手机号码哦~"));
-    ASSERT_TRUE(host->tapText("去绑定"));
+    EXPECT_TRUE(host().isShowing("为了你的积分安全，签到前需要先绑定手机号码哦~"));
+    ASSERT_TRUE(host().tapText("去绑定"));
     transition();
-    auto form = std::dynamic_pointer_cast<FindPwdViewController>(nav()->topViewController());
+    auto form = std::dynamic_pointer_cast<FindPwdViewController>(appNav()->topViewController());
     ASSERT_TRUE(form);
     EXPECT_EQ(form->codetype(), 103);
-    EXPECT_TRUE(host->isShowing("请输入手机号"));
+    EXPECT_TRUE(host().isShowing("请输入手机号"));
 
     manager->zorvaLoginWithEmail(EmailAccount, "secret88", false);
     ASSERT_TRUE(waitUntil([&] { return kit::readText(*storedUser(), "user_sign") == EmailSign; }));
@@ -327,30 +327,31 @@ TEST_F(MMUserInfoManagerTest, DoneTasksPostTheirNotificationsAndUpdateTheScore) 
     auto manager = MMUserInfoManager::sharedPaser();
     manager->doTaskWithTaskID(2);
     manager->getUserTaskList();
-    host->settle();
-    EXPECT_TRUE(requestsTo("/index.php/Mobile/ScoreTask").empty()) << "nothing without a user";
+    host().settle();
+    EXPECT_TRUE(received("ScoreTask/doTask").empty() && received("ScoreTask/getTaskList").empty())
+        << "nothing without a user";
 
     manager->zorvaLoginWithEmail(EmailAccount, "secret88", false);
     ASSERT_TRUE(waitForPost("OpenUserInfo YES"));
     EXPECT_EQ(manager->userScore(), 120);
     manager->getUserTaskList();
-    ASSERT_TRUE(waitForRequests("/index.php/Mobile/ScoreTask/getTaskList", 1));
+    ASSERT_TRUE(waitForRequests("ScoreTask/getTaskList", 1));
 
     posts.clear();
     manager->doTaskWithTaskID(2);
     ASSERT_TRUE(waitForPost("OpenUserInfo"));
     EXPECT_EQ(posts, (std::vector<std::string>{"GetUserTaskList", "OpenUserInfo"}));
-    EXPECT_TRUE(host->isShowing("完善个人资料"));
-    EXPECT_TRUE(host->isShowing("当前积分 130")) << "the award shows the new total";
+    EXPECT_TRUE(host().isShowing("完善个人资料"));
+    EXPECT_TRUE(host().isShowing("当前积分 130")) << "the award shows the new total";
     EXPECT_EQ(manager->userScore(), 130) << "the refreshed record's score";
-    EXPECT_EQ(host->context().settings().arrayForKey("UserScore")[0], 130);
+    EXPECT_EQ(host().context().settings().arrayForKey("UserScore")[0], 130);
 
     posts.clear();
     manager->doTaskWithTaskID(1);
     ASSERT_TRUE(waitForPost("doneSignTask"));
     EXPECT_EQ(posts, (std::vector<std::string>{"GetUserTaskList", "doneSignTask"}));
-    EXPECT_TRUE(host->context().settings().boolForKey("isSign"));
-    EXPECT_TRUE(host->isShowing("明日继续签到+10")) << "today's 5 gives 10 tomorrow";
+    EXPECT_TRUE(host().context().settings().boolForKey("isSign"));
+    EXPECT_TRUE(host().isShowing("明日继续签到+10")) << "today's 5 gives 10 tomorrow";
 
     // Done already: the refusal still refreshes the user.
     posts.clear();

@@ -1,8 +1,8 @@
 // Usage statistics against the local statistics server: counts from the screens go up every 10
 // seconds and are erased only once the server accepted them; install reports wait in their file
 // until an answered report lets them out again.
-#include "ActiviteModel.h"
 #include "StatUtils.h"
+#include "ActiviteModel.h"
 
 #include "MMDBManager.h"
 #include "ServerAppFixture.h"
@@ -46,12 +46,12 @@ protected:
         MMDBManager::sharedManager()->createProductDataBase();
     }
     void openScreen(const std::string& pvID) {
-        nav()->pushViewController(std::make_shared<CountingScreen>(pvID), false);
-        host->settle();
+        appNav()->pushViewController(std::make_shared<CountingScreen>(pvID), false);
+        host().settle();
     }
     // The pages of the n-th upload, as the server decoded them.
     nlohmann::json upload(size_t index) const {
-        auto uploads = requestsTo(PagesPath);
+        auto uploads = received(PagesPath);
         if (index >= uploads.size()) {
             return nullptr;
         }
@@ -64,8 +64,8 @@ protected:
     }
     // Ten seconds pass and the upload that starts then is answered.
     void tickAndWaitForAnswer() {
-        size_t before = requestsTo(PagesPath).size();
-        host->advance(StatUtils::UploadInterval);
+        size_t before = received(PagesPath).size();
+        host().advance(StatUtils::UploadInterval);
         if (StatUtils::defStatUtils()->hasUploadInFlight()) {
             waitForRequests(PagesPath, before + 1);
             waitUntil([] { return !StatUtils::defStatUtils()->hasUploadInFlight(); });
@@ -76,66 +76,63 @@ protected:
         failure.status = 500;
         failure.body = "<html>Internal Server Error</html>";
         failure.contentType = "text/html";
-        server->setReply(PagesPath, failure);
-        server->setReply(InstallPath, failure);
+        setReply(PagesPath, failure);
+        setReply(InstallPath, failure);
     }
 };
 
 TEST_F(StatUtilsTest, CountsFromTwoScreensReachTheServerAfterTenSeconds) {
     openScreen("E00");
-    nav()->popViewController(false);
+    appNav()->popViewController(false);
     openScreen("E00");
     openScreen("C00");
-    ASSERT_TRUE(host->tapText("提醒我"));
-    host->advance(StatUtils::UploadInterval - 1);
-    host->settle();
-    EXPECT_TRUE(requestsTo(PagesPath).empty()) << "nothing before ten seconds";
+    ASSERT_TRUE(host().tapText("提醒我"));
+    host().advance(StatUtils::UploadInterval - 1);
+    host().settle();
+    EXPECT_TRUE(received(PagesPath).empty()) << "nothing before ten seconds";
 
     tickAndWaitForAnswer();
-    ASSERT_EQ(requestsTo(PagesPath).size(), 1u);
+    ASSERT_EQ(received(PagesPath).size(), 1u);
     nlohmann::json expected = nlohmann::json::parse(R"([{"E00": {"c": 2, "pos": []}},
                                                          {"C00": {"c": 1, "pos": [{"P00": 1}]}}])");
     EXPECT_EQ(upload(0), expected);
-    auto fields = devserver::statFormFields(requestsTo(PagesPath)[0]);
+    auto fields = devserver::statFormFields(received(PagesPath)[0]);
     EXPECT_EQ(fields[0], (devserver::Pairs::value_type{"type", "pv"}));
     EXPECT_EQ(countedPages(), 0u) << "accepted counts are erased";
 
     tickAndWaitForAnswer();
-    EXPECT_EQ(requestsTo(PagesPath).size(), 1u) << "nothing counted, nothing sent";
+    EXPECT_EQ(received(PagesPath).size(), 1u) << "nothing counted, nothing sent";
 }
 
 TEST_F(StatUtilsTest, AFailedUploadKeepsItsCountsAndTheNextSendsThemOnce) {
     statServerFails();
     openScreen("E00");
     tickAndWaitForAnswer();
-    ASSERT_EQ(requestsTo(PagesPath).size(), 1u);
+    ASSERT_EQ(received(PagesPath).size(), 1u);
     EXPECT_EQ(countedPages(), 1u) << "kept after the failure";
 
     openScreen("D00"); // counted into the other set meanwhile
-    server->clearReplies();
+    server().clearReplies();
     tickAndWaitForAnswer();
-    ASSERT_EQ(requestsTo(PagesPath).size(), 2u);
+    ASSERT_EQ(received(PagesPath).size(), 2u);
     EXPECT_EQ(upload(1), nlohmann::json::parse(R"([{"E00": {"c": 1, "pos": []}}])")) << "the same set again";
 
     tickAndWaitForAnswer();
-    ASSERT_EQ(requestsTo(PagesPath).size(), 3u);
+    ASSERT_EQ(received(PagesPath).size(), 3u);
     EXPECT_EQ(upload(2), nlohmann::json::parse(R"([{"D00": {"c": 1, "pos": []}}])"));
     EXPECT_EQ(countedPages(), 0u);
 }
 
 TEST_F(StatUtilsTest, OnlyOneUploadIsInFlight) {
-    devserver::Reply held;
-    held.body = devserver::envelope(0, "");
-    held.hold = true;
-    server->setReply(PagesPath, held);
+    holdReply(PagesPath);
     openScreen("E00");
-    host->advance(StatUtils::UploadInterval);
+    host().advance(StatUtils::UploadInterval);
     ASSERT_TRUE(waitForRequests(PagesPath, 1));
-    host->advance(StatUtils::UploadInterval - 1); // the time-out is 10 s: still waiting
-    host->settle();
-    EXPECT_EQ(requestsTo(PagesPath).size(), 1u);
+    host().advance(StatUtils::UploadInterval - 1); // the time-out is 10 s: still waiting
+    host().settle();
+    EXPECT_EQ(received(PagesPath).size(), 1u);
 
-    server->releaseHeldReplies();
+    releaseReplies();
     ASSERT_TRUE(waitUntil([] { return !StatUtils::defStatUtils()->hasUploadInFlight(); }));
     EXPECT_FALSE(StatUtils::defStatUtils()->isUploading());
     EXPECT_EQ(countedPages(), 0u);
@@ -145,19 +142,19 @@ TEST_F(StatUtilsTest, AnInstallReportSurvivesARelaunchUntilItIsSent) {
     statServerFails();
     StatUtils::defStatUtils()->statActive();
     ASSERT_TRUE(waitForRequests(InstallPath, 1));
-    host->settle();
+    host().settle();
     ASSERT_EQ(ActiviteModel::getActiviteData().size(), 1u);
-    double firstTime = host->context().now();
+    double firstTime = host().context().now();
 
-    ASSERT_TRUE(host->relaunch());
+    ASSERT_TRUE(host().relaunch());
     MMDBManager::sharedManager()->createProductDataBase();
-    server->clearReplies();
-    host->advance(60);
+    server().clearReplies();
+    host().advance(60);
     EXPECT_EQ(ActiviteModel::getActiviteData().size(), 1u) << "waits for an answered report";
     StatUtils::defStatUtils()->statActive();
     ASSERT_TRUE(waitUntil([] { return ActiviteModel::getActiviteData().empty(); }));
 
-    auto reports = requestsTo(InstallPath);
+    auto reports = received(InstallPath);
     ASSERT_EQ(reports.size(), 3u) << "the failed one, the new one, then the waiting one again";
     EXPECT_EQ(reports[2].body, reports[0].body);
     EXPECT_EQ(reports[2].header("sign"), reports[0].header("sign"));
@@ -166,7 +163,7 @@ TEST_F(StatUtilsTest, AnInstallReportSurvivesARelaunchUntilItIsSent) {
         auto fields = devserver::statFormFields(report);
         EXPECT_EQ(fields[1], (devserver::Pairs::value_type{"s", "vemt_iphone"}));
     }
-    EXPECT_GT(host->context().now(), firstTime);
+    EXPECT_GT(host().context().now(), firstTime);
 }
 
 } // namespace
