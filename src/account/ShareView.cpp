@@ -1,5 +1,7 @@
 #include "ShareView.h"
 
+#include "OpenOAuthManager.h"
+
 #include "kit/ui/Label.h"
 
 using kit::ui::Color;
@@ -25,10 +27,10 @@ void ShareView::build() {
     addSubview(title);
 
     double cell = width / 4;
-    addServiceButton({0, 60, cell, 80}, "微信好友", WeChatChat);
-    addServiceButton({cell, 60, cell, 80}, "QQ好友", QQFriend);
-    addServiceButton({cell * 2, 60, cell, 80}, "新浪微博", Weibo);
-    addServiceButton({cell * 3, 60, cell, 80}, "微信朋友圈", WeChatMoments);
+    addServiceButton({0, 60, cell, 80}, "微信好友", OpenOAuthManager::WeChatChat);
+    addServiceButton({cell, 60, cell, 80}, "QQ好友", OpenOAuthManager::QQFriend);
+    addServiceButton({cell * 2, 60, cell, 80}, "新浪微博", OpenOAuthManager::Weibo);
+    addServiceButton({cell * 3, 60, cell, 80}, "微信朋友圈", OpenOAuthManager::WeChatMoments);
 
     auto cancelButton = makeButton({20, height - 64, width - 40, 44}, "取消", [](ShareView& sheet) { sheet.cancel(); });
     cancelButton->setBackgroundColor(Color::white());

@@ -12,11 +12,6 @@
 
 class ShareView : public kit::ui::View {
 public:
-    static constexpr int64_t WeChatMoments = 200;
-    static constexpr int64_t Weibo = 201;
-    static constexpr int64_t QQFriend = 203;
-    static constexpr int64_t WeChatChat = 205;
-
     static std::shared_ptr<ShareView> initWithFrame(const kit::ui::Rect& frame);
     explicit ShareView(const kit::ui::Rect& frame) : View(frame) {}
     std::string className() const override { return "ShareView"; }

@@ -3,19 +3,20 @@
 // kept in the Documents file "ActiviteCachePath" so that a report survives a relaunch until an
 // answered report brings it to be sent again.
 
-#include "kit/base/KeyedArchive.h"
+#include "RecordFields.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
-class ActiviteModel : public kit::Archivable {
+class ActiviteModel : public ArchivedRecord<ActiviteModel> {
 public:
     static constexpr const char* ArchiveClassName = "ActiviteModel";
-    static std::shared_ptr<ActiviteModel> initWithArchive(const kit::ArchiveReader& archive);
-    std::string archiveClassName() const override { return ArchiveClassName; }
-    void encodeWithArchive(kit::ArchiveWriter& archive) const override;
+
+    // The field table: equality and the keyed archive.
+    static std::span<const RecordField<ActiviteModel>> fields();
 
     // The waiting reports, oldest first; empty when the file is missing or unreadable.
     static std::vector<std::shared_ptr<ActiviteModel>> getActiviteData();
@@ -23,10 +24,9 @@ public:
     static bool keyedArchiverActiviteArray(const std::vector<std::shared_ptr<ActiviteModel>>& reports);
 
     std::string urlString;
+    // The form body as sent (ASCII).
     std::string body;
     std::string signString;
     // When the report was made, whole seconds since 1970.
     int64_t actInterval = 0;
-
-    bool operator==(const ActiviteModel& other) const;
 };
