@@ -39,9 +39,8 @@ std::string GoodsRowClass::className(List list, const GoodsModel& goods, const T
     switch (list) {
     case List::Base:
     case List::TagFeed: {
-        std::string name = hasNotStarted(goods, now)
-                               ? (channel.tag_id == NoticeChannel ? ComingSaleNotice : ComingSale)
-                               : classForTemplate(channel.cellTemplate, channel.tag_id);
+        std::string name = hasNotStarted(goods, now) ? (channel.tag_id == NoticeChannel ? ComingSaleNotice : ComingSale)
+                                                     : classForTemplate(channel.cellTemplate, channel.tag_id);
         return list == List::TagFeed && name == ComingSale ? RemindCell : name;
     }
     case List::TagFeedNotices:
