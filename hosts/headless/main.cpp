@@ -2,6 +2,7 @@
 // launches the app against it on a manual clock in a private home folder, walks its screens as a
 // person would and writes a picture of each into out/screens/ (or --out <folder>).
 #include "DemoScreens.h"
+#include "GoodsListWalk.h"
 #include "Host.h"
 #include "WidgetWalk.h"
 
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
     }
     auto written = headless::walkDemo(host, out);
     auto widgets = headless::walkWidgets(host, out);
+    auto goodsLists = headless::walkGoodsLists(host, out);
+    widgets.insert(widgets.end(), goodsLists.begin(), goodsLists.end());
     written.insert(written.end(), widgets.begin(), widgets.end());
     std::printf("Zorva headless host: wrote %zu screen pictures\n", written.size());
     for (const auto& file : written) {
