@@ -86,7 +86,7 @@ std::optional<kit::Value> MMUserInfoManager::weishangInfo() const {
     return *info;
 }
 
-int64_t MMUserInfoManager::userScore() const {
+int64_t MMUserInfoManager::userScore() {
     kit::Value scores = app().settings().arrayForKey("UserScore");
     int64_t score = scores.empty() ? 0 : kit::integerOf(scores[0]).value_or(0);
     if (score != 0) {
@@ -94,7 +94,7 @@ int64_t MMUserInfoManager::userScore() const {
     }
     if (std::optional<kit::Value> user = curUserInfo()) {
         score = kit::readInteger(*user, "score");
-        const_cast<MMUserInfoManager*>(this)->writeScore(score);
+        writeScore(score);
     }
     return score;
 }

@@ -47,7 +47,7 @@ public:
     // The record's "weishang_info" object, or nullopt.
     std::optional<kit::Value> weishangInfo() const;
     // The credit total ("UserScore" index 0, filled from the record's "score" when it is 0).
-    int64_t userScore() const;
+    int64_t userScore();
 
     void zorvaLoginWithEmail(const std::string& email, const std::string& password, bool isFirst);
     void zorvaLoginWithTel(const std::string& mobile, const std::string& password, bool isFirst);
