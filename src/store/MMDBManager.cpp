@@ -24,6 +24,8 @@
 namespace {
 
 constexpr const char* DBFilePathKey = "DBFilePath";
+// The files SQLite keeps beside the database while it is in use.
+constexpr const char* JournalSuffixes[] = {"-wal", "-shm", "-journal"};
 // The disliked-goods table keeps this many rows before each new one drops the oldest.
 constexpr int64_t DislikeCap = 200;
 // Reminders fire this long before the sale starts; rows past that point are outdated.
@@ -157,16 +159,53 @@ std::string MMDBManager::createDataBasePath() {
     return path.string();
 }
 
+void MMDBManager::removeDataBase() {
+    closeDataBase();
+    std::string path = createDataBasePath();
+    // A journal left beside a new file would be played back into it.
+    for (const char* suffix : JournalSuffixes) {
+        kit::removePath(path + suffix);
+    }
+    kit::removePath(path);
+}
+
 void MMDBManager::createProductDataBase() {
     if (!openDataBase()) {
         return;
     }
+    if (!fileIsSound()) {
+        replaceDamagedFile();
+        return;
+    }
+    makeTables();
+}
+
+void MMDBManager::makeTables() {
     for (const TableSchema& table : Schema) {
         if (!isTableOK(table.name)) {
             m_dataBase->execute(std::string("CREATE TABLE IF NOT EXISTS ") + table.name + " (" + table.columns + ")");
         }
     }
+}
+
+bool MMDBManager::fileIsSound() {
+    std::string verdict;
+    eachRow(*m_dataBase, "PRAGMA quick_check", [&](const kit::SqliteStatement& row) {
+        if (verdict.empty()) {
+            verdict = row.columnText(0);
+        }
+    });
+    return !m_dataBase->isDamaged() && verdict == "ok";
+}
+
+void MMDBManager::setDamagedFileAside() {
+    std::string path = m_path;
     closeDataBase();
+    // Kept beside the new file, journals included, for whoever looks into what went wrong.
+    for (const char* suffix : JournalSuffixes) {
+        kit::movePath(path + suffix, path + ".damaged" + suffix);
+    }
+    kit::movePath(path, path + ".damaged");
 }
 
 bool MMDBManager::closeDataBase() {
@@ -175,17 +214,51 @@ bool MMDBManager::closeDataBase() {
     }
     bool closed = m_dataBase->close();
     m_dataBase.reset();
+    m_path.clear();
     return closed;
 }
 
 bool MMDBManager::openDataBase() {
-    closeDataBase();
     std::string path = kit::AppContext::current().settings().stringForKey(DBFilePathKey);
-    if (path.empty() || !kit::fileExists(path)) {
-        path = createDataBasePath();
+    bool usable = !path.empty() && kit::fileExists(path);
+    // Inside an operation's transaction the connection stays what it is; a damaged or vanished file
+    // is dealt with by the next operation.
+    if (m_dataBase && (m_dataBase->inTransaction() || (!m_dataBase->isDamaged() && usable && path == m_path))) {
+        return true;
     }
-    m_dataBase = kit::SqliteDatabase::open(path);
+    if (m_dataBase && m_dataBase->isDamaged()) {
+        replaceDamagedFile();
+        return m_dataBase != nullptr;
+    }
+    // The file went away under the connection (or the path changed): close before a new file
+    // takes the name, so the old connection's journal cannot reach it.
+    if (!openConnection(usable ? path : createDataBasePath())) {
+        return false;
+    }
+    if (m_dataBase->isDamaged()) {
+        replaceDamagedFile();
+    }
     return m_dataBase != nullptr;
+}
+
+bool MMDBManager::openConnection(const std::string& path) {
+    m_dataBase = kit::SqliteDatabase::open(path);
+    if (!m_dataBase) {
+        return false;
+    }
+    m_path = path;
+    // Commits write the log without waiting for the disk: a killed process loses nothing
+    // committed, a power cut at most the last commits.
+    m_dataBase->execute("PRAGMA journal_mode=WAL");
+    m_dataBase->execute("PRAGMA synchronous=NORMAL");
+    return true;
+}
+
+void MMDBManager::replaceDamagedFile() {
+    setDamagedFileAside();
+    if (openConnection(createDataBasePath())) {
+        makeTables();
+    }
 }
 
 bool MMDBManager::eraseTable(const std::string& table) {
@@ -194,7 +267,6 @@ bool MMDBManager::eraseTable(const std::string& table) {
         return false;
     }
     bool erased = runStatement(*m_dataBase, "DELETE FROM " + table);
-    closeDataBase();
     return erased;
 }
 
@@ -217,7 +289,6 @@ void MMDBManager::insertShopArray(const std::vector<std::shared_ptr<ShopModel>>&
             shop.shopID, shop.shopName, shop.shopIntro, shop.bigLogo, shop.tinyLogo, shop.valid_num, shop.followNum,
             shop.isFollowed, shop.first_image, kit::percentEncode(shop.first_intro), shop.latestGoodsId);
     });
-    closeDataBase();
 }
 
 std::vector<std::shared_ptr<ShopModel>> MMDBManager::readShops(const std::string& query) {
@@ -269,7 +340,6 @@ void MMDBManager::insertShopAttArray(const std::vector<std::shared_ptr<RealShopM
                                         shop.shopID, shop.shopName, shop.loginUrl, shop.backMoney, shop.goodsPay,
                                         shop.supPostagePrice, shop.tryCenterUrl);
                 });
-    closeDataBase();
 }
 
 // Goods reminders -----------------------------------------------------------------------------
@@ -287,7 +357,6 @@ void MMDBManager::insertOneNoticeOfGoods(const std::shared_ptr<GoodsModel>& good
                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                  goods->feed_id, goods->publish_time, goods->goods_endtime, goods->price, goods->marketPrice,
                  goods->title, goods->goods_image, shopLogo, shopName, goods->activityname, goods->goods_new_url);
-    closeDataBase();
 }
 
 bool MMDBManager::existNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods) {
@@ -306,7 +375,6 @@ void MMDBManager::deleteNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods) 
         return;
     }
     runStatement(*m_dataBase, "DELETE FROM GoodsNoticeTable WHERE goodsID = ?", goods->feed_id);
-    closeDataBase();
 }
 
 void MMDBManager::deleteNoticeOfOutdated() {
@@ -315,7 +383,6 @@ void MMDBManager::deleteNoticeOfOutdated() {
     }
     auto limit = static_cast<int64_t>(std::floor(kit::AppContext::current().now() + NoticeLeadSeconds));
     runStatement(*m_dataBase, "DELETE FROM GoodsNoticeTable WHERE fireTime <= ?", limit);
-    closeDataBase();
 }
 
 kit::Value MMDBManager::getNoticesOfGoods() {
@@ -354,7 +421,6 @@ void MMDBManager::insertOnePromInfo(int64_t hour, double startTime) {
     }
     runStatement(*m_dataBase, "INSERT INTO PromTable (promID, promTime, isSet) VALUES (?, ?, ?)", hour,
                  static_cast<int64_t>(startTime), int64_t{1});
-    closeDataBase();
 }
 
 void MMDBManager::updateOnePromInfo(int64_t hour, double startTime) {
@@ -363,7 +429,6 @@ void MMDBManager::updateOnePromInfo(int64_t hour, double startTime) {
     }
     runStatement(*m_dataBase, "UPDATE PromTable SET promTime = ? WHERE promID = ?", static_cast<int64_t>(startTime),
                  hour);
-    closeDataBase();
 }
 
 bool MMDBManager::existPromInfoOfTodayWithNoticeModel(int64_t hour) {
@@ -404,17 +469,18 @@ void MMDBManager::insertOneDislikeOfGoods(const std::shared_ptr<GoodsModel>& goo
     if (!goods) {
         return;
     }
+    if (!openDataBase()) {
+        return;
+    }
+    kit::SqliteTransaction transaction(*m_dataBase);
     if (getNumberOfTable() > DislikeCap) {
         if (std::optional<std::string> oldest = getFirstGoodsID()) {
             deleteDislikeOfGoods(*oldest);
         }
     }
-    if (!openDataBase()) {
-        return;
-    }
     runStatement(*m_dataBase, "INSERT INTO kDislikeGoodsTable (goodsID, goodsTitle, reson) VALUES (?, ?, ?)",
                  goodsIDText(*goods), goods->title, reason);
-    closeDataBase();
+    transaction.commit();
 }
 
 bool MMDBManager::existDislikeOfGoods(const std::shared_ptr<GoodsModel>& goods) {
@@ -453,7 +519,6 @@ void MMDBManager::deleteDislikeOfGoods(const std::string& goodsID) {
         return;
     }
     runStatement(*m_dataBase, "DELETE FROM kDislikeGoodsTable WHERE goodsID = ?", goodsID);
-    closeDataBase();
 }
 
 // Read articles and comment counts ------------------------------------------------------------
@@ -464,7 +529,6 @@ void MMDBManager::insertOneReadArticle(const std::shared_ptr<ArticleModel>& arti
     }
     runStatement(*m_dataBase, "INSERT INTO kReadArticleTable (articleID, title) VALUES (?, ?)", article->article_id,
                  article->article_title);
-    closeDataBase();
 }
 
 bool MMDBManager::articleIsRead(const std::shared_ptr<ArticleModel>& article) {
@@ -493,7 +557,6 @@ void MMDBManager::insertOneArtCommemnt(const std::shared_ptr<ArticleModel>& arti
                  "INSERT INTO kArtCommemntNUMTable (articleID, artTitle, artCommemntNUM, artUdpTime) "
                  "VALUES (?, ?, ?, ?)",
                  article->article_id, article->article_title, article->comment_num, wholeSecondsNow());
-    closeDataBase();
 }
 
 void MMDBManager::updateOneArt(const std::shared_ptr<ArticleModel>& article) {
@@ -502,7 +565,6 @@ void MMDBManager::updateOneArt(const std::shared_ptr<ArticleModel>& article) {
     }
     runStatement(*m_dataBase, "UPDATE kArtCommemntNUMTable SET artCommemntNUM = ?, artUdpTime = ? WHERE articleID = ?",
                  article->comment_num, wholeSecondsNow(), article->article_id);
-    closeDataBase();
 }
 
 int64_t MMDBManager::getLastCommentNumWithArtID(const std::string& articleID) {
@@ -543,7 +605,6 @@ void MMDBManager::insertPV(const StatTables& tables, const std::shared_ptr<PVMod
     }
     runStatement(*m_dataBase, std::string("INSERT INTO ") + tables.pv + " (pvID, pvCnt, lastTime) VALUES (?, ?, ?)",
                  pv->pvID, pv->pvCnt, wholeSecondsNow());
-    closeDataBase();
 }
 
 std::shared_ptr<PVModel> MMDBManager::getPV(const StatTables& tables, const std::string& pvID) {
@@ -569,7 +630,6 @@ void MMDBManager::updatePV(const StatTables& tables, const std::shared_ptr<PVMod
     }
     runStatement(*m_dataBase, std::string("UPDATE ") + tables.pv + " SET pvCnt = ?, lastTime = ? WHERE pvID = ?",
                  pv->pvCnt, wholeSecondsNow(), pv->pvID);
-    closeDataBase();
 }
 
 void MMDBManager::insertPos(const StatTables& tables, const std::shared_ptr<PosModel>& pos) {
@@ -587,7 +647,6 @@ void MMDBManager::insertPos(const StatTables& tables, const std::shared_ptr<PosM
     runStatement(*m_dataBase,
                  std::string("INSERT INTO ") + tables.pos + " (pvID, posID, posCnt, lastTime) VALUES (?, ?, ?, ?)",
                  pos->pvID, pos->posID, pos->posCnt, wholeSecondsNow());
-    closeDataBase();
 }
 
 std::shared_ptr<PosModel> MMDBManager::getPos(const StatTables& tables, const std::string& posID) {
@@ -616,7 +675,6 @@ void MMDBManager::updatePos(const StatTables& tables, const std::shared_ptr<PosM
     // A position stays under the page it was first counted on.
     runStatement(*m_dataBase, std::string("UPDATE ") + tables.pos + " SET posCnt = ?, lastTime = ? WHERE posID = ?",
                  pos->posCnt, wholeSecondsNow(), pos->posID);
-    closeDataBase();
 }
 
 std::vector<std::shared_ptr<PVModel>> MMDBManager::getPVArray(const StatTables& tables) {
@@ -703,5 +761,4 @@ void MMDBManager::eraseTableStaTable(bool mainPair) {
                runStatement(*m_dataBase, std::string("DELETE FROM ") + tables.pos) && transaction.commit();
     };
     eraseBoth();
-    closeDataBase();
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The app's one local database, "Zorva.db" in Documents: the followed shops and mall attributes,
 // goods reminders and sale slots, disliked goods, read articles and comment counts, and the
-// statistics counters waiting for upload. Each operation opens its own connection; failures are
-// silent (a failed read is no row, a failed write is dropped) and a table is never left half
-// replaced. Every value is bound, never written into the statement text.
+// statistics counters waiting for upload. One connection serves the run: opened by the first
+// operation, closed when the app goes to the background and opened again by the next operation;
+// each operation is its own transaction. Failures are silent (a failed read is no row, a failed
+// write is dropped) and a table is never left half replaced. A file SQLite finds damaged is set
+// aside as "Zorva.db.damaged" and a new one made. Every value is bound, never written into the
+// statement text.
 
 #include "kit/base/Value.h"
 
@@ -39,11 +42,14 @@ public:
     // Documents/"Zorva.db"; writes an empty file there (and remembers it in "DBFilePath") when
     // there is none.
     std::string createDataBasePath();
-    // Makes sure every table exists; creates only the missing ones.
+    // Closes the connection and deletes the file with its journals (a new app version starts with
+    // a new file).
+    void removeDataBase();
+    // Makes sure every table exists; creates only the missing ones. A damaged file is replaced.
     void createProductDataBase();
     bool closeDataBase();
-    // Opens a new connection to the file named by "DBFilePath" (creating the file when that is not
-    // usable), replacing the current one.
+    // Makes sure a connection to the file named by "DBFilePath" is open (creating the file when
+    // that is not usable); a connection whose file went away or was found damaged is replaced.
     bool openDataBase();
     // Empties one of the 15 tables; any other name is refused.
     bool eraseTable(const std::string& table);
@@ -117,6 +123,13 @@ private:
     void updatePos(const StatTables& tables, const std::shared_ptr<PosModel>& pos);
     std::vector<std::shared_ptr<PVModel>> getPVArray(const StatTables& tables);
     std::vector<std::shared_ptr<ShopModel>> readShops(const std::string& query);
+    bool openConnection(const std::string& path);
+    void makeTables();
+    bool fileIsSound();
+    void setDamagedFileAside();
+    void replaceDamagedFile();
 
     std::unique_ptr<kit::SqliteDatabase> m_dataBase;
+    // The file the connection is open on.
+    std::string m_path;
 };

@@ -138,15 +138,71 @@ TEST_F(MMDBManagerTest, VersionChangeResetLeavesEveryTableEmpty) {
     manager()->insertOnePVModel(pv);
 
     // What start-up does when the stored version differs from the app's.
-    std::string path = manager()->createDataBasePath();
-    EXPECT_EQ(path, dataBaseFile(app).string());
-    kit::removePath(path);
+    EXPECT_EQ(manager()->createDataBasePath(), dataBaseFile(app).string());
+    manager()->removeDataBase();
+    for (const char* file : {"Zorva.db", "Zorva.db-wal", "Zorva.db-shm"}) {
+        EXPECT_FALSE(kit::fileExists(dataBaseFile(app).parent_path() / file)) << file;
+    }
     manager()->createProductDataBase();
 
     DataBaseLook look(dataBaseFile(app));
     for (const std::string& table : MMDBManager::tableNames()) {
         EXPECT_EQ(look.count(table), 0) << table;
     }
+}
+
+TEST_F(MMDBManagerTest, ConnectionClosedInTheBackgroundOpensAgainForTheNextOperation) {
+    manager()->insertOneDislikeOfGoods(goodsItem(7, "a"), "r");
+    EXPECT_TRUE(manager()->closeDataBase());
+    EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(7, "")));
+    manager()->insertOneDislikeOfGoods(goodsItem(8, "b"), "r");
+    // Each operation has committed: another connection sees its rows at once.
+    EXPECT_EQ(DataBaseLook(dataBaseFile(app)).count("kDislikeGoodsTable"), 2);
+}
+
+// Files SQLite reports as damaged: a header that is not a database's, and a database cut short
+// after its first page (the tables are listed, their pages are gone).
+std::map<std::string, std::string> damagedFiles(const std::filesystem::path& goodFile) {
+    std::string good = kit::readFile(goodFile).value_or("");
+    std::string garbage;
+    for (int i = 0; i < 300; ++i) {
+        garbage += "not a database at all ";
+    }
+    return {{"garbage header", garbage}, {"truncated", good.substr(0, 4096 + 1000)}};
+}
+
+TEST_F(MMDBManagerTest, DamagedFileIsSetAsideAndReplacedAtStartUp) {
+    for (int i = 0; i < 30; ++i) {
+        manager()->insertOneDislikeOfGoods(goodsItem(i, std::string(200, 'x')), "r");
+    }
+    manager()->closeDataBase();
+    ASSERT_GT(kit::readFile(dataBaseFile(app))->size(), 8192u);
+    for (const auto& [name, bytes] : damagedFiles(dataBaseFile(app))) {
+        SCOPED_TRACE(name);
+        manager()->closeDataBase();
+        ASSERT_TRUE(kit::writeFileAtomically(dataBaseFile(app), bytes));
+        relaunch();
+
+        EXPECT_EQ(kit::readFile(dataBaseFile(app).string() + ".damaged"), bytes) << "kept for inspection";
+        DataBaseLook look(dataBaseFile(app));
+        for (const std::string& table : MMDBManager::tableNames()) {
+            EXPECT_EQ(look.count(table), 0) << table;
+        }
+        manager()->insertOneDislikeOfGoods(goodsItem(BigID, "a"), "r");
+        EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(BigID, "")));
+    }
+}
+
+TEST_F(MMDBManagerTest, FileDamagedWhileTheAppRunsIsReplacedByTheNextOperation) {
+    manager()->insertOneDislikeOfGoods(goodsItem(1, "a"), "r");
+    manager()->closeDataBase();
+    ASSERT_TRUE(kit::writeFileAtomically(dataBaseFile(app), std::string(5000, '\x7f')));
+
+    manager()->insertOneDislikeOfGoods(goodsItem(2, "b"), "r");
+    EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(2, "")));
+    EXPECT_FALSE(manager()->existDislikeOfGoods(goodsItem(1, "")));
+    EXPECT_TRUE(kit::fileExists(dataBaseFile(app).string() + ".damaged"));
+    EXPECT_EQ(DataBaseLook(dataBaseFile(app)).count("TagTable"), 0) << "every table is made again";
 }
 
 TEST_F(MMDBManagerTest, UnusableStoredPathMakesANewEmptyFileInDocuments) {

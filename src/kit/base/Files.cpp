@@ -83,6 +83,15 @@ bool removePath(const fs::path& path) {
     return !error;
 }
 
+bool movePath(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    if (!fs::exists(from, error)) {
+        return !error;
+    }
+    fs::rename(from, to, error);
+    return !error;
+}
+
 bool makePrivateFolder(const fs::path& path) {
     std::error_code error;
     if (fs::is_directory(path, error)) {

@@ -24,5 +24,7 @@ bool makePrivateFolder(const std::filesystem::path& path);
 // Names of the entries of a folder, sorted; empty when it cannot be read.
 std::vector<std::string> listFolder(const std::filesystem::path& path);
 bool copyFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// Renames a file, replacing what is at `to`; a missing `from` counts as moved.
+bool movePath(const std::filesystem::path& from, const std::filesystem::path& to);
 
 } // namespace kit

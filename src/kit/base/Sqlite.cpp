@@ -122,7 +122,17 @@ SqliteDatabase::~SqliteDatabase() {
     close();
 }
 
+void SqliteDatabase::noteCode(int code) {
+    int primary = code & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+        m_damaged = true;
+    }
+}
+
 void SqliteDatabase::noteError(std::string_view message) {
+    if (m_connection != nullptr) {
+        noteCode(sqlite3_errcode(m_connection));
+    }
     if (!message.empty()) {
         m_lastError = message;
     } else if (m_connection != nullptr) {
@@ -140,6 +150,7 @@ bool SqliteDatabase::execute(std::string_view sql) {
     char* message = nullptr;
     int code = sqlite3_exec(m_connection, std::string(sql).c_str(), nullptr, nullptr, &message);
     if (code != SQLITE_OK) {
+        noteCode(code);
         noteError(message != nullptr ? message : sqlite3_errstr(code));
     }
     sqlite3_free(message);

@@ -133,18 +133,24 @@ public:
     int changes() const;
     // The message of the most recent failure; empty when nothing has failed.
     std::string lastError() const;
+    // SQLite has said the file is not a database or is malformed (garbage header, truncated pages):
+    // nothing done on this connection can work until the file is replaced.
+    bool isDamaged() const { return m_damaged; }
     // Finalizes the statements and closes the connection; every later call fails.
     bool close();
 
 private:
     friend class SqliteStatement;
 
-    // Keeps the connection's current message (or `message` when given) as the last error.
+    // Keeps the connection's current message (or `message` when given) as the last error, and
+    // whether the failure says the file is damaged.
     void noteError(std::string_view message = {});
+    void noteCode(int code);
 
     sqlite3* m_connection;
     std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> m_statements;
     std::string m_lastError;
+    bool m_damaged = false;
 };
 
 // Begins a transaction on construction and rolls it back on destruction unless commit() succeeded,
