@@ -16,58 +16,61 @@ const std::string& Label::text() const {
 void Label::setText(std::string text) {
     m_attributed.reset();
     m_text = std::move(text);
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setAttributedText(AttributedString text) {
     m_text = text.text();
     m_attributed = std::move(text);
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setFont(const Font& font) {
     m_font = font;
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setTextColor(const Color& color) {
     m_textColor = color;
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setHighlighted(bool highlighted) {
+    if (highlighted == m_highlighted) {
+        return;
+    }
     m_highlighted = highlighted;
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setEnabled(bool enabled) {
     m_enabled = enabled;
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setTextAlignment(TextAlignment alignment) {
     m_alignment = alignment;
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setNumberOfLines(int lines) {
     m_numberOfLines = lines < 0 ? 0 : lines;
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setLineBreakMode(LineBreakMode mode) {
     m_lineBreakMode = mode;
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setAdjustsFontSizeToFitWidth(bool on) {
     m_adjustsFontSize = on;
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setMinimumScaleFactor(double factor) {
     m_minimumScaleFactor = factor;
-    setNeedsDisplay();
+    textChanged();
 }
 
 TextStyle Label::textStyle() const {
@@ -88,8 +91,16 @@ TextStyle Label::textStyle() const {
     return style;
 }
 
-TextLayout Label::textLayout() const {
-    return m_attributed ? TextLayout(*m_attributed, textStyle()) : TextLayout(m_text, textStyle());
+const TextLayout& Label::textLayout() const {
+    if (!m_layout) {
+        m_layout = m_attributed ? TextLayout(*m_attributed, textStyle()) : TextLayout(m_text, textStyle());
+    }
+    return *m_layout;
+}
+
+void Label::textChanged() {
+    m_layout.reset();
+    setNeedsDisplay();
 }
 
 std::vector<std::string> Label::visibleLines() const {

@@ -28,7 +28,10 @@ public:
     const Color& textColor() const { return m_textColor; }
     void setTextColor(const Color& color);
     const std::optional<Color>& highlightedTextColor() const { return m_highlightedTextColor; }
-    void setHighlightedTextColor(const Color& color) { m_highlightedTextColor = color; }
+    void setHighlightedTextColor(const Color& color) {
+        m_highlightedTextColor = color;
+        textChanged();
+    }
     bool isHighlighted() const { return m_highlighted; }
     void setHighlighted(bool highlighted);
     // A disabled label draws its text grey.
@@ -48,7 +51,8 @@ public:
 
     // The style the text is laid out with now.
     TextStyle textStyle() const;
-    TextLayout textLayout() const;
+    // Kept, with its arrangements, until the text or a part of its style changes.
+    const TextLayout& textLayout() const;
     // The lines a person sees in the current bounds (with the ellipsis where cut).
     std::vector<std::string> visibleLines() const;
 
@@ -59,7 +63,12 @@ public:
     virtual void drawText(Canvas& canvas, const Rect& rect);
     std::string displayedText() const override { return text(); }
 
+protected:
+    // Drops the kept layout and redraws; subclasses call it when what they draw changes with it.
+    void textChanged();
+
 private:
+    mutable std::optional<TextLayout> m_layout;
     std::string m_text;
     std::optional<AttributedString> m_attributed;
     Font m_font = Font::system(17);

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 namespace kit::ui {
 
@@ -189,26 +191,99 @@ bool isEllipsis(PangoGlyphItem* run) {
     return false;
 }
 
+// Sizes of texts measured before, per text, font and box. Fonts resolve the same way for the whole
+// run, so an answer stays true; the table is emptied when it grows past its bound.
+class MeasureMemo {
+public:
+    template <class Measure>
+    Size lookup(std::string_view text, const Font& font, Size box, int mode, int lines, Measure&& measure) {
+        std::string key = font.name() + '\x1f' + font.families() + '\x1f' + std::to_string(font.pointSize()) +
+                          (font.isBold() ? "b" : "") + (font.isItalic() ? "i" : "") + '\x1f' +
+                          std::to_string(box.width) + ',' + std::to_string(box.height) + ',' + std::to_string(mode) +
+                          ',' + std::to_string(lines) + '\x1f';
+        key.append(text);
+        {
+            std::lock_guard lock(m_mutex);
+            if (auto found = m_sizes.find(key); found != m_sizes.end()) {
+                return found->second;
+            }
+        }
+        Size size = measure();
+        std::lock_guard lock(m_mutex);
+        if (m_sizes.size() >= Bound) {
+            m_sizes.clear();
+        }
+        m_sizes.emplace(std::move(key), size);
+        return size;
+    }
+
+private:
+    static constexpr std::size_t Bound = 8192;
+    std::mutex m_mutex;
+    std::unordered_map<std::string, Size> m_sizes;
+};
+
+MeasureMemo& measureMemo() {
+    static MeasureMemo memo;
+    return memo;
+}
+
 } // namespace
 
-TextLayout::TextLayout(std::string text, TextStyle style) : m_text(std::move(text)), m_style(std::move(style)) {}
+struct TextLayout::Arrangement {
+    Size box;
+    double fontScale = 1;
+    double alpha = 1;
+    Arranged value;
+};
 
-TextLayout::TextLayout(AttributedString text, TextStyle style) : m_text(std::move(text)), m_style(std::move(style)) {}
+// The last few arrangements of one text and style (a label's box at its drawing alpha, the sizes
+// asked of it) and the font scales that fit given widths.
+struct TextLayout::Arrangements {
+    static constexpr std::size_t Kept = 4;
+    std::vector<std::unique_ptr<Arrangement>> arrangements;
+    std::vector<std::pair<double, double>> scales;
+};
+
+TextLayout::TextLayout(std::string text, TextStyle style)
+    : m_text(std::move(text)), m_style(std::move(style)), m_arrangements(std::make_shared<Arrangements>()) {}
+
+TextLayout::TextLayout(AttributedString text, TextStyle style)
+    : m_text(std::move(text)), m_style(std::move(style)), m_arrangements(std::make_shared<Arrangements>()) {}
+
+const TextLayout::Arrangement& TextLayout::arranged(Size box, double fontScale, double alpha) const {
+    auto& kept = m_arrangements->arrangements;
+    for (const std::unique_ptr<Arrangement>& arrangement : kept) {
+        if (arrangement->box == box && arrangement->fontScale == fontScale && arrangement->alpha == alpha) {
+            return *arrangement;
+        }
+    }
+    if (kept.size() >= Arrangements::Kept) {
+        kept.erase(kept.begin());
+    }
+    kept.push_back(std::make_unique<Arrangement>(
+        Arrangement{box, fontScale, alpha, arrange(m_text, m_style, box, fontScale, alpha)}));
+    return *kept.back();
+}
 
 Size TextLayout::measureLine(std::string_view text, const Font& font) {
-    TextStyle style;
-    style.font = font;
-    style.numberOfLines = 0;
-    style.lineBreakMode = LineBreakMode::Clip;
-    return TextLayout(std::string(text), style).sizeThatFits({0, 0});
+    return measureMemo().lookup(text, font, {0, 0}, -1, 0, [&] {
+        TextStyle style;
+        style.font = font;
+        style.numberOfLines = 0;
+        style.lineBreakMode = LineBreakMode::Clip;
+        return arrange(AttributedString(std::string(text)), style, {0, 0}, 1, 1).size;
+    });
 }
 
 Size TextLayout::measure(std::string_view text, const Font& font, Size box, LineBreakMode mode, int numberOfLines) {
-    TextStyle style;
-    style.font = font;
-    style.lineBreakMode = mode;
-    style.numberOfLines = numberOfLines;
-    return TextLayout(std::string(text), style).sizeThatFits(box);
+    return measureMemo().lookup(text, font, box, int(mode), numberOfLines, [&] {
+        TextStyle style;
+        style.font = font;
+        style.lineBreakMode = mode;
+        style.numberOfLines = numberOfLines;
+        return arrange(AttributedString(std::string(text)), style, box, 1, 1).size;
+    });
 }
 
 double TextLayout::fittingScale(double width) const {
@@ -216,6 +291,21 @@ double TextLayout::fittingScale(double width) const {
     if (minimum <= 0 || minimum >= 1 || m_style.numberOfLines != 1 || width <= 0 || m_text.empty()) {
         return 1;
     }
+    for (const auto& [fitted, scale] : m_arrangements->scales) {
+        if (fitted == width) {
+            return scale;
+        }
+    }
+    double scale = searchFittingScale(width);
+    if (m_arrangements->scales.size() >= Arrangements::Kept) {
+        m_arrangements->scales.erase(m_arrangements->scales.begin());
+    }
+    m_arrangements->scales.emplace_back(width, scale);
+    return scale;
+}
+
+double TextLayout::searchFittingScale(double width) const {
+    double minimum = m_style.minimumScaleFactor;
     auto naturalWidth = [&](double scale) {
         return arrange(m_text, m_style, {0, 0}, scale, 1).size.width;
     };
@@ -232,13 +322,12 @@ double TextLayout::fittingScale(double width) const {
 }
 
 Size TextLayout::sizeThatFits(Size box) const {
-    return arrange(m_text, m_style, box, fittingScale(box.width), 1).size;
+    return arranged(box, fittingScale(box.width), 1).value.size;
 }
 
 std::vector<std::string> TextLayout::visibleLines(Size box) const {
-    Arranged arranged = arrange(m_text, m_style, box, fittingScale(box.width), 1);
     std::vector<std::string> texts;
-    for (const LineBox& line : arranged.lines) {
+    for (const LineBox& line : arranged(box, fittingScale(box.width), 1).value.lines) {
         std::string shown;
         for (GSList* item = line.line->runs; item; item = item->next) {
             auto* run = static_cast<PangoGlyphItem*>(item->data);
@@ -257,7 +346,7 @@ namespace {
 
 // The arranged lines where draw() puts them: each line's left edge and the top of the first.
 struct Placed {
-    Arranged arranged;
+    const Arranged& arranged;
     Rect rect;
     TextAlignment alignment = TextAlignment::Left;
     double top = 0;
@@ -292,9 +381,9 @@ struct Placed {
     }
 };
 
-Placed place(const AttributedString& text, const TextStyle& style, Rect rect, bool centredVertically, double scale,
-             double alpha) {
-    Placed placed{arrange(text, style, rect.size, scale, alpha), rect, style.alignment, rect.y()};
+Placed place(const Arranged& arranged, const AttributedString& text, const TextStyle& style, Rect rect,
+             bool centredVertically) {
+    Placed placed{arranged, rect, style.alignment, rect.y()};
     // An empty text still has the height of a line, where the caret of an empty field shows.
     double height = placed.arranged.size.height;
     if (text.empty() && !placed.arranged.lines.empty()) {
@@ -319,7 +408,8 @@ void TextLayout::draw(Canvas& canvas, Rect rect, bool centredVertically) const {
     if (m_text.empty()) {
         return;
     }
-    Placed placed = place(m_text, m_style, rect, centredVertically, fittingScale(rect.width()), canvas.alpha());
+    Placed placed = place(arranged(rect.size, fittingScale(rect.width()), canvas.alpha()).value, m_text, m_style, rect,
+                          centredVertically);
     cairo_t* cr = canvas.context();
     cairo_save(cr);
     Color base = m_style.color;
@@ -332,7 +422,8 @@ void TextLayout::draw(Canvas& canvas, Rect rect, bool centredVertically) const {
 }
 
 Rect TextLayout::caretRect(std::size_t index, Rect rect, bool centredVertically) const {
-    Placed placed = place(m_text, m_style, rect, centredVertically, fittingScale(rect.width()), 1);
+    Placed placed =
+        place(arranged(rect.size, fittingScale(rect.width()), 1).value, m_text, m_style, rect, centredVertically);
     if (placed.arranged.lines.empty()) {
         return {rect.x(), rect.y(), 0, rect.height()};
     }
@@ -346,7 +437,8 @@ std::vector<Rect> TextLayout::rangeRects(std::size_t start, std::size_t end, Rec
     if (end <= start) {
         return rects;
     }
-    Placed placed = place(m_text, m_style, rect, centredVertically, fittingScale(rect.width()), 1);
+    Placed placed =
+        place(arranged(rect.size, fittingScale(rect.width()), 1).value, m_text, m_style, rect, centredVertically);
     std::size_t from = byteOffset(m_text.text(), start);
     std::size_t to = byteOffset(m_text.text(), end);
     for (const LineBox& line : placed.arranged.lines) {
@@ -365,7 +457,8 @@ std::vector<Rect> TextLayout::rangeRects(std::size_t start, std::size_t end, Rec
 }
 
 std::size_t TextLayout::indexAt(Point point, Rect rect, bool centredVertically) const {
-    Placed placed = place(m_text, m_style, rect, centredVertically, fittingScale(rect.width()), 1);
+    Placed placed =
+        place(arranged(rect.size, fittingScale(rect.width()), 1).value, m_text, m_style, rect, centredVertically);
     const auto& lines = placed.arranged.lines;
     if (lines.empty() || m_text.empty()) {
         return 0;
@@ -384,7 +477,7 @@ std::size_t TextLayout::indexAt(Point point, Rect rect, bool centredVertically) 
 }
 
 std::pair<std::size_t, std::size_t> TextLayout::lineRange(std::size_t index, Rect rect) const {
-    Placed placed = place(m_text, m_style, rect, false, fittingScale(rect.width()), 1);
+    Placed placed = place(arranged(rect.size, fittingScale(rect.width()), 1).value, m_text, m_style, rect, false);
     if (placed.arranged.lines.empty()) {
         return {0, 0};
     }
@@ -404,7 +497,7 @@ std::pair<std::size_t, std::size_t> TextLayout::lineRange(std::size_t index, Rec
 }
 
 std::size_t TextLayout::indexOnAdjacentLine(std::size_t index, int direction, Rect rect) const {
-    Placed placed = place(m_text, m_style, rect, false, fittingScale(rect.width()), 1);
+    Placed placed = place(arranged(rect.size, fittingScale(rect.width()), 1).value, m_text, m_style, rect, false);
     const auto& lines = placed.arranged.lines;
     const std::string& text = m_text.text();
     std::size_t byte = byteOffset(text, index);

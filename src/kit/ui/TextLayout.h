@@ -2,7 +2,8 @@
 // Measures and draws text with Pango the way labels need it: one line, or within a width × height
 // box wrapped by word or by character over a number of lines, truncated at the head, middle or
 // tail, aligned, optionally shrunk to fit the width. Labels and the app's text-size helper use
-// this one measurement so a label is as tall as the cell computed for it.
+// this one measurement so a label is as tall as the cell computed for it. A layout keeps its last
+// arrangements, so drawing it again in the same box lays nothing out; copies share them.
 
 #include "AttributedString.h"
 #include "Color.h"
@@ -10,6 +11,7 @@
 #include "Geometry.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,7 +42,8 @@ public:
     TextLayout(std::string text, TextStyle style);
     TextLayout(AttributedString text, TextStyle style);
 
-    // Size of the text on one line (no wrapping), in points.
+    // Size of the text on one line (no wrapping), in points. Remembered per text and font (as is
+    // measure()'s answer per text, font, box and wrapping), so a text measured again costs a lookup.
     static Size measureLine(std::string_view text, const Font& font);
     // Size of the text wrapped (by word or character) within `box`: the width is the widest line,
     // the height whole lines that fit in box.height (at least one), never above box.height.
@@ -77,9 +80,17 @@ public:
     const AttributedString& text() const { return m_text; }
     const TextStyle& style() const { return m_style; }
 
+    struct Arrangement;
+    struct Arrangements;
+
 private:
+    // The text laid out in `box` at `fontScale` with colours at `alpha`, made once and kept.
+    const Arrangement& arranged(Size box, double fontScale, double alpha) const;
+    double searchFittingScale(double width) const;
+
     AttributedString m_text;
     TextStyle m_style;
+    std::shared_ptr<Arrangements> m_arrangements;
 };
 
 } // namespace kit::ui
