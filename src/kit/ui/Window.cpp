@@ -187,12 +187,34 @@ bool Window::endEditing() {
     return !responder || responder->resignFirstResponder();
 }
 
-ImagePtr Window::render(double scale) {
+cairo_surface_t* Window::renderFrame(double scale) {
     layoutIfNeeded();
+    scale = scale > 0 ? scale : 1;
     Size size = bounds().size;
-    Canvas canvas(size, scale);
-    Renderer::drawContent(canvas, *this);
-    return canvas.makeImage();
+    int width = int(std::lround(size.width * scale));
+    int height = int(std::lround(size.height * scale));
+    if (!m_frame || m_frameScale != scale || cairo_image_surface_get_width(m_frame.get()) != width ||
+        cairo_image_surface_get_height(m_frame.get()) != height) {
+        m_frame.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+        cairo_surface_set_device_scale(m_frame.get(), scale, scale);
+        m_frameScale = scale;
+    }
+    cairo_t* cr = cairo_create(m_frame.get());
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    {
+        Canvas canvas(cr, scale);
+        Renderer::drawContent(canvas, *this);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(m_frame.get());
+    return m_frame.get();
+}
+
+ImagePtr Window::render(double scale) {
+    cairo_surface_t* frame = renderFrame(scale);
+    return Image::fromSurface(frame, m_frameScale);
 }
 
 bool Window::writePng(const std::filesystem::path& path, double scale) {

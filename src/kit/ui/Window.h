@@ -62,7 +62,11 @@ public:
     bool endEditing();
 
     // Lays out what needs it and draws the tree (presentation values at the run loop clock's now)
-    // into an image of the window's size at `scale`.
+    // into the surface the window keeps for its frames, and returns it (the window owns it; it
+    // holds this frame until the next one). The surface is made again only when the window's size
+    // or the scale changes, so a steady frame costs the drawing alone.
+    cairo_surface_t* renderFrame(double scale = 2);
+    // The frame as a picture of its own (a copy of the kept surface).
     ImagePtr render(double scale = 2);
     // Lays out the tree on a later turn of the run loop (views call it from setNeedsLayout).
     void scheduleLayout();
@@ -87,6 +91,11 @@ private:
     int m_lastTapCount = 0;
     double m_windowLevel = 0;
     bool m_layoutScheduled = false;
+    struct SurfaceRelease {
+        void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+    };
+    std::unique_ptr<cairo_surface_t, SurfaceRelease> m_frame;
+    double m_frameScale = 0;
 };
 
 } // namespace kit::ui

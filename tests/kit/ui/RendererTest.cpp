@@ -68,3 +68,22 @@ TEST_F(WindowTest, WritesTheScreenAsPng) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->pixelWidth(), 640);
 }
+
+TEST_F(UiTest, FramesDrawIntoTheOneSurfaceTheWindowKeepsWhilePicturesAreCopies) {
+    auto card = std::make_shared<View>(Rect{10, 10, 80, 80});
+    card->setBackgroundColor(Color::fromRGB(255, 0, 0));
+    window->addSubview(card);
+    cairo_surface_t* first = window->renderFrame(2);
+    ImagePtr picture = window->render(2);
+
+    card->setBackgroundColor(Color::fromRGB(0, 0, 255));
+    window->setBackgroundColor(Color::clear());
+    cairo_surface_t* second = window->renderFrame(2);
+    EXPECT_EQ(second, first) << "a steady frame makes no new surface";
+    ImagePtr shown = Image::fromSurface(second, 2);
+    expectColor(*shown, {50, 50}, Color::fromRGB(0, 0, 255), "the kept surface shows the change");
+    expectColor(*shown, {200, 300}, Color::clear(), "drawn afresh, not over the last frame");
+    expectColor(*picture, {50, 50}, Color::fromRGB(255, 0, 0), "a picture keeps what it showed");
+
+    EXPECT_EQ(cairo_image_surface_get_width(window->renderFrame(1)), 320) << "another scale, another surface";
+}
