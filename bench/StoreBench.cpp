@@ -1,12 +1,18 @@
 // Cost of the store on a list page: mapping a 40-goods reply onto goods records (with the
-// disliked-goods lookups it makes), and the disliked-goods table when it is full.
+// disliked-goods lookups it makes), and the disliked-goods table when it is full. Each is set
+// beside the same work done plainly: parsing the bytes alone, and raw SQLite with one prepared
+// statement on an open connection.
 #include "GoodsModel.h"
 #include "MMDBManager.h"
 #include "MMJsonPaserManager.h"
+#include "SideBySide.h"
 #include "TestApp.h"
+
+#include "kit/base/Value.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <string>
 
@@ -70,6 +76,48 @@ void BM_MapGoodsPageReply(benchmark::State& state) {
 }
 BENCHMARK(BM_MapGoodsPageReply)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// The reference for the mapping: the same bytes parsed by the app's JSON parser, nothing more.
+void BM_ParseGoodsPageReply(benchmark::State& state) {
+    std::string body = goodsPageReply();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kit::parseValue(body));
+    }
+    state.SetItemsProcessed(state.iterations() * PageSize);
+}
+BENCHMARK(BM_ParseGoodsPageReply)->Unit(benchmark::kMillisecond);
+
+// A raw connection to the store's own file, set up as the app sets up its own.
+class RawConnection {
+public:
+    explicit RawConnection(const std::string& path) {
+        sqlite3_open(path.c_str(), &m_connection);
+        sqlite3_exec(m_connection, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    }
+    ~RawConnection() {
+        for (sqlite3_stmt* statement : m_statements) {
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(m_connection);
+    }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+    sqlite3_stmt* prepare(const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(m_connection, sql, -1, &statement, nullptr);
+        m_statements.push_back(statement);
+        return statement;
+    }
+    void execute(const char* sql) { sqlite3_exec(m_connection, sql, nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* m_connection = nullptr;
+    std::vector<sqlite3_stmt*> m_statements;
+};
+
+std::string storeFile() {
+    return MMDBManager::sharedManager()->createDataBasePath();
+}
+
 void BM_InsertTwoHundredDislikes(benchmark::State& state) {
     testing_support::TestApp app;
     std::shared_ptr<MMDBManager> dataBase = MMDBManager::sharedManager();
@@ -83,6 +131,32 @@ void BM_InsertTwoHundredDislikes(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 200);
 }
 BENCHMARK(BM_InsertTwoHundredDislikes)->Unit(benchmark::kMillisecond);
+
+void BM_InsertTwoHundredDislikesReference(benchmark::State& state) {
+    testing_support::TestApp app;
+    MMDBManager::sharedManager()->createProductDataBase();
+    RawConnection connection(storeFile());
+    sqlite3_stmt* insert =
+        connection.prepare("INSERT INTO kDislikeGoodsTable (goodsID, goodsTitle, reson) VALUES (?, ?, ?)");
+    for (auto _ : state) {
+        state.PauseTiming();
+        connection.execute("DELETE FROM kDislikeGoodsTable");
+        state.ResumeTiming();
+        connection.execute("BEGIN");
+        for (int i = 0; i < 200; ++i) {
+            std::string id = std::to_string(3000000000LL + 1000 + i);
+            std::string title = "不喜欢的商品 " + std::to_string(i);
+            sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, title.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 3, "不感兴趣", -1, SQLITE_STATIC);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        connection.execute("COMMIT");
+    }
+    state.SetItemsProcessed(state.iterations() * 200);
+}
+BENCHMARK(BM_InsertTwoHundredDislikesReference)->Unit(benchmark::kMillisecond);
 
 void BM_DislikeFilterOfAPage(benchmark::State& state) {
     testing_support::TestApp app;
@@ -106,6 +180,34 @@ void BM_DislikeFilterOfAPage(benchmark::State& state) {
 }
 BENCHMARK(BM_DislikeFilterOfAPage)->Unit(benchmark::kMillisecond);
 
+void BM_DislikeFilterOfAPageReference(benchmark::State& state) {
+    testing_support::TestApp app;
+    MMDBManager::sharedManager()->createProductDataBase();
+    fillDislikes(*MMDBManager::sharedManager(), 200);
+    RawConnection connection(storeFile());
+    sqlite3_stmt* lookup = connection.prepare("SELECT goodsID FROM kDislikeGoodsTable WHERE goodsID = ? LIMIT 1");
+    std::vector<std::string> page;
+    for (int i = 0; i < PageSize; ++i) {
+        page.push_back(std::to_string(3000000000LL + 1000 + i * 7));
+    }
+    for (auto _ : state) {
+        int disliked = 0;
+        for (const std::string& id : page) {
+            sqlite3_bind_text(lookup, 1, id.c_str(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+            disliked += sqlite3_step(lookup) == SQLITE_ROW ? 1 : 0;
+            sqlite3_reset(lookup);
+        }
+        benchmark::DoNotOptimize(disliked);
+    }
+    state.SetItemsProcessed(state.iterations() * PageSize);
+}
+BENCHMARK(BM_DislikeFilterOfAPageReference)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::runSideBySide(argc, argv,
+                                {{"BM_MapGoodsPageReply/200", "BM_ParseGoodsPageReply", 3},
+                                 {"BM_DislikeFilterOfAPage", "BM_DislikeFilterOfAPageReference", 3},
+                                 {"BM_InsertTwoHundredDislikes", "BM_InsertTwoHundredDislikesReference", 20}});
+}

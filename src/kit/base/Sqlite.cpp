@@ -195,16 +195,23 @@ SqliteStatement* SqliteDatabase::prepare(std::string_view sql) {
     return result;
 }
 
+bool SqliteDatabase::runPrepared(std::string_view sql) {
+    SqliteStatement* statement = prepare(sql);
+    return statement != nullptr && statement->step() == SqliteStatement::StepResult::Done;
+}
+
+// Prepared once and kept: operations that each make their own transaction would otherwise spend
+// as long compiling these as running them.
 bool SqliteDatabase::beginTransaction() {
-    return execute("BEGIN EXCLUSIVE");
+    return runPrepared("BEGIN EXCLUSIVE");
 }
 
 bool SqliteDatabase::commit() {
-    return execute("COMMIT");
+    return runPrepared("COMMIT");
 }
 
 bool SqliteDatabase::rollback() {
-    return execute("ROLLBACK");
+    return runPrepared("ROLLBACK");
 }
 
 bool SqliteDatabase::inTransaction() const {

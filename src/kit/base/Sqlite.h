@@ -146,6 +146,7 @@ private:
     // whether the failure says the file is damaged.
     void noteError(std::string_view message = {});
     void noteCode(int code);
+    bool runPrepared(std::string_view sql);
 
     sqlite3* m_connection;
     std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> m_statements;
