@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace desktop {
@@ -42,22 +43,36 @@ std::filesystem::path makeTemporaryHome() {
     return std::filesystem::temp_directory_path() / "zorva-desktop";
 }
 
-bool samePixels(const kit::ui::Image* a, const kit::ui::Image* b) {
-    if (!a || !b) {
-        return a == b;
+struct SurfaceRelease {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+using SurfaceHandle = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
+
+// Rows [first, last] of pixels that differ between two surfaces of one size and format.
+struct RowBand {
+    int first = 0;
+    int last = -1;
+    bool empty() const { return last < first; }
+};
+
+RowBand changedRows(cairo_surface_t* drawn, cairo_surface_t* shown) {
+    int height = cairo_image_surface_get_height(drawn);
+    int stride = cairo_image_surface_get_stride(drawn);
+    const unsigned char* a = cairo_image_surface_get_data(drawn);
+    const unsigned char* b = cairo_image_surface_get_data(shown);
+    auto same = [&](int row) {
+        return std::memcmp(a + std::ptrdiff_t(row) * stride, b + std::ptrdiff_t(row) * stride, std::size_t(stride)) ==
+               0;
+    };
+    RowBand band;
+    while (band.first < height && same(band.first)) {
+        ++band.first;
     }
-    cairo_surface_t* left = a->surface();
-    cairo_surface_t* right = b->surface();
-    cairo_surface_flush(left);
-    cairo_surface_flush(right);
-    int height = cairo_image_surface_get_height(left);
-    int stride = cairo_image_surface_get_stride(left);
-    if (cairo_image_surface_get_width(left) != cairo_image_surface_get_width(right) ||
-        height != cairo_image_surface_get_height(right) || stride != cairo_image_surface_get_stride(right)) {
-        return false;
+    band.last = height - 1;
+    while (band.last >= band.first && same(band.last)) {
+        --band.last;
     }
-    return std::memcmp(cairo_image_surface_get_data(left), cairo_image_surface_get_data(right),
-                       static_cast<std::size_t>(stride) * static_cast<std::size_t>(height)) == 0;
+    return band;
 }
 
 bool animating(const kit::ui::View& view) {
@@ -102,7 +117,9 @@ struct DesktopHost::Impl {
     // The input the input method last typed into.
     std::weak_ptr<kit::ui::TextInput> focusedInput;
 
-    kit::ui::ImagePtr frame;
+    // What the window shows: the rows of each rendered frame that changed are copied in, and only
+    // they are redrawn.
+    SurfaceHandle shown;
     uint64_t frameNumber = 0;
     guint frameIdle = 0;
     guint tick = 0;
@@ -152,18 +169,39 @@ struct DesktopHost::Impl {
             return;
         }
         followFocus();
-        auto image = key->render(RenderScale);
-        if (image && !samePixels(image.get(), frame.get())) {
-            frame = std::move(image);
-            ++frameNumber;
-            gtk_widget_queue_draw(area);
-        }
+        showFrame(key->renderFrame(RenderScale));
         // Pages follow their web views as lists scroll and screens slide.
         kit::ui::WebView::placeEngines();
         placeInputMethodCursor();
         if (animating(*key) && tick == 0) {
             tick = gtk_widget_add_tick_callback(area, &Impl::onTick, this, nullptr);
         }
+    }
+
+    void showFrame(cairo_surface_t* drawn) {
+        int width = cairo_image_surface_get_width(drawn);
+        int height = cairo_image_surface_get_height(drawn);
+        RowBand band{0, height - 1};
+        if (!shown || cairo_image_surface_get_width(shown.get()) != width ||
+            cairo_image_surface_get_height(shown.get()) != height) {
+            shown.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+        } else {
+            cairo_surface_flush(shown.get());
+            band = changedRows(drawn, shown.get());
+        }
+        if (band.empty()) {
+            return;
+        }
+        int stride = cairo_image_surface_get_stride(drawn);
+        std::memcpy(cairo_image_surface_get_data(shown.get()) + std::ptrdiff_t(band.first) * stride,
+                    cairo_image_surface_get_data(drawn) + std::ptrdiff_t(band.first) * stride,
+                    std::size_t(band.last - band.first + 1) * std::size_t(stride));
+        cairo_surface_mark_dirty(shown.get());
+        ++frameNumber;
+        double factor = options.zoom / RenderScale;
+        int top = int(std::floor(band.first * factor));
+        int bottom = int(std::ceil((band.last + 1) * factor));
+        gtk_widget_queue_draw_area(area, 0, top, gtk_widget_get_allocated_width(area), bottom - top);
     }
 
     static gboolean onTick(GtkWidget*, GdkFrameClock*, gpointer data) {
@@ -182,11 +220,11 @@ struct DesktopHost::Impl {
         auto* self = static_cast<Impl*>(data);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
-        if (self->frame) {
+        if (self->shown) {
             cairo_save(cr);
-            double factor = self->options.zoom / self->frame->scale();
+            double factor = self->options.zoom / RenderScale;
             cairo_scale(cr, factor, factor);
-            cairo_set_source_surface(cr, self->frame->surface(), 0, 0);
+            cairo_set_source_surface(cr, self->shown.get(), 0, 0);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
             cairo_paint(cr);
             cairo_restore(cr);
@@ -733,7 +771,7 @@ void DesktopHost::terminate() {
     impl.destroyWindow();
     impl.driver.reset();
     impl.context.reset();
-    impl.frame.reset();
+    impl.shown.reset();
 }
 
 bool DesktopHost::isRunning() const {
@@ -796,7 +834,7 @@ void DesktopHost::memoryWarning() {
 }
 
 kit::ui::ImagePtr DesktopHost::frame() const {
-    return m_impl->frame;
+    return m_impl->shown ? kit::ui::Image::fromSurface(m_impl->shown.get(), RenderScale) : nullptr;
 }
 
 uint64_t DesktopHost::frameNumber() const {

@@ -1,11 +1,11 @@
 #pragma once
 // The app in a phone-sized GTK window on the real clock. The window shows what the key
 // kit::ui::Window renders (a new frame is rendered after each turn of the app's loop or input
-// event and shown only when its pixels changed; while animations run, at the display's frame
-// rate). Web views show their pages with WebKitGTK, laid over the screen where their views are.
-// The mouse is a finger and the wheel drags the scroll view under the pointer. The keyboard types
-// into the first responder through GTK's input-method context (the pre-edit shows in the field)
-// and edits as on a desktop (arrows, Home/End, Shift to select, Ctrl+A/C/X/V; see KeyCommands.h).
+// event, and only the rows whose pixels changed are drawn again; while animations run, at the
+// display's frame rate). Web views show their pages with WebKitGTK, laid over the screen where
+// their views are. The mouse is a finger and the wheel drags the scroll view under the pointer.
+// The keyboard types into the first responder through GTK's input-method context (the pre-edit
+// shows in the field) and edits as on a desktop (arrows, Home/End, Shift to select, Ctrl+A/C/X/V; see KeyCommands.h).
 // A few keys are the phone's own buttons:
 //   Escape or Alt+Left   back: an edge swipe that pops the navigation stack
 //   Ctrl+H               home: the app goes to the background and comes back
@@ -95,7 +95,7 @@ public:
     void goHome();
     void memoryWarning();
 
-    // The picture the window shows now and how many distinct pictures it has shown.
+    // A copy of the picture the window shows now, and how many changed pictures it has shown.
     kit::ui::ImagePtr frame() const;
     uint64_t frameNumber() const;
     // Renders now (instead of at the next idle moment) when something asked for a frame.
