@@ -1,1 +1,1 @@
-zorva_benchmark(bench_ui SOURCES ${CMAKE_CURRENT_LIST_DIR}/UiBench.cpp DEPS headless_demo kit_ui)
+zorva_benchmark(bench_ui SOURCES ${CMAKE_CURRENT_LIST_DIR}/UiBench.cpp DEPS headless_demo kit_ui PkgConfig::PANGOCAIRO)

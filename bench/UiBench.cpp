@@ -1,38 +1,190 @@
-// How long the window takes to draw a full phone screen of goods rows at scale 2, and to find the
-// view under a finger in a deep tree of views.
+// How long the window takes to draw a full phone screen of goods rows at scale 2, set beside raw
+// Cairo and Pango drawing the same fills, pictures and texts with every layout made beforehand;
+// and how long finding the view under a finger takes in a deep tree of views.
+#include "SideBySide.h"
+
 #include "headless/DemoScreens.h"
 #include "headless/Host.h"
 
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 
 #include <benchmark/benchmark.h>
+#include <pango/pangocairo.h>
 
+#include <cmath>
 #include <memory>
+#include <set>
+#include <vector>
 
 using namespace kit::ui;
 
 namespace {
 
+std::unique_ptr<headless::Host> goodsScreenHost() {
+    auto host = std::make_unique<headless::Host>(
+        [] { return std::make_shared<headless::DemoAppDelegate>(headless::DemoStart::SampleGoods); });
+    host->launch();
+    return host;
+}
+
 // The demo app's first screen: the navigation bar over ten goods rows with pictures, two-line
 // titles, prices and struck-through old prices, 320 × 568 points.
 void BM_RenderGoodsScreen(benchmark::State& state) {
-    headless::Host host([] { return std::make_shared<headless::DemoAppDelegate>(headless::DemoStart::SampleGoods); });
-    host.launch();
-    auto window = host.window();
+    auto host = goodsScreenHost();
+    auto window = host->window();
+    std::set<cairo_surface_t*> surfaces;
     for (auto _ : state) {
-        auto frame = window->render(2);
+        cairo_surface_t* frame = window->renderFrame(2);
         benchmark::DoNotOptimize(frame);
+        surfaces.insert(frame);
     }
+    state.counters["surfaces"] = double(surfaces.size());
     state.SetLabel("320x568 points at scale 2, 10 goods rows");
 }
 BENCHMARK(BM_RenderGoodsScreen)->Unit(benchmark::kMillisecond);
 
+// One drawing step of the reference, in window points.
+struct Step {
+    Rect rect;
+    double radius = 0;
+    Color fill = Color::clear();
+    ImagePtr picture;
+    PangoLayout* text = nullptr;
+    double textTop = 0;
+};
+
+PangoLayout* layoutOf(PangoContext* context, const Label& label, Rect rect) {
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_text(layout, label.text().data(), int(label.text().size()));
+    const Font& font = label.font();
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family(description, font.families().c_str());
+    pango_font_description_set_absolute_size(description, font.pointSize() * PANGO_SCALE);
+    pango_font_description_set_weight(description, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+    pango_layout_set_width(layout, int(rect.width() * PANGO_SCALE));
+    if (label.numberOfLines() == 1) {
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    } else {
+        pango_layout_set_wrap(layout, PANGO_WRAP_CHAR);
+        pango_layout_set_height(layout, -label.numberOfLines());
+    }
+    if (label.textAlignment() == TextAlignment::Right) {
+        pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+    }
+    if (label.attributedText()) {
+        PangoAttrList* attributes = pango_attr_list_new();
+        pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
+        pango_layout_set_attributes(layout, attributes);
+        pango_attr_list_unref(attributes);
+    }
+    return layout;
+}
+
+// What the screen shows, as plain steps: each visible view's background, picture and text.
+void collectSteps(PangoContext* context, const View& view, std::vector<Step>& steps) {
+    if (view.isHidden() || view.alpha() <= 0) {
+        return;
+    }
+    Rect rect = view.convertRectTo(view.bounds(), nullptr);
+    if (rect.maxY() < 0 || rect.minY() > 568) {
+        return;
+    }
+    if (view.backgroundColor().alpha > 0) {
+        steps.push_back({rect, view.cornerRadius(), view.backgroundColor(), nullptr, nullptr, 0});
+    }
+    if (const auto* picture = dynamic_cast<const ImageView*>(&view); picture && picture->image()) {
+        steps.push_back({rect, view.cornerRadius(), Color::clear(), picture->image(), nullptr, 0});
+    }
+    if (const auto* label = dynamic_cast<const Label*>(&view); label && !label->text().empty()) {
+        Step step{rect, 0, label->textColor(), nullptr, nullptr, 0};
+        step.text = layoutOf(context, *label, rect);
+        int height = 0;
+        pango_layout_get_size(step.text, nullptr, &height);
+        step.textTop = rect.y() + (rect.height() - double(height) / PANGO_SCALE) / 2;
+        steps.push_back(step);
+    }
+    for (const auto& subview : view.subviews()) {
+        collectSteps(context, *subview, steps);
+    }
+}
+
+void pathOf(cairo_t* cr, Rect rect, double radius) {
+    if (radius <= 0) {
+        cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
+        return;
+    }
+    double x = rect.x(), y = rect.y(), w = rect.width(), h = rect.height();
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - radius, y + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, M_PI / 2);
+    cairo_arc(cr, x + radius, y + h - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cr, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+void drawStep(cairo_t* cr, const Step& step) {
+    if (step.text) {
+        cairo_set_source_rgba(cr, step.fill.red, step.fill.green, step.fill.blue, step.fill.alpha);
+        cairo_move_to(cr, step.rect.x(), step.textTop);
+        pango_cairo_show_layout(cr, step.text);
+    } else if (step.picture) {
+        cairo_save(cr);
+        pathOf(cr, step.rect, step.radius);
+        cairo_clip(cr);
+        cairo_translate(cr, step.rect.x(), step.rect.y());
+        cairo_scale(cr, step.rect.width() / step.picture->pixelWidth(),
+                    step.rect.height() / step.picture->pixelHeight());
+        cairo_set_source_surface(cr, step.picture->surface(), 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    } else {
+        cairo_set_source_rgba(cr, step.fill.red, step.fill.green, step.fill.blue, step.fill.alpha);
+        pathOf(cr, step.rect, step.radius);
+        cairo_fill(cr);
+    }
+}
+
+void BM_RenderGoodsScreenReference(benchmark::State& state) {
+    auto host = goodsScreenHost();
+    auto window = host->window();
+    window->renderFrame(2); // lays the screen out
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    std::vector<Step> steps;
+    collectSteps(context, *window, steps);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1136);
+    for (auto _ : state) {
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_scale(cr, 2, 2);
+        for (const Step& step : steps) {
+            drawStep(cr, step);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        benchmark::DoNotOptimize(surface);
+    }
+    state.counters["steps"] = double(steps.size());
+    for (const Step& step : steps) {
+        if (step.text) {
+            g_object_unref(step.text);
+        }
+    }
+    cairo_surface_destroy(surface);
+    g_object_unref(context);
+}
+BENCHMARK(BM_RenderGoodsScreenReference)->Unit(benchmark::kMillisecond);
+
 // A chain of `depth` nested views, each with four siblings beside it, as table cells inside
 // scroll views inside pages nest; the finger lands on the innermost view.
 void BM_HitTestDeepTree(benchmark::State& state) {
-    headless::Host host([] { return std::make_shared<headless::DemoAppDelegate>(headless::DemoStart::SampleGoods); });
-    host.launch();
+    auto host = goodsScreenHost();
     auto window = std::make_shared<Window>(Rect{0, 0, 320, 568});
     std::shared_ptr<View> parent = window;
     for (int level = 0; level < state.range(0); ++level) {
@@ -53,4 +205,6 @@ BENCHMARK(BM_HitTestDeepTree)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicr
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::runSideBySide(argc, argv, {{"BM_RenderGoodsScreen", "BM_RenderGoodsScreenReference", 2}});
+}
