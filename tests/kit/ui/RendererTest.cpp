@@ -69,7 +69,7 @@ TEST_F(WindowTest, WritesTheScreenAsPng) {
     EXPECT_EQ(back->pixelWidth(), 640);
 }
 
-TEST_F(UiTest, FramesDrawIntoTheOneSurfaceTheWindowKeepsWhilePicturesAreCopies) {
+TEST_F(WindowTest, FramesDrawIntoTheOneSurfaceTheWindowKeepsWhilePicturesAreCopies) {
     auto card = std::make_shared<View>(Rect{10, 10, 80, 80});
     card->setBackgroundColor(Color::fromRGB(255, 0, 0));
     window->addSubview(card);
