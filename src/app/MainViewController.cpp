@@ -1,0 +1,218 @@
+#include "MainViewController.h"
+
+#include "AppConfig.h"
+#include "BundlePicture.h"
+#include "FollowListRequest.h"
+#include "MMHTTPRequest.h"
+#include "MMJsonPaserManager.h"
+#include "MainView.h"
+#include "RealShopModel.h"
+#include "Utils.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/Settings.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/services/AnalyticsClient.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+constexpr int64_t ActivityConfigTag = 101;
+constexpr int64_t ShopAttributeTag = 1;
+
+std::shared_ptr<MMHTTPRequest> apiGet(const std::string& path, int64_t tag) {
+    auto request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + path, std::nullopt, {});
+    request->setTag(tag);
+    return request;
+}
+
+bool nightOf(const kit::Notification& notification) {
+    const bool* night = notification.objectAs<bool>();
+    return night && *night;
+}
+
+} // namespace
+
+std::shared_ptr<MainViewController> MainViewController::init() {
+    auto controller = std::make_shared<MainViewController>();
+    controller->build();
+    controller->observe();
+    controller->getActivityConfig();
+    return controller;
+}
+
+void MainViewController::build() {
+    kit::ui::Rect frame = view()->bounds();
+    if (kit::ui::Screen::current().systemVersionNumber() >= 7) {
+        frame = {0, kit::ui::Screen::StatusBarHeight, kit::ui::Screen::current().applicationFrame().size.width,
+                 frame.size.height - kit::ui::Screen::StatusBarHeight};
+    }
+    m_mainView = MainView::initWithFrame(frame);
+    view()->addSubview(m_mainView);
+    view()->sendSubviewToBack(m_mainView);
+}
+
+void MainViewController::observe() {
+    auto weak = weakSelf<MainViewController>();
+    kit::NotificationCenter& center = kit::AppContext::current().notifications();
+    m_observers.push_back(center.addObserver("GetData", [weak](const kit::Notification& notification) {
+        if (auto screen = weak.lock()) {
+            screen->getAllUserFollowList(notification);
+        }
+    }));
+    m_observers.push_back(center.addObserver("nightMode", [weak](const kit::Notification& notification) {
+        if (auto screen = weak.lock()) {
+            screen->changeNightMpde(notification);
+        }
+    }));
+}
+
+void MainViewController::viewDidLoad() {
+    MMViewController::viewDidLoad();
+    if (kit::ui::Screen::current().systemVersionNumber() >= 7) {
+        setEdgesForExtendedLayout(kit::ui::RectEdge::None);
+    }
+    applyBackground(Utils::getNightModeStatus());
+}
+
+void MainViewController::applyBackground(bool night) {
+    if (night) {
+        view()->setBackgroundColor(kit::ui::Color::withPattern(bundlePicture("night_nav_bg_7.png")));
+    } else {
+        view()->setBackgroundColor(kit::ui::Color::fromRGB(228, 44, 49));
+    }
+}
+
+void MainViewController::changeNightMpde(const kit::Notification& notification) {
+    applyBackground(nightOf(notification));
+}
+
+void MainViewController::viewWillAppear(bool) {
+    MMViewController::viewWillAppear(true);
+    Utils::shareUtils()->hideTipeAnimated(false);
+    kit::AnalyticsClient::shared()->beginLogPageView("FirstView");
+    if (auto nav = navigationController()) {
+        nav->setNavigationBarHidden(true, false);
+    }
+    kit::ImageLoader::shared()->clearMemory();
+}
+
+void MainViewController::viewDidAppear(bool) {
+    MMViewController::viewDidAppear(true);
+    m_mainView->reloadTimer();
+}
+
+void MainViewController::viewWillDisappear(bool) {
+    MMViewController::viewWillDisappear(true);
+    Utils::shareUtils()->hideTipeAnimated(false);
+}
+
+void MainViewController::didReceiveMemoryWarning() {
+    MMViewController::didReceiveMemoryWarning();
+    kit::ImageLoader::shared()->clearMemory();
+}
+
+void MainViewController::getActivityConfig() {
+    auto weak = weakSelf<MainViewController>();
+    m_activityConfigRequest.start(apiGet("WsApp/getActivityConfig", ActivityConfigTag),
+                                  [weak](const MMReplyEnvelope& reply) {
+                                      if (auto screen = weak.lock()) {
+                                          screen->handleActivityConfig(reply);
+                                      }
+                                  });
+}
+
+void MainViewController::handleActivityConfig(const MMReplyEnvelope& reply) {
+    if (!reply.succeeded()) {
+        return;
+    }
+    kit::Settings& settings = kit::AppContext::current().settings();
+    const kit::Value& envelope = reply.reply();
+    if (envelope.contains("data")) {
+        settings.setObject("activityConfig", envelope["data"]);
+    } else {
+        settings.removeObjectForKey("activityConfig");
+    }
+    settings.synchronize();
+}
+
+void MainViewController::getAllUserFollowList(const kit::Notification& notification) {
+    FollowListRequest::requestUsersubScriptions();
+    // The goods statistics panel that "GetData" with YES would show is not placed; the day of its
+    // last chance is still noted.
+    if (nightOf(notification)) {
+        kit::Settings& settings = kit::AppContext::current().settings();
+        settings.setInteger("LastTimeGoodsCountView", static_cast<int64_t>(kit::AppContext::current().now()));
+        settings.synchronize();
+    }
+    std::erase_if(m_shopAttributeTimers, [](const auto& timer) { return !timer->isValid(); });
+    auto weak = weakSelf<MainViewController>();
+    auto timer = std::make_unique<kit::Timer>();
+    timer->start(kit::AppContext::current().loop(), ShopAttributeDelay, false, [weak] {
+        if (auto screen = weak.lock()) {
+            screen->getShopAttribute();
+        }
+    });
+    m_shopAttributeTimers.push_back(std::move(timer));
+}
+
+void MainViewController::getShopAttribute() {
+    std::erase_if(m_shopAttributeRequests, [](const auto& slot) { return !slot->isRunning(); });
+    auto weak = weakSelf<MainViewController>();
+    auto slot = std::make_unique<MMRequestSlot>();
+    slot->start(apiGet("Shop/getShopAttributeList", ShopAttributeTag), [weak](const MMReplyEnvelope& reply) {
+        if (auto screen = weak.lock()) {
+            screen->dealShopAttributeData(reply);
+        }
+    });
+    m_shopAttributeRequests.push_back(std::move(slot));
+}
+
+void MainViewController::dealShopAttributeData(const MMReplyEnvelope& reply) {
+    if (!reply.succeeded() || !reply.data().is_array()) {
+        return;
+    }
+    std::vector<std::shared_ptr<RealShopModel>> malls = jsonRsm(reply.data());
+    if (!malls.empty()) {
+        MMJsonPaserManager::sharedPaser()->keyedArchiverShopProArray(malls);
+    }
+}
+
+std::vector<std::shared_ptr<RealShopModel>> MainViewController::jsonRsm(const kit::Value& entries) {
+    auto text = [](const kit::Value& entry, const char* key) {
+        const kit::Value& value = entry.contains(key) ? entry[key] : kit::Value();
+        return value.is_string() ? value.get<std::string>() : value.is_number() ? value.dump() : std::string();
+    };
+    auto integer = [&](const kit::Value& entry, const char* key) -> int64_t {
+        const kit::Value& value = entry.contains(key) ? entry[key] : kit::Value();
+        if (value.is_number()) {
+            return value.get<int64_t>();
+        }
+        std::string digits = text(entry, key);
+        return digits.empty() ? 0 : std::strtoll(digits.c_str(), nullptr, 10);
+    };
+    auto isNull = [](const kit::Value& entry, const char* key) {
+        return entry.contains(key) && entry[key].is_null();
+    };
+    std::vector<std::shared_ptr<RealShopModel>> malls;
+    for (const kit::Value& entry : entries) {
+        if (!entry.is_object() || isNull(entry, "shop_id") || isNull(entry, "login_url") ||
+            isNull(entry, "shopping_cart")) {
+            continue;
+        }
+        auto mall = RealShopModel::initRealShopModel();
+        mall->shopID = integer(entry, "shop_id");
+        mall->loginUrl = text(entry, "login_url");
+        mall->shopping_cart = text(entry, "shopping_cart");
+        mall->shopName = text(entry, "shop_name");
+        mall->backMoney = text(entry, "back_money");
+        mall->goodsPay = text(entry, "get_goods_pay");
+        mall->supPostagePrice = integer(entry, "postmail_price");
+        mall->tryCenterUrl = text(entry, "try_center_url");
+        malls.push_back(std::move(mall));
+    }
+    return malls;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The root screen, the bottom of the app's stack: it holds the page holder MainView and does the
+// app-wide jobs that need a long-lived owner: it fetches the activity configuration once per run
+// (kept in the setting "activityConfig"), and on every "GetData" refreshes the follow list and,
+// 2 s later, the mall attributes of shops; it follows night mode with its background.
+
+#include "MMRequestSlot.h"
+#include "MMViewController.h"
+
+#include "kit/base/NotificationCenter.h"
+#include "kit/base/Timer.h"
+#include "kit/base/Value.h"
+
+#include <memory>
+#include <vector>
+
+class MainView;
+class RealShopModel;
+
+class MainViewController : public MMViewController {
+public:
+    // Seconds between "GetData" and the mall-attribute request.
+    static constexpr double ShopAttributeDelay = 2.0;
+
+    static std::shared_ptr<MainViewController> init();
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void didReceiveMemoryWarning() override;
+
+    const std::shared_ptr<MainView>& mainView() const { return m_mainView; }
+
+    void getActivityConfig();
+    void getShopAttribute();
+    // "GetData": the follow list now, the mall attributes after ShopAttributeDelay.
+    void getAllUserFollowList(const kit::Notification& notification);
+    void changeNightMpde(const kit::Notification& notification);
+
+    void handleActivityConfig(const MMReplyEnvelope& reply);
+    void dealShopAttributeData(const MMReplyEnvelope& reply);
+    // One record per entry; an entry with JSON null in "shop_id", "login_url" or "shopping_cart"
+    // is left out.
+    static std::vector<std::shared_ptr<RealShopModel>> jsonRsm(const kit::Value& entries);
+
+private:
+    void build();
+    void observe();
+    void applyBackground(bool night);
+
+    std::shared_ptr<MainView> m_mainView;
+    MMRequestSlot m_activityConfigRequest;
+    // Every "GetData" sends its own request, as the follow list's does.
+    std::vector<std::unique_ptr<MMRequestSlot>> m_shopAttributeRequests;
+    std::vector<std::unique_ptr<kit::Timer>> m_shopAttributeTimers;
+    std::vector<kit::ObserverToken> m_observers;
+};
