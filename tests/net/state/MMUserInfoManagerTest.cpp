@@ -148,6 +148,7 @@ TEST_F(MMUserInfoManagerTest, LoginsByEmailAndMobileStoreTheUserWhoseSignTheNext
 
     // After a relaunch the stored user signs the next request.
     ASSERT_TRUE(host().relaunch());
+    listen();
     EXPECT_TRUE(MMUserInfoManager::sharedPaser()->userIsLogin());
     EXPECT_TRUE(MMUserInfoManager::sharedPaser()->userIsWeiShang());
     MMUserInfoManager::sharedPaser()->getUserInfo();
@@ -155,6 +156,7 @@ TEST_F(MMUserInfoManagerTest, LoginsByEmailAndMobileStoreTheUserWhoseSignTheNext
     auto refresh = received("User/getUserInfo").back();
     EXPECT_EQ(refresh.header("usersign"), MobileSign);
     EXPECT_TRUE(refresh.signatureValid);
+    EXPECT_TRUE(waitForPost("OpenUserInfo")) << "the refreshed record is stored";
 }
 
 TEST_F(MMUserInfoManagerTest, ARefusalShowsTheServersMessageAndStoresNothing) {
