@@ -268,8 +268,14 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
     }
 
     ~Impl() {
+        // The callbacks of a request still on the wire often hold the owner of its task (a request
+        // keeps itself alive that way), so they are dropped here, after the client is quiet: kept,
+        // owner, task and callbacks would outlive the app as a cycle.
+        std::vector<HttpCallbacks> dropped;
         for (auto& [easy, state] : running) {
             state->phase = Phase::Cancelled;
+            dropped.push_back(std::move(state->callbacks));
+            state->callbacks = {};
             endTransfer(*state, false);
         }
         running.clear();

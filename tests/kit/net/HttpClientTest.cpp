@@ -235,6 +235,39 @@ TEST_F(HttpClientTest, CancelledRequestsNeverCallBack) {
     EXPECT_EQ(client.runningCount(), 0u);
 }
 
+// A request object that keeps itself alive through its callbacks, as the app's requests do.
+struct SelfKeepingOwner {
+    std::shared_ptr<kit::HttpTask> task;
+};
+
+TEST(HttpClientEndTest, EndingTheClientReleasesOwnersKeptByTheirRunningRequests) {
+    auto clock = std::make_shared<kit::ManualClock>();
+    kit::RunLoop loop{clock};
+    LoopbackServer server;
+    server.http.Get("/hang", [&](const httplib::Request&, httplib::Response& res) {
+        server.holdUntilReleased();
+        res.set_content("late", "text/plain");
+    });
+    server.start();
+
+    std::weak_ptr<SelfKeepingOwner> watched;
+    {
+        auto client = std::make_unique<kit::HttpClient>(loop);
+        auto owner = std::make_shared<SelfKeepingOwner>();
+        watched = owner;
+        kit::HttpCallbacks callbacks;
+        callbacks.onFinish = [owner](const kit::HttpResponse&, std::string) {};
+        kit::HttpRequest request;
+        request.url = server.url("/hang");
+        owner->task = client->send(request, std::move(callbacks));
+        owner.reset();
+        ASSERT_TRUE(loop.runUntil([&] { return server.arrived() == 1; }, 10));
+        EXPECT_FALSE(watched.expired());
+    }
+    server.release();
+    EXPECT_TRUE(watched.expired());
+}
+
 TEST_F(HttpClientTest, TimesOutAfterTenSecondsOnTheLoopClock) {
     server.http.Get("/hang", [&](const httplib::Request&, httplib::Response& res) {
         server.holdUntilReleased();
