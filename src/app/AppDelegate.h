@@ -1,12 +1,16 @@
 #pragma once
 // The application's delegate: it holds the app's one navigation stack `nav` that screens are
 // pushed on, and the code of the outside login or share the app is waiting for (`OOType`), which
-// the returning URL is matched against. Start-up builds the window, the stack and the root screen.
+// the returning URL is matched against. Start-up builds the window, the stack and the root screen;
+// a first launch or a new version resets the local state first and shows the first-run screens.
 
 #include "kit/ui/ApplicationDelegate.h"
 
+#include "kit/base/Value.h"
+
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace kit::ui {
 class NavigationController;
@@ -34,9 +38,29 @@ public:
     const std::shared_ptr<kit::ui::Window>& window() const { return m_window; }
     void setWindow(std::shared_ptr<kit::ui::Window> window) { m_window = std::move(window); }
 
+    bool didFinishLaunching(kit::ui::Application& application, const kit::Value& launchOptions) override;
+    void willResignActive(kit::ui::Application& application) override;
+    void didEnterBackground(kit::ui::Application& application) override;
+    void willEnterForeground(kit::ui::Application& application) override;
+    void didBecomeActive(kit::ui::Application& application) override;
+    void willTerminate(kit::ui::Application& application) override;
+    void didReceiveMemoryWarning(kit::ui::Application& application) override;
+
+    // The shared URL cache of the app's size, in Library/Caches/nsurlcache.
+    void initCacheSize();
+    // Clears the image loader's caches and the Library folder's entries (new version only).
+    void clearOldCache();
+
     int64_t OOType = NoPendingLogin;
+    // The launch options the launch received (a later push registration falls back to them).
+    const std::shared_ptr<const kit::Value>& appLaunchOptions() const { return m_appLaunchOptions; }
+    bool isNightMode = false;
 
 private:
+    std::shared_ptr<const kit::Value> m_appLaunchOptions;
+    void buildRoot();
+    void resetForNewVersion(const std::string& version, const std::string& stored);
+
     std::shared_ptr<kit::ui::Window> m_window;
     std::shared_ptr<kit::ui::NavigationController> m_nav;
 };

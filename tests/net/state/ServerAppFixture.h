@@ -16,7 +16,7 @@
 namespace net_tests {
 
 // The app's delegate with the URL opener, a window and one navigation stack over an empty root
-// screen.
+// screen; none of the app's own start-up and lifecycle work runs, so a test sees only its manager.
 class PlainAppDelegate : public AppDelegate {
 public:
     bool didFinishLaunching(kit::ui::Application&, const kit::Value&) override {
@@ -27,6 +27,12 @@ public:
         window()->makeKeyAndVisible();
         return true;
     }
+    void willResignActive(kit::ui::Application&) override {}
+    void didEnterBackground(kit::ui::Application&) override {}
+    void willEnterForeground(kit::ui::Application&) override {}
+    void didBecomeActive(kit::ui::Application&) override {}
+    void willTerminate(kit::ui::Application&) override {}
+    void didReceiveMemoryWarning(kit::ui::Application&) override {}
 };
 
 class ServerAppFixture : public testing_support::ScreenTest {

@@ -1,0 +1,109 @@
+// The app's own start-up on a fresh home folder and again on the same one: the first launch's
+// settings, database and first-run screens, a same-version launch that keeps them, the upgrade
+// rule for the stored user, and the lifecycle steps on the manual clock.
+#include "AppDelegate.h"
+#include "FLoginViewController.h"
+#include "MMDBManager.h"
+#include "MMUserInfoManager.h"
+#include "MainViewController.h"
+#include "NavSafeViewController.h"
+
+#include "ScreenTest.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/Settings.h"
+#include "kit/ui/NavigationController.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+namespace {
+
+class AppDelegateTest : public testing_support::ScreenTest {
+protected:
+    // The app of version 3.7.1.
+    void launchApp() {
+        headless::HostOptions options;
+        options.configuration["app_version"] = "3.7.1";
+        launchWith([] { return std::make_shared<AppDelegate>(); }, options);
+    }
+    static kit::Settings& settings() { return kit::AppContext::current().settings(); }
+    static std::shared_ptr<kit::ui::NavigationController> appNav() { return AppDelegate::current()->nav(); }
+    static std::string databasePath() { return MMDBManager::sharedManager()->createDataBasePath(); }
+    // A stored, logged-in user and the version the last launch ran.
+    static void storeUserOfVersion(const std::string& version) {
+        MMUserInfoManager::sharedPaser()->storeUserInfo(
+            kit::Value::parse(R"({"uid": "8", "user_sign": "s8", "isActived": 1})"));
+        settings().setString("version", version);
+        settings().synchronize();
+    }
+};
+
+TEST_F(AppDelegateTest, FirstLaunchResetsTheSettingsAndShowsTheFirstRunScreensOverTheRoot) {
+    launchApp();
+    kit::Settings& stored = settings();
+    EXPECT_FALSE(stored.stringForKey("version").empty());
+    for (const char* key : {"LocalDefault", "kSwitchStatus", "kPushSwitchStatus", "UpdateRe", "firstLaunch"}) {
+        EXPECT_TRUE(stored.boolForKey(key)) << key;
+    }
+    for (const char* key : {"Update", "isSign"}) {
+        EXPECT_FALSE(stored.boolForKey(key)) << key;
+    }
+    EXPECT_EQ(stored.integerForKey("ListStyle"), 1);
+    EXPECT_EQ(stored.integerForKey("gender"), 0);
+    EXPECT_EQ(stored.integerForKey("bottomIndex"), 0);
+    EXPECT_EQ(stored.objectForKey("firstLaunchTime"), kit::Value(kit::AppContext::current().now()));
+    EXPECT_TRUE(std::filesystem::exists(databasePath()));
+    EXPECT_EQ(AppDelegate::current()->OOType, AppDelegate::NoPendingLogin);
+
+    auto stack = appNav()->viewControllers();
+    ASSERT_EQ(stack.size(), 2u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<MainViewController>(stack[0]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<FLoginViewController>(stack[1]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<NavSafeViewController>(appNav()));
+    EXPECT_TRUE(waitForRequests("WsApp/getActivityConfig"));
+}
+
+TEST_F(AppDelegateTest, SameVersionLaunchKeepsTheDatabaseAndGoesToTheRoot) {
+    launchApp();
+    settings().setInteger("ListStyle", 3);
+    settings().synchronize();
+    MMDBManager::sharedManager()->insertOnePromInfo(10, kit::AppContext::current().now());
+    ASSERT_TRUE(host().relaunch());
+    EXPECT_EQ(settings().integerForKey("ListStyle"), 3);
+    EXPECT_TRUE(MMDBManager::sharedManager()->existPromInfoWithID(10));
+    ASSERT_EQ(appNav()->viewControllers().size(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<MainViewController>(appNav()->topViewController()));
+}
+
+TEST_F(AppDelegateTest, AnUpgradeDropsTheUserOnlyFromVersionsBeforeTheOldestKept) {
+    struct Case {
+        const char* stored;
+        bool kept;
+    };
+    // Versions compare with missing parts as 0, so "3.6" is older than "3.6.6".
+    for (const Case& c : {Case{"3.6.5", false}, Case{"3.6", false}, Case{"3.6.6", true}, Case{"3.7.0", true}}) {
+        SCOPED_TRACE(c.stored);
+        launchApp();
+        storeUserOfVersion(c.stored);
+        ASSERT_TRUE(host().relaunch());
+        EXPECT_EQ(MMUserInfoManager::sharedPaser()->userIsLogin(), c.kept);
+        EXPECT_EQ(settings().stringForKey("version"), "3.7.1");
+        EXPECT_EQ(appNav()->viewControllers().size(), 2u);
+    }
+}
+
+TEST_F(AppDelegateTest, ResigningStoresTheCloseTimeAndBecomingActiveFetchesTheNotice) {
+    launchApp();
+    ASSERT_TRUE(waitForRequests("Basis/getSystemNotice"));
+    size_t notices = received("Basis/getSystemNotice").size();
+    advance(30);
+    host().sendToBackground();
+    EXPECT_EQ(settings().objectForKey("lastCloseTime"), kit::Value(kit::AppContext::current().now()));
+    host().bringToForeground();
+    EXPECT_TRUE(waitForRequests("Basis/getSystemNotice", notices + 1));
+}
+
+} // namespace
