@@ -12,6 +12,12 @@ std::shared_ptr<FollowListRequest> FollowListRequest::shared() {
     return kit::AppContext::current().shared<FollowListRequest>();
 }
 
+FollowListRequest::~FollowListRequest() {
+    for (const std::shared_ptr<MMHTTPRequest>& request : m_requests) {
+        request->cancelRequest();
+    }
+}
+
 void FollowListRequest::requestUsersubScriptions() {
     std::shared_ptr<MMHTTPRequest> request = MMHTTPRequest::getWithBaseURLString(
         AppConfig::shared()->apiRoot() + "Subscribe/getAllUserFollowList_v1", std::nullopt, shared());

@@ -12,6 +12,8 @@
 class FollowListRequest : public MMHTTPRequestDelegate, public std::enable_shared_from_this<FollowListRequest> {
 public:
     static std::shared_ptr<FollowListRequest> shared();
+    // Requests still under way when the app ends are cancelled: nothing answers into a gone app.
+    ~FollowListRequest() override;
 
     // Sends a new request each call; replies are mapped in the order they arrive.
     static void requestUsersubScriptions();

@@ -129,4 +129,19 @@ TEST_F(FollowListRequestTest, ARefusedBrokenOrFailedReplyKeepsThePreviousFollowL
     EXPECT_EQ(m_server->requestCount(), 5u);
 }
 
+// The sanitizer run sees a request left running by an ended app as a leak.
+TEST_F(FollowListRequestTest, ARequestUnderWayWhenTheAppEndsIsCancelled) {
+    devserver::Reply held;
+    held.body = devserver::envelope(0, "", R"({"shop": [{"shop_id": 9, "shop_name": "x"}]})");
+    held.hold = true;
+    m_server->setReply("/index.php/Mobile/" + std::string(FollowListPath), held);
+    FollowListRequest::requestUsersubScriptions();
+    ASSERT_TRUE(m_app.context().loop().runUntil([&] { return m_server->requestCount() == 1; }, 5));
+
+    m_app.relaunch();
+    m_server->releaseHeldReplies();
+    MMDBManager::sharedManager()->createProductDataBase();
+    EXPECT_TRUE(MMDBManager::sharedManager()->getShopArray().empty());
+}
+
 } // namespace
