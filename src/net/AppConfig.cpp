@@ -26,6 +26,8 @@ const std::map<std::string, std::string>& AppConfig::builtInValues() {
         {"api_base", "http://127.0.0.1:8088"},
         {"stat_base", "http://127.0.0.1:8088"},
         {"asset_base", "http://127.0.0.1:8088"},
+        {"short_url_base", "http://127.0.0.1:8088"},
+        {"share_link_base", "http://t.zorva.com"},
         {"app_version", "3.6.6"},
         {"app_build", "366"},
         {"app_store_url", "https://itunes.apple.com/cn/app/id1000000000"},

@@ -2,6 +2,7 @@
 
 #include "AccountRoutes.h"
 #include "GoodsRoutes.h"
+#include "ShellRoutes.h"
 #include "StatRoutes.h"
 
 #include "kit/base/Configuration.h"
@@ -405,6 +406,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addGoodsRoutes(*this);
     addAccountRoutes(*this, m_state->options);
     addStatRoutes(*this, m_state->options);
+    addShellRoutes(*this);
 }
 
 DevServer::~DevServer() {
