@@ -4,6 +4,7 @@
 #include "DemoScreens.h"
 #include "GoodsListWalk.h"
 #include "Host.h"
+#include "ShellWalk.h"
 #include "WidgetWalk.h"
 
 #include "DevServer.h"
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
     auto widgets = headless::walkWidgets(host, out);
     auto goodsLists = headless::walkGoodsLists(host, out);
     widgets.insert(widgets.end(), goodsLists.begin(), goodsLists.end());
+    auto shell = headless::walkShell(host, out);
+    widgets.insert(widgets.end(), shell.begin(), shell.end());
     written.insert(written.end(), widgets.begin(), widgets.end());
     std::printf("Zorva headless host: wrote %zu screen pictures\n", written.size());
     for (const auto& file : written) {

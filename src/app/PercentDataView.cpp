@@ -70,7 +70,8 @@ void PercentDataView::buildLabels() {
         return;
     }
     double width = bounds().size.width;
-    m_titleLabel = std::make_shared<kit::ui::Label>(Rect{0, 0, width, 30});
+    // Two lines of 12 pt need a little more than the 30 pt the phone gave them.
+    m_titleLabel = std::make_shared<kit::ui::Label>(Rect{0, 0, width, 36});
     m_titleLabel->setFont(Font::system(12));
     m_titleLabel->setTextColor(Color::fromRGB(48, 23, 0));
     m_titleLabel->setNumberOfLines(2);

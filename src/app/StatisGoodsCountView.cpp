@@ -144,6 +144,7 @@ void StatisGoodsCountView::buildTotalView(double margin, double top, double inne
     m_totalLabel->setFont(Font::named("STHeitiSC-Light", 46));
     m_totalLabel->setTextColor(Color::fromRGB(72, 51, 17));
     m_totalLabel->setAdjustsFontSizeToFitWidth(true);
+    m_totalLabel->setMinimumScaleFactor(0.3);
     m_totalView->addSubview(m_totalLabel);
 }
 

@@ -1,0 +1,110 @@
+#include "ShellWalk.h"
+
+#include "Host.h"
+
+#include "FirstCustomView.h"
+#include "MMBottomBar.h"
+#include "MMIndicatorView.h"
+#include "ScoreAppView.h"
+#include "SecondCustomView.h"
+#include "StatisGoodsCountView.h"
+#include "ThirdCustomView.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/RunLoop.h"
+#include "kit/ui/Window.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+using namespace kit::ui;
+
+namespace headless {
+
+namespace {
+
+// How long the walk waits, in real time, for the server's figures.
+constexpr double WaitSeconds = 5;
+
+const Rect WizardPage{0, 64, 320, 504};
+
+std::vector<kit::Value> wizardEntries(const char* key, std::initializer_list<const char*> names) {
+    std::vector<kit::Value> list;
+    for (const char* name : names) {
+        list.push_back({{key, name}});
+    }
+    return list;
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> walkShell(Host& host, const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> written;
+    auto window = host.window();
+    if (!window) {
+        return written;
+    }
+    auto picture = [&](const std::string& name) {
+        auto file = folder / (name + ".png");
+        if (host.writeScreen(file)) {
+            written.push_back(file);
+        }
+    };
+    // A white sheet under the pieces that have no background of their own.
+    auto sheet = std::make_shared<View>(window->bounds());
+    sheet->setBackgroundColor(Color::white());
+    window->addSubview(sheet);
+
+    auto bar = MMBottomBar::initWithFrame({0, 518, 320, 50});
+    sheet->addSubview(bar);
+    picture("40-bottom-bar");
+    bar->removeFromSuperview();
+
+    auto first = FirstCustomView::initWithFrame(WizardPage);
+    sheet->addSubview(first);
+    first->setMidSelect();
+    picture("41-wizard-list-style");
+    first->removeFromSuperview();
+
+    auto second = SecondCustomView::initWithFrame(WizardPage);
+    std::vector<kit::Value> shops;
+    for (const char* name : {"天猫", "淘宝", "京东", "苏宁", "唯品会", "亚马逊", "国美", "当当"}) {
+        shops.push_back({{"shop_name", name}, {"avatar", {{"big", ""}}}});
+    }
+    second->setDataSource(shops);
+    second->grid()->reloadData();
+    sheet->addSubview(second);
+    host.settle();
+    second->didSelectItem(*second->grid(), IndexPath::forItem(0, 0));
+    second->didSelectItem(*second->grid(), IndexPath::forItem(2, 0));
+    picture("42-wizard-malls");
+    second->removeFromSuperview();
+
+    auto third = ThirdCustomView::initWithFrame(WizardPage);
+    third->setDataSource(wizardEntries("channel_name", {"数码", "美妆", "服饰", "轻奢", "图书", "母婴", "百货", "其他"}));
+    third->grid()->reloadData();
+    sheet->addSubview(third);
+    host.settle();
+    third->didSelectItem(*third->grid(), IndexPath::forItem(1, 0));
+    third->didSelectItem(*third->grid(), IndexPath::forItem(4, 0));
+    picture("43-wizard-kinds");
+    third->removeFromSuperview();
+    sheet->removeFromSuperview();
+
+    auto panel = StatisGoodsCountView::initWithFrame(window->bounds());
+    window->addSubview(panel);
+    panel->getStatisGoods();
+    host.context().loop().runUntil([&] { return !host.isVisible(*panel->loadingView()); }, WaitSeconds);
+    host.advance(0.2);
+    picture("44-goods-statistics");
+    panel->removeFromSuperview();
+
+    auto prompt = ScoreAppView::initWithFrame(window->bounds());
+    window->addSubview(prompt);
+    picture("45-rating-prompt");
+    prompt->removeFromSuperview();
+    return written;
+}
+
+} // namespace headless
