@@ -7,6 +7,8 @@
 #include "MMJsonPaserManager.h"
 #include "MainView.h"
 #include "RealShopModel.h"
+#include "ScoreAppView.h"
+#include "StatisGoodsCountView.h"
 #include "Utils.h"
 
 #include "kit/base/AppContext.h"
@@ -15,6 +17,7 @@
 #include "kit/services/AnalyticsClient.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
 
 #include <nlohmann/json.hpp>
 
@@ -141,12 +144,8 @@ void MainViewController::handleActivityConfig(const MMReplyEnvelope& reply) {
 
 void MainViewController::getAllUserFollowList(const kit::Notification& notification) {
     FollowListRequest::requestUsersubScriptions();
-    // The goods statistics panel that "GetData" with YES would show is not placed; the day of its
-    // last chance is still noted.
     if (nightOf(notification)) {
-        kit::Settings& settings = kit::AppContext::current().settings();
-        settings.setInteger("LastTimeGoodsCountView", static_cast<int64_t>(kit::AppContext::current().now()));
-        settings.synchronize();
+        showGoodsCountView();
     }
     std::erase_if(m_shopAttributeTimers, [](const auto& timer) { return !timer->isValid(); });
     auto weak = weakSelf<MainViewController>();
@@ -157,6 +156,57 @@ void MainViewController::getAllUserFollowList(const kit::Notification& notificat
         }
     });
     m_shopAttributeTimers.push_back(std::move(timer));
+}
+
+void MainViewController::setGoodsCountView(std::shared_ptr<StatisGoodsCountView> panel) {
+    m_goodsCountView = std::move(panel);
+    if (!m_goodsCountView) {
+        return;
+    }
+    auto weak = weakSelf<MainViewController>();
+    m_goodsCountView->setCloseStatisGoodsCountView([weak] {
+        if (auto screen = weak.lock()) {
+            screen->removeStatisGoodsCountView();
+        }
+    });
+}
+
+void MainViewController::showGoodsCountView() {
+    kit::Settings& settings = kit::AppContext::current().settings();
+    if (m_goodsCountView && Utils::compareWithDate(settings.doubleForKey("LastTimeGoodsCountView")) != 0) {
+        m_goodsCountView->setHidden(false);
+        m_goodsCountView->getStatisGoods();
+        view()->addSubview(m_goodsCountView);
+    }
+    settings.setInteger("LastTimeGoodsCountView", static_cast<int64_t>(kit::AppContext::current().now()));
+    settings.synchronize();
+}
+
+void MainViewController::removeStatisGoodsCountView() {
+    if (m_goodsCountView) {
+        m_goodsCountView->removeFromSuperview();
+    }
+}
+
+void MainViewController::loadScoreView() {
+    if (ScoreAppView::shouldOpenScoreView(kit::AppContext::current().now())) {
+        openScoreView();
+    }
+}
+
+void MainViewController::openScoreView() {
+    auto window = kit::ui::Window::keyWindow();
+    if (!window) {
+        return;
+    }
+    auto prompt = ScoreAppView::initWithFrame(window->bounds());
+    std::weak_ptr<ScoreAppView> weak = prompt;
+    prompt->setRemoveBlock([weak] {
+        if (auto shown = weak.lock()) {
+            shown->removeFromSuperview();
+        }
+    });
+    window->addSubview(prompt);
 }
 
 void MainViewController::getShopAttribute() {

@@ -16,6 +16,7 @@
 
 class MainView;
 class RealShopModel;
+class StatisGoodsCountView;
 
 class MainViewController : public MMViewController {
 public:
@@ -38,6 +39,16 @@ public:
     void getAllUserFollowList(const kit::Notification& notification);
     void changeNightMpde(const kit::Notification& notification);
 
+    // The goods statistics panel's place: nothing fills it yet. With a panel, "GetData" with YES
+    // shows it over the root screen at most once a day and asks it to load.
+    void setGoodsCountView(std::shared_ptr<StatisGoodsCountView> panel);
+    const std::shared_ptr<StatisGoodsCountView>& goodsCountView() const { return m_goodsCountView; }
+    void showGoodsCountView();
+    void removeStatisGoodsCountView();
+    // The rating prompt's rule (nothing sends it yet): lays the prompt over the key window when due.
+    void loadScoreView();
+    void openScoreView();
+
     void handleActivityConfig(const MMReplyEnvelope& reply);
     void dealShopAttributeData(const MMReplyEnvelope& reply);
     // One record per entry; an entry with JSON null in "shop_id", "login_url" or "shopping_cart"
@@ -50,6 +61,7 @@ private:
     void applyBackground(bool night);
 
     std::shared_ptr<MainView> m_mainView;
+    std::shared_ptr<StatisGoodsCountView> m_goodsCountView;
     MMRequestSlot m_activityConfigRequest;
     // Every "GetData" sends its own request, as the follow list's does.
     std::vector<std::unique_ptr<MMRequestSlot>> m_shopAttributeRequests;
