@@ -1,55 +1,195 @@
-// Round trips per second of the HTTP client against a server on loopback, driven by the run loop
-// as the app drives it: one at a time, and four in flight.
+// Cost of the HTTP client's round trips on loopback, driven by the run loop as the app drives it
+// (one at a time, and four in flight), for a 32 KB reply sent plain and gzip-compressed. Beside each
+// stands the floor: the same transfers by bare libcurl easy handles on one multi handle. The server
+// answers every request with a reply built (and compressed) once, so it costs next to nothing; the
+// figures compared are the CPU time of the thread that drives the transfers, which the server's
+// threads do not count in.
+
+#include "SideBySide.h"
 
 #include "kit/base/Clock.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/HttpClient.h"
 
-#include <benchmark/benchmark.h>
-#include <httplib.h>
+#include <curl/curl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
 
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
-struct Server {
-    httplib::Server http;
-    std::thread thread;
+// A goods page sized like the app's (about 32 KB), repetitive as real replies are.
+std::string pageBody() {
+    std::string body = R"({"errno":0,"errmsg":"","data":{"list":[)";
+    for (int i = 0; body.size() < 32 * 1024; ++i) {
+        if (i > 0) {
+            body += ',';
+        }
+        body += R"({"id":)" + std::to_string(9000000000LL + i) +
+                R"(,"title":"Goods item number )" + std::to_string(i) +
+                R"( with a long enough title to wrap","price":)" + std::to_string(100 + i % 37) +
+                R"(.5,"tags":["new","sale"],"pic":"https://img.example/)" + std::to_string(i) +
+                R"(.jpg","shop":{"name":"A shop","score":4.8}})";
+    }
+    return body + "]}}";
+}
+
+std::string gzip(const std::string& text) {
+    z_stream stream{};
+    // 15 + 16: a gzip wrapper rather than zlib's own.
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, text.size()) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+std::string reply(const std::string& body, const char* encoding) {
+    std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n";
+    if (encoding) {
+        head += std::string("Content-Encoding: ") + encoding + "\r\n";
+    }
+    head += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    return head + body;
+}
+
+// Keep-alive HTTP/1.1 on loopback: a thread per connection that reads a request head and writes
+// the whole prepared reply in one call. "/gzip" gets the compressed reply, any other path the plain.
+class FixedReplyServer {
+public:
+    FixedReplyServer() {
+        const std::string body = pageBody();
+        m_plain = reply(body, nullptr);
+        m_gzip = reply(gzip(body), "gzip");
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(m_listener, 16) != 0 ||
+            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            std::perror("bench server");
+            std::abort();
+        }
+        port = ntohs(address.sin_port);
+        m_acceptor = std::thread([this] { acceptLoop(); });
+    }
+
+    ~FixedReplyServer() {
+        m_stopping = true;
+        shutdown(m_listener, SHUT_RDWR);
+        m_acceptor.join();
+        {
+            std::lock_guard lock(m_mutex);
+            for (int connection : m_connections) {
+                shutdown(connection, SHUT_RDWR);
+            }
+        }
+        for (std::thread& thread : m_threads) {
+            thread.join();
+        }
+        for (int connection : m_connections) {
+            close(connection);
+        }
+        close(m_listener);
+    }
+
+    FixedReplyServer(const FixedReplyServer&) = delete;
+    FixedReplyServer& operator=(const FixedReplyServer&) = delete;
+
     int port = 0;
 
-    Server() {
-        http.Get("/reply", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(R"({"errno":0,"errmsg":"","data":{"list":[1,2,3]}})", "application/json");
-        });
-        // Without it the server's head and body wait on each other's acknowledgement.
-        http.set_tcp_nodelay(true);
-        port = http.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { http.listen_after_bind(); });
-        while (!http.is_running()) {
-            std::this_thread::yield();
+private:
+    void acceptLoop() {
+        while (!m_stopping) {
+            int connection = accept(m_listener, nullptr, nullptr);
+            if (connection < 0) {
+                continue;
+            }
+            int one = 1;
+            setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            std::lock_guard lock(m_mutex);
+            m_connections.push_back(connection);
+            m_threads.emplace_back([this, connection] { serve(connection); });
         }
     }
-    ~Server() {
-        http.stop();
-        thread.join();
+
+    void serve(int connection) const {
+        std::string pending;
+        char buffer[4096];
+        while (true) {
+            ssize_t got = recv(connection, buffer, sizeof buffer, 0);
+            if (got <= 0) {
+                return;
+            }
+            pending.append(buffer, static_cast<size_t>(got));
+            size_t end;
+            while ((end = pending.find("\r\n\r\n")) != std::string::npos) {
+                const bool compressed = pending.compare(0, 10, "GET /gzip ") == 0;
+                pending.erase(0, end + 4);
+                const std::string& out = compressed ? m_gzip : m_plain;
+                for (size_t sent = 0; sent < out.size();) {
+                    ssize_t wrote = send(connection, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+                    if (wrote <= 0) {
+                        return;
+                    }
+                    sent += static_cast<size_t>(wrote);
+                }
+            }
+        }
     }
+
+    std::string m_plain;
+    std::string m_gzip;
+    int m_listener = -1;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_acceptor;
+    std::mutex m_mutex;
+    std::vector<int> m_connections;
+    std::vector<std::thread> m_threads;
 };
 
-void roundTrips(benchmark::State& state) {
-    Server server;
+FixedReplyServer& server() {
+    static FixedReplyServer instance;
+    return instance;
+}
+
+std::string url(bool compressed) {
+    return "http://127.0.0.1:" + std::to_string(server().port) + (compressed ? "/gzip" : "/plain");
+}
+
+// state.range(0): transfers in flight; state.range(1): 1 for the compressed reply.
+void BM_HttpClientRoundTrips(benchmark::State& state) {
     kit::RunLoop loop(std::make_shared<kit::SystemClock>());
     kit::HttpClient client(loop);
     kit::HttpRequest request;
-    request.url = "http://127.0.0.1:" + std::to_string(server.port) + "/reply";
+    request.url = url(state.range(1) != 0);
     request.useCache = false;
     const int inFlight = static_cast<int>(state.range(0));
+    size_t received = 0;
     for (auto _ : state) {
         int done = 0;
         kit::HttpCallbacks callbacks;
-        callbacks.onFinish = [&](const kit::HttpResponse&, std::string) {
+        callbacks.onFinish = [&](const kit::HttpResponse&, std::string body) {
+            received += body.size();
             ++done;
         };
-        callbacks.onFail = [&](const kit::HttpError&) {
+        callbacks.onFail = [&](const kit::HttpError& error) {
+            state.SkipWithError(error.description.c_str());
             ++done;
         };
         for (int i = 0; i < inFlight; ++i) {
@@ -57,11 +197,81 @@ void roundTrips(benchmark::State& state) {
         }
         loop.runUntil([&] { return done == inFlight; }, 10);
     }
+    benchmark::DoNotOptimize(received);
     state.SetItemsProcessed(state.iterations() * inFlight);
 }
-// At most as many in flight as the server has threads: it keeps each connection's thread for reuse.
-BENCHMARK(roundTrips)->Arg(1)->Arg(4)->UseRealTime();
+
+size_t collect(char* data, size_t size, size_t count, void* target) {
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+// The floor: easy handles made once (so their connections stay open), on one multi handle.
+void BM_CurlRoundTripsReference(benchmark::State& state) {
+    const int inFlight = static_cast<int>(state.range(0));
+    const std::string address = url(state.range(1) != 0);
+    CURLM* multi = curl_multi_init();
+    std::vector<CURL*> easies(static_cast<size_t>(inFlight));
+    std::vector<std::string> bodies(easies.size());
+    for (size_t i = 0; i < easies.size(); ++i) {
+        easies[i] = curl_easy_init();
+        curl_easy_setopt(easies[i], CURLOPT_URL, address.c_str());
+        curl_easy_setopt(easies[i], CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easies[i], CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(easies[i], CURLOPT_WRITEFUNCTION, &collect);
+        curl_easy_setopt(easies[i], CURLOPT_WRITEDATA, &bodies[i]);
+    }
+    size_t received = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < easies.size(); ++i) {
+            bodies[i].clear();
+            curl_multi_add_handle(multi, easies[i]);
+        }
+        int running = inFlight;
+        while (running > 0) {
+            curl_multi_perform(multi, &running);
+            if (running > 0) {
+                curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            }
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg == CURLMSG_DONE && message->data.result != CURLE_OK) {
+                state.SkipWithError(curl_easy_strerror(message->data.result));
+            }
+        }
+        for (size_t i = 0; i < easies.size(); ++i) {
+            received += bodies[i].size();
+            curl_multi_remove_handle(multi, easies[i]);
+        }
+    }
+    benchmark::DoNotOptimize(received);
+    for (CURL* easy : easies) {
+        curl_easy_cleanup(easy);
+    }
+    curl_multi_cleanup(multi);
+    state.SetItemsProcessed(state.iterations() * inFlight);
+}
+
+void cases(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgNames({"inFlight", "gzip"});
+    for (int inFlight : {1, 4}) {
+        for (int compressed : {0, 1}) {
+            benchmark->Args({inFlight, compressed});
+        }
+    }
+    benchmark->UseRealTime();
+}
+BENCHMARK(BM_HttpClientRoundTrips)->Apply(cases);
+BENCHMARK(BM_CurlRoundTripsReference)->Apply(cases);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::vector<bench::Comparison> comparisons;
+    for (const char* arguments : {"inFlight:1/gzip:0", "inFlight:1/gzip:1", "inFlight:4/gzip:0", "inFlight:4/gzip:1"}) {
+        comparisons.push_back({std::string("BM_HttpClientRoundTrips/") + arguments + "/real_time",
+                               std::string("BM_CurlRoundTripsReference/") + arguments + "/real_time", 2});
+    }
+    return bench::runSideBySide(argc, argv, std::move(comparisons));
+}
