@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <random>
@@ -244,6 +245,10 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
     RunLoop& loop;
     CURLM* multi = nullptr;
     int timerFd = -1;
+    // Monotonic nanoseconds; 0: none. What curl asked for, and what the timer is set to.
+    int64_t curlDeadlineNs = 0;
+    int64_t armedNs = 0;
+    LoopTaskId soonTask = 0;
     LoopTaskId timerWatch = 0;
     std::map<curl_socket_t, LoopTaskId> sockets;
     std::unordered_map<CURL*, StatePtr> running;
@@ -263,6 +268,15 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         timerWatch = loop.watch(timerFd, FdEvent::Read, [this](unsigned) {
             uint64_t expirations = 0;
             [[maybe_unused]] ssize_t ignored = ::read(timerFd, &expirations, sizeof expirations);
+            armedNs = 0;
+            if (curlDeadlineNs == 0) {
+                return; // curl withdrew the deadline after it was armed
+            }
+            if (monotonicNs() < curlDeadlineNs) {
+                armTimer(curlDeadlineNs); // curl moved the deadline later after it was armed
+                return;
+            }
+            curlDeadlineNs = 0;
             drive(CURL_SOCKET_TIMEOUT, 0);
         });
     }
@@ -283,6 +297,9 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
             loop.unwatch(watch);
         }
         loop.unwatch(timerWatch);
+        if (soonTask != 0) {
+            loop.cancel(soonTask);
+        }
         ::close(timerFd);
         curl_multi_cleanup(multi);
     }
@@ -324,16 +341,46 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         return 0;
     }
 
+    // curl moves its deadline several times per transfer, and setting a timer is a costly call
+    // (on a virtual machine above all): the timer is set again only when the deadline comes earlier
+    // than the one it holds; a firing before curl's deadline, or after curl withdrew it, sets it
+    // again or does nothing.
     static int onTimer(CURLM*, long timeoutMs, void* userp) {
         auto* self = static_cast<Impl*>(userp);
-        itimerspec deadline{};
-        if (timeoutMs >= 0) {
-            long nanoseconds = std::max(timeoutMs * 1000000L, 1L);
-            deadline.it_value.tv_sec = nanoseconds / 1000000000L;
-            deadline.it_value.tv_nsec = nanoseconds % 1000000000L;
+        if (timeoutMs < 0) {
+            self->curlDeadlineNs = 0;
+            return 0;
         }
-        ::timerfd_settime(self->timerFd, 0, &deadline, nullptr);
+        if (timeoutMs == 0) {
+            // "At once" (every new transfer asks it): the loop's next turn, with no timer to set.
+            self->curlDeadlineNs = 0;
+            if (self->soonTask == 0) {
+                self->soonTask = self->loop.schedule(0, [self] {
+                    self->soonTask = 0;
+                    self->drive(CURL_SOCKET_TIMEOUT, 0);
+                });
+            }
+            return 0;
+        }
+        self->curlDeadlineNs = self->monotonicNs() + timeoutMs * 1000000L;
+        if (self->armedNs == 0 || self->curlDeadlineNs < self->armedNs) {
+            self->armTimer(self->curlDeadlineNs);
+        }
         return 0;
+    }
+
+    static int64_t monotonicNs() {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<int64_t>(now.tv_sec) * 1000000000L + now.tv_nsec;
+    }
+
+    void armTimer(int64_t deadlineNs) {
+        itimerspec deadline{};
+        deadline.it_value.tv_sec = static_cast<time_t>(deadlineNs / 1000000000L);
+        deadline.it_value.tv_nsec = static_cast<long>(deadlineNs % 1000000000L);
+        ::timerfd_settime(timerFd, TFD_TIMER_ABSTIME, &deadline, nullptr);
+        armedNs = deadlineNs;
     }
 
     static size_t onHeader(char* data, size_t size, size_t count, void* userp) {
