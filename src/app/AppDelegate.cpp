@@ -4,6 +4,7 @@
 #include "BundlePicture.h"
 #include "FLoginViewController.h"
 #include "GetSysComment.h"
+#include "GuideViewController.h"
 #include "MMCacheManager.h"
 #include "MMDBManager.h"
 #include "MMJsonPaserManager.h"
@@ -16,6 +17,7 @@
 #include "StatUtils.h"
 #include "UserBrowseCache.h"
 #include "Utils.h"
+#include "WaitViewController.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Settings.h"
@@ -110,7 +112,10 @@ void AppDelegate::resetForNewVersion(const std::string& version, const std::stri
     settings().synchronize();
     kit::AnalyticsClient::shared()->setAppVersion(version);
     buildRoot();
+    // Met from the top: the start-up pictures, the first login, then the gender page.
+    m_nav->pushViewController(std::make_shared<GuideViewController>(), false);
     m_nav->pushViewController(std::make_shared<FLoginViewController>(), false);
+    m_nav->pushViewController(std::make_shared<WaitViewController>(), false);
     settings().setBool("firstLaunch", true);
     settings().setDouble("firstLaunchTime", kit::AppContext::current().now());
 }

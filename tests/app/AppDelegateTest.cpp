@@ -3,10 +3,13 @@
 // rule for the stored user, and the lifecycle steps on the manual clock.
 #include "AppDelegate.h"
 #include "FLoginViewController.h"
+#include "ForthCustomView.h"
+#include "GuideViewController.h"
 #include "MMDBManager.h"
 #include "MMUserInfoManager.h"
 #include "MainViewController.h"
 #include "NavSafeViewController.h"
+#include "WaitViewController.h"
 
 #include "ScreenTest.h"
 
@@ -59,11 +62,45 @@ TEST_F(AppDelegateTest, FirstLaunchResetsTheSettingsAndShowsTheFirstRunScreensOv
     EXPECT_EQ(AppDelegate::current()->OOType, AppDelegate::NoPendingLogin);
 
     auto stack = appNav()->viewControllers();
-    ASSERT_EQ(stack.size(), 2u);
+    ASSERT_EQ(stack.size(), 4u);
     EXPECT_TRUE(std::dynamic_pointer_cast<MainViewController>(stack[0]));
-    EXPECT_TRUE(std::dynamic_pointer_cast<FLoginViewController>(stack[1]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<GuideViewController>(stack[1]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<FLoginViewController>(stack[2]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<WaitViewController>(stack[3]));
     EXPECT_TRUE(std::dynamic_pointer_cast<NavSafeViewController>(appNav()));
     EXPECT_TRUE(waitForRequests("WsApp/getActivityConfig"));
+}
+
+TEST_F(AppDelegateTest, FirstRunPagesAreSwipedSkippedAndLeftWithAGender) {
+    launchApp();
+    auto wait = std::dynamic_pointer_cast<WaitViewController>(appNav()->topViewController());
+    ASSERT_TRUE(wait);
+    // Stopping on the third picture stays; dragging past it leaves.
+    for (int page = 1; page < WaitViewController::PageCount; ++page) {
+        ASSERT_TRUE(host().drag(wait->scroll(), {-200, 0}));
+        advance(1);
+        EXPECT_EQ(wait->pageControl()->currentPage(), page);
+    }
+    EXPECT_EQ(appNav()->topViewController(), wait);
+    ASSERT_TRUE(host().drag(wait->scroll(), {-60, 0}, 0.05));
+    advance(1);
+    ASSERT_TRUE(std::dynamic_pointer_cast<FLoginViewController>(appNav()->topViewController()));
+
+    ASSERT_TRUE(tapText("跳过"));
+    advance(1);
+    auto guide = std::dynamic_pointer_cast<GuideViewController>(appNav()->topViewController());
+    ASSERT_TRUE(guide);
+    ASSERT_TRUE(tapText("确定"));
+    EXPECT_TRUE(isShowing("你还没有选择性别哦~"));
+    ASSERT_TRUE(tapText("知道了"));
+    advance(1);
+    ASSERT_TRUE(host().tap(guide->genderView()->boyImage()));
+    ASSERT_TRUE(host().tap(guide->genderView()->girlImage()));
+    EXPECT_EQ(guide->genderView()->genderSelect(), ForthCustomView::Woman);
+    ASSERT_TRUE(tapText("确定"));
+    advance(1);
+    EXPECT_EQ(settings().integerForKey("IndexGender"), 2);
+    ASSERT_EQ(appNav()->viewControllers().size(), 1u);
 }
 
 TEST_F(AppDelegateTest, SameVersionLaunchKeepsTheDatabaseAndGoesToTheRoot) {
@@ -91,7 +128,7 @@ TEST_F(AppDelegateTest, AnUpgradeDropsTheUserOnlyFromVersionsBeforeTheOldestKept
         ASSERT_TRUE(host().relaunch());
         EXPECT_EQ(MMUserInfoManager::sharedPaser()->userIsLogin(), c.kept);
         EXPECT_EQ(settings().stringForKey("version"), "3.7.1");
-        EXPECT_EQ(appNav()->viewControllers().size(), 2u);
+        EXPECT_EQ(appNav()->viewControllers().size(), 4u);
     }
 }
 
