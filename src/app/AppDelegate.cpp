@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "AlertViewController.h"
 #include "AppConfig.h"
 #include "BundlePicture.h"
 #include "FLoginViewController.h"
@@ -14,6 +15,8 @@
 #include "MainViewController.h"
 #include "NavSafeViewController.h"
 #include "OpenOAuthManager.h"
+#include "RemindDetailViewController.h"
+#include "SignViewController.h"
 #include "StatUtils.h"
 #include "UserBrowseCache.h"
 #include "Utils.h"
@@ -76,6 +79,7 @@ bool AppDelegate::didFinishLaunching(kit::ui::Application& application, const ki
     m_window->setRootViewController(m_nav);
     OOType = NoPendingLogin;
     m_window->makeKeyAndVisible();
+    checkAPNSApplication(application, launchOptions);
     initCacheSize();
     settings().setInteger("bottomIndex", 0);
     settings().synchronize();
@@ -153,7 +157,7 @@ void AppDelegate::didBecomeActive(kit::ui::Application&) {
     if (OpenOAuthManager::sharedManager()->forShare()) {
         return;
     }
-    GetSysComment::shareSysComment()->getSysComment();
+    requestSysComment();
     StatUtils::defStatUtils()->statActive();
     kit::ImageLoader::shared()->cleanExpired();
     MMDBManager::sharedManager()->deleteNoticeOfOutdated();
@@ -168,4 +172,51 @@ void AppDelegate::didReceiveMemoryWarning(kit::ui::Application&) {
     // changed goods); the new-version reset still clears them.
     kit::UrlCache::shared()->removeAllCachedResponses();
     kit::ImageLoader::shared()->clearMemory();
+}
+
+void AppDelegate::requestSysComment() {
+    GetSysComment::shareSysComment()->getSysComment();
+}
+
+void AppDelegate::checkAPNSApplication(kit::ui::Application& application, const kit::Value& launchOptions) {
+    if (!launchOptions.is_object()) {
+        return;
+    }
+    if (launchOptions.contains(kit::ui::LaunchOptionsRemoteNotificationKey)) {
+        didReceiveRemoteNotification(application, launchOptions[kit::ui::LaunchOptionsRemoteNotificationKey]);
+    } else if (launchOptions.contains(kit::ui::LaunchOptionsLocalNotificationKey)) {
+        didReceiveLocalNotification(application, launchOptions[kit::ui::LaunchOptionsLocalNotificationKey]);
+    }
+}
+
+void AppDelegate::didReceiveLocalNotification(kit::ui::Application& application, const kit::Value& notification) {
+    if (application.state() == kit::ui::ApplicationState::Active || !m_nav) {
+        return;
+    }
+    const kit::Value& userInfo =
+        notification.is_object() && notification.contains("userInfo") ? notification["userInfo"] : kit::Value();
+    const kit::Value& payload = userInfo.is_object() ? userInfo : kit::Value::object();
+    if (int64_t goodsID = kit::readInteger(payload, "goodsID"); goodsID >= 1) {
+        auto detail = std::make_shared<RemindDetailViewController>();
+        detail->setGoodsID(goodsID);
+        m_nav->popToRootViewController(false);
+        m_nav->pushViewController(std::make_shared<AlertViewController>(), false);
+        m_nav->pushViewController(detail, true);
+    } else if (kit::readInteger(payload, "task") > 0) {
+        gotoSignViewController();
+    } else if (application.state() == kit::ui::ApplicationState::Inactive) {
+        m_nav->popToRootViewController(false);
+        requestSysComment();
+        kit::AppContext::current().notifications().post("LocalNotification");
+    }
+}
+
+void AppDelegate::gotoSignViewController() {
+    auto task = std::make_shared<TaskModel>();
+    task->title = "每日签到";
+    task->allNum = 1;
+    task->userNum = 0;
+    auto sign = std::make_shared<SignViewController>();
+    sign->setTaskModel(task);
+    m_nav->pushViewController(sign, true);
 }

@@ -46,6 +46,15 @@ public:
     void willTerminate(kit::ui::Application& application) override;
     void didReceiveMemoryWarning(kit::ui::Application& application) override;
 
+    // A tapped local notification: a sale reminder opens its reminder detail over the reminder list,
+    // a sign-in reminder the sign-in page, any other the Mine page; nothing while the app is active.
+    void didReceiveLocalNotification(kit::ui::Application& application, const kit::Value& notification) override;
+    // Replays the notification that launched the app.
+    void checkAPNSApplication(kit::ui::Application& application, const kit::Value& launchOptions);
+    void gotoSignViewController();
+    // The start-up notice and upgrade prompt.
+    void requestSysComment();
+
     // The shared URL cache of the app's size, in Library/Caches/nsurlcache.
     void initCacheSize();
     // Clears the image loader's caches and the Library folder's entries (new version only).

@@ -1,0 +1,6 @@
+#include "AlertViewController.h"
+
+void AlertViewController::viewDidLoad() {
+    MMViewController::viewDidLoad();
+    setTitle("开抢提醒");
+}
