@@ -121,6 +121,12 @@ std::shared_ptr<kit::ui::Button> ScoreAppView::addButton(const Rect& frame, cons
 
 void ScoreAppView::showSelectStatus() {
     m_notShowImage->setImage(bundlePicture(m_selectStatus ? "score_select_yes.png" : "score_select_no.png"));
+    if (!m_notShowImage->image()) {
+        // Without the bundle's pictures the tick box is a framed square, filled when ticked.
+        m_notShowImage->setBorderWidth(1);
+        m_notShowImage->setBorderColor(greyText());
+        m_notShowImage->setBackgroundColor(m_selectStatus ? Color::fromRGB(238, 88, 88) : Color::clear());
+    }
     UIButton_Utils::setTitleColor(*m_notShowBtn, m_selectStatus ? Color::fromRGB(238, 88, 88) : greyText());
 }
 
