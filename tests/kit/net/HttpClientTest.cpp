@@ -84,11 +84,14 @@ public:
                 }
                 head.append(buffer, static_cast<size_t>(n));
             }
+            // Kept before answering: the client may read the answer before this thread runs again.
+            {
+                std::lock_guard lock(m_mutex);
+                m_head = head;
+            }
             std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
             ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
             ::close(client);
-            std::lock_guard lock(m_mutex);
-            m_head = head;
         });
     }
     ~RawHeadCatcher() {
