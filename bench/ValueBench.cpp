@@ -1,7 +1,9 @@
-// Cost of the value layer: parsing a goods-list reply and reading every field through the safe readers.
+// Cost of the value layer: parsing a goods-list reply and reading every field through the safe
+// readers. Beside the app's parse stands the general parser alone, which read every reply before.
+#include "SideBySide.h"
+
 #include "kit/base/Value.h"
 
-#include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -67,6 +69,26 @@ void ParseAndReadGoodsReply(benchmark::State& state) {
 }
 BENCHMARK(ParseAndReadGoodsReply);
 
+void BM_ParseGoodsReply(benchmark::State& state) {
+    const std::string body = goodsListReply(40);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kit::parseValue(body));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(body.size()));
+}
+BENCHMARK(BM_ParseGoodsReply);
+
+void BM_ParseGoodsReplyGeneralParser(benchmark::State& state) {
+    const std::string body = goodsListReply(40);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kit::Value::parse(body, nullptr, false));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(body.size()));
+}
+BENCHMARK(BM_ParseGoodsReplyGeneralParser);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::runSideBySide(argc, argv, {{"BM_ParseGoodsReply", "BM_ParseGoodsReplyGeneralParser", 1}});
+}

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 namespace kit {
 
@@ -15,9 +16,18 @@ namespace {
 // deeper than any the server sends would overflow the stack later; it is refused as malformed.
 constexpr size_t MaxNesting = 512;
 
-// Whether no array or object in the text opens deeper than MaxNesting. Brackets inside strings do
-// not count; the text need not be valid JSON (the parser decides that).
-bool nestingWithinLimit(std::string_view text) {
+struct TextScan {
+    // No array or object in the text opens deeper than MaxNesting.
+    bool withinLimit = true;
+    // A "-0" number with no fraction or exponent, read as a signed integer zero by the general
+    // parser and as an unsigned one by the fast parser.
+    bool negativeZeroInteger = false;
+};
+
+// One pass over the text, outside strings. Brackets inside strings do not count; the text need not
+// be valid JSON (the parser decides that).
+TextScan scanText(std::string_view text) {
+    TextScan scan;
     size_t depth = 0;
     bool inString = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -32,13 +42,17 @@ bool nestingWithinLimit(std::string_view text) {
             inString = true;
         } else if (c == '[' || c == '{') {
             if (++depth > MaxNesting) {
-                return false;
+                scan.withinLimit = false;
+                return scan;
             }
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
+        } else if (c == '-' && i + 1 < text.size() && text[i + 1] == '0' &&
+                   (i + 2 == text.size() || (text[i + 2] != '.' && text[i + 2] != 'e' && text[i + 2] != 'E'))) {
+            scan.negativeZeroInteger = true;
         }
     }
-    return true;
+    return scan;
 }
 
 std::string_view skipSpaces(std::string_view text) {
@@ -100,11 +114,77 @@ int64_t truncated(double number) {
     return static_cast<int64_t>(number);
 }
 
+// The value of a document the fast parser read, built as the general parser builds it: integers
+// from 0 up unsigned, negative ones signed.
+void build(simdjson::dom::element element, Value& out) {
+    switch (element.type()) {
+    case simdjson::dom::element_type::ARRAY: {
+        out = Value::array();
+        simdjson::dom::array items = element.get_array().value_unsafe();
+        for (simdjson::dom::element item : items) {
+            out.push_back(nullptr);
+            build(item, out.back());
+        }
+        return;
+    }
+    case simdjson::dom::element_type::OBJECT: {
+        out = Value::object();
+        simdjson::dom::object fields = element.get_object().value_unsafe();
+        for (simdjson::dom::key_value_pair field : fields) {
+            // Assigned, not inserted: of repeated keys the last one counts, as with the general parser.
+            build(field.value, out[std::string(field.key)]);
+        }
+        return;
+    }
+    case simdjson::dom::element_type::INT64: {
+        int64_t number = element.get_int64().value_unsafe();
+        out = number >= 0 ? Value(static_cast<uint64_t>(number)) : Value(number);
+        return;
+    }
+    case simdjson::dom::element_type::UINT64:
+        out = element.get_uint64().value_unsafe();
+        return;
+    case simdjson::dom::element_type::DOUBLE:
+        out = element.get_double().value_unsafe();
+        return;
+    case simdjson::dom::element_type::STRING:
+        out = std::string(element.get_string().value_unsafe());
+        return;
+    case simdjson::dom::element_type::BOOL:
+        out = element.get_bool().value_unsafe();
+        return;
+    case simdjson::dom::element_type::NULL_VALUE:
+        out = nullptr;
+        return;
+    }
+}
+
+// The fast parser, or nothing when it refuses the text.
+std::optional<Value> parseFast(std::string_view bytes) {
+    thread_local simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(bytes.data(), bytes.size(), true).get(root) != simdjson::SUCCESS) {
+        return std::nullopt;
+    }
+    Value value;
+    build(root, value);
+    return value;
+}
+
 } // namespace
 
 std::optional<Value> parseValue(std::string_view bytes) {
-    if (!nestingWithinLimit(bytes)) {
+    TextScan scan = scanText(bytes);
+    if (!scan.withinLimit) {
         return std::nullopt;
+    }
+    // Most replies go through the fast parser. What it refuses (integers beyond 64 bits, numbers
+    // out of a double's range, malformed text) or reads otherwise goes to the general parser,
+    // which reads the first two as it always has and refuses the rest.
+    if (!scan.negativeZeroInteger) {
+        if (std::optional<Value> fast = parseFast(bytes)) {
+            return fast;
+        }
     }
     Value parsed = Value::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (parsed.is_discarded()) {

@@ -1,5 +1,6 @@
 #include "kit/base/Value.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -11,6 +12,54 @@ TEST(Value, MalformedJsonGivesNoValue) {
     }
     EXPECT_TRUE(kit::parseValue("null").has_value());
     EXPECT_TRUE(kit::parseValue("null")->is_null());
+}
+
+// Same kinds all the way down (an unsigned 0 and a signed 0 compare equal but are not the same
+// value to the readers), same doubles to the sign of a zero.
+bool sameValue(const Value& a, const Value& b) {
+    if (a.type() != b.type()) {
+        return false;
+    }
+    if (a.is_number_float()) {
+        return std::signbit(a.get<double>()) == std::signbit(b.get<double>()) && a == b;
+    }
+    if (a.is_array() || a.is_object()) {
+        if (a.size() != b.size()) {
+            return false;
+        }
+        for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
+            if ((a.is_object() && i.key() != j.key()) || !sameValue(*i, *j)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return a == b;
+}
+
+// Replies are read by a fast parser with the general one behind it for what the fast one refuses;
+// either way the value is the one the general parser alone gives, and what it refuses stays refused.
+TEST(Value, ReadsExactlyAsTheGeneralParser) {
+    const char* texts[] = {
+        "0", "-0", "-0.0", "0.0", "1", "-1", "9223372036854775807", "9223372036854775808", "-9223372036854775808",
+        "-9223372036854775809", "18446744073709551615", "18446744073709551616", "123456789012345678901234567890",
+        "-123456789012345678901234567890", "1e2", "1E-2", "0.1", "2.2250738585072014e-308", "4.9e-324", "5e-325",
+        "1.7976931348623157e308", "1e400", "-1e400", "3.141592653589793238462643383279", "[1.0, 1, -1, 1e0]",
+        R"({"id": 9007199254740993, "p": 19.9, "n": -7})", R"({"a": 1, "a": 2})", R"({"b": [], "a": {}})",
+        R"("\u00e9\n\t\"\\\/\b\f\r")", R"("\ud83d\ude00")", R"("\u0000")", R"("\ud800")", R"("\udc00")",
+        R"("\ud800\u0041")", "\"\xc3\xa9\"", "\"\xff\"", "\"\xc3\"", "\"\xed\xa0\x80\"", "\"\x01\"",
+        "\xef\xbb\xbf" "1", " [true, false, null] ", "01", "1.", ".5", "+1", "-", "[1,]", "{\"a\":1,}", "NaN",
+        "Infinity", "1 2", "\"a", "tru"};
+    for (const char* text : texts) {
+        Value general = Value::parse(text, nullptr, false);
+        std::optional<Value> read = kit::parseValue(text);
+        if (general.is_discarded()) {
+            EXPECT_FALSE(read.has_value()) << text;
+        } else {
+            ASSERT_TRUE(read.has_value()) << text;
+            EXPECT_TRUE(sameValue(*read, general)) << text << ": " << read->dump() << " vs " << general.dump();
+        }
+    }
 }
 
 TEST(Value, RepliesNestedTooDeepAreMalformed) {
