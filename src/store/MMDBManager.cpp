@@ -494,6 +494,20 @@ bool MMDBManager::existDislikeOfGoods(const std::shared_ptr<GoodsModel>& goods) 
     return found;
 }
 
+std::unordered_set<std::string> MMDBManager::dislikedGoodsIDs() {
+    std::unordered_set<std::string> ids;
+    if (!openDataBase()) {
+        return ids;
+    }
+    eachRow(*m_dataBase, "SELECT goodsID FROM kDislikeGoodsTable",
+            [&](const kit::SqliteStatement& row) { ids.insert(row.columnText(0)); });
+    return ids;
+}
+
+bool MMDBManager::isDislikedIn(const std::unordered_set<std::string>& disliked, const GoodsModel& goods) {
+    return !disliked.empty() && disliked.contains(goodsIDText(goods));
+}
+
 int64_t MMDBManager::getNumberOfTable() {
     int64_t count = 0;
     if (!openDataBase()) {

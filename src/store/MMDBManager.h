@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace kit {
@@ -83,6 +84,10 @@ public:
     // Disliked goods: at most 201 rows, the oldest dropped first.
     void insertOneDislikeOfGoods(const std::shared_ptr<GoodsModel>& goods, const std::string& reason);
     bool existDislikeOfGoods(const std::shared_ptr<GoodsModel>& goods);
+    // Every disliked goods id at once (the table is small): a page of goods is filtered with one
+    // statement instead of one per item.
+    std::unordered_set<std::string> dislikedGoodsIDs();
+    static bool isDislikedIn(const std::unordered_set<std::string>& disliked, const GoodsModel& goods);
     int64_t getNumberOfTable();
     std::optional<std::string> getFirstGoodsID();
     void deleteDislikeOfGoods(const std::string& goodsID);

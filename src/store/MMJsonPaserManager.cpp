@@ -227,10 +227,10 @@ std::optional<MMJsonPaserManager::GoodsList> MMJsonPaserManager::jsonPaserGoodsW
     if (!reply) {
         return std::nullopt;
     }
-    std::shared_ptr<MMDBManager> dataBase = MMDBManager::sharedManager();
+    const std::unordered_set<std::string> disliked = MMDBManager::sharedManager()->dislikedGoodsIDs();
     return mapList<GoodsModel>(kit::member(*reply, "data"), [&](const kit::Value& entry) {
         std::shared_ptr<GoodsModel> goods = jsonPaserOneGoodsWithDictionary(entry);
-        return goods && !dataBase->existDislikeOfGoods(goods) ? goods : nullptr;
+        return goods && !MMDBManager::isDislikedIn(disliked, *goods) ? goods : nullptr;
     });
 }
 
@@ -240,10 +240,10 @@ MMJsonPaserManager::jsonPaserGoodsWithDataTagModel(std::string_view body, const 
     if (!reply) {
         return std::nullopt;
     }
-    std::shared_ptr<MMDBManager> dataBase = MMDBManager::sharedManager();
+    const std::unordered_set<std::string> disliked = MMDBManager::sharedManager()->dislikedGoodsIDs();
     return mapList<GoodsModel>(kit::member(*reply, "data"), [&](const kit::Value& entry) {
         std::shared_ptr<GoodsModel> goods = jsonPaserOneGoodsWithDictionaryTagModel(entry, tag);
-        return goods && !dataBase->existDislikeOfGoods(goods) ? goods : nullptr;
+        return goods && !MMDBManager::isDislikedIn(disliked, *goods) ? goods : nullptr;
     });
 }
 
