@@ -26,9 +26,7 @@ constexpr double PriceRateMinimumSeconds = 10;
 // Activity whose goods always ship free when they come with a shop.
 constexpr int64_t FreeShippingActivity = 54;
 
-bool readableNumber(const kit::Value& value) {
-    return value.is_number() || value.is_string() || value.is_boolean();
-}
+using replyRule::readableNumber;
 
 // Reads the goods object's own fields through the field table; nothing when it is not an object
 // or its guarded part cannot be read.

@@ -2,15 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-namespace {
+namespace replyRule {
 
 bool readableNumber(const kit::Value& value) {
     return value.is_number() || value.is_string() || value.is_boolean();
 }
-
-} // namespace
-
-namespace replyRule {
 
 bool keep(int64_t& field, const kit::Value* found) {
     field = found ? kit::integerOf(*found).value_or(field) : field;

@@ -69,6 +69,8 @@ template <class Record> struct RecordField {
 
 // The rules of reply reading (see the top of this file).
 namespace replyRule {
+// A reply value a number can be read from: a number, a numeric text or a flag.
+bool readableNumber(const kit::Value& value);
 bool keep(int64_t& field, const kit::Value* found);
 bool keep(double& field, const kit::Value* found);
 bool keep(bool& field, const kit::Value* found);
@@ -175,29 +177,29 @@ template <auto Member, class Record> struct FieldSpec : RecordField<Record> {
         return reply<static_cast<Rule>(&replyRule::keep)>(key, byReaders);
     }
     template <Rule ReadRule> constexpr FieldSpec reply(const char* key, unsigned byReaders = AllReaders) const {
-        FieldSpec spec = *this;
-        spec.replyKey = key;
-        spec.readers = byReaders;
-        spec.read = &recordfields_detail::read<Member, Record, ReadRule>;
-        return spec;
+        FieldSpec entry = *this;
+        entry.replyKey = key;
+        entry.readers = byReaders;
+        entry.read = &recordfields_detail::read<Member, Record, ReadRule>;
+        return entry;
     }
     constexpr FieldSpec inside(const char* container) const {
-        FieldSpec spec = *this;
-        spec.replyContainer = container;
-        return spec;
+        FieldSpec entry = *this;
+        entry.replyContainer = container;
+        return entry;
     }
     constexpr FieldSpec archivedAsInteger() const {
         static_assert(std::is_same_v<Type, bool>, "only a flag is archived as an integer");
-        FieldSpec spec = *this;
-        spec.encode = &recordfields_detail::encodeFlagAsInteger<Member, Record>;
-        return spec;
+        FieldSpec entry = *this;
+        entry.encode = &recordfields_detail::encodeFlagAsInteger<Member, Record>;
+        return entry;
     }
     constexpr FieldSpec singlePrecision() const {
         static_assert(std::is_same_v<Type, double>, "only a double is archived at single precision");
-        FieldSpec spec = *this;
-        spec.encode = &recordfields_detail::encodeFloat<Member, Record>;
-        spec.decode = &recordfields_detail::decodeFloat<Member, Record>;
-        return spec;
+        FieldSpec entry = *this;
+        entry.encode = &recordfields_detail::encodeFloat<Member, Record>;
+        entry.decode = &recordfields_detail::decodeFloat<Member, Record>;
+        return entry;
     }
 };
 
@@ -205,21 +207,21 @@ template <auto Member, class Record> struct FieldSpec : RecordField<Record> {
 // holds it (the member's own class unless a derived record lists its base's members).
 template <auto Member, class Record = typename recordfields_detail::MemberOf<decltype(Member)>::Record>
 constexpr FieldSpec<Member, Record> field(const char* archiveKey = nullptr) {
-    FieldSpec<Member, Record> spec;
-    spec.archiveKey = archiveKey;
-    spec.same = &recordfields_detail::same<Member, Record>;
-    spec.encode = &recordfields_detail::encode<Member, Record>;
-    spec.decode = &recordfields_detail::decode<Member, Record>;
-    return spec;
+    FieldSpec<Member, Record> entry;
+    entry.archiveKey = archiveKey;
+    entry.same = &recordfields_detail::same<Member, Record>;
+    entry.encode = &recordfields_detail::encode<Member, Record>;
+    entry.decode = &recordfields_detail::decode<Member, Record>;
+    return entry;
 }
 
 // An integer every archive of the record carries under `archiveKey` and no reader looks at.
 template <class Record, int64_t Value> constexpr RecordField<Record> storedConstant(const char* archiveKey) {
-    RecordField<Record> spec;
-    spec.archiveKey = archiveKey;
-    spec.encode = &recordfields_detail::encodeConstant<Record, Value>;
-    spec.decode = &recordfields_detail::decodeNothing<Record>;
-    return spec;
+    RecordField<Record> entry;
+    entry.archiveKey = archiveKey;
+    entry.encode = &recordfields_detail::encodeConstant<Record, Value>;
+    entry.decode = &recordfields_detail::decodeNothing<Record>;
+    return entry;
 }
 
 template <class Record>

@@ -25,13 +25,7 @@ namespace {
 
 constexpr const char* ListRoute = "Sample/getList";
 
-devserver::Reply replyOf(int status, std::string body, std::string contentType = "application/json") {
-    devserver::Reply reply;
-    reply.status = status;
-    reply.body = std::move(body);
-    reply.contentType = std::move(contentType);
-    return reply;
-}
+using devserver::replyOf;
 
 // A list screen written as README.md says: one request member, its reply read once, the states
 // through the base.

@@ -47,13 +47,7 @@ protected:
     testing_support::TestApp m_app;
 };
 
-devserver::Reply replyOf(int status, std::string body, std::string contentType = "application/json") {
-    devserver::Reply reply;
-    reply.status = status;
-    reply.body = std::move(body);
-    reply.contentType = std::move(contentType);
-    return reply;
-}
+using devserver::replyOf;
 
 TEST_F(MMReplyEnvelopeTest, EachKindOfReplyIsItsOwnOutcome) {
     struct Case {

@@ -137,6 +137,14 @@ std::string signatureOf(const std::map<std::string, std::string>& signedPairs, c
     return kit::sha1Hex(text);
 }
 
+Reply replyOf(int status, std::string body, std::string contentType) {
+    Reply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    reply.contentType = std::move(contentType);
+    return reply;
+}
+
 std::string envelope(int errnoValue, const std::string& errmsg, const std::string& dataJson) {
     nlohmann::json reply = {{"errno", errnoValue}, {"errmsg", errmsg}};
     reply["data"] = nlohmann::json::parse(dataJson, nullptr, false);

@@ -134,6 +134,8 @@ bool keyLess(const std::string& left, const std::string& right);
 
 // The envelope every API reply has.
 std::string envelope(int errnoValue, const std::string& errmsg, const std::string& dataJson = "null");
+// A reply with its status, body and content type, for tests that set what a route answers.
+Reply replyOf(int status, std::string body, std::string contentType = "application/json");
 
 // "api_sign_prefix" and "api_sign_suffix" of the app's configuration; the app's built-in values
 // for a key it does not name.
