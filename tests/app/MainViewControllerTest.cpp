@@ -7,7 +7,7 @@
 #include "RealShopModel.h"
 #include "UserBrowseCache.h"
 
-#include "ScreenTest.h"
+#include "RootScreenTest.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/NotificationCenter.h"
@@ -22,17 +22,8 @@ constexpr const char* ConfigRoute = "WsApp/getActivityConfig";
 constexpr const char* ShopRoute = "Shop/getShopAttributeList";
 constexpr const char* FollowRoute = "Subscribe/getAllUserFollowList_v1";
 
-class MainViewControllerTest : public testing_support::ScreenTest {
+class MainViewControllerTest : public RootScreenTest {
 protected:
-    std::shared_ptr<MainViewController> showRoot() {
-        std::shared_ptr<MainViewController> root;
-        showScreen([&] {
-            root = MainViewController::init();
-            return root;
-        });
-        return root;
-    }
-    static kit::Settings& settings() { return kit::AppContext::current().settings(); }
     static void post(const std::string& name, std::any object = {}) {
         kit::AppContext::current().notifications().post(name, std::move(object));
     }

@@ -6,7 +6,7 @@
 #include "MMIndicatorView.h"
 #include "StatisGoodsCountView.h"
 
-#include "ScreenTest.h"
+#include "RootScreenTest.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/NotificationCenter.h"
@@ -17,18 +17,7 @@ namespace {
 
 constexpr const char* StatisRoute = "AppFunc/statisGoods";
 
-class RootScreenPlacesTest : public testing_support::ScreenTest {
-protected:
-    std::shared_ptr<MainViewController> showRoot() {
-        std::shared_ptr<MainViewController> root;
-        showScreen([&] {
-            root = MainViewController::init();
-            return root;
-        });
-        return root;
-    }
-    static kit::Settings& settings() { return kit::AppContext::current().settings(); }
-};
+class RootScreenPlacesTest : public RootScreenTest {};
 
 TEST_F(RootScreenPlacesTest, ThePanelShowsOnceADayOnGetDataAndSkipTakesItAway) {
     auto root = showRoot();

@@ -7,6 +7,7 @@
 #include "ShopModel.h"
 #include "UserBrowseCache.h"
 
+#include "AppApiServer.h"
 #include "DevServer.h"
 #include "TestApp.h"
 
@@ -68,13 +69,10 @@ struct StoredFollowList {
 class FollowListRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto config = AppConfig::shared();
         devserver::Options options;
         options.fixtures = fixtures();
-        options.keys = {config->apiSignPrefix(), config->apiSignSuffix()};
-        m_server = std::make_unique<devserver::DevServer>(options);
-        ASSERT_TRUE(m_server->start());
-        config->setValue("api_base", m_server->baseUrl());
+        m_server = startAppApiServer(options);
+        ASSERT_TRUE(m_server);
         MMDBManager::sharedManager()->createProductDataBase();
     }
 

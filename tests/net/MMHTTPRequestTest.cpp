@@ -2,6 +2,7 @@
 #include "AppConfig.h"
 #include "ReplyJson.h"
 
+#include "AppApiServer.h"
 #include "DevServer.h"
 #include "TestApp.h"
 
@@ -44,13 +45,8 @@ public:
 class MMHTTPRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto config = AppConfig::shared();
-        devserver::Options options;
-        options.keys = {config->apiSignPrefix(), config->apiSignSuffix()};
-        m_server = std::make_unique<devserver::DevServer>(options);
-        ASSERT_TRUE(m_server->start());
-        config->setValue("api_base", m_server->baseUrl());
-        config->setValue("stat_base", m_server->baseUrl());
+        m_server = startAppApiServer();
+        ASSERT_TRUE(m_server);
         m_owner = std::make_shared<Owner>();
     }
 

@@ -2,6 +2,7 @@
 #include "AppConfig.h"
 #include "MMHTTPRequest.h"
 
+#include "AppApiServer.h"
 #include "DevServer.h"
 #include "TestApp.h"
 
@@ -25,12 +26,8 @@ public:
 class MMReplyEnvelopeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto config = AppConfig::shared();
-        devserver::Options options;
-        options.keys = {config->apiSignPrefix(), config->apiSignSuffix()};
-        m_server = std::make_unique<devserver::DevServer>(options);
-        ASSERT_TRUE(m_server->start());
-        config->setValue("api_base", m_server->baseUrl());
+        m_server = startAppApiServer();
+        ASSERT_TRUE(m_server);
     }
 
     // Serves `reply` for one route and reads what a request for it delivered.
