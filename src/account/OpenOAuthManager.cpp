@@ -36,6 +36,19 @@ void OpenOAuthManager::hideShareStateLabelWithState(bool succeeded) {
     Utils::showCusRe(succeeded ? " 分享成功！" : " 分享失败！");
 }
 
+void OpenOAuthManager::onResp(const kit::QQResponse& response) {
+    if (response.result == "-4") {
+        return;
+    }
+    hideShareStateLabelWithState(response.errorDescription.empty() && response.extendInfo.empty());
+}
+
+void OpenOAuthManager::didReceiveWeiboResponse(const kit::WeiboResponse& response) {
+    if (response.kind == kit::WeiboResponseKind::SendMessage && response.statusCode == kit::WeiboStatus::Success) {
+        hideShareStateLabelWithState(true);
+    }
+}
+
 void OpenOAuthManager::shareGoodsData(const std::string& link, int64_t shareType) {
     m_shareType = shareType;
     switch (shareType) {

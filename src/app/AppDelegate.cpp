@@ -27,7 +27,12 @@
 #include "kit/net/ImageLoader.h"
 #include "kit/net/UrlCache.h"
 #include "kit/services/AnalyticsClient.h"
+#include "kit/services/AppURLOpener.h"
 #include "kit/services/NotificationService.h"
+#include "kit/services/PushClient.h"
+#include "kit/services/QQClient.h"
+#include "kit/services/WebView.h"
+#include "kit/services/WeiboClient.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
@@ -35,11 +40,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
-
 namespace {
 
 constexpr const char* OldestKeptUserVersion = "3.6.6";
+constexpr const char* WeChatDescription = "demo 2.0";
+constexpr unsigned RemoteNotificationTypes =
+    kit::NotificationType::Badge | kit::NotificationType::Sound | kit::NotificationType::Alert;
 
 kit::Settings& settings() {
     return kit::AppContext::current().settings();
@@ -52,7 +58,20 @@ std::shared_ptr<AppDelegate> AppDelegate::current() {
 }
 
 void AppDelegate::exitApplication() {
-    kit::ui::Application::shared().exit(0);
+    auto app = current();
+    std::shared_ptr<kit::ui::Window> window = app ? app->window() : nullptr;
+    if (!window) {
+        kit::ui::Application::shared().exit(0);
+        return;
+    }
+    kit::ui::Rect frame = window->frame();
+    kit::ui::View::animate(
+        ExitAnimationDuration,
+        [window, frame] {
+            window->setAlpha(0);
+            window->setFrame({frame.size.width / 2, frame.size.height / 2, 0, 0});
+        },
+        [](bool) { kit::ui::Application::shared().exit(0); });
 }
 
 bool AppDelegate::didFinishLaunching(kit::ui::Application& application, const kit::Value& launchOptions) {
@@ -60,11 +79,13 @@ bool AppDelegate::didFinishLaunching(kit::ui::Application& application, const ki
     m_window->setBackgroundColor(kit::ui::Color::fromRGB(228, 44, 49));
     m_appLaunchOptions = std::make_shared<const kit::Value>(launchOptions);
     isNightMode = settings().boolForKey("nightMode");
+    kit::AppURLOpener::install();
     UserBrowseCache::shareUserBrowseCache()->initCacheArray();
     application.setStatusBarStyle(kit::ui::StatusBarStyle::LightContent);
     MMNetworkNotifcator::sharedNotifcator()->startMonitoringNetwork();
     StatUtils::start();
     Utils::initUUID();
+    registerUserAgent();
     std::string version = AppConfig::shared()->appVersion();
     std::string stored = settings().stringForKey("version");
     if (stored == version) {
@@ -74,16 +95,38 @@ bool AppDelegate::didFinishLaunching(kit::ui::Application& application, const ki
         resetForNewVersion(version, stored);
     }
     MMUserInfoManager::sharedPaser()->getUserTaskList();
-    m_nav->navigationBar().setBackgroundImage(
-        bundlePicture(MMViewController::navigationBarImageName(Utils::getNightModeStatus())));
+    skinNavigationBar();
     m_window->setRootViewController(m_nav);
+    registerOutsideClients();
     OOType = NoPendingLogin;
     m_window->makeKeyAndVisible();
+    registerAPNSWithOptions(launchOptions);
     checkAPNSApplication(application, launchOptions);
     initCacheSize();
     settings().setInteger("bottomIndex", 0);
     settings().synchronize();
     return true;
+}
+
+void AppDelegate::registerUserAgent() {
+    kit::ui::WebView probe;
+    std::string agent = probe.evaluateJavaScript("navigator.userAgent") + UserAgentSuffix;
+    settings().registerDefaults(kit::Value{{"UserAgent", agent}});
+}
+
+void AppDelegate::skinNavigationBar() {
+    kit::ui::NavigationBar& bar = m_nav->navigationBar();
+    bar.setBackgroundImage(bundlePicture(MMViewController::navigationBarImageName(Utils::getNightModeStatus())));
+    kit::ui::TitleTextAttributes title;
+    title.color = kit::ui::Color::white();
+    title.font = kit::ui::Font::system(20);
+    title.shadowOffset = {0, 0};
+    bar.setTitleTextAttributes(title);
+}
+
+void AppDelegate::registerOutsideClients() {
+    kit::WeChatClient::shared()->registerApp(kit::WeChatClient::configuredAppId(), WeChatDescription);
+    kit::WeiboClient::shared()->registerApp(kit::WeiboClient::configuredAppKey());
 }
 
 void AppDelegate::buildRoot() {
@@ -95,8 +138,7 @@ void AppDelegate::resetForNewVersion(const std::string& version, const std::stri
     settings().setInteger("ListStyle", 1);
     settings().setInteger("gender", -1);
     auto database = MMDBManager::sharedManager();
-    std::error_code ignored;
-    std::filesystem::remove(database->createDataBasePath(), ignored);
+    database->removeDataBase();
     database->createProductDataBase();
     MMJsonPaserManager::sharedPaser()->jsonWithLocalData();
     kit::NotificationService::shared()->cancelAll();
@@ -141,6 +183,7 @@ void AppDelegate::clearOldCache() {
 void AppDelegate::willResignActive(kit::ui::Application& application) {
     application.setApplicationIconBadgeNumber(0);
     UserBrowseCache::shareUserBrowseCache()->saveUserBrowseCache();
+    kit::PushClient::shared()->resetBadge();
     settings().setDouble("lastCloseTime", kit::AppContext::current().now());
     settings().synchronize();
 }
@@ -176,6 +219,64 @@ void AppDelegate::didReceiveMemoryWarning(kit::ui::Application&) {
 
 void AppDelegate::requestSysComment() {
     GetSysComment::shareSysComment()->getSysComment();
+}
+
+bool AppDelegate::openURL(kit::ui::Application&, const std::string& url, const std::string&, const kit::Value&) {
+    auto manager = OpenOAuthManager::sharedManager();
+    switch (OOType) {
+    case QQPending: {
+        kit::QQClient::shared()->handleOpenURL(url, *manager);
+        std::shared_ptr<kit::QQAuthorization> authorization = manager->tencentOAuth();
+        return authorization && authorization->canHandleOpenURL(url) && authorization->handleOpenURL(url);
+    }
+    case WeiboPending:
+        return kit::WeiboClient::shared()->handleOpenURL(url, *manager);
+    case WeChatPending:
+        return kit::WeChatClient::shared()->handleOpenURL(url, *this);
+    default:
+        return false;
+    }
+}
+
+bool AppDelegate::handleOpenURL(kit::ui::Application&, const std::string& url) {
+    if (OOType != WeiboPending) {
+        return false;
+    }
+    return kit::WeiboClient::shared()->handleOpenURL(url, *OpenOAuthManager::sharedManager());
+}
+
+void AppDelegate::onResp(const kit::WeChatResponse& response) {
+    if (response.errCode == kit::WeChatResponse::UserCancel) {
+        return;
+    }
+    bool succeeded = response.errStr.empty() && response.errCode == kit::WeChatResponse::Success;
+    OpenOAuthManager::sharedManager()->hideShareStateLabelWithState(succeeded);
+}
+
+void AppDelegate::registerAPNSWithOptions(const kit::Value& launchOptions) {
+    auto push = kit::PushClient::shared();
+    push->registerForRemoteNotificationTypes(RemoteNotificationTypes, kit::Value());
+    push->setup(launchOptions.is_null() && m_appLaunchOptions ? *m_appLaunchOptions : launchOptions);
+    push->setAlias(MMUserInfoManager::sharedPaser()->pushAlias());
+}
+
+void AppDelegate::didRegisterForRemoteNotifications(kit::ui::Application&, const std::string& deviceToken) {
+    auto push = kit::PushClient::shared();
+    push->registerDeviceToken(deviceToken);
+    settings().setString("deviceToken", push->registrationID());
+    settings().synchronize();
+}
+
+void AppDelegate::didReceiveRemoteNotification(kit::ui::Application&, const kit::Value& payload) {
+    kit::PushClient::shared()->handleRemoteNotification(payload);
+}
+
+void AppDelegate::didReceiveRemoteNotification(kit::ui::Application& application, const kit::Value& payload,
+                                               const std::function<void(kit::ui::BackgroundFetchResult)>& completion) {
+    didReceiveRemoteNotification(application, payload);
+    if (completion) {
+        completion(kit::ui::BackgroundFetchResult::NewData);
+    }
 }
 
 void AppDelegate::checkAPNSApplication(kit::ui::Application& application, const kit::Value& launchOptions) {

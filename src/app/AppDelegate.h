@@ -4,11 +4,13 @@
 // the returning URL is matched against. Start-up builds the window, the stack and the root screen;
 // a first launch or a new version resets the local state first and shows the first-run screens.
 
+#include "kit/services/WeChatClient.h"
 #include "kit/ui/ApplicationDelegate.h"
 
 #include "kit/base/Value.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,7 +19,7 @@ class NavigationController;
 class Window;
 } // namespace kit::ui
 
-class AppDelegate : public kit::ui::ApplicationDelegate {
+class AppDelegate : public kit::ui::ApplicationDelegate, public kit::WeChatDelegate {
 public:
     // Pending outside-login and share codes.
     static constexpr int64_t WeiboPending = 100;
@@ -28,9 +30,15 @@ public:
     static constexpr int64_t MobileLoginPending = 105;
     static constexpr int64_t NoPendingLogin = 199;
 
+    // Seconds the window takes to shrink away before the app ends.
+    static constexpr double ExitAnimationDuration = 0.5;
+    // Appended to the web view's own user agent.
+    static constexpr const char* UserAgentSuffix = "/ios_tavu_0.0.2";
+
     // The running app's delegate, or nullptr while the app runs another delegate.
     static std::shared_ptr<AppDelegate> current();
-    // Ends the app (the headless host records the exit instead).
+    // The window fades and shrinks to its centre, then the app ends (the headless host records the
+    // exit instead).
     static void exitApplication();
 
     const std::shared_ptr<kit::ui::NavigationController>& nav() const { return m_nav; }
@@ -45,6 +53,24 @@ public:
     void didBecomeActive(kit::ui::Application& application) override;
     void willTerminate(kit::ui::Application& application) override;
     void didReceiveMemoryWarning(kit::ui::Application& application) override;
+
+    // A URL an outside app reopens the app with goes to the client of the pending `OOType` only;
+    // the client takes it only when it waits for an answer and the URL has its own scheme.
+    bool openURL(kit::ui::Application& application, const std::string& url, const std::string& sourceApplication,
+                 const kit::Value& annotation) override;
+    // The older entry: only a pending Weibo login or share is routed.
+    bool handleOpenURL(kit::ui::Application& application, const std::string& url) override;
+    // WeChat's answer to a share: cancelled shares say nothing, the others show how they went.
+    void onResp(const kit::WeChatResponse& response) override;
+
+    // Registers with the push client for badge, sound and alert, and sets the push alias to the
+    // user's sign ("0" without one). A null `launchOptions` falls back to those of the launch.
+    void registerAPNSWithOptions(const kit::Value& launchOptions);
+    void didRegisterForRemoteNotifications(kit::ui::Application& application, const std::string& deviceToken) override;
+    // Remote notifications only reach the push client: they open no screen.
+    void didReceiveRemoteNotification(kit::ui::Application& application, const kit::Value& payload) override;
+    void didReceiveRemoteNotification(kit::ui::Application& application, const kit::Value& payload,
+                                      const std::function<void(kit::ui::BackgroundFetchResult)>& completion) override;
 
     // A tapped local notification: a sale reminder opens its reminder detail over the reminder list,
     // a sign-in reminder the sign-in page, any other the Mine page; nothing while the app is active.
@@ -68,6 +94,9 @@ public:
 private:
     std::shared_ptr<const kit::Value> m_appLaunchOptions;
     void buildRoot();
+    void registerUserAgent();
+    void registerOutsideClients();
+    void skinNavigationBar();
     void resetForNewVersion(const std::string& version, const std::string& stored);
 
     std::shared_ptr<kit::ui::Window> m_window;

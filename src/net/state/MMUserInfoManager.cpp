@@ -67,6 +67,12 @@ void MMUserInfoManager::storeUserInfo(const kit::Value& record) {
     storeCurrentUser(record);
 }
 
+std::string MMUserInfoManager::pushAlias() const {
+    std::optional<kit::Value> user = curUserInfo();
+    std::string sign = user ? kit::readText(*user, "user_sign") : std::string();
+    return sign.empty() ? "0" : sign;
+}
+
 bool MMUserInfoManager::userIsLogin() const {
     std::optional<kit::Value> user = curUserInfo();
     return user && kit::readFlag(*user, "isActived");
@@ -273,9 +279,7 @@ void MMUserInfoManager::loginEnd() {
             nav->popViewController(true);
         }
     }
-    std::optional<kit::Value> user = curUserInfo();
-    std::string sign = user ? kit::readText(*user, "user_sign") : std::string();
-    kit::PushClient::shared()->setAlias(sign.empty() ? "0" : sign);
+    kit::PushClient::shared()->setAlias(pushAlias());
 }
 
 void MMUserInfoManager::dealTaskReWithData(const MMReplyEnvelope& reply) {

@@ -43,6 +43,8 @@ public:
     // Replaces the stored record and writes the settings at once.
     void storeUserInfo(const kit::Value& record);
     bool userIsLogin() const;
+    // What the push service addresses this user by: the stored "user_sign", "0" without one.
+    std::string pushAlias() const;
     bool userIsWeiShang() const;
     // The record's "weishang_info" object, or nullopt.
     std::optional<kit::Value> weishangInfo() const;
