@@ -3,6 +3,7 @@
 #include "GetSysComment.h"
 
 #include "AppConfig.h"
+#include "AppDelegate.h"
 #include "MMNetworkNotifcator.h"
 #include "ServerAppFixture.h"
 
@@ -130,6 +131,8 @@ TEST_F(GetSysCommentTest, AForcedUpgradeKeepsTheAppBehindItsAlertAndEndsIt) {
     EXPECT_EQ(getDataPosts, 0) << "nothing goes on behind a forced upgrade";
     EXPECT_FALSE(host().exitStatus());
     ASSERT_TRUE(host().tapText("退出"));
+    // The window shrinks away first.
+    host().advance(AppDelegate::ExitAnimationDuration);
     EXPECT_TRUE(host().exitStatus());
 }
 
