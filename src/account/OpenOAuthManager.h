@@ -1,15 +1,26 @@
 #pragma once
-// The outside-login and share manager: it hands shares to WeChat, QQ, QZone and Weibo, notes the
-// outside app the app waits for (the application delegate's `OOType`) and whether that wait is for
-// a share (`forShare`), and ends every share in the toast " 分享成功！" or " 分享失败！". The
-// application delegate hands it the answers of QQ and Weibo that come back with a returning URL.
+// The outside-login and share manager: it hands shares of goods, the app, the statistics picture,
+// articles and pictures to WeChat, QQ, QZone and Weibo, notes the outside app the app waits for
+// (the application delegate's `OOType`) and whether that wait is for a share (`forShare`), ends
+// every share in the toast " 分享成功！" or " 分享失败！" and counts article shares that succeeded.
+// The application delegate hands it the answers of QQ and Weibo that come back with a returning URL.
 
+#include "kit/base/Value.h"
 #include "kit/services/QQClient.h"
 #include "kit/services/WeiboClient.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+
+class ArticleModel;
+class CountShareArticleDelegate;
+class GoodsModel;
+
+namespace kit {
+class HttpTask;
+}
 
 class OpenOAuthManager : public kit::QQMessageDelegate, public kit::WeiboDelegate {
 public:
@@ -20,19 +31,63 @@ public:
     static constexpr int64_t WeChatChat = 205;
 
     static std::shared_ptr<OpenOAuthManager> sharedManager();
+    ~OpenOAuthManager() override;
 
     // The app handed over to an outside app for a share and waits for its answer.
     bool forShare() const { return m_forShare; }
     void setForShare(bool forShare) { m_forShare = forShare; }
 
-    // The share's answer came back: the toast says how it went, and the wait for it is over.
+    // The share's answer came back: the toast says how it went, the wait for it is over, and an
+    // article or picture share that succeeded is counted by the delegate.
     void hideShareStateLabelWithState(bool succeeded);
 
-    // Shares the link of the goods statistics with its fixed texts and picture; types other than
-    // the five services do nothing.
-    void shareGoodsData(const std::string& link, int64_t shareType);
+    // The article page that counts the shares of its article.
+    std::shared_ptr<CountShareArticleDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<CountShareArticleDelegate> delegate) { m_delegate = std::move(delegate); }
+    // Whether the share under way is counted when it succeeds, and with which code.
+    bool isShareArticle() const { return m_isShareArticle; }
+    int32_t shareArticleType() const { return m_shareArticleType; }
 
+    // Goods and app shares. Share types other than the five services send nothing. A goods share
+    // closes the screen that asked for it.
+    void shareOneGoods(const std::shared_ptr<GoodsModel>& goods, int64_t shareType);
+    void shareAppWithDescription(const std::string& text, int64_t shareType);
+    // `goods` may be null: the app itself is shared.
+    void shareOneGoodsWithDescriptionAddShareType(const std::shared_ptr<GoodsModel>& goods, const std::string& text,
+                                                  int64_t shareType);
+    void shareToSinaWeiboWithOneGoods(const std::shared_ptr<GoodsModel>& goods, const std::string& text,
+                                      int64_t shareType);
+    void shareToWXWithOneGoods(const std::shared_ptr<GoodsModel>& goods, const std::string& text, int64_t shareType);
+    void shareToQzoneWithOneGoods(const std::shared_ptr<GoodsModel>& goods, const std::string& text,
+                                  int64_t shareType);
+    static std::string appendXSGW(const std::string& text) { return text; }
+    // What the last goods or app share left: its goods item (null for the app) and text.
+    const std::shared_ptr<GoodsModel>& shareGoods() const { return m_shareGoods; }
+    const std::string& description() const { return m_description; }
     int64_t shareType() const { return m_shareType; }
+
+    // Shares the link of the goods statistics with its fixed texts and picture.
+    void shareGoodsData(const std::string& link, int64_t shareType);
+    void shareToSinaWeiboWithGoodsData(const std::string& link, int64_t shareType);
+    void shareToWXGoodsData(const std::string& link, int64_t shareType);
+    void shareToQzoneWithGoodsData(const std::string& link, int64_t shareType);
+
+    // Article and picture shares: their links carry the sharer's marks and the target number the
+    // server counts them by. The caller's article is left as it was.
+    void shareOneArticle(const std::shared_ptr<ArticleModel>& article, const std::string& text, int64_t shareType);
+    void shareToSinaWeiboWithOneArticle(const std::shared_ptr<ArticleModel>& article, const std::string& text,
+                                        int64_t shareType);
+    void shareToWeChatWithOneArticle(const std::shared_ptr<ArticleModel>& article, int64_t shareType);
+    void shareToQQWithOneArticle(const std::shared_ptr<ArticleModel>& article, int64_t shareType);
+    const std::shared_ptr<ArticleModel>& articleModel() const { return m_articleModel; }
+    // `picture`: "image_url", "title" (may be absent), "description", "share_url".
+    void shareOnePicture(const kit::Value& picture, int64_t shareType);
+    void shareToSinaWeiboWithOnePicture(const kit::Value& picture, int64_t shareType);
+    void shareToWeChatWithOnePicture(const kit::Value& picture, int64_t shareType);
+    void shareToQQWithOnePicture(const kit::Value& picture, int64_t shareType);
+    // `address` marked with who shared it: "feedback=is_<sign>" ("-1" for nobody, or for an
+    // address off the app's own hosts) and, for a micro-business user, "wid=<uid>".
+    static std::string appendUDID(const std::string& address);
 
     // The QQ login object; a returning QQ URL that is its login answer goes to it.
     const std::shared_ptr<kit::QQAuthorization>& tencentOAuth() const { return m_tencentOAuth; }
@@ -45,12 +100,25 @@ public:
     // Weibo's answers: a delivered message ends the share.
     void didReceiveWeiboResponse(const kit::WeiboResponse& response) override;
 
+    // Whether a share waits for its picture to arrive before it is handed over.
+    bool isFetchingPicture() const;
+
 private:
-    void shareToWeChat(const std::string& link, int scene);
-    void shareToWeibo(const std::string& link);
-    void shareToQQ(const std::string& link, bool zone);
+    // Starts a share that was not counted: no earlier article share's code may count for it.
+    void startUncountedShare(int64_t shareType);
+    void countWhenSucceeded(int32_t code);
+    // Fetches `url` without blocking the loop, then calls `send` with the bytes (empty when the
+    // picture could not be had); an earlier share still waiting for its picture is dropped.
+    void fetchPicture(const std::string& url, std::function<void(std::string data)> send);
 
     std::shared_ptr<kit::QQAuthorization> m_tencentOAuth;
     bool m_forShare = false;
+    bool m_isShareArticle = false;
+    int32_t m_shareArticleType = 0;
+    std::weak_ptr<CountShareArticleDelegate> m_delegate;
+    std::shared_ptr<GoodsModel> m_shareGoods;
+    std::string m_description;
     int64_t m_shareType = 0;
+    std::shared_ptr<ArticleModel> m_articleModel;
+    std::shared_ptr<kit::HttpTask> m_pictureTask;
 };

@@ -31,6 +31,8 @@ const std::map<std::string, std::string>& AppConfig::builtInValues() {
         {"app_version", "3.6.6"},
         {"app_build", "366"},
         {"app_store_url", "https://itunes.apple.com/cn/app/id1000000000"},
+        {"app_download_url", "http://www.zorva.com/download"},
+        {"default_avatar_url", "http://img.zorva.com/avatar/default/100.jpg"},
         {"api_sign_prefix", "aF3x"},
         {"api_sign_suffix", "9bQe"},
         {"stat_sign_prefix", "Pv7"},

@@ -1,0 +1,106 @@
+#include "ShareTargets.h"
+
+#include "AppConfig.h"
+#include "AppDelegate.h"
+#include "OpenOAuthManager.h"
+#include "SharePicture.h"
+#include "Utils.h"
+
+#include "kit/services/QQClient.h"
+#include "kit/services/WeChatClient.h"
+#include "kit/services/WeiboClient.h"
+
+namespace ShareTargets {
+
+void applyTargetSwitch(int64_t shareType, const Senders& senders) {
+    switch (shareType) {
+    case OpenOAuthManager::WeChatMoments:
+    case OpenOAuthManager::WeChatChat:
+        if (!kit::WeChatClient::shared()->isWXAppInstalled()) {
+            Utils::showCusRe("尚未安装微信客户端!");
+            return;
+        }
+        waitForOutsideApp(AppDelegate::WeChatPending);
+        senders.weChat();
+        return;
+    case OpenOAuthManager::Weibo:
+        waitForOutsideApp(AppDelegate::WeiboPending);
+        senders.weibo();
+        return;
+    case OpenOAuthManager::QZone:
+    case OpenOAuthManager::QQFriend:
+        waitForOutsideApp(AppDelegate::QQPending);
+        senders.qq();
+        return;
+    default:
+        return;
+    }
+}
+
+bool weiboIsInstalled() {
+    if (kit::WeiboClient::shared()->isWeiboAppInstalled()) {
+        return true;
+    }
+    Utils::showCusRe("尚未安装微博客户端");
+    return false;
+}
+
+bool sendByQQRule(const kit::QQNewsMessage& news, int64_t shareType) {
+    auto qq = kit::QQClient::shared();
+    if (shareType == OpenOAuthManager::QZone) {
+        return qq->sendToQZone(news) == kit::QQSendResult::Sent;
+    }
+    if (shareType != OpenOAuthManager::QQFriend) {
+        return false;
+    }
+    if (!qq->isQQInstalled()) {
+        Utils::showCusRe("尚未安装QQ客户端");
+        return false;
+    }
+    return qq->sendToFriend(news) == kit::QQSendResult::Sent;
+}
+
+bool sendWeiboMessage(kit::WeiboMessage message, const std::string& picture) {
+    message.imageData =
+        SharePicture::fitWithin(picture, SharePicture::MaxWeiboPictureBytes,
+                                SharePicture::proportionalQuality(SharePicture::MaxWeiboPictureBytes, picture.size()));
+    if (message.imageData.empty()) {
+        message.imageData = SharePicture::bundlePNG("QR_banner.png");
+    }
+    return kit::WeiboClient::shared()->sendMessage(message);
+}
+
+bool sendWeChatRequest(kit::WeChatSendRequest request, const std::optional<std::string>& thumbnail,
+                       const char* refusal) {
+    if (!thumbnail) {
+        Utils::showCusRe("分享失败");
+        return false;
+    }
+    request.message.thumbData = *thumbnail;
+    if (!kit::WeChatClient::shared()->sendReq(request)) {
+        Utils::showCusRe(refusal);
+        return false;
+    }
+    return true;
+}
+
+void waitForOutsideApp(int64_t pending) {
+    if (auto delegate = AppDelegate::current()) {
+        delegate->OOType = pending;
+    }
+}
+
+std::string shortGoodsLink(int64_t feedId, int target) {
+    return AppConfig::shared()->value("share_link_base") + "/s/" + std::to_string(feedId) + "/a/" +
+           std::to_string(target);
+}
+
+std::string appDownloadLink() {
+    return AppConfig::shared()->value("app_download_url");
+}
+
+std::string defaultAvatarLink() {
+    return AppConfig::shared()->value("default_avatar_url");
+}
+
+} // namespace ShareTargets
