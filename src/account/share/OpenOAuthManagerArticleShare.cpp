@@ -21,6 +21,7 @@
 namespace {
 
 constexpr const char* WeiboSuffix = " (分享自 @露米购物助手)";
+constexpr const char* ArticleWeiboSuffix = "  (分享自 @露米购物助手)";
 constexpr const char* WeChatRefusal = "尚未安装微信客户端";
 constexpr size_t DescriptionLimit = 50;
 constexpr const char* QRCode = "QR_code.png";
@@ -133,10 +134,10 @@ void OpenOAuthManager::shareToSinaWeiboWithOneArticle(const std::shared_ptr<Arti
     kit::WeiboMessage message;
     std::string pictureURL;
     if (article) {
-        message.text = article->article_title + WeiboSuffix + withQid(articleLink(*article), WeiboQid);
+        message.text = article->article_title + ArticleWeiboSuffix + withQid(articleLink(*article), WeiboQid);
         pictureURL = firstPicture(*article);
     } else {
-        message.text = std::string(WeiboSuffix) + ShareTargets::appDownloadLink();
+        message.text = std::string(ArticleWeiboSuffix) + ShareTargets::appDownloadLink();
     }
     pictureURL = weiShangAvatar().value_or(pictureURL);
     auto send = [message](const std::string& data) {

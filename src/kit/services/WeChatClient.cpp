@@ -32,7 +32,7 @@ bool WeChatClient::isWXAppInstalled() const {
 }
 
 bool WeChatClient::sendReq(const WeChatSendRequest& request) {
-    if (m_appId.empty() || !isWXAppInstalled()) {
+    if (m_appId.empty() || !isWXAppInstalled() || request.message.thumbData.size() > MaxThumbDataBytes) {
         return false;
     }
     if (!AppURLOpener::shared()->handOver("weixin://app/" + m_appId +

@@ -7,6 +7,7 @@
 
 #include "kit/services/OutsideAnswer.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ public:
 
 class WeChatClient {
 public:
+    // WeChat refuses a web-page message whose thumbnail is larger.
+    static constexpr size_t MaxThumbDataBytes = 32 * 1024;
+
     static std::shared_ptr<WeChatClient> shared();
 
     // `appId` is the full id ("wx" + the configured id); it is also the scheme WeChat returns with.
@@ -60,8 +64,8 @@ public:
     static std::string configuredAppId();
 
     bool isWXAppInstalled() const;
-    // Hands the request to WeChat. False (nothing handed over) when the app is not registered or
-    // WeChat is not installed.
+    // Hands the request to WeChat. False (nothing handed over) when the app is not registered,
+    // WeChat is not installed or the thumbnail is too large.
     bool sendReq(const WeChatSendRequest& request);
     const std::vector<WeChatSendRequest>& sentRequests() const { return m_sent; }
 

@@ -115,6 +115,12 @@ TEST_F(OutsideClientsTest, WeChatAnswersReachTheReceiverOnlyThroughItsOwnScheme)
     EXPECT_EQ(delegate->heard, (std::vector<std::string>{"wechat 0", "wechat -2", "wechat -3"}));
     EXPECT_FALSE(wechat->answer(OutsideAnswer::Success)) << "nothing waits for an answer any more";
     EXPECT_EQ(wechat->sentRequests().size(), 4u);
+
+    kit::WeChatSendRequest page;
+    page.message.thumbData.assign(kit::WeChatClient::MaxThumbDataBytes + 1, 'x');
+    EXPECT_FALSE(wechat->sendReq(page)) << "WeChat refuses a thumbnail over its limit";
+    page.message.thumbData.pop_back();
+    EXPECT_TRUE(wechat->sendReq(page));
 }
 
 TEST_F(OutsideClientsTest, QQLoginsAndSharesAnswerTheirDelegates) {
