@@ -1,18 +1,12 @@
 #pragma once
-// What the article page implements to count the shares of its article and pictures: the share
-// manager tells it the counting code of a share that went out successfully.
+// What the article page does when a share of its article or picture succeeded: it counts the share
+// on the server with the target's counting code (1 QQ friend, 2 QZone, 3 Weibo, 4 WeChat chat,
+// 5 WeChat timeline).
 
 #include <cstdint>
 
 class CountShareArticleDelegate {
 public:
-    // Counting codes of the targets.
-    static constexpr int32_t QQFriend = 1;
-    static constexpr int32_t QZone = 2;
-    static constexpr int32_t Weibo = 3;
-    static constexpr int32_t WeChatChat = 4;
-    static constexpr int32_t WeChatMoments = 5;
-
     virtual ~CountShareArticleDelegate() = default;
-    virtual void countShare(int32_t code) = 0;
+    virtual void countShare(int64_t code) = 0;
 };

@@ -30,6 +30,13 @@ public:
     static constexpr int64_t QQFriend = 203;
     static constexpr int64_t WeChatChat = 205;
 
+    // Share counting codes handed to `countShare`.
+    static constexpr int CountQQFriend = 1;
+    static constexpr int CountQZone = 2;
+    static constexpr int CountWeibo = 3;
+    static constexpr int CountWeChatChat = 4;
+    static constexpr int CountWeChatMoments = 5;
+
     static std::shared_ptr<OpenOAuthManager> sharedManager();
     ~OpenOAuthManager() override;
 
@@ -46,7 +53,7 @@ public:
     void setDelegate(std::weak_ptr<CountShareArticleDelegate> delegate) { m_delegate = std::move(delegate); }
     // Whether the share under way is counted when it succeeds, and with which code.
     bool isShareArticle() const { return m_isShareArticle; }
-    int32_t shareArticleType() const { return m_shareArticleType; }
+    int shareArticleType() const { return m_shareArticleType; }
 
     // Goods and app shares. Share types other than the five services send nothing. A goods share
     // closes the screen that asked for it.
@@ -58,12 +65,11 @@ public:
     void shareToSinaWeiboWithOneGoods(const std::shared_ptr<GoodsModel>& goods, const std::string& text,
                                       int64_t shareType);
     void shareToWXWithOneGoods(const std::shared_ptr<GoodsModel>& goods, const std::string& text, int64_t shareType);
-    void shareToQzoneWithOneGoods(const std::shared_ptr<GoodsModel>& goods, const std::string& text,
-                                  int64_t shareType);
+    void shareToQzoneWithOneGoods(const std::shared_ptr<GoodsModel>& goods, const std::string& text, int64_t shareType);
     static std::string appendXSGW(const std::string& text) { return text; }
     // What the last goods or app share left: its goods item (null for the app) and text.
     const std::shared_ptr<GoodsModel>& shareGoods() const { return m_shareGoods; }
-    const std::string& description() const { return m_description; }
+    const std::string& shareDescription() const { return m_description; }
     int64_t shareType() const { return m_shareType; }
 
     // Shares the link of the goods statistics with its fixed texts and picture.
@@ -106,7 +112,7 @@ public:
 private:
     // Starts a share that was not counted: no earlier article share's code may count for it.
     void startUncountedShare(int64_t shareType);
-    void countWhenSucceeded(int32_t code);
+    void countWhenSucceeded(int code);
     // Fetches `url` without blocking the loop, then calls `send` with the bytes (empty when the
     // picture could not be had); an earlier share still waiting for its picture is dropped.
     void fetchPicture(const std::string& url, std::function<void(std::string data)> send);
@@ -114,7 +120,7 @@ private:
     std::shared_ptr<kit::QQAuthorization> m_tencentOAuth;
     bool m_forShare = false;
     bool m_isShareArticle = false;
-    int32_t m_shareArticleType = 0;
+    int m_shareArticleType = 0;
     std::weak_ptr<CountShareArticleDelegate> m_delegate;
     std::shared_ptr<GoodsModel> m_shareGoods;
     std::string m_description;

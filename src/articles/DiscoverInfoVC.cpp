@@ -23,16 +23,17 @@ void DiscoverInfoVC::viewWillAppear(bool animated) {
     OpenOAuthManager::sharedManager()->setDelegate(sharedSelf<DiscoverInfoVC>());
 }
 
-void DiscoverInfoVC::countShare(int32_t code) {
+void DiscoverInfoVC::countShare(int64_t code) {
     if (!m_artModel) {
         return;
     }
     collectForShare();
-    auto request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + "Fx/doShare",
-                                                       MMHTTPRequest::pathForm({{"article_id", m_artModel->article_id},
-                                                                                {"share_type", std::to_string(code)},
-                                                                                {"qid", std::to_string(m_articleChannel)}}),
-                                                       {});
+    auto request =
+        MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + "Fx/doShare",
+                                            MMHTTPRequest::pathForm({{"article_id", m_artModel->article_id},
+                                                                     {"share_type", std::to_string(code)},
+                                                                     {"qid", std::to_string(m_articleChannel)}}),
+                                            {});
     request->startRequest();
 }
 
@@ -41,13 +42,13 @@ void DiscoverInfoVC::collectForShare() {
         return;
     }
     m_artModel->collection_status = true;
-    auto request = MMHTTPRequest::getWithBaseURLString(
-        AppConfig::shared()->apiRoot() + "Fx/doAttention",
-        MMHTTPRequest::pathForm({{"object_type", ArticleObjectType},
-                                 {"object_id", m_artModel->article_id},
-                                 {"device_id", Utils::getUUID().value_or("")},
-                                 {"qid", std::to_string(m_articleChannel)}}),
-        {});
+    auto request =
+        MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + "Fx/doAttention",
+                                            MMHTTPRequest::pathForm({{"object_type", ArticleObjectType},
+                                                                     {"object_id", m_artModel->article_id},
+                                                                     {"device_id", Utils::getUUID().value_or("")},
+                                                                     {"qid", std::to_string(m_articleChannel)}}),
+                                            {});
     std::weak_ptr<ArticleModel> article = m_artModel;
     // The share's own count shows nothing; a collect the server refused is undone.
     m_collectRequest.start(request, [article](const MMReplyEnvelope& reply) {

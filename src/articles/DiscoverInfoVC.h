@@ -35,7 +35,7 @@ public:
     // The page counts the shares while it is on screen, also after a page opened over it.
     void viewWillAppear(bool animated) override;
 
-    void countShare(int32_t code) override;
+    void countShare(int64_t code) override;
 
 private:
     // Collects the article for a logged-in user; an article collected already stays so.

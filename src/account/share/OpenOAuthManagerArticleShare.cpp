@@ -142,7 +142,7 @@ void OpenOAuthManager::shareToSinaWeiboWithOneArticle(const std::shared_ptr<Arti
     pictureURL = weiShangAvatar().value_or(pictureURL);
     auto send = [message](const std::string& data) {
         if (ShareTargets::sendWeiboMessage(message, data)) {
-            sharedManager()->countWhenSucceeded(CountShareArticleDelegate::Weibo);
+            sharedManager()->countWhenSucceeded(OpenOAuthManager::CountWeibo);
         }
     };
     if (pictureURL.empty()) {
@@ -170,7 +170,7 @@ void OpenOAuthManager::shareToWeChatWithOneArticle(const std::shared_ptr<Article
         localPicture = SharePicture::bundleJPEG(QRCode, 1.0);
     }
     pictureURL = weiShangAvatar().value_or(pictureURL);
-    int32_t code = moments ? CountShareArticleDelegate::WeChatMoments : CountShareArticleDelegate::WeChatChat;
+    int code = moments ? OpenOAuthManager::CountWeChatMoments : OpenOAuthManager::CountWeChatChat;
     auto send = [request, code](const std::string& data) {
         if (ShareTargets::sendWeChatRequest(request, articleThumbnail(data), WeChatRefusal)) {
             sharedManager()->countWhenSucceeded(code);
@@ -199,7 +199,7 @@ void OpenOAuthManager::shareToQQWithOneArticle(const std::shared_ptr<ArticleMode
         news.previewImageData = SharePicture::bundleJPEG(QRCode, 1.0);
     }
     if (ShareTargets::sendByQQRule(news, shareType)) {
-        countWhenSucceeded(shareType == QQFriend ? CountShareArticleDelegate::QQFriend : CountShareArticleDelegate::QZone);
+        countWhenSucceeded(shareType == QQFriend ? OpenOAuthManager::CountQQFriend : OpenOAuthManager::CountQZone);
     }
 }
 
@@ -221,7 +221,7 @@ void OpenOAuthManager::shareToSinaWeiboWithOnePicture(const kit::Value& picture,
     message.text = pictureTitle(picture) + WeiboSuffix + appendUDID(kit::readText(picture, "share_url"));
     fetchPicture(kit::readText(picture, "image_url"), [message](const std::string& data) {
         if (ShareTargets::sendWeiboMessage(message, data)) {
-            sharedManager()->countWhenSucceeded(CountShareArticleDelegate::Weibo);
+            sharedManager()->countWhenSucceeded(OpenOAuthManager::CountWeibo);
         }
     });
 }
@@ -233,7 +233,7 @@ void OpenOAuthManager::shareToWeChatWithOnePicture(const kit::Value& picture, in
     request.message.title = pictureTitle(picture);
     request.message.description = kit::readText(picture, "description");
     request.message.webpageUrl = appendUDID(kit::readText(picture, "share_url"));
-    int32_t code = moments ? CountShareArticleDelegate::WeChatMoments : CountShareArticleDelegate::WeChatChat;
+    int code = moments ? OpenOAuthManager::CountWeChatMoments : OpenOAuthManager::CountWeChatChat;
     fetchPicture(kit::readText(picture, "image_url"), [request, code](const std::string& data) {
         if (ShareTargets::sendWeChatRequest(request, articleThumbnail(data), WeChatRefusal)) {
             sharedManager()->countWhenSucceeded(code);
@@ -248,6 +248,6 @@ void OpenOAuthManager::shareToQQWithOnePicture(const kit::Value& picture, int64_
     news.description = kit::readText(picture, "description");
     news.previewImageURL = kit::readText(picture, "image_url");
     if (ShareTargets::sendByQQRule(news, shareType)) {
-        countWhenSucceeded(shareType == QQFriend ? CountShareArticleDelegate::QQFriend : CountShareArticleDelegate::QZone);
+        countWhenSucceeded(shareType == QQFriend ? OpenOAuthManager::CountQQFriend : OpenOAuthManager::CountQZone);
     }
 }

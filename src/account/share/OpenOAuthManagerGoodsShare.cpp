@@ -94,8 +94,8 @@ std::optional<std::string> goodsThumbnail(const std::string& data) {
     if (SharePicture::pictureOrNothing(data).empty()) {
         return std::string();
     }
-    std::string fitted =
-        SharePicture::fitWithin(data, SharePicture::MaxThumbnailBytes, SharePicture::proportionalQuality(30720, data.size()));
+    std::string fitted = SharePicture::fitWithin(data, SharePicture::MaxThumbnailBytes,
+                                                 SharePicture::proportionalQuality(30720, data.size()));
     std::string square = SharePicture::scaledSquare(fitted, SharePicture::ThumbnailSide);
     std::string thumbnail = SharePicture::fitWithin(square, SharePicture::MaxThumbnailBytes, 0.9);
     if (thumbnail.empty()) {
@@ -162,7 +162,8 @@ void OpenOAuthManager::shareToSinaWeiboWithOneGoods(const std::shared_ptr<GoodsM
     if (std::string cached = loaderCachedPicture(goods->goods_image); !cached.empty()) {
         ShareTargets::sendWeiboMessage(message, cached);
     } else {
-        fetchPicture(goods->goods_image, [message](std::string data) { ShareTargets::sendWeiboMessage(message, data); });
+        fetchPicture(goods->goods_image,
+                     [message](std::string data) { ShareTargets::sendWeiboMessage(message, data); });
     }
 }
 
@@ -171,7 +172,9 @@ void OpenOAuthManager::shareToWXWithOneGoods(const std::shared_ptr<GoodsModel>& 
     kit::WeChatSendRequest request;
     request.scene = weChatScene(shareType);
     if (!goods) {
-        request.message.title = shareType == WeChatMoments ? text : shareType == WeChatChat ? ShareTargets::AppName : "";
+        request.message.title = shareType == WeChatMoments ? text
+                                : shareType == WeChatChat  ? ShareTargets::AppName
+                                                           : "";
         request.message.description = text;
         request.message.webpageUrl = ShareTargets::appDownloadLink();
         sendToWeChat(request, SharePicture::bundleJPEG("QR_code.png", 1.0));

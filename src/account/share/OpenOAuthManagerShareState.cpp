@@ -22,7 +22,7 @@ void OpenOAuthManager::startUncountedShare(int64_t shareType) {
     }
 }
 
-void OpenOAuthManager::countWhenSucceeded(int32_t code) {
+void OpenOAuthManager::countWhenSucceeded(int code) {
     m_isShareArticle = true;
     m_shareArticleType = code;
 }

@@ -68,7 +68,9 @@ std::shared_ptr<kit::HttpTask> download(const std::string& url, std::function<vo
         bool ok = response.statusCode >= 200 && response.statusCode < 300 && body.size() <= MaxDownloadBytes;
         state->end(ok ? std::move(body) : std::string());
     };
-    callbacks.onFail = [state](const kit::HttpError&) { state->end({}); };
+    callbacks.onFail = [state](const kit::HttpError&) {
+        state->end({});
+    };
     auto task = kit::HttpClient::shared()->send(std::move(request), std::move(callbacks));
     state->task = task;
     return state->completion ? task : nullptr;

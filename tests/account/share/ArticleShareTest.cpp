@@ -20,8 +20,8 @@ using share_tests::ShareFixture;
 
 class Counter : public CountShareArticleDelegate {
 public:
-    void countShare(int32_t code) override { codes.push_back(code); }
-    std::vector<int32_t> codes;
+    void countShare(int64_t code) override { codes.push_back(code); }
+    std::vector<int64_t> codes;
 };
 
 class ArticleShareTest : public ShareFixture {
@@ -45,8 +45,19 @@ protected:
         user.update(extra);
         MMUserInfoManager::sharedPaser()->storeUserInfo(user);
     }
-    // The share's answer, as the outside app gives it back.
-    void answer(bool succeeded) { manager()->hideShareStateLabelWithState(succeeded); }
+    // The outside app the share went to answers, reopening the app.
+    static void answerFrom(int64_t shareType, kit::OutsideAnswer outcome) {
+        if (shareType == OpenOAuthManager::WeChatMoments || shareType == OpenOAuthManager::WeChatChat) {
+            EXPECT_TRUE(wechat()->answer(outcome));
+        } else if (shareType == OpenOAuthManager::Weibo) {
+            EXPECT_TRUE(weibo()->answerMessage(outcome));
+        } else {
+            // The app answers QQ's reopening for its login object only; the share answer is heard all the same.
+            qq()->answerMessage(outcome);
+        }
+    }
+    // A success report, also for a share no outside app took.
+    static void answer(bool succeeded) { manager()->hideShareStateLabelWithState(succeeded); }
 
     std::shared_ptr<Counter> counter = std::make_shared<Counter>();
 };
@@ -58,10 +69,10 @@ TEST_F(ArticleShareTest, EachTargetGetsTheMarkedLinkWithItsNumberAndIsCountedWhe
     const std::string description(30, 'a');
     struct Case {
         int64_t shareType;
-        int32_t code;
+        int64_t code;
         std::function<void()> check;
     } cases[] = {
-        {OpenOAuthManager::WeChatMoments, CountShareArticleDelegate::WeChatMoments,
+        {OpenOAuthManager::WeChatMoments, OpenOAuthManager::CountWeChatMoments,
          [&] {
              const auto& sent = wechat()->sentRequests().back();
              EXPECT_EQ(sent.scene, kit::WeChatScene::Timeline);
@@ -70,24 +81,24 @@ TEST_F(ArticleShareTest, EachTargetGetsTheMarkedLinkWithItsNumberAndIsCountedWhe
              EXPECT_EQ(sent.message.description, description + std::string(20, 'b'));
              EXPECT_TRUE(decoded(sent.message.thumbData));
          }},
-        {OpenOAuthManager::WeChatChat, CountShareArticleDelegate::WeChatChat,
+        {OpenOAuthManager::WeChatChat, OpenOAuthManager::CountWeChatChat,
          [&] {
              EXPECT_EQ(wechat()->sentRequests().back().scene, kit::WeChatScene::Session);
              EXPECT_EQ(wechat()->sentRequests().back().message.webpageUrl, marked + "10");
          }},
-        {OpenOAuthManager::Weibo, CountShareArticleDelegate::Weibo,
+        {OpenOAuthManager::Weibo, OpenOAuthManager::CountWeibo,
          [&] {
              EXPECT_EQ(weibo()->sentMessages().back().text, "夏日穿搭  (分享自 @露米购物助手)" + marked + "9");
              EXPECT_TRUE(decoded(weibo()->sentMessages().back().imageData));
          }},
-        {OpenOAuthManager::QZone, CountShareArticleDelegate::QZone,
+        {OpenOAuthManager::QZone, OpenOAuthManager::CountQZone,
          [&] {
              const auto& sent = qq()->sentMessages().back();
              EXPECT_EQ(sent.target, kit::QQTarget::QZone);
              EXPECT_EQ(sent.news.url, marked + "8");
              EXPECT_EQ(sent.news.previewImageURL, serverBase() + "/static/article.jpg");
          }},
-        {OpenOAuthManager::QQFriend, CountShareArticleDelegate::QQFriend,
+        {OpenOAuthManager::QQFriend, OpenOAuthManager::CountQQFriend,
          [&] {
              EXPECT_EQ(qq()->sentMessages().back().target, kit::QQTarget::Friend);
              EXPECT_EQ(qq()->sentMessages().back().news.url, marked + "7");
@@ -102,8 +113,9 @@ TEST_F(ArticleShareTest, EachTargetGetsTheMarkedLinkWithItsNumberAndIsCountedWhe
         ASSERT_TRUE(pictureArrived());
         c.check();
         EXPECT_TRUE(counter->codes.empty()) << "nothing counts before the answer";
-        answer(true);
-        EXPECT_EQ(counter->codes, std::vector<int32_t>{c.code});
+        answerFrom(c.shareType, kit::OutsideAnswer::Success);
+        EXPECT_TRUE(isShowing(" 分享成功！"));
+        EXPECT_EQ(counter->codes, std::vector<int64_t>{c.code});
         answer(true);
         EXPECT_EQ(counter->codes.size(), 1u) << "one share counts once";
     }
@@ -112,7 +124,7 @@ TEST_F(ArticleShareTest, EachTargetGetsTheMarkedLinkWithItsNumberAndIsCountedWhe
 TEST_F(ArticleShareTest, ASharesThatFailedOrWasNeverHandedOverCountsNothing) {
     installAll();
     manager()->shareOneArticle(article(), "", OpenOAuthManager::QZone);
-    answer(false);
+    answerFrom(OpenOAuthManager::QZone, kit::OutsideAnswer::Failure);
     EXPECT_TRUE(isShowing(" 分享失败！"));
 
     // WeChat went away while the picture came in: WeChat refuses the message.
@@ -158,7 +170,8 @@ TEST_F(ArticleShareTest, AMicroBusinessUserSharesUnderTheirNameWithTheirAvatar) 
 
     // The server's default avatar is nobody's own picture.
     logIn({{"is_weishang", 1},
-           {"weishang_info", {{"weixin_name", "小店"}, {"wx_avatar_img", "http://img.zorva.com/avatar/default/100.jpg"}}}});
+           {"weishang_info",
+            {{"weixin_name", "小店"}, {"wx_avatar_img", "http://img.zorva.com/avatar/default/100.jpg"}}}});
     manager()->shareOneArticle(item, "", OpenOAuthManager::QZone);
     EXPECT_EQ(qq()->sentMessages().back().news.previewImageURL, serverBase() + "/static/article.jpg");
 }
@@ -215,9 +228,8 @@ TEST_F(ArticleShareTest, APictureIsSharedUnderItsDescriptionWhenItHasNoTitle) {
     ASSERT_TRUE(pictureArrived());
     EXPECT_EQ(weibo()->sentMessages().back().text, "好物推荐 (分享自 @露米购物助手)" + link);
     answer(true);
-    EXPECT_EQ(counter->codes, (std::vector<int32_t>{CountShareArticleDelegate::QZone,
-                                                    CountShareArticleDelegate::WeChatMoments,
-                                                    CountShareArticleDelegate::Weibo}));
+    EXPECT_EQ(counter->codes, (std::vector<int64_t>{OpenOAuthManager::CountQZone, OpenOAuthManager::CountWeChatMoments,
+                                                    OpenOAuthManager::CountWeibo}));
 }
 
 } // namespace

@@ -33,9 +33,7 @@ protected:
         return AppConfig::shared()->value("share_link_base") + "/s/31415/a/" + std::to_string(target);
     }
     // A goods screen over the root, as the goods pages are when they share.
-    void openGoodsScreen() {
-        appNav()->pushViewController(std::make_shared<kit::ui::ViewController>(), false);
-    }
+    void openGoodsScreen() { appNav()->pushViewController(std::make_shared<kit::ui::ViewController>(), false); }
 };
 
 TEST_F(GoodsShareTest, EachTargetIsHandedItsOwnMessageAndTheGoodsScreenCloses) {
@@ -79,7 +77,9 @@ TEST_F(GoodsShareTest, EachTargetIsHandedItsOwnMessageAndTheGoodsScreenCloses) {
              EXPECT_EQ(sent.news.previewImageURL, serverBase() + "/static/goods.jpg");
          }},
         {OpenOAuthManager::QQFriend, AppDelegate::QQPending,
-         [&] { EXPECT_EQ(qq()->sentMessages().back().target, kit::QQTarget::Friend); }},
+         [&] {
+             EXPECT_EQ(qq()->sentMessages().back().target, kit::QQTarget::Friend);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shareType);
@@ -90,7 +90,7 @@ TEST_F(GoodsShareTest, EachTargetIsHandedItsOwnMessageAndTheGoodsScreenCloses) {
         EXPECT_EQ(pendingApp(), c.pending);
         EXPECT_TRUE(manager()->forShare());
         EXPECT_EQ(manager()->shareGoods(), item);
-        EXPECT_EQ(manager()->description(), "夏装特卖");
+        EXPECT_EQ(manager()->shareDescription(), "夏装特卖");
         transition();
         EXPECT_EQ(appNav()->viewControllers().size(), 1u) << "the goods screen closed";
         ASSERT_TRUE(pictureArrived());
