@@ -1,9 +1,9 @@
 // A whole screen drawn as the phone would draw it (Chinese labels in the CJK face, pictures,
 // rounded corners, borders, a struck-through price and the night overlay on top) matches the
 // stored reference picture. ZORVA_UPDATE_REFERENCES=1 writes the reference anew; look at it first.
+#include "ReferencePicture.h"
 #include "headless/Host.h"
 
-#include "kit/base/Files.h"
 #include "kit/ui/ApplicationDelegate.h"
 #include "kit/ui/AttributedString.h"
 #include "kit/ui/Canvas.h"
@@ -13,11 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-
 using namespace kit::ui;
+using testing_support::channelDifference;
 
 namespace {
 
@@ -97,21 +94,6 @@ public:
     std::shared_ptr<Window> window;
 };
 
-std::filesystem::path referenceFile() {
-    if (const char* source = std::getenv("ZORVA_SOURCE_DIR")) {
-        return std::filesystem::path(source) / "tests/kit/ui/reference/night-screen.png";
-    }
-    return std::filesystem::path(__FILE__).parent_path() / "reference/night-screen.png";
-}
-
-int channelDifference(const Color& a, const Color& b) {
-    auto channel = [](double x, double y) {
-        return static_cast<int>(std::lround(std::fabs(x - y) * 255));
-    };
-    return std::max({channel(a.red * a.alpha, b.red * b.alpha), channel(a.green * a.alpha, b.green * b.alpha),
-                     channel(a.blue * a.alpha, b.blue * b.alpha), channel(a.alpha, b.alpha)});
-}
-
 TEST(ReferenceScreenTest, ANightScreenWithChineseTextPicturesAndCornersMatchesTheReference) {
     headless::Host host([] { return std::make_shared<SceneDelegate>(); });
     host.launch();
@@ -128,32 +110,9 @@ TEST(ReferenceScreenTest, ANightScreenWithChineseTextPicturesAndCornersMatchesTh
     EXPECT_LE(channelDifference(screen->pixel(42, 642), Color::fromRGB(120, 120, 120)), 2)
         << "the round avatar's corner is cut away";
 
-    auto file = referenceFile();
-    if (const char* update = std::getenv("ZORVA_UPDATE_REFERENCES"); update && std::string(update) == "1") {
-        auto png = screen->pngData();
-        ASSERT_TRUE(png);
-        std::filesystem::create_directories(file.parent_path());
-        ASSERT_TRUE(kit::writeFileAtomically(file, *png));
-        GTEST_SKIP() << "wrote " << file;
-    }
-    ImagePtr reference = Image::fromFile(file);
-    ASSERT_TRUE(reference) << "no reference at " << file << "; run once with ZORVA_UPDATE_REFERENCES=1";
-    ASSERT_EQ(reference->pixelWidth(), screen->pixelWidth());
-    ASSERT_EQ(reference->pixelHeight(), screen->pixelHeight());
-
     // Font versions move anti-aliased edges a little; the picture itself must stay the same.
-    long differing = 0;
-    double total = 0;
-    for (int y = 0; y < screen->pixelHeight(); ++y) {
-        for (int x = 0; x < screen->pixelWidth(); ++x) {
-            int difference = channelDifference(screen->pixel(x, y), reference->pixel(x, y));
-            total += difference;
-            differing += difference > 32 ? 1 : 0;
-        }
-    }
-    double pixels = 640.0 * 1136.0;
-    EXPECT_LT(differing / pixels, 0.005) << differing << " pixels differ";
-    EXPECT_LT(total / pixels, 1.0) << "mean difference per pixel";
+    EXPECT_TRUE(testing_support::matchesReference(
+        screen, testing_support::referencePath("tests/kit/ui/reference/night-screen.png", __FILE__)));
 }
 
 } // namespace
