@@ -2,6 +2,7 @@
 
 #include "CollectGoodsView.h"
 #include "MMDateManager.h"
+#include "TagSetView.h"
 
 #include "net/state/MMNetworkNotifcator.h"
 #include "net/state/MMUserInfoManager.h"
@@ -118,6 +119,10 @@ void GoodsCell::initUI() {
     m_dingImage = Button::make(ButtonType::Custom, {width - 55, height - 25, 13, 13});
     m_dingImage->setAutoresizingMask(corner);
     contentView()->addSubview(m_dingImage);
+
+    m_tagSetView = std::make_shared<TagSetView>();
+    m_tagSetView->setSelectTag([this](const std::shared_ptr<TagModel>& tag) { selecTagModel(tag); });
+    contentView()->addSubview(m_tagSetView);
 }
 
 void GoodsCell::buildCollectView() {
@@ -175,6 +180,7 @@ void GoodsCell::setGoods(std::shared_ptr<GoodsModel> goods, int64_t cellMode) {
     }
     m_logoLoad =
         UIImageView_WebCache::setImageWithURL(m_shopImgView, item.shopModel ? item.shopModel->tinyLogo : "", nullptr);
+    m_tagSetView->setTagArray(item.tagArray);
     m_gNameLabel->setText("    " + item.title);
 
     m_saleCntLabel->setText("已售" + Utils::stringFromInteger(item.saleCount) + "件");
@@ -436,6 +442,8 @@ void GoodsCell::initColorWithStatus(bool night) {
         bundlePicture(night ? "collect_background_night.png" : "collect_background.png"));
     m_collectView->setTitleColorForNight(night);
 }
+
+void GoodsCell::selecTagModel(const std::shared_ptr<TagModel>&) {}
 
 // The overlay
 

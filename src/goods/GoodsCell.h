@@ -32,6 +32,8 @@
 class CollectGoodsView;
 class GoodsModel;
 class MMHTTPRequest;
+class TagModel;
+class TagSetView;
 
 namespace kit {
 class ImageLoad;
@@ -109,6 +111,8 @@ public:
     void goodsCollectChange(const std::string& actionPath);
     void refreshLikeState();
     void postCollectChange();
+    // A tag of the tag row was tapped: its goods feed opens.
+    void selecTagModel(const std::shared_ptr<TagModel>& tag);
     // Run after each fill and each watch change; templates that show the watch state use it.
     virtual void setGRightBtnState() {}
 
@@ -149,9 +153,14 @@ public:
     // Null once the badge has been taken away for good.
     const std::shared_ptr<kit::ui::ImageView>& tagTodayImgView() const { return m_tagTodayImgView; }
     const std::shared_ptr<CollectGoodsView>& collectView() const { return m_collectView; }
+    const std::shared_ptr<TagSetView>& tagSetView() const { return m_tagSetView; }
+    // The free-shipping mark of the templates that show one (null in the others).
+    const std::shared_ptr<kit::ui::ImageView>& shipImage() const { return m_shipImage; }
 
 protected:
     static double now();
+
+    std::shared_ptr<kit::ui::ImageView> m_shipImage;
 
 private:
     struct WatchRequest {
@@ -196,6 +205,7 @@ private:
     std::shared_ptr<kit::ui::ImageView> m_tagNewImgView;
     std::shared_ptr<kit::ui::ImageView> m_tagTodayImgView;
     std::shared_ptr<CollectGoodsView> m_collectView;
+    std::shared_ptr<TagSetView> m_tagSetView;
     std::shared_ptr<kit::ImageLoad> m_pictureLoad;
     std::shared_ptr<kit::ImageLoad> m_logoLoad;
     std::vector<WatchRequest> m_watchRequests;
