@@ -120,6 +120,18 @@ MMHTTPRequest::postWithBaseURLString(std::string_view base, std::optional<std::s
     return request;
 }
 
+std::shared_ptr<MMHTTPRequest> MMHTTPRequest::postFormWithBaseURLString(std::string_view base, const Pairs& pairs,
+                                                                        Delegate delegate) {
+    auto request = postWithBaseURLString(base, std::nullopt, std::move(delegate));
+    for (const auto& [key, value] : pairs) {
+        if (!value.empty()) {
+            request->m_dictForm[key] = value;
+        }
+    }
+    request->setHTTPBody(formBody(pairs));
+    return request;
+}
+
 std::shared_ptr<MMHTTPRequest> MMHTTPRequest::requestWithURL(std::string url, Delegate delegate) {
     auto request = std::make_shared<MMHTTPRequest>(Private{}, "GET", std::move(delegate));
     request->m_url = std::move(url);

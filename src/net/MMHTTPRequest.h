@@ -29,6 +29,10 @@ public:
     // POST to the base; the form's pairs are only signed (the owner sets the body).
     static std::shared_ptr<MMHTTPRequest>
     postWithBaseURLString(std::string_view base, std::optional<std::string_view> form, Delegate delegate);
+    // POST of a form to the base: the pairs are signed as they are (a value holding "_a" or "/"
+    // is signed as the server reads it from the body) and sent as the form body.
+    static std::shared_ptr<MMHTTPRequest> postFormWithBaseURLString(std::string_view base, const Pairs& pairs,
+                                                                    Delegate delegate);
     // A ready URL, taken as it is; nothing is signed but the time and the user.
     static std::shared_ptr<MMHTTPRequest> requestWithURL(std::string url, Delegate delegate);
     static std::shared_ptr<MMHTTPRequest> initWithURL(std::string url, Delegate delegate);

@@ -120,14 +120,15 @@ void MMUserInfoManager::writeScore(int64_t score) {
 std::shared_ptr<MMHTTPRequest> MMUserInfoManager::makeRequest(bool post, const std::string& path,
                                                               const MMHTTPRequest::Pairs& pairs, int64_t tag) {
     std::string base = AppConfig::shared()->apiRoot() + path;
-    std::optional<std::string> form;
-    if (!pairs.empty()) {
-        form = MMHTTPRequest::pathForm(pairs);
-    }
-    auto request = post ? MMHTTPRequest::postWithBaseURLString(base, form, weak_from_this())
-                        : MMHTTPRequest::getWithBaseURLString(base, form, weak_from_this());
+    std::shared_ptr<MMHTTPRequest> request;
     if (post) {
-        request->setHTTPBody(MMHTTPRequest::formBody(pairs));
+        request = MMHTTPRequest::postFormWithBaseURLString(base, pairs, weak_from_this());
+    } else {
+        std::optional<std::string> form;
+        if (!pairs.empty()) {
+            form = MMHTTPRequest::pathForm(pairs);
+        }
+        request = MMHTTPRequest::getWithBaseURLString(base, form, weak_from_this());
     }
     request->setTag(tag);
     return request;
@@ -157,20 +158,16 @@ void MMUserInfoManager::loginWithOpenIDOAuthType(const std::string& type, const 
     if (!m_isFirst) {
         post("ZorvaLogin", int64_t(0));
     }
-    MMHTTPRequest::Pairs pairs = {{"type", type},
-                                  {"thirdparty_id", uid},
-                                  {"token", token},
-                                  {"device_id", Utils::getUUID().value_or("")},
-                                  {"app_id", "1"},
-                                  {"device_type", "2"}};
+    MMHTTPRequest::Pairs pairs = {{"type", type},   {"thirdparty_id", uid},
+                                  {"token", token}, {"device_id", Utils::getUUID().value_or("")},
+                                  {"app_id", "1"},  {"device_type", "2"}};
     if (usernick) {
         pairs.emplace_back("user_name", *usernick);
     }
     sendLogin("User/ThirdPartyLogin", pairs, OutsideLoginTag);
 }
 
-void MMUserInfoManager::postUserInfoWithUname(const std::string& uname, const std::string& intro,
-                                              const std::string&) {
+void MMUserInfoManager::postUserInfoWithUname(const std::string& uname, const std::string& intro, const std::string&) {
     sendLogin("User/updateUserInfo", {{"user_name", uname}, {"intro", intro}}, ProfileTag);
 }
 
@@ -274,8 +271,11 @@ void MMUserInfoManager::loginEnd() {
         post("firstLogin");
     } else {
         post("OpenUserInfo", true);
+        // The login screen goes once the user is in, whoever opened it; another screen on top
+        // (the user went on from the login screen) stays.
         auto nav = appNavigation();
-        if (m_proLogin == PopupOrigin && nav && nav->viewControllers().size() > 1) {
+        if (nav && nav->viewControllers().size() > 1 &&
+            std::dynamic_pointer_cast<LoginViewController>(nav->topViewController())) {
             nav->popViewController(true);
         }
     }
@@ -327,7 +327,8 @@ bool MMUserInfoManager::showLoginAlertWithCreDict(bool credit, const std::string
         message = credit ? "这个功能需要登录才能使用！\n登录会有积分送哦" : "这个功能需要登录才能使用哦";
     }
     dismissLoginAlert();
-    m_lav = LoginAlertView::initWithFrameMessageDing(kit::ui::Screen::current().bounds(), message, !defaultString.empty());
+    m_lav =
+        LoginAlertView::initWithFrameMessageDing(kit::ui::Screen::current().bounds(), message, !defaultString.empty());
     m_lav->setDelegate(weak_from_this());
     if (auto window = kit::ui::Window::keyWindow()) {
         window->addSubview(m_lav);
@@ -362,8 +363,7 @@ bool MMUserInfoManager::showBindingWithTel(bool signIn) {
     }
     std::string message = signIn ? "为了你的积分安全，签到前需要先绑定手机号码哦~"
                                  : "为了你的积分安全，积分兑换礼品前需要先绑定手机号码哦~";
-    auto alert =
-        MMCustomAlertView::initWithTitle("", message, "残忍拒绝", "去绑定", "alert_small_knave_7.png", {0, 0});
+    auto alert = MMCustomAlertView::initWithTitle("", message, "残忍拒绝", "去绑定", "alert_small_knave_7.png", {0, 0});
     alert->setDelegate(weak_from_this());
     alert->show();
     return true;
