@@ -102,7 +102,7 @@ bool Utils::isValidateEmail(std::string_view text) {
 }
 
 std::optional<std::string> Utils::isValidatePassword(std::string_view password) {
-    if (password.find_first_of(" \t") != std::string_view::npos) {
+    if (kit::containsBlank(password)) {
         return "密码中有空格";
     }
     size_t length = kit::utf16Length(password);

@@ -76,6 +76,8 @@ TEST(UtilsValidators, PasswordMessagesInOrderOfTheChecks) {
         {"abc def", "密码中有空格"},
         {"abc\tdefgh", "密码中有空格"},
         {"a b", "密码中有空格"},
+        {"密码\u3000密码密码", "密码中有空格"}, // the Chinese keyboard's full-width space
+        {"abc\u00a0defgh", "密码中有空格"},
         {"密码密码密码", std::nullopt}, // six characters, not eighteen bytes
         {"abc\ndef", std::nullopt},
     };

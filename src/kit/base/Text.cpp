@@ -205,6 +205,11 @@ std::string trimWhitespaceAndNewlines(std::string_view text) {
     return trimWhere(text, [](char32_t c) { return isBlank(c) || isLineBreak(c); });
 }
 
+bool containsBlank(std::string_view text) {
+    std::vector<CodePoint> points = decode(text);
+    return std::any_of(points.begin(), points.end(), [](const CodePoint& p) { return isBlank(p.value); });
+}
+
 std::vector<std::string> composedCharacters(std::string_view text) {
     std::vector<std::string> characters;
     std::vector<CodePoint> points = decode(text);

@@ -36,6 +36,8 @@ std::string utf16ReplaceRange(std::string_view text, size_t location, size_t len
 std::string trimWhitespace(std::string_view text);
 // Removes blanks and line breaks (LF, VT, FF, CR, U+0085, U+2028, U+2029) from both ends.
 std::string trimWhitespaceAndNewlines(std::string_view text);
+// Whether any character is one of the blanks trimWhitespace removes.
+bool containsBlank(std::string_view text);
 
 // The text cut into what a reader sees as one character: a base code point with its combining
 // marks, variation selectors, skin-tone modifiers and emoji tags, ZWJ-joined sequences, a pair of
