@@ -39,6 +39,8 @@ public:
 
     static std::shared_ptr<OpenOAuthManager> sharedManager();
     ~OpenOAuthManager() override;
+    void weiboLoginActionForShare(bool forShare) { m_forShare = forShare; }
+    void qqLoginActionForShare(bool forShare) { m_forShare = forShare; }
 
     // The app handed over to an outside app for a share and waits for its answer.
     bool forShare() const { return m_forShare; }
