@@ -1,20 +1,27 @@
 #include "LoginViewController.h"
 
+#include "AccountForm.h"
 #include "AppDelegate.h"
+#include "FindPwdViewController.h"
 #include "MMUserInfoManager.h"
+#include "OpenOAuthManager.h"
 #include "StatUtils.h"
 #include "Utils.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Text.h"
-#include "kit/ui/AlertView.h"
-#include "kit/ui/Button.h"
-#include "kit/ui/TextField.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
 
 using kit::ui::Color;
 using kit::ui::Rect;
 
 namespace {
+
+// The user manager's numbers in "ZorvaLogin".
+constexpr int64_t OutsideLoginStarted = 0;
+constexpr int64_t OutsideLoginSucceeded = 1;
+constexpr int64_t LoginNotReached = 3;
 
 std::shared_ptr<kit::ui::TextField> makeField(const Rect& frame, const std::string& placeholder) {
     auto field = std::make_shared<kit::ui::TextField>(frame);
@@ -26,13 +33,38 @@ std::shared_ptr<kit::ui::TextField> makeField(const Rect& frame, const std::stri
     return field;
 }
 
+std::shared_ptr<kit::ui::Button> textButton(const Rect& frame, const std::string& title, const Color& colour,
+                                            std::function<void()> action) {
+    auto button = kit::ui::Button::make(kit::ui::ButtonType::Custom, frame);
+    button->setBackgroundColor(Color::clear());
+    button->setTitle(title);
+    button->setTitleColor(colour);
+    button->titleLabel()->setFont(kit::ui::Font::system(14));
+    button->addTarget(kit::ui::ControlEvent::TouchUpInside,
+                      [action = std::move(action)](kit::ui::Control&) { action(); });
+    return button;
+}
+
+void pushPhoneStep(const std::string& title, int64_t codeType) {
+    auto delegate = AppDelegate::current();
+    if (!delegate || !delegate->nav()) {
+        return;
+    }
+    auto step = std::make_shared<FindPwdViewController>();
+    step->setTitleString(title);
+    step->setCodetype(codeType);
+    delegate->nav()->pushViewController(step, true);
+}
+
 } // namespace
 
 void LoginViewController::viewDidLoad() {
+    MMViewController::viewDidLoad();
     view()->setBackgroundColor(Color::fromRGB(232, 232, 232));
-    setEdgesForExtendedLayout(kit::ui::RectEdge::None);
-    std::weak_ptr<LoginViewController> weak =
-        std::static_pointer_cast<LoginViewController>(shared_from_this());
+    if (Utils::getNightModeStatus()) {
+        view()->addSubview(Utils::nightModeImageViewWithFrame(view()->bounds()));
+    }
+    auto weak = weakSelf<LoginViewController>();
     m_loginObserver = kit::AppContext::current().notifications().addObserver(
         "ZorvaLogin", [weak](const kit::Notification& notification) {
             if (auto screen = weak.lock()) {
@@ -41,7 +73,8 @@ void LoginViewController::viewDidLoad() {
         });
 }
 
-void LoginViewController::viewWillAppear(bool) {
+void LoginViewController::viewWillAppear(bool animated) {
+    MMViewController::viewWillAppear(animated);
     if (m_unameTF && !m_userName.empty()) {
         m_unameTF->setText(m_userName);
         m_unameTF->resignFirstResponder();
@@ -51,34 +84,64 @@ void LoginViewController::viewWillAppear(bool) {
     }
 }
 
+void LoginViewController::navLeftButtonAction() {
+    if (m_cpl == 0) {
+        kit::AppContext::current().notifications().post("MineViewStatPV");
+    }
+    MMViewController::navLeftButtonAction();
+}
+
 void LoginViewController::setType(int64_t type) {
-    initUI();
+    // One form for the life of the screen: a later call (the phone registration coming back)
+    // asks for an empty form, not for a second one over the first.
+    if (m_unameTF) {
+        m_unameTF->setText("");
+        m_psdTF->setText("");
+    } else {
+        initUI();
+    }
     m_type = type;
     setTitle("用户登录");
 }
 
 void LoginViewController::initUI() {
     double width = view()->bounds().size.width;
+    auto weak = weakSelf<LoginViewController>();
+    std::weak_ptr<kit::ui::TextFieldDelegate> fieldDelegate = sharedSelf<LoginViewController>();
+
     auto panel = std::make_shared<kit::ui::View>(Rect{0, 0, width, 130});
     panel->setBackgroundColor(Color::white());
     view()->addSubview(panel);
     m_unameTF = makeField({20, 15, width - 40, 40}, "请输入邮箱/手机号");
+    m_unameTF->setDelegate(fieldDelegate);
     panel->addSubview(m_unameTF);
     m_psdTF = makeField({20, 70, width - 40, 40}, "密码");
     m_psdTF->setSecureTextEntry(true);
+    m_psdTF->setDelegate(fieldDelegate);
     panel->addSubview(m_psdTF);
 
-    auto loginButton = kit::ui::Button::make(kit::ui::ButtonType::Custom, {20, 140, width - 40, 44});
-    loginButton->setBackgroundColor(Color::fromRGB(228, 44, 49));
-    loginButton->setTitle("登录");
-    std::weak_ptr<LoginViewController> weak =
-        std::static_pointer_cast<LoginViewController>(shared_from_this());
-    loginButton->addTarget(kit::ui::ControlEvent::TouchUpInside, [weak](kit::ui::Control&) {
-        if (auto screen = weak.lock()) {
-            screen->login();
-        }
-    });
-    view()->addSubview(loginButton);
+    view()->addSubview(account_form::brandButton({20, 140, width - 40, 44}, "登录",
+                                                 account_form::onScreen(weak, &LoginViewController::login)));
+    view()->addSubview(textButton({10, 189, 100, 36}, "注册新账号", Color::fromRGB(228, 44, 49),
+                                  account_form::onScreen(weak, &LoginViewController::registAction)));
+    view()->addSubview(textButton({width - 100, 189, 90, 36}, "忘记密码?", Color::black(),
+                                  account_form::onScreen(weak, &LoginViewController::retrievePwdAction)));
+
+    auto label = std::make_shared<kit::ui::Label>(Rect{0, 265, width, 20});
+    label->setFont(kit::ui::Font::system(15));
+    label->setTextAlignment(kit::ui::TextAlignment::Center);
+    label->setText("通过第三方账号登录");
+    panel->addSubview(label); // the panel does not clip: the label shows below it
+    buildOutsideLogins(width);
+}
+
+void LoginViewController::buildOutsideLogins(double width) {
+    auto weak = weakSelf<LoginViewController>();
+    view()->addSubview(account_form::pictureButton({width / 2 - 90, 320, 60, 60}, "m_QQ.png", "m_QQ_h.png",
+                                                   account_form::onScreen(weak, &LoginViewController::qqLoginAction)));
+    view()->addSubview(
+        account_form::pictureButton({width / 2 + 30, 320, 60, 60}, "m_weibo.png", "m_weibo_h.png",
+                                    account_form::onScreen(weak, &LoginViewController::weiboLoginAction)));
 }
 
 void LoginViewController::login() {
@@ -97,6 +160,7 @@ void LoginViewController::login() {
         showAlertWithMessage(*problem);
         return;
     }
+    showUpload();
     creditExchangeLogin();
     if (auto delegate = AppDelegate::current()) {
         delegate->OOType = email ? AppDelegate::EmailLoginPending : AppDelegate::MobileLoginPending;
@@ -107,26 +171,92 @@ void LoginViewController::login() {
     } else {
         manager->zorvaLoginWithTel(name, password, false);
     }
-    m_unameTF->resignFirstResponder();
-    m_psdTF->resignFirstResponder();
+    endEditing();
+}
+
+void LoginViewController::registAction() {
+    pushPhoneStep("注册", FindPwdViewController::RegisterCode);
+}
+
+void LoginViewController::retrievePwdAction() {
+    pushPhoneStep("请输入手机号码", FindPwdViewController::ResetCode);
+}
+
+// The caches stay: clearing them before the authorisation would lose the follow list and the
+// archives even when the user then cancels the outside login.
+void LoginViewController::qqLoginAction() {
+    creditExchangeLogin();
+    OpenOAuthManager::sharedManager()->qqLoginActionForShare(false);
+}
+
+void LoginViewController::weiboLoginAction() {
+    creditExchangeLogin();
+    OpenOAuthManager::sharedManager()->weiboLoginActionForShare(false);
 }
 
 void LoginViewController::creditExchangeLogin() {
-    if (m_cpl != -1) {
+    if (m_cpl != NoOrigin) {
         kit::AppContext::current().notifications().post("UserNeedLogin", m_cpl);
     }
 }
 
 void LoginViewController::zorvaLogin(const kit::Notification& notification) {
-    if (notification.objectAs<int64_t>()) {
-        return; // a step of an outside login, or no reply: the wait and the tip say it
+    view()->setUserInteractionEnabled(true);
+    if (const int64_t* number = notification.objectAs<int64_t>()) {
+        if (*number == OutsideLoginStarted) {
+            showUpload();
+        } else if (*number == OutsideLoginSucceeded) {
+            hideUploadWithTitle("登录成功", 1);
+        } else if (*number == LoginNotReached) {
+            hideUploadWithTitle("网络不给力", 2);
+        }
+        return;
     }
-    const std::string* message = notification.objectAs<std::string>();
-    showAlertWithMessage(message && !message->empty() ? *message : "登录失败");
+    if (notification.objectAs<int>() || notification.objectAs<bool>() || notification.objectAs<double>()) {
+        return;
+    }
+    const std::string* text = notification.objectAs<std::string>();
+    std::string message = text && !text->empty() ? *text : "登录失败";
+    hideUploadWithTitle(message, 2);
+    showAlertWithMessage(message);
+}
+
+void LoginViewController::showUpload() {
+    account_form::showWaitBox(*view(), m_uploadWaitView, "登录中...");
+}
+
+void LoginViewController::hideUploadWithTitle(const std::string& title, int64_t state) {
+    account_form::hideWaitBox(m_uploadWaitView, title, state);
 }
 
 void LoginViewController::showAlertWithMessage(const std::string& message) {
-    std::string shown = message == "sign is wrong" ? "密码错误" : message;
-    auto alert = std::make_shared<kit::ui::AlertView>("提示", shown, std::weak_ptr<kit::ui::AlertViewDelegate>(), "确定");
-    alert->show();
+    account_form::showAlert(message == "sign is wrong" ? "密码错误" : message, "确定");
+}
+
+void LoginViewController::setTel(const std::string& tel) {
+    fillName(tel);
+}
+
+void LoginViewController::setEmail(const std::string& email) {
+    fillName(email);
+}
+
+void LoginViewController::fillName(const std::string& name) {
+    if (!m_unameTF) {
+        initUI();
+    }
+    m_unameTF->setText(name);
+    m_psdTF->setText("");
+}
+
+void LoginViewController::touchesBegan(const kit::ui::Touches& touches) {
+    endEditing();
+    MMViewController::touchesBegan(touches);
+}
+
+void LoginViewController::endEditing() {
+    if (m_unameTF) {
+        m_unameTF->resignFirstResponder();
+        m_psdTF->resignFirstResponder();
+    }
 }

@@ -1,46 +1,82 @@
 #pragma once
-// The account login screen: a mobile number or an e-mail address and a password. It checks the
+// The account login screen: a mobile number or an e-mail address and a password, the QQ and
+// Weibo logins, and the ways to the phone registration and the password reset. It checks the
 // form, tells the user manager where the login was asked for ("UserNeedLogin" with `cpl`) and
 // hands the login to it; the outcome comes back through "ZorvaLogin", and on success the user
-// manager moves the navigation.
+// manager takes the screen off the stack. Every screen that needs a logged-in user opens it.
+
+#include "MMViewController.h"
+#include "MobileRegistDelegate.h"
+#include "RegistDelegate.h"
 
 #include "kit/base/NotificationCenter.h"
-#include "kit/ui/ViewController.h"
+#include "kit/ui/TextField.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-namespace kit::ui {
-class TextField;
-}
+class UploadWaitView;
 
-class LoginViewController : public kit::ui::ViewController {
+class LoginViewController : public MMViewController,
+                            public kit::ui::TextFieldDelegate,
+                            public MobileRegistDelegate,
+                            public RegistDelegate {
 public:
+    // Where a login may be asked for: -1 hands nothing to the user manager.
+    static constexpr int64_t NoOrigin = -1;
+
+    // Where the login was asked for, handed over with "UserNeedLogin" before each login.
     void setCpl(int64_t cpl) { m_cpl = cpl; }
     int64_t cpl() const { return m_cpl; }
-    // Lays a fresh form and titles the screen "用户登录"; call it before the screen shows.
+    // Builds the form the first time and empties it on every later call, stores the login kind
+    // (0 ordinary, 1 micro-business, 2 asked for by a micro-business page; the screen is the same
+    // for each) and titles the screen "用户登录". Call it before the screen shows.
     void setType(int64_t type);
     int64_t type() const { return m_type; }
+    // A name the name field shows when the screen comes into view.
     void setUserName(std::string userName) { m_userName = std::move(userName); }
     const std::string& userName() const { return m_userName; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // The back button: the Mine page counts its page view again when it opened this screen.
+    void navLeftButtonAction() override;
 
-    // The "登录" button.
+    // The buttons.
     void login();
+    void registAction();
+    void retrievePwdAction();
+    void qqLoginAction();
+    void weiboLoginAction();
+
+    // The system alert "提示" with the message; the server's "sign is wrong" reads "密码错误".
     void showAlertWithMessage(const std::string& message);
+
+    // A number or an address just registered: it fills the name field, the password starts empty.
+    void setTel(const std::string& tel) override;
+    void setEmail(const std::string& email) override;
+
+    // A tap beside the fields puts the keyboard away.
+    void touchesBegan(const kit::ui::Touches& touches) override;
+
+    const std::shared_ptr<UploadWaitView>& uploadWaitView() const { return m_uploadWaitView; }
 
 private:
     void initUI();
+    void buildOutsideLogins(double width);
     void creditExchangeLogin();
     void zorvaLogin(const kit::Notification& notification);
+    void showUpload();
+    void hideUploadWithTitle(const std::string& title, int64_t state);
+    void fillName(const std::string& name);
+    void endEditing();
 
     int64_t m_cpl = 0;
     int64_t m_type = 0;
     std::string m_userName;
     std::shared_ptr<kit::ui::TextField> m_unameTF;
     std::shared_ptr<kit::ui::TextField> m_psdTF;
+    std::shared_ptr<UploadWaitView> m_uploadWaitView;
     kit::ObserverToken m_loginObserver;
 };

@@ -61,10 +61,13 @@ struct Accounts {
     Reply mobileLogin(const ReceivedRequest& received) { return ownLogin(received, "mobile_number"); }
     Reply ownLogin(const ReceivedRequest& received, const char* nameKey);
     Reply outsideLogin(const ReceivedRequest& received);
+    Reply emailRegister(const ReceivedRequest& received);
     Reply userInfo(const ReceivedRequest& received);
     Reply updateUserInfo(const ReceivedRequest& received);
     Reply taskList(const ReceivedRequest& received);
     Reply doTask(const ReceivedRequest& received);
+    // A new account with the next uid, signed by a digest of `signSeed`.
+    nlohmann::json& addAccount(const std::string& name, const std::string& signSeed);
     // The account whose sign the request carries, or nullptr.
     nlohmann::json* signedUser(const ReceivedRequest& received);
     static nlohmann::json publicRecord(const nlohmann::json& account);
@@ -127,21 +130,42 @@ Reply Accounts::outsideLogin(const ReceivedRequest& received) {
             return success(publicRecord(account));
         }
     }
-    int64_t uid = nextUid++;
     std::string nick = pairOr(received, "user_name");
-    nlohmann::json account = {{"uid", uid},
-                              {"thirdparty", key},
-                              {"user_name", nick.empty() ? "露米用户" + std::to_string(uid) : nick},
-                              {"user_sign", kit::sha1Hex("outside:" + key)},
-                              {"email", ""},
-                              {"mobile_number", ""},
-                              {"avatar", ""},
-                              {"intro", ""},
-                              {"score", 0},
-                              {"is_weishang", 0},
-                              {"weishang_info", nullptr}};
-    accounts.push_back(account);
+    nlohmann::json& account = addAccount(nick.empty() ? "露米用户" + std::to_string(nextUid) : nick, "outside:" + key);
+    account["thirdparty"] = key;
     return success(publicRecord(account));
+}
+
+Reply Accounts::emailRegister(const ReceivedRequest& received) {
+    std::string email = pairOr(received, "email");
+    std::string password = pairOr(received, "password");
+    if (email.empty() || password.empty()) {
+        return refused(RefusedErrno, "请输入邮箱和密码");
+    }
+    for (const auto& account : accounts) {
+        if (textOf(account, "email") == email) {
+            return refused(RefusedErrno, "该邮箱已注册");
+        }
+    }
+    std::string name = pairOr(received, "user_name");
+    nlohmann::json& account = addAccount(name.empty() ? email : name, "email:" + email);
+    account["email"] = email;
+    account["password"] = password;
+    return success(publicRecord(account));
+}
+
+nlohmann::json& Accounts::addAccount(const std::string& name, const std::string& signSeed) {
+    accounts.push_back({{"uid", nextUid++},
+                        {"user_name", name},
+                        {"user_sign", kit::sha1Hex(signSeed)},
+                        {"email", ""},
+                        {"mobile_number", ""},
+                        {"avatar", ""},
+                        {"intro", ""},
+                        {"score", 0},
+                        {"is_weishang", 0},
+                        {"weishang_info", nullptr}});
+    return accounts.back();
 }
 
 nlohmann::json* Accounts::signedUser(const ReceivedRequest& received) {
@@ -228,6 +252,7 @@ void addAccountRoutes(DevServer& server, const Options& options) {
     route("User/mobileLogin", &Accounts::mobileLogin);
     route("User/nativeLogin", &Accounts::emailLogin);
     route("User/ThirdPartyLogin", &Accounts::outsideLogin);
+    route("User/nativeRegister", &Accounts::emailRegister);
     route("User/getUserInfo", &Accounts::userInfo);
     route("User/updateUserInfo", &Accounts::updateUserInfo);
     route("ScoreTask/getTaskList", &Accounts::taskList);

@@ -6,13 +6,12 @@
 #include "LoginAlertView.h"
 #include "LoginViewController.h"
 
-#include "ServerAppFixture.h"
+#include "account/LoginScreenTest.h"
 
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Settings.h"
 #include "kit/services/PushClient.h"
 #include "kit/ui/Button.h"
-#include "kit/ui/TextField.h"
 
 #include <nlohmann/json.hpp>
 
@@ -42,62 +41,8 @@ public:
     int collected = 0;
 };
 
-class MMUserInfoManagerTest : public net_tests::ServerAppFixture {
+class MMUserInfoManagerTest : public account_tests::LoginScreenTest {
 protected:
-    void SetUp() override {
-        ServerAppFixture::SetUp();
-        listen();
-    }
-    void listen() {
-        posts.clear();
-        m_observers.clear();
-        for (const char* name : {"ZorvaLogin", "GetData", "OpenUserInfo", "firstLogin", "uploadSuccess",
-                                 "GetUserTaskList", "doneSignTask"}) {
-            m_observers.push_back(host().context().notifications().addObserver(
-                name, [this, name](const kit::Notification& n) { posts.push_back(describe(name, n)); }));
-        }
-    }
-    static std::string describe(const std::string& name, const kit::Notification& n) {
-        if (const int64_t* number = n.objectAs<int64_t>()) {
-            return name + " " + std::to_string(*number);
-        }
-        if (const bool* flag = n.objectAs<bool>()) {
-            return name + (*flag ? " YES" : " NO");
-        }
-        if (const std::string* text = n.objectAs<std::string>()) {
-            return name + " " + *text;
-        }
-        return name;
-    }
-
-    std::shared_ptr<LoginViewController> openLoginScreen(int64_t cpl = 0) {
-        auto login = std::make_shared<LoginViewController>();
-        login->setCpl(cpl);
-        login->setType(0);
-        appNav()->pushViewController(login, true);
-        transition();
-        return login;
-    }
-    std::shared_ptr<kit::ui::TextField> field(const std::string& placeholder) const {
-        for (const auto& view : host().findAll([](const kit::ui::View& v) { return v.className() == "TextField"; })) {
-            auto textField = std::dynamic_pointer_cast<kit::ui::TextField>(view);
-            if (textField && textField->placeholder() == placeholder) {
-                return textField;
-            }
-        }
-        return nullptr;
-    }
-    // Types the account and the password into the login screen and taps "登录".
-    void logIn(const std::string& name, const std::string& password) {
-        ASSERT_TRUE(host().tap(field("请输入邮箱/手机号")));
-        ASSERT_TRUE(host().type(name));
-        ASSERT_TRUE(host().tap(field("密码")));
-        ASSERT_TRUE(host().type(password));
-        ASSERT_TRUE(host().tapText("登录"));
-    }
-    bool waitForPost(const std::string& post) {
-        return waitUntil([&] { return std::find(posts.begin(), posts.end(), post) != posts.end(); });
-    }
     std::optional<kit::Value> storedUser() const { return MMUserInfoManager::sharedPaser()->curUserInfo(); }
     void serverAnswersLogins(int status, const std::string& body, const char* type = "text/html") {
         devserver::Reply reply;
@@ -106,9 +51,6 @@ protected:
         reply.contentType = type;
         setReply(LoginRoute, reply);
     }
-
-    std::vector<std::string> posts;
-    std::vector<kit::ObserverToken> m_observers;
 };
 
 TEST_F(MMUserInfoManagerTest, LoginsByEmailAndMobileStoreTheUserWhoseSignTheNextRequestsCarry) {
@@ -129,7 +71,7 @@ TEST_F(MMUserInfoManagerTest, LoginsByEmailAndMobileStoreTheUserWhoseSignTheNext
         openLoginScreen();
         logIn(c.account, c.password);
         ASSERT_TRUE(waitForPost("OpenUserInfo YES"));
-        EXPECT_EQ(posts, (std::vector<std::string>{"GetData", "OpenUserInfo YES"}));
+        EXPECT_EQ(posts, (std::vector<std::string>{"UserNeedLogin 0", "GetData", "OpenUserInfo YES"}));
 
         auto sent = received(c.path);
         ASSERT_FALSE(sent.empty());
@@ -207,7 +149,7 @@ TEST_F(MMUserInfoManagerTest, ATransportFailureAndAReplyThatIsNotJsonAreFailures
     stopServer();
     ASSERT_TRUE(host().tapText("登录"));
     ASSERT_TRUE(waitForPost("uploadSuccess"));
-    EXPECT_EQ(posts, (std::vector<std::string>{"ZorvaLogin 3", "uploadSuccess"}));
+    EXPECT_EQ(posts, (std::vector<std::string>{"UserNeedLogin 0", "ZorvaLogin 3", "uploadSuccess"}));
     host().advance(0.6);
     EXPECT_TRUE(host().isShowing("当前处于无网络连接，请检查网络设置"));
     EXPECT_FALSE(storedUser());

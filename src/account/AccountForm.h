@@ -1,0 +1,47 @@
+#pragma once
+// The pieces the own-account forms share: the brand-red action button, a button that starts an
+// outside login with its normal and pressed picture, the wait box over the form while a request
+// runs (the form refuses touches meanwhile) and the "提示" alert of a form check or a reply.
+
+#include "kit/ui/Button.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class UploadWaitView;
+
+namespace kit::ui {
+class AlertViewDelegate;
+class View;
+} // namespace kit::ui
+
+namespace account_form {
+
+// A button's action: calls `member` on the screen while it is alive.
+template <class Screen, class Member> std::function<void()> onScreen(std::weak_ptr<Screen> weak, Member member) {
+    return [weak = std::move(weak), member] {
+        if (auto screen = weak.lock()) {
+            ((*screen).*member)();
+        }
+    };
+}
+
+std::shared_ptr<kit::ui::Button> brandButton(const kit::ui::Rect& frame, const std::string& title,
+                                             std::function<void()> action);
+// "m_QQ.png" with "m_QQ_h.png" while pressed, say.
+std::shared_ptr<kit::ui::Button> pictureButton(const kit::ui::Rect& frame, const std::string& picture,
+                                               const std::string& pressedPicture, std::function<void()> action);
+
+// Puts the box (made on first use, kept in `box`) over the middle of `view`, a little above
+// centre, with a spinner and `title`; the view refuses touches until the caller gives them back.
+void showWaitBox(kit::ui::View& view, std::shared_ptr<UploadWaitView>& box, const std::string& title);
+// Ends the box with `title` in `state` (1 done, 2 failed) and takes it away.
+void hideWaitBox(std::shared_ptr<UploadWaitView>& box, const std::string& title, int64_t state);
+
+// The system alert titled "提示" with the one button `button`.
+void showAlert(const std::string& message, const std::string& button,
+               std::weak_ptr<kit::ui::AlertViewDelegate> delegate = {});
+
+} // namespace account_form
