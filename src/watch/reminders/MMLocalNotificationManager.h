@@ -1,0 +1,65 @@
+#pragma once
+// Schedules and cancels the app's local notifications: above all the sale-start reminder of a goods
+// item, which fires five minutes before the sale and is mirrored by one row of the reminder table
+// (the goods cells, the reminder strips and the reminder list ask the table whether a reminder is
+// set); besides that it cancels the credit-task and activity reminders that other screens switch
+// off and answers the sale-slot alarm questions. No instances: every operation is a class method.
+
+#include "kit/base/Value.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class GoodsModel;
+class NoticeModel;
+
+class MMLocalNotificationManager {
+public:
+    // A goods reminder fires this long before the sale starts.
+    static constexpr double ReminderLead = 300;
+    static constexpr const char* TooLateToast = "设置失败，抢购即将开始";
+    static constexpr const char* AlertPrefix = "【开抢】";
+    // Settings: the hours whose sale-slot alarm is on, and the cached credit balance.
+    static constexpr const char* LocationNotificationsSetting = "LocationNotifications";
+    static constexpr const char* UserScoreSetting = "UserScore";
+
+    MMLocalNotificationManager() = delete;
+
+    // Sets the goods' reminder for `publish_time` - 300 s and stores its row; NO, after a toast,
+    // when that moment has passed. A reminder the goods already has is replaced, never doubled.
+    static bool addNotifiOfGoods(const std::shared_ptr<GoodsModel>& goods);
+    // Schedules the reminder of a stored row again (the push switch turned back on). A row whose
+    // fire time has passed is dropped instead of being delivered late.
+    static bool addNotifiOfGoodsWithUserInfo(const kit::Value& row);
+    // Cancels every scheduled reminder of the goods and deletes its row, whether or not a
+    // notification was still scheduled (after the push switch was off, or once it fired).
+    static void removeNotifiOfGoods(const std::shared_ptr<GoodsModel>& goods);
+    // Registers the alert kinds: badge, sound and alert.
+    static void IOS8_registLocalNotification();
+
+    // Sale-slot alarms by hour (0-23) of "LocationNotifications".
+    static bool existLocalNotificationWithHour(int64_t hour);
+    static void removeLocalNotificationWithHour(int64_t hour);
+    // The sale-slot alarm schedules nothing.
+    static void addLocalNotificationWithNotice(const std::shared_ptr<NoticeModel>& notice);
+    // The daily sale announcement (payload "announceTitle" is its text); nothing without a date.
+    static void addLocalNotificationWithFireDate(std::optional<double> date, const kit::Value& userInfo);
+    // A one-time feed reminder at the date's whole second; nothing without a date.
+    static void addLocalNotificationWithDate(std::optional<double> date, int64_t feedID);
+
+    // Cancels the credit-task reminders (payload "task" true).
+    static void removeAttLocation();
+    static void addAttLocalNotification();
+    static void addAttLocalNotification1();
+    // Schedules nothing: only cancels the credit-task reminders, whatever it is given.
+    static void addActivityLocalNotification(double time, const std::string& alertBody);
+    // Cancels every notification whose payload value for `key` is true.
+    static void removeActivityLocation(const std::string& key);
+    static void addChannelLockLocalNotification();
+
+private:
+    static void cancelRemindersOfGoods(int64_t goodsID);
+    static void lowerUserScore();
+};
