@@ -1,19 +1,43 @@
 #include "CollectGoodsView.h"
 
 #include "GoodsCell.h"
+#include "NavUniPush.h"
+#include "TagListViewController.h"
 
 #include "BundlePicture.h"
 
+#include "net/AppConfig.h"
+#include "net/MMHTTPRequest.h"
 #include "store/GoodsModel.h"
+#include "store/MMDBManager.h"
+#include "widgets/Utils.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/base/Settings.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
 
 using namespace kit::ui;
 
 namespace {
 
 constexpr double IconSide = 17;
+constexpr const char* ReasonListPath = "Goods/getDislike/";
+constexpr const char* AddDislikePath = "Goods/addDislike";
+
+// The reason list is asked for by the first overlay that opens in a run of the app.
+struct DislikeReasonGuard {
+    bool asked = false;
+};
+
+kit::Settings& settings() {
+    return kit::AppContext::current().settings();
+}
+
+void postRemoveCollect() {
+    kit::AppContext::current().notifications().post(GoodsCell::RemoveCollectNotification);
+}
 
 Color titleColor(bool night) {
     return night ? Color::fromRGB(157, 157, 157) : Color::fromRGB(85, 85, 85);
@@ -43,10 +67,30 @@ void CollectGoodsView::buildRows() {
     m_relevantRec = makeTitle({32, 2 * a + 5, w - 32, a - 20}, "相关推荐", RelatedTag);
 
     // The rows belong to the overlay alone, so their actions never outlive it.
-    auto watch = [this](Control&) {
-        collect();
-    };
-    m_likeBtn->addTarget(ControlEvent::TouchUpInside, watch);
+    auto titleTapped = [this](Control& control) { btnClicked(static_cast<const Button&>(control)); };
+    m_likeBtn->addTarget(ControlEvent::TouchUpInside, titleTapped);
+    m_dislikeBtn->addTarget(ControlEvent::TouchUpInside, titleTapped);
+    m_relevantRec->addTarget(ControlEvent::TouchUpInside, [this](Control&) { relevantAction(); });
+    wireRow(m_likeImage, [this] { collect(); });
+    wireRow(m_dislikeImage, [this] { disCollect(); });
+    wireRow(m_relevantImage, [this] { relevantAction(); });
+    m_array = settings().arrayForKey(DislikeListSetting);
+}
+
+CollectGoodsView::~CollectGoodsView() {
+    if (m_request) {
+        m_request->cancelRequest();
+    }
+}
+
+void CollectGoodsView::wireRow(const std::shared_ptr<ImageView>& icon, std::function<void()> action) {
+    auto tap = std::make_shared<TapGestureRecognizer>([action = std::move(action)](GestureRecognizer& recognizer) {
+        if (recognizer.state() == GestureState::Ended) {
+            action();
+        }
+    });
+    icon->addGestureRecognizer(tap);
+    m_iconTaps.push_back(tap);
 }
 
 std::shared_ptr<ImageView> CollectGoodsView::makeIcon(Point origin, const std::string& picture) {
@@ -93,9 +137,154 @@ void CollectGoodsView::collect() {
     if (GoodsCell::showWatchLoginAlert()) {
         return;
     }
-    kit::AppContext::current().notifications().post(GoodsCell::RemoveCollectNotification);
+    postRemoveCollect();
     m_likeImage->setImage(bundlePicture("collection_yes.png"));
     if (m_likeBlock) {
         m_likeBlock(m_goods ? m_goods->collection_status : 0);
+    }
+}
+
+void CollectGoodsView::btnClicked(const Button& button) {
+    if (button.tag() == WatchTag) {
+        collect();
+    } else {
+        disCollect();
+    }
+}
+
+// Related goods
+
+void CollectGoodsView::relevantAction() {
+    postRemoveCollect();
+    auto related = std::make_shared<TagListViewController>();
+    related->setType(TagListViewController::RelatedGoods);
+    related->setGoods_id(m_goods ? m_goods->feed_id : 0);
+    NavUniPush::push(related);
+}
+
+// Dislike reasons
+
+void CollectGoodsView::getDislikeReason() {
+    auto guard = kit::AppContext::current().shared<DislikeReasonGuard>();
+    if (guard->asked) {
+        return;
+    }
+    guard->asked = true;
+    getDislikeList();
+}
+
+void CollectGoodsView::getDislikeList() {
+    if (m_request) {
+        m_request->cancelRequest();
+    }
+    m_requestSecton = ReasonListRequest;
+    m_request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + ReasonListPath, std::nullopt,
+                                                   sharedSelf<CollectGoodsView>());
+    m_request->startRequest();
+}
+
+void CollectGoodsView::handleReasonList(const MMHTTPRequest& request) {
+    std::optional<kit::Value> reply = Utils::jsonFromData(request.responseData());
+    const kit::Value* data = reply ? kit::member(*reply, "data") : nullptr;
+    if (!data || !data->is_array()) {
+        settings().removeObjectForKey(DislikeListSetting);
+        settings().synchronize();
+        return;
+    }
+    // Only reasons the chooser can show are kept.
+    kit::Value reasons = kit::Value::array();
+    for (const auto& reason : *data) {
+        if (reason.is_object()) {
+            reasons.push_back(reason);
+        }
+    }
+    settings().setObject(DislikeListSetting, reasons);
+    settings().synchronize();
+}
+
+// Dislike
+
+void CollectGoodsView::disCollect() {
+    m_array = settings().arrayForKey(DislikeListSetting);
+    if (m_array.empty()) {
+        return;
+    }
+    postRemoveCollect();
+    m_dislike = DislikeAlertView::initWithFrame(Screen::current().bounds(), m_array, DislikeMessage);
+    m_dislike->setDelegate(std::static_pointer_cast<DislikeAlertViewDelegate>(sharedSelf<CollectGoodsView>()));
+    if (auto window = Window::keyWindow()) {
+        window->addSubview(m_dislike);
+    }
+}
+
+void CollectGoodsView::clickedButtonAtIndex(int64_t index) {
+    if (index != DislikeAlertView::CancelTag) {
+        dislikeAction(index);
+    }
+    if (m_dislike) {
+        m_dislike->removeFromSuperview();
+    }
+}
+
+void CollectGoodsView::dislikeAction(int64_t index) {
+    int64_t position = index - DislikeAlertView::FirstReasonTag;
+    if (!m_goods || position < 0 || position >= int64_t(m_array.size())) {
+        return;
+    }
+    const kit::Value& chosen = m_array[size_t(position)];
+    m_reason = kit::readText(chosen, "name");
+    m_requestSecton = DislikeRequest;
+    int64_t disID = kit::readInteger(chosen, "id");
+    if (m_request) {
+        m_request->cancelRequest();
+    }
+    MMHTTPRequest::Pairs pairs{{"goods_id", std::to_string(m_goods->feed_id)}, {"dis_id", std::to_string(disID)}};
+    m_request = MMHTTPRequest::postWithBaseURLString(AppConfig::shared()->apiRoot() + AddDislikePath,
+                                                    MMHTTPRequest::pathForm(pairs), sharedSelf<CollectGoodsView>());
+    m_request->setHTTPBody(MMHTTPRequest::formBody(pairs));
+    m_request->startRequest();
+}
+
+void CollectGoodsView::handleDislike(const MMHTTPRequest& request) {
+    // Only a reply that says so counts as taken: anything else must not hide the goods item.
+    std::optional<kit::Value> reply = Utils::jsonFromData(request.responseData());
+    std::optional<int64_t> error;
+    if (reply && reply->is_object()) {
+        if (const kit::Value* value = kit::member(*reply, "error")) {
+            error = kit::integerOf(*value);
+        }
+    }
+    if (error != 0) {
+        Utils::showCusRe(DislikeRefusedToast);
+        return;
+    }
+    Utils::showCusRe(DislikeAcceptedToast);
+    insertDislikeGoods();
+    kit::AppContext::current().notifications().post(RemoveDislikeGoodsNotification, m_goods);
+}
+
+void CollectGoodsView::insertDislikeGoods() {
+    auto database = MMDBManager::sharedManager();
+    if (m_goods && !database->existDislikeOfGoods(m_goods)) {
+        database->insertOneDislikeOfGoods(m_goods, m_reason);
+    }
+}
+
+void CollectGoodsView::requestDidFinishLoading(MMHTTPRequest& request) {
+    if (&request != m_request.get()) {
+        return;
+    }
+    auto finished = std::move(m_request);
+    if (m_requestSecton == ReasonListRequest) {
+        handleReasonList(*finished);
+    } else if (m_requestSecton == DislikeRequest) {
+        handleDislike(*finished);
+    }
+}
+
+void CollectGoodsView::requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError&) {
+    // Nothing is stored and nothing is shown; the reason list is not asked again in this run.
+    if (&request == m_request.get()) {
+        m_request.reset();
     }
 }

@@ -461,6 +461,7 @@ void GoodsCell::rightAction() {
         overlay->setFrame(
             {width - CollectGoodsView::Width, frame.y(), CollectGoodsView::Width, CollectGoodsView::Height});
     });
+    overlay->getDislikeReason();
 }
 
 void GoodsCell::removeCollectView() {

@@ -79,7 +79,8 @@ TEST_F(GoodsCellWatchTest, LoggedOutUserIsAskedToLogInAndNothingChanges) {
     EXPECT_TRUE(host().isShowing(GoodsCell::WatchLoginText));
     EXPECT_EQ(goods->collection_status, 0);
     host().advance(1);
-    EXPECT_EQ(server().requestCount(), 0u);
+    // The overlay asks for its dislike reasons; nothing is watched.
+    EXPECT_TRUE(received(WatchRoute).empty());
     EXPECT_TRUE(postedChanges.empty());
     // The overlay stays open behind the prompt.
     EXPECT_TRUE(cell->isCollectViewOpen());
@@ -92,7 +93,8 @@ TEST_F(GoodsCellWatchTest, WithoutANetworkTheUserIsToldAndNothingIsSent) {
     EXPECT_TRUE(host().isShowing(GoodsCell::NoNetworkToast));
     EXPECT_EQ(goods->collection_status, 0);
     host().advance(1);
-    EXPECT_EQ(server().requestCount(), 0u);
+    // The overlay asks for its dislike reasons; nothing is watched.
+    EXPECT_TRUE(received(WatchRoute).empty());
 }
 
 TEST_F(GoodsCellWatchTest, WatchingSendsTheGoodsAndTellsListsHalfASecondLater) {

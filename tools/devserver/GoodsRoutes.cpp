@@ -48,9 +48,27 @@ Reply watchReply(Watches& watches, const ReceivedRequest& request, bool watch) {
     return json(envelope(0, ""));
 }
 
+// The dislike reasons of "Goods/getDislike" (its fixture lists the same ids).
+bool isDislikeReason(const std::string& id) {
+    return id == "1" || id == "2" || id == "3" || id == "4";
+}
+
+// "Goods/addDislike" answers with "error" (not "errno"), as the real server does.
+Reply dislikeReply(const ReceivedRequest& request) {
+    std::string goods = request.pair("goods_id").value_or("");
+    if (goods.empty() || goods == "0") {
+        return json(R"({"error": 1, "msg": "商品不存在"})");
+    }
+    if (!isDislikeReason(request.pair("dis_id").value_or(""))) {
+        return json(R"({"error": 2, "msg": "原因不存在"})");
+    }
+    return json(R"({"error": 0, "msg": ""})");
+}
+
 } // namespace
 
 void addGoodsRoutes(DevServer& server) {
+    server.addRoute("Goods/addDislike", dislikeReply);
     auto watches = std::make_shared<Watches>();
     server.addRoute("Goods/addCollection",
                     [watches](const ReceivedRequest& request) { return watchReply(*watches, request, true); });

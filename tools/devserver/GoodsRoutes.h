@@ -1,5 +1,6 @@
 #pragma once
-// The local API server's goods actions that depend on the user: watching and unwatching goods.
+// The local API server's goods actions that answer by what they are sent: watching and unwatching
+// goods, and disliking one.
 
 namespace devserver {
 
@@ -7,6 +8,7 @@ class DevServer;
 
 // "Goods/addCollection" and "Goods/removeCollection": refused without a logged-in user's sign
 // (the "usersign" header), as the real server refuses them; each user's watched goods are kept.
+// "Goods/addDislike": taken for a goods id and one of the reasons of "Goods/getDislike".
 void addGoodsRoutes(DevServer& server);
 
 } // namespace devserver
