@@ -19,10 +19,16 @@
 #include "widgets/BundlePicture.h"
 #include "widgets/Utils.h"
 
+#include "goods/GoodsRowClass.h"
+#include "goods/ListStyleSet.h"
+
 #include "kit/base/AppContext.h"
 #include "kit/base/Settings.h"
 #include "kit/ui/ApplicationDelegate.h"
+#include "kit/ui/CollectionView.h"
 #include "kit/ui/Renderer.h"
+
+#include <set>
 
 namespace {
 
@@ -300,6 +306,92 @@ TEST_F(GoodsCellTemplatesTest, AReusedCellShowsNoStaleMarketPriceOrTag) {
     EXPECT_FALSE(host.isShowing("旧标签"));
     EXPECT_FALSE(host.isShowing("￥199"));
     EXPECT_DOUBLE_EQ(curve->tagSetView()->frame().height(), 0);
+}
+
+// A footprints-like list whose rows take the goods items' own templates: cells of every template
+// are reused as the list scrolls.
+class MixedList : public CollectionViewDataSource, public CollectionViewDelegate {
+public:
+    explicit MixedList(std::vector<std::shared_ptr<GoodsModel>> goods) : goods(std::move(goods)) {}
+    std::string classOf(int item) const {
+        return GoodsRowClass::className(GoodsRowClass::List::Footprints, *goods[item], TagModel{}, 0);
+    }
+    int numberOfItems(CollectionView&, int) override { return int(goods.size()); }
+    std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& view, const IndexPath& path) override {
+        auto cell = std::static_pointer_cast<GoodsCell>(view.dequeueReusableCell(classOf(path.item()), path));
+        cell->setGoods(goods[path.item()], 1);
+        return cell;
+    }
+    Size sizeForItem(CollectionView& view, const IndexPath& path) override {
+        auto cell = GoodsCellHeight::templateNamed(classOf(path.item()));
+        return {view.bounds().width(),
+                GoodsCellHeight::heightForRow(*cell, goods[path.item()].get(), 1, kit::AppContext::current().now())};
+    }
+    std::vector<std::shared_ptr<GoodsModel>> goods;
+};
+
+TEST_F(GoodsCellTemplatesTest, CellsReusedWhileScrollingShowOnlyTheirNewGoodsPricesAndTags) {
+    const int64_t templates[] = {3, 4, 5, 8, 10};
+    std::vector<std::shared_ptr<GoodsModel>> items;
+    for (int i = 0; i < 60; ++i) {
+        auto item = goods();
+        item->cellTemplate = templates[i % 5];
+        item->hasPriceRate = i % 2 == 0;
+        // Every third item has no market price and every fourth no tags, so stale ones would show.
+        item->marketPrice = i % 3 == 0 ? 0 : 200 + i;
+        item->paperPrice = i % 3 == 0 ? 0 : 300 + i;
+        item->tagArray =
+            i % 4 == 0 ? std::vector<std::shared_ptr<TagModel>>{} : std::vector{tag("标签" + std::to_string(i), 60)};
+        items.push_back(item);
+    }
+    auto list = std::make_shared<MixedList>(items);
+    auto view = ListStyleSet::collectionViewWithCellStyle(1, list, {0, 0, 320, 568});
+    view->registerCellClass<GoodsCell03>("GoodsCell03");
+    view->registerCellClass<GoodsCell04>("GoodsCell04");
+    view->registerCellClass<GoodsCell05>("GoodsCell05");
+    view->registerCellClass<GoodsCell08>("GoodsCell08");
+    view->registerCellClass<GoodsCell10>("GoodsCell10");
+    window->addSubview(view);
+    view->layoutIfNeeded();
+
+    std::set<const GoodsCell*> seen;
+    for (double offset = 0; offset < 6000; offset += 400) {
+        view->setContentOffset({0, offset});
+        view->layoutIfNeeded();
+        for (const auto& shown : view->visibleCells()) {
+            auto cell = std::static_pointer_cast<GoodsCell>(shown);
+            seen.insert(cell.get());
+            const GoodsModel& item = *cell->goodsModel();
+            std::vector<std::string> tagTexts;
+            for (const auto& button : cell->tagSetView()->tagBtnArray()) {
+                tagTexts.push_back(button->displayedText());
+            }
+            std::vector<std::string> expectedTags;
+            for (const auto& itemTag : item.tagArray) {
+                expectedTags.push_back(itemTag->tagName);
+            }
+            EXPECT_EQ(tagTexts, expectedTags);
+            std::shared_ptr<MMStrikeThroughLabel> market;
+            if (auto labelled = std::dynamic_pointer_cast<GoodsLabelPriceCell>(cell)) {
+                market = labelled->marketLabel();
+            } else if (auto curve = std::dynamic_pointer_cast<GoodsCell03>(cell)) {
+                market = curve->priceView()->marketLabel();
+            } else if (auto block = std::dynamic_pointer_cast<GoodsCell04>(cell)) {
+                market = block->priceView()->marketLabel();
+            }
+            bool marketShown =
+                item.marketPrice > 0 && (item.cellTemplate != 4 || !item.hasPriceRate) && item.cellTemplate != 10;
+            ASSERT_EQ(bool(market), marketShown) << cell->className() << " at " << item.marketPrice;
+            if (market) {
+                EXPECT_EQ(market->text(), "￥" + std::to_string(int(item.marketPrice)));
+            }
+            if (auto paper = std::dynamic_pointer_cast<GoodsCell10>(cell)) {
+                EXPECT_EQ(paper->paperPriceLabel()->isHidden(), item.paperPrice == 0);
+            }
+        }
+    }
+    EXPECT_GT(seen.size(), 4u);
+    EXPECT_LT(seen.size(), 30u) << "the list reuses its cells";
 }
 
 TEST_F(GoodsCellTemplatesTest, TheDefaultTemplateQuietsItsTagsAndMarksAWatchedItem) {
