@@ -39,6 +39,15 @@ public:
     }
 
 protected:
+    // Until the cell is on its collection view the content view is not yet its subview; it takes
+    // the cell's size all the same, so what a data source places while filling a new cell stays
+    // where it was put when the cell shows.
+    void boundsSizeChanged(Size old) override {
+        CollectionReusableView::boundsSizeChanged(old);
+        if (m_contentView->superview().get() != this) {
+            m_contentView->setFrame({0, 0, bounds().width(), bounds().height()});
+        }
+    }
     void didMoveToSuperview() override {
         CollectionReusableView::didMoveToSuperview();
         if (m_contentView->superview().get() != this) {

@@ -13,10 +13,17 @@ namespace {
 
 struct GoodsCell : CollectionViewCell {
     std::shared_ptr<Label> title = std::make_shared<Label>();
+    // Kept in the bottom-right corner when the cell's size changes.
+    std::shared_ptr<View> corner = std::make_shared<View>(Rect{0, 0, 10, 10});
     int reused = 0;
-    // The size the cell had while the data source filled it.
+    // The size the cell had while the data source filled it, and its content view.
     Size filledAt;
-    GoodsCell() { contentView()->addSubview(title); }
+    Size contentAt;
+    GoodsCell() {
+        contentView()->addSubview(title);
+        corner->setAutoresizingMask(Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleTopMargin);
+        contentView()->addSubview(corner);
+    }
     void prepareForReuse() override {
         CollectionViewCell::prepareForReuse();
         ++reused;
@@ -33,6 +40,8 @@ struct Items : CollectionViewDataSource, CollectionViewDelegate {
         auto cell = std::static_pointer_cast<GoodsCell>(view.dequeueReusableCell("goods", p));
         cell->title->setText("item " + std::to_string(p.item()));
         cell->filledAt = cell->bounds().size;
+        cell->contentAt = cell->contentView()->bounds().size;
+        cell->corner->setFrame({cell->filledAt.width - 10, cell->filledAt.height - 10, 10, 10});
         return cell;
     }
     std::shared_ptr<CollectionReusableView> viewForSupplementary(CollectionView& view, const std::string& kind,
@@ -133,6 +142,8 @@ TEST_F(CollectionViewTest, CellsAreFilledAtTheSizeTheLayoutGivesThem) {
     auto first = std::static_pointer_cast<GoodsCell>(view->cellForItem({0, 1}));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->filledAt, (Size{310, 155}));
+    EXPECT_EQ(first->contentAt, first->filledAt);
+    EXPECT_EQ(first->corner->frame(), (Rect{300, 145, 10, 10})) << "placed while filling, kept once shown";
 
     // Scrolled away and reused for a row of another height: filled at the new size.
     view->setContentOffset({0, 3000});
@@ -140,5 +151,6 @@ TEST_F(CollectionViewTest, CellsAreFilledAtTheSizeTheLayoutGivesThem) {
     for (const auto& cell : view->visibleCells()) {
         auto goods = std::static_pointer_cast<GoodsCell>(cell);
         EXPECT_EQ(goods->filledAt, (Size{310, 310}));
+        EXPECT_EQ(goods->corner->frame(), (Rect{300, 300, 10, 10}));
     }
 }
