@@ -371,6 +371,9 @@ TEST_F(GoodsCellTemplatesTest, CellsReusedWhileScrollingShowOnlyTheirNewGoodsPri
                 expectedTags.push_back(itemTag->tagName);
             }
             EXPECT_EQ(tagTexts, expectedTags);
+            Rect button = cell->gRightBtn()->frame();
+            EXPECT_TRUE(cell->bounds().contains(button.origin) && button.maxY() <= cell->bounds().height())
+                << cell->className() << " keeps its overlay button inside";
             std::shared_ptr<MMStrikeThroughLabel> market;
             if (auto labelled = std::dynamic_pointer_cast<GoodsLabelPriceCell>(cell)) {
                 market = labelled->marketLabel();
