@@ -2,7 +2,7 @@
 
 #include "Host.h"
 
-#include "goods/GoodsCell.h"
+#include "goods/GoodsCell03.h"
 #include "goods/ListStyleSet.h"
 
 #include "net/AppConfig.h"
@@ -10,13 +10,11 @@
 #include "store/GoodsModel.h"
 #include "store/MMJsonPaserManager.h"
 #include "store/TagModel.h"
-#include "widgets/Utils.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/RunLoop.h"
 #include "kit/ui/Window.h"
 
-#include <algorithm>
 #include <string>
 
 using namespace kit::ui;
@@ -28,58 +26,23 @@ namespace {
 constexpr double WaitSeconds = 5;
 const Rect Content{0, 64, 320, 504};
 
-// The base cell with its time and sales texts under the title, as the list templates place them,
-// and a row height per style: enough for the walk's pictures to show a list as it looks.
-class WalkGoodsCell : public GoodsCell {
-public:
-    static constexpr const char* Identifier = "WalkGoodsCell";
-
-    static double height(const GoodsModel& goods, int64_t style, double width) {
-        switch (style) {
-        case ListStyleSet::Small:
-            return 130;
-        case ListStyleSet::Middle:
-            return width + 110;
-        default:
-            return bigPictureFrame(goods, width).height() + 100;
-        }
-    }
-
-    void setGoods(std::shared_ptr<GoodsModel> goods, int64_t cellMode) override {
-        GoodsCell::setGoods(std::move(goods), cellMode);
-        resetWithMode(cellMode, false);
-        initColorWithStatus(Utils::getNightModeStatus());
-    }
-
-    void resetWithMode(int64_t cellMode, bool animated) override {
-        GoodsCell::resetWithMode(cellMode, animated);
-        double top = gNameLabel()->frame().maxY() + 8;
-        if (cellMode == ListStyleSet::Small) {
-            top = std::max(top, bounds().height() - 32);
-        }
-        gTimeLabel()->setFrame({textLeft(), top, 90, 20});
-        if (cellMode == ListStyleSet::Middle) {
-            saleCntLabel()->setFrame({textLeft(), top + 22, 65, 20});
-        } else {
-            saleCntLabel()->setFrame({textLeft() + 95, top, 65, 20});
-        }
-    }
-};
-
+// The goods drawn by the default goods template, sized as the home lists size their rows.
 class WalkGoodsList : public CollectionViewDataSource, public CollectionViewDelegate {
 public:
+    static constexpr const char* CellClass = "GoodsCell03";
+
     WalkGoodsList(MMJsonPaserManager::GoodsList goods, int64_t style) : m_goods(std::move(goods)), m_style(style) {}
 
     int numberOfItems(CollectionView&, int) override { return int(m_goods.size()); }
     std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& view, const IndexPath& path) override {
-        auto cell = std::static_pointer_cast<WalkGoodsCell>(view.dequeueReusableCell(WalkGoodsCell::Identifier, path));
+        auto cell = std::static_pointer_cast<GoodsCell03>(view.dequeueReusableCell(CellClass, path));
         m_goods[path.item()]->index = path.item();
         cell->setGoods(m_goods[path.item()], m_style);
         return cell;
     }
     Size sizeForItem(CollectionView& view, const IndexPath& path) override {
         double width = ListStyleSet::itemWidthWithCellStyle(m_style, view.bounds().width());
-        return {width, WalkGoodsCell::height(*m_goods[path.item()], m_style, width)};
+        return {width, GoodsCell03::heightForRowWithGoods(*m_goods[path.item()], m_style)};
     }
 
 private:
@@ -137,7 +100,7 @@ std::vector<std::filesystem::path> walkGoodsLists(Host& host, const std::filesys
     for (int64_t style : {ListStyleSet::Small, ListStyleSet::Middle, ListStyleSet::Big}) {
         auto source = std::make_shared<WalkGoodsList>(goods, style);
         auto list = ListStyleSet::collectionViewWithCellStyle(style, source, Content);
-        list->registerCellClass<WalkGoodsCell>(WalkGoodsCell::Identifier);
+        list->registerCellClass<GoodsCell03>(WalkGoodsList::CellClass);
         window->addSubview(list);
         list->layoutIfNeeded();
         host.context().loop().runUntil([&] { return picturesLoaded(*list); }, WaitSeconds);
