@@ -9,11 +9,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+class MMHTTPRequest;
+class ResendCodeLabel;
 class UploadWaitView;
 
 namespace kit::ui {
 class AlertViewDelegate;
+class TextField;
 class View;
 } // namespace kit::ui
 
@@ -43,5 +48,30 @@ void hideWaitBox(std::shared_ptr<UploadWaitView>& box, const std::string& title,
 // The system alert titled "提示" with the one button `button`.
 void showAlert(const std::string& message, const std::string& button,
                std::weak_ptr<kit::ui::AlertViewDelegate> delegate = {});
+// The system alert without a title.
+void showUntitledAlert(const std::string& message, const std::string& button);
+
+// A form field on grey with an empty 15-point inset on the left.
+std::shared_ptr<kit::ui::TextField> insetField(const kit::ui::Rect& frame, const std::string& placeholder);
+// Cuts what is typed or pasted into the field to its first `length` characters.
+void limitLength(kit::ui::TextField& field, size_t length);
+
+// The SMS-code row: the caption "验证码", the code field (6 characters at most) and the resend
+// label, `top` points into `panel`.
+struct CodeRow {
+    std::shared_ptr<kit::ui::TextField> field;
+    std::shared_ptr<ResendCodeLabel> resend;
+};
+CodeRow addCodeRow(kit::ui::View& panel, double top, std::function<void()> resend);
+
+// Asks the server to send an SMS code to `tel`: type 1 for a registration or a binding, 2 for a
+// password reset.
+std::shared_ptr<MMHTTPRequest> smsRequest(int64_t type, const std::string& tel);
+// A POST of the form's pairs to the API path.
+std::shared_ptr<MMHTTPRequest> formPost(const std::string& path,
+                                        const std::vector<std::pair<std::string, std::string>>& pairs);
+
+// Takes the phone flow off the app's stack: pops to the screen that opened the phone-number step.
+void closePhoneFlow();
 
 } // namespace account_form

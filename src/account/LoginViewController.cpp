@@ -23,16 +23,6 @@ constexpr int64_t OutsideLoginStarted = 0;
 constexpr int64_t OutsideLoginSucceeded = 1;
 constexpr int64_t LoginNotReached = 3;
 
-std::shared_ptr<kit::ui::TextField> makeField(const Rect& frame, const std::string& placeholder) {
-    auto field = std::make_shared<kit::ui::TextField>(frame);
-    field->setTextColor(Color::black());
-    field->setBackgroundColor(Color::fromRGB(232, 232, 232));
-    field->setPlaceholder(placeholder);
-    field->setLeftView(std::make_shared<kit::ui::View>(Rect{0, 0, 15, 40}));
-    field->setLeftViewMode(kit::ui::TextFieldViewMode::Always);
-    return field;
-}
-
 std::shared_ptr<kit::ui::Button> textButton(const Rect& frame, const std::string& title, const Color& colour,
                                             std::function<void()> action) {
     auto button = kit::ui::Button::make(kit::ui::ButtonType::Custom, frame);
@@ -112,10 +102,10 @@ void LoginViewController::initUI() {
     auto panel = std::make_shared<kit::ui::View>(Rect{0, 0, width, 130});
     panel->setBackgroundColor(Color::white());
     view()->addSubview(panel);
-    m_unameTF = makeField({20, 15, width - 40, 40}, "请输入邮箱/手机号");
+    m_unameTF = account_form::insetField({20, 15, width - 40, 40}, "请输入邮箱/手机号");
     m_unameTF->setDelegate(fieldDelegate);
     panel->addSubview(m_unameTF);
-    m_psdTF = makeField({20, 70, width - 40, 40}, "密码");
+    m_psdTF = account_form::insetField({20, 70, width - 40, 40}, "密码");
     m_psdTF->setSecureTextEntry(true);
     m_psdTF->setDelegate(fieldDelegate);
     panel->addSubview(m_psdTF);

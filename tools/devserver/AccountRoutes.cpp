@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -18,6 +19,10 @@ namespace {
 constexpr int RefusedErrno = 2;
 constexpr int NotLoggedInErrno = 2001;
 constexpr int TaskErrno = 3001;
+constexpr int NoSuchNumberErrno = 1802;
+constexpr int NumberRegisteredErrno = 1114;
+constexpr int WrongCodeErrno = 1116;
+constexpr int NumberBoundErrno = 1118;
 
 Reply jsonReply(const std::string& body) {
     Reply reply;
@@ -62,6 +67,14 @@ struct Accounts {
     Reply ownLogin(const ReceivedRequest& received, const char* nameKey);
     Reply outsideLogin(const ReceivedRequest& received);
     Reply emailRegister(const ReceivedRequest& received);
+    Reply mobileExists(const ReceivedRequest& received);
+    Reply sendCode(const ReceivedRequest& received);
+    Reply mobileRegister(const ReceivedRequest& received);
+    Reply forgetPassword(const ReceivedRequest& received);
+    Reply bindMobile(const ReceivedRequest& received);
+    nlohmann::json* accountWith(const char* key, const std::string& value);
+    // Whether `code` is the one last sent to the number; a used code is gone.
+    bool takeCode(const std::string& mobile, const std::string& code);
     Reply userInfo(const ReceivedRequest& received);
     Reply updateUserInfo(const ReceivedRequest& received);
     Reply taskList(const ReceivedRequest& received);
@@ -73,6 +86,7 @@ struct Accounts {
     static nlohmann::json publicRecord(const nlohmann::json& account);
 
     std::mutex mutex;
+    std::map<std::string, std::string> sentCodes;
     nlohmann::json accounts = nlohmann::json::array();
     nlohmann::json tasks = nlohmann::json::array();
     int64_t nextUid = 20001;
@@ -168,6 +182,91 @@ nlohmann::json& Accounts::addAccount(const std::string& name, const std::string&
     return accounts.back();
 }
 
+nlohmann::json* Accounts::accountWith(const char* key, const std::string& value) {
+    for (auto& account : accounts) {
+        if (!value.empty() && textOf(account, key) == value) {
+            return &account;
+        }
+    }
+    return nullptr;
+}
+
+bool Accounts::takeCode(const std::string& mobile, const std::string& code) {
+    auto sent = sentCodes.find(mobile);
+    if (sent == sentCodes.end() || sent->second != code) {
+        return false;
+    }
+    sentCodes.erase(sent);
+    return true;
+}
+
+Reply Accounts::mobileExists(const ReceivedRequest& received) {
+    return success(accountWith("mobile_number", pairOr(received, "mobile")) ? 1 : 0);
+}
+
+Reply Accounts::sendCode(const ReceivedRequest& received) {
+    std::string mobile = pairOr(received, "mobile_number");
+    if (mobile.size() != 11) {
+        return refused(RefusedErrno, "手机号无效");
+    }
+    if (pairOr(received, "type") == "2" && !accountWith("mobile_number", mobile)) {
+        return refused(NoSuchNumberErrno, "该手机号尚未绑定过");
+    }
+    sentCodes[mobile] = smsCodeOf(mobile);
+    return success(nullptr);
+}
+
+Reply Accounts::mobileRegister(const ReceivedRequest& received) {
+    std::string mobile = pairOr(received, "mobile_number");
+    std::string password = pairOr(received, "password");
+    if (accountWith("mobile_number", mobile)) {
+        return refused(NumberRegisteredErrno, "该手机号已注册过");
+    }
+    if (password.empty() || password != pairOr(received, "repeat_password")) {
+        return refused(RefusedErrno, "两次密码不一致");
+    }
+    if (!takeCode(mobile, pairOr(received, "code"))) {
+        return refused(WrongCodeErrno, "验证码错误");
+    }
+    nlohmann::json& account = addAccount("手机用户" + mobile.substr(7), "mobile:" + mobile);
+    account["mobile_number"] = mobile;
+    account["password"] = password;
+    return success(publicRecord(account));
+}
+
+Reply Accounts::forgetPassword(const ReceivedRequest& received) {
+    std::string mobile = pairOr(received, "mobile_number");
+    std::string password = pairOr(received, "password");
+    nlohmann::json* account = accountWith("mobile_number", mobile);
+    if (!account) {
+        return refused(NoSuchNumberErrno, "该手机号尚未注册");
+    }
+    if (password.empty() || password != pairOr(received, "repeat_password")) {
+        return refused(RefusedErrno, "两次密码不一致");
+    }
+    if (!takeCode(mobile, pairOr(received, "code"))) {
+        return refused(WrongCodeErrno, "验证码错误，请重新获取");
+    }
+    (*account)["password"] = password;
+    return success(nullptr);
+}
+
+Reply Accounts::bindMobile(const ReceivedRequest& received) {
+    nlohmann::json* user = signedUser(received);
+    if (!user) {
+        return refused(NotLoggedInErrno, "请先登录");
+    }
+    std::string mobile = pairOr(received, "mobile_number");
+    if (accountWith("mobile_number", mobile)) {
+        return refused(NumberBoundErrno, "该手机号已绑定过");
+    }
+    if (!takeCode(mobile, pairOr(received, "code"))) {
+        return refused(WrongCodeErrno, "验证码错误");
+    }
+    (*user)["mobile_number"] = mobile;
+    return success(publicRecord(*user));
+}
+
 nlohmann::json* Accounts::signedUser(const ReceivedRequest& received) {
     std::string sign = received.header("usersign").value_or("");
     if (sign.empty()) {
@@ -241,6 +340,15 @@ Reply Accounts::doTask(const ReceivedRequest& received) {
     return refused(TaskErrno, "任务不存在");
 }
 
+std::string smsCodeOf(const std::string& mobile) {
+    std::string digest = kit::sha1Hex("sms:" + mobile);
+    std::string code;
+    for (size_t at = 0; code.size() < 6; ++at) {
+        code += char('0' + std::stoi(digest.substr(at, 1), nullptr, 16) % 10);
+    }
+    return code;
+}
+
 void addAccountRoutes(DevServer& server, const Options& options) {
     auto state = std::make_shared<Accounts>(options);
     auto route = [&server, state](const std::string& action, Reply (Accounts::*answer)(const ReceivedRequest&)) {
@@ -253,6 +361,11 @@ void addAccountRoutes(DevServer& server, const Options& options) {
     route("User/nativeLogin", &Accounts::emailLogin);
     route("User/ThirdPartyLogin", &Accounts::outsideLogin);
     route("User/nativeRegister", &Accounts::emailRegister);
+    route("User/checkMobileIsExist", &Accounts::mobileExists);
+    route("MobileMessage/sendMobileMessage", &Accounts::sendCode);
+    route("User/mobileRegister", &Accounts::mobileRegister);
+    route("User/forgetPassword", &Accounts::forgetPassword);
+    route("User/bangMobileNumber", &Accounts::bindMobile);
     route("User/getUserInfo", &Accounts::userInfo);
     route("User/updateUserInfo", &Accounts::updateUserInfo);
     route("ScoreTask/getTaskList", &Accounts::taskList);

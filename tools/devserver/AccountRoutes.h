@@ -1,8 +1,12 @@
 #pragma once
 // The server's accounts: own-account logins by e-mail or mobile number checked against the
-// accounts of the fixtures ("accounts.json") and those registered by e-mail since, outside logins that make an account the first time
-// and find it again later, the user's record and profile by the "usersign" header, and the credit
-// tasks with the score they add. Also the system notice, which is signed with its own texts.
+// accounts of the fixtures ("accounts.json") and those registered since (by e-mail, or by phone
+// with an SMS code), password resets and phone bindings with SMS codes, outside logins that make
+// an account the first time and find it again later, the user's record and profile by the
+// "usersign" header, and the credit tasks with the score they add. Also the system notice, which
+// is signed with its own texts.
+
+#include <string>
 
 namespace devserver {
 
@@ -10,5 +14,9 @@ class DevServer;
 struct Options;
 
 void addAccountRoutes(DevServer& server, const Options& options);
+
+// The SMS code the server sends to a mobile number (the same each time, so that a test or a
+// person running the app can type it): a code is good once, for the number it was last sent to.
+std::string smsCodeOf(const std::string& mobile);
 
 } // namespace devserver
