@@ -159,6 +159,8 @@ public:
 
 protected:
     static double now();
+    // The ended look, once: the expired stamp, the picture at 0.6 and `actEnd` set.
+    void applyEndedLook();
 
     std::shared_ptr<kit::ui::ImageView> m_shipImage;
 
@@ -175,7 +177,6 @@ private:
     void buildCollectView();
     void observeNotifications();
     void removeTodayBadge();
-    void applyEndedLook();
     void showWatchedMark();
     bool usesBigPicture() const;
     void showEnlargeOffer();

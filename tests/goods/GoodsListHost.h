@@ -12,6 +12,7 @@
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/ViewController.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +32,7 @@ public:
     // A collection view of the style in `frame`, with this list as its source.
     std::shared_ptr<kit::ui::CollectionView> makeView(const kit::ui::Rect& frame) {
         auto view = ListStyleSet::collectionViewWithCellStyle(style, shared_from_this(), frame);
-        view->registerCellClass<GoodsCell>(CellClass);
+        registerCell(*view);
         return view;
     }
     int numberOfItems(kit::ui::CollectionView&, int) override { return int(goods.size()); }
@@ -50,6 +51,10 @@ public:
     GoodsItems goods;
     int64_t style;
     double rowHeight = 220;
+    // The class of every row (a template's tests set their own).
+    std::function<void(kit::ui::CollectionView&)> registerCell = [](kit::ui::CollectionView& view) {
+        view.registerCellClass<GoodsCell>(CellClass);
+    };
 };
 
 // A screen whose view is the goods list.

@@ -1,0 +1,101 @@
+#include "ComingSaleClock.h"
+
+#include "GoodsCell.h"
+#include "MMLocalNotificationManager.h"
+
+#include "store/GoodsModel.h"
+#include "store/MMDBManager.h"
+#include "widgets/BundlePicture.h"
+#include "widgets/MMCustomAlertView.h"
+#include "widgets/Utils.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/Text.h"
+#include "kit/ui/Label.h"
+
+using namespace kit::ui;
+
+namespace {
+
+double secondsUntil(int64_t time) {
+    return double(time) - kit::AppContext::current().now();
+}
+
+} // namespace
+
+ComingSaleClock::ComingSaleClock(GoodsCell& cell) : m_cell(cell) {
+    m_timeBtn = Button::make(ButtonType::Custom, {0, 0, Side, Side});
+    // The button belongs to the cell, as this clock does, so its action never outlives it.
+    m_timeBtn->addTarget(ControlEvent::TouchUpInside, [this](Control&) { tipSetAction(); });
+    cell.contentView()->addSubview(m_timeBtn);
+}
+
+bool ComingSaleClock::hasReminder(const std::shared_ptr<GoodsModel>& goods) {
+    return goods && MMDBManager::sharedManager()->existNoticeOfGoods(goods);
+}
+
+void ComingSaleClock::removeReminder(const std::shared_ptr<GoodsModel>& goods) {
+    if (hasReminder(goods)) {
+        MMLocalNotificationManager::removeNotifiOfGoods(goods);
+    }
+}
+
+bool ComingSaleClock::refreshNotifiState() {
+    const auto& goods = m_cell.goodsModel();
+    bool shown = goods && secondsUntil(goods->publish_time) > ReminderLead;
+    m_timeBtn->setHidden(!shown);
+    if (shown) {
+        m_timeBtn->setImage(bundlePicture(hasReminder(goods) ? ReminderSetPicture : ReminderUnsetPicture));
+    }
+    return shown;
+}
+
+void ComingSaleClock::tipSetAction() {
+    const auto goods = m_cell.goodsModel();
+    if (!goods) {
+        return;
+    }
+    double start = secondsUntil(goods->publish_time);
+    if (hasReminder(goods)) {
+        if (start < ReminderLead) {
+            MMLocalNotificationManager::removeNotifiOfGoods(goods);
+            Utils::showCusRe(StartingToast);
+        } else {
+            askToCancel();
+        }
+        return;
+    }
+    if (start < 0) {
+        Utils::showCusRe(secondsUntil(goods->goods_endtime) <= 0 ? EndedToast : StartedToast);
+    } else if (start < ReminderLead) {
+        Utils::showCusRe(StartingToast);
+    } else {
+        Utils::showCusRe(MMLocalNotificationManager::addNotifiOfGoods(goods) ? SetToast : SetFailedToast);
+    }
+    refreshNotifiState();
+}
+
+void ComingSaleClock::askToCancel() {
+    auto alert = MMCustomAlertView::initWithTitle("", CancelQuestion, "确定", "", "exc_not.png", {0, 0});
+    alert->setATag(CancelQuestionTag);
+    alert->setDelegate(m_cell.sharedSelf<GoodsCell>());
+    alert->showCloseBtn();
+    alert->show();
+}
+
+bool ComingSaleClock::answer(const MMCustomAlertView& alert) {
+    if (alert.aTag() != CancelQuestionTag) {
+        return false;
+    }
+    MMLocalNotificationManager::removeNotifiOfGoods(m_cell.goodsModel());
+    refreshNotifiState();
+    return true;
+}
+
+void ComingSaleClock::showCountdown(Label& label, const std::string& prefix, double seconds) {
+    std::string countdown = Utils::timeDownStringFronTimeInterval(seconds);
+    AttributedString text(prefix + " " + countdown);
+    size_t length = kit::utf16Length(countdown);
+    text.setFont(Font::named("Futura-Medium", 15), text.length() - length, length);
+    label.setAttributedText(std::move(text));
+}
