@@ -1,9 +1,11 @@
 #pragma once
-// The outside-login and share manager: it hands shares of goods, the app, the statistics picture,
+// The outside-login and share manager: it starts the QQ, Weibo and Taobao logins and hands a
+// successful one to the user manager, hands shares of goods, the app, the statistics picture,
 // articles and pictures to WeChat, QQ, QZone and Weibo, notes the outside app the app waits for
 // (the application delegate's `OOType`) and whether that wait is for a share (`forShare`), ends
 // every share in the toast " 分享成功！" or " 分享失败！" and counts article shares that succeeded.
 // The application delegate hands it the answers of QQ and Weibo that come back with a returning URL.
+// The logins, the answers and the logout are in OpenOAuthManager.cpp, the shares in share/.
 
 #include "kit/base/Value.h"
 #include "kit/services/QQClient.h"
@@ -22,7 +24,11 @@ namespace kit {
 class HttpTask;
 }
 
-class OpenOAuthManager : public kit::QQMessageDelegate, public kit::WeiboDelegate {
+class OpenOAuthManager : public kit::QQAuthorizationDelegate,
+                         public kit::QQMessageDelegate,
+                         public kit::WeiboDelegate,
+                         public kit::WeiboRequestDelegate,
+                         public std::enable_shared_from_this<OpenOAuthManager> {
 public:
     static constexpr int64_t WeChatMoments = 200;
     static constexpr int64_t Weibo = 201;
@@ -39,12 +45,24 @@ public:
 
     static std::shared_ptr<OpenOAuthManager> sharedManager();
     ~OpenOAuthManager() override;
-    void weiboLoginActionForShare(bool forShare) { m_forShare = forShare; }
-    void qqLoginActionForShare(bool forShare) { m_forShare = forShare; }
 
     // The app handed over to an outside app for a share and waits for its answer.
     bool forShare() const { return m_forShare; }
     void setForShare(bool forShare) { m_forShare = forShare; }
+
+    // Outside logins. `forShare`: the login is started for a share (no caller does that today).
+    void weiboLoginActionForShare(bool forShare);
+    void qqLoginActionForShare(bool forShare);
+    // Opens the Taobao authorisation page over the current screen.
+    void taobaoLoginAction();
+    // Logs out of the outside service the app waited for last, and waits for none.
+    void logoutAction();
+    // An outside login failed: "登录失败!", or a failed share while one is under way.
+    void loginFailed();
+    void showCusRe(const std::string& text);
+    // The Weibo token of the last successful Weibo login; the Weibo logout sends it.
+    const std::string& wbtoken() const { return m_wbtoken; }
+    void setWbtoken(std::string token) { m_wbtoken = std::move(token); }
 
     // The share's answer came back: the toast says how it went, the wait for it is over, and an
     // article or picture share that succeeded is counted by the delegate.
@@ -103,9 +121,16 @@ public:
         m_tencentOAuth = std::move(authorization);
     }
 
+    // QQ's answers to a login.
+    void tencentDidLogin() override;
+    void tencentDidNotLogin(bool cancelled) override;
+    void tencentDidNotNetWork() override;
+    void getUserInfoResponse(const kit::Value& response) override;
     // QQ's answer to a share: a cancelled share says nothing.
     void onResp(const kit::QQResponse& response) override;
-    // Weibo's answers: a delivered message ends the share.
+    // Weibo asking the app for something: a failed login or share.
+    void didReceiveWeiboRequest(const kit::Value& request) override;
+    // Weibo's answers: a delivered message ends the share, a granted authorisation logs in.
     void didReceiveWeiboResponse(const kit::WeiboResponse& response) override;
 
     // Whether a share waits for its picture to arrive before it is handed over.
@@ -129,4 +154,5 @@ private:
     int64_t m_shareType = 0;
     std::shared_ptr<ArticleModel> m_articleModel;
     std::shared_ptr<kit::HttpTask> m_pictureTask;
+    std::string m_wbtoken;
 };

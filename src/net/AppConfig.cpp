@@ -39,6 +39,11 @@ const std::map<std::string, std::string>& AppConfig::builtInValues() {
         {"stat_sign_suffix", "c2Ld"},
         {"notice_sign_prefix", "Nt8sW"},
         {"notice_sign_suffix", "e5Rk"},
+        {"weibo_redirect_uri", "http://www.zorva.com"},
+        {"taobao_oauth_base", "https://oauth.taobao.com"},
+        {"taobao_app_key", "21783615"},
+        {"taobao_app_secret", "5c2e9a17d4b08f36e1a7c40b9d2f58e3"},
+        {"taobao_redirect_uri", "http://www.zorva.com/oauth/taobao"},
     };
     return values;
 }

@@ -3,6 +3,7 @@
 #include "kit/base/AppContext.h"
 #include "kit/base/LoopThread.h"
 #include "kit/base/RunLoop.h"
+#include "kit/net/HttpCookieStorage.h"
 #include "kit/net/UrlCache.h"
 
 #include <curl/curl.h>
@@ -253,6 +254,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
     std::map<curl_socket_t, LoopTaskId> sockets;
     std::unordered_map<CURL*, StatePtr> running;
     std::shared_ptr<UrlCache> cache;
+    std::shared_ptr<HttpCookieStorage> cookies;
     std::string userAgent;
 
     explicit Impl(RunLoop& runLoop) : loop(runLoop) {
@@ -581,6 +583,10 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, state.get());
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::onWrite);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, state.get());
+        if (cookies) {
+            curl_easy_setopt(easy, CURLOPT_SHARE, cookies->shareHandle());
+            curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+        }
         if (!userAgent.empty() && !hasHeader(request.headers, "User-Agent")) {
             curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str());
         }
@@ -671,6 +677,7 @@ std::shared_ptr<HttpClient> HttpClient::shared() {
     return context.shared<HttpClient>([&] {
         auto client = std::make_shared<HttpClient>(context.loop());
         client->setCache(UrlCache::shared());
+        client->setCookieStorage(HttpCookieStorage::shared());
         return client;
     });
 }
@@ -732,6 +739,10 @@ std::shared_ptr<HttpTask> HttpClient::sendMultipart(std::string url, HttpHeaders
 
 void HttpClient::setCache(std::shared_ptr<UrlCache> cache) {
     m_impl->cache = std::move(cache);
+}
+
+void HttpClient::setCookieStorage(std::shared_ptr<HttpCookieStorage> cookies) {
+    m_impl->cookies = std::move(cookies);
 }
 
 std::shared_ptr<UrlCache> HttpClient::cache() const {

@@ -30,6 +30,7 @@
 namespace kit {
 
 class RunLoop;
+class HttpCookieStorage;
 class UrlCache;
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
@@ -156,6 +157,8 @@ public:
     // The cache GET replies go through; nullptr: no caching.
     void setCache(std::shared_ptr<UrlCache> cache);
     std::shared_ptr<UrlCache> cache() const;
+    // The cookie store replies fill and requests send from; nullptr: no cookies.
+    void setCookieStorage(std::shared_ptr<HttpCookieStorage> cookies);
 
     // Sent with every request that has no "User-Agent" header of its own.
     void setUserAgent(std::string userAgent);
