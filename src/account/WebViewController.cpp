@@ -19,9 +19,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <optional>
+#include <string_view>
 
 namespace {
+
+void removeAll(std::string& text, const std::string& part) {
+    for (size_t found = text.find(part); found != std::string::npos; found = text.find(part, found)) {
+        text.erase(found, part.size());
+    }
+}
 
 void emptyUrlCache() {
     kit::UrlCache::shared()->removeAllCachedResponses();
@@ -35,8 +43,10 @@ WebViewController::~WebViewController() {
         m_webView->setDelegate({});
         m_webView->removeFromSuperview();
     }
-    if (m_tokenRequest) {
-        m_tokenRequest->cancel();
+    for (const auto& request : {m_tokenRequest, m_userInfoRequest}) {
+        if (request) {
+            request->cancel();
+        }
     }
     emptyUrlCache();
 }
@@ -184,4 +194,47 @@ void WebViewController::paserResponseObject(const kit::Value& reply) {
     if (auto delegate = AppDelegate::current(); delegate && delegate->nav()) {
         delegate->nav()->popViewController(true);
     }
+}
+
+std::string WebViewController::getToken(const std::string& text) {
+    constexpr std::string_view Mark = "msign=";
+    size_t start = text.find(Mark);
+    if (start == std::string::npos) {
+        return {};
+    }
+    std::string token = text.substr(start + Mark.size());
+    token.resize(token.size() > 16 ? token.size() - 16 : 0);
+    removeAll(token, "%2");
+    removeAll(token, "%3D");
+    return token;
+}
+
+std::string WebViewController::getUID(const std::string& text) {
+    size_t start = text.find("u=");
+    return start == std::string::npos ? std::string() : text.substr(start + 2, 9);
+}
+
+void WebViewController::getUserInfo() {
+    auto config = AppConfig::shared();
+    std::map<std::string, std::string> parameters = {{"method", "taobao.user.buyer.get"},
+                                                     {"timestamp", Utils::getNowTimeString()},
+                                                     {"format", "json"},
+                                                     {"app_key", config->value("taobao_app_key")},
+                                                     {"v", "2.0"},
+                                                     {"sign_method", "md5"}};
+    // The platform's scheme: the secret, every name and value in name order, the secret again.
+    std::string secret = config->value("taobao_app_secret");
+    std::string signedText = secret;
+    std::string query;
+    for (const auto& [name, value] : parameters) {
+        signedText += name + value;
+        query += name + "=" + kit::percentEncode(value) + "&";
+    }
+    signedText += secret;
+    kit::HttpRequest request;
+    request.method = "POST";
+    request.url =
+        config->value("taobao_gateway_base") + "/router/rest?" + query + "sign=" + kit::md5HexUpper(signedText);
+    request.useCache = false;
+    m_userInfoRequest = kit::HttpClient::shared()->send(std::move(request), {});
 }

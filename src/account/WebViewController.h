@@ -44,6 +44,13 @@ public:
     void responseToken();
     // Keeps the token reply, logs in with it and leaves the page.
     void paserResponseObject(const kit::Value& reply);
+    // Readers of the texts Taobao's mobile sign-in hands back: the token after "msign=" (without
+    // its last 16 characters and its "%2" and "%3D" escapes) and the 9-character user id after "u=".
+    static std::string getToken(const std::string& text);
+    static std::string getUID(const std::string& text);
+    // Asks Taobao's REST gateway for the buyer's profile, signed by the platform's MD5 scheme; the
+    // answer is not used.
+    void getUserInfo();
 
 private:
     void buildBackButton();
@@ -52,4 +59,5 @@ private:
     std::string m_urlStr;
     std::shared_ptr<kit::ui::WebView> m_webView;
     std::shared_ptr<kit::HttpTask> m_tokenRequest;
+    std::shared_ptr<kit::HttpTask> m_userInfoRequest;
 };

@@ -41,6 +41,7 @@ const std::map<std::string, std::string>& AppConfig::builtInValues() {
         {"notice_sign_suffix", "e5Rk"},
         {"weibo_redirect_uri", "http://www.zorva.com"},
         {"taobao_oauth_base", "https://oauth.taobao.com"},
+        {"taobao_gateway_base", "https://eco.taobao.com"},
         {"taobao_app_key", "21783615"},
         {"taobao_app_secret", "5c2e9a17d4b08f36e1a7c40b9d2f58e3"},
         {"taobao_redirect_uri", "http://www.zorva.com/oauth/taobao"},

@@ -6,6 +6,7 @@
 #include "AppDelegate.h"
 #include "MMViewController.h"
 #include "OpenOAuthManager.h"
+#include "Utils.h"
 
 #include "ScreenTest.h"
 
@@ -29,6 +30,7 @@ protected:
         headless::HostOptions options;
         options.configuration["app_version"] = "3.7.1";
         options.configuration["taobao_oauth_base"] = base;
+        options.configuration["taobao_gateway_base"] = base;
         options.configuration["taobao_app_key"] = "tb-key";
         options.configuration["taobao_app_secret"] = "tb-secret";
         options.configuration["taobao_redirect_uri"] = base + "/oauth/taobao";
@@ -137,6 +139,36 @@ TEST_F(WebViewControllerTest, ATokenExchangeLogsTheTaobaoUserInAndLeavesThePage)
     ASSERT_TRUE(waitForRequests("/token", before + 1));
     EXPECT_NE(received("/token").back().target.find("grant_type=refresh_token&refresh_token=tb-refresh&view=wap"),
               std::string::npos);
+}
+
+TEST_F(WebViewControllerTest, TheSignInTextsAreReadAndTheProfileRequestIsSignedByThePlatformScheme) {
+    struct Case {
+        const char* text;
+        const char* token;
+        const char* uid;
+    } cases[] = {
+        {"u=123456789&msign=ab%2Fcd%3D0123456789abcdef", "abFcd", "123456789"},
+        {"msign=0123456789abcdef", "", ""},
+        {"nothing here", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WebViewController::getToken(c.text), c.token) << c.text;
+        EXPECT_EQ(WebViewController::getUID(c.text), c.uid) << c.text;
+    }
+
+    auto screen = openPage();
+    ASSERT_TRUE(screen);
+    screen->getUserInfo();
+    ASSERT_TRUE(waitForRequests("/router/rest"));
+    auto sent = received("/router/rest").back();
+    EXPECT_EQ(sent.method, "POST");
+    // app_key, format, method, sign_method, timestamp, v: in name order, between the secret twice.
+    std::string now = Utils::getNowTimeString();
+    std::string expected = kit::md5HexUpper("tb-secretapp_keytb-keyformatjsonmethodtaobao.user.buyer.getsign_methodmd5"
+                                            "timestamp" +
+                                            now + "v2.0tb-secret");
+    EXPECT_NE(sent.target.find("&sign=" + expected), std::string::npos) << sent.target;
+    EXPECT_NE(sent.target.find("method=taobao.user.buyer.get"), std::string::npos);
 }
 
 } // namespace
