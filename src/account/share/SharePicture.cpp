@@ -7,6 +7,7 @@
 #include "kit/ui/Image.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace SharePicture {
 
@@ -16,6 +17,9 @@ namespace {
 constexpr double LowestQuality = 0.3;
 constexpr double ScaleStep = 0.7;
 constexpr int MaxTries = 12;
+// A picture with more pixels than this many per byte allowed never fits as JPEG: it is made
+// smaller at once, so a large photo costs one scaling on the loop instead of many encodings.
+constexpr double PixelsPerByte = 8;
 
 struct DownloadState {
     std::function<void(std::string)> completion;
@@ -87,6 +91,13 @@ std::string fitWithin(std::string_view data, size_t maxBytes, double firstQualit
     }
     if (data.size() <= maxBytes) {
         return std::string(data);
+    }
+    double pixels = double(picture->pixelWidth()) * picture->pixelHeight();
+    double most = double(maxBytes) * PixelsPerByte;
+    if (pixels > most) {
+        double factor = std::sqrt(most / pixels);
+        picture = picture->scaledTo({std::max(1.0, std::floor(picture->pixelWidth() * factor)),
+                                     std::max(1.0, std::floor(picture->pixelHeight() * factor))});
     }
     double quality = std::clamp(firstQuality, 0.0, 1.0);
     for (int tries = 0; picture && tries < MaxTries; ++tries) {

@@ -1,0 +1,1 @@
+zorva_benchmark(bench_share SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShareBench.cpp DEPS app)
