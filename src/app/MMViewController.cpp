@@ -54,6 +54,9 @@ void MMViewController::viewDidLoad() {
     if (kit::ui::Screen::current().systemVersionNumber() >= 7) {
         setEdgesForExtendedLayout(kit::ui::RectEdge::None);
         setAutomaticallyAdjustsScrollViewInsets(false);
+        if (auto nav = navigationController()) {
+            nav->interactivePopGestureRecognizer()->setDelegate(weakSelf<MMViewController>());
+        }
     }
     view()->setBackgroundColor(kit::ui::Color::white());
 }

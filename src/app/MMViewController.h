@@ -6,6 +6,7 @@
 // bar. README.md beside this file shows how a screen is written on it.
 
 #include "kit/base/NotificationCenter.h"
+#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ViewController.h"
 
 #include <memory>
@@ -14,7 +15,8 @@
 class HasNotView;
 class MMIndicatorView;
 
-class MMViewController : public kit::ui::ViewController {
+// It is also the delegate of the stack's swipe back, with the recognizer's own answers.
+class MMViewController : public kit::ui::ViewController, public kit::ui::GestureRecognizerDelegate {
 public:
     // Where the tip bar slides in on a screen with the navigation bar (status bar and bar above).
     static constexpr double TipOriginY = 64;

@@ -6,9 +6,11 @@
 #include "MMHTTPRequest.h"
 #include "MMJsonPaserManager.h"
 #include "MainView.h"
+#include "NewTagView.h"
 #include "RealShopModel.h"
 #include "ScoreAppView.h"
 #include "StatisGoodsCountView.h"
+#include "TagModel.h"
 #include "Utils.h"
 
 #include "kit/base/AppContext.h"
@@ -69,6 +71,11 @@ void MainViewController::observe() {
     m_observers.push_back(center.addObserver("nightMode", [weak](const kit::Notification& notification) {
         if (auto screen = weak.lock()) {
             screen->changeNightMpde(notification);
+        }
+    }));
+    m_observers.push_back(center.addObserver("ShowRemindTagView", [weak](const kit::Notification& notification) {
+        if (auto screen = weak.lock()) {
+            screen->showNewTagView(notification);
         }
     }));
 }
@@ -158,6 +165,42 @@ void MainViewController::getAllUserFollowList(const kit::Notification& notificat
     m_shopAttributeTimers.push_back(std::move(timer));
 }
 
+void MainViewController::showNewTagView(const kit::Notification& notification) {
+    const auto* tag = notification.objectAs<std::shared_ptr<TagModel>>();
+    if (!tag || !*tag) {
+        showStareView();
+        return;
+    }
+    if (m_showRemindTagView) {
+        showRemindTagViewWithTag(*tag);
+    } else {
+        m_remindTag = *tag;
+    }
+}
+
+void MainViewController::showRemindTagViewWithTag(const std::shared_ptr<TagModel>& tag) {
+    auto reminder = NewTagView::initWithFrame(view()->bounds());
+    auto weak = weakSelf<MainViewController>();
+    reminder->setRemoveNewTagView([weak](bool closed) {
+        auto screen = weak.lock();
+        if (screen && closed) {
+            screen->showStareView();
+        }
+    });
+    reminder->setRemindTag(tag);
+    view()->addSubview(reminder);
+    m_remindTag = nullptr;
+}
+
+// A reminder that waited for the panel, else nothing.
+void MainViewController::layWaitingReminder() {
+    if (m_remindTag) {
+        showRemindTagViewWithTag(m_remindTag);
+    } else {
+        showStareView();
+    }
+}
+
 void MainViewController::setGoodsCountView(std::shared_ptr<StatisGoodsCountView> panel) {
     m_goodsCountView = std::move(panel);
     if (!m_goodsCountView) {
@@ -174,9 +217,12 @@ void MainViewController::setGoodsCountView(std::shared_ptr<StatisGoodsCountView>
 void MainViewController::showGoodsCountView() {
     kit::Settings& settings = kit::AppContext::current().settings();
     if (m_goodsCountView && Utils::compareWithDate(settings.doubleForKey("LastTimeGoodsCountView")) != 0) {
+        m_showRemindTagView = false;
         m_goodsCountView->setHidden(false);
         m_goodsCountView->getStatisGoods();
         view()->addSubview(m_goodsCountView);
+    } else {
+        layWaitingReminder();
     }
     settings.setInteger("LastTimeGoodsCountView", static_cast<int64_t>(kit::AppContext::current().now()));
     settings.synchronize();
@@ -186,6 +232,8 @@ void MainViewController::removeStatisGoodsCountView() {
     if (m_goodsCountView) {
         m_goodsCountView->removeFromSuperview();
     }
+    m_showRemindTagView = true;
+    layWaitingReminder();
 }
 
 void MainViewController::loadScoreView() {

@@ -2,7 +2,8 @@
 // The root screen, the bottom of the app's stack: it holds the page holder MainView and does the
 // app-wide jobs that need a long-lived owner: it fetches the activity configuration once per run
 // (kept in the setting "activityConfig"), and on every "GetData" refreshes the follow list and,
-// 2 s later, the mall attributes of shops; it follows night mode with its background.
+// 2 s later, the mall attributes of shops; it lays the home page's new-tag reminder over itself;
+// it follows night mode with its background.
 
 #include "MMRequestSlot.h"
 #include "MMViewController.h"
@@ -17,6 +18,7 @@
 class MainView;
 class RealShopModel;
 class StatisGoodsCountView;
+class TagModel;
 
 class MainViewController : public MMViewController {
 public:
@@ -39,6 +41,14 @@ public:
     void getAllUserFollowList(const kit::Notification& notification);
     void changeNightMpde(const kit::Notification& notification);
 
+    // "ShowRemindTagView" with a tag: its reminder is laid at once, or waits while the statistics
+    // panel is up.
+    void showNewTagView(const kit::Notification& notification);
+    void showRemindTagViewWithTag(const std::shared_ptr<TagModel>& tag);
+    // Where no reminder is waiting: nothing shows.
+    void showStareView() {}
+    const std::shared_ptr<TagModel>& remindTag() const { return m_remindTag; }
+
     // The goods statistics panel's place: nothing fills it yet. With a panel, "GetData" with YES
     // shows it over the root screen at most once a day and asks it to load.
     void setGoodsCountView(std::shared_ptr<StatisGoodsCountView> panel);
@@ -59,9 +69,13 @@ private:
     void build();
     void observe();
     void applyBackground(bool night);
+    void layWaitingReminder();
 
     std::shared_ptr<MainView> m_mainView;
     std::shared_ptr<StatisGoodsCountView> m_goodsCountView;
+    // False only while the statistics panel is up.
+    bool m_showRemindTagView = true;
+    std::shared_ptr<TagModel> m_remindTag;
     MMRequestSlot m_activityConfigRequest;
     // Every "GetData" sends its own request, as the follow list's does.
     std::vector<std::unique_ptr<MMRequestSlot>> m_shopAttributeRequests;

@@ -200,4 +200,16 @@ TEST_F(MMViewControllerTest, AppStackPushesEachScreenOnceAndPopsToTheRoot) {
     EXPECT_EQ(stack->topViewController(), root);
 }
 
+TEST_F(MMViewControllerTest, APushedScreenAnswersForTheSwipeBackWhichStillPops) {
+    showScreen([] { return std::make_shared<MMViewController>(); });
+    auto screen = std::make_shared<MMViewController>();
+    nav()->pushViewController(screen, false);
+    host().settle();
+    auto swipe = nav()->interactivePopGestureRecognizer();
+    EXPECT_EQ(swipe->delegate(), std::static_pointer_cast<kit::ui::GestureRecognizerDelegate>(screen));
+    host().drag({2, 300}, {260, 300}, 0.3);
+    advance(1);
+    EXPECT_EQ(nav()->viewControllers().size(), 1u);
+}
+
 } // namespace

@@ -1,10 +1,12 @@
 // The root screen's places for the goods statistics panel (shown at most once a day on "GetData"
-// with YES, taken away by its skip button) and for the rating prompt (laid over the window when
-// its rule says so).
-#include "MainViewController.h"
-#include "ScoreAppView.h"
+// with YES, taken away by its skip button), for the home page's new-tag reminder (laid at once, or
+// after the panel) and for the rating prompt (laid over the window when its rule says so).
 #include "MMIndicatorView.h"
+#include "MainViewController.h"
+#include "NewTagView.h"
+#include "ScoreAppView.h"
 #include "StatisGoodsCountView.h"
+#include "TagModel.h"
 
 #include "RootScreenTest.h"
 
@@ -13,11 +15,24 @@
 #include "kit/base/Settings.h"
 #include "kit/ui/Window.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 constexpr const char* StatisRoute = "AppFunc/statisGoods";
 
-class RootScreenPlacesTest : public RootScreenTest {};
+class RootScreenPlacesTest : public RootScreenTest {
+protected:
+    static std::shared_ptr<TagModel> tag(int64_t id, const char* name) {
+        auto made = TagModel::initTag();
+        made->tag_id = id;
+        made->tagName = name;
+        return made;
+    }
+    static void remind(std::any object) {
+        kit::AppContext::current().notifications().post("ShowRemindTagView", std::move(object));
+    }
+};
 
 TEST_F(RootScreenPlacesTest, ThePanelShowsOnceADayOnGetDataAndSkipTakesItAway) {
     auto root = showRoot();
@@ -27,7 +42,8 @@ TEST_F(RootScreenPlacesTest, ThePanelShowsOnceADayOnGetDataAndSkipTakesItAway) {
     ASSERT_TRUE(waitForRequests(StatisRoute));
     ASSERT_TRUE(waitUntil([&] { return !host().isVisible(*root->goodsCountView()->loadingView()); }));
     EXPECT_TRUE(isShowing("1,234,567 件"));
-    EXPECT_EQ(settings().integerForKey("LastTimeGoodsCountView"), static_cast<int64_t>(kit::AppContext::current().now()));
+    EXPECT_EQ(settings().integerForKey("LastTimeGoodsCountView"),
+              static_cast<int64_t>(kit::AppContext::current().now()));
 
     ASSERT_TRUE(tapText("跳过"));
     EXPECT_FALSE(isShowing("商品总数："));
@@ -54,6 +70,38 @@ TEST_F(RootScreenPlacesTest, TheRatingPromptIsLaidOverTheWindowWhenItsRuleSaysSo
     ASSERT_TRUE(tapText("残忍拒绝"));
     EXPECT_FALSE(isShowing("支持一下"));
     EXPECT_FALSE(host().find<ScoreAppView>());
+}
+
+TEST_F(RootScreenPlacesTest, ANewTagIsAnnouncedOnceOverTheRootScreenUntilTheUserLeavesIt) {
+    auto root = showRoot();
+    settings().setObject("RemindedTags", kit::Value{{"7", true}});
+    for (bool closing : {true, false}) {
+        SCOPED_TRACE(closing ? "closed" : "gone on");
+        remind(tag(12, "运动鞋"));
+        ASSERT_TRUE(isShowing("运动鞋"));
+        EXPECT_TRUE(NewTagView::wasReminded(12));
+        EXPECT_TRUE(NewTagView::wasReminded(7));
+        auto reminder = host().find<NewTagView>();
+        ASSERT_TRUE(host().tap(closing ? reminder->closeButton() : reminder->goButton()));
+        EXPECT_FALSE(host().find<NewTagView>());
+        EXPECT_FALSE(isShowing("运动鞋"));
+    }
+    remind(std::string("运动鞋"));
+    remind({});
+    EXPECT_FALSE(host().find<NewTagView>());
+}
+
+TEST_F(RootScreenPlacesTest, ANewTagWaitsWhileThePanelIsUp) {
+    auto root = showRoot();
+    root->setGoodsCountView(StatisGoodsCountView::initWithFrame(root->view()->bounds()));
+    kit::AppContext::current().notifications().post("GetData", true);
+    ASSERT_TRUE(waitForRequests(StatisRoute));
+    ASSERT_TRUE(waitUntil([&] { return !host().isVisible(*root->goodsCountView()->loadingView()); }));
+    remind(tag(3, "家居"));
+    EXPECT_FALSE(host().find<NewTagView>());
+    ASSERT_TRUE(tapText("跳过"));
+    EXPECT_TRUE(isShowing("家居"));
+    EXPECT_FALSE(root->remindTag());
 }
 
 } // namespace
