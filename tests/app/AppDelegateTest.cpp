@@ -1,21 +1,31 @@
 // The app's own start-up on a fresh home folder and again on the same one: the first launch's
 // settings, database and first-run screens, a same-version launch that keeps them, the upgrade
-// rule for the stored user, and the lifecycle steps on the manual clock.
+// rule for the stored user, what start-up registers, and the lifecycle steps on the manual clock.
 #include "AppDelegate.h"
 #include "FLoginViewController.h"
 #include "ForthCustomView.h"
+#include "GoodsModel.h"
 #include "GuideViewController.h"
 #include "MMDBManager.h"
 #include "MMUserInfoManager.h"
 #include "MainViewController.h"
 #include "NavSafeViewController.h"
+#include "OpenOAuthManager.h"
+#include "ShopModel.h"
+#include "UserBrowseCache.h"
 #include "WaitViewController.h"
 
 #include "ScreenTest.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Settings.h"
+#include "kit/services/PushClient.h"
+#include "kit/services/WeChatClient.h"
+#include "kit/services/WebView.h"
+#include "kit/services/WeiboClient.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Window.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -132,15 +142,103 @@ TEST_F(AppDelegateTest, AnUpgradeDropsTheUserOnlyFromVersionsBeforeTheOldestKept
     }
 }
 
-TEST_F(AppDelegateTest, ResigningStoresTheCloseTimeAndBecomingActiveFetchesTheNotice) {
+TEST_F(AppDelegateTest, StartUpRegistersTheOutsideClientsTheWebUserAgentAndTheBarsTitle) {
     launchApp();
-    ASSERT_TRUE(waitForRequests("Basis/getSystemNotice"));
-    size_t notices = received("Basis/getSystemNotice").size();
+    for (int launch = 0; launch < 2; ++launch) {
+        SCOPED_TRACE(launch ? "second launch" : "first launch");
+        EXPECT_EQ(kit::WeChatClient::shared()->appId(), "wx3d9f27a4b81e7d13");
+        EXPECT_EQ(kit::WeChatClient::shared()->appDescription(), "demo 2.0");
+        EXPECT_EQ(kit::WeiboClient::shared()->appKey(), "8047395168");
+        // Registered for this run only, so a later launch does not add the suffix twice.
+        EXPECT_EQ(kit::ui::WebView().userAgent(), std::string(kit::ui::WebView::DefaultUserAgent) + "/ios_tavu_0.0.2");
+        const kit::ui::TitleTextAttributes& title = appNav()->navigationBar().titleTextAttributes();
+        EXPECT_EQ(title.color, kit::ui::Color::white());
+        EXPECT_EQ(title.font.pointSize(), 20);
+        EXPECT_FALSE(title.font.isBold());
+        EXPECT_EQ(title.shadowOffset, (kit::ui::Size{0, 0}));
+        ASSERT_TRUE(host().relaunch());
+    }
+}
+
+TEST_F(AppDelegateTest, ResigningClearsTheBadgesSavesTheBrowseHistoryAndStoresTheCloseTime) {
+    launchApp();
+    auto goods = GoodsModel::initWithDictionary(kit::Value{{"goodsID", 501}});
+    goods->shopModel = ShopModel::initShop();
+    goods->shopModel->shopID = UserBrowseCache::TmallShopID;
+    UserBrowseCache::shareUserBrowseCache()->updateUserBrowseCacheWithGood(goods);
+    host().application().setApplicationIconBadgeNumber(4);
+    kit::PushClient::shared()->setBadge(4);
+    const auto history = kit::AppContext::current().folders().library() / "userBrowseCacheData";
+    ASSERT_FALSE(std::filesystem::exists(history));
     advance(30);
     host().sendToBackground();
+    EXPECT_EQ(host().application().applicationIconBadgeNumber(), 0);
+    EXPECT_EQ(kit::PushClient::shared()->badge(), 0);
+    EXPECT_TRUE(std::filesystem::exists(history));
     EXPECT_EQ(settings().objectForKey("lastCloseTime"), kit::Value(kit::AppContext::current().now()));
-    host().bringToForeground();
-    EXPECT_TRUE(waitForRequests("Basis/getSystemNotice", notices + 1));
+    ASSERT_TRUE(host().relaunch());
+    ASSERT_EQ(UserBrowseCache::shareUserBrowseCache()->cacheArray().size(), 1u);
+    EXPECT_EQ(UserBrowseCache::shareUserBrowseCache()->cacheArray()[0]->feed_id, 501);
+}
+
+TEST_F(AppDelegateTest, BecomingActiveFetchesTheNoticeReportsAndPrunesRemindersUnlessAShareIsAnswerPending) {
+    launchApp();
+    ASSERT_TRUE(waitForRequests("Basis/getSystemNotice"));
+    ASSERT_TRUE(waitForRequests("/install.php"));
+    auto database = MMDBManager::sharedManager();
+    auto reminder = [](int64_t id, double startsIn) {
+        auto goods = GoodsModel::initWithDictionary(kit::Value{{"goodsID", id}});
+        goods->feed_id = id;
+        goods->publish_time = static_cast<int64_t>(kit::AppContext::current().now() + startsIn);
+        return goods;
+    };
+    auto soon = reminder(1, 3600);
+    auto later = reminder(2, 3 * 3600);
+    database->insertOneNoticeOfGoods(soon);
+    database->insertOneNoticeOfGoods(later);
+    struct Step {
+        const char* name;
+        bool forShare;
+        double away; // seconds in the background
+        bool runs;
+    };
+    const std::vector<Step> steps{
+        {"a share waits for its answer", true, 3600, false},
+        {"the next activation still skips", true, 60, false},
+        {"the share was answered", false, 0, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        OpenOAuthManager::sharedManager()->setForShare(step.forShare);
+        size_t notices = received("Basis/getSystemNotice").size();
+        size_t reports = received("/install.php").size();
+        host().sendToBackground();
+        advance(step.away);
+        host().bringToForeground();
+        if (step.runs) {
+            EXPECT_TRUE(waitForRequests("Basis/getSystemNotice", notices + 1));
+            EXPECT_TRUE(waitForRequests("/install.php", reports + 1));
+        } else {
+            host().settle();
+            EXPECT_EQ(received("Basis/getSystemNotice").size(), notices);
+            EXPECT_EQ(received("/install.php").size(), reports);
+        }
+        // Only reminders whose sale starts within five minutes go.
+        EXPECT_EQ(database->existNoticeOfGoods(soon), !step.runs);
+        EXPECT_TRUE(database->existNoticeOfGoods(later));
+    }
+}
+
+TEST_F(AppDelegateTest, ExitingShrinksTheWindowAwayAndThenEndsTheApp) {
+    launchApp();
+    auto window = AppDelegate::current()->window();
+    AppDelegate::exitApplication();
+    EXPECT_EQ(window->alpha(), 0);
+    EXPECT_EQ(window->frame(), (kit::ui::Rect{160, 284, 0, 0}));
+    advance(AppDelegate::ExitAnimationDuration - 0.1);
+    EXPECT_FALSE(host().exitStatus());
+    advance(0.1);
+    EXPECT_EQ(host().exitStatus(), 0);
 }
 
 } // namespace
