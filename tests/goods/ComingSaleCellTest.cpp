@@ -10,6 +10,8 @@
 #include "goods/GoodsCellNotice03.h"
 #include "goods/MMDateManager.h"
 
+#include "goods/CollectGoodsView.h"
+#include "net/state/MMUserInfoManager.h"
 #include "net/state/ServerAppFixture.h"
 #include "store/GoodsModel.h"
 #include "store/MMDBManager.h"
@@ -225,6 +227,27 @@ TEST_F(ComingSaleCellTest, AReminderSetBeforeARelaunchArrivesAtItsTime) {
     ASSERT_EQ(presented.size(), 1u);
     EXPECT_EQ(presented[0].alertBody, std::string("【开抢】") + Title);
     EXPECT_EQ(kit::readInteger(presented[0].userInfo, "goodsID"), 700001);
+}
+
+TEST_F(ComingSaleCellTest, TheUnwatchConfirmationStillUnwatches) {
+    MMUserInfoManager::sharedPaser()->storeUserInfo({{"uid", "7"}, {"user_sign", "u-sign-7"}, {"isActived", true}});
+    goods_testing::setNetwork(kit::NetworkStatus::WiFi);
+    auto goods = comingGoods(3600);
+    goods->collection_status = 1;
+    auto cell = showCell<GoodsCell07>({goods}, 3);
+    ASSERT_TRUE(host().tap(cell->timeBtn()));
+    ASSERT_TRUE(hasReminder(goods));
+    advance(3);
+
+    ASSERT_TRUE(host().tap(cell->gRightBtn()));
+    advance(0.3);
+    ASSERT_TRUE(host().tap(cell->collectView()->likeBtn()));
+    ASSERT_TRUE(isShowing(GoodsCell::RemoveConfirmText));
+    ASSERT_TRUE(tapText("确定"));
+    EXPECT_EQ(goods->collection_status, 0);
+    EXPECT_TRUE(waitForRequests("Goods/removeCollection"));
+    // The reminder is the clock's business alone.
+    EXPECT_TRUE(hasReminder(goods));
 }
 
 TEST_F(ComingSaleCellTest, TheFreeShippingMarkFollowsTheGoodsOnAReusedCell) {
