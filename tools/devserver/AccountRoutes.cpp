@@ -1,6 +1,7 @@
 #include "AccountRoutes.h"
 
 #include "DevServer.h"
+#include "FixtureFiles.h"
 
 #include "kit/base/Digest.h"
 #include "kit/base/Files.h"
@@ -40,15 +41,6 @@ Reply success(const nlohmann::json& data) {
 
 std::string pairOr(const ReceivedRequest& received, const std::string& key) {
     return received.pair(key).value_or("");
-}
-
-nlohmann::json readJsonFile(const std::filesystem::path& file, nlohmann::json fallback) {
-    auto bytes = kit::readFile(file);
-    if (!bytes) {
-        return fallback;
-    }
-    nlohmann::json parsed = nlohmann::json::parse(*bytes, nullptr, false);
-    return parsed.is_discarded() ? fallback : parsed;
 }
 
 std::string textOf(const nlohmann::json& object, const char* key) {

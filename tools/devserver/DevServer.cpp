@@ -2,6 +2,7 @@
 
 #include "AccountRoutes.h"
 #include "GoodsRoutes.h"
+#include "HomeRoutes.h"
 #include "ShellRoutes.h"
 #include "StatRoutes.h"
 
@@ -415,6 +416,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addAccountRoutes(*this, m_state->options);
     addStatRoutes(*this, m_state->options);
     addShellRoutes(*this);
+    addHomeRoutes(*this, m_state->options);
 }
 
 DevServer::~DevServer() {
