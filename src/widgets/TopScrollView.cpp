@@ -148,28 +148,9 @@ void TopScrollView::select(int64_t index, bool animated, bool tapped) {
     }
 }
 
-// Centres the selected tab when it can; near the ends it rests against them.
 void TopScrollView::scrollSelectedIntoView(bool animated) {
-    double w = m_scrollView->bounds().size.width;
-    double c = m_scrollView->contentSize().width;
-    Button* button = at(m_btnArray, m_selectedIndex);
-    if (m_scrollView->contentOffset().x + w > c + 10 || !button) {
-        return;
-    }
-    double x = button->frame().minX();
-    double t = button->frame().size.width;
-    double f = x + t / 2 - w / 2;
     bool last = m_selectedIndex == int64_t(m_btnArray.size()) - 1;
-    double offset;
-    if (f > 0 && f < c - w && !last) {
-        offset = f;
-    } else if (x <= w) {
-        offset = 0;
-    } else {
-        offset = c - w - 2;
-    }
-    m_scrollView->setContentOffset({offset, 0}, animated);
-    updateEdgePictures();
+    m_edges.keepInView(*this, *m_scrollView, at(m_btnArray, m_selectedIndex), last, animated);
 }
 
 void TopScrollView::scrollViewDidScroll(ScrollView& /*scrollView*/) {
@@ -177,28 +158,5 @@ void TopScrollView::scrollViewDidScroll(ScrollView& /*scrollView*/) {
 }
 
 void TopScrollView::updateEdgePictures() {
-    double offset = m_scrollView->contentOffset().x;
-    double w = m_scrollView->bounds().size.width;
-    double c = m_scrollView->contentSize().width;
-    bool showLeft = offset > 5;
-    bool showRight = offset + w < c - 5;
-    if (showLeft && !m_leftImage) {
-        m_leftImage = std::make_shared<ImageView>(bundlePicture("top_left.png"));
-        m_leftImage->setBackgroundColor(Color::clear());
-        m_leftImage->setFrame({{0, 0}, m_leftImage->bounds().size});
-        insertSubviewAbove(m_leftImage, m_scrollView);
-    }
-    if (showRight && !m_rightImage) {
-        m_rightImage = std::make_shared<ImageView>(bundlePicture("top_right.png"));
-        m_rightImage->setBackgroundColor(Color::clear());
-        Size size = m_rightImage->bounds().size;
-        m_rightImage->setFrame({m_scrollView->frame().maxX() - size.width, 0, size.width, size.height});
-        insertSubviewAbove(m_rightImage, m_scrollView);
-    }
-    if (m_leftImage) {
-        m_leftImage->setHidden(!showLeft);
-    }
-    if (m_rightImage) {
-        m_rightImage->setHidden(!showRight);
-    }
+    m_edges.updateArrows(*this, *m_scrollView);
 }

@@ -5,6 +5,8 @@
 // and tells the owner; the owner moves the selection when its pages are swiped, telling nobody.
 // Edge pictures show that more tabs lie beyond either end.
 
+#include "TabStripScrolling.h"
+
 #include "store/TagModel.h"
 
 #include "kit/ui/Button.h"
@@ -49,8 +51,8 @@ public:
     void setEditBtn(std::shared_ptr<kit::ui::Button> button) { m_editBtn = std::move(button); }
     const std::shared_ptr<kit::ui::ScrollView>& scrollView() const { return m_scrollView; }
     // Null until first needed.
-    const std::shared_ptr<kit::ui::ImageView>& leftImage() const { return m_leftImage; }
-    const std::shared_ptr<kit::ui::ImageView>& rightImage() const { return m_rightImage; }
+    const std::shared_ptr<kit::ui::ImageView>& leftImage() const { return m_edges.leftImage(); }
+    const std::shared_ptr<kit::ui::ImageView>& rightImage() const { return m_edges.rightImage(); }
 
     void scrollViewDidScroll(kit::ui::ScrollView& scrollView) override;
 
@@ -61,8 +63,7 @@ private:
     void updateEdgePictures();
 
     std::shared_ptr<kit::ui::ScrollView> m_scrollView;
-    std::shared_ptr<kit::ui::ImageView> m_leftImage;
-    std::shared_ptr<kit::ui::ImageView> m_rightImage;
+    TabStripScrolling m_edges;
     std::weak_ptr<TopScrollDelegate> m_myDelegate;
     int64_t m_selectedIndex = 0;
     std::vector<std::shared_ptr<TagModel>> m_tagsArray;
