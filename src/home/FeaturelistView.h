@@ -1,0 +1,50 @@
+#pragma once
+// The home list of every channel tab without a list of its own: the channel's goods newest first
+// in two stages (the goods the server gives with status 1, then those with status 2), each paged
+// by page number and by the creation marker of the last goods item held, under a 28-point header
+// with the channel's description and a picture that shows when the list is pulled past its top.
+
+#include "FirstGoodsListView.h"
+
+#include "kit/base/Timer.h"
+
+class FeaturelistView : public FirstGoodsListView {
+public:
+    static constexpr double HeaderHeight = 28;
+    // While the list has ended, a pull-up shows the footer's loading state this long.
+    static constexpr double EndedFooterSeconds = 1;
+
+    static std::shared_ptr<FeaturelistView> initWithFrame(const kit::ui::Rect& frame, std::shared_ptr<TagModel> tag);
+    explicit FeaturelistView(const kit::ui::Rect& frame);
+
+    void requestGoods() override;
+    void footerEndRefreshing();
+    // The page form of the current stage and page (the request's pairs, in order).
+    std::vector<std::pair<std::string, std::string>> pageForm();
+
+    int64_t feedListState() const { return m_feedListState; }
+    const std::shared_ptr<GoodsModel>& lastGoods() const { return m_lastGoods; }
+    const std::shared_ptr<kit::ui::Label>& descLabel() const { return m_descLabel; }
+
+    void requestDidFinishLoading(MMHTTPRequest& request) override;
+    std::shared_ptr<kit::ui::CollectionReusableView> viewForSupplementary(kit::ui::CollectionView& view,
+                                                                          const std::string& kind,
+                                                                          const kit::ui::IndexPath& indexPath) override;
+    double heightForHeader(kit::ui::CollectionView& view, int section) override;
+    void scrollViewWillBeginDragging(kit::ui::ScrollView& scrollView) override;
+    void scrollViewWillBeginDecelerating(kit::ui::ScrollView& scrollView) override;
+
+protected:
+    void resetForReload() override;
+    void scrollReport(kit::ui::ScrollView& scrollView) override;
+    void applyHeaderColours(bool night) override;
+
+private:
+    void dealGoodsData(const std::string& body);
+
+    int64_t m_feedListState = 1;
+    std::shared_ptr<GoodsModel> m_lastGoods;
+    std::shared_ptr<kit::ui::Label> m_descLabel;
+    std::shared_ptr<kit::ui::ImageView> m_line;
+    kit::Timer m_endedFooter;
+};

@@ -1,0 +1,66 @@
+#include "FirstListView.h"
+
+#include "goods/GoodsCell.h"
+#include "store/TagModel.h"
+#include "widgets/MMTimer.h"
+
+FirstListView::FirstListView(const kit::ui::Rect& frame) : View(frame) {
+    setBackgroundColor(kit::ui::Color::clear());
+    setClipsToBounds(true);
+}
+
+std::shared_ptr<FirstListView> FirstListView::initWithFrame(const kit::ui::Rect& frame, std::shared_ptr<TagModel> tag) {
+    auto list = std::make_shared<FirstListView>(frame);
+    list->setTagModel(std::move(tag));
+    return list;
+}
+
+std::string FirstListView::pvIDForTag(int64_t tagId) {
+    switch (tagId) {
+    case 0:
+        return "A01";
+    case 46:
+        return "A02";
+    case 47:
+        return "A03";
+    case 48:
+        return "A00";
+    case 52:
+        return "A04";
+    default:
+        return "A000";
+    }
+}
+
+void FirstListView::setTagModel(std::shared_ptr<TagModel> tag) {
+    m_tagModel = std::move(tag);
+    m_curPvID = pvIDForTag(m_tagModel ? m_tagModel->tag_id : 0);
+}
+
+void FirstListView::tableViewReloadDataForce(bool) {}
+
+void FirstListView::resortList() {}
+
+void FirstListView::scrollToTop() {}
+
+void FirstListView::toRefreshShowStyleAnimation(bool) {}
+
+void FirstListView::setTimer() {
+    std::weak_ptr<FirstListView> weak = weakSelf<FirstListView>();
+    MMTimer::sharedTimer()->setTargetAction(weak, [weak] {
+        if (auto list = weak.lock()) {
+            list->refreshCountDownAction();
+        }
+    });
+}
+
+void FirstListView::refreshCountDownAction() {
+    if (!m_collectionView) {
+        return;
+    }
+    for (const auto& cell : m_collectionView->visibleCells()) {
+        if (auto goodsCell = std::dynamic_pointer_cast<GoodsCell>(cell)) {
+            goodsCell->setCountDown();
+        }
+    }
+}
