@@ -18,10 +18,6 @@ constexpr int64_t FootprintsTab = -10;
 constexpr double MoreWidth = 35;
 constexpr double RotationSeconds = 0.3;
 
-template <class T> T* at(const std::vector<std::shared_ptr<T>>& list, int64_t index) {
-    return index >= 0 && index < int64_t(list.size()) ? list[std::size_t(index)].get() : nullptr;
-}
-
 } // namespace
 
 std::shared_ptr<FirstTopScrollView> FirstTopScrollView::initWithFrame(const Rect& frame) {
@@ -149,8 +145,8 @@ void FirstTopScrollView::selectNameButton(Button& button) {
 }
 
 void FirstTopScrollView::showMark(int64_t index, bool marked) {
-    Button* button = at(m_btnArray, index);
-    Label* label = at(m_lbArray, index);
+    Button* button = TabStripScrolling::at(m_btnArray, index);
+    Label* label = TabStripScrolling::at(m_lbArray, index);
     if (!button || !label || index >= int64_t(m_tagsArray.size())) {
         return;
     }
@@ -175,7 +171,7 @@ void FirstTopScrollView::select(int64_t index, bool animated) {
     m_selectedIndex = index;
     showMark(index, true);
     bool last = index == int64_t(m_tagsArray.size()) - 1;
-    m_edges.keepInView(*this, *m_scrollView, at(m_btnArray, index), last, animated);
+    m_edges.keepInView(*this, *m_scrollView, TabStripScrolling::at(m_btnArray, index), last, animated);
 }
 
 void FirstTopScrollView::scrollViewDidScroll(ScrollView& scrollView) {

@@ -7,7 +7,9 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/ScrollView.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class TabStripScrolling {
 public:
@@ -18,6 +20,11 @@ public:
     // The arrows are laid in `strip` just above `scrollView`. "top_left.png" while the offset is past 5 points,
     // "top_right.png" while more than 5 points of tabs lie beyond the right edge; made the first time they show.
     void updateArrows(kit::ui::View& strip, kit::ui::ScrollView& scrollView);
+
+    // The tab's button or label; null for an index outside the list.
+    template <class T> static T* at(const std::vector<std::shared_ptr<T>>& list, int64_t index) {
+        return index >= 0 && index < int64_t(list.size()) ? list[std::size_t(index)].get() : nullptr;
+    }
 
     const std::shared_ptr<kit::ui::ImageView>& leftImage() const { return m_leftImage; }
     const std::shared_ptr<kit::ui::ImageView>& rightImage() const { return m_rightImage; }

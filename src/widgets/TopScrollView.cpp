@@ -11,10 +11,6 @@ namespace {
 
 const Color Brand = Color::fromRGB(228, 44, 49);
 
-template <class T> T* at(const std::vector<std::shared_ptr<T>>& list, int64_t index) {
-    return index >= 0 && index < int64_t(list.size()) ? list[std::size_t(index)].get() : nullptr;
-}
-
 } // namespace
 
 std::shared_ptr<TopScrollView> TopScrollView::initWithFrame(const Rect& frame) {
@@ -125,19 +121,19 @@ void TopScrollView::selectNameButton(Button& button) {
 
 void TopScrollView::select(int64_t index, bool animated, bool tapped) {
     if (index != m_selectedIndex) {
-        if (Label* old = at(m_lbArray, m_selectedIndex)) {
+        if (Label* old = TabStripScrolling::at(m_lbArray, m_selectedIndex)) {
             old->setBackgroundColor(Color::clear());
             old->setTextColor(Color::black());
         }
-        if (Label* oldCount = at(m_saleCntLabelArray, m_selectedIndex)) {
+        if (Label* oldCount = TabStripScrolling::at(m_saleCntLabelArray, m_selectedIndex)) {
             oldCount->setHidden(true);
         }
     }
     m_selectedIndex = index;
-    if (Label* name = at(m_lbArray, index)) {
+    if (Label* name = TabStripScrolling::at(m_lbArray, index)) {
         name->setTextColor(Brand);
     }
-    if (Label* count = at(m_saleCntLabelArray, index)) {
+    if (Label* count = TabStripScrolling::at(m_saleCntLabelArray, index)) {
         count->setHidden(false);
     }
     scrollSelectedIntoView(animated);
@@ -150,7 +146,7 @@ void TopScrollView::select(int64_t index, bool animated, bool tapped) {
 
 void TopScrollView::scrollSelectedIntoView(bool animated) {
     bool last = m_selectedIndex == int64_t(m_btnArray.size()) - 1;
-    m_edges.keepInView(*this, *m_scrollView, at(m_btnArray, m_selectedIndex), last, animated);
+    m_edges.keepInView(*this, *m_scrollView, TabStripScrolling::at(m_btnArray, m_selectedIndex), last, animated);
 }
 
 void TopScrollView::scrollViewDidScroll(ScrollView& /*scrollView*/) {
