@@ -4,6 +4,7 @@
 
 #include "goods/GoodsCell.h"
 #include "goods/ListStyleSet.h"
+#include "goods/NavUniPush.h"
 #include "net/AppConfig.h"
 #include "net/MMHTTPRequest.h"
 #include "net/state/MMNetworkNotifcator.h"
@@ -28,10 +29,6 @@ namespace {
 Color grey(int value) {
     return Color::fromRGB(value, value, value);
 }
-
-// Where a tapped goods item opens.
-void openGoods(const std::shared_ptr<GoodsModel>&, const std::shared_ptr<FirstGoodsListView>&, const std::string&,
-               const std::string&) {}
 
 } // namespace
 
@@ -148,7 +145,8 @@ void FirstGoodsListView::didSelectItem(CollectionView& view, const IndexPath& in
     m_curIndexPath = indexPath;
     auto cell = std::dynamic_pointer_cast<GoodsCell>(view.cellForItem(indexPath));
     if (cell && cell->goodsModel()) {
-        openGoods(cell->goodsModel(), sharedSelf<FirstGoodsListView>(), tapPvID(), entranceForRow(indexPath.item()));
+        NavUniPush::sharedUniPush()->goodsListSelectGoods(cell->goodsModel(), sharedSelf<FirstGoodsListView>(),
+                                                          tapPvID(), entranceForRow(indexPath.item()));
     }
 }
 

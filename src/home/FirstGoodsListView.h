@@ -9,6 +9,8 @@
 #include "FirstListView.h"
 
 #include "goods/GoodsCellDelegate.h"
+#include "goods/GoodsLinkDelegate.h"
+#include "goods/LocalDetailVCDelegate.h"
 #include "net/MMHTTPRequestDelegate.h"
 #include "widgets/DreloBaseView.h"
 
@@ -28,7 +30,9 @@ class FirstGoodsListView : public FirstListView,
                            public kit::ui::CollectionViewDelegate,
                            public MMHTTPRequestDelegate,
                            public DreloBaseViewDelegate,
-                           public GoodsCellDelegate {
+                           public GoodsCellDelegate,
+                           public GoodsLinkDelegate,
+                           public LocalDetailVCDelegate {
 public:
     // Goods a page asks for; a reply page with fewer is a short page.
     static constexpr int64_t PageLimit = 40;
@@ -60,9 +64,9 @@ public:
     virtual void autoRequestGoods();
     void stopRequest();
     bool isRequesting() const { return m_request != nullptr; }
-    void addPvStat();
+    void addPvStat() override;
     // A goods page closed: its item (when any) replaces the row last tapped.
-    void goodsChanged(const std::shared_ptr<GoodsModel>& goods);
+    void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override;
 
     int64_t currentPage() const { return m_currentPage; }
     int64_t curCellModel() const { return m_curCellModel; }

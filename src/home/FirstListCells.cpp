@@ -1,38 +1,62 @@
 #include "FirstListCells.h"
 
-#include "goods/GoodsCell.h"
+#include "goods/GoodsCell03.h"
+#include "goods/GoodsCell04.h"
+#include "goods/GoodsCell05.h"
+#include "goods/GoodsCell06.h"
+#include "goods/GoodsCell07.h"
+#include "goods/GoodsCell08.h"
+#include "goods/GoodsCell09.h"
+#include "goods/GoodsCell10.h"
+#include "goods/GoodsCellHeight.h"
+#include "goods/GoodsCellNotice03.h"
 #include "goods/GoodsRowClass.h"
 #include "store/GoodsModel.h"
 #include "store/TagModel.h"
 
+#include "kit/base/AppContext.h"
 #include "kit/ui/CollectionView.h"
 
 namespace {
 
 constexpr int64_t NoticeChannel = 48;
 
+void registerClass(kit::ui::CollectionView& view, const std::string& name) {
+    if (name == "GoodsCell04") {
+        view.registerCellClass<GoodsCell04>(name);
+    } else if (name == "GoodsCell05") {
+        view.registerCellClass<GoodsCell05>(name);
+    } else if (name == "GoodsCell06") {
+        view.registerCellClass<GoodsCell06>(name);
+    } else if (name == "GoodsCell07") {
+        view.registerCellClass<GoodsCell07>(name);
+    } else if (name == "GoodsCell08") {
+        view.registerCellClass<GoodsCell08>(name);
+    } else if (name == "GoodsCell09") {
+        view.registerCellClass<GoodsCell09>(name);
+    } else if (name == "GoodsCell10") {
+        view.registerCellClass<GoodsCell10>(name);
+    } else if (name == "GoodsCellNotice03") {
+        view.registerCellClass<GoodsCellNotice03>(name);
+    } else {
+        view.registerCellClass<GoodsCell03>(name);
+    }
+}
+
 } // namespace
 
 void FirstListCells::registerCells(kit::ui::CollectionView& view, const TagModel& channel) {
-    std::string comingSale = channel.tag_id == NoticeChannel ? "GoodsCellNotice03" : "GoodsCell06";
-    std::string templateClass =
-        GoodsRowClass::classForTemplate(channel.cellTemplate == 6 ? 3 : channel.cellTemplate, channel.tag_id);
-    for (const std::string& name : {comingSale, templateClass}) {
-        view.registerCellClass<GoodsCell>(name);
-    }
+    registerClass(view, channel.tag_id == NoticeChannel ? "GoodsCellNotice03" : "GoodsCell06");
+    // Rows of template 6 take the coming-sale class registered first.
+    int64_t cellTemplate = channel.cellTemplate == 6 ? 3 : channel.cellTemplate;
+    registerClass(view, GoodsRowClass::classForTemplate(cellTemplate, channel.tag_id));
 }
 
 std::string FirstListCells::classForRow(const GoodsModel& goods, const TagModel& channel, double now) {
     return GoodsRowClass::className(GoodsRowClass::List::Base, goods, channel, now);
 }
 
-double FirstListCells::heightForRow(const std::string&, const GoodsModel&, int64_t cellMode) {
-    switch (cellMode) {
-    case 2:
-        return 250;
-    case 3:
-        return 400;
-    default:
-        return 130;
-    }
+double FirstListCells::heightForRow(const std::string& className, const GoodsModel& goods, int64_t cellMode) {
+    auto cell = GoodsCellHeight::templateNamed(className);
+    return cell ? GoodsCellHeight::heightForRow(*cell, &goods, cellMode, kit::AppContext::current().now()) : 0;
 }

@@ -9,6 +9,7 @@
 
 #include "goods/GoodsCell.h"
 #include "goods/ListStyleSet.h"
+#include "goods/NavUniPush.h"
 #include "net/MMHTTPRequest.h"
 #include "store/GoodsModel.h"
 #include "widgets/DreloFooterView.h"
@@ -298,6 +299,11 @@ TEST_F(FeaturelistViewTest, ATapOpensTheGoodsOnlyOnceNothingElseIsOpen) {
     ASSERT_TRUE(host().tap(picture));
     ASSERT_TRUE(list->curIndexPath());
     EXPECT_EQ(list->curIndexPath()->item(), 1);
+    auto router = NavUniPush::sharedUniPush();
+    EXPECT_EQ(router->goods(), list->goodsArray()[1]);
+    EXPECT_EQ(router->pvID(), "A001");
+    EXPECT_EQ(router->entrance(), "首页_限时_1");
+    EXPECT_EQ(router->target(), std::dynamic_pointer_cast<GoodsLinkDelegate>(list));
 }
 
 TEST_F(FeaturelistViewTest, ScrollReportsAndDislikesReachOnlyWhatTheyConcern) {
