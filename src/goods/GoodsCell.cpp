@@ -2,6 +2,8 @@
 
 #include "CollectGoodsView.h"
 #include "MMDateManager.h"
+#include "NavUniPush.h"
+#include "SiftFeedListViewController.h"
 #include "TagSetView.h"
 
 #include "net/state/MMNetworkNotifcator.h"
@@ -443,7 +445,13 @@ void GoodsCell::initColorWithStatus(bool night) {
     m_collectView->setTitleColorForNight(night);
 }
 
-void GoodsCell::selecTagModel(const std::shared_ptr<TagModel>&) {}
+void GoodsCell::selecTagModel(const std::shared_ptr<TagModel>& tag) {
+    auto feed = std::make_shared<SiftFeedListViewController>();
+    feed->setSex(0);
+    feed->setSortType(0);
+    feed->setTagModel(tag);
+    NavUniPush::push(feed);
+}
 
 // The overlay
 

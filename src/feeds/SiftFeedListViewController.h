@@ -1,0 +1,30 @@
+#pragma once
+// The goods feed of one tag, opened by tapping a tag under a goods item or a tag of the home page:
+// the tag, the gender and the sort order it lists by, and whether the home page opened it with
+// the category choices.
+
+#include "MMViewController.h"
+
+#include <cstdint>
+#include <memory>
+
+class TagModel;
+
+class SiftFeedListViewController : public MMViewController {
+public:
+    // 0 none, 1 and 2 the genders.
+    void setSex(int64_t sex) { m_sex = sex; }
+    int64_t sex() const { return m_sex; }
+    void setSortType(int64_t sortType) { m_sortType = sortType; }
+    int64_t sortType() const { return m_sortType; }
+    void setTagModel(std::shared_ptr<TagModel> tag) { m_tagModel = std::move(tag); }
+    const std::shared_ptr<TagModel>& tagModel() const { return m_tagModel; }
+    void setMoreRadioCat(bool more) { m_moreRadioCat = more; }
+    bool moreRadioCat() const { return m_moreRadioCat; }
+
+private:
+    std::shared_ptr<TagModel> m_tagModel;
+    int64_t m_sex = 0;
+    int64_t m_sortType = 0;
+    bool m_moreRadioCat = false;
+};
