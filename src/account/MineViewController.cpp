@@ -1,0 +1,6 @@
+#include "MineViewController.h"
+
+void MineViewController::viewDidLoad() {
+    MMViewController::viewDidLoad();
+    setTitle(Title);
+}

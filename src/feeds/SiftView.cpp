@@ -1,0 +1,70 @@
+#include "SiftView.h"
+
+#include "widgets/BundlePicture.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/Settings.h"
+#include "kit/ui/ImageView.h"
+
+#include <array>
+
+using namespace kit::ui;
+
+namespace {
+
+constexpr std::array<const char*, 4> Titles{"男", "女", "价格\n从低到高", "关注度\n从高到低"};
+constexpr std::array<int64_t, 4> Values{6, 7, 1, 4};
+
+} // namespace
+
+std::shared_ptr<SiftView> SiftView::init() {
+    auto view = std::make_shared<SiftView>();
+    view->build();
+    return view;
+}
+
+SiftView::SiftView() = default;
+
+void SiftView::build() {
+    ImagePtr background = bundlePicture("sift_sorting_bg.png");
+    Size size = background ? background->size() : Size{60, 200};
+    setFrame({0, 0, size.width, size.height});
+    setBackgroundColor(Color::clear());
+    auto backdrop = std::make_shared<ImageView>(bounds());
+    backdrop->setImage(background);
+    addSubview(backdrop);
+    std::weak_ptr<SiftView> weak = weakSelf<SiftView>();
+    double rowHeight = size.height / double(Titles.size());
+    for (size_t i = 0; i < Titles.size(); ++i) {
+        auto button = Button::make(ButtonType::Custom, {0, rowHeight * double(i), size.width, rowHeight});
+        button->setTag(int64_t(i));
+        button->setTitle(Titles[i], ControlState::Normal);
+        button->setTitleColor(Color::white(), ControlState::Normal);
+        button->titleLabel()->setFont(Font::system(12));
+        button->titleLabel()->setNumberOfLines(2);
+        button->titleLabel()->setTextAlignment(TextAlignment::Center);
+        button->addTarget(ControlEvent::TouchUpInside, [weak](Control& sender) {
+            if (auto self = weak.lock()) {
+                self->siftSorting(static_cast<Button&>(sender));
+            }
+        });
+        addSubview(button);
+        m_btnArray.push_back(button);
+    }
+}
+
+int64_t SiftView::sortValueOfTag(int64_t tag) {
+    return tag >= 0 && tag < int64_t(Values.size()) ? Values[size_t(tag)] : 0;
+}
+
+void SiftView::siftSorting(const Button& button) {
+    int64_t value = sortValueOfTag(button.tag());
+    if (m_sortingBlock) {
+        m_sortingBlock(value);
+    }
+    auto& settings = kit::AppContext::current().settings();
+    if (m_indexPage == 1 || m_indexPage == 2) {
+        settings.setInteger(m_indexPage == 1 ? HomeSetting : ListSetting, value);
+    }
+    settings.synchronize();
+}

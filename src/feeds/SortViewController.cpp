@@ -1,0 +1,6 @@
+#include "SortViewController.h"
+
+void SortViewController::viewDidLoad() {
+    MMViewController::viewDidLoad();
+    setTitle(Title);
+}
