@@ -1,27 +1,62 @@
 #pragma once
-// The home page, page 0 of the root screen. MainView makes it once, becomes its delegate and keeps
-// it. Besides its channel lists it keeps the day's flash-sale slots: on "GetData" it asks for them,
-// stores each non-empty reply in "NoticeData.plist" and hands its slots to the reply mapper, where
-// the tip bar finds the next slot.
+// The home page, page 0 of the root screen, which MainView makes once and keeps: the top bar, the
+// strip of channel tabs and a pager with one slot per tab. Slot 0 holds the search block; every
+// further slot one goods list chosen by the tab's tag id. The page keeps lists by tag id across
+// rebuilds (and throws them all away after 10 minutes away), tracks the current slot, hands the
+// shared countdown timer to the list on screen, restyles every list on a style change, floats a
+// filter button with the sort pop-up, and asks the server for its tabs, the hot search words and
+// the day's flash-sale slots (FirstViewRequests.cpp).
 
+#include "FirstListDelegate.h"
+#include "FirstTopScrollDelegate.h"
 #include "FirstViewDelegate.h"
-#include "MMHTTPRequestDelegate.h"
+#include "MMTopNavBarDelegate.h"
+
+#include "net/MMHTTPRequestDelegate.h"
 
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Timer.h"
 #include "kit/base/Value.h"
-#include "kit/ui/View.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/ScrollView.h"
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+class FirstListView;
+class FirstTopScrollView;
+class HotSearchView;
 class MMHTTPRequest;
+class MMIndicatorView;
+class MMTopNavBar;
+class SiftView;
+class TagModel;
 
-class FirstView : public kit::ui::View, public MMHTTPRequestDelegate {
+class FirstView : public kit::ui::View,
+                  public MMHTTPRequestDelegate,
+                  public FirstListDelegate,
+                  public FirstTopScrollDelegate,
+                  public MMTopNavBarDelegate,
+                  public kit::ui::ScrollViewDelegate {
 public:
+    using Tags = std::vector<std::shared_ptr<TagModel>>;
+
     // Seconds between "GetData" and the flash-sale slots request (the tags request goes first).
     static constexpr double NoticeRequestDelay = 2;
     static constexpr int64_t NoticeRequestTag = 0;
+    static constexpr int64_t TagsRequestTag = 1;
+    static constexpr int64_t ChosenTagsRequestTag = 2;
+    static constexpr int64_t HotWordsRequestTag = 681;
+    // A rebuild this long after the last one (or after the app was left) makes every list anew.
+    static constexpr double RebuildSeconds = 600;
+    static constexpr int64_t SearchTagId = -99;
+    static constexpr int64_t FootprintsTagId = -10;
+    static constexpr double FadeSeconds = 0.2;
 
     static std::shared_ptr<FirstView> initWithFrame(const kit::ui::Rect& frame);
     explicit FirstView(const kit::ui::Rect& frame);
@@ -29,35 +64,113 @@ public:
 
     void setDelegate(std::weak_ptr<FirstViewDelegate> delegate) { m_delegate = std::move(delegate); }
 
-    // Reloads the shown channel list and points the shared timer at it.
+    // Calls of the root view.
+    // The current list reloads when stale and takes the shared timer.
     void reloadListTimer();
-    // Hides the tip bar, applies the setting "ListStyle" again, then reloadListTimer.
+    // The root view came back to the home page: the style button's picture, every list's style, the timer.
     void toRefreshFlvStyle();
-    // YES: the shown list scrolls to its top (not on the first tab); NO: nothing.
+    // YES: the current list scrolls to its top.
     void firstGetData(bool toTop);
-    // Closes the channel editor and uncovers the bottom bar.
+    // Closes the channel editor.
     void endEdiTag();
 
-    // The handler of "GetData": the flash-sale slots request follows after NoticeRequestDelay.
-    void toGetData();
-    void requestNotice();
-    // The slots request's reply: stored whole when its "data" is a non-empty list, its slots
-    // handed to the reply mapper (an empty list too); anything else changes nothing.
-    void handleNotice(const kit::Value& reply);
+    // Slots.
+    // Rebuilds the slots from a tab list (the search tab first); nothing for an empty list.
+    void reloadListsWithTagArray(const Tags& tabs);
+    void indexFirstLoad();
+    // The list class of a tab by its tag id (never the search block).
+    static std::shared_ptr<FirstListView> makeList(const std::shared_ptr<TagModel>& tag, const kit::ui::Rect& frame);
+    const std::vector<std::shared_ptr<kit::ui::View>>& subViewArray() const { return m_subViewArray; }
+    int64_t curIndex() const { return m_curIndex; }
+    std::shared_ptr<FirstListView> listAt(int64_t index) const;
 
-    int64_t listStyle() const { return m_listStyle; }
+    // The requests and their replies (FirstViewRequests.cpp).
+    void toGetData();
+    void requestTags();
+    void requestNotice();
+    void requestHotWords();
+    // The tag_id of every tab above 0, joined by ",".
+    static std::string chosenTagIds(const Tags& tabs);
+    void requestChosenTags(const Tags& tabs);
+    void dealTagsData(const std::string& body);
+    void handleNotice(const kit::Value& reply);
+    void handleHotWords(const std::string& body);
+    // The server's tags merged with the user's earlier choices: the chosen tabs (without the search
+    // tab) and the tags left out. `all` ends with the footprints tag.
+    struct MergedTags {
+        Tags chosen;
+        Tags left;
+    };
+    static MergedTags mergeTags(Tags all, const Tags& old, const kit::Value& blacklist);
+    // The hot words kept in Library/"SearchRecordsCacheData"; nothing without the file.
+    static void keyedArchiverInteArray(const kit::Value& items);
+    static std::optional<kit::Value> getSearchArray();
     // The slots request was sent and has not been answered yet.
-    bool isRequestingNotice() const { return m_noticeRequest != nullptr; }
+    bool isRequestingNotice() const { return m_requests.count(NoticeRequestTag) > 0; }
+    bool isRequestingTags() const { return m_requests.count(TagsRequestTag) > 0; }
+    int64_t listStyle() const;
+
+    // Filter button and sort pop-up.
+    void siftAction();
+    void sortingGoodsList(int64_t sortValue);
+    const std::shared_ptr<kit::ui::Button>& siftBtn() const { return m_siftBtn; }
+    const std::shared_ptr<SiftView>& siftView() const { return m_siftView; }
+
+    const std::shared_ptr<MMTopNavBar>& titleView() const { return m_titleView; }
+    const std::shared_ptr<FirstTopScrollView>& topScrollView() const { return m_topScrollView; }
+    const std::shared_ptr<kit::ui::ScrollView>& scrollView() const { return m_scrollView; }
+    const std::shared_ptr<HotSearchView>& searchView() const { return m_searchView; }
+    const std::shared_ptr<MMIndicatorView>& indicatior() const { return m_indicatior; }
+
+    // FirstListDelegate
+    void hideBottomView(bool towardsEnd, kit::ui::ScrollView* scrollView, bool scrolled) override;
+    bool siftViewHide() override;
+    void gotoChaojijia() override;
+    // FirstTopScrollDelegate
+    void didSelectNameButtonIndex(int64_t index) override;
+    bool topScrollEdit(bool open) override;
+    void topScrollIsEdit(bool isEdit) override;
+    // MMTopNavBarDelegate
+    void navLeftButtonAction() override;
+    void navRightButtonAction() override;
+    bool navRfreshListStyleAction() override;
+    void clickTitleScrollToTopAction() override;
+    // The pager.
+    void scrollViewDidScroll(kit::ui::ScrollView& scrollView) override;
+    void scrollViewWillBeginDragging(kit::ui::ScrollView& scrollView) override;
 
     void requestDidFinishLoading(MMHTTPRequest& request) override;
     void requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError& error) override;
 
 private:
-    void observeGetData();
+    void buildBars();
+    void buildSiftButton();
+    void observe();
+    std::shared_ptr<HotSearchView> searchBlock();
+    std::shared_ptr<FirstListView> currentList() const;
+    bool isValidSlot(int64_t index) const;
+    void removeIndicator();
+    void slotChanged(int64_t index);
+    void fadeSiftView(bool show);
+    void flyIn(const std::shared_ptr<kit::ui::View>& picture);
+    void startRequest(std::shared_ptr<MMHTTPRequest> request, int64_t tag);
 
+    std::shared_ptr<MMTopNavBar> m_titleView;
+    std::shared_ptr<FirstTopScrollView> m_topScrollView;
+    std::shared_ptr<kit::ui::View> m_contentView;
+    std::shared_ptr<kit::ui::ScrollView> m_scrollView;
+    std::shared_ptr<HotSearchView> m_searchView;
+    std::vector<std::shared_ptr<kit::ui::View>> m_subViewArray;
+    std::shared_ptr<TagModel> m_searchTag;
+    std::shared_ptr<TagModel> m_fooTag;
+    int64_t m_curIndex = 1;
+    std::shared_ptr<MMIndicatorView> m_indicatior;
+    std::shared_ptr<kit::ui::Button> m_siftBtn;
+    std::shared_ptr<SiftView> m_siftView;
+    std::vector<std::shared_ptr<kit::ui::View>> m_animaitionImgArray;
     std::weak_ptr<FirstViewDelegate> m_delegate;
-    kit::ObserverToken m_getDataObserver;
+    bool m_editorOpen = false;
+    std::array<kit::ObserverToken, 6> m_observers;
     kit::Timer m_noticeTimer;
-    std::shared_ptr<MMHTTPRequest> m_noticeRequest;
-    int64_t m_listStyle = 0;
+    std::map<int64_t, std::shared_ptr<MMHTTPRequest>> m_requests;
 };

@@ -1,0 +1,254 @@
+// The home page of the running app against the local API server: its tabs from the server merged
+// with the user's earlier choices, lists kept by tag id for 10 minutes and made anew after, the
+// current slot from the pager, the filter button, the sort pop-up, the list-style step and the hot
+// search words.
+#include "ScreenTest.h"
+
+#include "home/FeaturelistView.h"
+#include "home/FirstTopScrollView.h"
+#include "home/FirstView.h"
+#include "home/MMTopNavBar.h"
+
+#include "app/AppDelegate.h"
+#include "app/MainView.h"
+#include "app/MainViewController.h"
+#include "feeds/HotSearchView.h"
+#include "feeds/NewTagView.h"
+#include "feeds/SiftFeedListViewController.h"
+#include "feeds/SiftView.h"
+#include "goods/ListStyleSet.h"
+#include "store/ChannelManager.h"
+#include "store/TagModel.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/base/Settings.h"
+#include "kit/ui/NavigationController.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* TagsRoute = "Subscribe/getTagList_v2";
+constexpr const char* GoodsRoute = "Goods/getTagGoodsList_v1";
+constexpr double ServerWait = 20;
+
+using Tags = FirstView::Tags;
+
+std::shared_ptr<TagModel> tag(int64_t id, int64_t isTop = 0) {
+    auto made = TagModel::initTag();
+    made->tag_id = id;
+    made->tagName = "t" + std::to_string(id);
+    made->isTop = isTop;
+    return made;
+}
+
+std::vector<int64_t> idsOf(const Tags& tags) {
+    std::vector<int64_t> ids;
+    for (const auto& made : tags) {
+        ids.push_back(made->tag_id);
+    }
+    return ids;
+}
+
+TEST(HomeTagMerge, TheServersTagsMeetTheUsersChoices) {
+    Tags all{tag(12), tag(66), tag(15, 1), tag(21), tag(27, 1), tag(30, 1), tag(-10)};
+    Tags leftOut{tag(15), tag(27), tag(21), tag(99)};
+    kit::Value blacklist{{"27", true}};
+    FirstView::MergedTags merged = FirstView::mergeTags(all, leftOut, blacklist);
+    // 15 is top now and comes back; 27 was left out while top; 21 is not top; 99 is gone.
+    EXPECT_EQ(idsOf(merged.left), (std::vector<int64_t>{27, 21}));
+    // 66 first, the top tags, then the others in reply order, the footprints tag last.
+    EXPECT_EQ(idsOf(merged.chosen), (std::vector<int64_t>{66, 15, 30, 12, -10}));
+
+    EXPECT_EQ(FirstView::chosenTagIds({tag(-99), tag(66), tag(12), tag(-10)}), "66,12");
+    EXPECT_EQ(FirstView::chosenTagIds({tag(-99), tag(-10)}), "");
+}
+
+class HomePageTest : public testing_support::ScreenTest {
+protected:
+    void SetUp() override {
+        headless::HostOptions options;
+        options.configuration["app_version"] = "3.7.1";
+        launchWith([] { return std::make_shared<AppDelegate>(); }, options);
+        // The first launch's pages are done: the app opens on the root screen.
+        ASSERT_TRUE(host().relaunch());
+        auto root = std::dynamic_pointer_cast<MainViewController>(AppDelegate::current()->nav()->viewControllers()[0]);
+        ASSERT_TRUE(root);
+        page = root->mainView()->firstView();
+        ASSERT_TRUE(page);
+        remindObserver = kit::AppContext::current().notifications().addObserver(
+            "ShowRemindTagView", [this](const kit::Notification& notification) {
+                if (const auto* announced = notification.objectAs<std::shared_ptr<TagModel>>()) {
+                    reminded.push_back((*announced)->tag_id);
+                }
+            });
+    }
+    // "GetData": the tabs come and the slots are rebuilt.
+    void getData() {
+        size_t asked = received(TagsRoute).size();
+        kit::AppContext::current().notifications().post("GetData");
+        ASSERT_TRUE(waitForRequests(TagsRoute, asked + 1));
+        ASSERT_TRUE(
+            waitUntil([&] { return page->subViewArray().size() > 1 && !page->isRequestingTags(); }, ServerWait));
+        advance(0.5);
+        // The root screen announces a new remind tag over everything; the user closes it.
+        if (auto announced = host().find<NewTagView>()) {
+            announced->closeAction();
+            advance(1);
+        }
+    }
+    std::vector<std::string> tabNames() const {
+        std::vector<std::string> names;
+        for (const auto& tab : page->topScrollView()->tagsArray()) {
+            names.push_back(tab->tagName);
+        }
+        return names;
+    }
+    int64_t slotOf(int64_t tagId) const {
+        for (size_t i = 1; i < page->subViewArray().size(); ++i) {
+            if (page->listAt(int64_t(i))->tagModel()->tag_id == tagId) {
+                return int64_t(i);
+            }
+        }
+        return -1;
+    }
+    double pageWidth() const { return page->scrollView()->bounds().width(); }
+
+    std::shared_ptr<FirstView> page;
+    kit::ObserverToken remindObserver;
+    std::vector<int64_t> reminded;
+};
+
+TEST_F(HomePageTest, TheServersTabsBecomeSlotsWithTheSearchBlockFirstAndFootprintsLast) {
+    getData();
+    auto request = received(TagsRoute).back();
+    EXPECT_EQ(request.pair("shops"), "441981,337590");
+    EXPECT_EQ(tabNames(), (std::vector<std::string>{"搜索", "推荐", "热门", "限时", "女装", "鞋包", "美食", "美妆",
+                                                    "母婴", "数码", "家居", "足迹"}));
+    EXPECT_EQ(page->subViewArray()[0], page->searchView());
+    EXPECT_EQ(page->listAt(int64_t(page->subViewArray().size()) - 1)->tagModel()->tag_id, FirstView::FootprintsTagId);
+    EXPECT_EQ(page->curIndex(), 1);
+    EXPECT_DOUBLE_EQ(page->scrollView()->contentOffset().x, pageWidth());
+    EXPECT_TRUE(NewTagView::wasReminded(39)) << "the remind tag was announced";
+    EXPECT_LE(reminded.size(), 1u);
+
+    auto stored = ChannelManager::sharedManager()->getMarkedTagsArray();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->front()->tag_id, FirstView::SearchTagId);
+    ASSERT_TRUE(waitForRequests(GoodsRoute));
+    EXPECT_EQ(received(GoodsRoute).front().pair("tag_id"), "66") << "the first slot's list loads";
+
+    reminded.clear();
+    getData();
+    EXPECT_TRUE(reminded.empty()) << "a tag is announced once";
+}
+
+TEST_F(HomePageTest, ListsAreKeptByTagIdForTenMinutesAndMadeAnewAfter) {
+    getData();
+    auto women = page->listAt(slotOf(12));
+    advance(300);
+    getData();
+    EXPECT_EQ(page->listAt(slotOf(12)), women) << "the same list, with its goods";
+    advance(FirstView::RebuildSeconds + 1);
+    getData();
+    EXPECT_NE(page->listAt(slotOf(12)), women);
+    EXPECT_EQ(page->curIndex(), 1) << "after a rebuild the pager shows slot 1";
+}
+
+TEST_F(HomePageTest, ThePagersOffsetPicksTheSlotAndTheFilterButtonFollowsTheList) {
+    getData();
+    auto& pager = *page->scrollView();
+    double w = pageWidth();
+    pager.setContentOffset({2.4 * w, 0});
+    EXPECT_EQ(page->curIndex(), 2);
+    pager.setContentOffset({2.6 * w, 0});
+    EXPECT_EQ(page->curIndex(), 3);
+
+    struct Case {
+        int64_t slot;
+        bool hidden;
+    };
+    int64_t last = int64_t(page->subViewArray().size()) - 1;
+    for (auto [slot, hidden] : std::vector<Case>{{0, true},
+                                                 {slotOf(66), true},
+                                                 {slotOf(76), true},
+                                                 {slotOf(48), false},
+                                                 {slotOf(12), false},
+                                                 {last, true}}) {
+        page->didSelectNameButtonIndex(slot);
+        advance(0.5);
+        EXPECT_EQ(page->siftBtn()->isHidden(), hidden) << "slot " << slot;
+    }
+    EXPECT_EQ(page->topScrollView()->selectedIndex(), last);
+}
+
+TEST_F(HomePageTest, SwipingTheHomePageChangesChannel) {
+    getData();
+    size_t asked = received(GoodsRoute).size();
+    host().drag({300, 300}, {40, 300}, 0.3);
+    advance(1);
+    EXPECT_EQ(page->curIndex(), 2);
+    EXPECT_EQ(page->topScrollView()->selectedIndex(), 2);
+    ASSERT_TRUE(waitForRequests(GoodsRoute, asked + 1));
+    EXPECT_EQ(received(GoodsRoute).back().pair("tag_id"), "76");
+}
+
+TEST_F(HomePageTest, TheSortPopUpOpensTheTagFeedInTheChosenOrder) {
+    getData();
+    page->didSelectNameButtonIndex(slotOf(12));
+    advance(0.5);
+    ASSERT_TRUE(host().tap(page->siftBtn()));
+    advance(0.3);
+    ASSERT_TRUE(page->siftView() && !page->siftView()->isHidden());
+    ASSERT_TRUE(tapText("女"));
+    advance(0.5);
+    auto feed =
+        std::dynamic_pointer_cast<SiftFeedListViewController>(AppDelegate::current()->nav()->topViewController());
+    ASSERT_TRUE(feed);
+    EXPECT_EQ(feed->sex(), 2);
+    EXPECT_EQ(feed->sortType(), 0);
+    EXPECT_EQ(feed->tagModel()->tag_id, 12);
+    EXPECT_TRUE(feed->moreRadioCat());
+    EXPECT_EQ(kit::AppContext::current().settings().integerForKey(SiftView::HomeSetting), 7);
+    EXPECT_TRUE(page->siftView()->isHidden());
+}
+
+TEST_F(HomePageTest, AStyleStepRestylesEveryListAndKeepsItsGoods) {
+    getData();
+    auto first = std::dynamic_pointer_cast<FeaturelistView>(page->listAt(1));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(waitUntil([&] { return !first->goodsArray().empty() && !first->isRequesting(); }, ServerWait));
+    size_t held = first->goodsArray().size();
+    kit::AppContext::current().settings().setInteger(ListStyleSet::SettingKey, ListStyleSet::Small);
+    kit::AppContext::current().notifications().post(MMTopNavBar::SetUserConfigNotification);
+    EXPECT_EQ(ListStyleSet::currentStyle(), ListStyleSet::Big);
+    for (int64_t slot = 1; slot < int64_t(page->subViewArray().size()); ++slot) {
+        if (auto list = std::dynamic_pointer_cast<FeaturelistView>(page->listAt(slot))) {
+            EXPECT_EQ(list->curCellModel(), ListStyleSet::Big) << "slot " << slot;
+        }
+    }
+    EXPECT_EQ(first->goodsArray().size(), held);
+}
+
+TEST_F(HomePageTest, HotSearchWordsFillTheSearchBlockAndTheirCache) {
+    getData();
+    ASSERT_TRUE(waitForRequests("GoodsAbout/getHotSearchKeywords"));
+    auto request = received("GoodsAbout/getHotSearchKeywords").back();
+    EXPECT_EQ(request.pair("page"), "1");
+    EXPECT_EQ(request.pair("limit"), "40");
+    EXPECT_EQ(request.pair("is_hot_only"), "1");
+    ASSERT_TRUE(waitUntil([&] { return FirstView::getSearchArray().has_value(); }, ServerWait));
+    EXPECT_EQ(FirstView::getSearchArray()->size(), 9u);
+    EXPECT_EQ(page->searchView()->searchArray().size(), 9u);
+    page->didSelectNameButtonIndex(0);
+    advance(0.5);
+    EXPECT_TRUE(isShowing("羊羔绒卫衣"));
+    EXPECT_TRUE(isShowing("搜索2.3万次"));
+}
+
+} // namespace
