@@ -414,7 +414,7 @@ void FirstView::siftAction() {
 }
 
 void FirstView::sortingGoodsList(int64_t sortValue) {
-    auto feed = SiftFeedListViewController::init();
+    auto feed = std::make_shared<SiftFeedListViewController>();
     feed->setSex(sortValue == 6 ? 1 : sortValue == 7 ? 2 : 0);
     feed->setSortType(sortValue == 6 || sortValue == 7 ? 0 : sortValue);
     bool more = true;
