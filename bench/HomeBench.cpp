@@ -1,0 +1,117 @@
+// The home page of the running app, headless, against the local API server on loopback: from a
+// launch (the app's version already stored, so the root screen comes up at once) to the first
+// frame that shows the first channel's goods; and the frame time while swiping between channels,
+// one channel a frame. The server and the host are made once; each launch iteration relaunches on
+// the same home folder.
+#include "DevServer.h"
+
+#include "headless/Host.h"
+
+#include "app/AppDelegate.h"
+#include "app/MainView.h"
+#include "app/MainViewController.h"
+#include "home/FirstListView.h"
+#include "home/FirstView.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/AppFolders.h"
+#include "kit/base/Configuration.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/base/RunLoop.h"
+#include "kit/ui/NavigationController.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr double WaitSeconds = 10;
+
+std::unique_ptr<devserver::DevServer> startServer() {
+    devserver::Options options;
+    options.fixtures = ZORVA_DEVSERVER_FIXTURES;
+    options.keys = devserver::signingKeysOf(
+        kit::Configuration::load(kit::Configuration::filesOf(kit::AppFolders::findResources())));
+    auto server = std::make_unique<devserver::DevServer>(options);
+    return server->start() ? std::move(server) : nullptr;
+}
+
+std::unique_ptr<headless::Host> makeHost(const devserver::DevServer& server) {
+    headless::HostOptions options;
+    options.configuration = {
+        {"api_base", server.baseUrl()}, {"stat_base", server.baseUrl()}, {"asset_base", server.baseUrl()}};
+    return std::make_unique<headless::Host>([] { return std::make_shared<AppDelegate>(); }, options);
+}
+
+std::shared_ptr<FirstView> homePage() {
+    auto app = AppDelegate::current();
+    auto root = app ? std::dynamic_pointer_cast<MainViewController>(app->nav()->viewControllers().front()) : nullptr;
+    return root ? root->mainView()->firstView() : nullptr;
+}
+
+// Until the home page's current list shows goods (the tabs asked for first when none are stored).
+bool waitForGoods(headless::Host& host) {
+    return host.context().loop().runUntil(
+        [] {
+            auto page = homePage();
+            auto list = page ? page->listAt(page->curIndex()) : nullptr;
+            return list && !list->goodsArray().empty();
+        },
+        WaitSeconds);
+}
+
+// A first launch that stores the version and the tabs, so later launches open on the home page.
+bool prepare(headless::Host& host) {
+    if (!host.launch()) {
+        return false;
+    }
+    kit::AppContext::current().notifications().post("GetData");
+    bool tabs =
+        host.context().loop().runUntil([] { return homePage() && homePage()->subViewArray().size() > 1; }, WaitSeconds);
+    return tabs && host.relaunch() && waitForGoods(host);
+}
+
+void BM_LaunchToFirstHomeFrameWithGoods(benchmark::State& state) {
+    auto server = startServer();
+    auto host = server ? makeHost(*server) : nullptr;
+    if (!host || !prepare(*host)) {
+        state.SkipWithError("the app or the local server did not start");
+        return;
+    }
+    for (auto _ : state) {
+        host->terminate();
+        if (!host->launch() || !waitForGoods(*host)) {
+            state.SkipWithError("no goods reached the home page");
+            return;
+        }
+        benchmark::DoNotOptimize(host->snapshot());
+    }
+}
+BENCHMARK(BM_LaunchToFirstHomeFrameWithGoods)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SwipeFrameBetweenChannels(benchmark::State& state) {
+    auto server = startServer();
+    auto host = server ? makeHost(*server) : nullptr;
+    if (!host || !prepare(*host)) {
+        state.SkipWithError("the app or the local server did not start");
+        return;
+    }
+    auto page = homePage();
+    auto& pager = *page->scrollView();
+    double width = pager.bounds().width();
+    auto channels = int64_t(page->subViewArray().size()) - 2;
+    int64_t slot = 1;
+    for (auto _ : state) {
+        slot = slot % channels + 1;
+        pager.setContentOffset({double(slot) * width, 0});
+        host->settle();
+        benchmark::DoNotOptimize(host->snapshot());
+    }
+    state.counters["channels"] = double(channels);
+}
+BENCHMARK(BM_SwipeFrameBetweenChannels)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
