@@ -72,13 +72,20 @@ bool prepare(headless::Host& host) {
     return tabs && host.relaunch() && waitForGoods(host);
 }
 
+// The local server and the app on it, launched once so that the home page has its tabs.
+struct RunningApp {
+    std::unique_ptr<devserver::DevServer> server = startServer();
+    std::unique_ptr<headless::Host> host = server ? makeHost(*server) : nullptr;
+    bool ready = host && prepare(*host);
+};
+
 void BM_LaunchToFirstHomeFrameWithGoods(benchmark::State& state) {
-    auto server = startServer();
-    auto host = server ? makeHost(*server) : nullptr;
-    if (!host || !prepare(*host)) {
+    RunningApp app;
+    if (!app.ready) {
         state.SkipWithError("the app or the local server did not start");
         return;
     }
+    auto& host = app.host;
     for (auto _ : state) {
         host->terminate();
         if (!host->launch() || !waitForGoods(*host)) {
@@ -91,12 +98,12 @@ void BM_LaunchToFirstHomeFrameWithGoods(benchmark::State& state) {
 BENCHMARK(BM_LaunchToFirstHomeFrameWithGoods)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SwipeFrameBetweenChannels(benchmark::State& state) {
-    auto server = startServer();
-    auto host = server ? makeHost(*server) : nullptr;
-    if (!host || !prepare(*host)) {
+    RunningApp app;
+    if (!app.ready) {
         state.SkipWithError("the app or the local server did not start");
         return;
     }
+    auto& host = app.host;
     auto page = homePage();
     auto& pager = *page->scrollView();
     double width = pager.bounds().width();
