@@ -13,6 +13,7 @@
 #include "goods/ListStyleSet.h"
 #include "goods/NavUniPush.h"
 #include "net/MMHTTPRequest.h"
+#include "net/state/MMUserInfoManager.h"
 #include "store/ChannelManager.h"
 #include "store/FootprintsModel.h"
 #include "store/TagModel.h"
@@ -210,6 +211,16 @@ void FirstView::reloadListsWithTagArray(const Tags& tabs) {
         m_subViewArray.clear();
         m_curIndex = 0;
     }
+    placeSlots(tabs, true);
+    m_topScrollView->setTagsArray(tabs);
+    m_topScrollView->initWithNameButtons();
+    m_topScrollView->resetWithNewSelID(m_curIndex, false);
+    m_scrollView->setContentOffset({m_scrollView->bounds().width(), 0});
+    // An offset that did not change tells nobody: the slot follows the offset all the same.
+    scrollViewDidScroll(*m_scrollView);
+}
+
+void FirstView::placeSlots(const Tags& tabs, bool footprintsLast) {
     double w = m_scrollView->bounds().width();
     double h = m_scrollView->bounds().height();
     std::weak_ptr<FirstListDelegate> self = std::weak_ptr<FirstListDelegate>(sharedSelf<FirstView>());
@@ -227,7 +238,8 @@ void FirstView::reloadListsWithTagArray(const Tags& tabs) {
             m_subViewArray.erase(found);
             list->setFrame(frame);
         } else {
-            list = makeList(l == tabs.size() - 1 ? m_fooTag : tabs[l], frame);
+            // The last slot of the server's tabs is always the footprints list.
+            list = makeList(footprintsLast && l == tabs.size() - 1 ? m_fooTag : tabs[l], frame);
             list->setEntrance("首页");
             list->setAutoresizingMask(Autoresizing::FlexibleHeight);
             list->setDelegate(self);
@@ -244,12 +256,43 @@ void FirstView::reloadListsWithTagArray(const Tags& tabs) {
         m_scrollView->addSubview(slot);
     }
     m_scrollView->setContentSize({w * double(m_subViewArray.size()), h - 1});
+}
+
+void FirstView::endEdiTags(const Tags& tabs, const Tags& left) {
+    if (tabs.size() >= 2) {
+        placeSlots(tabs, false);
+    }
+    auto channels = ChannelManager::sharedManager();
+    channels->keyedArchiverMarkedTags(tabs);
+    if (m_curIndex == 0) {
+        didSelectNameButtonIndex(0);
+        indexFirstLoad();
+    }
+    auto& settings = kit::AppContext::current().settings();
+    kit::Value blacklist = kit::Value::object();
+    for (const auto& tag : left) {
+        if (tag->isTop != 0) {
+            blacklist[std::to_string(tag->tag_id)] = true;
+        }
+    }
+    settings.setObject("Blacklist", blacklist);
+    settings.synchronize();
+    channels->keyedArchiverUnmarkedTags(left);
     m_topScrollView->setTagsArray(tabs);
     m_topScrollView->initWithNameButtons();
-    m_topScrollView->resetWithNewSelID(m_curIndex, false);
-    m_scrollView->setContentOffset({w, 0});
-    // An offset that did not change tells nobody: the slot follows the offset all the same.
-    scrollViewDidScroll(*m_scrollView);
+    int64_t selectedTag = settings.integerForKey(FirstTopScrollView::SelectTagSetting);
+    int64_t index = m_curIndex;
+    for (size_t k = 0; k < tabs.size(); ++k) {
+        if (tabs[k]->tag_id == selectedTag) {
+            index = int64_t(k);
+        }
+    }
+    m_topScrollView->resetWithNewSelID(index, false);
+    didSelectNameButtonIndex(index);
+    if (MMUserInfoManager::sharedPaser()->userIsLogin()) {
+        requestChosenTags(tabs);
+    }
+    bringSubviewToFront(m_siftBtn);
 }
 
 bool FirstView::isValidSlot(int64_t index) const {

@@ -78,6 +78,11 @@ public:
     // Rebuilds the slots from a tab list (the search tab first); nothing for an empty list.
     void reloadListsWithTagArray(const Tags& tabs);
     void indexFirstLoad();
+    // The channel editor closed through the strip: its chosen tabs (the search tab first) become the
+    // slots and the stored tabs, the tags left out are stored with the top ones among them as
+    // "Blacklist", the tab selected before editing is selected again, and a logged-in user's
+    // tabs go to the server.
+    void endEdiTags(const Tags& tabs, const Tags& left);
     // The list class of a tab by its tag id (never the search block).
     static std::shared_ptr<FirstListView> makeList(const std::shared_ptr<TagModel>& tag, const kit::ui::Rect& frame);
     const std::vector<std::shared_ptr<kit::ui::View>>& subViewArray() const { return m_subViewArray; }
@@ -145,6 +150,8 @@ public:
 private:
     void buildBars();
     void buildSiftButton();
+    // Steps the lists into the slots of the tabs (kept by tag id, else made), the search block first.
+    void placeSlots(const Tags& tabs, bool footprintsLast);
     void observe();
     std::shared_ptr<HotSearchView> searchBlock();
     std::shared_ptr<FirstListView> currentList() const;

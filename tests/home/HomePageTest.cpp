@@ -17,6 +17,7 @@
 #include "feeds/SiftFeedListViewController.h"
 #include "feeds/SiftView.h"
 #include "goods/ListStyleSet.h"
+#include "net/state/MMUserInfoManager.h"
 #include "store/ChannelManager.h"
 #include "store/TagModel.h"
 
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,42 @@ TEST_F(HomePageTest, AStyleStepRestylesEveryListAndKeepsItsGoods) {
         }
     }
     EXPECT_EQ(first->goodsArray().size(), held);
+}
+
+TEST_F(HomePageTest, ClosingTheEditorAppliesItsTabsAndStoresWhatWasLeftOut) {
+    getData();
+    auto tabs = page->topScrollView()->tagsArray();
+    auto byId = [&](int64_t id) {
+        return *std::find_if(tabs.begin(), tabs.end(), [id](const auto& tab) { return tab->tag_id == id; });
+    };
+    auto women = page->listAt(slotOf(12));
+    MMUserInfoManager::sharedPaser()->storeUserInfo({{"uid", "7"}, {"user_sign", "u-sign-7"}, {"isActived", true}});
+    kit::AppContext::current().settings().setInteger(FirstTopScrollView::SelectTagSetting, 12);
+
+    Tags chosen{byId(-99), byId(21), byId(12), byId(66), byId(-10)};
+    Tags left{byId(48), byId(15)};
+    page->endEdiTags(chosen, left);
+    advance(0.5);
+
+    EXPECT_EQ(tabNames(), (std::vector<std::string>{"搜索", "美食", "女装", "推荐", "足迹"}));
+    EXPECT_EQ(page->listAt(2), women) << "the list of a kept tab goes on";
+    EXPECT_EQ(page->curIndex(), 2) << "the tab selected before editing";
+    EXPECT_EQ(kit::AppContext::current().settings().objectForKey("Blacklist"), (kit::Value{{"48", true}}));
+    EXPECT_EQ(idsOf(ChannelManager::sharedManager()->getUnmarkedTagsArray().value_or(Tags{})),
+              (std::vector<int64_t>{48, 15}));
+    EXPECT_EQ(idsOf(ChannelManager::sharedManager()->getMarkedTagsArray().value_or(Tags{})),
+              (std::vector<int64_t>{-99, 21, 12, 66, -10}));
+    ASSERT_TRUE(waitForRequests("User/updateUserTag"));
+    auto sent = received("User/updateUserTag").back();
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_EQ(sent.body, "tags=21%2C12%2C66");
+    EXPECT_EQ(sent.pair("tags"), "21,12,66");
+
+    // The next tag list keeps the user's choice out.
+    getData();
+    auto names = tabNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "限时"), 0) << "left out while top";
+    EXPECT_EQ(std::count(names.begin(), names.end(), "鞋包"), 0) << "left out, not top";
 }
 
 TEST_F(HomePageTest, HotSearchWordsFillTheSearchBlockAndTheirCache) {
