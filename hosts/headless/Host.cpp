@@ -71,6 +71,7 @@ bool Host::launch(const kit::Value& launchOptions) {
     options.resources = m_options.resources;
     options.clock = m_clock;
     options.configuration = m_options.configuration;
+    options.packageInfo = m_options.packageInfo;
     m_context = kit::AppContext::launch(std::move(options));
     auto& screen = kit::ui::Screen::current();
     screen.setSize(m_options.screenSize);

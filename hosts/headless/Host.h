@@ -48,6 +48,8 @@ struct HostOptions {
     double startTime = kit::ManualClock::DefaultStart;
     // Configuration values over the package's and $ZORVA_CONFIG's ("api_base" of a local server).
     std::map<std::string, std::string> configuration;
+    // Values over the package file's ("CFBundleShortVersionString": the version the app runs).
+    std::map<std::string, std::string> packageInfo;
 };
 
 class Host {

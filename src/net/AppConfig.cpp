@@ -2,6 +2,7 @@
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Configuration.h"
+#include "kit/base/PackageInfo.h"
 
 namespace {
 
@@ -28,8 +29,6 @@ const std::map<std::string, std::string>& AppConfig::builtInValues() {
         {"asset_base", "http://127.0.0.1:8088"},
         {"short_url_base", "http://127.0.0.1:8088"},
         {"share_link_base", "http://t.zorva.com"},
-        {"app_version", "3.6.6"},
-        {"app_build", "366"},
         {"app_store_url", "https://itunes.apple.com/cn/app/id1000000000"},
         {"app_download_url", "http://www.zorva.com/download"},
         {"default_avatar_url", "http://img.zorva.com/avatar/default/100.jpg"},
@@ -56,6 +55,14 @@ std::string AppConfig::value(const std::string& key) const {
 
 void AppConfig::setValue(const std::string& key, std::string value) {
     m_configuration->setValue(key, std::move(value));
+}
+
+std::string AppConfig::appVersion() const {
+    return kit::PackageInfo::shared()->shortVersion();
+}
+
+std::string AppConfig::appBuildVersion() const {
+    return kit::PackageInfo::shared()->buildVersion();
 }
 
 std::string AppConfig::apiBase() const {

@@ -33,9 +33,10 @@ public:
     std::string apiRoot() const;
     std::string statBase() const;
     std::string assetBase() const;
-    // The app's version ("3.6.6") and build number, as the app package names them.
-    std::string appVersion() const { return value("app_version"); }
-    std::string appBuildVersion() const { return value("app_build"); }
+    // The app's version ("3.6.6", "CFBundleShortVersionString") and build number
+    // ("CFBundleVersion"), as the package file names them (kit::PackageInfo).
+    std::string appVersion() const;
+    std::string appBuildVersion() const;
     // Where the app is offered for upgrade when the server names no link.
     std::string appStoreUrl() const { return value("app_store_url"); }
     std::string apiSignPrefix() const { return value("api_sign_prefix"); }

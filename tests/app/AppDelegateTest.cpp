@@ -18,6 +18,7 @@
 #include "ScreenTest.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/base/PackageInfo.h"
 #include "kit/base/Settings.h"
 #include "kit/services/PushClient.h"
 #include "kit/services/WeChatClient.h"
@@ -39,7 +40,7 @@ protected:
     // The app of version 3.7.1.
     void launchApp() {
         headless::HostOptions options;
-        options.configuration["app_version"] = "3.7.1";
+        options.packageInfo[kit::PackageInfo::ShortVersionKey] = "3.7.1";
         launchWith([] { return std::make_shared<AppDelegate>(); }, options);
     }
     static kit::Settings& settings() { return kit::AppContext::current().settings(); }

@@ -2,6 +2,7 @@
 
 #include "kit/base/Clock.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/base/PackageInfo.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Settings.h"
 
@@ -18,6 +19,12 @@ std::shared_ptr<AppContext> AppContext::launch(AppOptions options) {
     if (s_current) {
         s_current->end();
     }
+    if (options.resources.empty()) {
+        options.resources = AppFolders::findResources();
+    }
+    if (options.bundleIdentifier.empty()) {
+        options.bundleIdentifier = PackageInfo::load(options.resources, options.packageInfo).identifier();
+    }
     std::shared_ptr<AppContext> context(new AppContext(std::move(options)));
     s_current = context.get();
     return context;
@@ -31,7 +38,9 @@ AppContext& AppContext::current() {
     return *s_current;
 }
 
-AppContext* AppContext::currentOrNull() { return s_current; }
+AppContext* AppContext::currentOrNull() {
+    return s_current;
+}
 
 AppContext::AppContext(AppOptions options)
     : m_options(std::move(options)), m_folders(m_options.home, m_options.resources),
@@ -39,7 +48,9 @@ AppContext::AppContext(AppOptions options)
       m_settings(std::make_unique<Settings>(m_folders.preferences() / (m_options.bundleIdentifier + ".plist"))),
       m_notifications(std::make_unique<NotificationCenter>()) {}
 
-AppContext::~AppContext() { end(); }
+AppContext::~AppContext() {
+    end();
+}
 
 void AppContext::end() {
     if (m_ended) {
@@ -71,8 +82,12 @@ void AppContext::end() {
     }
 }
 
-Clock& AppContext::clock() const { return m_loop->clock(); }
+Clock& AppContext::clock() const {
+    return m_loop->clock();
+}
 
-double AppContext::now() const { return m_loop->clock().now(); }
+double AppContext::now() const {
+    return m_loop->clock().now();
+}
 
 } // namespace kit

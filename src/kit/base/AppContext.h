@@ -26,7 +26,11 @@ struct AppOptions {
     std::filesystem::path home;      // required
     std::filesystem::path resources; // empty: AppFolders::findResources()
     std::shared_ptr<Clock> clock;    // empty: the system clock
-    std::string bundleIdentifier = "com.zorva.app";
+    // Empty: the package's identifier (PackageInfo), which names the settings file.
+    std::string bundleIdentifier;
+    // Values over the package's information dictionary ("CFBundleShortVersionString": a test
+    // launches a given version of the app this way).
+    std::map<std::string, std::string> packageInfo;
     // The host's configuration values, over the package's and $ZORVA_CONFIG's (see Configuration).
     std::map<std::string, std::string> configuration;
 };
