@@ -37,6 +37,8 @@ public:
     const std::shared_ptr<kit::ui::Button>& nextButton() const { return m_nextButton; }
     const std::shared_ptr<kit::ui::ImageView>& girlImage() const { return m_girlImage; }
     const std::shared_ptr<kit::ui::ImageView>& boyImage() const { return m_boyImage; }
+    const std::shared_ptr<kit::ui::ImageView>& girlCheck() const { return m_girl.check; }
+    const std::shared_ptr<kit::ui::ImageView>& boyCheck() const { return m_boy.check; }
 
 private:
     struct Choice {

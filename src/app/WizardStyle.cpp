@@ -18,12 +18,7 @@ std::shared_ptr<kit::ui::Button> stepButton(const kit::ui::Rect& frame, const st
     auto button = kit::ui::Button::make(kit::ui::ButtonType::Custom, frame);
     UIButton_Utils::setTitle(*button, text);
     UIButton_Utils::setTitleColor(*button, Color::white());
-    if (auto image = bundlePicture(picture)) {
-        UIButton_Utils::setNormalBackgroundImage(*button, image);
-    } else {
-        button->setBackgroundColor(Color::fromRGB(238, 88, 88));
-        button->setCornerRadius(4);
-    }
+    UIButton_Utils::setNormalBackgroundImage(*button, bundlePicture(picture));
     return button;
 }
 
@@ -57,17 +52,11 @@ std::shared_ptr<kit::ui::Button> nextButton(const kit::ui::Rect& frame, std::fun
 std::shared_ptr<kit::ui::Button> backButton(const kit::ui::Rect& frame) {
     auto button = stepButton(frame, "上一步", "backStep.png");
     button->setAdjustsImageWhenHighlighted(false);
-    if (!bundlePicture("backStep.png")) {
-        button->setBackgroundColor(Color::fromRGB(190, 190, 190));
-    }
     return button;
 }
 
 void showMark(kit::ui::ImageView& mark, bool selected) {
-    auto picture = bundlePicture(selected ? "channel_select.png" : "channel_default.png");
-    mark.setImage(picture);
-    mark.setBackgroundColor(picture ? Color::clear() : selected ? Color::fromRGB(238, 88, 88) : Color::fromRGB(210, 210, 210));
-    mark.setCornerRadius(picture ? 0 : MarkSide / 2);
+    mark.setImage(bundlePicture(selected ? "channel_select.png" : "channel_default.png"));
 }
 
 std::shared_ptr<kit::ui::ImageView> markIn(const Rect& picture) {
@@ -78,7 +67,8 @@ std::shared_ptr<kit::ui::ImageView> markIn(const Rect& picture) {
 }
 
 void showChooseFirstAlert() {
-    auto alert = std::make_shared<kit::ui::AlertView>("请先选择一个咩", "", std::weak_ptr<kit::ui::AlertViewDelegate>(), "好吧");
+    auto alert =
+        std::make_shared<kit::ui::AlertView>("请先选择一个咩", "", std::weak_ptr<kit::ui::AlertViewDelegate>(), "好吧");
     alert->show();
 }
 

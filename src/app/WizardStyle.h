@@ -20,8 +20,8 @@ std::shared_ptr<kit::ui::Button> nextButton(const kit::ui::Rect& frame, std::fun
 std::shared_ptr<kit::ui::Button> backButton(const kit::ui::Rect& frame);
 void showChooseFirstAlert();
 
-// The choice mark of a tile, 16.5 pt square in the bottom-right corner of `picture`; without the
-// bundle's pictures a ticked tile shows a red dot, an unticked one a grey dot.
+// The choice mark of a tile, 16.5 pt square in the bottom-right corner of `picture`:
+// "channel_select.png" when ticked, "channel_default.png" when not.
 constexpr double MarkSide = 16.5;
 std::shared_ptr<kit::ui::ImageView> markIn(const kit::ui::Rect& picture);
 void showMark(kit::ui::ImageView& mark, bool selected);
