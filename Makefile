@@ -9,7 +9,7 @@ export CCACHE_SLOPPINESS = pch_defines,time_macros,include_file_mtime,include_fi
 .PHONY: run test build configure bootstrap bench fuzz format clean
 
 run: build
-	./scripts/run-app build/$(PRESET)
+	./scripts/run-app build/$(PRESET) $(ARGS)
 
 test: build
 	ctest --preset $(PRESET)

@@ -3,8 +3,16 @@
 // and how long finding the view under a finger takes in a deep tree of views.
 #include "SideBySide.h"
 
-#include "headless/DemoScreens.h"
+#include "headless/GoodsListWalk.h"
 #include "headless/Host.h"
+
+#include "goods/ListStyleSet.h"
+#include "store/MMJsonPaserManager.h"
+#include "store/TagModel.h"
+
+#include "kit/base/Files.h"
+#include "kit/ui/ApplicationDelegate.h"
+#include "kit/ui/CollectionView.h"
 
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -23,15 +31,37 @@ using namespace kit::ui;
 
 namespace {
 
+// A window of the app's goods cells in the small list style: the goods of the local server's feed
+// fixture, read by the app's goods reader, with the placeholder picture (no server runs here).
+class GoodsScreen : public kit::ui::ApplicationDelegate {
+public:
+    bool didFinishLaunching(kit::ui::Application&, const kit::Value&) override {
+        auto channel = TagModel::initTag();
+        channel->tag_id = 76;
+        auto goods = MMJsonPaserManager::sharedPaser()
+                         ->jsonPaserGoodsWithDataTagModel(kit::readFile(ZORVA_FEED_FIXTURE).value_or(""), channel)
+                         .value_or(MMJsonPaserManager::GoodsList{});
+        m_window = std::make_shared<Window>(Rect{0, 0, 320, 568});
+        m_window->setBackgroundColor(Color::white());
+        m_list = headless::makeGoodsList(goods, ListStyleSet::Small, {0, 20, 320, 548});
+        m_window->addSubview(m_list.view);
+        m_window->makeKeyAndVisible();
+        return true;
+    }
+
+private:
+    std::shared_ptr<Window> m_window;
+    headless::GoodsListOnScreen m_list;
+};
+
 std::unique_ptr<headless::Host> goodsScreenHost() {
-    auto host = std::make_unique<headless::Host>(
-        [] { return std::make_shared<headless::DemoAppDelegate>(headless::DemoStart::SampleGoods); });
+    auto host = std::make_unique<headless::Host>([] { return std::make_shared<GoodsScreen>(); });
     host->launch();
     return host;
 }
 
-// The demo app's first screen: the navigation bar over ten goods rows with pictures, two-line
-// titles, prices and struck-through old prices, 320 × 568 points.
+// A phone screen of the app's goods rows: pictures, two-line titles, prices, struck-through old
+// prices, time and sales texts, 320 × 568 points.
 void BM_RenderGoodsScreen(benchmark::State& state) {
     auto host = goodsScreenHost();
     auto window = host->window();
@@ -42,7 +72,7 @@ void BM_RenderGoodsScreen(benchmark::State& state) {
         surfaces.insert(frame);
     }
     state.counters["surfaces"] = double(surfaces.size());
-    state.SetLabel("320x568 points at scale 2, 10 goods rows");
+    state.SetLabel("320x568 points at scale 2, a screen of goods cells");
 }
 BENCHMARK(BM_RenderGoodsScreen)->Unit(benchmark::kMillisecond);
 

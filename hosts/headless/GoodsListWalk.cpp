@@ -31,7 +31,7 @@ class WalkGoodsList : public CollectionViewDataSource, public CollectionViewDele
 public:
     static constexpr const char* CellClass = "GoodsCell03";
 
-    WalkGoodsList(MMJsonPaserManager::GoodsList goods, int64_t style) : m_goods(std::move(goods)), m_style(style) {}
+    WalkGoodsList(WalkGoods goods, int64_t style) : m_goods(std::move(goods)), m_style(style) {}
 
     int numberOfItems(CollectionView&, int) override { return int(m_goods.size()); }
     std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& view, const IndexPath& path) override {
@@ -46,7 +46,7 @@ public:
     }
 
 private:
-    MMJsonPaserManager::GoodsList m_goods;
+    WalkGoods m_goods;
     int64_t m_style;
 };
 
@@ -62,7 +62,9 @@ public:
     bool done = false;
 };
 
-MMJsonPaserManager::GoodsList fetchGoods(Host& host) {
+} // namespace
+
+WalkGoods fetchWalkGoods(Host& host) {
     MMHTTPRequest::Pairs pairs{{"tag_id", "76"}, {"page", "1"}};
     auto reply = std::make_shared<FeedReply>();
     auto request = MMHTTPRequest::postWithBaseURLString(AppConfig::shared()->apiRoot() + "Goods/getTagGoodsList_v1/",
@@ -79,6 +81,15 @@ MMJsonPaserManager::GoodsList fetchGoods(Host& host) {
         .value_or(MMJsonPaserManager::GoodsList{});
 }
 
+GoodsListOnScreen makeGoodsList(WalkGoods goods, int64_t style, const Rect& frame) {
+    auto source = std::make_shared<WalkGoodsList>(std::move(goods), style);
+    auto list = ListStyleSet::collectionViewWithCellStyle(style, source, frame);
+    list->registerCellClass<GoodsCell03>(WalkGoodsList::CellClass);
+    return {list, source};
+}
+
+namespace {
+
 bool picturesLoaded(CollectionView& list) {
     for (const auto& cell : list.visibleCells()) {
         if (!std::static_pointer_cast<GoodsCell>(cell)->showsGoodsPicture()) {
@@ -93,14 +104,13 @@ bool picturesLoaded(CollectionView& list) {
 std::vector<std::filesystem::path> walkGoodsLists(Host& host, const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> written;
     auto window = host.window();
-    auto goods = fetchGoods(host);
+    auto goods = fetchWalkGoods(host);
     if (!window || goods.empty()) {
         return written;
     }
     for (int64_t style : {ListStyleSet::Small, ListStyleSet::Middle, ListStyleSet::Big}) {
-        auto source = std::make_shared<WalkGoodsList>(goods, style);
-        auto list = ListStyleSet::collectionViewWithCellStyle(style, source, Content);
-        list->registerCellClass<GoodsCell03>(WalkGoodsList::CellClass);
+        auto shown = makeGoodsList(goods, style, Content);
+        auto list = shown.view;
         window->addSubview(list);
         list->layoutIfNeeded();
         host.context().loop().runUntil([&] { return picturesLoaded(*list); }, WaitSeconds);

@@ -82,7 +82,8 @@ std::vector<std::filesystem::path> walkShell(Host& host, const std::filesystem::
     second->removeFromSuperview();
 
     auto third = ThirdCustomView::initWithFrame(WizardPage);
-    third->setDataSource(wizardEntries("channel_name", {"数码", "美妆", "服饰", "轻奢", "图书", "母婴", "百货", "其他"}));
+    third->setDataSource(
+        wizardEntries("channel_name", {"数码", "美妆", "服饰", "轻奢", "图书", "母婴", "百货", "其他"}));
     third->grid()->reloadData();
     sheet->addSubview(third);
     host.settle();

@@ -1,6 +1,6 @@
 #include "WidgetWalk.h"
 
-#include "DemoScreens.h"
+#include "GoodsListWalk.h"
 #include "Host.h"
 
 #include "DreloFooterView.h"
@@ -14,11 +14,12 @@
 #include "TopScrollView.h"
 #include "UploadWaitView.h"
 #include "Utils.h"
+#include "goods/ListStyleSet.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
-#include "kit/ui/ScrollView.h"
+#include "kit/ui/CollectionView.h"
 #include "kit/ui/Window.h"
 
 #include <string>
@@ -31,16 +32,6 @@ namespace {
 
 // The area below the navigation bar, where screens put their lists.
 const Rect Content{0, 64, 320, 504};
-
-std::shared_ptr<ScrollView> makeGoodsList(int rows) {
-    auto list = std::make_shared<ScrollView>(Content);
-    list->setBackgroundColor(Color::white());
-    for (int i = 0; i < rows; ++i) {
-        list->addSubview(makeGoodsRow({0, i * 50.0, 320, 50}, i));
-    }
-    list->setContentSize({320, rows * 50.0});
-    return list;
-}
 
 std::shared_ptr<TagModel> tab(const char* name, int64_t count) {
     auto tag = TagModel::initTag();
@@ -99,7 +90,8 @@ std::vector<std::filesystem::path> walkWidgets(Host& host, const std::filesystem
     empty->removeFromSuperview();
 
     auto owner = std::make_shared<NoOwner>();
-    auto list = makeGoodsList(14);
+    auto goodsList = makeGoodsList(fetchWalkGoods(host), ListStyleSet::Small, Content);
+    auto list = goodsList.view;
     window->addSubview(list);
     auto header = DreloHeaderView::initWithScrollView(list);
     header->setDelegate(owner);

@@ -1,12 +1,14 @@
 // The headless program: starts the local API server with its fixtures on a free loopback port,
-// launches the app against it on a manual clock in a private home folder, walks its screens as a
-// person would and writes a picture of each into out/screens/ (or --out <folder>).
-#include "DemoScreens.h"
+// launches the app against it on a manual clock in a fresh private home folder, walks its first-run
+// pages to the root screen as a person would, then lays the shell's widgets and lists over it, and
+// writes a picture of each into out/screens/ (or --out <folder>).
+#include "FirstRunWalk.h"
 #include "GoodsListWalk.h"
 #include "Host.h"
 #include "ShellWalk.h"
 #include "WidgetWalk.h"
 
+#include "AppDelegate.h"
 #include "DevServer.h"
 
 #include "kit/base/AppFolders.h"
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,7 +55,7 @@ int main(int argc, char** argv) {
 
     auto server = startLocalServer();
     if (!server) {
-        std::fprintf(stderr, "the local API server did not start; the goods list will show its failure\n");
+        std::fprintf(stderr, "the local API server did not start; the screens will show its failure\n");
     }
 
     // The app's API and statistics requests go to the local server.
@@ -61,18 +64,17 @@ int main(int argc, char** argv) {
         hostOptions.configuration = {
             {"api_base", server->baseUrl()}, {"stat_base", server->baseUrl()}, {"asset_base", server->baseUrl()}};
     }
-    headless::Host host([] { return std::make_shared<headless::DemoAppDelegate>(); }, hostOptions);
+    headless::Host host([] { return std::make_shared<AppDelegate>(); }, hostOptions);
     if (!host.launch()) {
         std::fprintf(stderr, "the app did not launch\n");
         return 1;
     }
-    auto written = headless::walkDemo(host, out);
-    auto widgets = headless::walkWidgets(host, out);
-    auto goodsLists = headless::walkGoodsLists(host, out);
-    widgets.insert(widgets.end(), goodsLists.begin(), goodsLists.end());
-    auto shell = headless::walkShell(host, out);
-    widgets.insert(widgets.end(), shell.begin(), shell.end());
-    written.insert(written.end(), widgets.begin(), widgets.end());
+    std::vector<std::filesystem::path> written;
+    for (const auto& walk :
+         {headless::walkFirstRun, headless::walkWidgets, headless::walkGoodsLists, headless::walkShell}) {
+        auto files = walk(host, out);
+        written.insert(written.end(), files.begin(), files.end());
+    }
     std::printf("Zorva headless host: wrote %zu screen pictures\n", written.size());
     for (const auto& file : written) {
         std::printf("  %s\n", file.c_str());

@@ -6,7 +6,6 @@
 #include "NoticeModel.h"
 #include "Utils.h"
 
-#include "headless/DemoScreens.h"
 #include "headless/Host.h"
 
 #include "ScreenTest.h"
@@ -16,6 +15,7 @@
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/PropertyList.h"
 #include "kit/base/RunLoop.h"
+#include "kit/ui/ViewController.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         headless::HostOptions options;
         options.startTime = at(9, 29); // 9:29:02 once the first slots arrive
-        launchWith([] { return std::make_shared<headless::DemoAppDelegate>(); }, options);
+        showScreen([] { return std::make_shared<kit::ui::ViewController>(); }, options);
         m_page = FirstView::initWithFrame({0, 64, 320, 455});
     }
 

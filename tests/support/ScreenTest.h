@@ -68,7 +68,8 @@ protected:
     void launchWith(headless::Host::DelegateFactory makeDelegate, headless::HostOptions options);
     // Launches an app whose white key window shows `makeScreen()` at the root of a navigation
     // controller (nav() gives it).
-    void showScreen(std::function<std::shared_ptr<kit::ui::ViewController>()> makeScreen);
+    void showScreen(std::function<std::shared_ptr<kit::ui::ViewController>()> makeScreen,
+                    headless::HostOptions options = {});
     std::shared_ptr<kit::ui::NavigationController> nav() const;
 
     headless::Host& host() const { return *m_host; }

@@ -1,12 +1,13 @@
-// zorva_desktop: the app in a phone-sized window. `make run` starts it against the local API
-// server (the configuration file in $ZORVA_CONFIG names the server).
+// zorva_desktop: the app in a phone-sized window, started by its own AppDelegate. `make run` starts it against the
+// local API server (the configuration file in $ZORVA_CONFIG names the server).
 //   --zoom <factor>        window pixels per point (default 1)
 //   --device <w>x<h>       screen size in points: 320x568 (default), 320x480, 375x667, 414x736
 //   --system-version <v>   the system version the app sees (default 7.1)
 //   --home <folder>        the app's home folder (default ~/.local/share/zorva/home)
 #include "desktop/DesktopHost.h"
 #include "desktop/WebKitPage.h"
-#include "headless/DemoScreens.h"
+
+#include "AppDelegate.h"
 
 #include "kit/base/AppFolders.h"
 #include "kit/base/Configuration.h"
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
     options.ownHosts =
         kit::Configuration::load(kit::Configuration::filesOf(kit::AppFolders::findResources())).ownHosts();
 
-    desktop::DesktopHost host([] { return std::make_shared<headless::DemoAppDelegate>(); }, options);
+    desktop::DesktopHost host([] { return std::make_shared<AppDelegate>(); }, options);
     host.setClosedHandler([] { gtk_main_quit(); });
     if (!host.launch()) {
         std::fprintf(stderr, "zorva_desktop: the app did not launch\n");

@@ -1,0 +1,110 @@
+#include "FirstRunWalk.h"
+
+#include "Host.h"
+
+#include "AppDelegate.h"
+#include "FLoginViewController.h"
+#include "ForthCustomView.h"
+#include "GuideViewController.h"
+#include "MainViewController.h"
+#include "WaitViewController.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/RunLoop.h"
+#include "kit/base/Settings.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/ScrollView.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+namespace headless {
+
+namespace {
+
+// How long the walk waits, in real time, for the local server's replies.
+constexpr double WaitSeconds = 5;
+// Long enough for a pop's reveal and a bounce to end.
+constexpr double SettleSeconds = 1;
+
+template <class Screen> std::shared_ptr<Screen> topScreen() {
+    auto app = AppDelegate::current();
+    return app && app->nav() ? std::dynamic_pointer_cast<Screen>(app->nav()->topViewController()) : nullptr;
+}
+
+class Pictures {
+public:
+    Pictures(Host& host, const std::filesystem::path& folder) : m_host(host), m_folder(folder) {}
+    void take(const std::string& name) {
+        auto file = m_folder / (name + ".png");
+        if (m_host.writeScreen(file)) {
+            m_written.push_back(file);
+        }
+    }
+    std::vector<std::filesystem::path> written() const { return m_written; }
+
+private:
+    Host& m_host;
+    std::filesystem::path m_folder;
+    std::vector<std::filesystem::path> m_written;
+};
+
+} // namespace
+
+std::vector<std::filesystem::path> walkFirstRun(Host& host, const std::filesystem::path& folder) {
+    Pictures pictures(host, folder);
+    auto wait = topScreen<WaitViewController>();
+    if (!wait) {
+        return pictures.written();
+    }
+    // A finger swipes from picture to picture, then past the last one.
+    for (int page = 0; page < WaitViewController::PageCount; ++page) {
+        pictures.take("0" + std::to_string(page + 1) + "-start-picture-" + std::to_string(page + 1));
+        host.drag(wait->scroll(), {-200, 0});
+        host.advance(SettleSeconds);
+    }
+    if (topScreen<WaitViewController>()) {
+        host.drag(wait->scroll(), {-60, 0}, 0.05);
+        host.advance(SettleSeconds);
+    }
+    if (!topScreen<FLoginViewController>()) {
+        return pictures.written();
+    }
+    pictures.take("04-first-login");
+    host.tapText("跳过");
+    host.advance(SettleSeconds);
+
+    auto guide = topScreen<GuideViewController>();
+    if (!guide) {
+        return pictures.written();
+    }
+    pictures.take("05-gender");
+    host.tap(guide->genderView()->girlImage());
+    pictures.take("06-gender-chosen");
+    host.tap(guide->genderView()->nextButton());
+    host.advance(SettleSeconds);
+    auto root = pictureRootScreen(host, folder, "07-root-screen");
+    auto written = pictures.written();
+    written.insert(written.end(), root.begin(), root.end());
+    return written;
+}
+
+std::vector<std::filesystem::path> pictureRootScreen(Host& host, const std::filesystem::path& folder,
+                                                     const char* name) {
+    if (!topScreen<MainViewController>()) {
+        return {};
+    }
+    // Start-up's requests: the configuration at once, the follow list on "GetData" after the
+    // notice, the mall attributes two seconds later.
+    host.context().loop().runUntil(
+        [] { return kit::AppContext::current().settings().objectForKey("activityConfig").is_array(); }, WaitSeconds);
+    host.advance(2.5);
+    host.settle();
+    Pictures pictures(host, folder);
+    pictures.take(name);
+    return pictures.written();
+}
+
+} // namespace headless

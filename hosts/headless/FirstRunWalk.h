@@ -1,0 +1,20 @@
+#pragma once
+// The first launch of the app as a person meets it, in pictures: the three start-up pictures
+// swiped through and past, the first-login screen skipped, the gender page before and after a
+// choice and confirmed, and the root screen it uncovers once start-up's requests have come back.
+
+#include <filesystem>
+#include <vector>
+
+namespace headless {
+
+class Host;
+
+// The host must have launched the app's own delegate on a fresh home folder. Returns the files
+// written, in order; it stops early (with what it wrote) when a page is not where it should be.
+std::vector<std::filesystem::path> walkFirstRun(Host& host, const std::filesystem::path& folder);
+
+// A picture of the root screen once its start-up requests have been answered.
+std::vector<std::filesystem::path> pictureRootScreen(Host& host, const std::filesystem::path& folder, const char* name);
+
+} // namespace headless
