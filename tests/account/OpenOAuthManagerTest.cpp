@@ -10,6 +10,7 @@
 #include "ScreenTest.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/base/PackageInfo.h"
 #include "kit/base/Settings.h"
 #include "kit/net/HttpCookieStorage.h"
 #include "kit/services/AppURLOpener.h"
@@ -36,7 +37,7 @@ class OpenOAuthManagerTest : public testing_support::ScreenTest {
 protected:
     OpenOAuthManagerTest() {
         headless::HostOptions options;
-        options.configuration["app_version"] = "3.7.1";
+        options.packageInfo[kit::PackageInfo::ShortVersionKey] = "3.7.1";
         launchWith([] { return std::make_shared<AppDelegate>(); }, options);
         for (const char* scheme : {"mqq", "mqqapi", "sinaweibo", "weixin"}) {
             kit::AppURLOpener::shared()->setInstalled(scheme, true);

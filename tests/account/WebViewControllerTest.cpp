@@ -12,6 +12,7 @@
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Digest.h"
+#include "kit/base/PackageInfo.h"
 #include "kit/base/Settings.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
@@ -28,7 +29,7 @@ protected:
     WebViewControllerTest() {
         std::string base = serverBase();
         headless::HostOptions options;
-        options.configuration["app_version"] = "3.7.1";
+        options.packageInfo[kit::PackageInfo::ShortVersionKey] = "3.7.1";
         options.configuration["taobao_oauth_base"] = base;
         options.configuration["taobao_gateway_base"] = base;
         options.configuration["taobao_app_key"] = "tb-key";
