@@ -23,6 +23,7 @@
 
 #include "kit/base/AppContext.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/base/PackageInfo.h"
 #include "kit/base/Settings.h"
 #include "kit/ui/NavigationController.h"
 
@@ -75,7 +76,7 @@ class HomePageTest : public testing_support::ScreenTest {
 protected:
     void SetUp() override {
         headless::HostOptions options;
-        options.configuration["app_version"] = "3.7.1";
+        options.packageInfo[kit::PackageInfo::ShortVersionKey] = "3.7.1";
         launchWith([] { return std::make_shared<AppDelegate>(); }, options);
         // The first launch's pages are done: the app opens on the root screen.
         ASSERT_TRUE(host().relaunch());
