@@ -9,6 +9,7 @@
 #include "TempFolder.h"
 
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Window.h"
 
 namespace {
 
@@ -33,11 +34,20 @@ TEST(DesktopApp, TheWindowShowsTheFirstRunPagesThenTheRootScreenOnTheNextStart) 
     ASSERT_TRUE(desktoptest::waitForWindow(host));
     ASSERT_EQ(AppDelegate::current()->nav()->viewControllers().size(), 1u);
     EXPECT_TRUE(std::dynamic_pointer_cast<MainViewController>(topScreen()));
-    // The root screen as shown: the app's red under the status bar, its white home page below.
-    auto frame = host.frame();
-    ASSERT_TRUE(frame);
-    EXPECT_EQ(desktoptest::pixel(*frame, {160, 10}), 0xe42c31u);
-    EXPECT_EQ(desktoptest::pixel(*frame, {160, 300}), 0xffffffu);
+    // The window shows the root screen as the app draws it: the app's red under the status bar,
+    // its home page below.
+    auto drawn = host.window()->render(2);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(desktoptest::pixel(*drawn, {160, 10}), 0xe42c31u);
+    EXPECT_TRUE(desktoptest::spinUntil([&] {
+        auto frame = host.frame();
+        for (kit::ui::Point point : {kit::ui::Point{160, 10}, kit::ui::Point{40, 200}, kit::ui::Point{280, 520}}) {
+            if (!frame || desktoptest::pixel(*frame, point) != desktoptest::pixel(*drawn, point)) {
+                return false;
+            }
+        }
+        return true;
+    }));
 }
 
 } // namespace
