@@ -28,11 +28,10 @@ protected:
         transition();
         return page;
     }
-    // A QZone share of the page's article that QQ reports as done.
+    // A QZone share of the page's article that QQ reports as done when it reopens the app.
     static void shareToQZone(const DiscoverInfoVC& page) {
-        auto manager = OpenOAuthManager::sharedManager();
-        manager->shareOneArticle(page.artModel(), "", OpenOAuthManager::QZone);
-        manager->hideShareStateLabelWithState(true);
+        OpenOAuthManager::sharedManager()->shareOneArticle(page.artModel(), "", OpenOAuthManager::QZone);
+        kit::QQClient::shared()->answerMessage(kit::OutsideAnswer::Success);
     }
 };
 
