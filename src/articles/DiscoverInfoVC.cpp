@@ -13,6 +13,10 @@ constexpr const char* ArticleObjectType = "1";
 
 } // namespace
 
+std::string DiscoverInfoVC::articleDetailURL() {
+    return AppConfig::shared()->apiBase() + "/index.php/AppWeb/FxArticle/articleDetail";
+}
+
 void DiscoverInfoVC::setArtModel(std::shared_ptr<ArticleModel> article) {
     m_artModel = std::move(article);
     setTitle(m_artModel ? m_artModel->article_title : std::string());

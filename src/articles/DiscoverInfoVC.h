@@ -10,12 +10,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class ArticleModel;
 class GroupModel;
 
 class DiscoverInfoVC : public MMViewController, public CountShareArticleDelegate {
 public:
+    // The address of the server's article page that every opener gives its article.
+    static std::string articleDetailURL();
+
     // The article, which carries its "article_id" and "article_url"; the screen takes its title.
     void setArtModel(std::shared_ptr<ArticleModel> article);
     const std::shared_ptr<ArticleModel>& artModel() const { return m_artModel; }

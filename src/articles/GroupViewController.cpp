@@ -1,0 +1,5 @@
+#include "GroupViewController.h"
+
+GroupViewController::GroupViewController() {
+    setTitle("露米团");
+}

@@ -1,0 +1,101 @@
+#pragma once
+// What the article list tests share: articles of the shape the rows read, pictures put into the
+// image loader's memory under their address (so a row shows them at once), and a plain table of
+// article rows with the lists' heights, shown on a screen.
+
+#include "articles/ArticleRowRules.h"
+
+#include "net/state/ServerAppFixture.h"
+#include "store/ArticleModel.h"
+#include "store/AttrInfo.h"
+#include "store/MMDBManager.h"
+
+#include "kit/net/ImageLoader.h"
+#include "kit/ui/ApplicationDelegate.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/TableView.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace article_testing {
+
+inline std::shared_ptr<ArticleModel> makeArticle(const std::string& id, const std::string& title, int64_t attrId,
+                                                 double createTime, std::vector<std::string> pictures = {}) {
+    auto article = std::make_shared<ArticleModel>();
+    article->article_id = id;
+    article->article_title = title;
+    article->attr_info = AttrInfo::initAttrInfo();
+    article->attr_info->attr_id = attrId;
+    article->create_time = static_cast<int64_t>(createTime);
+    article->image_list = std::move(pictures);
+    article->user_name = "露米小编";
+    article->read_num = 128;
+    article->channel_list = kit::Value::array();
+    return article;
+}
+
+inline kit::Value channel(const kit::Value& id, const std::string& name) {
+    kit::Value entry = kit::Value::object();
+    entry["channel_id"] = id;
+    entry["channel_name"] = name;
+    return entry;
+}
+
+// A picture of `width` × `height` pixels in `color`, with a darker band across its middle third so
+// that a cut shows, kept in memory under `url`.
+inline void storePicture(const std::string& url, int width, int height, kit::ui::Color color) {
+    auto picture = kit::ui::Image::filled(width, height, color);
+    auto png = picture ? picture->pngData() : std::nullopt;
+    if (!png) {
+        return;
+    }
+    auto decoded = kit::ImageLoader::decode(*png);
+    if (!decoded) {
+        return;
+    }
+    auto* pixels = reinterpret_cast<uint32_t*>(decoded->pixels.data());
+    for (int y = height / 3; y < 2 * height / 3; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels[y * (decoded->stride / 4) + x] = 0xff404040;
+        }
+    }
+    kit::ImageLoader::shared()->storeImage(std::make_shared<kit::DecodedImage>(std::move(*decoded)), url, false);
+}
+
+// The app's delegate with its stack over an empty screen and the local database made as the app
+// makes it at start-up.
+class ArticleScreenTest : public net_tests::ServerAppFixture {
+protected:
+    void SetUp() override {
+        net_tests::ServerAppFixture::SetUp();
+        MMDBManager::sharedManager()->createProductDataBase();
+    }
+};
+
+// An app without a window, for what depends only on the screen's size.
+class NoWindow : public kit::ui::ApplicationDelegate {
+public:
+    bool didFinishLaunching(kit::ui::Application&, const kit::Value&) override { return true; }
+};
+
+// A table of article rows as the lists make them.
+class ArticleTable : public kit::ui::TableViewDataSource, public kit::ui::TableViewDelegate {
+public:
+    explicit ArticleTable(std::vector<std::shared_ptr<ArticleModel>> articles) : articles(std::move(articles)) {}
+    int numberOfRows(kit::ui::TableView&, int) override { return int(articles.size()); }
+    std::shared_ptr<kit::ui::TableViewCell> cellForRow(kit::ui::TableView& table,
+                                                       const kit::ui::IndexPath& path) override {
+        return ArticleRowRules::rowForArticle(table, articles[size_t(path.row)]);
+    }
+    double heightForRow(kit::ui::TableView&, const kit::ui::IndexPath& path) override {
+        return ArticleRowRules::heightForRow(*articles[size_t(path.row)]);
+    }
+
+    std::vector<std::shared_ptr<ArticleModel>> articles;
+};
+
+} // namespace article_testing

@@ -1,0 +1,170 @@
+// The article list of channel 42 as a person uses it: the first page, pulls down to refresh and
+// up for the next pages, the tips of a refresh with nothing new and of the last page, an article
+// repeated across pages shown once, and a tapped article marked read and opened.
+#include "ArticleTesting.h"
+
+#include "articles/ArticleMainController.h"
+#include "articles/DiscoverInfoVC.h"
+#include "articles/HongBaoView.h"
+
+#include "store/ArticleModel.h"
+#include "store/MMDBManager.h"
+#include "widgets/DreloFooterView.h"
+#include "widgets/DreloHeaderView.h"
+#include "widgets/Utils.h"
+
+#include "kit/ui/Label.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* Route = "Fx/getArticleList";
+
+// A list reply of the articles with these ids, titled "文章<id>".
+std::string page(const std::vector<int>& ids) {
+    std::string data = "[";
+    for (int id : ids) {
+        data += (data.size() > 1 ? "," : "") + std::string(R"({"article_id": ")") + std::to_string(id) +
+                R"(", "article_title": "文章)" + std::to_string(id) + R"(", "read_num": 5})";
+    }
+    return devserver::envelope(0, "", data + "]");
+}
+
+class HongBaoViewTest : public article_testing::ArticleScreenTest {
+protected:
+    std::shared_ptr<HongBaoView> showList(const std::vector<int>& firstPage) {
+        setApiReply(Route, page(firstPage));
+        auto screen = appNav()->topViewController()->view();
+        m_list = HongBaoView::initWithFrame({0, 64, 320, screen->bounds().height() - 64});
+        screen->addSubview(m_list);
+        m_list->initUI();
+        EXPECT_TRUE(waitForRequests(Route));
+        waitForPage(firstPage.size());
+        return m_list;
+    }
+    void waitForPage(size_t rows) {
+        EXPECT_TRUE(waitUntil([&] { return m_list->dataSource().size() == rows; }));
+        waitUntil([&] {
+            return m_list->header()->state() != DreloBaseView::StateRefreshing &&
+                   m_list->footer()->state() != DreloBaseView::StateRefreshing;
+        });
+    }
+    // The finger pulls the list past its top or its end and lets go; the list answers `reply`.
+    void pull(bool down, const std::string& reply) {
+        setApiReply(Route, reply);
+        size_t before = received(Route).size();
+        if (down) {
+            m_list->header()->beginRefreshing();
+        } else {
+            m_list->footer()->beginRefreshing();
+        }
+        ASSERT_TRUE(waitForRequests(Route, before + 1));
+        ASSERT_TRUE(waitUntil([&] {
+            return m_list->header()->state() != DreloBaseView::StateRefreshing &&
+                   m_list->footer()->state() != DreloBaseView::StateRefreshing;
+        }));
+    }
+    std::vector<std::string> ids() const {
+        std::vector<std::string> shown;
+        for (const auto& article : m_list->dataSource()) {
+            shown.push_back(article->article_id);
+        }
+        return shown;
+    }
+    std::string lastPageAsked() const { return received(Route).back().pair("page").value_or(""); }
+
+    std::shared_ptr<HongBaoView> m_list;
+};
+
+TEST_F(HongBaoViewTest, MadeItShowsTheArticleFeedScreenInsideItselfAndAsksForNothing) {
+    auto list = HongBaoView::initWithFrame({0, 0, 320, 480});
+    ASSERT_EQ(list->subviews().size(), 1u);
+    EXPECT_TRUE(list->subviews()[0]->subviews().size() >= 1u) << "the feed screen's view with its feed";
+    EXPECT_FALSE(list->tableView());
+    advance(1);
+    EXPECT_TRUE(received(Route).empty());
+}
+
+TEST_F(HongBaoViewTest, TheFirstPageOfChannel42ShowsItsArticles) {
+    showList({1, 2, 3});
+    auto request = received(Route).back();
+    EXPECT_EQ(request.pair("page"), "1");
+    EXPECT_EQ(request.pair("limit"), "30");
+    EXPECT_EQ(request.pair("sort_type"), "1");
+    EXPECT_EQ(request.pair("attr_id"), "0");
+    EXPECT_EQ(request.pair("qid"), "1");
+    EXPECT_EQ(request.pair("channel_id"), "42");
+    EXPECT_EQ(request.pair("device_id").value_or("-"), Utils::getUUID().value_or(""));
+    EXPECT_TRUE(isShowing("文章1"));
+    EXPECT_TRUE(isShowing("文章3"));
+}
+
+TEST_F(HongBaoViewTest, PullingUpAsksForTheNextPagesAndARepeatedArticleShowsOnce) {
+    showList({1, 2, 3});
+    pull(false, page({3, 4}));
+    EXPECT_EQ(lastPageAsked(), "2");
+    EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2", "3", "4"}));
+    pull(false, page({5}));
+    EXPECT_EQ(lastPageAsked(), "3");
+    EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+}
+
+TEST_F(HongBaoViewTest, AnEmptyNextPageSaysItIsTheLastAndAFailedOneIsAskedAgain) {
+    showList({1, 2});
+    pull(false, page({}));
+    EXPECT_TRUE(isShowing("已经到最后一页了"));
+    EXPECT_EQ(ids().size(), 2u);
+
+    stopServer();
+    m_list->footer()->beginRefreshing();
+    ASSERT_TRUE(waitUntil([&] { return m_list->footer()->state() != DreloBaseView::StateRefreshing; }));
+    restartServer();
+    pull(false, page({3}));
+    EXPECT_EQ(lastPageAsked(), "3") << "page 2 was empty, page 3 failed and is asked again";
+}
+
+TEST_F(HongBaoViewTest, ARefreshWithNothingNewKeepsTheListAndOneWithNewArticlesPutsThemFirst) {
+    showList({3, 4});
+    pull(true, page({3, 4}));
+    EXPECT_EQ(lastPageAsked(), "1");
+    EXPECT_TRUE(isShowing("天啊噜！这已经是最新的内容哟~"));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"3", "4"}));
+
+    pull(true, page({1, 2, 3, 4}));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2", "3", "4"})) << "the articles shown already stay once";
+}
+
+TEST_F(HongBaoViewTest, AnEmptyRefreshShowsTheNetworkTip) {
+    showList({3, 4});
+    pull(true, page({}));
+    EXPECT_TRUE(isShowing("哎呀，网络不给力，稍后试试吧"));
+    EXPECT_EQ(ids().size(), 2u);
+}
+
+TEST_F(HongBaoViewTest, ATappedArticleIsMarkedReadCountedAndOpened) {
+    showList({1, 2});
+    auto article = m_list->dataSource()[1];
+    auto title = std::dynamic_pointer_cast<kit::ui::Label>(host().findText("文章2"));
+    ASSERT_TRUE(title);
+    auto unread = title->textColor();
+    ASSERT_TRUE(tapText("文章2"));
+    transition();
+    auto opened = std::dynamic_pointer_cast<DiscoverInfoVC>(appNav()->topViewController());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->artModel(), article);
+    EXPECT_EQ(opened->articleChannel(), 1);
+    EXPECT_EQ(article->article_url, serverBase() + "/index.php/AppWeb/FxArticle/articleDetail");
+    EXPECT_EQ(article->read_num, 6);
+    EXPECT_TRUE(MMDBManager::sharedManager()->articleIsRead(article));
+
+    appNav()->popViewController(false);
+    transition();
+    title = std::dynamic_pointer_cast<kit::ui::Label>(host().findText("文章2"));
+    ASSERT_TRUE(title);
+    EXPECT_NE(title->textColor(), unread) << "the opened article is drawn as read";
+    EXPECT_EQ(title->textColor(), kit::ui::Color::fromRGB(162, 162, 162));
+}
+
+} // namespace
