@@ -1,7 +1,7 @@
 #pragma once
 // What the owner of the share sheet implements: closing the sheet (the sheet does not remove
-// itself) and sharing to the tapped service's share type (200 WeChat moments, 201 Weibo, 203 QQ,
-// 205 WeChat chat).
+// itself), and, when it shares its own content, sharing to the tapped target's share type (200
+// WeChat timeline, 201 Weibo, 203 QQ friend, 205 WeChat chat).
 
 #include <cstdint>
 
@@ -9,5 +9,6 @@ class ShareViewDelegate {
 public:
     virtual ~ShareViewDelegate() = default;
     virtual void dissmissShareView() = 0;
-    virtual void presentShareTextViewController(int64_t shareType) = 0;
+    // An owner that does not share its own content leaves this out and is only asked to close.
+    virtual void presentShareTextViewController(int64_t /*shareType*/) {}
 };

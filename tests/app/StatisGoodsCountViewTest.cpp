@@ -158,7 +158,7 @@ TEST_F(StatisGoodsCountViewTest, SharingSendsTheFiguresAsALinkWithThe24HourTime)
 
     ASSERT_TRUE(tapText("分享"));
     advance(0.4);
-    ASSERT_TRUE(tapText("微信朋友圈"));
+    ASSERT_TRUE(host().tap(panel->shareView()->targetButton(0))) << "the timeline target";
     advance(0.4);
     EXPECT_FALSE(panel->shareView()) << "the sheet closes";
     ASSERT_EQ(wechat->sentRequests().size(), 1u);
