@@ -4,6 +4,7 @@
 #include "ScreenTest.h"
 
 #include "home/FirstTopScrollView.h"
+#include "home/IndexView.h"
 #include "home/MMTopNavBar.h"
 
 #include "goods/ListStyleSet.h"
@@ -189,6 +190,15 @@ TEST_F(HomeBarsTest, TheMoreButtonOpensTheTitleRowOnlyWhenTheHomePageAgrees) {
     EXPECT_FALSE(strip.isEdit());
     EXPECT_FALSE(isShowing(FirstTopScrollView::TitleText));
     EXPECT_EQ(screen->owner->calls, (std::vector<std::string>{"open", "open", "edit on", "close"}));
+}
+
+TEST_F(HomeBarsTest, TheTodayBadgeCountsTheRecommendedGoodsBeyondARow) {
+    auto badge = IndexView::init();
+    badge->setIndex(5);
+    EXPECT_EQ(badge->label()->text(), "295") << "300 without a stored count";
+    kit::AppContext::current().settings().setInteger("recommend_count", 120);
+    badge->setIndex(20);
+    EXPECT_EQ(badge->label()->text(), "100");
 }
 
 } // namespace

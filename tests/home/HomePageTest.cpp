@@ -16,7 +16,9 @@
 #include "feeds/NewTagView.h"
 #include "feeds/SiftFeedListViewController.h"
 #include "feeds/SiftView.h"
+#include "goods/GoodsCell.h"
 #include "goods/ListStyleSet.h"
+#include "goods/NavUniPush.h"
 #include "net/state/MMUserInfoManager.h"
 #include "store/ChannelManager.h"
 #include "store/TagModel.h"
@@ -26,6 +28,7 @@
 #include "kit/base/PackageInfo.h"
 #include "kit/base/Settings.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Window.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -272,6 +275,27 @@ TEST_F(HomePageTest, ClosingTheEditorAppliesItsTabsAndStoresWhatWasLeftOut) {
     auto names = tabNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), "限时"), 0) << "left out while top";
     EXPECT_EQ(std::count(names.begin(), names.end(), "鞋包"), 0) << "left out, not top";
+}
+
+TEST_F(HomePageTest, AWatchedGoodsPictureFliesToTheTopBarOnlyWhileTheRootIsOnTop) {
+    getData();
+    auto list = page->listAt(page->curIndex());
+    ASSERT_TRUE(waitUntil([&] { return !list->collectionView()->visibleCells().empty(); }, ServerWait));
+    auto cell = std::dynamic_pointer_cast<GoodsCell>(list->collectionView()->visibleCells().front());
+    ASSERT_TRUE(cell);
+    auto window = AppDelegate::current()->window();
+    size_t before = window->subviews().size();
+    auto& center = kit::AppContext::current().notifications();
+    center.post(GoodsCell::StareImageNotification, cell->gImageView());
+    EXPECT_EQ(window->subviews().size(), before + 1) << "a copy of the picture flies";
+    advance(0.6);
+    EXPECT_EQ(window->subviews().size(), before) << "and is gone when it has arrived";
+
+    NavUniPush::push(std::make_shared<SiftFeedListViewController>());
+    advance(0.5);
+    before = window->subviews().size();
+    center.post(GoodsCell::StareImageNotification, cell->gImageView());
+    EXPECT_EQ(window->subviews().size(), before);
 }
 
 TEST_F(HomePageTest, HotSearchWordsFillTheSearchBlockAndTheirCache) {
