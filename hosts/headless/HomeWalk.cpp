@@ -1,0 +1,119 @@
+#include "HomeWalk.h"
+
+#include "Host.h"
+
+#include "app/AppDelegate.h"
+#include "app/MainView.h"
+#include "app/MainViewController.h"
+#include "feeds/NewTagView.h"
+#include "goods/GoodsCell.h"
+#include "goods/ListStyleSet.h"
+#include "home/FirstListView.h"
+#include "home/FirstView.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/base/RunLoop.h"
+#include "kit/base/Settings.h"
+#include "kit/ui/NavigationController.h"
+
+#include <memory>
+#include <string>
+
+namespace headless {
+
+namespace {
+
+// How long the walk waits, in real time, for the local server's replies and pictures.
+constexpr double WaitSeconds = 5;
+constexpr double SettleSeconds = 1;
+// The channel the pictures show: the fourth tab of the server's list.
+constexpr int64_t PictureSlot = 4;
+
+std::shared_ptr<FirstView> homePage() {
+    auto app = AppDelegate::current();
+    if (!app || !app->nav() || app->nav()->viewControllers().empty()) {
+        return nullptr;
+    }
+    app->nav()->popToRootViewController(false);
+    auto root = std::dynamic_pointer_cast<MainViewController>(app->nav()->viewControllers().front());
+    if (!root) {
+        return nullptr;
+    }
+    root->mainView()->didselectControlIndex(MainView::HomePage);
+    return root->mainView()->firstView();
+}
+
+// The slot's list holds goods and every row on screen shows its picture.
+bool shown(FirstView& page) {
+    auto list = page.listAt(page.curIndex());
+    if (!list || list->goodsArray().empty() || !list->collectionView()) {
+        return false;
+    }
+    for (const auto& cell : list->collectionView()->visibleCells()) {
+        auto goods = std::dynamic_pointer_cast<GoodsCell>(cell);
+        if (goods && !goods->showsGoodsPicture()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> walkHome(Host& host, const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> written;
+    auto take = [&](const std::string& name) {
+        auto file = folder / (name + ".png");
+        if (host.writeScreen(file)) {
+            written.push_back(file);
+        }
+    };
+    auto page = homePage();
+    if (!page) {
+        return written;
+    }
+    // The tabs as the server has them now: a tag list that comes later puts the pager back to slot 1.
+    auto& loop = host.context().loop();
+    kit::AppContext::current().notifications().post("GetData");
+    loop.runUntil([&] { return page->subViewArray().size() > size_t(PictureSlot) && !page->isRequestingTags(); },
+                  WaitSeconds);
+    // A tag list asked for at launch may still be on its way.
+    loop.runUntil([] { return false; }, SettleSeconds);
+    host.advance(SettleSeconds);
+    if (page->subViewArray().size() <= size_t(PictureSlot)) {
+        return written;
+    }
+    // The root screen announces a new channel over everything; the person closes it.
+    if (auto announced = host.find<NewTagView>()) {
+        announced->closeAction();
+        host.advance(SettleSeconds);
+    }
+    auto& settings = kit::AppContext::current().settings();
+    for (int64_t style : {ListStyleSet::Small, ListStyleSet::Middle, ListStyleSet::Big}) {
+        settings.setInteger(ListStyleSet::SettingKey, style);
+        page->toRefreshFlvStyle();
+        page->didSelectNameButtonIndex(PictureSlot);
+        host.advance(SettleSeconds);
+        loop.runUntil([&] { return shown(*page); }, WaitSeconds);
+        host.advance(SettleSeconds);
+        take("home_style" + std::to_string(style));
+    }
+    // A finger swipes to the next channel.
+    double width = page->scrollView()->bounds().width();
+    host.drag({width - 20, 300}, {20, 300}, 0.3);
+    host.advance(SettleSeconds);
+    loop.runUntil([&] { return shown(*page); }, WaitSeconds);
+    host.advance(SettleSeconds);
+    take("home_swiped");
+
+    page->didSelectNameButtonIndex(0);
+    host.advance(SettleSeconds);
+    loop.runUntil([] { return false; }, 0.5);
+    take("home_search");
+    settings.setInteger(ListStyleSet::SettingKey, ListStyleSet::Small);
+    page->toRefreshFlvStyle();
+    return written;
+}
+
+} // namespace headless
