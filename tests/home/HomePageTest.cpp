@@ -195,13 +195,17 @@ TEST_F(HomePageTest, ThePagersOffsetPicksTheSlotAndTheFilterButtonFollowsTheList
 
 TEST_F(HomePageTest, SwipingTheHomePageChangesChannel) {
     getData();
-    size_t asked = received(GoodsRoute).size();
+    auto asksForHot = [&] {
+        auto requests = received(GoodsRoute);
+        return std::any_of(requests.begin(), requests.end(),
+                           [](const auto& request) { return request.pair("tag_id") == "76"; });
+    };
+    EXPECT_FALSE(asksForHot());
     host().drag({300, 300}, {40, 300}, 0.3);
     advance(1);
     EXPECT_EQ(page->curIndex(), 2);
     EXPECT_EQ(page->topScrollView()->selectedIndex(), 2);
-    ASSERT_TRUE(waitForRequests(GoodsRoute, asked + 1));
-    EXPECT_EQ(received(GoodsRoute).back().pair("tag_id"), "76");
+    EXPECT_TRUE(waitUntil(asksForHot, ServerWait)) << "the hot channel's list loads";
 }
 
 TEST_F(HomePageTest, TheSortPopUpOpensTheTagFeedInTheChosenOrder) {
