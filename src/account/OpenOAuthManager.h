@@ -115,6 +115,25 @@ public:
     // address off the app's own hosts) and, for a micro-business user, "wid=<uid>".
     static std::string appendUDID(const std::string& address);
 
+    // Activity and web-page shares of the red-envelope activity screens and the micro-business
+    // pages (share/OpenOAuthManagerActivityShare.cpp). They are not counted and do not set
+    // `forShare`; each sender notes the outside app it hands over to, so that app's answer comes back.
+    // `activity`: "title", "content", "imageUrl", "targetUrl".
+    void shareActivity(const kit::Value& activity, int64_t shareType);
+    void shareToWechat(const std::string& title, const std::string& content, const std::string& imageUrl,
+                       const std::string& shareUrl, int64_t shareType);
+    void shareToQQ(const std::string& title, const std::string& content, const std::string& imageUrl,
+                   const std::string& shareUrl, int64_t shareType);
+    void shareActivityToSina(const std::string& content, const std::string& imageUrl, const std::string& shareUrl);
+    // The bundle picture a "local://hongbao" address names: "icon_moneybag_<name>.png" for a plain
+    // name after the prefix and one separator, else "icon_moneybag.png".
+    static std::string getImagName(const std::string& address);
+    // A web page to the WeChat timeline, with the text as title and description; menu 100 takes
+    // the activity's code picture, menu 10 the default logo, others the group logo as thumbnail.
+    void shareToWechatFriends(const std::string& text, const std::string& shareUrl, int64_t menuId);
+    // A plain text to WeChat; for the configured "wechat_copy_only_uid" user it is copied instead.
+    void gotoWeiXin(const std::string& text);
+
     // The QQ login object; a returning QQ URL that is its login answer goes to it.
     const std::shared_ptr<kit::QQAuthorization>& tencentOAuth() const { return m_tencentOAuth; }
     void setTencentOAuth(std::shared_ptr<kit::QQAuthorization> authorization) {
