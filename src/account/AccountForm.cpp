@@ -26,6 +26,18 @@ std::shared_ptr<kit::ui::Button> brandButton(const kit::ui::Rect& frame, const s
     return button;
 }
 
+std::shared_ptr<kit::ui::Button> textButton(const kit::ui::Rect& frame, const std::string& title,
+                                            const kit::ui::Color& colour, std::function<void()> action) {
+    auto button = kit::ui::Button::make(kit::ui::ButtonType::Custom, frame);
+    button->setBackgroundColor(kit::ui::Color::clear());
+    button->setTitle(title);
+    button->setTitleColor(colour);
+    button->titleLabel()->setFont(kit::ui::Font::system(14));
+    button->addTarget(kit::ui::ControlEvent::TouchUpInside,
+                      [action = std::move(action)](kit::ui::Control&) { action(); });
+    return button;
+}
+
 std::shared_ptr<kit::ui::Button> pictureButton(const kit::ui::Rect& frame, const std::string& picture,
                                                const std::string& pressedPicture, std::function<void()> action) {
     auto button = kit::ui::Button::make(kit::ui::ButtonType::Custom, frame);
@@ -113,6 +125,17 @@ std::shared_ptr<MMHTTPRequest> formPost(const std::string& path,
 
 std::shared_ptr<MMHTTPRequest> smsRequest(int64_t type, const std::string& tel) {
     return formPost("MobileMessage/sendMobileMessage", {{"type", std::to_string(type)}, {"mobile_number", tel}});
+}
+
+void pushPhoneStep(const std::string& title, int64_t codeType) {
+    auto app = AppDelegate::current();
+    if (!app || !app->nav()) {
+        return;
+    }
+    auto step = std::make_shared<FindPwdViewController>();
+    step->setTitleString(title);
+    step->setCodetype(codeType);
+    app->nav()->pushViewController(step, true);
 }
 
 void closePhoneFlow() {

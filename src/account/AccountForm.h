@@ -35,6 +35,9 @@ template <class Screen, class Member> std::function<void()> onScreen(std::weak_p
 
 std::shared_ptr<kit::ui::Button> brandButton(const kit::ui::Rect& frame, const std::string& title,
                                              std::function<void()> action);
+// A borderless button with a 14-point title.
+std::shared_ptr<kit::ui::Button> textButton(const kit::ui::Rect& frame, const std::string& title,
+                                            const kit::ui::Color& colour, std::function<void()> action);
 // "m_QQ.png" with "m_QQ_h.png" while pressed, say.
 std::shared_ptr<kit::ui::Button> pictureButton(const kit::ui::Rect& frame, const std::string& picture,
                                                const std::string& pressedPicture, std::function<void()> action);
@@ -71,6 +74,8 @@ std::shared_ptr<MMHTTPRequest> smsRequest(int64_t type, const std::string& tel);
 std::shared_ptr<MMHTTPRequest> formPost(const std::string& path,
                                         const std::vector<std::pair<std::string, std::string>>& pairs);
 
+// Opens the phone-number step: "注册" with code type 101, "请输入手机号码" with 102 ...
+void pushPhoneStep(const std::string& title, int64_t codeType);
 // Takes the phone flow off the app's stack: pops to the screen that opened the phone-number step.
 void closePhoneFlow();
 

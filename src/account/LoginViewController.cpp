@@ -1,66 +1,23 @@
 #include "LoginViewController.h"
 
 #include "AccountForm.h"
-#include "AppDelegate.h"
 #include "FindPwdViewController.h"
-#include "MMUserInfoManager.h"
 #include "OpenOAuthManager.h"
 #include "StatUtils.h"
 #include "Utils.h"
 
 #include "kit/base/AppContext.h"
-#include "kit/base/Text.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/NavigationController.h"
 
 using kit::ui::Color;
 using kit::ui::Rect;
 
-namespace {
-
-// The user manager's numbers in "ZorvaLogin".
-constexpr int64_t OutsideLoginStarted = 0;
-constexpr int64_t OutsideLoginSucceeded = 1;
-constexpr int64_t LoginNotReached = 3;
-
-std::shared_ptr<kit::ui::Button> textButton(const Rect& frame, const std::string& title, const Color& colour,
-                                            std::function<void()> action) {
-    auto button = kit::ui::Button::make(kit::ui::ButtonType::Custom, frame);
-    button->setBackgroundColor(Color::clear());
-    button->setTitle(title);
-    button->setTitleColor(colour);
-    button->titleLabel()->setFont(kit::ui::Font::system(14));
-    button->addTarget(kit::ui::ControlEvent::TouchUpInside,
-                      [action = std::move(action)](kit::ui::Control&) { action(); });
-    return button;
-}
-
-void pushPhoneStep(const std::string& title, int64_t codeType) {
-    auto delegate = AppDelegate::current();
-    if (!delegate || !delegate->nav()) {
-        return;
-    }
-    auto step = std::make_shared<FindPwdViewController>();
-    step->setTitleString(title);
-    step->setCodetype(codeType);
-    delegate->nav()->pushViewController(step, true);
-}
-
-} // namespace
-
 void LoginViewController::viewDidLoad() {
-    MMViewController::viewDidLoad();
+    OwnLoginController::viewDidLoad();
     view()->setBackgroundColor(Color::fromRGB(232, 232, 232));
     if (Utils::getNightModeStatus()) {
         view()->addSubview(Utils::nightModeImageViewWithFrame(view()->bounds()));
     }
-    auto weak = weakSelf<LoginViewController>();
-    m_loginObserver = kit::AppContext::current().notifications().addObserver(
-        "ZorvaLogin", [weak](const kit::Notification& notification) {
-            if (auto screen = weak.lock()) {
-                screen->zorvaLogin(notification);
-            }
-        });
 }
 
 void LoginViewController::viewWillAppear(bool animated) {
@@ -112,10 +69,10 @@ void LoginViewController::initUI() {
 
     view()->addSubview(account_form::brandButton({20, 140, width - 40, 44}, "登录",
                                                  account_form::onScreen(weak, &LoginViewController::login)));
-    view()->addSubview(textButton({10, 189, 100, 36}, "注册新账号", Color::fromRGB(228, 44, 49),
-                                  account_form::onScreen(weak, &LoginViewController::registAction)));
-    view()->addSubview(textButton({width - 100, 189, 90, 36}, "忘记密码?", Color::black(),
-                                  account_form::onScreen(weak, &LoginViewController::retrievePwdAction)));
+    view()->addSubview(account_form::textButton({10, 189, 100, 36}, "注册新账号", Color::fromRGB(228, 44, 49),
+                                                account_form::onScreen(weak, &LoginViewController::registAction)));
+    view()->addSubview(account_form::textButton({width - 100, 189, 90, 36}, "忘记密码?", Color::black(),
+                                                account_form::onScreen(weak, &LoginViewController::retrievePwdAction)));
 
     auto label = std::make_shared<kit::ui::Label>(Rect{0, 265, width, 20});
     label->setFont(kit::ui::Font::system(15));
@@ -134,42 +91,16 @@ void LoginViewController::buildOutsideLogins(double width) {
                                     account_form::onScreen(weak, &LoginViewController::weiboLoginAction)));
 }
 
-void LoginViewController::login() {
-    std::string name = m_unameTF ? m_unameTF->text() : std::string();
-    if (kit::utf16Length(name) < 3) {
-        showAlertWithMessage("用户名不能少于3位!");
-        return;
-    }
-    bool email = Utils::isValidateEmail(name);
-    if (!email && !Utils::validateMobile(name)) {
-        showAlertWithMessage("邮箱/手机号无效");
-        return;
-    }
-    std::string password = m_psdTF->text();
-    if (std::optional<std::string> problem = Utils::isValidatePassword(password)) {
-        showAlertWithMessage(*problem);
-        return;
-    }
-    showUpload();
+void LoginViewController::willLogin() {
     creditExchangeLogin();
-    if (auto delegate = AppDelegate::current()) {
-        delegate->OOType = email ? AppDelegate::EmailLoginPending : AppDelegate::MobileLoginPending;
-    }
-    auto manager = MMUserInfoManager::sharedPaser();
-    if (email) {
-        manager->zorvaLoginWithEmail(name, password, false);
-    } else {
-        manager->zorvaLoginWithTel(name, password, false);
-    }
-    endEditing();
 }
 
 void LoginViewController::registAction() {
-    pushPhoneStep("注册", FindPwdViewController::RegisterCode);
+    account_form::pushPhoneStep("注册", FindPwdViewController::RegisterCode);
 }
 
 void LoginViewController::retrievePwdAction() {
-    pushPhoneStep("请输入手机号码", FindPwdViewController::ResetCode);
+    account_form::pushPhoneStep("请输入手机号码", FindPwdViewController::ResetCode);
 }
 
 // The caches stay: clearing them before the authorisation would lose the follow list and the
@@ -190,39 +121,6 @@ void LoginViewController::creditExchangeLogin() {
     }
 }
 
-void LoginViewController::zorvaLogin(const kit::Notification& notification) {
-    view()->setUserInteractionEnabled(true);
-    if (const int64_t* number = notification.objectAs<int64_t>()) {
-        if (*number == OutsideLoginStarted) {
-            showUpload();
-        } else if (*number == OutsideLoginSucceeded) {
-            hideUploadWithTitle("登录成功", 1);
-        } else if (*number == LoginNotReached) {
-            hideUploadWithTitle("网络不给力", 2);
-        }
-        return;
-    }
-    if (notification.objectAs<int>() || notification.objectAs<bool>() || notification.objectAs<double>()) {
-        return;
-    }
-    const std::string* text = notification.objectAs<std::string>();
-    std::string message = text && !text->empty() ? *text : "登录失败";
-    hideUploadWithTitle(message, 2);
-    showAlertWithMessage(message);
-}
-
-void LoginViewController::showUpload() {
-    account_form::showWaitBox(*view(), m_uploadWaitView, "登录中...");
-}
-
-void LoginViewController::hideUploadWithTitle(const std::string& title, int64_t state) {
-    account_form::hideWaitBox(m_uploadWaitView, title, state);
-}
-
-void LoginViewController::showAlertWithMessage(const std::string& message) {
-    account_form::showAlert(message == "sign is wrong" ? "密码错误" : message, "确定");
-}
-
 void LoginViewController::setTel(const std::string& tel) {
     fillName(tel);
 }
@@ -237,16 +135,4 @@ void LoginViewController::fillName(const std::string& name) {
     }
     m_unameTF->setText(name);
     m_psdTF->setText("");
-}
-
-void LoginViewController::touchesBegan(const kit::ui::Touches& touches) {
-    endEditing();
-    MMViewController::touchesBegan(touches);
-}
-
-void LoginViewController::endEditing() {
-    if (m_unameTF) {
-        m_unameTF->resignFirstResponder();
-        m_psdTF->resignFirstResponder();
-    }
 }

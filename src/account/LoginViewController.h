@@ -5,23 +5,15 @@
 // hands the login to it; the outcome comes back through "ZorvaLogin", and on success the user
 // manager takes the screen off the stack. Every screen that needs a logged-in user opens it.
 
-#include "MMViewController.h"
 #include "MobileRegistDelegate.h"
+#include "OwnLoginController.h"
 #include "RegistDelegate.h"
-
-#include "kit/base/NotificationCenter.h"
-#include "kit/ui/TextField.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-class UploadWaitView;
-
-class LoginViewController : public MMViewController,
-                            public kit::ui::TextFieldDelegate,
-                            public MobileRegistDelegate,
-                            public RegistDelegate {
+class LoginViewController : public OwnLoginController, public MobileRegistDelegate, public RegistDelegate {
 public:
     // Where a login may be asked for: -1 hands nothing to the user manager.
     static constexpr int64_t NoOrigin = -1;
@@ -43,40 +35,27 @@ public:
     // The back button: the Mine page counts its page view again when it opened this screen.
     void navLeftButtonAction() override;
 
-    // The buttons.
-    void login();
+    // The buttons ("登录" is the base's login()).
     void registAction();
     void retrievePwdAction();
     void qqLoginAction();
     void weiboLoginAction();
 
-    // The system alert "提示" with the message; the server's "sign is wrong" reads "密码错误".
-    void showAlertWithMessage(const std::string& message);
-
     // A number or an address just registered: it fills the name field, the password starts empty.
     void setTel(const std::string& tel) override;
     void setEmail(const std::string& email) override;
 
-    // A tap beside the fields puts the keyboard away.
-    void touchesBegan(const kit::ui::Touches& touches) override;
-
-    const std::shared_ptr<UploadWaitView>& uploadWaitView() const { return m_uploadWaitView; }
+protected:
+    // "UserNeedLogin" with the origin before the login goes out.
+    void willLogin() override;
 
 private:
     void initUI();
     void buildOutsideLogins(double width);
     void creditExchangeLogin();
-    void zorvaLogin(const kit::Notification& notification);
-    void showUpload();
-    void hideUploadWithTitle(const std::string& title, int64_t state);
     void fillName(const std::string& name);
-    void endEditing();
 
     int64_t m_cpl = 0;
     int64_t m_type = 0;
     std::string m_userName;
-    std::shared_ptr<kit::ui::TextField> m_unameTF;
-    std::shared_ptr<kit::ui::TextField> m_psdTF;
-    std::shared_ptr<UploadWaitView> m_uploadWaitView;
-    kit::ObserverToken m_loginObserver;
 };

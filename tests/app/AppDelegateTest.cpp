@@ -97,7 +97,7 @@ TEST_F(AppDelegateTest, FirstRunPagesAreSwipedSkippedAndLeftWithAGender) {
     advance(1);
     ASSERT_TRUE(std::dynamic_pointer_cast<FLoginViewController>(appNav()->topViewController()));
 
-    ASSERT_TRUE(tapText("跳过"));
+    ASSERT_TRUE(tapText("稍后再说，立即进入"));
     advance(1);
     auto guide = std::dynamic_pointer_cast<GuideViewController>(appNav()->topViewController());
     ASSERT_TRUE(guide);
