@@ -6,7 +6,9 @@
 #include "FLoginViewController.h"
 #include "ForthCustomView.h"
 #include "GuideViewController.h"
+#include "LoginViewController.h"
 #include "MainViewController.h"
+#include "MineView.h"
 #include "WaitViewController.h"
 
 #include "kit/base/AppContext.h"
@@ -73,7 +75,7 @@ std::vector<std::filesystem::path> walkFirstRun(Host& host, const std::filesyste
         return pictures.written();
     }
     pictures.take("04-first-login");
-    host.tapText("跳过");
+    host.tapText("稍后再说，立即进入");
     host.advance(SettleSeconds);
 
     auto guide = topScreen<GuideViewController>();
@@ -88,7 +90,29 @@ std::vector<std::filesystem::path> walkFirstRun(Host& host, const std::filesyste
     auto root = pictureRootScreen(host, folder, "07-root-screen");
     auto written = pictures.written();
     written.insert(written.end(), root.begin(), root.end());
+    auto login = pictureLogin(host, folder);
+    written.insert(written.end(), login.begin(), login.end());
     return written;
+}
+
+// The Mine page, and the login screen its avatar opens for a logged-out user; back to the root.
+std::vector<std::filesystem::path> pictureLogin(Host& host, const std::filesystem::path& folder) {
+    Pictures pictures(host, folder);
+    kit::AppContext::current().notifications().post("openMineView");
+    host.settle();
+    auto mine = std::dynamic_pointer_cast<MineView>(host.findClass("MineView"));
+    if (!mine) {
+        return pictures.written();
+    }
+    pictures.take("08-mine-page");
+    mine->normalLoginTap();
+    host.advance(SettleSeconds);
+    if (topScreen<LoginViewController>()) {
+        pictures.take("09-login");
+        AppDelegate::current()->nav()->popViewController(false);
+        host.advance(SettleSeconds);
+    }
+    return pictures.written();
 }
 
 std::vector<std::filesystem::path> pictureRootScreen(Host& host, const std::filesystem::path& folder,
