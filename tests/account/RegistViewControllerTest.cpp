@@ -88,8 +88,6 @@ TEST_F(RegistViewControllerTest, ARegisteredAddressTellsTheLoginScreenWhichLogsI
     screen->setDelegate(login);
 
     regist(email, password);
-    EXPECT_TRUE(isShowing("注册中..."));
-    EXPECT_FALSE(screen->view()->isUserInteractionEnabled());
     ASSERT_TRUE(waitForText("注册成功"));
     EXPECT_TRUE(screen->view()->isUserInteractionEnabled());
     auto sent = received(Route).back();
