@@ -20,6 +20,8 @@
 #include "kit/base/AppContext.h"
 #include "kit/base/PackageInfo.h"
 #include "kit/base/Settings.h"
+#include "kit/base/Files.h"
+#include "kit/net/UrlCache.h"
 #include "kit/services/PushClient.h"
 #include "kit/services/WeChatClient.h"
 #include "kit/services/WebView.h"
@@ -240,6 +242,26 @@ TEST_F(AppDelegateTest, ExitingShrinksTheWindowAwayAndThenEndsTheApp) {
     EXPECT_FALSE(host().exitStatus());
     advance(0.1);
     EXPECT_EQ(host().exitStatus(), 0);
+}
+
+TEST_F(AppDelegateTest, AMemoryWarningEmptiesTheURLCacheAndKeepsTheLibrarysFiles) {
+    launchApp();
+    auto cache = kit::UrlCache::shared();
+    EXPECT_EQ(cache->memoryCapacity(), 4194304);
+    EXPECT_EQ(cache->diskCapacity(), 33554432);
+    EXPECT_EQ(cache->folder(), kit::AppContext::current().folders().caches() / "nsurlcache");
+    kit::HttpRequest request;
+    request.url = serverBase() + "/static/a.json";
+    kit::HttpResponse response;
+    response.statusCode = 200;
+    response.headers = {{"Cache-Control", "max-age=600"}};
+    ASSERT_TRUE(cache->storeResponse(request, response, "{}"));
+    // The user's followed keywords live in the Library folder.
+    const auto keywords = kit::AppContext::current().folders().library() / "KwModelCacheData";
+    ASSERT_TRUE(kit::writeFileAtomically(keywords, "kept"));
+    host().memoryWarning();
+    EXPECT_FALSE(cache->cachedResponse(request));
+    EXPECT_TRUE(std::filesystem::exists(keywords));
 }
 
 } // namespace
