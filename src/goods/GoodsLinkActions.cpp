@@ -1,7 +1,260 @@
-// The buy-link page's goods actions: the action panel, the watch flow, the QQ-group offer and
-// sharing.
+// The buy-link page's goods actions: the action panel, the watch flow (by the kind of opening),
+// the QQ-group offer, sharing and open on computer. The watch state changes in the shared goods
+// item at once; a request the server does not take puts it back and says so.
 #include "GoodsLinkViewController.h"
 
-void GoodsLinkViewController::navRightButtonAction() {}
+#include "GoodsCell.h"
+#include "LinkShareView.h"
+#include "NavUniPush.h"
+#include "OpenOAuthManager.h"
 
-void GoodsLinkViewController::joinQunAction() {}
+#include "net/AppConfig.h"
+#include "net/MMHTTPRequest.h"
+#include "net/MMReplyEnvelope.h"
+#include "net/state/MMNetworkNotifcator.h"
+#include "net/state/MMUserInfoManager.h"
+#include "store/GoodsModel.h"
+#include "store/MMJsonPaserManager.h"
+#include "widgets/MMCustomAlertView.h"
+#include "widgets/Utils.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/Digest.h"
+#include "kit/base/Settings.h"
+#include "kit/base/Value.h"
+#include "kit/services/AppURLOpener.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/Window.h"
+
+#include <algorithm>
+#include <cctype>
+#include <nlohmann/json.hpp>
+
+using namespace kit::ui;
+
+namespace {
+
+constexpr double PanelDuration = 0.4;
+
+void postCollectChange() {
+    kit::AppContext::current().notifications().post(GoodsCell::CollectChangeNotification);
+}
+
+bool allDigits(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+} // namespace
+
+void GoodsLinkViewController::navRightButtonAction() {
+    auto window = Application::shared().keyWindow();
+    if (!window) {
+        return;
+    }
+    Rect screen = window->bounds();
+    auto weak = weakSelf<GoodsLinkViewController>();
+    if (!m_shareView) {
+        m_shareBgView = std::make_shared<View>(screen);
+        m_shareBgView->setBackgroundColor(Color::black());
+        m_shareBgView->setAlpha(0);
+        m_shareBgView->setHidden(true);
+        m_shareBgView->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
+            if (auto page = weak.lock()) {
+                page->dissmissShareView();
+            }
+        }));
+        window->addSubview(m_shareBgView);
+        m_shareView = std::make_shared<LinkShareView>(
+            Rect{0, screen.maxY(), screen.width(), LinkShareView::PanelHeight});
+        m_shareView->setTypeString(m_typeString);
+        m_shareView->setDelegate(weak);
+        window->addSubview(m_shareView);
+    }
+    m_shareView->setGoods(m_curModel);
+    m_shareBgView->setHidden(false);
+    m_shareView->setHidden(false);
+    auto panel = m_shareView;
+    auto dim = m_shareBgView;
+    View::animate(PanelDuration, [panel, dim, screen] {
+        Rect frame = panel->frame();
+        frame.origin.y = screen.maxY() - frame.height();
+        panel->setFrame(frame);
+        dim->setAlpha(0.4);
+    });
+}
+
+void GoodsLinkViewController::dissmissShareView() {
+    if (!m_shareView) {
+        return;
+    }
+    auto panel = m_shareView;
+    auto dim = m_shareBgView;
+    double bottom = dim->bounds().maxY();
+    auto weak = weakSelf<GoodsLinkViewController>();
+    View::animate(
+        PanelDuration,
+        [panel, dim, bottom] {
+            Rect frame = panel->frame();
+            frame.origin.y = bottom;
+            panel->setFrame(frame);
+            dim->setAlpha(0);
+        },
+        [weak, panel, dim](bool) {
+            panel->removeFromSuperview();
+            dim->removeFromSuperview();
+            // The next opening builds the panel anew, with the kind of opening of then.
+            if (auto page = weak.lock(); page && page->m_shareView == panel) {
+                page->m_shareView.reset();
+                page->m_shareBgView.reset();
+            }
+        });
+}
+
+void GoodsLinkViewController::startShareWithShareChannel(int64_t shareCode) {
+    // A goods share leaves the page without its close: the opener hears of the item first.
+    if (m_curModel) {
+        if (auto opener = delegate()) {
+            opener->goodsChanged(m_curModel);
+        }
+    }
+    OpenOAuthManager::sharedManager()->shareOneGoods(m_curModel, shareCode);
+    dissmissShareView();
+}
+
+void GoodsLinkViewController::acroScreenAction() {
+    NavUniPush::sharedUniPush()->gotoAcroScreenViewControllerWithGoods(m_curModel);
+}
+
+void GoodsLinkViewController::linkCollectAction() {
+    if (!m_curModel || MMUserInfoManager::sharedPaser()->showLoginAlertWithCreDict(false, LinkShareView::WatchLoginText)) {
+        return;
+    }
+    if (!MMNetworkNotifcator::sharedNotifcator()->networkConnection()) {
+        MMNetworkNotifcator::sharedNotifcator()->showNetStateLabel();
+        MMJsonPaserManager::sharedPaser()->saveRightGoods(m_curModel);
+        postCollectChange();
+        return;
+    }
+    if (m_typeString == CollectionGoods) {
+        toggleAttention();
+        return;
+    }
+    GoodsModel& goods = *m_curModel;
+    auto& settings = kit::AppContext::current().settings();
+    if (goods.collection_status == 1 && !settings.boolForKey(GoodsCell::RemoveConfirmedSetting)) {
+        auto alert = MMCustomAlertView::initWithTitle("", GoodsCell::RemoveConfirmText, "确定", "",
+                                                      "alert_small_knave_7.png", {0, 0});
+        alert->setATag(RemoveConfirmAlertTag);
+        alert->setDelegate(weakSelf<GoodsLinkViewController>());
+        alert->showCloseBtn();
+        alert->show();
+        settings.setBool(GoodsCell::RemoveConfirmedSetting, true);
+        settings.synchronize();
+        return;
+    }
+    std::string action;
+    if (goods.collection_status == 1) {
+        goods.collection_status = 0;
+        goods.collection_count -= 1;
+        action = "Goods/removeCollection";
+    } else if (goods.collection_status == 0) {
+        goods.collection_status = 1;
+        goods.collection_count += 1;
+        action = "Goods/addCollection";
+    }
+    if (!action.empty()) {
+        sendWatchRequest(action);
+    }
+    MMJsonPaserManager::sharedPaser()->saveRightGoods(m_curModel);
+    postCollectChange();
+}
+
+void GoodsLinkViewController::sendWatchRequest(const std::string& action) {
+    auto goods = m_curModel;
+    int64_t statusSent = goods->collection_status;
+    MMHTTPRequest::Pairs pairs{{"goods_id", std::to_string(goods->feed_id)}};
+    auto request = MMHTTPRequest::postFormWithBaseURLString(AppConfig::shared()->apiRoot() + action, pairs, {});
+    request->setTag(1);
+    auto weak = weakSelf<GoodsLinkViewController>();
+    m_watchRequest.start(request, [weak, goods, statusSent](const MMReplyEnvelope& reply) {
+        if (reply.succeeded()) {
+            Utils::showCusRe(statusSent != 0 ? GoodsCell::WatchedToast : GoodsCell::UnwatchedToast);
+            return;
+        }
+        // A later toggle already changed the state again: that request decides.
+        if (goods->collection_status == statusSent) {
+            goods->collection_status = statusSent != 0 ? 0 : 1;
+            goods->collection_count += statusSent != 0 ? -1 : 1;
+            MMJsonPaserManager::sharedPaser()->saveRightGoods(goods);
+            postCollectChange();
+            if (auto page = weak.lock(); page && page->m_shareView) {
+                page->m_shareView->resetCollectState();
+            }
+        }
+        if (reply.outcome == MMReplyOutcome::TransportFailure) {
+            MMNetworkNotifcator::sharedNotifcator()->showNetStateLabel();
+        } else {
+            Utils::showCusRe(reply.messageOr(GoodsCell::RefusedToast));
+        }
+    });
+}
+
+void GoodsLinkViewController::toggleAttention() {
+    GoodsModel& goods = *m_curModel;
+    bool wasWatched = goods.collection_status == 1;
+    goods.collection_status = wasWatched ? 0 : 1;
+    // The blocks are the current opener's: the router clears them at each opening.
+    if (wasWatched && m_removeBlock) {
+        m_removeBlock();
+    } else if (!wasWatched && m_addBlock) {
+        m_addBlock();
+    }
+    MMHTTPRequest::Pairs pairs{{"object_type", "2"},
+                               {"object_id", std::to_string(goods.feed_id)},
+                               {"device_id", Utils::getUUID().value_or("")},
+                               {"qid", "1"}};
+    m_attentionRequest.start(MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + "Fx/doAttention",
+                                                                 MMHTTPRequest::pathForm(pairs), {}),
+                             [](const MMReplyEnvelope&) {});
+}
+
+void GoodsLinkViewController::joinQunAction() {
+    kit::Value group = kit::AppContext::current().settings().dictionaryForKey("goods_jiaqun");
+    std::string qun = kit::readText(group, "qun");
+    // The group number shapes a link for another app: only a number is offered.
+    if (!allDigits(qun)) {
+        return;
+    }
+    auto alert = MMCustomAlertView::initWithTitle("更多优惠", kit::readText(group, "intro") + "\n\n群号：" + qun, "取消",
+                                                  "立即加群", "exc_not.png", {20, 2});
+    alert->setATag(JoinGroupAlertTag);
+    alert->setOtherInfo(group);
+    alert->setDelegate(weakSelf<GoodsLinkViewController>());
+    alert->show();
+}
+
+bool GoodsLinkViewController::joinGroup(const std::string& qun, const std::string& key) {
+    if (!allDigits(qun)) {
+        return false;
+    }
+    std::string url = "mqqapi://card/show_pslcard?src_type=internal&version=1&uin=" + qun +
+                      "&key=" + kit::percentEncode(key) + "&card_type=group&source=external";
+    auto opener = kit::AppURLOpener::shared();
+    return opener->canOpenURL(url) && opener->openURL(url);
+}
+
+void GoodsLinkViewController::mmAlertView(MMCustomAlertView& alert, int64_t buttonIndex) {
+    if (alert.aTag() == RemoveConfirmAlertTag) {
+        if (!m_curModel) {
+            return;
+        }
+        m_curModel->collection_status = 1;
+        linkCollectAction();
+        if (m_shareView) {
+            m_shareView->resetCollectState();
+        }
+    } else if (alert.aTag() == JoinGroupAlertTag && buttonIndex == 1) {
+        joinGroup(kit::readText(alert.otherInfo(), "qun"), kit::readText(alert.otherInfo(), "ios_key"));
+    }
+}

@@ -364,10 +364,6 @@ void GoodsLinkViewController::wapRefresh() {
     }
 }
 
-void GoodsLinkViewController::acroScreenAction() {
-    NavUniPush::sharedUniPush()->gotoAcroScreenViewControllerWithGoods(m_curModel);
-}
-
 void GoodsLinkViewController::closeButtonAction() {
     if (m_curModel) {
         if (auto opener = delegate()) {

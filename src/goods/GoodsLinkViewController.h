@@ -7,6 +7,8 @@
 // open-on-computer screen. Every finished load is counted on the API server.
 
 #include "GoodsLinkDelegate.h"
+#include "LinkShareViewDelegate.h"
+#include "MMCustomAlertView.h"
 #include "MMRequestSlot.h"
 #include "MMViewController.h"
 
@@ -26,8 +28,12 @@ class View;
 
 class GoodsModel;
 class JumpView;
+class LinkShareView;
 
-class GoodsLinkViewController : public MMViewController, public kit::ui::WebViewDelegate {
+class GoodsLinkViewController : public MMViewController,
+                                public kit::ui::WebViewDelegate,
+                                public LinkShareViewDelegate,
+                                public MMCustomAlertViewDelegate {
 public:
     // Openings by kind: from goods lists and goods screens, the article page, the collection list.
     static constexpr const char* ListGoods = "list_goods";
@@ -40,6 +46,10 @@ public:
     static constexpr double BottomBarHeight = 42;
     // Tmall goods without a cart on their mobile page can be bought only in the app or on a computer.
     static constexpr int64_t TmallShopID = 337590;
+
+    // The un-watch explanation and the QQ-group offer.
+    static constexpr int64_t RemoveConfirmAlertTag = 8000;
+    static constexpr int64_t JoinGroupAlertTag = 8008;
 
     enum TipKind { NoTip = 0, PriceTip = 1, TaobaoAppTip = 2, ComputerTip = 3, DetailWordsTip = 4 };
 
@@ -87,11 +97,21 @@ public:
     void navLeftButtonAction() override { closeButtonAction(); }
     void goBack();
     void wapRefresh();
-    void acroScreenAction();
-    // The bottom bar's more button: the action panel.
+    // The bottom bar's more button: the action panel slides up.
     void navRightButtonAction();
     // The bottom bar's QQ-group button: the offer to join the shoppers' group.
     void joinQunAction();
+    // Opens the QQ app on the group; false when it cannot.
+    bool joinGroup(const std::string& qun, const std::string& key);
+    const std::shared_ptr<LinkShareView>& shareView() const { return m_shareView; }
+    const std::shared_ptr<kit::ui::View>& shareBgView() const { return m_shareBgView; }
+
+    // The action panel's requests.
+    void dissmissShareView() override;
+    void startShareWithShareChannel(int64_t shareCode) override;
+    void linkCollectAction() override;
+    void acroScreenAction() override;
+    void mmAlertView(MMCustomAlertView& alert, int64_t buttonIndex) override;
 
     // The buy link of the goods item: the iOS link, else the short one; "{i}" becomes the user's
     // sign on the app's own hosts and "0" elsewhere; "+" is sent as "%2B".
@@ -119,6 +139,9 @@ private:
     std::string currentUserSign() const;
     std::string currentURL() const;
     kit::ui::Rect webFrame();
+    void sendWatchRequest(const std::string& action);
+    // The watch toggle of goods opened from the collection list.
+    void toggleAttention();
 
     std::shared_ptr<GoodsModel> m_curModel;
     std::weak_ptr<GoodsLinkDelegate> m_delegate;
@@ -140,5 +163,9 @@ private:
     // The look note of the current goods is still to be sent.
     bool m_isFinish = true;
     MMRequestSlot m_lookNoteRequest;
+    MMRequestSlot m_watchRequest;
+    MMRequestSlot m_attentionRequest;
+    std::shared_ptr<LinkShareView> m_shareView;
+    std::shared_ptr<kit::ui::View> m_shareBgView;
     kit::ObserverToken m_nightModeObserver;
 };

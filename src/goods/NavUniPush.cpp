@@ -105,6 +105,9 @@ std::shared_ptr<GoodsLinkViewController> NavUniPush::getGoodsLinkVCWithtypeStrin
     // keeps the goods item it shows.
     auto page = isOnStack(goodsLinkVC()) ? makeGoodsLinkPage() : goodsLinkVC();
     page->setTypeString(typeString);
+    // The watch blocks are the opener's of this opening only.
+    page->setRemoveBlock({});
+    page->setAddBlock({});
     return page;
 }
 
