@@ -98,10 +98,14 @@ protected:
 };
 
 TEST_F(CollectGoodsViewDislikeTest, TheReasonsAreAskedForOncePerRun) {
+    // The answer waits at the server, so that the tap surely comes before it.
+    holdReply(ReasonsRoute);
     auto overlay = openOverlay(0);
+    ASSERT_TRUE(waitForRequests(ReasonsRoute));
     // Until the answer is there the dislike row has nothing to offer.
     ASSERT_TRUE(host().tap(overlay->dislikeBtn()));
     EXPECT_FALSE(host().isShowing(CollectGoodsView::DislikeMessage));
+    releaseReplies();
     ASSERT_TRUE(reasonsStored());
     auto stored = kit::AppContext::current().settings().arrayForKey(CollectGoodsView::DislikeListSetting);
     ASSERT_EQ(stored.size(), 4u);
