@@ -15,23 +15,6 @@
 
 #include <cstdint>
 
-namespace {
-
-bool boolObject(const kit::Notification& notification) {
-    if (const bool* value = notification.objectAs<bool>()) {
-        return *value;
-    }
-    if (const int64_t* value = notification.objectAs<int64_t>()) {
-        return *value != 0;
-    }
-    if (const int* value = notification.objectAs<int>()) {
-        return *value != 0;
-    }
-    return false;
-}
-
-} // namespace
-
 MMViewController::MMViewController() {
     // Registered from the start, not from viewDidLoad: a screen whose view is not loaded yet still
     // keeps the shared bar in step.
@@ -97,7 +80,7 @@ std::string MMViewController::navigationBarImageName(bool night) {
 
 void MMViewController::changeSkin(const kit::Notification& notification) {
     if (auto nav = navigationController()) {
-        nav->navigationBar().setBackgroundImage(bundlePicture(navigationBarImageName(boolObject(notification))));
+        nav->navigationBar().setBackgroundImage(bundlePicture(navigationBarImageName(notification.boolObject())));
     }
 }
 

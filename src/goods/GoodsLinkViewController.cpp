@@ -60,19 +60,6 @@ bool isTaobaoMobileHome(const std::string& url) {
     return url == bare || url == bare + "/";
 }
 
-bool boolObject(const kit::Notification& notification) {
-    if (const bool* value = notification.objectAs<bool>()) {
-        return *value;
-    }
-    if (const int64_t* value = notification.objectAs<int64_t>()) {
-        return *value != 0;
-    }
-    if (const int* value = notification.objectAs<int>()) {
-        return *value != 0;
-    }
-    return false;
-}
-
 } // namespace
 
 GoodsLinkViewController::~GoodsLinkViewController() {
@@ -164,7 +151,7 @@ void GoodsLinkViewController::buildBottomBar() {
 }
 
 void GoodsLinkViewController::changeNightMode(const kit::Notification& notification) {
-    setNightOverlay(boolObject(notification));
+    setNightOverlay(notification.boolObject());
 }
 
 void GoodsLinkViewController::setNightOverlay(bool night) {

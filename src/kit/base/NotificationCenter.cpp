@@ -2,6 +2,7 @@
 
 #include "kit/base/LoopThread.h"
 
+#include <cstdint>
 #include <map>
 #include <utility>
 #include <nlohmann/json.hpp>
@@ -20,6 +21,19 @@ struct NotificationCenter::State {
 
 Notification::Notification(std::string name, std::any object, std::shared_ptr<const Value> userInfo)
     : m_name(std::move(name)), m_object(std::move(object)), m_userInfo(std::move(userInfo)) {}
+
+bool Notification::boolObject() const {
+    if (const bool* value = objectAs<bool>()) {
+        return *value;
+    }
+    if (const int64_t* value = objectAs<int64_t>()) {
+        return *value != 0;
+    }
+    if (const int* value = objectAs<int>()) {
+        return *value != 0;
+    }
+    return false;
+}
 
 const Value& Notification::userInfo() const {
     static const Value none;

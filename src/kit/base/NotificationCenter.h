@@ -20,6 +20,8 @@ public:
     // The sender's object: any value or record (a std::shared_ptr of it for records).
     const std::any& object() const { return m_object; }
     template <class T> const T* objectAs() const { return std::any_cast<T>(&m_object); }
+    // A yes/no object such as night mode's, posted as a bool or as a number; anything else is no.
+    bool boolObject() const;
     // JSON null when the poster gave none.
     const Value& userInfo() const;
 
