@@ -187,20 +187,39 @@ TEST_F(DevServerTest, StatisticsUploadsAreCheckedByTheirSignature) {
     EXPECT_EQ(json(other)["errno"], 0) << "click statistics answer unsigned";
 }
 
-TEST_F(DevServerTest, UploadRecordsTheFilePartAndAnswersJsonAsHtml) {
-    httplib::MultipartFormDataItems items{{"avatar", std::string("\xff\xd8jpeg", 6), "tmp.jpg", "image/jpeg"}};
-    auto result = m_client->Post("/upload.php", {{"sign", "x"}}, items);
+TEST_F(DevServerTest, SignedUploadIsKeptAndServedBackAndAnswersJsonAsHtml) {
+    const std::string jpeg("\xff\xd8jpeg", 6);
+    httplib::MultipartFormDataItems items{{"avatar", jpeg, "tmp.jpg", "image/jpeg"}};
+    auto result = m_client->Post("/upload.php", signedHeaders("1797037200u-sign", "1797037200", "u-sign"), items);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->get_header_value("Content-Type").rfind("text/html", 0), 0u);
-    EXPECT_EQ(json(result)["errno"], 0);
+    nlohmann::json reply = json(result);
+    ASSERT_EQ(reply["errno"], 0);
     auto received = m_server->lastRequest();
+    EXPECT_TRUE(received->signatureValid);
     ASSERT_EQ(received->files.size(), 1u);
     EXPECT_EQ(received->files[0].field, "avatar");
     EXPECT_EQ(received->files[0].filename, "tmp.jpg");
     EXPECT_EQ(received->files[0].contentType, "image/jpeg");
-    EXPECT_EQ(received->files[0].content, std::string("\xff\xd8jpeg", 6));
+    EXPECT_EQ(received->files[0].content, jpeg);
 
-    EXPECT_NE(json(m_client->Post("/upload.php", "", "text/plain"))["errno"], 0);
+    std::string url = reply["data"]["url"];
+    ASSERT_EQ(url.rfind(m_server->baseUrl() + "/static/uploads/", 0), 0u) << url;
+    auto served = m_client->Get(url.substr(m_server->baseUrl().size()));
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->status, 200);
+    EXPECT_EQ(served->get_header_value("Content-Type"), "image/jpeg");
+    EXPECT_EQ(served->body, jpeg);
+
+    // A second picture gets an address of its own; a wrong sign or no picture is refused.
+    auto second = json(m_client->Post("/upload.php", signedHeaders("1797037201u-sign", "1797037201", "u-sign"), items));
+    EXPECT_NE(second["data"]["url"], url);
+    EXPECT_EQ(json(m_client->Post("/upload.php", signedHeaders("1797037200", "1797037200", "u-sign"), items))["errno"],
+              1001);
+    httplib::MultipartFormDataItems text{{"avatar", "hello", "a.txt", "text/plain"}};
+    EXPECT_NE(json(m_client->Post("/upload.php", signedHeaders("1797037200", "1797037200"), text))["errno"], 0);
+    EXPECT_NE(json(m_client->Post("/upload.php", signedHeaders("1797037200", "1797037200"), "", "text/plain"))["errno"],
+              0);
 }
 
 TEST_F(DevServerTest, ServesItsOwnPicturesAndNothingOutsideTheFixtures) {

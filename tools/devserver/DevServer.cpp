@@ -5,6 +5,7 @@
 #include "HomeRoutes.h"
 #include "ShellRoutes.h"
 #include "StatRoutes.h"
+#include "UploadRoutes.h"
 
 #include "kit/base/Configuration.h"
 #include "kit/base/Digest.h"
@@ -313,17 +314,6 @@ std::optional<Reply> DevServer::State::builtInReply(const ReceivedRequest& recei
         reply.body = envelope(0, "");
         return reply;
     }
-    if (received.path == "/upload.php") {
-        if (received.files.empty()) {
-            reply.body = envelope(1, "没有上传文件");
-        } else {
-            nlohmann::json data = {{"url", baseUrl() + "/static/uploads/" + received.files.front().filename}};
-            reply.body = envelope(0, "", data.dump());
-        }
-        // The upload endpoint serves its JSON as a web page.
-        reply.contentType = "text/html; charset=utf-8";
-        return reply;
-    }
     if (received.isApi()) {
         // An API route without a fixture still answers in the envelope, with nothing in it.
         reply.body = envelope(0, "", "[]");
@@ -417,6 +407,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addStatRoutes(*this, m_state->options);
     addShellRoutes(*this);
     addHomeRoutes(*this, m_state->options);
+    addUploadRoutes(*this, m_state->options);
 }
 
 DevServer::~DevServer() {

@@ -6,10 +6,6 @@
 
 namespace kit::ui {
 
-namespace {
-constexpr double TextInset = 8;
-} // namespace
-
 TextView::TextView(const Rect& frame) : ScrollView(frame) {
     setBackgroundColor(Color::white());
 }

@@ -28,6 +28,9 @@ public:
 
 class TextView : public ScrollView, public TextEditing {
 public:
+    // The blank between the view's edges and its text.
+    static constexpr double TextInset = 8;
+
     explicit TextView(const Rect& frame = {});
 
     void setDelegate(std::weak_ptr<TextViewDelegate> delegate);

@@ -213,10 +213,11 @@ void MMUserInfoManager::handleAccountReply(MMHTTPRequest& request) {
     if (m_request.get() == &request) {
         m_request.reset();
     }
-    if (tag == ProfileTag) {
-        post("uploadSuccess");
-    }
     MMReplyEnvelope reply = MMReplyEnvelope::read(request);
+    if (tag == ProfileTag) {
+        // The profile screen closes on it, and only when the update went through.
+        post("uploadSuccess", reply);
+    }
     if (reply.outcome == MMReplyOutcome::ServerError) {
         post("ZorvaLogin", reply.errmsg);
         m_proLogin = -1;
@@ -315,6 +316,9 @@ void MMUserInfoManager::requestDidFailWithError(MMHTTPRequest& request, const ki
         MMNetworkNotifcator::sharedNotifcator()->showNetStateLabel();
         post("ZorvaLogin", int64_t(3));
         post("uploadSuccess");
+    } else if (tag == ProfileTag) {
+        // Without a reply too: the profile screen must not wait for ever.
+        post("uploadSuccess", MMReplyEnvelope::read(request));
     }
 }
 

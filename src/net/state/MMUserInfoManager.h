@@ -56,7 +56,8 @@ public:
     // `type` is "qq", "sina" or "taobao".
     void loginWithOpenIDOAuthType(const std::string& type, const std::string& uid, const std::string& token,
                                   const std::optional<std::string>& usernick);
-    // The picture link is not sent: the avatar goes up separately.
+    // The picture link is not sent: the avatar goes up separately. Its end, a reply or none, posts
+    // "uploadSuccess" with the MMReplyEnvelope as object.
     void postUserInfoWithUname(const std::string& uname, const std::string& intro, const std::string& imageURLString);
     void getUserInfo();
     void getUserTaskList();

@@ -1,0 +1,65 @@
+#include "UploadRoutes.h"
+
+#include "DevServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace devserver {
+
+namespace {
+
+constexpr const char* UploadPath = "/upload.php";
+constexpr int NoPictureErrno = 1;
+
+Reply htmlReply(int errnoValue, const std::string& errmsg, const std::string& dataJson = "null") {
+    return replyOf(200, envelope(errnoValue, errmsg, dataJson), "text/html; charset=utf-8");
+}
+
+// The file name's extension a picture of this type is served under; empty for other types.
+std::string extensionOf(const std::string& contentType) {
+    if (contentType == "image/jpeg") {
+        return ".jpg";
+    }
+    if (contentType == "image/png") {
+        return ".png";
+    }
+    return {};
+}
+
+} // namespace
+
+void addUploadRoutes(DevServer& server, const Options& options) {
+    SigningKeys keys = options.keys;
+    server.setSignatureCheck(UploadPath, [keys](const ReceivedRequest& received) {
+        std::map<std::string, std::string> signedPairs{{"timestamp", received.header("timestamp").value_or("")}};
+        if (std::string sign = received.header("usersign").value_or(""); !sign.empty()) {
+            signedPairs["user_sign"] = sign;
+        }
+        return received.header("sign") == signatureOf(signedPairs, keys);
+    });
+    // Numbers the stored pictures, so that a new upload never replaces one a page still shows.
+    auto counter = std::make_shared<std::pair<std::mutex, int64_t>>();
+    server.addRoute(UploadPath, [&server, counter](const ReceivedRequest& received) {
+        if (received.files.empty() || extensionOf(received.files.front().contentType).empty()) {
+            return htmlReply(NoPictureErrno, "没有上传图片");
+        }
+        const UploadedFile& file = received.files.front();
+        int64_t number = 0;
+        {
+            std::lock_guard lock(counter->first);
+            number = ++counter->second;
+        }
+        std::string path = "/static/uploads/" + std::to_string(number) + extensionOf(file.contentType);
+        Reply picture = replyOf(200, file.content, file.contentType);
+        server.addRoute(path, [picture](const ReceivedRequest&) { return picture; });
+        return htmlReply(0, "", nlohmann::json{{"url", "{{BASE}}" + path}}.dump());
+    });
+}
+
+} // namespace devserver
