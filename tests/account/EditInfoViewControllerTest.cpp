@@ -1,0 +1,354 @@
+// The profile screen as a person uses it against the local server: the masked phone and the way
+// to bind one, a save of nickname, introduction and a picked avatar with what the server receives
+// and what a relaunch finds, a refused or failed save that stores nothing and stays usable, the
+// save question on back, the camera, and the logout sheet.
+#include "EditInfoViewController.h"
+
+#include "BindingViewController.h"
+#include "EditIntroViewController.h"
+#include "FindPwdViewController.h"
+#include "MMUserInfoManager.h"
+#include "UploadWaitView.h"
+#include "account/LoginScreenTest.h"
+
+#include "AccountRoutes.h"
+
+#include "kit/base/Files.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/services/ImagePickerController.h"
+#include "kit/services/PhotoLibrary.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr const char* ProfileRoute = "User/updateUserInfo";
+constexpr const char* UploadRoute = "/upload.php";
+constexpr const char* XiaomanSign = "a3f1c9d27e4b8f60";
+
+class MinePage : public EditInfoDelegate {
+public:
+    void editInfoEnd() override { ++ends; }
+    void logout() override { ++logouts; }
+    int ends = 0;
+    int logouts = 0;
+};
+
+class EditInfoViewControllerTest : public account_tests::LoginScreenTest {
+protected:
+    void logInAs(const std::string& email, const std::string& password) {
+        MMUserInfoManager::sharedPaser()->zorvaLoginWithEmail(email, password, false);
+        ASSERT_TRUE(waitForPost("OpenUserInfo YES"));
+    }
+    std::shared_ptr<EditInfoViewController> open() {
+        auto screen = std::make_shared<EditInfoViewController>();
+        screen->setDelegate(mine);
+        appNav()->pushViewController(screen, true);
+        transition();
+        return screen;
+    }
+    bool onTop(const std::shared_ptr<kit::ui::ViewController>& screen) const {
+        return appNav()->topViewController() == screen;
+    }
+    // Taps a text row, types the new text over the old one in the editor and confirms.
+    void edit(const std::shared_ptr<kit::ui::Label>& row, const std::string& text) {
+        ASSERT_TRUE(host().tap(row));
+        transition();
+        auto editor = std::dynamic_pointer_cast<EditIntroViewController>(appNav()->topViewController());
+        ASSERT_TRUE(editor);
+        editor->textView()->selectAll();
+        ASSERT_TRUE(type(text));
+        ASSERT_TRUE(tapText("确定"));
+        transition();
+    }
+    // A picture in the album, then "点击修改头像", "从照片中选取" and the picture.
+    void pickAlbumPicture() {
+        auto album = kit::PhotoLibrary::shared()->folder();
+        std::filesystem::create_directories(album);
+        auto png = kit::ui::Image::filled(480, 360, kit::ui::Color::fromRGB(30, 160, 90))->pngData();
+        ASSERT_TRUE(kit::writeFileAtomically(album / "IMG_0001.png", *png));
+        tapAvatarRow();
+        ASSERT_TRUE(host().tap(pictureButton("head_library.png")));
+        advance(1);
+        ASSERT_TRUE(std::dynamic_pointer_cast<kit::ui::ImagePickerController>(appNav()->presentedViewController()));
+        ASSERT_TRUE(host().tap(host().findTag(1)));
+        advance(1);
+        ASSERT_FALSE(appNav()->presentedViewController());
+    }
+    bool tapConfirm() { return host().tap(pictureButton("confirm.png")); }
+    // The avatar row: an invisible button lies over its picture and its text.
+    void tapAvatarRow() {
+        auto text = host().findText("点击修改头像");
+        ASSERT_TRUE(text);
+        kit::ui::Rect bounds = text->bounds();
+        host().tapAt(text->convertPointTo({bounds.midX(), bounds.midY()}, nullptr));
+        advance(0.4);
+    }
+    std::string stored(const char* key) const {
+        return kit::readText(*MMUserInfoManager::sharedPaser()->curUserInfo(), key);
+    }
+    // Waits until the running save has ended.
+    bool saveEnds(const std::shared_ptr<EditInfoViewController>& screen) {
+        return waitUntil([&] { return !screen->isSaving(); });
+    }
+
+    std::shared_ptr<MinePage> mine = std::make_shared<MinePage>();
+};
+
+TEST_F(EditInfoViewControllerTest, ThePhoneRowMasksTheBoundNumberAndOffersBindingWithoutOne) {
+    struct Case {
+        kit::Value number;
+        const char* shown;
+        bool red;
+    } cases[] = {
+        {"13800138000", "138****8000", false}, {13800138000, "138****8000", false}, {"", "绑定手机", true},
+        {nullptr, "绑定手机", true},           {"12345", "123****", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        MMUserInfoManager::sharedPaser()->storeUserInfo(
+            {{"uid", 10001}, {"isActived", true}, {"user_name", "林小满"}, {"mobile_number", c.number}});
+        auto screen = open();
+        EXPECT_EQ(screen->telTitleLabel()->text(), c.shown);
+        EXPECT_EQ(screen->telTitleLabel()->textColor() == kit::ui::Color::fromRGB(255, 0, 0), c.red);
+        ASSERT_TRUE(host().tap(screen->telTitleLabel()));
+        transition();
+        auto step = std::dynamic_pointer_cast<FindPwdViewController>(appNav()->topViewController());
+        EXPECT_EQ(step != nullptr, c.red) << "only an unbound phone leads to the phone step";
+        if (step) {
+            EXPECT_EQ(step->codetype(), FindPwdViewController::BindCode);
+            EXPECT_TRUE(isShowing("请输入手机号码"));
+        }
+        appNav()->popToRootViewController(false);
+    }
+}
+
+TEST_F(EditInfoViewControllerTest, SavesNicknameIntroductionAndAvatarAndARelaunchFindsThem) {
+    logInAs("xiaoman@example.com", "secret88");
+    auto loader = kit::ImageLoader::shared();
+    auto cachedPicture = kit::ImageLoader::decode(*kit::ui::Image::filled(4, 4, kit::ui::Color::white())->pngData());
+    loader->storeImage(std::make_shared<const kit::DecodedImage>(*cachedPicture), "http://pics.example.com/a.png");
+    auto screen = open();
+    EXPECT_TRUE(isShowing("林小满"));
+    EXPECT_TRUE(isShowing("爱逛街，更爱比价"));
+    EXPECT_TRUE(isShowing("138****8000"));
+    EXPECT_FALSE(pictureButton("confirm.png")) << "nothing to save yet";
+
+    edit(screen->nickLabel(), "  小满同学 ");
+    edit(screen->introLabel(), "只买打折的 ");
+    EXPECT_EQ(screen->nickLabel()->text(), "  小满同学 ");
+    pickAlbumPicture();
+    ASSERT_EQ(screen->headView()->image()->pixelWidth(), 200);
+    ASSERT_EQ(screen->headView()->image()->pixelHeight(), 200);
+    EXPECT_EQ(stored("user_name"), "林小满") << "nothing stored before the server has it";
+
+    holdReply(ProfileRoute);
+    ASSERT_TRUE(tapConfirm());
+    ASSERT_TRUE(waitForRequests(UploadRoute) && waitForRequests(ProfileRoute));
+    ASSERT_TRUE(waitUntil([&] { return loader->isOnDisk(EditInfoViewController::AvatarImageKey); }));
+    EXPECT_TRUE(isShowing("修改中，请稍后"));
+    EXPECT_FALSE(screen->view()->isUserInteractionEnabled());
+    EXPECT_FALSE(loader->isOnDisk("http://pics.example.com/a.png")) << "a save empties the image cache";
+    releaseReplies();
+    ASSERT_TRUE(saveEnds(screen));
+    EXPECT_TRUE(isShowing("修改完成"));
+    EXPECT_TRUE(onTop(screen));
+    advance(0.5);
+    transition();
+    EXPECT_FALSE(onTop(screen));
+    EXPECT_EQ(mine->ends, 1);
+
+    auto profile = received(ProfileRoute).back();
+    EXPECT_TRUE(profile.signatureValid);
+    EXPECT_EQ(profile.pair("user_name"), "小满同学") << "the nickname trimmed";
+    EXPECT_EQ(profile.pair("intro"), "只买打折的 ");
+    auto upload = received(UploadRoute).back();
+    EXPECT_TRUE(upload.signatureValid);
+    EXPECT_EQ(upload.header("usersign"), XiaomanSign);
+    ASSERT_EQ(upload.files.size(), 1u);
+    EXPECT_EQ(upload.files[0].field, "avatar");
+    EXPECT_EQ(upload.files[0].filename, "tmp.jpg");
+    EXPECT_EQ(upload.files[0].contentType, "image/jpeg");
+    auto sent = kit::ui::Image::fromData(upload.files[0].content);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->pixelWidth(), 200);
+    EXPECT_EQ(sent->pixelHeight(), 200);
+
+    loader.reset(); // the running app's, which goes with it
+    ASSERT_TRUE(host().relaunch());
+    EXPECT_EQ(stored("user_name"), "小满同学");
+    EXPECT_EQ(stored("intro"), "只买打折的 ");
+    EXPECT_EQ(stored("mobile_number"), "13800138000");
+    EXPECT_TRUE(kit::ImageLoader::shared()->isOnDisk(EditInfoViewController::AvatarImageKey));
+}
+
+TEST_F(EditInfoViewControllerTest, ARefusedOrFailedSaveStoresNothingShowsWhyAndCanBeTriedAgain) {
+    logInAs("xiaoman@example.com", "secret88");
+    auto screen = open();
+    edit(screen->nickLabel(), "管理员");
+
+    setApiReply(ProfileRoute, devserver::envelope(2, "昵称含有不允许的词"));
+    ASSERT_TRUE(tapConfirm());
+    ASSERT_TRUE(saveEnds(screen));
+    EXPECT_TRUE(isShowing("修改失败"));
+    EXPECT_TRUE(isShowing("昵称含有不允许的词")) << "the server's reason";
+    EXPECT_TRUE(onTop(screen));
+    EXPECT_TRUE(screen->view()->isUserInteractionEnabled());
+    EXPECT_EQ(stored("user_name"), "林小满");
+    EXPECT_EQ(mine->ends, 0);
+
+    stopServer();
+    ASSERT_TRUE(tapConfirm());
+    ASSERT_TRUE(saveEnds(screen));
+    EXPECT_TRUE(isShowing("修改失败"));
+    EXPECT_TRUE(screen->view()->isUserInteractionEnabled()) << "no reply at all leaves the screen usable";
+    EXPECT_EQ(stored("user_name"), "林小满");
+
+    restartServer();
+    ASSERT_TRUE(tapConfirm());
+    ASSERT_TRUE(saveEnds(screen));
+    transition();
+    EXPECT_FALSE(onTop(screen)) << "without a picture the screen closes at once";
+    EXPECT_EQ(mine->ends, 1);
+    EXPECT_EQ(stored("user_name"), "管理员");
+    EXPECT_TRUE(received(UploadRoute).empty()) << "texts alone send no picture";
+}
+
+TEST_F(EditInfoViewControllerTest, ARefusedAvatarUploadKeepsTheScreenAndSendsNoProfileUpdate) {
+    logInAs("xiaoman@example.com", "secret88");
+    auto screen = open();
+    pickAlbumPicture();
+    setReply(UploadRoute, devserver::replyOf(200, devserver::envelope(1, "图片太大"), "text/html"));
+    ASSERT_TRUE(tapConfirm());
+    ASSERT_TRUE(saveEnds(screen));
+    EXPECT_TRUE(isShowing("修改失败"));
+    EXPECT_TRUE(onTop(screen));
+    EXPECT_FALSE(kit::ImageLoader::shared()->isOnDisk(EditInfoViewController::AvatarImageKey));
+
+    setReply(UploadRoute, devserver::replyOf(404, "<html>no</html>", "text/html"));
+    ASSERT_TRUE(tapConfirm());
+    ASSERT_TRUE(saveEnds(screen));
+    EXPECT_TRUE(isShowing("修改失败"));
+    EXPECT_TRUE(received(ProfileRoute).empty()) << "a picture alone sends no profile update";
+    EXPECT_EQ(received(UploadRoute).size(), 2u);
+}
+
+TEST_F(EditInfoViewControllerTest, AnEmptyIntroductionIsRefusedBeforeAnythingIsSent) {
+    logInAs("nophone@example.com", "nophone1");
+    auto screen = open();
+    edit(screen->nickLabel(), "新名字");
+    ASSERT_TRUE(tapConfirm());
+    EXPECT_TRUE(isShowing("简介不能为空"));
+    ASSERT_TRUE(tapText("确定"));
+    advance(1);
+    host().settle();
+    EXPECT_TRUE(received(ProfileRoute).empty());
+    EXPECT_TRUE(onTop(screen));
+    EXPECT_TRUE(pictureButton("confirm.png")->isEnabled());
+}
+
+TEST_F(EditInfoViewControllerTest, ANumberBoundFromTheScreenShowsAndSurvivesALaterSave) {
+    logInAs("nophone@example.com", "nophone1");
+    const std::string number = "13600136000";
+    auto screen = open();
+    ASSERT_TRUE(tapText("绑定手机"));
+    transition();
+    typeInto("请输入手机号", number);
+    ASSERT_TRUE(tapText("下一步"));
+    ASSERT_TRUE(waitUntil(
+        [&] { return std::dynamic_pointer_cast<BindingViewController>(appNav()->topViewController()) != nullptr; }));
+    transition();
+    typeInto("验证码", devserver::smsCodeOf(number));
+    ASSERT_TRUE(tapText("提交"));
+    ASSERT_TRUE(waitForText("恭喜您绑定成功"));
+    ASSERT_TRUE(tapText("确定"));
+    advance(1);
+    transition();
+    ASSERT_TRUE(onTop(screen));
+    EXPECT_TRUE(isShowing("136****6000")) << "without reloading the screen";
+
+    // A server that takes the update without sending the record back: the screen stores it.
+    setApiReply(ProfileRoute, devserver::envelope(0, ""));
+    edit(screen->nickLabel(), "已绑定");
+    edit(screen->introLabel(), "手机也绑好了");
+    EXPECT_TRUE(isShowing("136****6000"));
+    ASSERT_TRUE(tapConfirm());
+    ASSERT_TRUE(saveEnds(screen));
+    EXPECT_EQ(stored("user_name"), "已绑定");
+    EXPECT_EQ(stored("intro"), "手机也绑好了");
+    EXPECT_EQ(stored("mobile_number"), number) << "the older copy does not bring back the empty number";
+}
+
+TEST_F(EditInfoViewControllerTest, BackAfterAnEditAsksWhetherToSave) {
+    logInAs("xiaoman@example.com", "secret88");
+    for (const char* answer : {"取消", "确定"}) {
+        SCOPED_TRACE(answer);
+        auto screen = open();
+        edit(screen->introLabel(), "换个简介");
+        ASSERT_TRUE(host().tap(pictureButton("goBack.png")));
+        ASSERT_TRUE(isShowing("是否保存修改"));
+        ASSERT_TRUE(tapText(answer));
+        ASSERT_TRUE(saveEnds(screen));
+        transition();
+        EXPECT_FALSE(onTop(screen));
+    }
+    EXPECT_EQ(received(ProfileRoute).size(), 1u) << "only \"确定\" saves";
+    EXPECT_EQ(stored("intro"), "换个简介");
+
+    auto untouched = open();
+    ASSERT_TRUE(host().tap(pictureButton("goBack.png")));
+    transition();
+    EXPECT_FALSE(isShowing("是否保存修改"));
+    EXPECT_FALSE(onTop(untouched));
+}
+
+TEST_F(EditInfoViewControllerTest, TheCameraOpensOnTheFrontCameraOnlyWhereThereIsOne) {
+    logInAs("xiaoman@example.com", "secret88");
+    auto screen = open();
+    tapAvatarRow();
+    ASSERT_TRUE(host().tap(pictureButton("head_camera.png")));
+    advance(1);
+    EXPECT_FALSE(appNav()->presentedViewController()) << "no camera: the chooser only closes";
+    EXPECT_FALSE(pictureButton("head_camera.png"));
+
+    kit::PhotoLibrary::shared()->setCameraAvailable(true, true);
+    kit::PhotoLibrary::shared()->setCameraFrame(kit::ui::Image::filled(640, 480, kit::ui::Color::fromRGB(200, 20, 20)));
+    tapAvatarRow();
+    ASSERT_TRUE(host().tap(pictureButton("head_camera.png")));
+    advance(1);
+    auto picker = std::dynamic_pointer_cast<kit::ui::ImagePickerController>(appNav()->presentedViewController());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->sourceType(), kit::PhotoSource::Camera);
+    EXPECT_EQ(picker->cameraDevice(), kit::ui::CameraDevice::Front);
+    EXPECT_TRUE(picker->allowsEditing());
+    ASSERT_TRUE(tapText("拍照"));
+    advance(1);
+    EXPECT_EQ(screen->headView()->image()->pixelWidth(), 200);
+    EXPECT_EQ(screen->headView()->image()->pixel(100, 100), kit::ui::Color::fromRGB(200, 20, 20));
+    EXPECT_TRUE(pictureButton("confirm.png"));
+}
+
+TEST_F(EditInfoViewControllerTest, LoggingOutAsksFirstAndLeavesTheLogoutToTheMinePage) {
+    logInAs("xiaoman@example.com", "secret88");
+    auto screen = open();
+    ASSERT_TRUE(tapText("退出当前账号"));
+    ASSERT_TRUE(tapText("取消"));
+    advance(1);
+    EXPECT_EQ(mine->logouts, 0);
+    EXPECT_TRUE(onTop(screen));
+
+    ASSERT_TRUE(tapText("退出当前账号"));
+    ASSERT_TRUE(tapText("退出登录"));
+    EXPECT_EQ(mine->logouts, 1);
+    advance(0.2);
+    transition();
+    EXPECT_FALSE(onTop(screen));
+}
+
+} // namespace
