@@ -41,55 +41,71 @@ void StyleChangeController::viewDidLoad() {
 }
 
 void StyleChangeController::createUI() {
-    double width = viewWidth();
-    double height = viewHeight();
-    bool compact = Screen::current().applicationFrame().size.height == CompactHeight;
+    m_question = std::make_shared<Label>(Rect{});
+    m_question->setBackgroundColor(Color::clear());
+    m_question->setFont(Font::system(18));
+    m_question->setTextColor(Color::fromRGB(123, 123, 123));
+    m_question->setTextAlignment(TextAlignment::Center);
+    m_question->setNumberOfLines(2);
+    m_question->setLineBreakMode(LineBreakMode::CharWrap);
+    m_question->setText(Question);
+    view()->addSubview(m_question);
 
-    auto question = std::make_shared<Label>(Rect{60, 25, width - 120, 50});
-    question->setBackgroundColor(Color::clear());
-    question->setFont(Font::system(18));
-    question->setTextColor(Color::fromRGB(123, 123, 123));
-    question->setTextAlignment(TextAlignment::Center);
-    question->setNumberOfLines(2);
-    question->setText(Question);
-    view()->addSubview(question);
-
-    double buttonTop = height - ButtonHeight - (compact ? 20 : 40);
-    auto confirm = Button::make(ButtonType::Custom, {(width - ButtonWidth) / 2, buttonTop, ButtonWidth, ButtonHeight});
-    confirm->setBackgroundImage(bundlePicture("nextStep01.png"));
-    confirm->setTitle("确定");
-    confirm->setTitleColor(Color::white());
+    m_confirm = Button::make(ButtonType::Custom, {});
+    m_confirm->setBackgroundImage(bundlePicture("nextStep01.png"));
+    m_confirm->setTitle("确定");
+    m_confirm->setTitleColor(Color::white());
     std::weak_ptr<StyleChangeController> weak = weakSelf<StyleChangeController>();
-    confirm->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
+    m_confirm->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
         if (auto self = weak.lock()) {
             self->next();
         }
     });
-    view()->addSubview(confirm);
+    view()->addSubview(m_confirm);
 
-    // The two options share the space between the question and the button evenly.
-    ImagePtr sample = bundlePicture("small_default.png");
-    double optionHeight = (sample ? sample->size().height : 0) + CaptionGap + CaptionHeight;
-    double top = question->frame().maxY();
-    double gap = std::max(0.0, (buttonTop - top - 2 * optionHeight) / 3);
-    buildOption(m_smallImage, m_smallLabel, "small_default.png", SmallCaption, top + gap,
-                &StyleChangeController::setSmallSelect);
-    buildOption(m_bigImage, m_bigLabel, "big_default.png", BigCaption, top + 2 * gap + optionHeight,
-                &StyleChangeController::setBigSelect);
+    buildOption(m_smallImage, m_smallLabel, "small_default.png", SmallCaption, &StyleChangeController::setSmallSelect);
+    buildOption(m_bigImage, m_bigLabel, "big_default.png", BigCaption, &StyleChangeController::setBigSelect);
+    layoutUI();
 
     m_index = settings().integerForKey(ListStyleSet::SettingKey);
     showSelection(m_index == ListStyleSet::Big);
 }
 
-void StyleChangeController::buildOption(std::shared_ptr<ImageView>& image, std::shared_ptr<Label>& label,
-                                        const char* picture, const char* caption, double y,
-                                        void (StyleChangeController::*select)()) {
+void StyleChangeController::viewDidLayoutSubviews() {
+    MMViewController::viewDidLayoutSubviews();
+    if (m_confirm) {
+        layoutUI();
+    }
+}
+
+void StyleChangeController::layoutUI() {
     double width = viewWidth();
+    double height = viewHeight();
+    bool compact = Screen::current().applicationFrame().size.height == CompactHeight;
+    m_question->setFrame({60, 25, width - 120, 56});
+    double buttonTop = height - ButtonHeight - (compact ? 20 : 40);
+    m_confirm->setFrame({(width - ButtonWidth) / 2, buttonTop, ButtonWidth, ButtonHeight});
+
+    // The two options share the space between the question and the button evenly.
+    Size picture = m_smallImage->frame().size;
+    double optionHeight = picture.height + CaptionGap + CaptionHeight;
+    double top = m_question->frame().maxY();
+    double gap = std::max(0.0, (buttonTop - top - 2 * optionHeight) / 3);
+    double y = top + gap;
+    for (const auto& [image, label] : {std::pair{m_smallImage, m_smallLabel}, std::pair{m_bigImage, m_bigLabel}}) {
+        image->setFrame({(width - picture.width) / 2, y, picture.width, picture.height});
+        label->setFrame({0, image->frame().maxY() + CaptionGap, width, CaptionHeight});
+        y += optionHeight + gap;
+    }
+}
+
+void StyleChangeController::buildOption(std::shared_ptr<ImageView>& image, std::shared_ptr<Label>& label,
+                                        const char* picture, const char* caption,
+                                        void (StyleChangeController::*select)()) {
     ImagePtr shown = bundlePicture(picture);
-    Size size = shown ? shown->size() : Size{};
-    image = std::make_shared<ImageView>(Rect{(width - size.width) / 2, y, size.width, size.height});
+    image = std::make_shared<ImageView>(Rect{{0, 0}, shown ? shown->size() : Size{}});
     image->setImage(shown);
-    label = std::make_shared<Label>(Rect{0, image->frame().maxY() + CaptionGap, width, CaptionHeight});
+    label = std::make_shared<Label>(Rect{});
     label->setBackgroundColor(Color::clear());
     label->setFont(Font::system(14));
     label->setTextAlignment(TextAlignment::Center);

@@ -5,6 +5,7 @@
 
 #include "MMViewController.h"
 
+#include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 
@@ -20,6 +21,7 @@ public:
     static constexpr const char* SetUserConfigNotification = "setUserConfig";
 
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
     void createUI();
     void setSmallSelect();
     void setBigSelect();
@@ -30,11 +32,16 @@ public:
     int64_t index() const { return m_index; }
 
 private:
-    // One option's picture and caption with `y` as the picture's top; a tap on either calls `select`.
+    // One option's picture and caption; a tap on either calls `select`.
     void buildOption(std::shared_ptr<kit::ui::ImageView>& image, std::shared_ptr<kit::ui::Label>& label,
-                     const char* picture, const char* caption, double y, void (StyleChangeController::*select)());
+                     const char* picture, const char* caption, void (StyleChangeController::*select)());
+    // Frames for the view's size: the question at the top, the button near the bottom and the
+    // options spread between them.
+    void layoutUI();
     void showSelection(bool big);
 
+    std::shared_ptr<kit::ui::Label> m_question;
+    std::shared_ptr<kit::ui::Button> m_confirm;
     std::shared_ptr<kit::ui::ImageView> m_smallImage;
     std::shared_ptr<kit::ui::ImageView> m_bigImage;
     std::shared_ptr<kit::ui::Label> m_smallLabel;

@@ -8,6 +8,8 @@
 
 #include "net/state/ServerAppFixture.h"
 
+#include "ReferencePicture.h"
+
 #include "store/GoodsModel.h"
 #include "store/MMDBManager.h"
 #include "store/StorePaths.h"
@@ -90,6 +92,17 @@ TEST_F(SettingsPageTest, ShowsTwoGroupsOfRowsWithoutIconsAndTheStoredSwitches) {
     EXPECT_TRUE(row(0, 1)->rowSwitch()->isOn());
     EXPECT_DOUBLE_EQ(page->tableView()->rectForFooter(0).height(), 20);
     EXPECT_EQ(page->view()->backgroundColor(), kit::ui::Color::fromRGB(239, 239, 244));
+}
+
+TEST_F(SettingsPageTest, SettingsAndAboutPagesMatchTheirReferencePictures) {
+    EXPECT_TRUE(testing_support::matchesReference(
+        host().snapshot(), testing_support::referencePath("tests/account/reference/SetUpViewController.png", __FILE__),
+        0.01, 2.0));
+    ASSERT_TRUE(tapRow(1, 0));
+    transition();
+    EXPECT_TRUE(testing_support::matchesReference(
+        host().snapshot(),
+        testing_support::referencePath("tests/account/reference/AboutUSViewController.png", __FILE__), 0.01, 2.0));
 }
 
 TEST_F(SettingsPageTest, ThePicturesSwitchStoresItsStateAndFollowsTheDataSavingPrompt) {

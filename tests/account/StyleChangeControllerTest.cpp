@@ -3,6 +3,7 @@
 // in it; leaving by the back button changes nothing.
 #include "StyleChangeController.h"
 
+#include "ReferencePicture.h"
 #include "ScreenTest.h"
 
 #include "app/AppDelegate.h"
@@ -113,6 +114,13 @@ TEST_F(StyleChangeControllerTest, ThePictureAndTheCaptionOfAnOptionBothChooseIt)
     ASSERT_TRUE(tapText("确定"));
     EXPECT_EQ(settings().integerForKey(ListStyleSet::SettingKey), ListStyleSet::Big);
     EXPECT_EQ(posted, 1);
+}
+
+TEST_F(StyleChangeControllerTest, MatchesItsReferencePicture) {
+    open(3);
+    EXPECT_TRUE(testing_support::matchesReference(
+        host().snapshot(),
+        testing_support::referencePath("tests/account/reference/StyleChangeController.png", __FILE__), 0.01, 2.0));
 }
 
 TEST_F(StyleChangeControllerTest, TheBackButtonStoresAndAnnouncesNothing) {
