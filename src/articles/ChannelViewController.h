@@ -5,6 +5,8 @@
 
 #include "MMViewController.h"
 
+#include "kit/base/Value.h"
+
 #include <cstdint>
 #include <string>
 
@@ -14,6 +16,10 @@ public:
     const std::string& channel_name() const { return m_channel_name; }
     void setChannel_id(int64_t channelId) { m_channel_id = channelId; }
     int64_t channel_id() const { return m_channel_id; }
+
+    // Pushes the list of a channel object ("channel_id", "channel_name") of an article, as the
+    // article rows' channel tags open it.
+    static void pushForChannel(const kit::Value& channel);
 
 private:
     std::string m_channel_name;

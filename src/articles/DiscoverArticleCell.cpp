@@ -3,13 +3,11 @@
 #include "ArticleRowRules.h"
 #include "ChannelViewController.h"
 
-#include "AppDelegate.h"
 #include "store/ArticleModel.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/Utils.h"
 
 #include "kit/services/LoadedImage.h"
-#include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TextLayout.h"
 
@@ -30,18 +28,6 @@ std::shared_ptr<Label> smallGreyLabel() {
     label->setFont(Font::system(11));
     label->setTextColor(Grey116);
     return label;
-}
-
-// Opens the tapped channel's article list; every row's strip does the same.
-void openChannel(const kit::Value& channel) {
-    auto app = AppDelegate::current();
-    if (!app || !app->nav()) {
-        return;
-    }
-    auto screen = std::make_shared<ChannelViewController>();
-    screen->setChannel_name(kit::readText(channel, "channel_name"));
-    screen->setChannel_id(kit::readInteger(channel, "channel_id"));
-    app->nav()->pushViewController(screen, true);
 }
 
 } // namespace
@@ -98,7 +84,7 @@ void DiscoverArticleCell::setArtModel(std::shared_ptr<ArticleModel> article) {
     m_readLabel->setText(ArticleRowRules::readText(m_artModel->read_num));
     placeLabelLine(bottom + 10, width);
     m_channelView->setArray(m_artModel->channel_list);
-    m_channelView->setSelectTag(openChannel);
+    m_channelView->setSelectTag(ChannelViewController::pushForChannel);
     initColorWithStatus(Utils::getNightModeStatus());
 }
 

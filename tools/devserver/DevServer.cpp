@@ -2,6 +2,7 @@
 
 #include "AccountRoutes.h"
 #include "GoodsRoutes.h"
+#include "HeaderRoutes.h"
 #include "HomeRoutes.h"
 #include "ShellRoutes.h"
 #include "StatRoutes.h"
@@ -408,6 +409,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addShellRoutes(*this);
     addHomeRoutes(*this, m_state->options);
     addUploadRoutes(*this, m_state->options);
+    addHeaderRoutes(*this, m_state->options);
 }
 
 DevServer::~DevServer() {

@@ -1,0 +1,312 @@
+#include "TagListViewController.h"
+
+#include "GoodsCell.h"
+#include "GoodsCell03.h"
+#include "ListStyleSet.h"
+#include "NavUniPush.h"
+
+#include "feeds/SiftView.h"
+#include "net/AppConfig.h"
+#include "net/MMHTTPRequest.h"
+#include "net/state/MMNetworkNotifcator.h"
+#include "store/GoodsModel.h"
+#include "store/MMJsonPaserManager.h"
+#include "store/TagModel.h"
+#include "widgets/DreloFooterView.h"
+#include "widgets/MMIndicatorView.h"
+#include "widgets/MMTimer.h"
+#include "widgets/Utils.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/Settings.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/net/UrlCache.h"
+#include "kit/ui/NavigationController.h"
+
+#include <algorithm>
+
+using namespace kit::ui;
+
+TagListViewController::~TagListViewController() {
+    if (m_footer) {
+        m_footer->free();
+        m_footer->setDelegate({});
+    }
+    if (m_request) {
+        m_request->cancelRequest();
+    }
+    if (kit::AppContext::currentOrNull()) {
+        Utils::shareUtils()->hideTipeAnimated(false);
+    }
+}
+
+void TagListViewController::viewDidLoad() {
+    MMViewController::viewDidLoad();
+    auto& settings = kit::AppContext::current().settings();
+    // The sort pop-up's remembered second-page choice starts afresh with this list.
+    settings.setInteger(SiftView::ListSetting, 0);
+    settings.synchronize();
+    m_curCellModel = ListStyleSet::currentStyle();
+    m_feedListState = FirstStage;
+    m_currentPage = 1;
+    buildList();
+    if (m_type == RelatedGoods) {
+        setTitle(RelatedTitle);
+        requestGoods();
+    } else {
+        setTitle(BestSellersTitle);
+        requestHotGoodsList();
+    }
+    m_indicatior = MMIndicatorView::initWithFrame(view()->bounds());
+    view()->addSubview(m_indicatior);
+    m_indicatior->show();
+    if (Utils::getNightModeStatus()) {
+        m_collectionView->setBackgroundColor(Color::fromRGB(32, 32, 32));
+    }
+    observeNotifications();
+}
+
+void TagListViewController::buildList() {
+    auto self = sharedSelf<TagListViewController>();
+    m_collectionView = ListStyleSet::collectionViewWithCellStyle(m_curCellModel, self, view()->bounds());
+    m_collectionView->registerCellClass<GoodsCell03>(CellIdentifier);
+    view()->addSubview(m_collectionView);
+    m_footer = DreloFooterView::initWithScrollView(m_collectionView);
+    m_footer->setDelegate(std::weak_ptr<DreloBaseViewDelegate>(self));
+}
+
+void TagListViewController::observeNotifications() {
+    auto& center = kit::AppContext::current().notifications();
+    std::weak_ptr<TagListViewController> weak = weakSelf<TagListViewController>();
+    m_observers[0] = center.addObserver(GoodsCell::CollectChangeNotification, [weak](const kit::Notification& note) {
+        if (auto screen = weak.lock()) {
+            screen->reGetDataWithCollectChange(note);
+        }
+    });
+    m_observers[1] = center.addObserver("removeDislikeGoods", [weak](const kit::Notification& note) {
+        if (auto screen = weak.lock()) {
+            screen->removeDislikeGoods(note);
+        }
+    });
+}
+
+void TagListViewController::viewWillAppear(bool animated) {
+    MMViewController::viewWillAppear(animated);
+    if (auto bar = navigationController()) {
+        bar->setNavigationBarHidden(false, animated);
+    }
+    std::weak_ptr<TagListViewController> weak = weakSelf<TagListViewController>();
+    MMTimer::sharedTimer()->setTargetAction(weak, [weak] {
+        if (auto screen = weak.lock()) {
+            screen->refreshCountDownAction();
+        }
+    });
+}
+
+void TagListViewController::didReceiveMemoryWarning() {
+    MMViewController::didReceiveMemoryWarning();
+    kit::ImageLoader::shared()->clearMemory();
+    kit::UrlCache::shared()->removeAllCachedResponses();
+}
+
+void TagListViewController::requestGoods() {
+    sendRequest(RelatedPath, MMHTTPRequest::pathForm({{"goods_id", std::to_string(m_goodsID)}}));
+}
+
+void TagListViewController::requestHotGoodsList() {
+    sendRequest(BestSellersPath, MMHTTPRequest::pathForm({{"page", std::to_string(m_currentPage)}}));
+}
+
+void TagListViewController::sendRequest(const std::string& path, const std::string& form) {
+    if (m_request) {
+        m_request->cancelRequest();
+    }
+    m_request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + path, form,
+                                                    sharedSelf<TagListViewController>());
+    m_request->startRequest();
+}
+
+void TagListViewController::refreshViewBeginRefreshing(DreloBaseView&) {
+    ++m_currentPage;
+    if (m_type == RelatedGoods) {
+        requestGoods();
+    } else {
+        requestHotGoodsList();
+    }
+}
+
+void TagListViewController::requestDidFinishLoading(MMHTTPRequest& request) {
+    dealGoodsData(request.responseData());
+}
+
+void TagListViewController::dealGoodsData(const std::string& body) {
+    auto goods =
+        MMJsonPaserManager::sharedPaser()->jsonPaserGoodsWithData(body).value_or(MMJsonPaserManager::GoodsList{});
+    if (m_goodsArray.empty()) {
+        kit::AppContext::current().notifications().post("removeIndicatorView");
+    }
+    if (!goods.empty()) {
+        m_goodsArray.insert(m_goodsArray.end(), goods.begin(), goods.end());
+        m_collectionView->reloadData();
+        Point offset = m_collectionView->contentOffset();
+        m_footer->setState(DreloBaseView::StateLoaded);
+        m_collectionView->setContentOffset(offset);
+        dropRequest();
+        m_indicatior->hidden();
+        return;
+    }
+    if (m_type != RelatedGoods) {
+        stopRequest();
+        m_indicatior->hidden();
+        return;
+    }
+    if (m_feedListState < LastStage) {
+        ++m_feedListState;
+        m_currentPage = 1;
+        dropRequest();
+        Utils::shareUtils()->showTipBarViewWithTip(NothingRelatedTip, TipOriginY);
+        requestGoods();
+        return;
+    }
+    stopRequest();
+    --m_currentPage;
+    m_collectionView->reloadData();
+    m_indicatior->hidden();
+}
+
+void TagListViewController::requestDidFailWithError(MMHTTPRequest&, const kit::HttpError&) {
+    if (m_currentPage > 0) {
+        --m_currentPage;
+    }
+    if (!MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
+        Utils::shareUtils()->showTipBarViewWithTip(WeakNetworkTip, TipOriginY);
+    }
+    stopRequest();
+    m_indicatior->hidden();
+}
+
+void TagListViewController::dropRequest() {
+    if (m_request) {
+        m_request->setDelegate({});
+        m_request.reset();
+    }
+}
+
+void TagListViewController::stopRequest() {
+    m_footer->endRefreshing();
+    if (m_request) {
+        m_request->cancelRequest();
+        m_request.reset();
+    }
+}
+
+std::string TagListViewController::tagName() const {
+    if (m_tagModel) {
+        return m_tagModel->tagName;
+    }
+    return m_type == RelatedGoods ? RelatedTitle : BestSellersTitle;
+}
+
+std::string TagListViewController::entrance() const {
+    return m_entrance.empty() ? tagName() : m_entrance;
+}
+
+int TagListViewController::numberOfItems(CollectionView&, int) {
+    return int(m_goodsArray.size());
+}
+
+std::shared_ptr<CollectionViewCell> TagListViewController::cellForItem(CollectionView& view,
+                                                                       const IndexPath& indexPath) {
+    auto cell = std::static_pointer_cast<GoodsCell>(view.dequeueReusableCell(CellIdentifier, indexPath));
+    int row = indexPath.item();
+    cell->setEntrance(tagName() + "_" + tagName() + "_" + std::to_string(row));
+    const auto& goods = m_goodsArray[size_t(row)];
+    goods->index = row;
+    if (m_type == BestSellers) {
+        cell->setShowTodayImg(true);
+    }
+    cell->setGoods(goods, m_curCellModel);
+    return cell;
+}
+
+Size TagListViewController::sizeForItem(CollectionView& view, const IndexPath& indexPath) {
+    double width = ListStyleSet::itemWidthWithCellStyle(m_curCellModel, view.bounds().width());
+    size_t row = size_t(indexPath.item());
+    if (row >= m_goodsArray.size()) {
+        return {width, 0};
+    }
+    return {width, GoodsCell03::heightForRowWithGoods(*m_goodsArray[row], m_curCellModel)};
+}
+
+void TagListViewController::didSelectItem(CollectionView& view, const IndexPath& indexPath) {
+    Utils::shareUtils()->hideTipeAnimated(true);
+    m_curIndexPath = indexPath;
+    auto cell = std::dynamic_pointer_cast<GoodsCell>(view.cellForItem(indexPath));
+    if (!cell || !cell->goodsModel()) {
+        return;
+    }
+    std::string row = std::to_string(indexPath.item());
+    NavUniPush::sharedUniPush()->goodsListSelectGoods(cell->goodsModel(), sharedSelf<TagListViewController>(), "",
+                                                      entrance() + "-" + tagName() + "_" + tagName() + "_" + row);
+}
+
+void TagListViewController::goodsChanged(const std::shared_ptr<GoodsModel>& goods) {
+    if (goods && m_curIndexPath && m_curIndexPath->item() >= 0 &&
+        size_t(m_curIndexPath->item()) < m_goodsArray.size()) {
+        m_goodsArray[size_t(m_curIndexPath->item())] = goods;
+    }
+    m_collectionView->reloadData();
+}
+
+void TagListViewController::reGetDataWithCollectChange(const kit::Notification& notification) {
+    std::shared_ptr<GoodsModel> changed;
+    if (const auto* cell = notification.objectAs<std::shared_ptr<GoodsCell>>()) {
+        changed = *cell ? (*cell)->goodsModel() : nullptr;
+    } else if (!notification.object().has_value()) {
+        changed = MMJsonPaserManager::sharedPaser()->getRightGoods();
+    }
+    if (!changed) {
+        return;
+    }
+    auto match = std::find_if(m_goodsArray.begin(), m_goodsArray.end(),
+                              [&](const auto& goods) { return goods->feed_id == changed->feed_id; });
+    if (match == m_goodsArray.end()) {
+        return;
+    }
+    (*match)->collection_count = changed->collection_count;
+    (*match)->collection_status = changed->collection_status;
+    m_collectionView->reloadItems({IndexPath{0, int(match - m_goodsArray.begin())}});
+}
+
+void TagListViewController::removeDislikeGoods(const kit::Notification& notification) {
+    const auto* disliked = notification.objectAs<std::shared_ptr<GoodsModel>>();
+    if (!disliked || !*disliked) {
+        return;
+    }
+    auto found = std::find(m_goodsArray.begin(), m_goodsArray.end(), *disliked);
+    if (found != m_goodsArray.end()) {
+        m_goodsArray.erase(found);
+    }
+    m_collectionView->reloadData();
+}
+
+void TagListViewController::scrollViewWillBeginDragging(ScrollView& scrollView) {
+    Utils::shareUtils()->hideTipeAnimated(true);
+    m_offsetY = scrollView.contentOffset().y;
+}
+
+void TagListViewController::scrollViewDidScroll(ScrollView& scrollView) {
+    Utils::shareUtils()->hideTipeAnimated(true);
+    m_offsetY = scrollView.contentOffset().y;
+    if (!m_request && !m_goodsArray.empty()) {
+        kit::AppContext::current().notifications().post(GoodsCell::RemoveCollectNotification);
+    }
+}
+
+void TagListViewController::refreshCountDownAction() {
+    for (const auto& cell : m_collectionView->visibleCells()) {
+        if (auto goodsCell = std::dynamic_pointer_cast<GoodsCell>(cell)) {
+            goodsCell->setCountDown();
+        }
+    }
+}
