@@ -2,6 +2,7 @@
 
 #include "GoodsCell.h"
 #include "GoodsCell03.h"
+#include "GoodsListChanges.h"
 #include "ListStyleSet.h"
 #include "NavUniPush.h"
 
@@ -22,8 +23,6 @@
 #include "kit/net/ImageLoader.h"
 #include "kit/net/UrlCache.h"
 #include "kit/ui/NavigationController.h"
-
-#include <algorithm>
 
 using namespace kit::ui;
 
@@ -251,10 +250,7 @@ void TagListViewController::didSelectItem(CollectionView& view, const IndexPath&
 }
 
 void TagListViewController::goodsChanged(const std::shared_ptr<GoodsModel>& goods) {
-    if (goods && m_curIndexPath && m_curIndexPath->item() >= 0 &&
-        size_t(m_curIndexPath->item()) < m_goodsArray.size()) {
-        m_goodsArray[size_t(m_curIndexPath->item())] = goods;
-    }
+    GoodsListChanges::replaceRow(m_goodsArray, m_curIndexPath, goods);
     m_collectionView->reloadData();
 }
 
@@ -268,14 +264,9 @@ void TagListViewController::reGetDataWithCollectChange(const kit::Notification& 
     if (!changed) {
         return;
     }
-    auto match = std::find_if(m_goodsArray.begin(), m_goodsArray.end(),
-                              [&](const auto& goods) { return goods->feed_id == changed->feed_id; });
-    if (match == m_goodsArray.end()) {
-        return;
+    if (auto row = GoodsListChanges::copyWatchState(m_goodsArray, *changed)) {
+        m_collectionView->reloadItems({IndexPath{0, *row}});
     }
-    (*match)->collection_count = changed->collection_count;
-    (*match)->collection_status = changed->collection_status;
-    m_collectionView->reloadItems({IndexPath{0, int(match - m_goodsArray.begin())}});
 }
 
 void TagListViewController::removeDislikeGoods(const kit::Notification& notification) {
@@ -283,10 +274,7 @@ void TagListViewController::removeDislikeGoods(const kit::Notification& notifica
     if (!disliked || !*disliked) {
         return;
     }
-    auto found = std::find(m_goodsArray.begin(), m_goodsArray.end(), *disliked);
-    if (found != m_goodsArray.end()) {
-        m_goodsArray.erase(found);
-    }
+    GoodsListChanges::removeItem(m_goodsArray, *disliked);
     m_collectionView->reloadData();
 }
 

@@ -3,6 +3,7 @@
 #include "FirstListCells.h"
 
 #include "goods/GoodsCell.h"
+#include "goods/GoodsListChanges.h"
 #include "goods/ListStyleSet.h"
 #include "goods/NavUniPush.h"
 #include "net/AppConfig.h"
@@ -249,10 +250,7 @@ void FirstGoodsListView::addPvStat() {
 }
 
 void FirstGoodsListView::goodsChanged(const std::shared_ptr<GoodsModel>& goods) {
-    if (goods && m_curIndexPath && m_curIndexPath->item() >= 0 &&
-        static_cast<size_t>(m_curIndexPath->item()) < m_goodsArray.size()) {
-        m_goodsArray[static_cast<size_t>(m_curIndexPath->item())] = goods;
-    }
+    GoodsListChanges::replaceRow(m_goodsArray, m_curIndexPath, goods);
     m_collectionView->reloadData();
 }
 
@@ -311,14 +309,9 @@ void FirstGoodsListView::reGetDataWithCollectChange(const kit::Notification& not
     if (!changed || m_goodsArray.empty()) {
         return;
     }
-    auto match = std::find_if(m_goodsArray.begin(), m_goodsArray.end(),
-                              [&](const auto& goods) { return goods->feed_id == changed->feed_id; });
-    if (match == m_goodsArray.end()) {
-        return;
+    if (auto row = GoodsListChanges::copyWatchState(m_goodsArray, *changed)) {
+        m_collectionView->reloadItems({IndexPath{0, *row}});
     }
-    (*match)->collection_count = changed->collection_count;
-    (*match)->collection_status = changed->collection_status;
-    m_collectionView->reloadItems({IndexPath{0, static_cast<int>(match - m_goodsArray.begin())}});
 }
 
 void FirstGoodsListView::removeDislikeGoods(const kit::Notification& notification) {
@@ -326,10 +319,7 @@ void FirstGoodsListView::removeDislikeGoods(const kit::Notification& notificatio
     if (!disliked || !*disliked) {
         return;
     }
-    auto found = std::find(m_goodsArray.begin(), m_goodsArray.end(), *disliked);
-    if (found != m_goodsArray.end()) {
-        m_goodsArray.erase(found);
-    }
+    GoodsListChanges::removeItem(m_goodsArray, *disliked);
     m_collectionView->reloadData();
 }
 

@@ -1,0 +1,30 @@
+#include "GoodsListChanges.h"
+
+#include "store/GoodsModel.h"
+
+#include <algorithm>
+
+void GoodsListChanges::replaceRow(GoodsList& list, const std::optional<kit::ui::IndexPath>& row,
+                                  const std::shared_ptr<GoodsModel>& goods) {
+    if (goods && row && row->item() >= 0 && size_t(row->item()) < list.size()) {
+        list[size_t(row->item())] = goods;
+    }
+}
+
+std::optional<int> GoodsListChanges::copyWatchState(GoodsList& list, const GoodsModel& changed) {
+    auto match =
+        std::find_if(list.begin(), list.end(), [&](const auto& goods) { return goods->feed_id == changed.feed_id; });
+    if (match == list.end()) {
+        return std::nullopt;
+    }
+    (*match)->collection_count = changed.collection_count;
+    (*match)->collection_status = changed.collection_status;
+    return int(match - list.begin());
+}
+
+void GoodsListChanges::removeItem(GoodsList& list, const std::shared_ptr<GoodsModel>& goods) {
+    auto found = std::find(list.begin(), list.end(), goods);
+    if (found != list.end()) {
+        list.erase(found);
+    }
+}

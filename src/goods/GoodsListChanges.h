@@ -1,0 +1,26 @@
+#pragma once
+// What every goods list does alike to the goods it shows when an opened goods page hands its item
+// back, a watch changes elsewhere or an item is disliked. The list reloads what it needs after.
+
+#include "kit/ui/IndexPath.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class GoodsModel;
+
+class GoodsListChanges {
+public:
+    using GoodsList = std::vector<std::shared_ptr<GoodsModel>>;
+
+    // The page's item takes the place of the row last tapped; nothing without an item or when the
+    // row lies outside the list.
+    static void replaceRow(GoodsList& list, const std::optional<kit::ui::IndexPath>& row,
+                           const std::shared_ptr<GoodsModel>& goods);
+    // The first item with the changed item's `feed_id` takes its watch count and state; its row,
+    // or nothing when the list does not hold it.
+    static std::optional<int> copyWatchState(GoodsList& list, const GoodsModel& changed);
+    // That very item leaves the list.
+    static void removeItem(GoodsList& list, const std::shared_ptr<GoodsModel>& goods);
+};
