@@ -24,6 +24,8 @@
 #include "kit/net/UrlCache.h"
 #include "kit/ui/NavigationController.h"
 
+#include <unordered_set>
+
 using namespace kit::ui;
 
 TagListViewController::~TagListViewController() {
@@ -144,6 +146,16 @@ void TagListViewController::dealGoodsData(const std::string& body) {
     if (m_goodsArray.empty()) {
         kit::AppContext::current().notifications().post("removeIndicatorView");
     }
+    size_t received = goods.size();
+    dropShownGoods(goods);
+    if (received > 0 && goods.empty()) {
+        // Only goods the list shows already (the related goods come again at every pull): the
+        // list has them all, and the pull ends without a tip.
+        stopRequest();
+        --m_currentPage;
+        m_indicatior->hidden();
+        return;
+    }
     if (!goods.empty()) {
         m_goodsArray.insert(m_goodsArray.end(), goods.begin(), goods.end());
         m_collectionView->reloadData();
@@ -171,6 +183,14 @@ void TagListViewController::dealGoodsData(const std::string& body) {
     --m_currentPage;
     m_collectionView->reloadData();
     m_indicatior->hidden();
+}
+
+void TagListViewController::dropShownGoods(std::vector<std::shared_ptr<GoodsModel>>& goods) const {
+    std::unordered_set<int64_t> shown;
+    for (const auto& item : m_goodsArray) {
+        shown.insert(item->feed_id);
+    }
+    std::erase_if(goods, [&](const auto& item) { return !shown.insert(item->feed_id).second; });
 }
 
 void TagListViewController::requestDidFailWithError(MMHTTPRequest&, const kit::HttpError&) {

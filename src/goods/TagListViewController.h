@@ -3,7 +3,8 @@
 // goods cell's overlay) or of the 24-hour best sellers (kind 2, opened from the home page's
 // best-seller strip): goods cells in the user's list style, more pages when the footer is pulled
 // up, countdowns once a minute, watch changes and dislikes made elsewhere, taps through the goods
-// router. An empty related-goods reply is asked again up to three times with a tip each time.
+// router. An empty related-goods reply is asked again up to three times with a tip each time. A
+// goods item shows once: a page's goods that the list holds already are left out.
 
 #include "GoodsLinkDelegate.h"
 #include "LocalDetailVCDelegate.h"
@@ -95,6 +96,8 @@ private:
     void observeNotifications();
     void sendRequest(const std::string& path, const std::string& form);
     void dealGoodsData(const std::string& body);
+    // Leaves out goods the list shows already and repeats within the page.
+    void dropShownGoods(std::vector<std::shared_ptr<GoodsModel>>& goods) const;
     void dropRequest();
     void reGetDataWithCollectChange(const kit::Notification& notification);
     void removeDislikeGoods(const kit::Notification& notification);

@@ -18,6 +18,7 @@
 #include "kit/ui/CollectionView.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <set>
 
@@ -122,15 +123,36 @@ TEST_F(TagListViewControllerTest, RelatedGoodsThatNeverComeAreAskedForFourTimesW
     EXPECT_TRUE(list->indicatior()->isHidden());
 }
 
-TEST_F(TagListViewControllerTest, PullingRelatedGoodsAppendsTheSameGoodsAgain) {
+TEST_F(TagListViewControllerTest, PullingRelatedGoodsAsksAgainButShowsEachGoodsItemOnce) {
     open(TagListViewController::RelatedGoods, 31);
     EXPECT_EQ(list->title(), "相关推荐");
     ASSERT_EQ(list->goodsArray().size(), 6u);
     EXPECT_EQ(received("Goods/getRecommendGoods")[0].pair("goods_id"), "31");
     pullUp();
-    ASSERT_EQ(list->goodsArray().size(), 12u);
-    EXPECT_EQ(list->goodsArray()[6]->feed_id, list->goodsArray()[0]->feed_id);
+    ASSERT_EQ(received("Goods/getRecommendGoods").size(), 2u);
     EXPECT_FALSE(received("Goods/getRecommendGoods")[1].pair("page")) << "related goods have no pages";
+    EXPECT_EQ(list->goodsArray().size(), 6u) << "the same goods again add nothing";
+    EXPECT_EQ(list->footer()->state(), DreloBaseView::StateNormal);
+    EXPECT_FALSE(isShowing(TagListViewController::NothingRelatedTip));
+    EXPECT_EQ(list->feedListState(), TagListViewController::FirstStage);
+}
+
+TEST_F(TagListViewControllerTest, ABestSellerPageThatRepeatsShownGoodsAddsOnlyTheNewOnes) {
+    open(TagListViewController::BestSellers);
+    auto first = list->goodsArray();
+    // The server's second page starts with the last goods of the first and repeats one inside.
+    nlohmann::json page = nlohmann::json::array();
+    for (int64_t id : {first[19]->feed_id, int64_t(123401), int64_t(123402), int64_t(123401)}) {
+        nlohmann::json goods = nlohmann::json::parse(fixtureReply("Goods/getTagGoodsList_v1"))["data"][0];
+        // The server's "goods_id" is the app's feed id.
+        goods["goods_id"] = std::to_string(id);
+        page.push_back(goods);
+    }
+    setApiReply("Goods/getTaokeHotGoodsList", devserver::envelope(0, "", page.dump()));
+    pullUp();
+    ASSERT_EQ(list->goodsArray().size(), 22u);
+    EXPECT_EQ(list->goodsArray()[20]->feed_id, 123401);
+    EXPECT_EQ(list->goodsArray()[21]->feed_id, 123402);
 }
 
 TEST_F(TagListViewControllerTest, ATappedRowGoesToTheRouterAndItsPageHandsTheGoodsBack) {
