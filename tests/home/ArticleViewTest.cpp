@@ -3,6 +3,7 @@
 // hiding a block with the pop-up and turning it on again, and a tapped welfare article.
 #include "ArticleHeaderHost.h"
 
+#include "articles/ArticleMainController.h"
 #include "articles/DiscoverInfoVC.h"
 #include "articles/GroupView.h"
 #include "feeds/HotSearchView.h"
@@ -331,6 +332,39 @@ TEST_F(ArticleViewTest, AnArticleWithIdZeroIsCountedButOpensNothing) {
     EXPECT_EQ(appNav()->viewControllers().size(), 1u);
     EXPECT_EQ(view->fuliArray()[0]->read_num, 11);
     EXPECT_TRUE(MMDBManager::sharedManager()->articleIsRead(view->fuliArray()[0]));
+}
+
+TEST_F(ArticleViewTest, WithoutStoredHotWordsThereIsNoHotSearchBlockButTheHeaderCompletes) {
+    auto view = showHeader();
+    EXPECT_FALSE(FirstView::getSearchArray()) << "nothing is written for a file that was not there";
+    EXPECT_FALSE(view->searchView());
+    EXPECT_TRUE(view->searchArray().empty());
+    EXPECT_EQ(view->goodsHeadView()->frame().y(), view->hotView()->frame().maxY() + 10);
+    EXPECT_EQ(reloads, 1);
+}
+
+TEST_F(ArticleViewTest, TheWelfareLinkOpensTheArticlePageTitledWelfare) {
+    auto view = showHeader();
+    scrollView->setContentOffset({0, view->tableView()->frame().maxY() - 200});
+    ASSERT_TRUE(tapText(ArticleView::WelfareMoreText));
+    transition();
+    auto page = std::dynamic_pointer_cast<ArticleMainController>(appNav()->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->titleString(), "福利");
+}
+
+TEST_F(ArticleViewTest, NightModeColoursTheHeadsOnceTheBottomHeadStands) {
+    kit::AppContext::current().settings().setBool("nightMode", true);
+    auto view = showHeader();
+    auto grey = [](int value) {
+        return kit::ui::Color::fromRGB(value, value, value);
+    };
+    EXPECT_EQ(view->dateView()->backgroundColor(), grey(76));
+    EXPECT_EQ(view->fuliHeadView()->backgroundColor(), grey(43));
+    EXPECT_EQ(view->groupHeadView()->backgroundColor(), grey(43));
+    EXPECT_EQ(view->goodsHeadView()->backgroundColor(), grey(43));
+    EXPECT_EQ(view->hotHeadView()->backgroundColor(), kit::ui::Color::white()) << "the strip's head keeps its day look";
+    EXPECT_EQ(view->tableView()->backgroundColor(), grey(32));
 }
 
 TEST(ArticleViewHeightTest, GroupBuyingIsAsHighAsTheListReservesOnEachScreen) {
