@@ -370,7 +370,7 @@ void GoodsCell::showEnlargeOffer() {
     m_btnEnlarge->setHidden(false);
 }
 
-bool GoodsCell::usesBigPicture() const {
+bool GoodsCell::usesBigPicture() {
     if (kit::AppContext::current().settings().boolForKey("kSwitchStatus")) {
         return true;
     }

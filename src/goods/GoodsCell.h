@@ -79,6 +79,8 @@ public:
     // Where the big style puts the item's picture in a cell `width` wide (templates size their
     // rows from it): full width for pictures wider than the cell, else centred at their own size.
     static kit::ui::Rect bigPictureFrame(const GoodsModel& goods, double width);
+    // Big pictures are wanted: allowed on every network (setting "kSwitchStatus"), or on Wi-Fi.
+    static bool usesBigPicture();
     // The time label's text for now: 24-hour sales, the ended look once, or "仅剩 …".
     virtual void setCountDown();
     virtual void initColorWithStatus(bool night);
@@ -178,7 +180,6 @@ private:
     void observeNotifications();
     void removeTodayBadge();
     void showWatchedMark();
-    bool usesBigPicture() const;
     void showEnlargeOffer();
     void loadPicture(const std::string& url, kit::ui::ImagePtr placeholder);
     void showGoodsImage(bool bigPicture);

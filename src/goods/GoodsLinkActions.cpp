@@ -4,6 +4,7 @@
 #include "GoodsLinkViewController.h"
 
 #include "GoodsCell.h"
+#include "GoodsWatchRequest.h"
 #include "LinkShareView.h"
 #include "NavUniPush.h"
 #include "OpenOAuthManager.h"
@@ -14,7 +15,6 @@
 #include "net/state/MMNetworkNotifcator.h"
 #include "net/state/MMUserInfoManager.h"
 #include "store/GoodsModel.h"
-#include "store/MMJsonPaserManager.h"
 #include "widgets/MMCustomAlertView.h"
 #include "widgets/Utils.h"
 
@@ -24,7 +24,6 @@
 #include "kit/base/Value.h"
 #include "kit/services/AppURLOpener.h"
 #include "kit/ui/Application.h"
-#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Window.h"
 
 #include <algorithm>
@@ -34,12 +33,6 @@
 using namespace kit::ui;
 
 namespace {
-
-constexpr double PanelDuration = 0.4;
-
-void postCollectChange() {
-    kit::AppContext::current().notifications().post(GoodsCell::CollectChangeNotification);
-}
 
 bool allDigits(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
@@ -52,63 +45,30 @@ void GoodsLinkViewController::navRightButtonAction() {
     if (!window) {
         return;
     }
-    Rect screen = window->bounds();
     auto weak = weakSelf<GoodsLinkViewController>();
     if (!m_shareView) {
-        m_shareBgView = std::make_shared<View>(screen);
-        m_shareBgView->setBackgroundColor(Color::black());
-        m_shareBgView->setAlpha(0);
-        m_shareBgView->setHidden(true);
-        m_shareBgView->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
-            if (auto page = weak.lock()) {
-                page->dissmissShareView();
-            }
-        }));
-        window->addSubview(m_shareBgView);
         m_shareView = std::make_shared<LinkShareView>(
-            Rect{0, screen.maxY(), screen.width(), LinkShareView::PanelHeight});
+            Rect{0, window->bounds().maxY(), window->bounds().width(), LinkShareView::PanelHeight});
         m_shareView->setTypeString(m_typeString);
         m_shareView->setDelegate(weak);
-        window->addSubview(m_shareView);
     }
     m_shareView->setGoods(m_curModel);
-    m_shareBgView->setHidden(false);
-    m_shareView->setHidden(false);
-    auto panel = m_shareView;
-    auto dim = m_shareBgView;
-    View::animate(PanelDuration, [panel, dim, screen] {
-        Rect frame = panel->frame();
-        frame.origin.y = screen.maxY() - frame.height();
-        panel->setFrame(frame);
-        dim->setAlpha(0.4);
+    m_sharePanel.show(m_shareView, [weak] {
+        if (auto page = weak.lock()) {
+            page->dissmissShareView();
+        }
     });
 }
 
 void GoodsLinkViewController::dissmissShareView() {
-    if (!m_shareView) {
-        return;
-    }
     auto panel = m_shareView;
-    auto dim = m_shareBgView;
-    double bottom = dim->bounds().maxY();
     auto weak = weakSelf<GoodsLinkViewController>();
-    View::animate(
-        PanelDuration,
-        [panel, dim, bottom] {
-            Rect frame = panel->frame();
-            frame.origin.y = bottom;
-            panel->setFrame(frame);
-            dim->setAlpha(0);
-        },
-        [weak, panel, dim](bool) {
-            panel->removeFromSuperview();
-            dim->removeFromSuperview();
-            // The next opening builds the panel anew, with the kind of opening of then.
-            if (auto page = weak.lock(); page && page->m_shareView == panel) {
-                page->m_shareView.reset();
-                page->m_shareBgView.reset();
-            }
-        });
+    m_sharePanel.dismiss([weak, panel] {
+        // The next opening builds the panel anew, with the kind of opening of then.
+        if (auto page = weak.lock(); page && page->m_shareView == panel) {
+            page->m_shareView.reset();
+        }
+    });
 }
 
 void GoodsLinkViewController::startShareWithShareChannel(int64_t shareCode) {
@@ -132,8 +92,7 @@ void GoodsLinkViewController::linkCollectAction() {
     }
     if (!MMNetworkNotifcator::sharedNotifcator()->networkConnection()) {
         MMNetworkNotifcator::sharedNotifcator()->showNetStateLabel();
-        MMJsonPaserManager::sharedPaser()->saveRightGoods(m_curModel);
-        postCollectChange();
+        GoodsWatchRequest::announce(m_curModel);
         return;
     }
     if (m_typeString == CollectionGoods) {
@@ -153,49 +112,18 @@ void GoodsLinkViewController::linkCollectAction() {
         settings.synchronize();
         return;
     }
-    std::string action;
-    if (goods.collection_status == 1) {
-        goods.collection_status = 0;
-        goods.collection_count -= 1;
-        action = "Goods/removeCollection";
-    } else if (goods.collection_status == 0) {
-        goods.collection_status = 1;
-        goods.collection_count += 1;
-        action = "Goods/addCollection";
-    }
+    std::string action = GoodsWatchRequest::toggle(goods);
     if (!action.empty()) {
         sendWatchRequest(action);
     }
-    MMJsonPaserManager::sharedPaser()->saveRightGoods(m_curModel);
-    postCollectChange();
+    GoodsWatchRequest::announce(m_curModel);
 }
 
 void GoodsLinkViewController::sendWatchRequest(const std::string& action) {
-    auto goods = m_curModel;
-    int64_t statusSent = goods->collection_status;
-    MMHTTPRequest::Pairs pairs{{"goods_id", std::to_string(goods->feed_id)}};
-    auto request = MMHTTPRequest::postFormWithBaseURLString(AppConfig::shared()->apiRoot() + action, pairs, {});
-    request->setTag(1);
     auto weak = weakSelf<GoodsLinkViewController>();
-    m_watchRequest.start(request, [weak, goods, statusSent](const MMReplyEnvelope& reply) {
-        if (reply.succeeded()) {
-            Utils::showCusRe(statusSent != 0 ? GoodsCell::WatchedToast : GoodsCell::UnwatchedToast);
-            return;
-        }
-        // A later toggle already changed the state again: that request decides.
-        if (goods->collection_status == statusSent) {
-            goods->collection_status = statusSent != 0 ? 0 : 1;
-            goods->collection_count += statusSent != 0 ? -1 : 1;
-            MMJsonPaserManager::sharedPaser()->saveRightGoods(goods);
-            postCollectChange();
-            if (auto page = weak.lock(); page && page->m_shareView) {
-                page->m_shareView->resetCollectState();
-            }
-        }
-        if (reply.outcome == MMReplyOutcome::TransportFailure) {
-            MMNetworkNotifcator::sharedNotifcator()->showNetStateLabel();
-        } else {
-            Utils::showCusRe(reply.messageOr(GoodsCell::RefusedToast));
+    GoodsWatchRequest::send(m_watchRequest, m_curModel, action, true, [weak] {
+        if (auto page = weak.lock(); page && page->m_shareView) {
+            page->m_shareView->resetCollectState();
         }
     });
 }

@@ -6,6 +6,7 @@
 // loads a loading overlay covers it; once loaded a tip may offer the price, the Taobao app or the
 // open-on-computer screen. Every finished load is counted on the API server.
 
+#include "BottomPanelPresenter.h"
 #include "GoodsLinkDelegate.h"
 #include "LinkShareViewDelegate.h"
 #include "MMCustomAlertView.h"
@@ -104,7 +105,7 @@ public:
     // Opens the QQ app on the group; false when it cannot.
     bool joinGroup(const std::string& qun, const std::string& key);
     const std::shared_ptr<LinkShareView>& shareView() const { return m_shareView; }
-    const std::shared_ptr<kit::ui::View>& shareBgView() const { return m_shareBgView; }
+    const std::shared_ptr<kit::ui::View>& shareBgView() const { return m_sharePanel.dimView(); }
 
     // The action panel's requests.
     void dissmissShareView() override;
@@ -166,6 +167,6 @@ private:
     MMRequestSlot m_watchRequest;
     MMRequestSlot m_attentionRequest;
     std::shared_ptr<LinkShareView> m_shareView;
-    std::shared_ptr<kit::ui::View> m_shareBgView;
+    BottomPanelPresenter m_sharePanel;
     kit::ObserverToken m_nightModeObserver;
 };

@@ -1,5 +1,6 @@
 #include "LinkShareView.h"
 
+#include "BottomPanelPresenter.h"
 #include "GoodsLinkViewController.h"
 
 #include "net/state/MMUserInfoManager.h"
@@ -103,12 +104,7 @@ void LinkShareView::initUI() {
     }
 
     double w = bounds().width();
-    auto cancel = Button::make(ButtonType::Custom, {0, PanelHeight - 53, w, 53});
-    cancel->setBackgroundColor(Color::fromRGB(239, 239, 244));
-    cancel->setBackgroundImage(bundlePicture("personal_bg.png"), ControlState::Highlighted);
-    cancel->setTitle("取消");
-    cancel->setTitleColor(Color::black());
-    cancel->titleLabel()->setFont(Font::system(23));
+    auto cancel = BottomPanelPresenter::cancelBar(w, PanelHeight);
     cancel->addTarget(ControlEvent::TouchUpInside, [this](Control&) { cancelAction(); });
     m_shareView->addSubview(cancel);
 

@@ -4,7 +4,6 @@
 #include "store/GoodsModel.h"
 #include "store/MMJsonPaserManager.h"
 #include "store/TagModel.h"
-#include "widgets/BundlePicture.h"
 #include "widgets/DreloFooterView.h"
 #include "widgets/MMIndicatorView.h"
 #include "widgets/UILabel_Utils.h"
@@ -144,12 +143,7 @@ FeaturelistView::viewForSupplementary(CollectionView& view, const std::string& k
         subview->removeFromSuperview();
     }
     double screenWidth = Screen::current().applicationFrame().width();
-    ImagePtr picture = bundlePicture(screenWidth == 375 ? "recommend_bg_image_6.png" : "recommend_bg_image.png");
-    Size pictureSize = picture ? picture->size() : Size{};
-    auto pullPicture = std::make_shared<ImageView>(
-        Rect{(screenWidth - pictureSize.width) / 2, -pictureSize.height, pictureSize.width, pictureSize.height});
-    pullPicture->setImage(picture);
-    m_tagDescView->addSubview(pullPicture);
+    m_tagDescView->addSubview(pullPicture());
 
     m_descLabel = UILabel_Utils::defLabelWithFrame({12, 0, view.bounds().width() - 24, HeaderHeight}, Font::system(11));
     m_descLabel->setTextAlignment(TextAlignment::Left);

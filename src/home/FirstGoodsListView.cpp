@@ -127,17 +127,6 @@ Size FirstGoodsListView::sizeForItem(CollectionView& view, const IndexPath& inde
     return {width, FirstListCells::heightForRow(name, goods, m_curCellModel)};
 }
 
-bool FirstGoodsListView::closeOpenOverlay() {
-    for (const auto& cell : m_collectionView->visibleCells()) {
-        auto goodsCell = std::dynamic_pointer_cast<GoodsCell>(cell);
-        if (goodsCell && goodsCell->isCollectViewOpen()) {
-            goodsCell->removeCollectView();
-            return true;
-        }
-    }
-    return false;
-}
-
 void FirstGoodsListView::didSelectItem(CollectionView& view, const IndexPath& indexPath) {
     Utils::shareUtils()->hideTipeAnimated(true);
     if (!cellCheckSiftViewHide() || closeOpenOverlay()) {
@@ -291,14 +280,7 @@ void FirstGoodsListView::toRefreshShowStyleAnimation(bool) {
         return;
     }
     m_curCellModel = style;
-    m_collectionView->setContentOffset(m_collectionView->contentOffset());
-    m_collectionView->setCollectionViewLayout(ListStyleSet::layoutWithCellStyle(style), false);
-    m_collectionView->reloadData();
-    for (const auto& cell : m_collectionView->visibleCells()) {
-        if (auto goodsCell = std::dynamic_pointer_cast<GoodsCell>(cell)) {
-            goodsCell->resetWithMode(style, false);
-        }
-    }
+    restyle(style);
 }
 
 void FirstGoodsListView::reGetDataWithCollectChange(const kit::Notification& notification) {

@@ -128,7 +128,6 @@ private:
     void reGetDataWithCollectChange(const kit::Notification& notification);
     void removeDislikeGoods(const kit::Notification& notification);
     void changeNightMode(const kit::Notification& notification);
-    bool closeOpenOverlay();
 
     std::array<kit::ObserverToken, 4> m_observers;
 };

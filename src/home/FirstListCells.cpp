@@ -21,7 +21,9 @@ namespace {
 
 constexpr int64_t NoticeChannel = 48;
 
-void registerClass(kit::ui::CollectionView& view, const std::string& name) {
+} // namespace
+
+void FirstListCells::registerClass(kit::ui::CollectionView& view, const std::string& name) {
     if (name == "GoodsCell04") {
         view.registerCellClass<GoodsCell04>(name);
     } else if (name == "GoodsCell05") {
@@ -42,8 +44,6 @@ void registerClass(kit::ui::CollectionView& view, const std::string& name) {
         view.registerCellClass<GoodsCell03>(name);
     }
 }
-
-} // namespace
 
 void FirstListCells::registerCells(kit::ui::CollectionView& view, const TagModel& channel) {
     registerClass(view, channel.tag_id == NoticeChannel ? "GoodsCellNotice03" : "GoodsCell06");

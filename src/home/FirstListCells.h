@@ -16,6 +16,8 @@ public:
     // The coming-sale class of the channel (GoodsCellNotice03 on channel 48, else GoodsCell06),
     // then the class of its cell template, each under its class name.
     static void registerCells(kit::ui::CollectionView& view, const TagModel& channel);
+    // One goods cell class under its name (an unknown name registers GoodsCell03 under it).
+    static void registerClass(kit::ui::CollectionView& view, const std::string& name);
     // The class of a row: a coming sale takes the coming-sale class, a started item the template's.
     static std::string classForRow(const GoodsModel& goods, const TagModel& channel, double now);
     static double heightForRow(const std::string& className, const GoodsModel& goods, int64_t cellMode);

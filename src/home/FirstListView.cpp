@@ -1,8 +1,13 @@
 #include "FirstListView.h"
 
 #include "goods/GoodsCell.h"
+#include "goods/ListStyleSet.h"
 #include "store/TagModel.h"
+#include "widgets/BundlePicture.h"
 #include "widgets/MMTimer.h"
+
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Screen.h"
 
 FirstListView::FirstListView(const kit::ui::Rect& frame) : View(frame) {
     setBackgroundColor(kit::ui::Color::clear());
@@ -61,6 +66,39 @@ void FirstListView::refreshCountDownAction() {
     for (const auto& cell : m_collectionView->visibleCells()) {
         if (auto goodsCell = std::dynamic_pointer_cast<GoodsCell>(cell)) {
             goodsCell->setCountDown();
+        }
+    }
+}
+
+std::shared_ptr<kit::ui::ImageView> FirstListView::pullPicture() {
+    double screenWidth = kit::ui::Screen::current().applicationFrame().width();
+    kit::ui::ImagePtr picture =
+        bundlePicture(screenWidth == 375 ? "recommend_bg_image_6.png" : "recommend_bg_image.png");
+    kit::ui::Size size = picture ? picture->size() : kit::ui::Size{};
+    auto view = std::make_shared<kit::ui::ImageView>(
+        kit::ui::Rect{(screenWidth - size.width) / 2, -size.height, size.width, size.height});
+    view->setImage(picture);
+    return view;
+}
+
+bool FirstListView::closeOpenOverlay() {
+    for (const auto& cell : m_collectionView->visibleCells()) {
+        auto goodsCell = std::dynamic_pointer_cast<GoodsCell>(cell);
+        if (goodsCell && goodsCell->isCollectViewOpen()) {
+            goodsCell->removeCollectView();
+            return true;
+        }
+    }
+    return false;
+}
+
+void FirstListView::restyle(int64_t style) {
+    m_collectionView->setContentOffset(m_collectionView->contentOffset());
+    m_collectionView->setCollectionViewLayout(ListStyleSet::layoutWithCellStyle(style), false);
+    m_collectionView->reloadData();
+    for (const auto& cell : m_collectionView->visibleCells()) {
+        if (auto goodsCell = std::dynamic_pointer_cast<GoodsCell>(cell)) {
+            goodsCell->resetWithMode(style, false);
         }
     }
 }

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace kit::ui {
+class ImageView;
+}
+
 class GoodsModel;
 class TagModel;
 
@@ -52,11 +56,19 @@ public:
     // One tick: every visible goods cell updates its countdown.
     void refreshCountDownAction();
 
+    // The picture just above a list's section header, seen when the list is pulled below its top.
+    static std::shared_ptr<kit::ui::ImageView> pullPicture();
+
     const std::shared_ptr<kit::ui::CollectionView>& collectionView() const { return m_collectionView; }
     const std::vector<std::shared_ptr<GoodsModel>>& goodsArray() const { return m_goodsArray; }
     double proOffsetY() const { return m_proOffsetY; }
 
 protected:
+    // Closes the action overlay a visible goods cell has open; true when one was open.
+    bool closeOpenOverlay();
+    // Stops any scrolling and lays the list out in another style at once, the visible cells too.
+    void restyle(int64_t style);
+
     std::string m_curPvID;
     std::shared_ptr<kit::ui::CollectionView> m_collectionView;
     double m_proOffsetY = 0;

@@ -1,5 +1,6 @@
 #include "FirstView.h"
 
+#include "BrowseCacheView.h"
 #include "FeaturelistView.h"
 #include "FirstTopScrollView.h"
 #include "MMTopNavBar.h"
@@ -176,10 +177,10 @@ void FirstView::removeIndicator() {
 }
 
 std::shared_ptr<FirstListView> FirstView::makeList(const std::shared_ptr<TagModel>& tag, const Rect& frame) {
-    // The recommend, hot, reminder and footprints lists have classes of their own; until they are
-    // built here their channels page like any other, and the footprints slot stays empty.
+    // The recommend, hot and reminder lists have classes of their own; until they are built here
+    // their channels page like any other.
     if (tag->tag_id == FootprintsTagId) {
-        return FirstListView::initWithFrame(frame, tag);
+        return BrowseCacheView::initWithFrame(frame, tag);
     }
     return FeaturelistView::initWithFrame(frame, tag);
 }

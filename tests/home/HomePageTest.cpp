@@ -4,6 +4,7 @@
 // search words.
 #include "ScreenTest.h"
 
+#include "home/BrowseCacheView.h"
 #include "home/FeaturelistView.h"
 #include "home/FirstTopScrollView.h"
 #include "home/FirstView.h"
@@ -138,6 +139,7 @@ TEST_F(HomePageTest, TheServersTabsBecomeSlotsWithTheSearchBlockFirstAndFootprin
                                                     "母婴", "数码", "家居", "足迹"}));
     EXPECT_EQ(page->subViewArray()[0], page->searchView());
     EXPECT_EQ(page->listAt(int64_t(page->subViewArray().size()) - 1)->tagModel()->tag_id, FirstView::FootprintsTagId);
+    EXPECT_TRUE(std::dynamic_pointer_cast<BrowseCacheView>(page->listAt(int64_t(page->subViewArray().size()) - 1)));
     EXPECT_EQ(page->curIndex(), 1);
     EXPECT_DOUBLE_EQ(page->scrollView()->contentOffset().x, pageWidth());
     EXPECT_TRUE(NewTagView::wasReminded(39)) << "the remind tag was announced";

@@ -1,0 +1,105 @@
+#include "LoaclDetailShareView.h"
+
+#include "BottomPanelPresenter.h"
+
+#include "widgets/BundlePicture.h"
+
+#include "kit/ui/Button.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/Label.h"
+
+using namespace kit::ui;
+
+namespace {
+
+constexpr double ButtonSide = 60;
+
+struct Item {
+    const char* caption;
+    const char* picture;
+    int64_t code;
+};
+
+constexpr Item Items[] = {
+    {"电脑打开", "cor_share_new.png", LoaclDetailShareView::AcroScreenCode},
+    {"新浪微博", "share_sina.png", 201},
+    {"微信朋友圈", "share_frind.png", 200},
+    {"微信好友", "share_weixin.png", 205},
+    {"QQ好友", "share_qq.png", 203},
+};
+constexpr int64_t ItemCount = sizeof(Items) / sizeof(Items[0]);
+constexpr int64_t FirstRowItems = 2;
+
+} // namespace
+
+std::shared_ptr<LoaclDetailShareView> LoaclDetailShareView::initWithFrame(const Rect& frame) {
+    auto panel = std::make_shared<LoaclDetailShareView>(frame);
+    panel->build();
+    return panel;
+}
+
+LoaclDetailShareView::LoaclDetailShareView(const Rect& frame) : View(frame) {}
+
+int64_t LoaclDetailShareView::shareCode(int64_t tag) {
+    return tag >= 0 && tag < ItemCount ? Items[tag].code : 200;
+}
+
+void LoaclDetailShareView::build() {
+    m_shareView = std::make_shared<View>(bounds());
+    m_shareView->setBackgroundColor(Color::white());
+    addSubview(m_shareView);
+    for (int64_t tag = 0; tag < ItemCount; ++tag) {
+        addItem(tag);
+    }
+    auto cancel = BottomPanelPresenter::cancelBar(bounds().width(), bounds().height());
+    std::weak_ptr<LoaclDetailShareView> weak = weakSelf<LoaclDetailShareView>();
+    cancel->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
+        if (auto panel = weak.lock()) {
+            panel->cancelAction();
+        }
+    });
+    m_shareView->addSubview(cancel);
+}
+
+void LoaclDetailShareView::addItem(int64_t tag) {
+    // Computed in single precision, as the panel always placed its columns.
+    float g = (float(bounds().width()) - 240) / 5;
+    bool firstRow = tag < FirstRowItems;
+    int64_t column = firstRow ? tag : tag - FirstRowItems;
+    double x = double(g + float(column) * (g + float(ButtonSide)));
+    double y = firstRow ? 20 : 120;
+    auto button = Button::make(ButtonType::Custom, {x, y, ButtonSide, ButtonSide});
+    button->setImage(bundlePicture(Items[tag].picture));
+    button->setTag(tag);
+    std::weak_ptr<LoaclDetailShareView> weak = weakSelf<LoaclDetailShareView>();
+    button->addTarget(ControlEvent::TouchUpInside, [weak, tag](Control&) {
+        if (auto panel = weak.lock()) {
+            panel->shareTo(tag);
+        }
+    });
+    m_shareView->addSubview(button);
+
+    auto caption = std::make_shared<Label>(Rect{x, y + ButtonSide + 10, ButtonSide, 12});
+    caption->setText(Items[tag].caption);
+    caption->setFont(Font::system(11));
+    caption->setTextAlignment(TextAlignment::Center);
+    caption->setTextColor(Color::fromRGB(136, 136, 136));
+    caption->setBackgroundColor(Color::clear());
+    m_shareView->addSubview(caption);
+}
+
+void LoaclDetailShareView::shareTo(int64_t tag) {
+    if (auto delegate = m_delegate.lock()) {
+        delegate->startShareWithShareChannel(shareCode(tag));
+    }
+}
+
+void LoaclDetailShareView::cancelAction() {
+    if (auto delegate = m_delegate.lock()) {
+        delegate->dissmissShareView();
+    }
+}
+
+void LoaclDetailShareView::touchesBegan(const Touches&) {
+    cancelAction();
+}
