@@ -9,6 +9,9 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Screen.h"
 
+#include <algorithm>
+#include <utility>
+
 using namespace kit::ui;
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "store/GoodsModel.h"
 #include "store/MMDBManager.h"
+#include "store/PVModel.h"
 #include "store/StorePaths.h"
 #include "store/UserBrowseCache.h"
 #include "watch/reminders/MMLocalNotificationManager.h"
@@ -92,6 +93,11 @@ TEST_F(SettingsPageTest, ShowsTwoGroupsOfRowsWithoutIconsAndTheStoredSwitches) {
     EXPECT_TRUE(row(0, 1)->rowSwitch()->isOn());
     EXPECT_DOUBLE_EQ(page->tableView()->rectForFooter(0).height(), 20);
     EXPECT_EQ(page->view()->backgroundColor(), kit::ui::Color::fromRGB(239, 239, 244));
+    // Its page view counts under the settings page's id.
+    auto pages = MMDBManager::sharedManager()->getComPVArray();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0]->pvID, SetUpViewController::PageID);
+    EXPECT_EQ(pages[0]->pvCnt, 1);
 }
 
 TEST_F(SettingsPageTest, SettingsAndAboutPagesMatchTheirReferencePictures) {
