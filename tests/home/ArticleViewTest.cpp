@@ -10,6 +10,7 @@
 #include "home/ArticleHiddenView.h"
 #include "home/ArticleHotView.h"
 #include "home/ArticleTopHeadView.h"
+#include "home/ArticleViewCell.h"
 #include "home/HomeDateView.h"
 #include "store/ArticleModel.h"
 #include "widgets/MMIndicatorView.h"
@@ -121,6 +122,12 @@ TEST_F(ArticleViewTest, TheChainAsksForArticlesThenBestSellersAndStoresTheReplys
     EXPECT_EQ(view->searchHeadView()->frame().y(), view->hotView()->frame().maxY() + 10);
     EXPECT_EQ(view->goodsHeadView()->frame().y(), view->searchView()->frame().maxY() + 10);
     EXPECT_DOUBLE_EQ(view->heightForHeader(), view->goodsHeadView()->frame().maxY());
+
+    // A welfare row shows the first picture of its article once the picture has come.
+    view->tableView()->layoutIfNeeded();
+    auto row = std::dynamic_pointer_cast<ArticleViewCell>(view->tableView()->cellForRow({0, 0}));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(waitUntil([&] { return row->imgView()->image() != nullptr; }));
 }
 
 TEST_F(ArticleViewTest, TheHeightEqualsTheListsRuleForEveryCombinationOfBlocks) {
