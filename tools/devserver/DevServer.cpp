@@ -1,6 +1,7 @@
 #include "DevServer.h"
 
 #include "AccountRoutes.h"
+#include "AddressRoutes.h"
 #include "GoodsRoutes.h"
 #include "HeaderRoutes.h"
 #include "HomeRoutes.h"
@@ -410,6 +411,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addHomeRoutes(*this, m_state->options);
     addUploadRoutes(*this, m_state->options);
     addHeaderRoutes(*this, m_state->options);
+    addAddressRoutes(*this, m_state->options);
 }
 
 DevServer::~DevServer() {

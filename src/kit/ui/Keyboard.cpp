@@ -65,6 +65,30 @@ void Keyboard::postHide(const View* inputView, const View* accessoryView) {
     post(KeyboardNotification::DidHide, begin, end);
 }
 
+void Keyboard::presentInputViews(View& window, const std::shared_ptr<View>& inputView,
+                                 const std::shared_ptr<View>& accessoryView) {
+    Rect area = endFrame(inputView.get(), accessoryView.get());
+    double top = area.origin.y;
+    if (accessoryView) {
+        double height = accessoryView->frame().height();
+        accessoryView->setFrame({area.origin.x, top, area.width(), height});
+        window.addSubview(accessoryView);
+        top += height;
+    }
+    if (inputView) {
+        inputView->setFrame({area.origin.x, top, area.width(), inputView->frame().height()});
+        window.addSubview(inputView);
+    }
+}
+
+void Keyboard::dismissInputViews(const std::shared_ptr<View>& inputView, const std::shared_ptr<View>& accessoryView) {
+    for (const auto& view : {inputView, accessoryView}) {
+        if (view) {
+            view->removeFromSuperview();
+        }
+    }
+}
+
 bool Keyboard::isVisible() {
     return state().visible;
 }

@@ -31,6 +31,12 @@ public:
     static void postShow(const View* inputView, const View* accessoryView);
     static void postHide(const View* inputView, const View* accessoryView);
     static bool isVisible();
+    // A responder's own input views in place of the keyboard: the accessory bar on top of the
+    // input view, both at the keyboard's place at the foot of `window` and in front of everything
+    // else while the responder has focus. Either may be null.
+    static void presentInputViews(View& window, const std::shared_ptr<View>& inputView,
+                                  const std::shared_ptr<View>& accessoryView);
+    static void dismissInputViews(const std::shared_ptr<View>& inputView, const std::shared_ptr<View>& accessoryView);
 
     // The current input mode's primary language: "zh-Hans" normally, "emoji" on the emoji keyboard.
     static std::string primaryLanguage();

@@ -283,6 +283,7 @@ bool TextField::becomeFirstResponder() {
     if (!takeKeyboardFocus(keep, window(), m_inputView.get(), m_inputAccessoryView.get())) {
         return false;
     }
+    Keyboard::presentInputViews(*window(), m_inputView, m_inputAccessoryView);
     m_editing = true;
     resetEditing();
     updateOverlays();
@@ -304,6 +305,7 @@ bool TextField::resignFirstResponder() {
     }
     m_editing = false;
     unmarkText();
+    Keyboard::dismissInputViews(m_inputView, m_inputAccessoryView);
     releaseKeyboardFocus(*this, window(), m_inputView.get(), m_inputAccessoryView.get());
     updateOverlays();
     if (auto d = delegate()) {

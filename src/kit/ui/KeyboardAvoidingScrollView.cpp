@@ -1,0 +1,47 @@
+#include "kit/ui/KeyboardAvoidingScrollView.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/ui/Keyboard.h"
+#include "kit/ui/Window.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace kit::ui {
+
+KeyboardAvoidingScrollView::KeyboardAvoidingScrollView(const Rect& frame) : ScrollView(frame) {
+    NotificationCenter& center = AppContext::current().notifications();
+    // The observers end with the view (the tokens), so the captured `this` never outlives it.
+    m_showObserver = center.addObserver(KeyboardNotification::WillShow,
+                                        [this](const Notification& notification) { keyboardWillShow(notification); });
+    m_hideObserver =
+        center.addObserver(KeyboardNotification::WillHide, [this](const Notification&) { keyboardWillHide(); });
+}
+
+void KeyboardAvoidingScrollView::keyboardWillShow(const Notification& notification) {
+    Window* host = window();
+    if (!host) {
+        return;
+    }
+    const Value& end = notification.userInfo()["endFrame"];
+    double keyboardTop = end.is_object() ? end.value("y", 0.0) : host->bounds().height();
+    Rect mine = convertRectTo(bounds(), nullptr);
+    double covered = std::max(0.0, mine.maxY() - keyboardTop);
+    EdgeInsets inset = contentInset();
+    inset.bottom += covered - m_addedBottom;
+    m_addedBottom = covered;
+    setContentInset(inset);
+    auto editing = std::dynamic_pointer_cast<View>(host->firstResponder());
+    if (editing && editing->isDescendantOf(this)) {
+        scrollRectToVisible(editing->convertRectTo(editing->bounds(), this), false);
+    }
+}
+
+void KeyboardAvoidingScrollView::keyboardWillHide() {
+    EdgeInsets inset = contentInset();
+    inset.bottom -= m_addedBottom;
+    m_addedBottom = 0;
+    setContentInset(inset);
+}
+
+} // namespace kit::ui

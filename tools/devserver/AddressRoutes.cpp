@@ -1,0 +1,156 @@
+#include "AddressRoutes.h"
+
+#include "DevServer.h"
+#include "FixtureFiles.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace devserver {
+
+namespace {
+
+constexpr int RefusedErrno = 2;
+constexpr int NotLoggedInErrno = 2001;
+constexpr const char* TextKeys[] = {"name", "phone_number", "qq_number", "postmail", "area", "street"};
+
+Reply jsonReply(int errnoValue, const std::string& errmsg, const nlohmann::json& data = nullptr) {
+    Reply reply;
+    reply.body = envelope(errnoValue, errmsg, data.dump());
+    return reply;
+}
+
+// Every user's addresses, the default first; every handler holds the mutex.
+struct AddressBook {
+    explicit AddressBook(const Options& options);
+
+    using Handler = Reply (AddressBook::*)(nlohmann::json& list, const ReceivedRequest& received);
+    Reply answer(Handler handler, const ReceivedRequest& received);
+    Reply list(nlohmann::json& list, const ReceivedRequest& received);
+    Reply add(nlohmann::json& list, const ReceivedRequest& received);
+    Reply update(nlohmann::json& list, const ReceivedRequest& received);
+    Reply remove(nlohmann::json& list, const ReceivedRequest& received);
+    Reply select(nlohmann::json& list, const ReceivedRequest& received);
+    // The address of the request's "address_id", or the list's end.
+    static nlohmann::json::iterator find(nlohmann::json& list, const ReceivedRequest& received);
+    static std::optional<std::string> missingText(const ReceivedRequest& received);
+
+    std::mutex mutex;
+    std::map<std::string, nlohmann::json> books;
+    int64_t nextId = 501;
+};
+
+AddressBook::AddressBook(const Options& options) {
+    if (options.fixtures.empty()) {
+        return;
+    }
+    nlohmann::json fixture = readJsonFile(options.fixtures / "addresses.json", nlohmann::json::object());
+    if (!fixture.is_object()) {
+        return;
+    }
+    for (auto& [sign, addresses] : fixture.items()) {
+        if (!addresses.is_array()) {
+            continue;
+        }
+        for (auto& address : addresses) {
+            address["address_id"] = std::to_string(nextId++);
+        }
+        books[sign] = addresses;
+    }
+}
+
+Reply AddressBook::answer(Handler handler, const ReceivedRequest& received) {
+    std::string sign = received.header("usersign").value_or("");
+    if (sign.empty()) {
+        return jsonReply(NotLoggedInErrno, "请先登录");
+    }
+    std::lock_guard lock(mutex);
+    nlohmann::json& addresses = books.try_emplace(sign, nlohmann::json::array()).first->second;
+    return (this->*handler)(addresses, received);
+}
+
+Reply AddressBook::list(nlohmann::json& addresses, const ReceivedRequest&) {
+    return jsonReply(0, "", addresses);
+}
+
+std::optional<std::string> AddressBook::missingText(const ReceivedRequest& received) {
+    for (const char* key : TextKeys) {
+        if (received.pair(key).value_or("").empty()) {
+            return std::string("缺少") + key;
+        }
+    }
+    return std::nullopt;
+}
+
+Reply AddressBook::add(nlohmann::json& addresses, const ReceivedRequest& received) {
+    if (auto missing = missingText(received)) {
+        return jsonReply(RefusedErrno, *missing);
+    }
+    nlohmann::json address{{"address_id", std::to_string(nextId++)}};
+    for (const char* key : TextKeys) {
+        address[key] = *received.pair(key);
+    }
+    addresses.push_back(address);
+    return jsonReply(0, "", {{"address_id", address["address_id"]}});
+}
+
+nlohmann::json::iterator AddressBook::find(nlohmann::json& addresses, const ReceivedRequest& received) {
+    std::string id = received.pair("address_id").value_or("");
+    return std::find_if(addresses.begin(), addresses.end(), [&](const nlohmann::json& address) {
+        return !id.empty() && address.value("address_id", "") == id;
+    });
+}
+
+Reply AddressBook::update(nlohmann::json& addresses, const ReceivedRequest& received) {
+    auto address = find(addresses, received);
+    if (address == addresses.end()) {
+        return jsonReply(RefusedErrno, "地址不存在");
+    }
+    if (auto missing = missingText(received)) {
+        return jsonReply(RefusedErrno, *missing);
+    }
+    for (const char* key : TextKeys) {
+        (*address)[key] = *received.pair(key);
+    }
+    return jsonReply(0, "");
+}
+
+Reply AddressBook::remove(nlohmann::json& addresses, const ReceivedRequest& received) {
+    auto address = find(addresses, received);
+    if (address == addresses.end()) {
+        return jsonReply(RefusedErrno, "地址不存在");
+    }
+    addresses.erase(address);
+    return jsonReply(0, "");
+}
+
+// The chosen address moves to the top: the list's first entry is the default.
+Reply AddressBook::select(nlohmann::json& addresses, const ReceivedRequest& received) {
+    auto address = find(addresses, received);
+    if (address == addresses.end()) {
+        return jsonReply(RefusedErrno, "地址不存在");
+    }
+    std::rotate(addresses.begin(), address, address + 1);
+    return jsonReply(0, "");
+}
+
+} // namespace
+
+void addAddressRoutes(DevServer& server, const Options& options) {
+    auto book = std::make_shared<AddressBook>(options);
+    auto route = [&](const char* action, AddressBook::Handler handler) {
+        server.addRoute(action,
+                        [book, handler](const ReceivedRequest& received) { return book->answer(handler, received); });
+    };
+    route("ScoreTask/getAddress", &AddressBook::list);
+    route("ScoreTask/addAddress", &AddressBook::add);
+    route("ScoreTask/updateAddress", &AddressBook::update);
+    route("ScoreTask/removeAddress", &AddressBook::remove);
+    route("ScoreTask/selectAddress", &AddressBook::select);
+}
+
+} // namespace devserver
