@@ -1,6 +1,7 @@
 #include "EditInfoViewController.h"
 
 #include "AccountForm.h"
+#include "AddressManageViewController.h"
 #include "AppConfig.h"
 #include "AppDelegate.h"
 #include "BundlePicture.h"
@@ -631,7 +632,12 @@ void EditInfoViewController::hideUploadWaitView() {
     popViewController();
 }
 
-void EditInfoViewController::handleAddressTapClick() {}
+// The management list without a delegate: going back simply closes it.
+void EditInfoViewController::handleAddressTapClick() {
+    if (auto nav = appNav()) {
+        nav->pushViewController(std::make_shared<AddressManageViewController>(), true);
+    }
+}
 
 void EditInfoViewController::logoutAction() {
     auto sheet = std::make_shared<kit::ui::ActionSheet>("", weakSelf<EditInfoViewController>(), "取消", "退出登录");

@@ -6,6 +6,7 @@
 
 #include "AddressCalls.h"
 #include "AddressListViewController.h"
+#include "EditInfoViewController.h"
 #include "EntityExcViewController.h"
 #include "state/MMNetworkNotifcator.h"
 
@@ -38,16 +39,20 @@ protected:
         return push(exchange);
     }
     std::shared_ptr<AddressListViewController> openChooser() {
-        // The card takes the tap wherever it lands.
-        auto line = host().findText("收货人：林小满");
-        EXPECT_TRUE(line);
-        if (line) {
-            kit::ui::Rect shown = line->convertRectTo(line->bounds(), nullptr);
-            host().tapAt({shown.midX(), shown.midY()});
-        }
+        EXPECT_TRUE(tapWhere("收货人：林小满"));
         auto chooser = waitForScreen<AddressListViewController>();
         EXPECT_TRUE(chooser && waitUntil([&] { return !chooser->isLoading(); }));
         return chooser;
+    }
+    // A finger on a text that a clear control over its row takes (the consignee card, a menu row).
+    bool tapWhere(const std::string& text) {
+        auto shown = host().findText(text);
+        if (!shown) {
+            return false;
+        }
+        kit::ui::Rect place = shown->convertRectTo(shown->bounds(), nullptr);
+        host().tapAt({place.midX(), place.midY()});
+        return true;
     }
     // The back button of the screen on top.
     void back() {
@@ -202,6 +207,16 @@ TEST_F(AddressListsTest, AFailedListKeepsTheRowsAndSaysSo) {
     EXPECT_TRUE(waitForText(address_tests::NetworkTip));
     EXPECT_TRUE(streetLines(*chooser).empty());
     EXPECT_FALSE(chooser->isLoading());
+}
+
+TEST_F(AddressListsTest, TheProfileScreenOpensTheManagementWhichSimplyClosesOnBack) {
+    auto profile = push(std::make_shared<EditInfoViewController>());
+    ASSERT_TRUE(tapWhere("管理我的收货地址"));
+    auto manage = waitForScreen<AddressManageViewController>();
+    ASSERT_TRUE(manage && waitUntil([&] { return !manage->isLoading(); }));
+    EXPECT_EQ(streetLines(*manage), (std::vector<std::string>{FirstStreet, SecondStreet}));
+    back();
+    EXPECT_EQ(appNav()->topViewController(), profile);
 }
 
 } // namespace
