@@ -169,6 +169,10 @@ void SuggestViewController::postFinished(const std::optional<std::string>& error
     alert->show();
 }
 
+void SuggestViewController::fetchFinished(const std::optional<std::string>&) {
+    view()->setUserInteractionEnabled(true);
+}
+
 void SuggestViewController::alertViewClickedButtonAtIndex(kit::ui::AlertView&, int buttonIndex) {
     view()->setUserInteractionEnabled(true);
     if (buttonIndex == 0 && m_delivered) {

@@ -49,6 +49,8 @@ public:
                           const std::string& replacement) override;
     void textViewDidChange(kit::ui::TextView& textView) override;
     void postFinished(const std::optional<std::string>& error) override;
+    // The page never fetches; a fetch's end only gives the form back.
+    void fetchFinished(const std::optional<std::string>& error) override;
     void alertViewClickedButtonAtIndex(kit::ui::AlertView& alert, int buttonIndex) override;
     bool gestureRecognizerShouldReceiveTouch(kit::ui::GestureRecognizer& recognizer,
                                              const kit::ui::Touch& touch) override;

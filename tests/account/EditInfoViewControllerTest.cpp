@@ -129,6 +129,23 @@ TEST_F(EditInfoViewControllerTest, ThePhoneRowMasksTheBoundNumberAndOffersBindin
     }
 }
 
+TEST_F(EditInfoViewControllerTest, TheAvatarComesFromTheRecordsAddressAndOtherwiseStaysThePlaceholder) {
+    kit::ui::ImagePtr placeholder = bundlePicture("head_place.png");
+    auto manager = MMUserInfoManager::sharedPaser();
+    for (const kit::Value& avatar :
+         {kit::Value("http://pics.example.com/a.jpg"), kit::Value(nullptr), kit::Value{{"avatar_200_200", nullptr}}}) {
+        manager->storeUserInfo({{"uid", 10001}, {"isActived", true}, {"avatar", avatar}});
+        auto screen = open();
+        EXPECT_EQ(screen->headView()->image(), placeholder) << avatar.dump();
+        appNav()->popToRootViewController(false);
+    }
+    manager->storeUserInfo(
+        {{"uid", 10001}, {"isActived", true}, {"avatar", {{"avatar_200_200", serverBase() + "/static/goods/1.png"}}}});
+    auto screen = open();
+    ASSERT_TRUE(waitUntil([&] { return screen->headView()->image() != placeholder; }));
+    EXPECT_TRUE(screen->headView()->image());
+}
+
 TEST_F(EditInfoViewControllerTest, SavesNicknameIntroductionAndAvatarAndARelaunchFindsThem) {
     logInAs("xiaoman@example.com", "secret88");
     auto loader = kit::ImageLoader::shared();
