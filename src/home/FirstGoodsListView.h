@@ -62,7 +62,8 @@ public:
     virtual void requestGoods() = 0;
     // The automatic loading step and the footer's: the next page unless one is on its way.
     virtual void autoRequestGoods();
-    void stopRequest();
+    // Ends the footer's refreshing and cancels the request in flight.
+    virtual void stopRequest();
     bool isRequesting() const { return m_request != nullptr; }
     void addPvStat() override;
     // A goods page closed: its item (when any) replaces the row last tapped.

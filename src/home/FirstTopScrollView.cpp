@@ -257,6 +257,8 @@ void FirstTopScrollView::startEditAction() {
 
 void FirstTopScrollView::endEditAction() {
     m_moreEdit = false;
+    // Closing the editor ends its edit mode too: the next opening starts outside it.
+    setEditMode(false, true);
     if (m_ediTitleView) {
         m_ediTitleView->setHidden(true);
     }

@@ -4,6 +4,8 @@
 #include "FeaturelistView.h"
 #include "FirstTopScrollView.h"
 #include "MMTopNavBar.h"
+#include "RecommendListView.h"
+#include "TagEditView.h"
 
 #include "account/MineViewController.h"
 #include "app/AppDelegate.h"
@@ -29,6 +31,7 @@
 #include "kit/services/AnalyticsClient.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 
 #include <algorithm>
@@ -177,10 +180,13 @@ void FirstView::removeIndicator() {
 }
 
 std::shared_ptr<FirstListView> FirstView::makeList(const std::shared_ptr<TagModel>& tag, const Rect& frame) {
-    // The recommend, hot and reminder lists have classes of their own; until they are built here
-    // their channels page like any other.
+    // The hot and reminder lists have classes of their own; until they are built here their
+    // channels page like any other.
     if (tag->tag_id == FootprintsTagId) {
         return BrowseCacheView::initWithFrame(frame, tag);
+    }
+    if (tag->tag_id == RecommendTagId) {
+        return RecommendListView::initWithFrame(frame, tag);
     }
     return FeaturelistView::initWithFrame(frame, tag);
 }
@@ -481,9 +487,20 @@ bool FirstView::navRfreshListStyleAction() {
         return true;
     }
     for (int64_t index = 1; index < int64_t(m_subViewArray.size()); ++index) {
-        if (auto list = listAt(index)) {
-            list->toRefreshShowStyleAnimation(true);
+        auto list = listAt(index);
+        if (!list) {
+            continue;
         }
+        if (auto recommend = std::dynamic_pointer_cast<RecommendListView>(list)) {
+            // The recommend list goes down to its goods first, so that the new style shows on them.
+            std::weak_ptr<RecommendListView> weak = recommend;
+            kit::AppContext::current().loop().schedule(ScrollToGoodsDelay, [weak] {
+                if (auto later = weak.lock()) {
+                    later->scrollToGoods();
+                }
+            });
+        }
+        list->toRefreshShowStyleAnimation(true);
     }
     return true;
 }
@@ -507,32 +524,107 @@ bool FirstView::topScrollEdit(bool open) {
             return false;
         }
         sendSubviewToBack(m_siftBtn);
-        m_editorOpen = true;
-        if (auto delegate = m_delegate.lock()) {
-            delegate->coverBottomBar(true);
-        }
+        openEditor();
         return true;
     }
-    m_editorOpen = false;
-    if (auto delegate = m_delegate.lock()) {
-        delegate->coverBottomBar(false);
+    if (m_tagEditView) {
+        endEdiTags(m_tagEditView->chosenTags(), m_tagEditView->leftTags());
     }
+    slideEditorOut();
     return true;
 }
 
-void FirstView::topScrollIsEdit(bool) {}
+void FirstView::openEditor() {
+    if (m_tagEditView) {
+        // Still sliding out from the last opening: each opening has an editor of its own.
+        m_tagEditView->removeFromSuperview();
+    }
+    m_editorOpen = true;
+    Rect frame = Screen::current().applicationFrame();
+    auto editor = TagEditView::initWithFrame({0, -frame.height(), frame.width(), frame.height()});
+    std::weak_ptr<FirstView> weak = weakSelf<FirstView>();
+    editor->setEndEdit([weak] {
+        if (auto self = weak.lock()) {
+            self->endEdiTag();
+        }
+    });
+    editor->setSelectTagModelBlock([weak](const std::shared_ptr<TagModel>& tag, bool marked) {
+        if (auto self = weak.lock()) {
+            self->selectTagModel(tag, marked);
+        }
+    });
+    editor->setStartEdit([weak] {
+        if (auto self = weak.lock()) {
+            self->m_topScrollView->startEditAction();
+        }
+    });
+    m_contentView->insertSubviewAbove(editor, m_scrollView);
+    m_tagEditView = editor;
+    if (auto delegate = m_delegate.lock()) {
+        delegate->coverBottomBar(true);
+    }
+    editor->show();
+    View::animate(EditorSlideSeconds, [editor, frame] {
+        editor->setFrame({0, EditorTop, frame.width(), frame.height()});
+    });
+}
 
-void FirstView::endEdiTag() {
+void FirstView::slideEditorOut() {
     m_editorOpen = false;
+    if (auto editor = m_tagEditView) {
+        std::weak_ptr<FirstView> weak = weakSelf<FirstView>();
+        double height = editor->bounds().height();
+        View::animate(
+            EditorSlideSeconds,
+            [editor, height] {
+                editor->setFrame({0, -height, editor->bounds().width(), height});
+            },
+            [weak, editor](bool) {
+                editor->removeFromSuperview();
+                auto self = weak.lock();
+                if (self && self->m_tagEditView == editor) {
+                    self->m_tagEditView.reset();
+                }
+            });
+    }
     if (auto delegate = m_delegate.lock()) {
         delegate->coverBottomBar(false);
     }
+}
+
+void FirstView::topScrollIsEdit(bool isEdit) {
+    if (m_tagEditView) {
+        m_tagEditView->tagIsEdit(isEdit);
+    }
+}
+
+void FirstView::endEdiTag() {
+    slideEditorOut();
     if (m_topScrollView) {
         m_topScrollView->endEditAction();
     }
     if (m_siftBtn) {
         bringSubviewToFront(m_siftBtn);
     }
+}
+
+void FirstView::selectTagModel(const std::shared_ptr<TagModel>& tag, bool) {
+    if (!m_tagEditView || !tag) {
+        return;
+    }
+    endEdiTags(m_tagEditView->chosenTags(), m_tagEditView->leftTags());
+    const auto& tabs = m_topScrollView->tagsArray();
+    auto found = std::find_if(tabs.begin(), tabs.end(), [&](const auto& tab) { return tab->tag_id == tag->tag_id; });
+    if (found != tabs.end()) {
+        auto index = int64_t(found - tabs.begin());
+        m_curIndex = index;
+        Utils::shareUtils()->hideTipeAnimated(true);
+        m_scrollView->setContentOffset({double(index) * m_scrollView->bounds().width(), 0});
+        reloadListTimer();
+        m_topScrollView->resetWithNewSelID(index, false);
+        didSelectNameButtonIndex(index);
+    }
+    endEdiTag();
 }
 
 void FirstView::navLeftButtonAction() {

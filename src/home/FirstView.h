@@ -35,6 +35,7 @@ class MMHTTPRequest;
 class MMIndicatorView;
 class MMTopNavBar;
 class SiftView;
+class TagEditView;
 class TagModel;
 
 class FirstView : public kit::ui::View,
@@ -56,7 +57,12 @@ public:
     static constexpr double RebuildSeconds = 600;
     static constexpr int64_t SearchTagId = -99;
     static constexpr int64_t FootprintsTagId = -10;
+    static constexpr int64_t RecommendTagId = 66;
+    static constexpr double ScrollToGoodsDelay = 0.01;
     static constexpr double FadeSeconds = 0.2;
+    static constexpr double EditorSlideSeconds = 0.3;
+    // The editor's top once it has slid in under the strip.
+    static constexpr double EditorTop = 19;
 
     static std::shared_ptr<FirstView> initWithFrame(const kit::ui::Rect& frame);
     explicit FirstView(const kit::ui::Rect& frame);
@@ -71,8 +77,13 @@ public:
     void toRefreshFlvStyle();
     // YES: the current list scrolls to its top.
     void firstGetData(bool toTop);
-    // Closes the channel editor.
+    // Closes the channel editor without applying it.
     void endEdiTag();
+    // A tile was chosen in the editor: the editor is applied, the chosen channel's tab shows, and
+    // the editor closes.
+    void selectTagModel(const std::shared_ptr<TagModel>& tag, bool marked);
+    // The open channel editor (also while it slides out); null when closed.
+    const std::shared_ptr<TagEditView>& tagEditView() const { return m_tagEditView; }
 
     // Slots.
     // Rebuilds the slots from a tab list (the search tab first); nothing for an empty list.
@@ -161,6 +172,9 @@ private:
     void fadeSiftView(bool show);
     void flyIn(const std::shared_ptr<kit::ui::View>& picture);
     void startRequest(std::shared_ptr<MMHTTPRequest> request, int64_t tag);
+    void openEditor();
+    // Slides the editor up out of sight and drops it; the bottom bar shows again.
+    void slideEditorOut();
 
     std::shared_ptr<MMTopNavBar> m_titleView;
     std::shared_ptr<FirstTopScrollView> m_topScrollView;
@@ -177,6 +191,7 @@ private:
     std::vector<std::shared_ptr<kit::ui::View>> m_animaitionImgArray;
     std::weak_ptr<FirstViewDelegate> m_delegate;
     bool m_editorOpen = false;
+    std::shared_ptr<TagEditView> m_tagEditView;
     std::array<kit::ObserverToken, 6> m_observers;
     kit::Timer m_noticeTimer;
     std::map<int64_t, std::shared_ptr<MMHTTPRequest>> m_requests;

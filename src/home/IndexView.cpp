@@ -1,5 +1,7 @@
 #include "IndexView.h"
 
+#include "RecommendListView.h"
+
 #include "widgets/BundlePicture.h"
 
 #include "kit/base/AppContext.h"
@@ -34,6 +36,5 @@ void IndexView::build() {
 
 void IndexView::setIndex(int64_t index) {
     m_index = index;
-    int64_t count = kit::AppContext::current().settings().integerForKey("recommend_count");
-    m_label->setText(std::to_string((count < 1 ? 300 : count) - index));
+    m_label->setText(std::to_string(RecommendListView::recommendCount() - index));
 }

@@ -9,6 +9,7 @@
 #include "home/FirstTopScrollView.h"
 #include "home/FirstView.h"
 #include "home/MMTopNavBar.h"
+#include "home/RecommendListView.h"
 
 #include "app/AppDelegate.h"
 #include "app/MainView.h"
@@ -148,8 +149,8 @@ TEST_F(HomePageTest, TheServersTabsBecomeSlotsWithTheSearchBlockFirstAndFootprin
     auto stored = ChannelManager::sharedManager()->getMarkedTagsArray();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->front()->tag_id, FirstView::SearchTagId);
-    ASSERT_TRUE(waitForRequests(GoodsRoute));
-    EXPECT_EQ(received(GoodsRoute).front().pair("tag_id"), "66") << "the first slot's list loads";
+    EXPECT_TRUE(std::dynamic_pointer_cast<RecommendListView>(page->listAt(1)));
+    EXPECT_TRUE(waitForRequests("Goods/getTjGoodsList")) << "the first slot's recommend list loads";
 
     reminded.clear();
     getData();
@@ -232,7 +233,7 @@ TEST_F(HomePageTest, TheSortPopUpOpensTheTagFeedInTheChosenOrder) {
 
 TEST_F(HomePageTest, AStyleStepRestylesEveryListAndKeepsItsGoods) {
     getData();
-    auto first = std::dynamic_pointer_cast<FeaturelistView>(page->listAt(1));
+    auto first = std::dynamic_pointer_cast<FirstGoodsListView>(page->listAt(1));
     ASSERT_TRUE(first);
     ASSERT_TRUE(waitUntil([&] { return !first->goodsArray().empty() && !first->isRequesting(); }, ServerWait));
     size_t held = first->goodsArray().size();
@@ -240,7 +241,7 @@ TEST_F(HomePageTest, AStyleStepRestylesEveryListAndKeepsItsGoods) {
     kit::AppContext::current().notifications().post(MMTopNavBar::SetUserConfigNotification);
     EXPECT_EQ(ListStyleSet::currentStyle(), ListStyleSet::Big);
     for (int64_t slot = 1; slot < int64_t(page->subViewArray().size()); ++slot) {
-        if (auto list = std::dynamic_pointer_cast<FeaturelistView>(page->listAt(slot))) {
+        if (auto list = std::dynamic_pointer_cast<FirstGoodsListView>(page->listAt(slot))) {
             EXPECT_EQ(list->curCellModel(), ListStyleSet::Big) << "slot " << slot;
         }
     }

@@ -5,6 +5,7 @@
 #include "GoodsRoutes.h"
 #include "HeaderRoutes.h"
 #include "HomeRoutes.h"
+#include "RecommendRoutes.h"
 #include "ShellRoutes.h"
 #include "StatRoutes.h"
 #include "UploadRoutes.h"
@@ -412,6 +413,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addUploadRoutes(*this, m_state->options);
     addHeaderRoutes(*this, m_state->options);
     addAddressRoutes(*this, m_state->options);
+    addRecommendRoutes(*this, m_state->options);
 }
 
 DevServer::~DevServer() {

@@ -114,9 +114,13 @@ void CollectionViewWaterfallLayout::prepare(CollectionView& view) {
         m_columns.push_back(std::move(placed));
         double tallest = *std::max_element(bottoms.begin(), bottoms.end());
         y = (items > 0 ? tallest - interitemSpacing : tallest) + sectionInset.bottom;
-        if (footerHeight > 0) {
-            m_attributes.push_back({CollectionElementKind::SectionFooter, {s, 0}, {0, y, width, footerHeight}});
-            y += footerHeight;
+        double footer = d ? d->heightForFooter(view, s) : -1;
+        if (footer < 0) {
+            footer = footerHeight;
+        }
+        if (footer > 0) {
+            m_attributes.push_back({CollectionElementKind::SectionFooter, {s, 0}, {0, y, width, footer}});
+            y += footer;
         }
     }
     m_contentSize = {width, y};

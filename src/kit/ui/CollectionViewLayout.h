@@ -50,6 +50,8 @@ public:
     virtual Size referenceSizeForFooter(CollectionView& /*view*/, int /*section*/) { return {-1, -1}; }
     // Waterfall: the header's height of a section (negative: the layout's own).
     virtual double heightForHeader(CollectionView& /*view*/, int /*section*/) { return -1; }
+    // Waterfall: the footer's height of a section (negative: the layout's own).
+    virtual double heightForFooter(CollectionView& /*view*/, int /*section*/) { return -1; }
 };
 
 class CollectionViewFlowLayout : public CollectionViewLayout {

@@ -1,0 +1,284 @@
+// The recommend list of the home page against the local API server's recommend feed: the day's
+// count ends the list (300 when unset; a page past it is cut back), the end line under the goods,
+// the floating button's two faces, the header's height, and automatic loading after a cancel.
+#include "HomeListHost.h"
+#include "ScreenTest.h"
+
+#include "home/RecommendListView.h"
+
+#include "goods/ListStyleSet.h"
+#include "store/GoodsModel.h"
+#include "widgets/BundlePicture.h"
+#include "widgets/DreloFooterView.h"
+#include "widgets/MMIndicatorView.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/base/Settings.h"
+#include "kit/ui/NavigationController.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+constexpr const char* Route = "Goods/getTjGoodsList";
+constexpr double ServerWait = 20;
+
+class RecommendListViewTest : public testing_support::ScreenTest {
+protected:
+    // `before` runs in the launched app before the list is made.
+    void open(const std::function<void()>& before = {}) {
+        showScreen([before] {
+            return std::make_shared<home_testing::ListScreen>([before](const kit::ui::Rect& frame) {
+                kit::AppContext::current().settings().setInteger(ListStyleSet::SettingKey, ListStyleSet::Small);
+                if (before) {
+                    before();
+                }
+                return RecommendListView::initWithFrame(frame, home_testing::channel(66, "推荐"));
+            });
+        });
+        auto screen = std::dynamic_pointer_cast<home_testing::ListScreen>(nav()->topViewController());
+        ASSERT_TRUE(screen);
+        list = std::dynamic_pointer_cast<RecommendListView>(screen->list);
+        ASSERT_TRUE(list);
+        list->tableViewReloadDataForce(false);
+        settle();
+    }
+    void settle() {
+        ASSERT_TRUE(waitUntil([&] { return !list->isRequesting(); }, ServerWait));
+        list->collectionView()->layoutIfNeeded();
+    }
+    std::vector<std::string> pages() const {
+        std::vector<std::string> asked;
+        for (const auto& request : received(Route)) {
+            asked.push_back(request.pair("page").value_or(""));
+        }
+        return asked;
+    }
+    // A person's finger moves the list up by `points` (down for negative points), then it rests.
+    void scrollBy(double points) {
+        ASSERT_TRUE(host().drag(list->collectionView(), {0, -points}, 0.5));
+        advance(3);
+    }
+    // A flick that lands near the end of what is loaded; the list asks for the next page on the way.
+    void flickToEnd() {
+        auto view = list->collectionView();
+        view->setContentOffset({0, std::max(0.0, view->contentSize().height - view->bounds().height() - 100)});
+        settle();
+    }
+    // The next pages wait at the server (full pages) until let go; then the feed answers again.
+    void holdPages() {
+        devserver::Reply held;
+        held.body = fullPage();
+        held.hold = true;
+        setReply(Route, held);
+    }
+    void letPagesGo() {
+        server().clearReplies();
+        releaseReplies();
+    }
+    void setCount(int64_t count) { kit::AppContext::current().settings().setInteger("recommend_count", count); }
+    // Every page the server gives is full: only the count ends the list.
+    static std::string fullPage() {
+        nlohmann::json goods = nlohmann::json::array();
+        auto pool = nlohmann::json::parse(fixtureReply("Goods/getTagGoodsList_v1"))["data"];
+        for (int i = 0; i < 40; ++i) {
+            nlohmann::json item = pool[size_t(i) % pool.size()];
+            item["feed_id"] = std::to_string(900 + i);
+            goods.push_back(item);
+        }
+        return devserver::envelope(0, "", goods.dump());
+    }
+
+    std::shared_ptr<RecommendListView> list;
+};
+
+TEST_F(RecommendListViewTest, WithoutACountThreeHundredGoodsEndAtPageEightUnderTheEndLine) {
+    open();
+    auto request = received(Route).front();
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_TRUE(request.signatureValid);
+    EXPECT_EQ(request.target, "/index.php/Mobile/Goods/getTjGoodsList/page/1");
+    ASSERT_EQ(list->goodsArray().size(), 40u);
+    EXPECT_EQ(list->footerHeight(), 0) << "the end line shows only at the end";
+    EXPECT_EQ(list->countLabel()->text(), "300");
+
+    // The first further page comes as a person scrolls; the rest with flicks.
+    scrollBy(300);
+    for (int i = 0; i < 40 && list->goodsArray().size() == 40; ++i) {
+        scrollBy(400);
+    }
+    settle();
+    while (!list->isOver() && pages().size() < 12) {
+        flickToEnd();
+    }
+    EXPECT_EQ(pages(), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8"}));
+    EXPECT_EQ(list->goodsArray().size(), 300u);
+    EXPECT_EQ(list->currentPage(), 7) << "the short page steps the page back";
+    EXPECT_FALSE(list->footer()) << "an ended list has no pull-up footer";
+    EXPECT_EQ(list->footerHeight(), RecommendListView::FooterHeight) << "300 goods pass 7 whole pages";
+
+    flickToEnd();
+    EXPECT_EQ(pages().size(), 8u) << "nothing more is asked for";
+    list->collectionView()->setContentOffset(
+        {0, list->collectionView()->contentSize().height - list->collectionView()->bounds().height()});
+    list->collectionView()->layoutIfNeeded();
+    EXPECT_TRUE(isShowing("今天为你推荐的300个推荐商品全部看完了\n看看其他优惠频道吧~"));
+}
+
+TEST_F(RecommendListViewTest, ACountOfOneHundredCutsTheThirdFullPageBackToIt) {
+    setApiReply(Route, fullPage());
+    open([this] { setCount(100); });
+    for (int i = 0; i < 6 && !list->isOver(); ++i) {
+        flickToEnd();
+    }
+    EXPECT_EQ(pages(), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(list->goodsArray().size(), 100u);
+    EXPECT_TRUE(list->isOver());
+    EXPECT_FALSE(list->footer());
+    EXPECT_EQ(list->footerHeight(), RecommendListView::FooterHeight);
+    EXPECT_EQ(list->countLabel()->text(), "100");
+
+    flickToEnd();
+    EXPECT_EQ(pages().size(), 3u);
+
+    // The reload from page 1 pages again, footer and all.
+    list->resortList();
+    settle();
+    EXPECT_EQ(pages().back(), "1");
+    EXPECT_TRUE(list->footer());
+    EXPECT_FALSE(list->isOver());
+    EXPECT_EQ(list->footerHeight(), 0);
+}
+
+TEST_F(RecommendListViewTest, AnEmptyFirstPageLeavesTheHeaderAloneForGood) {
+    setApiReply(Route, devserver::envelope(0, "", "[]"));
+    int removals = 0;
+    kit::ObserverToken token;
+    open([&] {
+        token = kit::AppContext::current().notifications().addObserver("removeIndicatorView",
+                                                                       [&](const kit::Notification&) { ++removals; });
+    });
+    EXPECT_EQ(removals, 1);
+    EXPECT_TRUE(list->isOver());
+    EXPECT_FALSE(list->footer());
+    EXPECT_FALSE(list->indicatior()->superview()) << "the loading view is gone for good";
+    EXPECT_EQ(list->collectionView()->contentSize().height, list->topHeight()) << "only the header";
+
+    list->resortList();
+    settle();
+    EXPECT_FALSE(list->indicatior()->superview());
+}
+
+TEST_F(RecommendListViewTest, TheButtonShowsTheRowGoingDownAndTakesYouToTheTopGoingUp) {
+    open();
+    auto button = list->topBtn();
+    scrollBy(600);
+    ASSERT_TRUE(host().isVisible(*button));
+    ASSERT_TRUE(list->numLabel());
+    EXPECT_EQ(button->image(kit::ui::ControlState::Normal), bundlePicture(RecommendListView::PositionPicture));
+    int64_t reached = list->curIndexPath()->item() + 1;
+    EXPECT_GT(reached, 1);
+    EXPECT_EQ(list->numLabel()->text(), std::to_string(reached));
+    EXPECT_EQ(list->countLabel()->text(), "300");
+
+    // One 10-point step back arms the change, the next makes it.
+    scrollBy(-200);
+    EXPECT_EQ(button->image(kit::ui::ControlState::Normal), bundlePicture(RecommendListView::TopPicture));
+    EXPECT_FALSE(list->numLabel());
+    EXPECT_FALSE(list->countLabel());
+
+    // Down again: the position face with fresh texts.
+    scrollBy(300);
+    EXPECT_EQ(button->image(kit::ui::ControlState::Normal), bundlePicture(RecommendListView::PositionPicture));
+    ASSERT_TRUE(list->countLabel());
+    EXPECT_EQ(list->countLabel()->text(), "300");
+
+    scrollBy(-200);
+    ASSERT_TRUE(host().tap(button));
+    advance(1);
+    EXPECT_EQ(list->collectionView()->contentOffset().y, 0);
+}
+
+TEST_F(RecommendListViewTest, GoingBackUpDuringAnAutomaticLoadKeepsThePositionFace) {
+    open();
+    scrollBy(600);
+    holdPages();
+    auto view = list->collectionView();
+    view->setContentOffset({0, view->contentSize().height - view->bounds().height() - 100});
+    ASSERT_TRUE(list->isAutoGet());
+    scrollBy(-200);
+    EXPECT_EQ(list->topBtn()->image(kit::ui::ControlState::Normal), bundlePicture(RecommendListView::PositionPicture));
+    EXPECT_TRUE(list->numLabel());
+    letPagesGo();
+    settle();
+    EXPECT_EQ(list->goodsArray().size(), 80u);
+}
+
+TEST_F(RecommendListViewTest, ACancelledLoadLeavesAutomaticLoadingWorking) {
+    open();
+    holdPages();
+    list->collectionView()->setContentOffset(
+        {0, list->collectionView()->contentSize().height - list->collectionView()->bounds().height() - 100});
+    ASSERT_TRUE(list->isAutoGet());
+    ASSERT_TRUE(list->isRequesting());
+    list->scrollToTop();
+    EXPECT_FALSE(list->isAutoGet());
+    EXPECT_FALSE(list->isRequesting());
+    EXPECT_EQ(list->currentPage(), 1) << "the cancelled page is asked for again";
+    letPagesGo();
+    advance(1);
+
+    flickToEnd();
+    EXPECT_EQ(pages().back(), "2");
+    EXPECT_EQ(list->goodsArray().size(), 80u);
+}
+
+TEST_F(RecommendListViewTest, TheHeadersHeightFollowsItsBlocksAndTheUsersSwitches) {
+    open();
+    struct Case {
+        RecommendListView::HeaderParts parts;
+        const char* hidden;
+        double height;
+    };
+    // 320 × 548 application frame: the hot blocks' row is (320 - 40) / 3 high.
+    double row = 280.0 / 3;
+    const Case cases[] = {
+        {{}, nullptr, 58},
+        {{.groups = 2}, nullptr, 58 + 208},
+        {{.welfare = 2}, nullptr, 58 + 2 * 110 / 1.3 * 0.7 + 78},
+        {{.welfare = 9}, nullptr, 58 + 5 * 110 / 1.3 * 0.7 + 78},
+        {{.welfare = 2}, "hiddenFuLiInfo", 58},
+        {{.hotGoods = 2}, nullptr, 58},
+        {{.hotGoods = 3}, nullptr, 58 + row + 148},
+        {{.hotGoods = 3}, "hiddenHotGoods", 58},
+        {{.hotSearches = 2, .records = 4}, nullptr, 58},
+        {{.hotSearches = 3, .records = 4}, nullptr, 58 + row + 248},
+        {{.hotSearches = 3}, nullptr, 58 + row + 248 - 98},
+        {{.hotSearches = 3, .records = 4}, "hiddenHotSearch", 58},
+    };
+    auto& settings = kit::AppContext::current().settings();
+    for (const auto& c : cases) {
+        for (const char* key : {"hiddenFuLiInfo", "hiddenHotGoods", "hiddenHotSearch"}) {
+            settings.setBool(key, c.hidden && std::string(key) == c.hidden);
+        }
+        EXPECT_NEAR(RecommendListView::headerHeightFor(c.parts), c.height, 1e-9) << (c.hidden ? c.hidden : "");
+    }
+}
+
+TEST_F(RecommendListViewTest, ScrollingToTheGoodsLeavesOnlyTheHeadersBottomHeadAbove) {
+    open();
+    list->scrollToGoods();
+    advance(0.2);
+    double goodsTop = list->topHeight() - RecommendListView::BottomHeadHeight;
+    EXPECT_EQ(list->collectionView()->contentOffset().y, goodsTop);
+
+    scrollBy(400);
+    double below = list->collectionView()->contentOffset().y;
+    list->scrollToGoods();
+    advance(0.2);
+    EXPECT_EQ(list->collectionView()->contentOffset().y, below) << "already at the goods";
+}
+
+} // namespace
