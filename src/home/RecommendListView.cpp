@@ -1,9 +1,10 @@
 #include "RecommendListView.h"
 
+#include "ArticleView.h"
+
 #include "goods/GoodsCell.h"
 #include "net/AppConfig.h"
 #include "net/MMHTTPRequest.h"
-#include "store/FootprintsModel.h"
 #include "store/GoodsModel.h"
 #include "store/MMJsonPaserManager.h"
 #include "widgets/BundlePicture.h"
@@ -55,37 +56,19 @@ int64_t RecommendListView::recommendCount() {
     return count < 1 ? DefaultCount : count;
 }
 
-double RecommendListView::headerHeightFor(const HeaderParts& parts) {
-    Rect frame = Screen::current().applicationFrame();
-    double w = frame.width();
-    double h = frame.height();
-    const auto& settings = kit::AppContext::current().settings();
-    double height = 30;
-    if (parts.groups > 0) {
-        height += h <= 568 ? 208 : w == 375 ? 238 : 226.46153846153845;
+ArticleView& RecommendListView::header() {
+    if (!m_articleView) {
+        Rect frame = Screen::current().applicationFrame();
+        m_articleView = ArticleView::initWithFrame({0, -0.5, frame.width(), frame.height() * 2.5});
+        m_articleView->setTagModel(m_tagModel);
     }
-    height += BottomHeadHeight;
-    if (!settings.boolForKey("hiddenFuLiInfo") && parts.welfare > 0) {
-        // The header shows five welfare rows at most.
-        double rows = double(std::min<size_t>(parts.welfare, 5));
-        height += rows * 110 / 1.3 * 0.7 + 10 + 28 + 40;
-    }
-    if (!settings.boolForKey("hiddenHotGoods") && parts.hotGoods >= 3) {
-        height += (w - 40) / 3 + 70 + 40 + 38;
-    }
-    if (!settings.boolForKey("hiddenHotSearch") && parts.hotSearches >= 3) {
-        height += (w - 40) / 3 + 38 + 210;
-        if (parts.records == 0) {
-            height -= 98;
-        }
-    }
-    return height;
+    return *m_articleView;
 }
 
 double RecommendListView::heightForHeader(CollectionView&, int) {
-    HeaderParts parts;
-    parts.records = FootprintsModel::getFpModelsArray().value_or(FootprintsModel::List{}).size();
-    m_topHeight = headerHeightFor(parts);
+    // The header measures what it shows (its blocks, the user's switches for them, the stored
+    // footprints under the hot searches) by the same rule it lays itself out with.
+    m_topHeight = header().heightForHeader();
     return m_topHeight;
 }
 
@@ -115,12 +98,7 @@ std::shared_ptr<CollectionReusableView> RecommendListView::headerView(Collection
                                                                       const IndexPath& indexPath) {
     m_tagDescView =
         view.dequeueReusableSupplementaryView(CollectionElementKind::SectionHeader, HeaderIdentifier, indexPath);
-    if (!m_articleView) {
-        Rect frame = Screen::current().applicationFrame();
-        m_articleView = std::make_shared<View>(Rect{0, -0.5, frame.width(), frame.height() * 2.5});
-        m_articleView->setBackgroundColor(Color::clear());
-    }
-    if (m_articleView->superview().get() != m_tagDescView.get()) {
+    if (header().superview().get() != m_tagDescView.get()) {
         m_tagDescView->addSubview(m_articleView);
     }
     m_tagDescView->setClipsToBounds(true);
@@ -309,6 +287,9 @@ void RecommendListView::dealGoodsData(const std::string& body) {
 }
 
 void RecommendListView::scrollViewDidScroll(ScrollView& scrollView) {
+    if (m_articleView) {
+        m_articleView->setOrigin_Y(scrollView.contentOffset().y);
+    }
     updateTopButton(scrollView.contentOffset().y);
     FirstGoodsListView::scrollViewDidScroll(scrollView);
 }

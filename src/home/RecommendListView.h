@@ -1,7 +1,7 @@
 #pragma once
 // The home list of the recommend channel (tag 66): the day's recommended goods page by page up to
 // the day's recommend count, then a line saying that all of them have been seen. Its section header
-// is the large recommend header, whose height this list reserves; a floating button in the lower
+// is the large recommend header (ArticleView), whose height this list reserves; a floating button in the lower
 // right corner shows the row reached while the user scrolls down and takes him back to the top
 // once he scrolls up.
 
@@ -9,6 +9,8 @@
 
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
+
+class ArticleView;
 
 class RecommendListView : public FirstGoodsListView {
 public:
@@ -24,24 +26,11 @@ public:
     static constexpr const char* PositionPicture = "recommend_count.png";
     static constexpr const char* TopPicture = "recommend_top.png";
 
-    // What the header holds, for its height: the numbers of group-buying items, welfare articles,
-    // best sellers, hot searches and stored footprints.
-    struct HeaderParts {
-        size_t groups = 0;
-        size_t welfare = 0;
-        size_t hotGoods = 0;
-        size_t hotSearches = 0;
-        size_t records = 0;
-    };
-
     static std::shared_ptr<RecommendListView> initWithFrame(const kit::ui::Rect& frame, std::shared_ptr<TagModel> tag);
     explicit RecommendListView(const kit::ui::Rect& frame);
 
     // The day's recommend count: the setting "recommend_count", 300 when below 1.
     static int64_t recommendCount();
-    // The header's height for what it holds, at the application frame's size and with the user's
-    // switches for the welfare, best-seller and hot-search blocks.
-    static double headerHeightFor(const HeaderParts& parts);
     // The end line's height: shown once the last page has been asked for or the goods pass the
     // count's whole pages.
     double footerHeight() const;
@@ -64,7 +53,7 @@ public:
     const std::shared_ptr<kit::ui::Button>& topBtn() const { return m_topBtn; }
     const std::shared_ptr<kit::ui::Label>& numLabel() const { return m_numLabel; }
     const std::shared_ptr<kit::ui::Label>& countLabel() const { return m_countLabel; }
-    const std::shared_ptr<kit::ui::View>& articleView() const { return m_articleView; }
+    const std::shared_ptr<ArticleView>& articleView() const { return m_articleView; }
     const std::shared_ptr<kit::ui::CollectionReusableView>& footView() const { return m_footView; }
 
     void requestDidFinishLoading(MMHTTPRequest& request) override;
@@ -85,6 +74,8 @@ protected:
 
 private:
     void buildTopButton();
+    // The header's content, made on first use.
+    ArticleView& header();
     void dealGoodsData(const std::string& body);
     // The button's face follows the direction of the scroll, one 10-point step to arm a change and
     // the next to make it.
@@ -95,7 +86,7 @@ private:
     std::shared_ptr<kit::ui::CollectionReusableView> endLineView(kit::ui::CollectionView& view,
                                                                  const kit::ui::IndexPath& indexPath);
 
-    std::shared_ptr<kit::ui::View> m_articleView;
+    std::shared_ptr<ArticleView> m_articleView;
     std::shared_ptr<kit::ui::CollectionReusableView> m_footView;
     std::shared_ptr<kit::ui::Button> m_topBtn;
     std::shared_ptr<kit::ui::Label> m_numLabel;

@@ -95,6 +95,9 @@ protected:
 };
 
 TEST_F(RecommendListViewTest, WithoutACountThreeHundredGoodsEndAtPageEightUnderTheEndLine) {
+    auto articles = nlohmann::json::parse(fixtureReply("Fx/getArticleList_v1"));
+    articles.erase("recommend_count");
+    setApiReply("Fx/getArticleList_v1", articles.dump());
     open();
     auto request = received(Route).front();
     EXPECT_EQ(request.method, "GET");
@@ -129,6 +132,10 @@ TEST_F(RecommendListViewTest, WithoutACountThreeHundredGoodsEndAtPageEightUnderT
 
 TEST_F(RecommendListViewTest, ACountOfOneHundredCutsTheThirdFullPageBackToIt) {
     setApiReply(Route, fullPage());
+    // The header's reply brings the day's count.
+    auto articles = nlohmann::json::parse(fixtureReply("Fx/getArticleList_v1"));
+    articles["recommend_count"] = "100";
+    setApiReply("Fx/getArticleList_v1", articles.dump());
     open([this] { setCount(100); });
     for (int i = 0; i < 6 && !list->isOver(); ++i) {
         flickToEnd();
@@ -235,36 +242,25 @@ TEST_F(RecommendListViewTest, ACancelledLoadLeavesAutomaticLoadingWorking) {
     EXPECT_EQ(list->goodsArray().size(), 80u);
 }
 
-TEST_F(RecommendListViewTest, TheHeadersHeightFollowsItsBlocksAndTheUsersSwitches) {
+TEST_F(RecommendListViewTest, TheGoodsStartUnderTheHeaderWhateverItShows) {
     open();
-    struct Case {
-        RecommendListView::HeaderParts parts;
-        const char* hidden;
-        double height;
-    };
-    // 320 × 548 application frame: the hot blocks' row is (320 - 40) / 3 high.
-    double row = 280.0 / 3;
-    const Case cases[] = {
-        {{}, nullptr, 58},
-        {{.groups = 2}, nullptr, 58 + 208},
-        {{.welfare = 2}, nullptr, 58 + 2 * 110 / 1.3 * 0.7 + 78},
-        {{.welfare = 9}, nullptr, 58 + 5 * 110 / 1.3 * 0.7 + 78},
-        {{.welfare = 2}, "hiddenFuLiInfo", 58},
-        {{.hotGoods = 2}, nullptr, 58},
-        {{.hotGoods = 3}, nullptr, 58 + row + 148},
-        {{.hotGoods = 3}, "hiddenHotGoods", 58},
-        {{.hotSearches = 2, .records = 4}, nullptr, 58},
-        {{.hotSearches = 3, .records = 4}, nullptr, 58 + row + 248},
-        {{.hotSearches = 3}, nullptr, 58 + row + 248 - 98},
-        {{.hotSearches = 3, .records = 4}, "hiddenHotSearch", 58},
-    };
-    auto& settings = kit::AppContext::current().settings();
-    for (const auto& c : cases) {
-        for (const char* key : {"hiddenFuLiInfo", "hiddenHotGoods", "hiddenHotSearch"}) {
-            settings.setBool(key, c.hidden && std::string(key) == c.hidden);
-        }
-        EXPECT_NEAR(RecommendListView::headerHeightFor(c.parts), c.height, 1e-9) << (c.hidden ? c.hidden : "");
-    }
+    auto header = list->articleView();
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(waitUntil([&] { return !header->fuliArray().empty() && !header->hotArray().empty(); }, ServerWait));
+    list->collectionView()->layoutIfNeeded();
+    double full = list->topHeight();
+    EXPECT_DOUBLE_EQ(full, header->heightForHeader());
+    EXPECT_GT(full, 58) << "the header's blocks came with its replies";
+    auto first = list->collectionView()->cellForItem({0, 0});
+    ASSERT_TRUE(first);
+    EXPECT_DOUBLE_EQ(first->frame().y(), full);
+
+    // The user hides the best sellers from the Mine page: the goods move up.
+    kit::AppContext::current().settings().setBool("hiddenHotGoods", true);
+    kit::AppContext::current().notifications().post("reloadCollectionView");
+    list->collectionView()->layoutIfNeeded();
+    EXPECT_LT(list->topHeight(), full);
+    EXPECT_DOUBLE_EQ(list->collectionView()->cellForItem({0, 0})->frame().y(), list->topHeight());
 }
 
 TEST_F(RecommendListViewTest, ScrollingToTheGoodsLeavesOnlyTheHeadersBottomHeadAbove) {
