@@ -1,8 +1,9 @@
 // The home page of the running app, headless, against the local API server on loopback: from a
 // launch (the app's version already stored, so the root screen comes up at once) to the first
 // frame that shows the first channel's goods; and the frame time while swiping between channels,
-// one channel a frame. The server and the host are made once; each launch iteration relaunches on
-// the same home folder.
+// one channel a frame, once every channel has shown its goods (the frame a swipe draws at once;
+// the pictures and pages it asks for arrive in later frames, outside the timing). The server and
+// the host are made once; each launch iteration relaunches on the same home folder.
 #include "DevServer.h"
 
 #include "headless/Host.h"
@@ -61,6 +62,32 @@ bool waitForGoods(headless::Host& host) {
         WaitSeconds);
 }
 
+// Lets the work a swipe started (a list's first page from the server, its pictures from the disk
+// cache, decoded on the loader's thread) come to an end outside the timed frame: without this a
+// reply or a picture lands in whichever later frame happens to turn the loop, and the figure
+// depends on how many of those the run caught.
+void drain(headless::Host& host) {
+    auto& loop = host.context().loop();
+    for (int quiet = 0, turns = 0; quiet < 10 && turns < 5000; ++turns) {
+        quiet = loop.runOnce(0.002) ? 0 : quiet + 1;
+    }
+}
+
+// Every channel once, until its list shows goods, so that the timed swipes meet lists that hold
+// their first page (as a person's swipes do after the first round) and no first load is timed.
+bool visitEveryChannel(headless::Host& host, FirstView& page, int64_t channels) {
+    auto& pager = *page.scrollView();
+    for (int64_t slot = 1; slot <= channels; ++slot) {
+        pager.setContentOffset({double(slot) * pager.bounds().width(), 0});
+        auto list = page.listAt(slot);
+        if (!list || !host.context().loop().runUntil([&] { return !list->goodsArray().empty(); }, WaitSeconds)) {
+            return false;
+        }
+        drain(host);
+    }
+    return true;
+}
+
 // A first launch that stores the version and the tabs, so later launches open on the home page.
 bool prepare(headless::Host& host) {
     if (!host.launch()) {
@@ -108,12 +135,19 @@ void BM_SwipeFrameBetweenChannels(benchmark::State& state) {
     auto& pager = *page->scrollView();
     double width = pager.bounds().width();
     auto channels = int64_t(page->subViewArray().size()) - 2;
+    if (!visitEveryChannel(*host, *page, channels)) {
+        state.SkipWithError("a channel showed no goods");
+        return;
+    }
     int64_t slot = 1;
     for (auto _ : state) {
         slot = slot % channels + 1;
         pager.setContentOffset({double(slot) * width, 0});
         host->settle();
         benchmark::DoNotOptimize(host->snapshot());
+        state.PauseTiming();
+        drain(*host);
+        state.ResumeTiming();
     }
     state.counters["channels"] = double(channels);
 }
