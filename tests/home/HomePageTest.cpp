@@ -286,6 +286,9 @@ TEST_F(HomePageTest, ClosingTheEditorAppliesItsTabsAndStoresWhatWasLeftOut) {
 
 TEST_F(HomePageTest, AWatchedGoodsPictureFliesToTheTopBarOnlyWhileTheRootIsOnTop) {
     getData();
+    // A channel list, whose goods show at its top.
+    page->didSelectNameButtonIndex(slotOf(12));
+    advance(0.5);
     auto list = page->listAt(page->curIndex());
     ASSERT_TRUE(waitUntil([&] { return !list->collectionView()->visibleCells().empty(); }, ServerWait));
     auto cell = std::dynamic_pointer_cast<GoodsCell>(list->collectionView()->visibleCells().front());

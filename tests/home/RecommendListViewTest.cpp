@@ -4,6 +4,7 @@
 #include "HomeListHost.h"
 #include "ScreenTest.h"
 
+#include "home/ArticleView.h"
 #include "home/RecommendListView.h"
 
 #include "goods/ListStyleSet.h"
@@ -77,6 +78,13 @@ protected:
     void letPagesGo() {
         server().clearReplies();
         releaseReplies();
+    }
+    // Until the header has its articles and best sellers (it asks the server for them itself).
+    void waitForHeader() {
+        auto header = list->articleView();
+        ASSERT_TRUE(header);
+        ASSERT_TRUE(waitUntil([&] { return !header->fuliArray().empty() && !header->hotArray().empty(); }, ServerWait));
+        list->collectionView()->layoutIfNeeded();
     }
     void setCount(int64_t count) { kit::AppContext::current().settings().setInteger("recommend_count", count); }
     // Every page the server gives is full: only the count ends the list.
@@ -244,13 +252,14 @@ TEST_F(RecommendListViewTest, ACancelledLoadLeavesAutomaticLoadingWorking) {
 
 TEST_F(RecommendListViewTest, TheGoodsStartUnderTheHeaderWhateverItShows) {
     open();
+    waitForHeader();
     auto header = list->articleView();
-    ASSERT_TRUE(header);
-    ASSERT_TRUE(waitUntil([&] { return !header->fuliArray().empty() && !header->hotArray().empty(); }, ServerWait));
-    list->collectionView()->layoutIfNeeded();
     double full = list->topHeight();
     EXPECT_DOUBLE_EQ(full, header->heightForHeader());
     EXPECT_GT(full, 58) << "the header's blocks came with its replies";
+    list->scrollToGoods();
+    advance(0.2);
+    list->collectionView()->layoutIfNeeded();
     auto first = list->collectionView()->cellForItem({0, 0});
     ASSERT_TRUE(first);
     EXPECT_DOUBLE_EQ(first->frame().y(), full);
@@ -260,11 +269,14 @@ TEST_F(RecommendListViewTest, TheGoodsStartUnderTheHeaderWhateverItShows) {
     kit::AppContext::current().notifications().post("reloadCollectionView");
     list->collectionView()->layoutIfNeeded();
     EXPECT_LT(list->topHeight(), full);
+    list->collectionView()->setContentOffset({0, list->topHeight() - RecommendListView::BottomHeadHeight});
+    list->collectionView()->layoutIfNeeded();
     EXPECT_DOUBLE_EQ(list->collectionView()->cellForItem({0, 0})->frame().y(), list->topHeight());
 }
 
 TEST_F(RecommendListViewTest, ScrollingToTheGoodsLeavesOnlyTheHeadersBottomHeadAbove) {
     open();
+    waitForHeader();
     list->scrollToGoods();
     advance(0.2);
     double goodsTop = list->topHeight() - RecommendListView::BottomHeadHeight;

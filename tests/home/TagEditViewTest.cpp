@@ -51,6 +51,8 @@ std::vector<std::shared_ptr<TagModel>> tagsNamed(const Names& names) {
                 tag->tag_id = id;
             }
         }
+        // The server's top channels.
+        tag->isTop = tag->tag_id == 66 || tag->tag_id == 76 || tag->tag_id == 48 || tag->tag_id == 12;
         tags.push_back(tag);
     }
     return tags;
@@ -283,7 +285,12 @@ TEST_F(TagEditViewTest, TapsInEditModeMoveChannelsBetweenTheGroups) {
     editor.reset();
     ASSERT_TRUE(host().relaunch());
     findPage();
-    EXPECT_EQ(tabs(), (Names{"搜索", "推荐", "热门", "鞋包", "美食", "家居", "足迹"})) << "kept after a relaunch";
+    Names applied{"搜索", "推荐", "热门", "鞋包", "美食", "家居", "足迹"};
+    EXPECT_EQ(tabs(), applied) << "kept after a relaunch";
+    // The server's tags that come after the relaunch keep the top channels the user left out.
+    ASSERT_TRUE(waitForRequests("Subscribe/getTagList_v2", 2));
+    ASSERT_TRUE(waitUntil([&] { return !page->isRequestingTags(); }, 20));
+    EXPECT_EQ(tabs(), applied);
 }
 
 TEST_F(TagEditViewTest, DragsReorderOrMoveAcrossByWhereTheTileIsLetGo) {
