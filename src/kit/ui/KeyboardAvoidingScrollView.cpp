@@ -33,7 +33,9 @@ void KeyboardAvoidingScrollView::keyboardWillShow(const Notification& notificati
     setContentInset(inset);
     auto editing = std::dynamic_pointer_cast<View>(host->firstResponder());
     if (editing && editing->isDescendantOf(this)) {
-        scrollRectToVisible(editing->convertRectTo(editing->bounds(), this), false);
+        // Grown by the covered part, so that the field ends above the keyboard, not above our edge.
+        Rect field = editing->convertRectTo(editing->bounds(), this);
+        scrollRectToVisible({field.origin, {field.width(), field.height() + covered}}, false);
     }
 }
 

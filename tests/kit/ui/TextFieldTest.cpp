@@ -4,6 +4,7 @@
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
 #include "kit/ui/Keyboard.h"
+#include "kit/ui/KeyboardAvoidingScrollView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextView.h"
 
@@ -105,6 +106,33 @@ TEST_F(TextFieldTest, FocusPostsKeyboardNotificationsAndReturnEnds) {
     EXPECT_TRUE(limit->returned);
     EXPECT_FALSE(field->isFirstResponder());
     EXPECT_EQ(field->text(), "");
+}
+
+TEST_F(TextFieldTest, AFieldsOwnInputViewTakesTheKeyboardsPlaceAndAFormScrollsAboveIt) {
+    auto form = std::make_shared<KeyboardAvoidingScrollView>(Rect{0, 64, 320, 504});
+    form->setContentSize({320, 504});
+    window->addSubview(form);
+    auto low = std::make_shared<TextField>(Rect{10, 440, 300, 40});
+    form->addSubview(low);
+    auto wheels = std::make_shared<View>(Rect{0, 0, 320, 200});
+    auto bar = std::make_shared<View>(Rect{0, 0, 320, 40});
+    low->setInputView(wheels);
+    low->setInputAccessoryView(bar);
+
+    ASSERT_TRUE(low->becomeFirstResponder());
+    EXPECT_TRUE(shows(wheels));
+    EXPECT_TRUE(shows(bar));
+    EXPECT_EQ(bar->frame(), (Rect{0, 568 - 240, 320, 40}));
+    EXPECT_EQ(wheels->frame(), (Rect{0, 568 - 200, 320, 200}));
+    EXPECT_DOUBLE_EQ(form->contentInset().bottom, 240);
+    Rect seen = low->convertRectTo(low->bounds(), nullptr);
+    EXPECT_LE(seen.maxY(), 568 - 240) << "the edited field scrolled above the input view";
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_FALSE(wheels->superview());
+    EXPECT_FALSE(bar->superview());
+    EXPECT_TRUE(window->endEditing());
+    EXPECT_DOUBLE_EQ(form->contentInset().bottom, 0);
 }
 
 TEST_F(TextFieldTest, ClearButtonSecureEntryAndInputMode) {
