@@ -58,8 +58,13 @@ protected:
         return asked;
     }
     // A person's finger moves the list up by `points` (down for negative points), then it rests.
-    void scrollBy(double points) {
+    // The page it may have asked for arrives first: the clock moves only once the server has
+    // answered, so that a slow machine never times a request out.
+    void scrollBy(double points, bool pageOnItsWay = false) {
         ASSERT_TRUE(host().drag(list->collectionView(), {0, -points}, 0.5));
+        if (!pageOnItsWay) {
+            settle();
+        }
         advance(3);
     }
     // A flick that lands near the end of what is loaded; the list asks for the next page on the way.
@@ -223,7 +228,7 @@ TEST_F(RecommendListViewTest, GoingBackUpDuringAnAutomaticLoadKeepsThePositionFa
     auto view = list->collectionView();
     view->setContentOffset({0, view->contentSize().height - view->bounds().height() - 100});
     ASSERT_TRUE(list->isAutoGet());
-    scrollBy(-200);
+    scrollBy(-200, true);
     EXPECT_EQ(list->topBtn()->image(kit::ui::ControlState::Normal), bundlePicture(RecommendListView::PositionPicture));
     EXPECT_TRUE(list->numLabel());
     letPagesGo();
