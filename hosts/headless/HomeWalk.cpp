@@ -17,6 +17,7 @@
 #include "kit/base/Settings.h"
 #include "kit/ui/NavigationController.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,33 @@ bool shown(FirstView& page) {
         }
     }
     return true;
+}
+
+// The footprints slot, last of all: its invitation while nothing has been opened, then the goods
+// item a person opened from a channel and closed again.
+void walkFootprints(Host& host, FirstView& page, const std::function<void(const std::string&)>& take) {
+    auto& loop = host.context().loop();
+    auto footprints = int64_t(page.subViewArray().size()) - 1;
+    page.didSelectNameButtonIndex(footprints);
+    host.advance(SettleSeconds);
+    take("home_footprints_empty");
+
+    page.didSelectNameButtonIndex(PictureSlot);
+    host.advance(SettleSeconds);
+    loop.runUntil([&] { return shown(page); }, WaitSeconds);
+    auto list = page.listAt(PictureSlot);
+    auto cells = list ? list->collectionView()->visibleCells() : std::vector<std::shared_ptr<kit::ui::CollectionViewCell>>{};
+    auto app = AppDelegate::current();
+    if (cells.empty() || !host.tap(cells.front()) || !app) {
+        return;
+    }
+    host.advance(SettleSeconds);
+    app->nav()->popToRootViewController(false);
+    page.didSelectNameButtonIndex(footprints);
+    host.advance(SettleSeconds);
+    loop.runUntil([&] { return shown(page); }, WaitSeconds);
+    host.advance(SettleSeconds);
+    take("home_footprints");
 }
 
 } // namespace
@@ -113,6 +141,7 @@ std::vector<std::filesystem::path> walkHome(Host& host, const std::filesystem::p
     take("home_search");
     settings.setInteger(ListStyleSet::SettingKey, ListStyleSet::Small);
     page->toRefreshFlvStyle();
+    walkFootprints(host, *page, take);
     return written;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The home page of the running app in pictures: a channel of goods in each of the three list
-// styles, the same channel after a swipe to the next one, and the search block of slot 0.
+// styles, the same channel after a swipe to the next one, the search block of slot 0, and the
+// footprints slot before and after a goods item was opened.
 
 #include <filesystem>
 #include <vector>
