@@ -76,11 +76,9 @@ void LocalDetailViewController::viewDidLoad() {
     auto placeholder = Button::make(ButtonType::Custom, {0, 0, 30, 30});
     navigationItem().setRightBarButtonItem(BarButtonItem::withCustomView(placeholder));
 
-    // The content starts below the status and navigation bars.
+    // Laid out in the view's size at load; the scroll view grows and the bottom bar moves with the
+    // view once the stack gives it the room below the bars.
     double height = view()->bounds().height();
-    if (Screen::current().systemVersionNumber() >= 7) {
-        height = Screen::current().bounds().height() - 64;
-    }
     buildScrollView(height - BottomBarHeight);
     buildInfoView();
     buildBottomBar(height - BottomBarHeight);
