@@ -73,7 +73,8 @@ void walkFootprints(Host& host, FirstView& page, const std::function<void(const 
     host.advance(SettleSeconds);
     loop.runUntil([&] { return shown(page); }, WaitSeconds);
     auto list = page.listAt(PictureSlot);
-    auto cells = list ? list->collectionView()->visibleCells() : std::vector<std::shared_ptr<kit::ui::CollectionViewCell>>{};
+    auto cells =
+        list ? list->collectionView()->visibleCells() : std::vector<std::shared_ptr<kit::ui::CollectionViewCell>>{};
     auto app = AppDelegate::current();
     if (cells.empty() || !host.tap(cells.front()) || !app) {
         return;

@@ -25,6 +25,7 @@
 #include "kit/ui/Screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace kit::ui;
 
@@ -341,9 +342,10 @@ void BrowseCacheView::scrollViewDidScroll(ScrollView& scrollView) {
     }
     if (m_state) {
         m_state = false;
-        if (std::abs(offsetY - m_proOffsetY) > 3) {
+        double moved = offsetY - m_proOffsetY;
+        if (std::abs(moved) > 3) {
             m_proOffsetY = offsetY;
-            report(offsetY > m_proOffsetY, &scrollView, true);
+            report(moved > 0, &scrollView, true);
         }
     }
 }

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class Owner : public home_testing::ListOwner {
@@ -251,6 +253,27 @@ TEST_F(BrowseCacheViewTest, AWatchChangeElsewhereAndTheListStyle) {
     auto layout = list->collectionView()->collectionViewLayout();
     list->toRefreshShowStyleAnimation(true);
     EXPECT_EQ(list->collectionView()->collectionViewLayout(), layout);
+}
+
+TEST_F(BrowseCacheViewTest, ScrollingTellsTheHomePageWhichWayTheListMoves) {
+    std::vector<std::shared_ptr<GoodsModel>> opened;
+    for (int64_t id = 40; id < 52; ++id) {
+        opened.push_back(goods(id, "商品" + std::to_string(id)));
+    }
+    browse(opened);
+    show();
+    ASSERT_GT(list->collectionView()->contentSize().height, 1000);
+    ASSERT_TRUE(host().drag(list->collectionView(), {0, -300}, 0.5));
+    advance(3);
+    auto& reports = owner->reports;
+    ASSERT_FALSE(reports.empty());
+    EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [](const auto& r) { return r.towardsEnd && r.scrolled; }));
+
+    reports.clear();
+    ASSERT_TRUE(host().drag(list->collectionView(), {0, 200}, 0.5));
+    advance(3);
+    EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [](const auto& r) { return !r.towardsEnd && r.scrolled; }));
+    EXPECT_TRUE(std::none_of(reports.begin(), reports.end(), [](const auto& r) { return r.towardsEnd; }));
 }
 
 } // namespace
