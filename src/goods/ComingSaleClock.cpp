@@ -50,37 +50,61 @@ bool ComingSaleClock::refreshNotifiState() {
     return shown;
 }
 
+ComingSaleClock::Toggle ComingSaleClock::toggleReminder(const std::shared_ptr<GoodsModel>& goods,
+                                                        const std::function<void()>& whileRunning) {
+    double start = secondsUntil(goods->publish_time);
+    if (hasReminder(goods)) {
+        if (start >= ReminderLead) {
+            return Toggle::AskToCancel;
+        }
+        MMLocalNotificationManager::removeNotifiOfGoods(goods);
+        Utils::showCusRe(StartingToast);
+        return Toggle::CancelledNearStart;
+    }
+    if (start < 0) {
+        if (secondsUntil(goods->goods_endtime) <= 0) {
+            Utils::showCusRe(EndedToast);
+            return Toggle::Ended;
+        }
+        if (whileRunning) {
+            whileRunning();
+        }
+        Utils::showCusRe(StartedToast);
+        return Toggle::Started;
+    }
+    if (start < ReminderLead) {
+        Utils::showCusRe(StartingToast);
+        return Toggle::StartsSoon;
+    }
+    bool set = MMLocalNotificationManager::addNotifiOfGoods(goods);
+    Utils::showCusRe(set ? SetToast : SetFailedToast);
+    return set ? Toggle::Set : Toggle::SetFailed;
+}
+
+std::shared_ptr<MMCustomAlertView> ComingSaleClock::cancelQuestion(const std::string& picture) {
+    auto alert = MMCustomAlertView::initWithTitle("", CancelQuestion, "确定", "", picture, {0, 0});
+    alert->setATag(CancelQuestionTag);
+    alert->showCloseBtn();
+    return alert;
+}
+
 void ComingSaleClock::tipSetAction() {
     const auto goods = m_cell.goodsModel();
     if (!goods) {
         return;
     }
-    double start = secondsUntil(goods->publish_time);
-    if (hasReminder(goods)) {
-        if (start < ReminderLead) {
-            MMLocalNotificationManager::removeNotifiOfGoods(goods);
-            Utils::showCusRe(StartingToast);
-        } else {
-            askToCancel();
-        }
-        return;
+    switch (toggleReminder(goods)) {
+    case Toggle::AskToCancel: {
+        auto alert = cancelQuestion("exc_not.png");
+        alert->setDelegate(m_cell.sharedSelf<GoodsCell>());
+        alert->show();
+        break;
     }
-    if (start < 0) {
-        Utils::showCusRe(secondsUntil(goods->goods_endtime) <= 0 ? EndedToast : StartedToast);
-    } else if (start < ReminderLead) {
-        Utils::showCusRe(StartingToast);
-    } else {
-        Utils::showCusRe(MMLocalNotificationManager::addNotifiOfGoods(goods) ? SetToast : SetFailedToast);
+    case Toggle::CancelledNearStart:
+        break;
+    default:
+        refreshNotifiState();
     }
-    refreshNotifiState();
-}
-
-void ComingSaleClock::askToCancel() {
-    auto alert = MMCustomAlertView::initWithTitle("", CancelQuestion, "确定", "", "exc_not.png", {0, 0});
-    alert->setATag(CancelQuestionTag);
-    alert->setDelegate(m_cell.sharedSelf<GoodsCell>());
-    alert->showCloseBtn();
-    alert->show();
 }
 
 bool ComingSaleClock::answer(const MMCustomAlertView& alert) {

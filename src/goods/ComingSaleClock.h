@@ -5,6 +5,7 @@
 
 #include "kit/ui/Button.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,25 @@ public:
     // The answer to the cancel question cancels the reminder; false for any other alert of the cell.
     bool answer(const MMCustomAlertView& alert);
 
+    // What the reminder switch did for a tap (the rule every reminder switch of a coming sale shares).
+    enum class Toggle {
+        // A reminder of a sale five minutes or more away: the owner asks before cancelling it.
+        AskToCancel,
+        // A reminder of a sale less than five minutes away: cancelled at once.
+        CancelledNearStart,
+        Ended,
+        Started,
+        StartsSoon,
+        Set,
+        SetFailed,
+    };
+    // Applies the rule to the goods and shows its toast; `whileRunning` runs before the toast of a
+    // running sale without a reminder.
+    static Toggle toggleReminder(const std::shared_ptr<GoodsModel>& goods,
+                                 const std::function<void()>& whileRunning = {});
+    // The question before a reminder is cancelled (tag CancelQuestionTag); the owner answers it.
+    static std::shared_ptr<MMCustomAlertView> cancelQuestion(const std::string& picture);
+
     static bool hasReminder(const std::shared_ptr<GoodsModel>& goods);
     // The sale has started or ended: a reminder of it has nothing left to say.
     static void removeReminder(const std::shared_ptr<GoodsModel>& goods);
@@ -48,8 +68,6 @@ public:
     static void showCountdown(kit::ui::Label& label, const std::string& prefix, double seconds);
 
 private:
-    void askToCancel();
-
     GoodsCell& m_cell;
     std::shared_ptr<kit::ui::Button> m_timeBtn;
 };

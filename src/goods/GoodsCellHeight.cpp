@@ -78,17 +78,7 @@ double picturePart(Template cell, const GoodsModel& goods, int64_t cellMode, dou
     if (cellMode != 3) {
         return 0;
     }
-    auto iw = double(goods.goods_image_width);
-    auto ih = double(goods.goods_image_height);
-    double picture = 0;
-    if (iw == ih) {
-        picture = std::min(screenWidth, iw);
-    } else if (ih < iw) {
-        picture = screenWidth < iw ? screenWidth * ih / iw : ih;
-    } else {
-        picture = std::min(screenWidth, ih);
-    }
-    return picture + measuresOf(cell).m3;
+    return GoodsCellHeight::bigPictureHeight(goods, screenWidth) + measuresOf(cell).m3;
 }
 
 double textWidth(Template cell, int64_t cellMode, double screenWidth) {
@@ -153,6 +143,18 @@ double GoodsCellHeight::heightForRow(Template cell, const GoodsModel* goods, int
         height -= 20;
     }
     return height;
+}
+
+double GoodsCellHeight::bigPictureHeight(const GoodsModel& goods, double screenWidth) {
+    auto iw = double(goods.goods_image_width);
+    auto ih = double(goods.goods_image_height);
+    if (iw == ih) {
+        return std::min(screenWidth, iw);
+    }
+    if (ih < iw) {
+        return screenWidth < iw ? screenWidth * ih / iw : ih;
+    }
+    return std::min(screenWidth, ih);
 }
 
 std::optional<Template> GoodsCellHeight::templateNamed(std::string_view className) {

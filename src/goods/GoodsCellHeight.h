@@ -17,6 +17,9 @@ public:
     // 0 without a goods item. `now` in seconds (the default template's two-column rows are lower
     // for running items without a time row).
     static double heightForRow(Template cell, const GoodsModel* goods, int64_t cellMode, double now);
+    // The big style's picture height for a screen `screenWidth` wide: full width for pictures
+    // wider than the screen, else their own height (square ones at most the screen's width).
+    static double bigPictureHeight(const GoodsModel& goods, double screenWidth);
     // The same for a class by its name ("GoodsCell08"); nothing for a class that is not a template.
     static std::optional<Template> templateNamed(std::string_view className);
 };

@@ -6,25 +6,14 @@
 #include "store/TagModel.h"
 #include "widgets/DreloFooterView.h"
 #include "widgets/MMIndicatorView.h"
-#include "widgets/UILabel_Utils.h"
 #include "widgets/Utils.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Settings.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/Screen.h"
 
 #include <cmath>
 
 using namespace kit::ui;
-
-namespace {
-
-Color grey(int value) {
-    return Color::fromRGB(value, value, value);
-}
-
-} // namespace
 
 std::shared_ptr<FeaturelistView> FeaturelistView::initWithFrame(const Rect& frame, std::shared_ptr<TagModel> tag) {
     auto list = std::make_shared<FeaturelistView>(frame);
@@ -41,28 +30,34 @@ std::vector<std::pair<std::string, std::string>> FeaturelistView::pageForm() {
         m_currentPage = 1;
     }
     int64_t marker = m_lastGoods ? m_lastGoods->last_create_time_gid : 0;
-    std::vector<std::pair<std::string, std::string>> pairs{
-        {"tag_id", std::to_string(m_tagModel->tag_id)},
-        {"status", m_feedListState == 2 ? "2" : "1"},
-        {"sort_type", "1"},
-        {"sort_rule", "1"},
-        {"page", std::to_string(m_currentPage)},
-        {"limit", std::to_string(PageLimit)},
-        {"shops", Utils::configParameter()},
-        {"is_total", "1"},
-        {"last_create_time_gid", std::to_string(marker)},
-    };
-    int64_t sex = kit::AppContext::current().settings().integerForKey("gender");
-    if (sex != 0) {
-        pairs.emplace_back("sex", std::to_string(sex));
-    }
+    Pairs pairs = pageHead(stageStatus());
+    addStagePairs(pairs);
+    pairs.emplace_back("last_create_time_gid", std::to_string(marker));
+    addSex(pairs);
     return pairs;
+}
+
+std::string FeaturelistView::stageStatus() const {
+    return m_feedListState == 2 ? "2" : "1";
+}
+
+bool FeaturelistView::advanceStage() {
+    if (m_feedListState == 2) {
+        return false;
+    }
+    // The status 1 goods have run out: the status 2 goods follow from their first page.
+    m_feedListState = 2;
+    return true;
 }
 
 void FeaturelistView::requestGoods() {
     if (m_isOver) {
+        if (m_endedFooterSeconds <= 0) {
+            footerEndRefreshing();
+            return;
+        }
         std::weak_ptr<FeaturelistView> weak = weakSelf<FeaturelistView>();
-        m_endedFooter.start(kit::AppContext::current().loop(), EndedFooterSeconds, false, [weak] {
+        m_endedFooter.start(kit::AppContext::current().loop(), m_endedFooterSeconds, false, [weak] {
             if (auto self = weak.lock()) {
                 self->footerEndRefreshing();
             }
@@ -82,7 +77,7 @@ void FeaturelistView::footerEndRefreshing() {
 
 void FeaturelistView::resetForReload() {
     m_lastGoods.reset();
-    m_feedListState = 1;
+    m_feedListState = firstStage();
 }
 
 void FeaturelistView::requestDidFinishLoading(MMHTTPRequest& request) {
@@ -96,7 +91,7 @@ void FeaturelistView::requestDidFinishLoading(MMHTTPRequest& request) {
 void FeaturelistView::dealGoodsData(const std::string& body) {
     auto page = MMJsonPaserManager::sharedPaser()->jsonPaserGoodsWithDataTagModel(body, m_tagModel);
     MMJsonPaserManager::GoodsList goods = page ? std::move(*page) : MMJsonPaserManager::GoodsList{};
-    if (m_goodsArray.empty()) {
+    if (m_goodsArray.empty() && m_postsRemoveIndicator) {
         kit::AppContext::current().notifications().post("removeIndicatorView");
     }
     auto append = [&] {
@@ -109,9 +104,7 @@ void FeaturelistView::dealGoodsData(const std::string& body) {
         m_isOver = false;
         keepOffsetAfterPage();
         m_indicatior->hidden();
-    } else if (m_feedListState != 2) {
-        // The status 1 goods have run out: the status 2 goods follow from their first page.
-        m_feedListState = 2;
+    } else if (advanceStage()) {
         m_lastGoods.reset();
         m_currentPage = 1;
         dropRequest();
@@ -138,33 +131,7 @@ FeaturelistView::viewForSupplementary(CollectionView& view, const std::string& k
     if (kind != CollectionElementKind::SectionHeader) {
         return nullptr;
     }
-    m_tagDescView = view.dequeueReusableSupplementaryView(kind, HeaderIdentifier, indexPath);
-    for (const auto& subview : std::vector(m_tagDescView->subviews())) {
-        subview->removeFromSuperview();
-    }
-    double screenWidth = Screen::current().applicationFrame().width();
-    m_tagDescView->addSubview(pullPicture());
-
-    m_descLabel = UILabel_Utils::defLabelWithFrame({12, 0, view.bounds().width() - 24, HeaderHeight}, Font::system(11));
-    m_descLabel->setTextAlignment(TextAlignment::Left);
-    m_descLabel->setNumberOfLines(2);
-    m_descLabel->setText(m_tagModel->tagDesc);
-    m_tagDescView->addSubview(m_descLabel);
-
-    m_line = std::make_shared<ImageView>(Rect{0, 27.5, screenWidth, 0.5});
-    m_tagDescView->addSubview(m_line);
-    applyHeaderColours(Utils::getNightModeStatus());
-    return m_tagDescView;
-}
-
-void FeaturelistView::applyHeaderColours(bool night) {
-    FirstGoodsListView::applyHeaderColours(night);
-    if (m_descLabel) {
-        m_descLabel->setTextColor(night ? Color::black() : grey(149));
-    }
-    if (m_line) {
-        m_line->setBackgroundColor(night ? Color::clear() : grey(224));
-    }
+    return descriptionHeader(view, indexPath, true);
 }
 
 void FeaturelistView::scrollViewWillBeginDragging(ScrollView& scrollView) {

@@ -10,7 +10,6 @@
 
 class FeaturelistView : public FirstGoodsListView {
 public:
-    static constexpr double HeaderHeight = 28;
     // While the list has ended, a pull-up shows the footer's loading state this long.
     static constexpr double EndedFooterSeconds = 1;
 
@@ -24,7 +23,6 @@ public:
 
     int64_t feedListState() const { return m_feedListState; }
     const std::shared_ptr<GoodsModel>& lastGoods() const { return m_lastGoods; }
-    const std::shared_ptr<kit::ui::Label>& descLabel() const { return m_descLabel; }
 
     void requestDidFinishLoading(MMHTTPRequest& request) override;
     std::shared_ptr<kit::ui::CollectionReusableView> viewForSupplementary(kit::ui::CollectionView& view,
@@ -37,14 +35,23 @@ public:
 protected:
     void resetForReload() override;
     void scrollReport(kit::ui::ScrollView& scrollView) override;
-    void applyHeaderColours(bool night) override;
+    // The stages a list reads one after the other: the status of the current one, the pairs it
+    // adds before the paging marker, and the step to the next one after a short page (false when
+    // the current stage is the last).
+    virtual std::string stageStatus() const;
+    virtual void addStagePairs(Pairs&) const {}
+    virtual bool advanceStage();
+    virtual int64_t firstStage() const { return 1; }
+
+    int64_t m_feedListState = 1;
+    // Whether the first reply of an empty list tells the home page to drop its loading view.
+    bool m_postsRemoveIndicator = true;
+    // How long an ended list's footer shows its loading state after a pull-up.
+    double m_endedFooterSeconds = EndedFooterSeconds;
 
 private:
     void dealGoodsData(const std::string& body);
 
-    int64_t m_feedListState = 1;
     std::shared_ptr<GoodsModel> m_lastGoods;
-    std::shared_ptr<kit::ui::Label> m_descLabel;
-    std::shared_ptr<kit::ui::ImageView> m_line;
     kit::Timer m_endedFooter;
 };

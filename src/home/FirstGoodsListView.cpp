@@ -13,12 +13,17 @@
 #include "store/GoodsModel.h"
 #include "store/MMJsonPaserManager.h"
 #include "store/TagModel.h"
+#include "widgets/BundlePicture.h"
 #include "widgets/DreloFooterView.h"
+#include "widgets/DreloHeaderView.h"
 #include "widgets/MMIndicatorView.h"
+#include "widgets/UILabel_Utils.h"
 #include "widgets/Utils.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Settings.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +45,10 @@ FirstGoodsListView::~FirstGoodsListView() {
         m_footer->free();
         m_footer->setDelegate({});
     }
+    if (m_header) {
+        m_header->free();
+        m_header->setDelegate({});
+    }
     if (m_request) {
         m_request->cancelRequest();
     }
@@ -50,14 +59,14 @@ FirstGoodsListView::~FirstGoodsListView() {
 
 void FirstGoodsListView::buildList(bool withFooter) {
     m_goodsArray.clear();
-    m_curCellModel = ListStyleSet::currentStyle();
+    m_curCellModel = initialStyle();
     auto self = sharedSelf<FirstGoodsListView>();
     Rect listFrame{-0.5, 0, bounds().width() + 1, bounds().height()};
     m_collectionView = std::make_shared<CollectionView>(listFrame, ListStyleSet::layoutWithCellStyle(m_curCellModel));
     m_collectionView->setAutoresizingMask(Autoresizing::FlexibleHeight);
     m_collectionView->setDataSource(std::weak_ptr<CollectionViewDataSource>(self));
     m_collectionView->setDelegate(std::weak_ptr<CollectionViewDelegate>(self));
-    FirstListCells::registerCells(*m_collectionView, *m_tagModel);
+    registerCells(*m_collectionView);
     m_collectionView->registerSupplementaryClass<CollectionReusableView>(CollectionElementKind::SectionHeader,
                                                                          HeaderIdentifier);
     addSubview(m_collectionView);
@@ -70,6 +79,30 @@ void FirstGoodsListView::buildList(bool withFooter) {
     addSubview(m_indicatior);
     initColorWithStatus(Utils::getNightModeStatus());
     observeNotifications();
+}
+
+int64_t FirstGoodsListView::initialStyle() const {
+    return ListStyleSet::currentStyle();
+}
+
+void FirstGoodsListView::registerCells(CollectionView& view) {
+    FirstListCells::registerCells(view, *m_tagModel);
+}
+
+std::string FirstGoodsListView::rowClass(const GoodsModel& goods) const {
+    return FirstListCells::classForRow(goods, *m_tagModel, kit::AppContext::current().now());
+}
+
+double FirstGoodsListView::rowHeight(const std::string& className, const GoodsModel& goods) const {
+    return FirstListCells::heightForRow(className, goods, m_curCellModel);
+}
+
+void FirstGoodsListView::fillCell(GoodsCell& cell, int64_t row) {
+    const auto& goods = m_goodsArray[static_cast<size_t>(row)];
+    cell.setDelegate(std::weak_ptr<GoodsCellDelegate>(sharedSelf<FirstGoodsListView>()));
+    cell.setEntrance(entranceForRow(row));
+    goods->index = row;
+    cell.setGoods(goods, m_curCellModel);
 }
 
 void FirstGoodsListView::observeNotifications() {
@@ -107,12 +140,8 @@ int FirstGoodsListView::numberOfItems(CollectionView&, int) {
 
 std::shared_ptr<CollectionViewCell> FirstGoodsListView::cellForItem(CollectionView& view, const IndexPath& indexPath) {
     const auto& goods = m_goodsArray[static_cast<size_t>(indexPath.item())];
-    std::string name = FirstListCells::classForRow(*goods, *m_tagModel, kit::AppContext::current().now());
-    auto cell = std::static_pointer_cast<GoodsCell>(view.dequeueReusableCell(name, indexPath));
-    cell->setDelegate(std::weak_ptr<GoodsCellDelegate>(sharedSelf<FirstGoodsListView>()));
-    cell->setEntrance(entranceForRow(indexPath.item()));
-    goods->index = indexPath.item();
-    cell->setGoods(goods, m_curCellModel);
+    auto cell = std::static_pointer_cast<GoodsCell>(view.dequeueReusableCell(rowClass(*goods), indexPath));
+    fillCell(*cell, indexPath.item());
     return cell;
 }
 
@@ -123,8 +152,7 @@ Size FirstGoodsListView::sizeForItem(CollectionView& view, const IndexPath& inde
         return {width, 0};
     }
     const GoodsModel& goods = *m_goodsArray[row];
-    std::string name = FirstListCells::classForRow(goods, *m_tagModel, kit::AppContext::current().now());
-    return {width, FirstListCells::heightForRow(name, goods, m_curCellModel)};
+    return {width, rowHeight(rowClass(goods), goods)};
 }
 
 void FirstGoodsListView::didSelectItem(CollectionView& view, const IndexPath& indexPath) {
@@ -188,6 +216,26 @@ void FirstGoodsListView::showIndicatorWhenEmpty() {
     }
 }
 
+FirstGoodsListView::Pairs FirstGoodsListView::pageHead(const std::string& status) const {
+    return {
+        {"tag_id", std::to_string(m_tagModel->tag_id)},
+        {"status", status},
+        {"sort_type", "1"},
+        {"sort_rule", "1"},
+        {"page", std::to_string(m_currentPage)},
+        {"limit", std::to_string(PageLimit)},
+        {"shops", Utils::configParameter()},
+        {"is_total", "1"},
+    };
+}
+
+void FirstGoodsListView::addSex(Pairs& pairs) {
+    int64_t sex = kit::AppContext::current().settings().integerForKey("gender");
+    if (sex != 0) {
+        pairs.emplace_back("sex", std::to_string(sex));
+    }
+}
+
 void FirstGoodsListView::postPage(const std::vector<std::pair<std::string, std::string>>& pairs) {
     auto self = sharedSelf<FirstGoodsListView>();
     m_request = MMHTTPRequest::postWithBaseURLString(AppConfig::shared()->apiRoot() + GoodsPath,
@@ -213,6 +261,9 @@ void FirstGoodsListView::keepOffsetAfterPage() {
 }
 
 void FirstGoodsListView::stopRequest() {
+    if (m_header) {
+        m_header->endRefreshing();
+    }
     if (m_footer) {
         m_footer->endRefreshing();
     }
@@ -325,8 +376,37 @@ void FirstGoodsListView::initColorWithStatus(bool night) {
     applyHeaderColours(night);
 }
 
+std::shared_ptr<CollectionReusableView>
+FirstGoodsListView::descriptionHeader(CollectionView& view, const IndexPath& indexPath, bool withPullPicture) {
+    m_tagDescView =
+        view.dequeueReusableSupplementaryView(CollectionElementKind::SectionHeader, HeaderIdentifier, indexPath);
+    for (const auto& subview : std::vector(m_tagDescView->subviews())) {
+        subview->removeFromSuperview();
+    }
+    double screenWidth = Screen::current().applicationFrame().width();
+    if (withPullPicture) {
+        m_tagDescView->addSubview(pullPicture());
+    }
+    m_descLabel = UILabel_Utils::defLabelWithFrame({12, 0, view.bounds().width() - 24, HeaderHeight}, Font::system(11));
+    m_descLabel->setTextAlignment(TextAlignment::Left);
+    m_descLabel->setNumberOfLines(2);
+    m_descLabel->setText(m_tagModel->tagDesc);
+    m_tagDescView->addSubview(m_descLabel);
+
+    m_line = std::make_shared<ImageView>(Rect{0, HeaderHeight - 0.5, screenWidth, 0.5});
+    m_tagDescView->addSubview(m_line);
+    applyHeaderColours(Utils::getNightModeStatus());
+    return m_tagDescView;
+}
+
 void FirstGoodsListView::applyHeaderColours(bool night) {
     if (m_tagDescView) {
         m_tagDescView->setBackgroundColor(night ? grey(92) : Color::white());
+    }
+    if (m_descLabel) {
+        m_descLabel->setTextColor(night ? Color::black() : grey(149));
+    }
+    if (m_line) {
+        m_line->setBackgroundColor(night ? Color::clear() : grey(224));
     }
 }

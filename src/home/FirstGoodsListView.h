@@ -22,6 +22,8 @@
 #include <string>
 
 class DreloFooterView;
+class DreloHeaderView;
+class GoodsCell;
 class MMHTTPRequest;
 class MMIndicatorView;
 
@@ -44,6 +46,7 @@ public:
     static constexpr const char* WeakNetworkTip = "哎呀，网络不给力，稍后试试吧";
     static constexpr double TipOriginY = 93;
     static constexpr const char* HeaderIdentifier = "TagDescView";
+    static constexpr double HeaderHeight = 28;
 
     explicit FirstGoodsListView(const kit::ui::Rect& frame);
     ~FirstGoodsListView() override;
@@ -74,6 +77,8 @@ public:
     bool isOver() const { return m_isOver; }
     std::optional<kit::ui::IndexPath> curIndexPath() const { return m_curIndexPath; }
     const std::shared_ptr<DreloFooterView>& footer() const { return m_footer; }
+    const std::shared_ptr<DreloHeaderView>& header() const { return m_header; }
+    const std::shared_ptr<kit::ui::Label>& descLabel() const { return m_descLabel; }
     const std::shared_ptr<MMIndicatorView>& indicatior() const { return m_indicatior; }
 
     // Collection view.
@@ -92,9 +97,27 @@ public:
     virtual void initColorWithStatus(bool night);
 
 protected:
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+    // The pairs every page request of a channel starts with (up to "is_total"), for a status.
+    Pairs pageHead(const std::string& status) const;
+    // The stored gender as the last pair, when it is not 0.
+    static void addSex(Pairs& pairs);
     // Builds the list view, its cells and header, the footer (when the list has one), the loading
     // view and the observers. Each list's factory calls it once the list is owned.
     void buildList(bool withFooter);
+    // The list style the list starts in: the stored one, unless the list keeps its own.
+    virtual int64_t initialStyle() const;
+    // The cell classes the list registers, which one draws a row, the row's height and how a
+    // dequeued cell is filled (by default the channel's templates in the list's style).
+    virtual void registerCells(kit::ui::CollectionView& view);
+    virtual std::string rowClass(const GoodsModel& goods) const;
+    virtual double rowHeight(const std::string& className, const GoodsModel& goods) const;
+    virtual void fillCell(GoodsCell& cell, int64_t row);
+    // The 28-point section header with the channel's description, and with the picture seen only
+    // while the list is pulled past its top when `withPullPicture` is set.
+    std::shared_ptr<kit::ui::CollectionReusableView>
+    descriptionHeader(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath, bool withPullPicture);
     // The list's own part of a full reload, before the first page is asked for.
     virtual void resetForReload() {}
     // A drag or scroll report of the list (after the automatic loading test).
@@ -111,7 +134,7 @@ protected:
     void report(bool towardsEnd, kit::ui::ScrollView* scrollView, bool scrolled);
     void postRemoveCollect();
     // The section header's colours for day or night.
-    virtual void applyHeaderColours(bool night);
+    void applyHeaderColours(bool night);
 
     int64_t m_currentPage = 1;
     int64_t m_curCellModel = 0;
@@ -121,8 +144,11 @@ protected:
     std::optional<kit::ui::IndexPath> m_curIndexPath;
     std::shared_ptr<MMHTTPRequest> m_request;
     std::shared_ptr<DreloFooterView> m_footer;
+    std::shared_ptr<DreloHeaderView> m_header;
     std::shared_ptr<MMIndicatorView> m_indicatior;
     std::shared_ptr<kit::ui::CollectionReusableView> m_tagDescView;
+    std::shared_ptr<kit::ui::Label> m_descLabel;
+    std::shared_ptr<kit::ui::ImageView> m_line;
 
 private:
     void observeNotifications();

@@ -3,8 +3,10 @@
 #include "BrowseCacheView.h"
 #include "FeaturelistView.h"
 #include "FirstTopScrollView.h"
+#include "HotListView.h"
 #include "MMTopNavBar.h"
 #include "RecommendListView.h"
+#include "RemindListView.h"
 #include "TagEditView.h"
 
 #include "account/MineViewController.h"
@@ -180,13 +182,17 @@ void FirstView::removeIndicator() {
 }
 
 std::shared_ptr<FirstListView> FirstView::makeList(const std::shared_ptr<TagModel>& tag, const Rect& frame) {
-    // The hot and reminder lists have classes of their own; until they are built here their
-    // channels page like any other.
     if (tag->tag_id == FootprintsTagId) {
         return BrowseCacheView::initWithFrame(frame, tag);
     }
     if (tag->tag_id == RecommendTagId) {
         return RecommendListView::initWithFrame(frame, tag);
+    }
+    if (tag->tag_id == HotTagId) {
+        return HotListView::initWithFrame(frame, tag);
+    }
+    if (tag->tag_id == RemindTagId) {
+        return RemindListView::initWithFrame(frame, tag);
     }
     return FeaturelistView::initWithFrame(frame, tag);
 }

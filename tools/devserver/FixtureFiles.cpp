@@ -1,6 +1,11 @@
 #include "FixtureFiles.h"
 
+#include "DevServer.h"
+
 #include "kit/base/Files.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace devserver {
 
@@ -18,6 +23,24 @@ std::optional<std::string> fixtureText(const std::filesystem::path& fixtures, co
         return std::nullopt;
     }
     return kit::readFile(fixtures / "api" / (controllerAndAction + ".json"));
+}
+
+int64_t integerPair(const ReceivedRequest& received, const std::string& key, int64_t fallback) {
+    std::string text = received.pair(key).value_or("");
+    char* end = nullptr;
+    long long value = std::strtoll(text.c_str(), &end, 10);
+    return text.empty() || *end != '\0' ? fallback : value;
+}
+
+nlohmann::json pageOfGoods(int64_t count, const ReceivedRequest& received,
+                           const std::function<nlohmann::json(int64_t)>& goodsAt) {
+    int64_t pageNumber = std::max<int64_t>(1, integerPair(received, "page", 1));
+    int64_t limit = std::clamp<int64_t>(integerPair(received, "limit", 40), 1, 100);
+    nlohmann::json goods = nlohmann::json::array();
+    for (int64_t at = (pageNumber - 1) * limit; at < std::min(count, pageNumber * limit); ++at) {
+        goods.push_back(goodsAt(at));
+    }
+    return goods;
 }
 
 } // namespace devserver

@@ -2,6 +2,7 @@
 
 #include "DevServer.h"
 #include "FixtureFiles.h"
+#include "HotRemindRoutes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,13 +19,6 @@ namespace {
 constexpr const char* GoodsRoute = "Goods/getTagGoodsList_v1";
 // Paging markers count down from here: newer goods have larger markers.
 constexpr int64_t NewestMarker = 1797000000;
-
-int64_t integerPair(const ReceivedRequest& received, const std::string& key, int64_t fallback) {
-    std::string text = received.pair(key).value_or("");
-    char* end = nullptr;
-    long long value = std::strtoll(text.c_str(), &end, 10);
-    return text.empty() || *end != '\0' ? fallback : value;
-}
 
 Reply success(const nlohmann::json& data) {
     Reply reply;
@@ -67,16 +61,8 @@ struct Channels {
             return replyOf(500, "<html><body>Internal Server Error</body></html>", "text/html");
         }
         int64_t status = integerPair(received, "status", 1) == 2 ? 2 : 1;
-        int64_t pageNumber = std::max<int64_t>(1, integerPair(received, "page", 1));
-        int64_t limit = std::clamp<int64_t>(integerPair(received, "limit", 40), 1, 100);
-        int64_t count = listed.value(status == 2 ? "status2" : "status1", 0);
-        nlohmann::json goods = nlohmann::json::array();
-        if (!fixture["goods"].empty()) {
-            for (int64_t at = (pageNumber - 1) * limit; at < std::min(count, pageNumber * limit); ++at) {
-                goods.push_back(goodsAt(tagId, status, at));
-            }
-        }
-        return success(goods);
+        int64_t count = fixture["goods"].empty() ? 0 : listed.value(status == 2 ? "status2" : "status1", 0);
+        return success(pageOfGoods(count, received, [&](int64_t at) { return goodsAt(tagId, status, at); }));
     }
 };
 
@@ -94,7 +80,14 @@ void addHomeRoutes(DevServer& server, const Options& options) {
         channels->fixture["goods"] = nlohmann::json::array();
     }
     channels->generalFeed = fixtureText(options.fixtures, GoodsRoute).value_or(envelope(0, "", "[]"));
-    server.addRoute(GoodsRoute, [channels](const ReceivedRequest& received) { return channels->page(received); });
+    // The hot and reminder channels page their own feeds.
+    FeedPages ownFeeds = hotAndReminderFeeds(options);
+    server.addRoute(GoodsRoute, [channels, ownFeeds](const ReceivedRequest& received) {
+        if (auto reply = ownFeeds(received)) {
+            return *reply;
+        }
+        return channels->page(received);
+    });
 }
 
 } // namespace devserver
