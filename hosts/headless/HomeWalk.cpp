@@ -31,7 +31,15 @@ constexpr double SettleSeconds = 1;
 // The channel the pictures show: the fourth tab of the server's list.
 constexpr int64_t PictureSlot = 4;
 
-std::shared_ptr<FirstView> homePage() {
+// The slot's list holds goods and every row on screen shows its picture.
+bool shown(FirstView& page) {
+    auto list = page.listAt(page.curIndex());
+    return list && listShown(*list);
+}
+
+} // namespace
+
+std::shared_ptr<FirstView> showHomePage() {
     auto app = AppDelegate::current();
     if (!app || !app->nav() || app->nav()->viewControllers().empty()) {
         return nullptr;
@@ -45,13 +53,11 @@ std::shared_ptr<FirstView> homePage() {
     return root->mainView()->firstView();
 }
 
-// The slot's list holds goods and every row on screen shows its picture.
-bool shown(FirstView& page) {
-    auto list = page.listAt(page.curIndex());
-    if (!list || list->goodsArray().empty() || !list->collectionView()) {
+bool listShown(const FirstListView& list) {
+    if (list.goodsArray().empty() || !list.collectionView()) {
         return false;
     }
-    for (const auto& cell : list->collectionView()->visibleCells()) {
+    for (const auto& cell : list.collectionView()->visibleCells()) {
         auto goods = std::dynamic_pointer_cast<GoodsCell>(cell);
         if (goods && !goods->showsGoodsPicture()) {
             return false;
@@ -59,6 +65,8 @@ bool shown(FirstView& page) {
     }
     return true;
 }
+
+namespace {
 
 // The footprints slot, last of all: its invitation while nothing has been opened, then the goods
 // item a person opened from a channel and closed again.
@@ -98,7 +106,7 @@ std::vector<std::filesystem::path> walkHome(Host& host, const std::filesystem::p
             written.push_back(file);
         }
     };
-    auto page = homePage();
+    auto page = showHomePage();
     if (!page) {
         return written;
     }

@@ -4,11 +4,21 @@
 // footprints slot before and after a goods item was opened.
 
 #include <filesystem>
+#include <memory>
 #include <vector>
+
+class FirstListView;
+class FirstView;
 
 namespace headless {
 
 class Host;
+
+// The running app's home page, brought on screen (the root screen on top, page 0); none when the
+// host does not run the app's own delegate.
+std::shared_ptr<FirstView> showHomePage();
+// The list holds goods and every row on screen shows its picture.
+bool listShown(const FirstListView& list);
 
 // The host must run the app's own delegate; nothing is written otherwise. Returns the files
 // written, in order.

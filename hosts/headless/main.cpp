@@ -4,6 +4,7 @@
 // writes a picture of each into out/screens/ (or --out <folder>).
 #include "FirstRunWalk.h"
 #include "GoodsListWalk.h"
+#include "HomeListsWalk.h"
 #include "HomeWalk.h"
 #include "Host.h"
 #include "ShellWalk.h"
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<std::filesystem::path> written;
-    for (const auto& walk : {headless::walkFirstRun, headless::walkHome, headless::walkWidgets,
+    for (const auto& walk : {headless::walkFirstRun, headless::walkHome, headless::walkHomeLists, headless::walkWidgets,
                              headless::walkGoodsLists, headless::walkShell}) {
         auto files = walk(host, out);
         written.insert(written.end(), files.begin(), files.end());

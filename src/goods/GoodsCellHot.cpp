@@ -122,10 +122,12 @@ void GoodsCellHot::showComment(const std::string& comment) {
     AttributedString text(CommentPrefix + comment);
     text.setColor(Color::fromRGB(229, 52, 57), 0, kit::utf16Length(CommentPrefix));
     m_commentLabel->setAttributedText(std::move(text));
-    Rect frame = m_commentLabel->frame();
+    // Cells are made before the list gives them their width.
+    double cellWidth = bounds().width() > 0 ? bounds().width() : Screen::current().applicationFrame().width();
+    double width = cellWidth - 2 * CommentSide;
     double height =
-        Utils::sizeWithString(m_commentLabel->text(), {frame.width(), CommentMaxHeight}, m_commentLabel->font()).height;
-    m_commentLabel->setFrame({frame.x(), 0, frame.width(), height});
+        Utils::sizeWithString(m_commentLabel->text(), {width, CommentMaxHeight}, m_commentLabel->font()).height;
+    m_commentLabel->setFrame({CommentSide, 0, width, height});
     m_commentLabel->setHidden(false);
 }
 

@@ -207,6 +207,9 @@ TEST_F(RemindListViewTest, TheStripSetsAndCancelsTheReminderAndTellsOfRunningSal
     // A running sale: the strip counts down to its end; a tap only says so.
     scrollToEnd();
     ASSERT_TRUE(waitUntil([&] { return list->isOver(); }, ServerWait));
+    auto view = list->collectionView();
+    view->setContentOffset({0, view->contentSize().height - view->bounds().height()});
+    view->layoutIfNeeded();
     std::shared_ptr<GoodsRemindCell> running;
     double now = kit::AppContext::current().now();
     for (const auto& visible : list->collectionView()->visibleCells()) {

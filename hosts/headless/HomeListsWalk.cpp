@@ -1,0 +1,94 @@
+#include "HomeListsWalk.h"
+
+#include "HomeWalk.h"
+#include "Host.h"
+
+#include "app/AppDelegate.h"
+#include "home/FirstView.h"
+#include "home/HotListView.h"
+#include "home/RemindListView.h"
+#include "store/TagModel.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/RunLoop.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/ViewController.h"
+
+#include <memory>
+#include <string>
+
+namespace headless {
+
+namespace {
+
+constexpr double WaitSeconds = 5;
+constexpr double SettleSeconds = 1;
+
+// The reminder channel is no tab of the server's list: a screen shows its list as the home page
+// would in a slot.
+class ReminderScreen : public kit::ui::ViewController {
+public:
+    void viewDidLoad() override {
+        setEdgesForExtendedLayout(kit::ui::RectEdge::None);
+        setTitle("开抢提醒");
+        auto channel = TagModel::initTag();
+        channel->tag_id = FirstView::RemindTagId;
+        channel->tagName = "提醒";
+        channel->tagDesc = "设置开抢提醒，开抢前5分钟通知你";
+        list = RemindListView::initWithFrame(view()->bounds(), channel);
+        list->setEntrance("首页");
+        view()->addSubview(list);
+    }
+
+    std::shared_ptr<RemindListView> list;
+};
+
+int64_t hotSlot(const FirstView& page) {
+    for (size_t slot = 1; slot < page.subViewArray().size(); ++slot) {
+        auto list = page.listAt(int64_t(slot));
+        if (list && list->tagModel() && list->tagModel()->tag_id == FirstView::HotTagId) {
+            return int64_t(slot);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> walkHomeLists(Host& host, const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> written;
+    auto take = [&](const std::string& name) {
+        auto file = folder / (name + ".png");
+        if (host.writeScreen(file)) {
+            written.push_back(file);
+        }
+    };
+    auto page = showHomePage();
+    if (!page) {
+        return written;
+    }
+    auto& loop = host.context().loop();
+    loop.runUntil([&] { return hotSlot(*page) > 0; }, WaitSeconds);
+    if (int64_t slot = hotSlot(*page); slot > 0) {
+        page->didSelectNameButtonIndex(slot);
+        host.advance(SettleSeconds);
+        loop.runUntil([&] { return listShown(*page->listAt(slot)); }, WaitSeconds);
+        host.advance(SettleSeconds);
+        take("home_hot");
+    }
+
+    auto screen = std::make_shared<ReminderScreen>();
+    AppDelegate::current()->nav()->pushViewController(screen, false);
+    host.advance(SettleSeconds);
+    if (screen->list) {
+        screen->list->tableViewReloadDataForce(false);
+        loop.runUntil([&] { return !screen->list->isRequesting() && listShown(*screen->list); }, WaitSeconds);
+        host.advance(SettleSeconds);
+        take("home_remind");
+    }
+    AppDelegate::current()->nav()->popViewController(false);
+    host.advance(SettleSeconds);
+    return written;
+}
+
+} // namespace headless
