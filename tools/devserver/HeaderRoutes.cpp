@@ -15,13 +15,6 @@ namespace devserver {
 
 namespace {
 
-int64_t integerPair(const ReceivedRequest& received, const std::string& key, int64_t fallback) {
-    std::string text = received.pair(key).value_or("");
-    char* end = nullptr;
-    long long value = std::strtoll(text.c_str(), &end, 10);
-    return text.empty() || *end != '\0' ? fallback : value;
-}
-
 struct HeaderGoods {
     nlohmann::json settings;
     nlohmann::json pool;
