@@ -8,6 +8,7 @@
 #include "home/FeaturelistView.h"
 #include "home/FirstTopScrollView.h"
 #include "home/FirstView.h"
+#include "home/HotListView.h"
 #include "home/MMTopNavBar.h"
 #include "home/RecommendListView.h"
 
@@ -241,7 +242,9 @@ TEST_F(HomePageTest, AStyleStepRestylesEveryListAndKeepsItsGoods) {
     kit::AppContext::current().notifications().post(MMTopNavBar::SetUserConfigNotification);
     EXPECT_EQ(ListStyleSet::currentStyle(), ListStyleSet::Big);
     for (int64_t slot = 1; slot < int64_t(page->subViewArray().size()); ++slot) {
-        if (auto list = std::dynamic_pointer_cast<FirstGoodsListView>(page->listAt(slot))) {
+        auto list = std::dynamic_pointer_cast<FirstGoodsListView>(page->listAt(slot));
+        // The hot list keeps its one layout.
+        if (list && !std::dynamic_pointer_cast<HotListView>(list)) {
             EXPECT_EQ(list->curCellModel(), ListStyleSet::Big) << "slot " << slot;
         }
     }
