@@ -12,6 +12,7 @@
 #include "goods/ListStyleSet.h"
 #include "home/FirstGoodsListView.h"
 #include "home/FirstView.h"
+#include "home/HotListView.h"
 #include "widgets/BundlePicture.h"
 
 #include "kit/base/AppContext.h"
@@ -162,7 +163,9 @@ protected:
     void expectHomeListsIn(int64_t style) {
         int lists = 0;
         for (int64_t slot = 1; slot < int64_t(home->subViewArray().size()); ++slot) {
-            if (auto list = std::dynamic_pointer_cast<FirstGoodsListView>(home->listAt(slot))) {
+            auto list = std::dynamic_pointer_cast<FirstGoodsListView>(home->listAt(slot));
+            // The hot list keeps its one layout.
+            if (list && !std::dynamic_pointer_cast<HotListView>(list)) {
                 EXPECT_EQ(list->curCellModel(), style) << "slot " << slot;
                 ++lists;
             }
