@@ -47,8 +47,8 @@ void GoodsLinkViewController::navRightButtonAction() {
     }
     auto weak = weakSelf<GoodsLinkViewController>();
     if (!m_shareView) {
-        m_shareView = std::make_shared<LinkShareView>(
-            Rect{0, window->bounds().maxY(), window->bounds().width(), LinkShareView::PanelHeight});
+        m_shareView =
+            LinkShareView::make(Rect{0, window->bounds().maxY(), window->bounds().width(), LinkShareView::PanelHeight});
         m_shareView->setTypeString(m_typeString);
         m_shareView->setDelegate(weak);
     }

@@ -35,10 +35,12 @@ constexpr ShareTarget ShareTargets[] = {
 
 } // namespace
 
-LinkShareView::LinkShareView(const Rect& frame) : View(frame) {
-    m_shareView = std::make_shared<View>(Rect{0, 0, frame.width(), PanelHeight});
-    m_shareView->setBackgroundColor(Color::white());
-    addSubview(m_shareView);
+std::shared_ptr<LinkShareView> LinkShareView::make(const Rect& frame) {
+    auto panel = std::make_shared<LinkShareView>(frame);
+    panel->m_shareView = std::make_shared<View>(Rect{0, 0, frame.width(), PanelHeight});
+    panel->m_shareView->setBackgroundColor(Color::white());
+    panel->addSubview(panel->m_shareView);
+    return panel;
 }
 
 int64_t LinkShareView::shareCode(int64_t tag) {

@@ -24,7 +24,9 @@ public:
     static constexpr const char* WatchLoginText =
         "小助手会24小时为你盯着商品，当商品的价格发生变化时，就会第一时间告诉你。这个功能需要登录后才可以使用，请先登录哦\n>_<";
 
-    explicit LinkShareView(const kit::ui::Rect& frame);
+    // The panel with its white content, 270 pt high; the buttons come with setTypeString.
+    static std::shared_ptr<LinkShareView> make(const kit::ui::Rect& frame);
+    explicit LinkShareView(const kit::ui::Rect& frame) : View(frame) {}
 
     // Stores the page's kind of opening and builds the buttons.
     void setTypeString(const std::string& typeString);

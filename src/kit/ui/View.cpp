@@ -9,6 +9,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -182,6 +183,15 @@ void View::insertSubviewBelow(const std::shared_ptr<View>& view, const std::shar
 
 void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
     expectAppLoop("View: adding a subview");
+#ifndef NDEBUG
+    // A view not yet owned by a shared_ptr (still in its constructor) cannot be the subview's way
+    // up: the subview would draw, yet know no window, convert no touch and pass none on.
+    if (weak_from_this().expired()) {
+        std::fprintf(stderr, "kit: View: adding a subview to a %s that no shared_ptr owns yet; add subviews after "
+                     "it is made (a make() that builds), not in its constructor\n", className().c_str());
+        std::abort();
+    }
+#endif
     if (!view || view.get() == this || isDescendantOf(view.get())) {
         return;
     }

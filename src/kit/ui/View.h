@@ -132,7 +132,8 @@ public:
     bool autoresizesSubviews() const { return m_autoresizesSubviews; }
     void setAutoresizesSubviews(bool on) { m_autoresizesSubviews = on; }
 
-    // The tree. Adding a view that has another superview moves it.
+    // The tree. Adding a view that has another superview moves it. A view adds its subviews once a
+    // shared_ptr owns it (never in its constructor): debug builds stop when it does not.
     std::shared_ptr<View> superview() const { return m_superview.lock(); }
     const std::vector<std::shared_ptr<View>>& subviews() const { return m_subviews; }
     void addSubview(const std::shared_ptr<View>& view);

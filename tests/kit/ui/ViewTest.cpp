@@ -1,3 +1,4 @@
+#include "TestApp.h"
 #include "WindowTest.h"
 
 #include "kit/ui/Button.h"
@@ -151,6 +152,28 @@ TEST_F(WindowTest, ViewsReportTheirClassNames) {
     EXPECT_EQ(Button::make(ButtonType::System)->className(), "Button");
     EXPECT_EQ(window->className(), "Window");
 }
+
+namespace {
+
+// Builds its content in its constructor, before any shared_ptr owns it.
+class SelfBuildingView : public View {
+public:
+    explicit SelfBuildingView(const Rect& frame) : View(frame) { addSubview(std::make_shared<View>(frame)); }
+};
+
+} // namespace
+
+#ifndef NDEBUG
+// The content would draw and be hit, yet know no window and hand no touch up: debug builds stop.
+TEST(ViewDeathTest, AViewThatAddsSubviewsInItsConstructorStopsTheApp) {
+    EXPECT_DEATH(
+        {
+            testing_support::TestApp app;
+            auto view = std::make_shared<SelfBuildingView>(Rect{0, 0, 10, 10});
+        },
+        "adding a subview to a SelfBuildingView that no shared_ptr owns yet");
+}
+#endif
 
 namespace {
 
