@@ -7,6 +7,8 @@
 #include "goods/JumpView.h"
 #include "goods/NavUniPush.h"
 
+#include "ReferencePicture.h"
+
 #include "net/state/MMUserInfoManager.h"
 #include "net/state/ServerAppFixture.h"
 #include "store/GoodsModel.h"
@@ -18,6 +20,7 @@
 #include "kit/base/Digest.h"
 #include "kit/services/AppURLOpener.h"
 #include "kit/ui/ProgressBar.h"
+#include "kit/ui/Renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +185,19 @@ TEST_F(GoodsLinkViewControllerTest, TheOverlayStaysThroughTheRedirectAndTheServe
     EXPECT_EQ(received("Goods/addGoodsLookNotes").size(), 1u);
 }
 
+TEST_F(GoodsLinkViewControllerTest, TheLoadingOverlayMatchesItsReferencePicture) {
+    holdReply("/static/goods/1.html");
+    auto shown = open(goods(5, page(1)), std::make_shared<Opener>());
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(waitForRequests("/static/goods/1.html"));
+    ASSERT_TRUE(shown->jumpView());
+    EXPECT_TRUE(testing_support::matchesReference(
+        kit::ui::Renderer::snapshot(*shown->jumpView()),
+        testing_support::referencePath("tests/goods/reference/JumpView.png", __FILE__), 0.01, 2.0));
+    releaseReplies();
+    EXPECT_TRUE(waitForPage(shown));
+}
+
 TEST_F(GoodsLinkViewControllerTest, TipKindsByShopPageAndPrice) {
     struct Case {
         const char* name;
@@ -247,8 +263,7 @@ TEST_F(GoodsLinkViewControllerTest, TheTipHandsOverToTheTaobaoAppOrTheComputer) 
     EXPECT_EQ(received("/static/goods/1.html").size(), loads);
     ASSERT_TRUE(host().tap(shown->tipView()->viewWithTag(GoodsLinkViewController::TaobaoAppTip)));
     ASSERT_FALSE(kit::AppURLOpener::shared()->openedURLs().empty());
-    EXPECT_EQ(kit::AppURLOpener::shared()->openedURLs().back(),
-              "taobao://" + page(1).substr(7) + "&sche=zorvaplemo");
+    EXPECT_EQ(kit::AppURLOpener::shared()->openedURLs().back(), "taobao://" + page(1).substr(7) + "&sche=zorvaplemo");
 
     // The price tip, and its close button.
     shown->closeButtonAction();
@@ -269,8 +284,8 @@ TEST_F(GoodsLinkViewControllerTest, PagesOnlyLoadWebLinksAndAppsOnlyOpenByName) 
     auto opener = kit::AppURLOpener::shared();
     opener->setInstalled("mqqapi", true);
     size_t opened = opener->openedURLs().size();
-    for (const std::string& refused :
-         {serverBase() + "/static/goods/google.html", std::string("file:///etc/passwd"), std::string("javascript:alert(1)")}) {
+    for (const std::string& refused : {serverBase() + "/static/goods/google.html", std::string("file:///etc/passwd"),
+                                       std::string("javascript:alert(1)")}) {
         SCOPED_TRACE(refused);
         shown->webView()->followLink(refused);
         advance(0.1);

@@ -1,6 +1,7 @@
 #include "DevServer.h"
 
 #include "AccountRoutes.h"
+#include "AcrossScreenRoutes.h"
 #include "AddressRoutes.h"
 #include "GoodsRoutes.h"
 #include "HeaderRoutes.h"
@@ -414,6 +415,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addHeaderRoutes(*this, m_state->options);
     addAddressRoutes(*this, m_state->options);
     addRecommendRoutes(*this, m_state->options);
+    addAcrossScreenRoutes(*this);
 }
 
 DevServer::~DevServer() {

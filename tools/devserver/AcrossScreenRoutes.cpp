@@ -1,0 +1,44 @@
+#include "AcrossScreenRoutes.h"
+
+#include "DevServer.h"
+#include "FixtureFiles.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+namespace devserver {
+
+namespace {
+
+constexpr int NoGoods = 10002;
+constexpr const char* NoGoodsMessage = "商品不存在";
+
+Reply codeReply(std::atomic<int64_t>& made, const ReceivedRequest& request) {
+    Reply reply;
+    int64_t goods = integerPair(request, "goods_id", 0);
+    if (goods <= 0) {
+        reply.body = envelope(NoGoods, NoGoodsMessage);
+        return reply;
+    }
+    // Spread over the four digits, so that codes with leading zeros come up too.
+    int64_t number = (goods * 37 + made.fetch_add(1) * 7919) % 10000;
+    char code[8];
+    std::snprintf(code, sizeof code, "%04lld", static_cast<long long>(number));
+    nlohmann::json data{{"code", code}, {"create_time", static_cast<int64_t>(std::time(nullptr))}};
+    reply.body = envelope(0, "", data.dump());
+    return reply;
+}
+
+} // namespace
+
+void addAcrossScreenRoutes(DevServer& server) {
+    auto made = std::make_shared<std::atomic<int64_t>>(0);
+    server.addRoute("Goods/getAcrossScreenCode",
+                    [made](const ReceivedRequest& request) { return codeReply(*made, request); });
+}
+
+} // namespace devserver
