@@ -35,6 +35,26 @@ constexpr double ScriptTimeoutSeconds = 5;
 
 } // namespace
 
+std::string headerUserAgent(const std::string& userAgent) {
+    std::string sent = userAgent;
+    int commentDepth = 0;
+    bool versioned = false;
+    for (char& c : sent) {
+        if (c == '(') {
+            ++commentDepth;
+        } else if (c == ')' && commentDepth > 0) {
+            --commentDepth;
+        } else if (commentDepth == 0 && (c == ' ' || c == '\t')) {
+            versioned = false;
+        } else if (commentDepth == 0 && c == '/') {
+            // A further "/" starts the next product.
+            c = versioned ? ' ' : c;
+            versioned = !versioned;
+        }
+    }
+    return sent;
+}
+
 std::string hostOf(const std::string& url) {
     GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
     if (!uri) {
@@ -308,7 +328,8 @@ std::string WebKitPage::currentURL() const {
 
 void WebKitPage::setUserAgent(const std::string& userAgent) {
     m_impl->userAgent = userAgent;
-    webkit_settings_set_user_agent(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(m_impl->view)), userAgent.c_str());
+    webkit_settings_set_user_agent(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(m_impl->view)),
+                                   headerUserAgent(userAgent).c_str());
 }
 
 std::string WebKitPage::evaluate(const std::string& script) {

@@ -58,4 +58,10 @@ private:
 // The lower-case host of an absolute URL; empty when it has none.
 std::string hostOf(const std::string& url);
 
+// The user agent as WebKit will send it. WebKit takes only agents made of products ("name/version")
+// and comments and keeps its own for any other; the app's agent adds "/ios_tavu_0.0.2" to a product
+// that already has its version ("Mobile/11D257/ios_tavu_0.0.2"), so such a further "/" becomes a
+// space and the app's mark still goes out as a product of its own.
+std::string headerUserAgent(const std::string& userAgent);
+
 } // namespace desktop

@@ -1,0 +1,107 @@
+// The buy-link page in the desktop window: the goods' shop page is loaded by the real engine with
+// the app's user agent, the loading overlay goes once it is there and the progress bar over the
+// window runs to the end.
+#include "DesktopTestSupport.h"
+
+#include "AppDelegate.h"
+#include "desktop/WebKitPage.h"
+#include "goods/GoodsLinkViewController.h"
+#include "goods/NavUniPush.h"
+
+#include "TempFolder.h"
+
+#include "store/GoodsModel.h"
+#include "store/ShopModel.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/Settings.h"
+#include "kit/services/WebView.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/ProgressBar.h"
+#include "kit/ui/Window.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <utility>
+
+namespace {
+
+// A shop's goods page; remembers the user agent of the engine that asked for it.
+class ShopPage {
+public:
+    std::string url() const { return m_server.url("127.0.0.1", "/goods/1.html"); }
+    std::string userAgent() {
+        std::lock_guard lock(m_mutex);
+        return m_userAgent;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::string m_userAgent;
+    desktoptest::LoopbackServer m_server{[this](httplib::Server& server) {
+        server.Get("/goods/1.html", [this](const httplib::Request& request, httplib::Response& response) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_userAgent = request.get_header_value("User-Agent");
+            }
+            response.set_header("Connection", "close");
+            response.set_content("<html><head><title>小鹿家</title></head><body>加厚羊羔绒卫衣</body></html>",
+                                 "text/html; charset=utf-8");
+        });
+    }};
+};
+
+TEST(DesktopGoodsLink, TheShopPageLoadsWithTheAppsUserAgentAndTheProgressBarRunsToTheEnd) {
+    REQUIRE_DISPLAY();
+    ShopPage shop;
+    testing_support::TempFolder home;
+    desktop::DesktopOptions options;
+    options.home = home.path();
+    desktop::DesktopHost host([] { return std::make_shared<AppDelegate>(); }, options);
+    ASSERT_TRUE(host.launch());
+    ASSERT_TRUE(desktoptest::waitForWindow(host));
+
+    auto item = std::make_shared<GoodsModel>();
+    item->feed_id = 5;
+    item->has_wap = true;
+    // Still on sale: an ended item opens the in-app detail instead.
+    item->goods_endtime = int64_t(host.context().now()) + 3600;
+    item->goods_url_for_ios = shop.url();
+    item->shopModel = ShopModel::initShop();
+    item->shopModel->shopName = "小鹿家";
+    NavUniPush::sharedUniPush()->goodsListSelectGoods(item, nullptr, "A0461", "首页_热门_1");
+    std::shared_ptr<GoodsLinkViewController> page;
+    ASSERT_TRUE(desktoptest::spinUntil([&] {
+        page = std::dynamic_pointer_cast<GoodsLinkViewController>(AppDelegate::current()->nav()->topViewController());
+        return page && page->webView() && page->progressBar() && page->progressBar()->window();
+    }));
+    if (!page->webView()->engine()) {
+        GTEST_SKIP() << "no web engine in this desktop";
+    }
+
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return !page->jumpView(); }, 30));
+    EXPECT_EQ(page->webView()->evaluateJavaScript("document.title"), "小鹿家");
+    // The app's agent, as WebKit can send it: the app's mark is a product of its own.
+    std::string agent = host.context().settings().stringForKey("UserAgent");
+    ASSERT_NE(agent.find(AppDelegate::UserAgentSuffix), std::string::npos) << agent;
+    EXPECT_EQ(shop.userAgent(), desktop::headerUserAgent(agent));
+    EXPECT_NE(shop.userAgent().find(" ios_tavu_0.0.2"), std::string::npos) << shop.userAgent();
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return page->progressBar()->progress() == 1.0; }));
+    EXPECT_EQ(page->progressBar()->window(), host.window().get());
+}
+
+TEST(DesktopGoodsLink, AnAgentWebKitWouldRefuseKeepsTheAppsMarkAsAProductOfItsOwn) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Mozilla/5.0 (Linux; Zorva) AppleWebKit/537.51.2 (KHTML, like Gecko) Mobile/11D257/ios_tavu_0.0.2",
+         "Mozilla/5.0 (Linux; Zorva) AppleWebKit/537.51.2 (KHTML, like Gecko) Mobile/11D257 ios_tavu_0.0.2"},
+        // Already sendable, or a "/" inside a comment: as it is.
+        {"ZorvaTest/1.0", "ZorvaTest/1.0"},
+        {"Agent/1 (a/b/c) Mobile/2", "Agent/1 (a/b/c) Mobile/2"},
+    };
+    for (const auto& [agent, sent] : cases) {
+        EXPECT_EQ(desktop::headerUserAgent(agent), sent);
+    }
+}
+
+} // namespace
