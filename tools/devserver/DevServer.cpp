@@ -3,6 +3,7 @@
 #include "AccountRoutes.h"
 #include "AcrossScreenRoutes.h"
 #include "AddressRoutes.h"
+#include "FeedQueryRoutes.h"
 #include "GoodsRoutes.h"
 #include "HeaderRoutes.h"
 #include "HomeRoutes.h"
@@ -416,6 +417,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addAddressRoutes(*this, m_state->options);
     addRecommendRoutes(*this, m_state->options);
     addAcrossScreenRoutes(*this);
+    addFeedQueryRoutes(*this, m_state->options);
 }
 
 DevServer::~DevServer() {

@@ -1,6 +1,7 @@
 #include "HomeRoutes.h"
 
 #include "DevServer.h"
+#include "FeedQueryRoutes.h"
 #include "FixtureFiles.h"
 #include "HotRemindRoutes.h"
 
@@ -82,7 +83,12 @@ void addHomeRoutes(DevServer& server, const Options& options) {
     channels->generalFeed = fixtureText(options.fixtures, GoodsRoute).value_or(envelope(0, "", "[]"));
     // The hot and reminder channels page their own feeds.
     FeedPages ownFeeds = hotAndReminderFeeds(options);
-    server.addRoute(GoodsRoute, [channels, ownFeeds](const ReceivedRequest& received) {
+    // The feeds of a tag, footprint or category page by the goods feed query.
+    FeedPages queryFeeds = goodsFeedQueryPages(options);
+    server.addRoute(GoodsRoute, [channels, ownFeeds, queryFeeds](const ReceivedRequest& received) {
+        if (auto reply = queryFeeds(received)) {
+            return *reply;
+        }
         if (auto reply = ownFeeds(received)) {
             return *reply;
         }

@@ -1,0 +1,169 @@
+#include "GoodsFeedPager.h"
+
+#include "net/AppConfig.h"
+#include "net/MMHTTPRequest.h"
+#include "net/MMReplyEnvelope.h"
+#include "net/state/MMNetworkNotifcator.h"
+#include "store/GoodsModel.h"
+#include "store/MMJsonPaserManager.h"
+#include "widgets/Utils.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/NotificationCenter.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// The paging key of the last goods the server sent, also when the user disliked that goods item
+// (the next page then starts after it, not before it).
+std::optional<int64_t> lastSentGid(const kit::Value& data) {
+    if (!data.is_array() || data.empty() || !data.back().is_object()) {
+        return std::nullopt;
+    }
+    const kit::Value* gid = kit::member(data.back(), "last_create_time_gid");
+    return gid ? kit::integerOf(*gid) : std::nullopt;
+}
+
+} // namespace
+
+std::shared_ptr<GoodsFeedPager> GoodsFeedPager::make(std::weak_ptr<GoodsFeedPagerDelegate> delegate) {
+    auto pager = std::make_shared<GoodsFeedPager>();
+    pager->m_delegate = std::move(delegate);
+    return pager;
+}
+
+GoodsFeedPager::GoodsFeedPager() = default;
+
+GoodsFeedPager::~GoodsFeedPager() {
+    if (m_request) {
+        m_request->cancelRequest();
+    }
+}
+
+void GoodsFeedPager::restart() {
+    stopRequest();
+    m_goodsArray.clear();
+    m_query.restart();
+    m_isOver = false;
+    requestGoods();
+}
+
+void GoodsFeedPager::requestGoods() {
+    Utils::shareUtils()->hideTipeAnimated(true);
+    if (m_isOver) {
+        if (auto owner = delegate()) {
+            owner->goodsFeedIsOver();
+        }
+        return;
+    }
+    if (m_request) {
+        return;
+    }
+    if (m_goodsArray.empty()) {
+        if (auto owner = delegate()) {
+            owner->goodsFeedWillLoadEmptyList();
+        }
+    }
+    m_query.currentPage = std::max<int64_t>(1, m_query.currentPage);
+    GoodsFeedQuery::Pairs pairs = m_form ? m_form(m_query) : m_query.pairs();
+    m_request = MMHTTPRequest::postWithBaseURLString(AppConfig::shared()->apiRoot() + m_path,
+                                                     MMHTTPRequest::pathForm(pairs), weak_from_this());
+    m_request->setTag(0);
+    m_request->setHTTPBody(MMHTTPRequest::formBody(pairs));
+    m_request->startRequest();
+}
+
+void GoodsFeedPager::requestNextPage() {
+    if (m_request) {
+        return;
+    }
+    if (!m_isOver) {
+        ++m_query.currentPage;
+    }
+    requestGoods();
+}
+
+void GoodsFeedPager::stopRequest() {
+    if (m_request) {
+        m_request->cancelRequest();
+        m_request.reset();
+    }
+}
+
+void GoodsFeedPager::dropRequest() {
+    if (m_request) {
+        m_request->setDelegate({});
+        m_request.reset();
+    }
+}
+
+void GoodsFeedPager::requestDidFinishLoading(MMHTTPRequest& request) {
+    if (&request != m_request.get()) {
+        return;
+    }
+    // A server error page is a failure like a lost connection: the same page is asked again
+    // later instead of skipping the rest of the stage.
+    if (MMReplyEnvelope::read(request).outcome == MMReplyOutcome::HttpStatus) {
+        fail();
+        return;
+    }
+    dealGoodsData(request.responseData());
+}
+
+void GoodsFeedPager::requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError&) {
+    if (&request == m_request.get()) {
+        fail();
+    }
+}
+
+void GoodsFeedPager::fail() {
+    if (!MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
+        Utils::shareUtils()->showTipBarViewWithTip(WeakNetworkTip, m_tipOriginY);
+    }
+    m_query.currentPage = std::max<int64_t>(0, m_query.currentPage - 1);
+    stopRequest();
+    if (auto owner = delegate()) {
+        owner->goodsFeedDidFail();
+    }
+}
+
+void GoodsFeedPager::dealGoodsData(const std::string& body) {
+    // Keep the owner alive through its callbacks: it may drop the pager from one of them.
+    auto self = shared_from_this();
+    MMReplyEnvelope envelope = MMReplyEnvelope::fromReply(200, body);
+    const kit::Value& data = envelope.data();
+    GoodsFeedPage page;
+    page.sent = data.is_array() ? data.size() : 0;
+    page.wasEmpty = m_goodsArray.empty();
+    GoodsList goods = MMJsonPaserManager::sharedPaser()->jsonPaserGoodsWithData(body).value_or(GoodsList{});
+    page.added = goods.size();
+    if (page.wasEmpty) {
+        kit::AppContext::current().notifications().post(RemoveIndicatorNotification);
+    }
+    m_goodsArray.insert(m_goodsArray.end(), goods.begin(), goods.end());
+    dropRequest();
+    if (page.sent >= m_fullPageCount) {
+        page.outcome = GoodsFeedPage::Outcome::Full;
+        std::optional<int64_t> gid = lastSentGid(data);
+        if (!gid && !m_goodsArray.empty()) {
+            gid = m_goodsArray.back()->last_create_time_gid;
+        }
+        m_query.lastCreateTimeGid = gid.value_or(m_query.lastCreateTimeGid);
+    } else if (std::optional<int64_t> next =
+                   GoodsFeedQuery::stageAfterShortPage(m_query.feedListState, m_query.sortType)) {
+        page.outcome = GoodsFeedPage::Outcome::NextStage;
+        m_query.feedListState = *next;
+        m_query.lastCreateTimeGid = 0;
+        m_query.currentPage = 1;
+        m_isOver = false;
+        requestGoods();
+    } else {
+        page.outcome = GoodsFeedPage::Outcome::End;
+        m_query.currentPage = std::max<int64_t>(0, m_query.currentPage - 1);
+        m_isOver = true;
+    }
+    if (auto owner = delegate()) {
+        owner->goodsFeedDidLoadPage(page);
+    }
+}

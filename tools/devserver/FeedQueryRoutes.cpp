@@ -1,0 +1,176 @@
+#include "FeedQueryRoutes.h"
+
+#include "DevServer.h"
+#include "FixtureFiles.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+namespace {
+
+// Paging markers count down from here: newer goods have larger markers.
+constexpr int64_t NewestMarker = 1797000000;
+constexpr int64_t FirstGoodsId = 7000000;
+
+Reply success(const nlohmann::json& data) {
+    Reply reply;
+    reply.body = envelope(0, "", data.dump());
+    return reply;
+}
+
+struct Feeds {
+    nlohmann::json fixture;
+    nlohmann::json pool;
+
+    // The fixture's feed whose "match" pairs the request all carries, or the default one; its
+    // index in "feeds" (the default counts as one past the last).
+    std::pair<size_t, const nlohmann::json*> feedOf(const ReceivedRequest& received) const {
+        const nlohmann::json& feeds = fixture["feeds"];
+        for (size_t at = 0; at < feeds.size(); ++at) {
+            const nlohmann::json& match = feeds[at].value("match", nlohmann::json::object());
+            bool matches = match.is_object() && std::all_of(match.items().begin(), match.items().end(), [&](auto item) {
+                               return item.value().is_string() &&
+                                      received.pair(item.key()) == item.value().template get<std::string>();
+                           });
+            if (matches) {
+                return {at, &feeds[at]};
+            }
+        }
+        return {feeds.size(), &fixture["default"]};
+    }
+
+    // The goods at a position of one (status, is_recommend) list of a feed: a pool goods item with
+    // ids, paging marker, price and attention of its own.
+    nlohmann::json goodsAt(size_t feed, int64_t status, int64_t recommend, int64_t position) const {
+        nlohmann::json goods = pool[static_cast<size_t>(position + status * 5 + recommend * 3) % pool.size()];
+        int64_t id = FirstGoodsId + static_cast<int64_t>(feed) * 100000 + status * 10000 + recommend * 1000 + position;
+        goods["feed_id"] = std::to_string(id);
+        goods["goods_id"] = std::to_string(id);
+        goods["last_create_time_gid"] =
+            std::to_string(NewestMarker - status * 100000 - recommend * 10000 - position);
+        goods["price"] = std::to_string(9 + (position * 37 + recommend * 11) % 190) + ".00";
+        goods["collection_count"] = std::to_string((position * 53 + status * 7) % 1000);
+        return goods;
+    }
+
+    // Every goods item of a status (and of one recommend list, when asked), in the asked order.
+    nlohmann::json listed(size_t feed, const nlohmann::json& counts, int64_t status,
+                          const std::optional<int64_t>& recommend) const {
+        std::vector<nlohmann::json> goods;
+        for (int64_t list : {int64_t{1}, int64_t{2}}) {
+            if (recommend && *recommend != list) {
+                continue;
+            }
+            int64_t count = counts.value(std::to_string(status) + "/" + std::to_string(list), int64_t{0});
+            for (int64_t at = 0; at < count; ++at) {
+                goods.push_back(goodsAt(feed, status, list, at));
+            }
+        }
+        return goods;
+    }
+
+    static void order(std::vector<nlohmann::json>& goods, int64_t sortType, int64_t sortRule) {
+        auto number = [](const nlohmann::json& item, const char* key) {
+            return std::stod(item.value(key, std::string("0")));
+        };
+        const char* key = sortType == 2 ? "price" : sortType == 5 ? "collection_count" : nullptr;
+        if (!key) {
+            return; // the default order and the newest first are the order of the markers
+        }
+        std::stable_sort(goods.begin(), goods.end(), [&](const auto& left, const auto& right) {
+            return sortRule == 2 ? number(left, key) < number(right, key) : number(left, key) > number(right, key);
+        });
+    }
+
+    static bool listedIn(const nlohmann::json& feed, const char* key, const std::string& page) {
+        const nlohmann::json& pages = feed.value(key, nlohmann::json::array());
+        return pages.is_array() && std::find(pages.begin(), pages.end(), page) != pages.end();
+    }
+
+    std::optional<Reply> answer(const ReceivedRequest& received) const {
+        if (!received.pair("is_yugao") || pool.empty()) {
+            return std::nullopt;
+        }
+        auto [index, feed] = feedOf(received);
+        int64_t status = integerPair(received, "status", 1) == 2 ? 2 : 1;
+        std::optional<int64_t> recommend;
+        if (received.pair("is_recommend")) {
+            recommend = integerPair(received, "is_recommend", 1) == 2 ? 2 : 1;
+        }
+        std::string page = std::to_string(status) + "/" + std::to_string(recommend.value_or(0)) + "/" +
+                           std::to_string(std::max<int64_t>(1, integerPair(received, "page", 1)));
+        if (listedIn(*feed, "fail", page)) {
+            return replyOf(500, "<html><body>Internal Server Error</body></html>", "text/html");
+        }
+        if (listedIn(*feed, "broken", page)) {
+            return replyOf(200, R"({"errno": 0, "errmsg": "", "data": [{"goods_id": )");
+        }
+        std::vector<nlohmann::json> goods = listed(index, feed->value("stages", nlohmann::json::object()), status,
+                                                  recommend);
+        order(goods, integerPair(received, "sort_type", 1), integerPair(received, "sort_rule", 1));
+        return success(pageOfGoods(static_cast<int64_t>(goods.size()), received,
+                                   [&](int64_t at) { return goods[static_cast<size_t>(at)]; }));
+    }
+};
+
+// The tags of a channel or of a footprint's type and object; the route's fixture file (or none)
+// for others.
+Reply tagList(const nlohmann::json& tags, const std::string& group, const std::string& key,
+              const std::optional<std::string>& fallback) {
+    const nlohmann::json& listed = tags.value(group, nlohmann::json::object());
+    auto found = listed.find(key);
+    if (found != listed.end()) {
+        return success(*found);
+    }
+    Reply reply;
+    reply.body = fallback.value_or(envelope(0, "", "[]"));
+    return reply;
+}
+
+} // namespace
+
+FeedPages goodsFeedQueryPages(const Options& options) {
+    auto feeds = std::make_shared<Feeds>();
+    feeds->fixture = readJsonFile(options.fixtures / "feeds" / "feed_goods.json", nlohmann::json::object());
+    if (!feeds->fixture.is_object()) {
+        feeds->fixture = nlohmann::json::object();
+    }
+    if (!feeds->fixture["feeds"].is_array()) {
+        feeds->fixture["feeds"] = nlohmann::json::array();
+    }
+    if (!feeds->fixture["default"].is_object()) {
+        feeds->fixture["default"] = nlohmann::json::object();
+    }
+    nlohmann::json channels = readJsonFile(options.fixtures / "home" / "channel_goods.json", nlohmann::json::object());
+    if (channels.is_object() && channels["goods"].is_array()) {
+        feeds->pool = channels["goods"];
+    }
+    return [feeds](const ReceivedRequest& received) {
+        return feeds->answer(received);
+    };
+}
+
+void addFeedQueryRoutes(DevServer& server, const Options& options) {
+    auto tags = std::make_shared<nlohmann::json>(
+        readJsonFile(options.fixtures / "feeds" / "feed_tags.json", nlohmann::json::object()));
+    if (!tags->is_object()) {
+        *tags = nlohmann::json::object();
+    }
+    server.addRoute("Subscribe/getTagListByChannel", [tags](const ReceivedRequest& received) {
+        return tagList(*tags, "channel", received.pair("channel_id").value_or(""), std::nullopt);
+    });
+    auto byType = std::make_shared<std::optional<std::string>>(fixtureText(options.fixtures, "Subscribe/getTagListByType"));
+    server.addRoute("Subscribe/getTagListByType", [tags, byType](const ReceivedRequest& received) {
+        std::string key = received.pair("type").value_or("") + "/" + received.pair("object").value_or("");
+        return tagList(*tags, "type", key, *byType);
+    });
+}
+
+} // namespace devserver

@@ -1,0 +1,21 @@
+#pragma once
+// The local API server's goods feeds of a tag, a footprint entry or a filter-panel category (the
+// goods feed query: "Goods/getTagGoodsList_v1" requests carrying "is_yugao") and their tag lists
+// ("Subscribe/getTagListByChannel", "Subscribe/getTagListByType"), from "feeds/feed_goods.json"
+// and "feeds/feed_tags.json". A feed lists its goods by "status" and "is_recommend" (a request
+// without "is_recommend" gets both of a status), ordered by "sort_type" and "sort_rule", paged by
+// "page" and "limit"; a feed may answer chosen pages with broken JSON or HTTP 500.
+
+#include "HotRemindRoutes.h"
+
+namespace devserver {
+
+class DevServer;
+struct Options;
+
+// The page of a goods feed query; nothing for the route's other requests.
+FeedPages goodsFeedQueryPages(const Options& options);
+// The tag-list routes.
+void addFeedQueryRoutes(DevServer& server, const Options& options);
+
+} // namespace devserver
