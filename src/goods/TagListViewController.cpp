@@ -6,7 +6,7 @@
 #include "ListStyleSet.h"
 #include "NavUniPush.h"
 
-#include "feeds/SiftView.h"
+#include "feeds/sift/SiftView.h"
 #include "net/AppConfig.h"
 #include "net/MMHTTPRequest.h"
 #include "net/state/MMNetworkNotifcator.h"

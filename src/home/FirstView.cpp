@@ -13,7 +13,7 @@
 #include "app/AppDelegate.h"
 #include "feeds/HotSearchView.h"
 #include "feeds/SiftFeedListViewController.h"
-#include "feeds/SiftView.h"
+#include "feeds/sift/SiftView.h"
 #include "feeds/SortViewController.h"
 #include "goods/ListStyleSet.h"
 #include "goods/NavUniPush.h"

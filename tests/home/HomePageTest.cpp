@@ -18,7 +18,7 @@
 #include "feeds/HotSearchView.h"
 #include "feeds/NewTagView.h"
 #include "feeds/SiftFeedListViewController.h"
-#include "feeds/SiftView.h"
+#include "feeds/sift/SiftView.h"
 #include "goods/GoodsCell.h"
 #include "goods/ListStyleSet.h"
 #include "goods/NavUniPush.h"

@@ -6,6 +6,9 @@
 
 #include "kit/ui/Button.h"
 
+class ChannelModel;
+class FootprintsModel;
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +20,7 @@ public:
     // Where the last choice is kept: page 1 (the home page) and page 2 (the other lists).
     static constexpr const char* HomeSetting = "SortDefaultFirst";
     static constexpr const char* ListSetting = "SortDefaultList";
+    static constexpr double RowHeight = 43;
 
     static std::shared_ptr<SiftView> init();
     SiftView();
@@ -26,6 +30,13 @@ public:
     int64_t indexPage() const { return m_indexPage; }
     // A choice's button: its value to the block, then remembered.
     void siftSorting(const kit::ui::Button& button);
+    // The pop-up shows no selection: nothing to refresh.
+    void reloadSelState() {}
+    // Opens the goods list of a channel (as a channel footprint, entrance "筛选") and hides the
+    // pop-up. The pop-up has no channel buttons of its own.
+    void selectSiftChanelBtn(const ChannelModel& channel);
+    // The footprint of a channel: its id, name, latest goods, follow state, picture and sub-channels.
+    static std::shared_ptr<FootprintsModel> channelFootprint(const ChannelModel& channel);
     // The value of a choice's tag (0 outside the four).
     static int64_t sortValueOfTag(int64_t tag);
 

@@ -1,5 +1,9 @@
 #include "SiftView.h"
 
+#include "feeds/query/GoodsFeedQuery.h"
+#include "goods/NavUniPush.h"
+#include "store/ChannelModel.h"
+#include "store/FootprintsModel.h"
 #include "widgets/BundlePicture.h"
 
 #include "kit/base/AppContext.h"
@@ -27,20 +31,20 @@ SiftView::SiftView() = default;
 
 void SiftView::build() {
     ImagePtr background = bundlePicture("sift_sorting_bg.png");
-    Size size = background ? background->size() : Size{60, 200};
+    Size size = background ? background->size() : Size{80, RowHeight * double(Titles.size())};
     setFrame({0, 0, size.width, size.height});
     setBackgroundColor(Color::clear());
     auto backdrop = std::make_shared<ImageView>(bounds());
     backdrop->setImage(background);
     addSubview(backdrop);
     std::weak_ptr<SiftView> weak = weakSelf<SiftView>();
-    double rowHeight = size.height / double(Titles.size());
     for (size_t i = 0; i < Titles.size(); ++i) {
-        auto button = Button::make(ButtonType::Custom, {0, rowHeight * double(i), size.width, rowHeight});
+        auto button = Button::make(ButtonType::Custom, {0, RowHeight * double(i), size.width, RowHeight});
         button->setTag(int64_t(i));
         button->setTitle(Titles[i], ControlState::Normal);
         button->setTitleColor(Color::white(), ControlState::Normal);
-        button->titleLabel()->setFont(Font::system(12));
+        button->setTitleColor(Color::fromRGB(225, 47, 55), ControlState::Highlighted);
+        button->titleLabel()->setFont(Font::system(13));
         button->titleLabel()->setNumberOfLines(2);
         button->titleLabel()->setTextAlignment(TextAlignment::Center);
         button->addTarget(ControlEvent::TouchUpInside, [weak](Control& sender) {
@@ -51,6 +55,7 @@ void SiftView::build() {
         addSubview(button);
         m_btnArray.push_back(button);
     }
+    reloadSelState();
 }
 
 int64_t SiftView::sortValueOfTag(int64_t tag) {
@@ -67,4 +72,23 @@ void SiftView::siftSorting(const Button& button) {
         settings.setInteger(m_indexPage == 1 ? HomeSetting : ListSetting, value);
     }
     settings.synchronize();
+    reloadSelState();
+}
+
+std::shared_ptr<FootprintsModel> SiftView::channelFootprint(const ChannelModel& channel) {
+    auto footprint = FootprintsModel::initFootprintsModel();
+    footprint->fpCat = FootprintsModel::KindChannel;
+    footprint->fpID = channel.channelID;
+    footprint->fpName = channel.title;
+    footprint->fpLatestGoodsId = channel.latestGoodsId;
+    footprint->fPinup = channel.isFollowed;
+    footprint->fpLogo = channel.ios_fengmian_icon_url;
+    footprint->subChannels = GoodsFeedQuery::joinedSubChannels(channel.subChannels);
+    return footprint;
+}
+
+void SiftView::selectSiftChanelBtn(const ChannelModel& channel) {
+    NavUniPush::sharedUniPush()->gotoGoodsListWithFPModel(channelFootprint(channel), "筛选");
+    setAlpha(0);
+    setHidden(true);
 }
