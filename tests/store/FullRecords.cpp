@@ -1,6 +1,7 @@
 #include "FullRecords.h"
 
 #include "ArticleModel.h"
+#include "AttentionModel.h"
 #include "AttrInfo.h"
 #include "ChannelModel.h"
 #include "CustomKWModel.h"
@@ -134,6 +135,16 @@ std::shared_ptr<ArticleModel> fullArticle() {
     article->group_price = 9.9;
     article->tg_user_count = 1205;
     return article;
+}
+
+std::shared_ptr<AttentionModel> fullPicture() {
+    auto picture = std::make_shared<AttentionModel>();
+    picture->object_id = "9001";
+    picture->article_id = "311";
+    picture->article_title = "冬天的第一件羽绒服";
+    picture->image_url = "http://img.example.com/p/9001.jpg";
+    picture->image_desc = "白色短款";
+    return picture;
 }
 
 std::shared_ptr<RealShopModel> fullMall() {

@@ -13,6 +13,7 @@
 #include <string>
 
 class ArticleModel;
+class AttentionModel;
 class ChannelModel;
 class CustomKWModel;
 class FootprintsModel;
@@ -30,6 +31,7 @@ std::shared_ptr<TagModel> fullShortcutTag();
 std::shared_ptr<ShopModel> fullShop();
 std::shared_ptr<GoodsModel> fullGoods();
 std::shared_ptr<ArticleModel> fullArticle();
+std::shared_ptr<AttentionModel> fullPicture();
 std::shared_ptr<RealShopModel> fullMall();
 std::shared_ptr<UserInfo> fullUser();
 std::shared_ptr<PVModel> fullPage();

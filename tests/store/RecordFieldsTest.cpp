@@ -1,5 +1,6 @@
 #include "RecordFields.h"
 #include "ArticleModel.h"
+#include "AttentionModel.h"
 #include "AttrInfo.h"
 #include "ChannelModel.h"
 #include "CustomKWModel.h"
@@ -57,6 +58,7 @@ TEST(RecordFieldsTest, EveryArchivedFieldOfEveryRecordComesBack) {
     expectTableRoundTrip(*fullArticle());
     expectTableRoundTrip(*fullArticle()->attr_info);
     expectTableRoundTrip(*fullMall());
+    expectTableRoundTrip(*fullPicture());
     expectTableRoundTrip(*fullUser());
     expectTableRoundTrip(*fullPage());
     expectTableRoundTrip(*fullPage()->posArray.front());
