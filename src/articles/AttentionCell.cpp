@@ -1,5 +1,6 @@
 #include "AttentionCell.h"
 
+#include "widgets/UIImageView_WebCache.h"
 #include "widgets/Utils.h"
 
 #include "kit/ui/Screen.h"
@@ -20,6 +21,19 @@ AttentionCell::AttentionCell(TableViewCellStyle style, std::string reuseIdentifi
     if (m_night) {
         m_type_label->setAlpha(0.7);
     }
+}
+
+AttentionCell::~AttentionCell() {
+    if (m_pictureLoad) {
+        m_pictureLoad->cancel();
+    }
+}
+
+void AttentionCell::loadPicture(const std::shared_ptr<ImageView>& view, const std::string& url, ImagePtr placeholder) {
+    if (m_pictureLoad) {
+        m_pictureLoad->cancel();
+    }
+    m_pictureLoad = UIImageView_WebCache::setImageWithURL(view, url, std::move(placeholder));
 }
 
 double AttentionCell::rowWidth() {

@@ -6,7 +6,6 @@
 #include "store/GoodsModel.h"
 #include "store/ShopModel.h"
 #include "widgets/BundlePicture.h"
-#include "widgets/UIImageView_WebCache.h"
 
 #include "kit/ui/NavigationController.h"
 
@@ -40,19 +39,10 @@ AttentionGoodCell::AttentionGoodCell(TableViewCellStyle style, std::string reuse
     }
 }
 
-AttentionGoodCell::~AttentionGoodCell() {
-    if (m_pictureLoad) {
-        m_pictureLoad->cancel();
-    }
-}
-
 void AttentionGoodCell::setAttention(std::shared_ptr<GoodsModel> goods) {
     m_attention = std::move(goods);
-    if (m_pictureLoad) {
-        m_pictureLoad->cancel();
-    }
     std::string picture = m_attention ? m_attention->goods_image : std::string();
-    m_pictureLoad = UIImageView_WebCache::setImageWithURL(m_imgView, picture, bundlePicture(PlacePicture));
+    loadPicture(m_imgView, picture, bundlePicture(PlacePicture));
     if (!m_attention) {
         for (const auto& label : {m_shop_label, m_title_label, m_price_label}) {
             label->setText({});

@@ -4,7 +4,6 @@
 
 #include "AttentionCell.h"
 
-#include "kit/net/ImageLoader.h"
 #include "kit/ui/ImageView.h"
 
 #include <memory>
@@ -16,7 +15,6 @@ class AttentionGoodCell : public AttentionCell {
 public:
     explicit AttentionGoodCell(kit::ui::TableViewCellStyle style = kit::ui::TableViewCellStyle::Subtitle,
                                std::string reuseIdentifier = "attentionGood");
-    ~AttentionGoodCell() override;
 
     void setAttention(std::shared_ptr<GoodsModel> goods);
     const std::shared_ptr<GoodsModel>& attention() const { return m_attention; }
@@ -34,5 +32,4 @@ private:
     std::shared_ptr<kit::ui::Label> m_shop_label;
     std::shared_ptr<kit::ui::Label> m_title_label;
     std::shared_ptr<kit::ui::Label> m_price_label;
-    std::shared_ptr<kit::ImageLoad> m_pictureLoad;
 };

@@ -2,7 +2,6 @@
 
 #include "store/AttentionModel.h"
 #include "widgets/BundlePicture.h"
-#include "widgets/UIImageView_WebCache.h"
 
 using namespace kit::ui;
 
@@ -19,21 +18,11 @@ AttentionPictureCell::AttentionPictureCell(TableViewCellStyle style, std::string
     }
 }
 
-AttentionPictureCell::~AttentionPictureCell() {
-    if (m_pictureLoad) {
-        m_pictureLoad->cancel();
-    }
-}
-
 void AttentionPictureCell::setAttentionModel(std::shared_ptr<AttentionModel> picture) {
     m_attentionModel = std::move(picture);
-    if (m_pictureLoad) {
-        m_pictureLoad->cancel();
-    }
     std::string url = m_attentionModel ? m_attentionModel->image_url : std::string();
     // Without an address the place picture stands in; nothing is fetched from elsewhere.
-    m_pictureLoad =
-        UIImageView_WebCache::setImageWithURL(m_imgView, url, url.empty() ? bundlePicture(PlacePicture) : nullptr);
+    loadPicture(m_imgView, url, url.empty() ? bundlePicture(PlacePicture) : nullptr);
     std::string title = m_attentionModel ? m_attentionModel->article_title : std::string();
     m_title_label->setText(title.empty() ? std::string(NoTitleText) : title);
 }

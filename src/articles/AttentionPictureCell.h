@@ -5,7 +5,6 @@
 
 #include "AttentionCell.h"
 
-#include "kit/net/ImageLoader.h"
 #include "kit/ui/ImageView.h"
 
 #include <memory>
@@ -19,7 +18,6 @@ public:
 
     explicit AttentionPictureCell(kit::ui::TableViewCellStyle style = kit::ui::TableViewCellStyle::Subtitle,
                                   std::string reuseIdentifier = "attentionPicture");
-    ~AttentionPictureCell() override;
 
     void setAttentionModel(std::shared_ptr<AttentionModel> picture);
     const std::shared_ptr<AttentionModel>& attentionModel() const { return m_attentionModel; }
@@ -31,5 +29,4 @@ private:
     std::shared_ptr<AttentionModel> m_attentionModel;
     std::shared_ptr<kit::ui::ImageView> m_imgView;
     std::shared_ptr<kit::ui::Label> m_title_label;
-    std::shared_ptr<kit::ImageLoad> m_pictureLoad;
 };

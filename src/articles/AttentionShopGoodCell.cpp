@@ -8,7 +8,6 @@
 #include "store/ShopModel.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/UIButton_Utils.h"
-#include "widgets/UIImageView_WebCache.h"
 #include "widgets/Utils.h"
 
 #include "kit/base/AppContext.h"
@@ -40,12 +39,6 @@ double priceBlockHeight(const GoodsModel& goods) {
 AttentionShopGoodCell::AttentionShopGoodCell(TableViewCellStyle style, std::string reuseIdentifier)
     : AttentionCell(style, std::move(reuseIdentifier), GoodsBadge) {
     initUI();
-}
-
-AttentionShopGoodCell::~AttentionShopGoodCell() {
-    if (m_pictureLoad) {
-        m_pictureLoad->cancel();
-    }
 }
 
 void AttentionShopGoodCell::initUI() {
@@ -137,11 +130,8 @@ void AttentionShopGoodCell::setGoods(std::shared_ptr<GoodsModel> goods) {
 
 // Big pictures only where the user allows them (every network, or Wi-Fi); else the place picture.
 void AttentionShopGoodCell::showPicture() {
-    if (m_pictureLoad) {
-        m_pictureLoad->cancel();
-    }
     std::string url = m_goods && GoodsCell::usesBigPicture() ? m_goods->goods_image : std::string();
-    m_pictureLoad = UIImageView_WebCache::setImageWithURL(m_gImageView, url, bundlePicture(PlacePicture));
+    loadPicture(m_gImageView, url, bundlePicture(PlacePicture));
 }
 
 void AttentionShopGoodCell::showCollectCount() {

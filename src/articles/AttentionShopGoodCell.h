@@ -6,7 +6,6 @@
 
 #include "AttentionCell.h"
 
-#include "kit/net/ImageLoader.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 
@@ -23,7 +22,6 @@ public:
 
     explicit AttentionShopGoodCell(kit::ui::TableViewCellStyle style = kit::ui::TableViewCellStyle::Subtitle,
                                    std::string reuseIdentifier = "attentionList");
-    ~AttentionShopGoodCell() override;
 
     // The row's height for a goods item in a list style (1 small, 2 two columns, 3 big); 0 for none.
     static double heightForRowWithGoods(const GoodsModel* goods, int64_t cellStyle);
@@ -63,6 +61,5 @@ private:
     std::shared_ptr<kit::ui::Label> m_gTimeLabel;
     std::shared_ptr<kit::ui::Label> m_gCountLabel;
     std::shared_ptr<kit::ui::Button> m_gRightBtn;
-    std::shared_ptr<kit::ImageLoad> m_pictureLoad;
     bool m_actEnd = false;
 };
