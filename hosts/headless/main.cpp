@@ -63,8 +63,10 @@ int main(int argc, char** argv) {
     // The app's API and statistics requests go to the local server.
     headless::HostOptions hostOptions;
     if (server) {
-        hostOptions.configuration = {
-            {"api_base", server->baseUrl()}, {"stat_base", server->baseUrl()}, {"asset_base", server->baseUrl()}};
+        hostOptions.configuration = {{"api_base", server->baseUrl()},
+                                     {"stat_base", server->baseUrl()},
+                                     {"asset_base", server->baseUrl()},
+                                     {"mobile_site_base", server->baseUrl()}};
     }
     headless::Host host([] { return std::make_shared<AppDelegate>(); }, hostOptions);
     if (!host.launch()) {

@@ -82,8 +82,11 @@ void ScreenTest::launch(headless::Host::DelegateFactory makeDelegate) {
 
 void ScreenTest::launchWith(headless::Host::DelegateFactory makeDelegate, headless::HostOptions options) {
     std::string base = m_server->baseUrl();
-    options.configuration.insert(
-        {{"api_base", base}, {"stat_base", base}, {"asset_base", base}, {"short_url_base", base}});
+    options.configuration.insert({{"api_base", base},
+                                  {"stat_base", base},
+                                  {"asset_base", base},
+                                  {"short_url_base", base},
+                                  {"mobile_site_base", base}});
     m_host.reset();
     m_host = std::make_unique<headless::Host>(std::move(makeDelegate), std::move(options));
     ASSERT_TRUE(m_host->launch()) << "the app did not launch";

@@ -3,12 +3,14 @@
 #include "AccountRoutes.h"
 #include "AcrossScreenRoutes.h"
 #include "AddressRoutes.h"
+#include "AttentionRoutes.h"
 #include "FeedQueryRoutes.h"
 #include "GoodsRoutes.h"
 #include "HeaderRoutes.h"
 #include "HomeRoutes.h"
 #include "RecommendRoutes.h"
 #include "ShellRoutes.h"
+#include "ShopPageRoutes.h"
 #include "StatRoutes.h"
 #include "UploadRoutes.h"
 
@@ -416,6 +418,8 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addHeaderRoutes(*this, m_state->options);
     addAddressRoutes(*this, m_state->options);
     addRecommendRoutes(*this, m_state->options);
+    addAttentionRoutes(*this);
+    addShopPageRoutes(*this);
     addAcrossScreenRoutes(*this);
     addFeedQueryRoutes(*this, m_state->options);
 }

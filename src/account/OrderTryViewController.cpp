@@ -1,0 +1,97 @@
+#include "OrderTryViewController.h"
+
+#include "WebSiteViewController.h"
+
+#include "AppDelegate.h"
+#include "store/MMJsonPaserManager.h"
+#include "store/RealShopModel.h"
+#include "widgets/UIImageView_SeperateLine.h"
+
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+
+using namespace kit::ui;
+
+namespace {
+
+constexpr const char* CellIdentifier = "TableViewCell";
+
+const char* listTitle(int64_t viewType) {
+    switch (viewType) {
+    case OrderTryViewController::Trials:
+        return "我的试用";
+    case OrderTryViewController::Cart:
+        return "我的购物车";
+    default:
+        return "我的订单";
+    }
+}
+
+const char* rowWord(int64_t viewType) {
+    switch (viewType) {
+    case OrderTryViewController::Trials:
+        return "试用";
+    case OrderTryViewController::Cart:
+        return "购物车";
+    default:
+        return "订单";
+    }
+}
+
+} // namespace
+
+void OrderTryViewController::viewDidLoad() {
+    MinePageScreen::viewDidLoad();
+    m_dataArray = MMJsonPaserManager::sharedPaser()->getShopProDataWithType();
+    if (m_viewType == Trials) {
+        std::erase_if(m_dataArray, [](const auto& shop) { return !shop || shop->tryCenterUrl.empty(); });
+    }
+    setTitle(listTitle(m_viewType));
+    buildTable();
+    layNightOverlay();
+}
+
+void OrderTryViewController::buildTable() {
+    m_tableView = std::make_shared<TableView>(view()->bounds(), TableViewStyle::Plain);
+    m_tableView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    m_tableView->setBackgroundColor(Color::clear());
+    m_tableView->setDataSource(weakSelf<OrderTryViewController>());
+    m_tableView->setDelegate(weakSelf<OrderTryViewController>());
+    m_tableView->setTableFooterView(std::make_shared<View>());
+    view()->addSubview(m_tableView);
+}
+
+int OrderTryViewController::numberOfRows(TableView&, int) {
+    return int(m_dataArray.size());
+}
+
+double OrderTryViewController::heightForRow(TableView&, const IndexPath&) {
+    return RowHeight;
+}
+
+std::shared_ptr<TableViewCell> OrderTryViewController::cellForRow(TableView& tableView, const IndexPath& indexPath) {
+    auto cell = tableView.dequeueReusableCell(CellIdentifier);
+    if (!cell) {
+        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, CellIdentifier);
+        cell->setAccessoryType(TableViewCellAccessory::DisclosureIndicator);
+        double width = Screen::current().bounds().width();
+        cell->addSubview(UIImageView_SeperateLine::briefSeperateLineWithFrame({0, RowHeight - 0.5, width, 0.5}));
+    }
+    const auto& shop = m_dataArray[size_t(indexPath.row)];
+    cell->textLabel()->setText(shop->shopName + rowWord(m_viewType));
+    return cell;
+}
+
+void OrderTryViewController::didSelectRow(TableView& tableView, const IndexPath& indexPath) {
+    tableView.deselectRow(indexPath, true);
+    size_t row = size_t(indexPath.row);
+    auto app = AppDelegate::current();
+    if (row >= m_dataArray.size() || !app || !app->nav()) {
+        return;
+    }
+    auto page = std::make_shared<WebSiteViewController>();
+    page->setLinkType(m_viewType);
+    page->setRealModel(m_dataArray[row]);
+    app->nav()->pushViewController(page, true);
+}

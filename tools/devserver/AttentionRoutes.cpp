@@ -1,0 +1,169 @@
+#include "AttentionRoutes.h"
+
+#include "DevServer.h"
+#include "FixtureFiles.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace devserver {
+
+namespace {
+
+using ItemKey = std::pair<int64_t, std::string>;
+
+struct Attentions {
+    std::mutex mutex;
+    // What each device (by "device_id") has taken out of its list.
+    std::map<std::string, std::set<ItemKey>> removed;
+};
+
+const char* const Titles[] = {"加厚羊羔绒连帽卫衣", "冬季保暖内衣限时五折", "零食大礼包 9.9 元包邮", "羊毛围巾两条装"};
+
+nlohmann::json shopGoods(int n, int64_t shopID, const std::string& shopName) {
+    std::string id = std::to_string(700000 + n);
+    std::string picture = "{{BASE}}/static/goods/" + std::to_string(n % 6 + 1) + ".png";
+    return {{"goods_id", id},
+            {"goods_name", std::string(Titles[n % 4]) + " " + std::to_string(n)},
+            {"goods_image", picture},
+            {"goods_min_image", picture},
+            {"goods_url", "https://item.example.cn/item.htm?id=" + id},
+            {"goods_url_for_ios", "{{BASE}}/static/goods/1.html"},
+            {"goods_short_url", "https://s.example.cn/" + id},
+            {"price", "59.00"},
+            {"market_price", "168.00"},
+            {"collection_count", std::to_string(n % 3)},
+            {"collection_status", "1"},
+            {"stop_time", std::to_string(1797123600 + n * 3600)},
+            {"shop_id", std::to_string(shopID)},
+            {"shop_name", shopName},
+            {"shop", {{"shop_id", std::to_string(shopID)}, {"shop_name", shopName}}}};
+}
+
+nlohmann::json article(int n) {
+    nlohmann::json content = nlohmann::json::array();
+    for (int picture = 0; picture < n % 4; ++picture) {
+        content.push_back(
+            {{"type", 2}, {"image_min_url", "{{BASE}}/static/articles/" + std::to_string(picture + 1) + ".png"}});
+    }
+    return {
+        {"article_id", std::to_string(8000 + n)},
+        {"article_title", std::string("分享过的文章：") + Titles[n % 4]},
+        {"read_num", "128"},
+        {"create_time", "1797001200"},
+        {"user_info", {{"user_name", "福利君"}}},
+        {"channel_list", {{{"channel_id", n % 8 == 1 ? "33" : "7"}, {"channel_name", n % 8 == 1 ? "团购" : "福利"}}}},
+        {"content", content},
+        {"goods_name", Titles[n % 4]},
+        {"goods_image", "{{BASE}}/static/goods/2.png"},
+        {"price", "168.00"},
+        {"new_price1", "59.00"},
+        {"tg_user_count", "37"}};
+}
+
+nlohmann::json articleGoods(int n) {
+    return {{"goods_id", std::to_string(600000 + n)},
+            {"title", Titles[n % 4]},
+            {"image_url", "{{BASE}}/static/goods/" + std::to_string(n % 6 + 1) + ".png"},
+            {"url", "{{BASE}}/static/goods/1.html"},
+            {"price", "39.90"},
+            {"order_value", "3"},
+            {"collection_status", "0"},
+            {"shop", "天猫"}};
+}
+
+// Item n of every device's list: the four kinds in turn, with now and then one the app leaves
+// out (a shop goods of another shop, an article without its article, an unknown kind).
+nlohmann::json item(int n) {
+    if (n % 25 == 24) {
+        return {{"object_type", 5}, {"object_id", std::to_string(n)}};
+    }
+    if (n % 25 == 23) {
+        return {{"object_type", 1}, {"object_id", std::to_string(8000 + n)}, {"article_info", nullptr}};
+    }
+    switch (n % 4) {
+    case 0:
+        if (n % 20 == 12) {
+            return {
+                {"object_type", 0}, {"object_id", std::to_string(700000 + n)}, {"goods_info", shopGoods(n, 3, "京东")}};
+        }
+        return {{"object_type", 0},
+                {"object_id", std::to_string(700000 + n)},
+                {"goods_info", n % 8 == 0 ? shopGoods(n, 441981, "淘宝") : shopGoods(n, 337590, "天猫")}};
+    case 1:
+        return {{"object_type", 1}, {"object_id", std::to_string(8000 + n)}, {"article_info", article(n)}};
+    case 2:
+        return {{"object_type", 2}, {"object_id", std::to_string(600000 + n)}, {"goods_info", articleGoods(n)}};
+    default:
+        return {{"object_type", 3},
+                {"object_id", std::to_string(9000 + n)},
+                {"article_id", std::to_string(8000 + n)},
+                {"article_title", std::string("图片出自：") + Titles[n % 4]},
+                {"image_path", "{{BASE}}/static/articles/" + std::to_string(n % 3 + 1) + ".png"},
+                {"image_desc", "第 " + std::to_string(n) + " 张"}};
+    }
+}
+
+ItemKey keyOf(const nlohmann::json& entry) {
+    return {entry.value("object_type", int64_t(-1)), entry.value("object_id", std::string())};
+}
+
+Reply json(const std::string& body) {
+    Reply reply;
+    reply.body = body;
+    return reply;
+}
+
+Reply listReply(Attentions& attentions, const ReceivedRequest& request) {
+    std::set<ItemKey> removed;
+    {
+        std::lock_guard lock(attentions.mutex);
+        removed = attentions.removed[request.pair("device_id").value_or("")];
+    }
+    nlohmann::json kept = nlohmann::json::array();
+    for (int n = 0; n < AttentionItemCount; ++n) {
+        nlohmann::json entry = item(n);
+        if (!removed.contains(keyOf(entry))) {
+            kept.push_back(std::move(entry));
+        }
+    }
+    int64_t page = integerPair(request, "page", 1);
+    int64_t limit = integerPair(request, "limit", 40);
+    nlohmann::json data = nlohmann::json::array();
+    for (int64_t index = (page - 1) * limit; page >= 1 && index < page * limit && index < int64_t(kept.size());
+         ++index) {
+        data.push_back(kept[size_t(index)]);
+    }
+    return json(envelope(0, "", data.dump()));
+}
+
+Reply toggleReply(Attentions& attentions, const ReceivedRequest& request) {
+    ItemKey key{integerPair(request, "object_type", -1), request.pair("object_id").value_or("")};
+    if (key.first < 0 || key.second.empty()) {
+        return json(envelope(1, "参数错误"));
+    }
+    std::lock_guard lock(attentions.mutex);
+    auto& removed = attentions.removed[request.pair("device_id").value_or("")];
+    if (!removed.erase(key)) {
+        removed.insert(key);
+    }
+    return json(envelope(0, ""));
+}
+
+} // namespace
+
+void addAttentionRoutes(DevServer& server) {
+    auto attentions = std::make_shared<Attentions>();
+    server.addRoute("Fx/getUserAttention",
+                    [attentions](const ReceivedRequest& request) { return listReply(*attentions, request); });
+    server.addRoute("Fx/doAttention",
+                    [attentions](const ReceivedRequest& request) { return toggleReply(*attentions, request); });
+}
+
+} // namespace devserver
