@@ -16,29 +16,13 @@ namespace {
 
 constexpr const char* CellIdentifier = "TableViewCell";
 
-const char* listTitle(int64_t viewType) {
-    switch (viewType) {
-    case OrderTryViewController::Trials:
-        return "我的试用";
-    case OrderTryViewController::Cart:
-        return "我的购物车";
-    default:
-        return "我的订单";
-    }
-}
-
-const char* rowWord(int64_t viewType) {
-    switch (viewType) {
-    case OrderTryViewController::Trials:
-        return "试用";
-    case OrderTryViewController::Cart:
-        return "购物车";
-    default:
-        return "订单";
-    }
-}
-
 } // namespace
+
+const OrderTryViewController::Purpose& OrderTryViewController::purpose(int64_t viewType) {
+    static const Purpose purposes[] = {
+        {"我的订单", "订单", "订单中心"}, {"我的试用", "试用", "试用中心"}, {"我的购物车", "购物车", "购物车"}};
+    return purposes[viewType == Trials || viewType == Cart ? viewType : Orders];
+}
 
 void OrderTryViewController::viewDidLoad() {
     MinePageScreen::viewDidLoad();
@@ -46,7 +30,7 @@ void OrderTryViewController::viewDidLoad() {
     if (m_viewType == Trials) {
         std::erase_if(m_dataArray, [](const auto& shop) { return !shop || shop->tryCenterUrl.empty(); });
     }
-    setTitle(listTitle(m_viewType));
+    setTitle(purpose(m_viewType).title);
     buildTable();
     layNightOverlay();
 }
@@ -79,7 +63,7 @@ std::shared_ptr<TableViewCell> OrderTryViewController::cellForRow(TableView& tab
         cell->addSubview(UIImageView_SeperateLine::briefSeperateLineWithFrame({0, RowHeight - 0.5, width, 0.5}));
     }
     const auto& shop = m_dataArray[size_t(indexPath.row)];
-    cell->textLabel()->setText(shop->shopName + rowWord(m_viewType));
+    cell->textLabel()->setText(shop->shopName + purpose(m_viewType).rowText);
     return cell;
 }
 

@@ -22,6 +22,16 @@ public:
     static constexpr int64_t Cart = 2;
     static constexpr double RowHeight = 50;
 
+    // The texts of a purpose: the list's title, the word after a shop's name in its row, and the
+    // place the shop page's login tip names.
+    struct Purpose {
+        const char* title;
+        const char* rowText;
+        const char* tipPlace;
+    };
+    // Any purpose other than trials and the cart reads as orders.
+    static const Purpose& purpose(int64_t viewType);
+
     // Set before the page loads.
     void setViewType(int64_t viewType) { m_viewType = viewType; }
     int64_t viewType() const { return m_viewType; }

@@ -1,5 +1,7 @@
 #include "WebSiteViewController.h"
 
+#include "OrderTryViewController.h"
+
 #include "store/RealShopModel.h"
 #include "widgets/HasNotNewGoodsView.h"
 
@@ -9,17 +11,6 @@
 using namespace kit::ui;
 
 namespace {
-
-const char* tipPlace(int64_t linkType) {
-    switch (linkType) {
-    case 1:
-        return "试用中心";
-    case 2:
-        return "购物车";
-    default:
-        return "订单中心";
-    }
-}
 
 // The drag watch only listens: the page keeps its own touches.
 class AlongsidePage : public GestureRecognizerDelegate {
@@ -85,7 +76,7 @@ void WebSiteViewController::showTipWithTitle(const std::string&) {
     TextAttributes shopFont;
     shopFont.font = Font::system(15);
     title.append(" " + shopName + " ", shopFont);
-    title.append(std::string("账号登录") + tipPlace(m_linkType));
+    title.append(std::string("账号登录") + OrderTryViewController::purpose(m_linkType).tipPlace);
     m_noNewGoodsView->setAttributedTitle(title);
     auto tip = m_noNewGoodsView;
     View::animate(TipDuration, [tip] {
