@@ -13,7 +13,7 @@
 #include "store/MMJsonPaserManager.h"
 #include "store/TagModel.h"
 #include "store/UserBrowseCache.h"
-#include "watch/RemindDetailViewController.h"
+#include "watch/reminders/RemindDetailViewController.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/Utils.h"
 

@@ -8,7 +8,7 @@
 
 #include "goods/GoodsLinkDelegate.h"
 #include "goods/LocalDetailVCDelegate.h"
-#include "watch/RemindDetailVCDelegate.h"
+#include "watch/reminders/RemindDetailVCDelegate.h"
 
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/CollectionView.h"

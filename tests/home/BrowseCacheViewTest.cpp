@@ -16,7 +16,7 @@
 #include "store/MMJsonPaserManager.h"
 #include "store/ShopModel.h"
 #include "store/UserBrowseCache.h"
-#include "watch/RemindDetailViewController.h"
+#include "watch/reminders/RemindDetailViewController.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/NotificationCenter.h"

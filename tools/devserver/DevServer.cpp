@@ -5,6 +5,7 @@
 #include "AddressRoutes.h"
 #include "AttentionRoutes.h"
 #include "FeedQueryRoutes.h"
+#include "GoodsDetailRoutes.h"
 #include "GoodsRoutes.h"
 #include "HeaderRoutes.h"
 #include "HomeRoutes.h"
@@ -410,6 +411,7 @@ void DevServer::State::serve(const httplib::Request& request, httplib::Response&
 DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     m_state->options = std::move(options);
     addGoodsRoutes(*this);
+    addGoodsDetailRoutes(*this, m_state->options);
     addAccountRoutes(*this, m_state->options);
     addStatRoutes(*this, m_state->options);
     addShellRoutes(*this);

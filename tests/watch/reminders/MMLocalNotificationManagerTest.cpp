@@ -1,6 +1,6 @@
 // Sale-start reminders and the other local notifications the app schedules and cancels, read back
 // from the notification service and the reminder table as the rest of the app sees them.
-#include "reminders/MMLocalNotificationManager.h"
+#include "watch/reminders/MMLocalNotificationManager.h"
 
 #include "net/state/ServerAppFixture.h"
 

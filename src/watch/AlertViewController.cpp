@@ -1,6 +1,0 @@
-#include "AlertViewController.h"
-
-void AlertViewController::viewDidLoad() {
-    MMViewController::viewDidLoad();
-    setTitle("开抢提醒");
-}

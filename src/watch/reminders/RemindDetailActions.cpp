@@ -1,0 +1,189 @@
+// What the reminder detail does for the user: the way to the shop's page (through the ended-sale
+// question and the choices for shops without a mobile page), the watch toggle, the share panel,
+// leaving, and the note that the user looked at the goods item.
+#include "RemindDetailViewController.h"
+
+#include "goods/GoodsLinkViewController.h"
+#include "goods/GoodsWatchRequest.h"
+#include "goods/LocalDetailViewController.h"
+#include "goods/LoaclDetailShareView.h"
+#include "goods/MMDateManager.h"
+#include "goods/NavUniPush.h"
+#include "OpenOAuthManager.h"
+
+#include "net/AppConfig.h"
+#include "net/MMHTTPRequest.h"
+#include "net/state/MMNetworkNotifcator.h"
+#include "net/state/MMUserInfoManager.h"
+#include "store/GoodsModel.h"
+#include "widgets/BundlePicture.h"
+
+#include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Window.h"
+
+using namespace kit::ui;
+
+void RemindDetailViewController::linkAction() {
+    if (!m_curGoods) {
+        return;
+    }
+    if (!hasEnded()) {
+        checkGoods();
+        return;
+    }
+    auto alert = std::make_shared<AlertView>(
+        "温馨提示", MMDateManager::dateManager()->endRadarStringWithGoodsTwo(*m_curGoods),
+        weakSelf<RemindDetailViewController>(), "不看了", std::vector<std::string>{"去看看"});
+    alert->setTag(EndedAlertTag);
+    alert->show();
+}
+
+void RemindDetailViewController::checkGoods() {
+    if (!m_curGoods) {
+        return;
+    }
+    if (m_curGoods->has_wap) {
+        goStraightly();
+        return;
+    }
+    auto alert = std::make_shared<AlertView>(
+        "跨屏提示", LocalDetailViewController::NoWapMessage, weakSelf<RemindDetailViewController>(), "关闭",
+        std::vector<std::string>{"转向电脑浏览", "收藏（稍后再看）", "手机继续浏览"});
+    alert->setTag(NoWapAlertTag);
+    alert->show();
+}
+
+void RemindDetailViewController::alertViewClickedButtonAtIndex(AlertView& alert, int buttonIndex) {
+    if (alert.tag() == EndedAlertTag) {
+        if (buttonIndex == 1) {
+            checkGoods();
+        }
+        return;
+    }
+    switch (buttonIndex) {
+    case 1:
+        NavUniPush::sharedUniPush()->gotoAcroScreenViewControllerWithGoods(m_curGoods);
+        break;
+    case 2:
+        if (m_curGoods && m_curGoods->collection_status == 0) {
+            handleCollectionbutton();
+        }
+        break;
+    case 3:
+        goStraightly();
+        break;
+    default:
+        break;
+    }
+}
+
+void RemindDetailViewController::goStraightly() {
+    if (!m_curGoods) {
+        return;
+    }
+    auto page = NavUniPush::sharedUniPush()->getGoodsLinkVCWithtypeString(GoodsLinkViewController::ListGoods);
+    page->setCurModel(m_curGoods);
+    page->setDelegate(weakSelf<RemindDetailViewController>());
+    NavUniPush::push(page);
+}
+
+void RemindDetailViewController::handleCollectionbutton() {
+    if (!m_curGoods || MMUserInfoManager::sharedPaser()->showLoginAlertWithCreDict(false, "")) {
+        return;
+    }
+    auto notifier = MMNetworkNotifcator::sharedNotifcator();
+    if (!notifier->networkConnection()) {
+        // Nothing changed, so the lists hear nothing.
+        notifier->showNetStateLabel();
+        return;
+    }
+    std::string path = GoodsWatchRequest::toggle(*m_curGoods);
+    if (path.empty()) {
+        return;
+    }
+    refreshRightButtonState();
+    auto weak = weakSelf<RemindDetailViewController>();
+    // A change the server does not take is put back, told to the lists and said.
+    GoodsWatchRequest::send(m_watchRequest, m_curGoods, path, false, [weak] {
+        if (auto screen = weak.lock()) {
+            screen->refreshRightButtonState();
+        }
+    });
+    GoodsWatchRequest::announce(m_curGoods);
+}
+
+void RemindDetailViewController::refreshRightButtonState() {
+    if (!m_curGoods) {
+        return;
+    }
+    bool watched = m_curGoods->collection_status == 1;
+    if (watched && m_curGoods->collection_count == 0) {
+        m_curGoods->collection_count = 1;
+    }
+    m_rightButton->setImage(bundlePicture(watched ? "like_h.png" : "like.png"));
+    m_rightButton->setTitle(watched ? WatchedTitle : UnwatchedTitle);
+    m_rightButton->setTitleColor(watched ? Color::fromRGB(228, 44, 49) : Color::fromRGB(123, 123, 123));
+}
+
+void RemindDetailViewController::shareAction() {
+    auto window = Application::shared().keyWindow();
+    if (!window || !m_curGoods) {
+        return;
+    }
+    m_shareView = LoaclDetailShareView::initWithFrame(
+        {0, window->bounds().maxY(), window->bounds().width(), LoaclDetailShareView::PanelHeight});
+    m_shareView->setDelegate(weakSelf<RemindDetailViewController>());
+    auto weak = weakSelf<RemindDetailViewController>();
+    m_sharePanel.show(m_shareView, [weak] {
+        if (auto screen = weak.lock()) {
+            screen->dissmissShareView();
+        }
+    });
+}
+
+void RemindDetailViewController::dissmissShareView() {
+    auto panel = m_shareView;
+    auto weak = weakSelf<RemindDetailViewController>();
+    m_sharePanel.dismiss([weak, panel] {
+        if (auto screen = weak.lock(); screen && screen->m_shareView == panel) {
+            screen->m_shareView.reset();
+        }
+    });
+}
+
+void RemindDetailViewController::startShareWithShareChannel(int64_t shareCode) {
+    dissmissShareView();
+    if (shareCode == LoaclDetailShareView::AcroScreenCode) {
+        NavUniPush::sharedUniPush()->gotoAcroScreenViewControllerWithGoods(m_curGoods);
+        return;
+    }
+    OpenOAuthManager::sharedManager()->shareOneGoods(m_curGoods, shareCode);
+}
+
+void RemindDetailViewController::goodsChanged(const std::shared_ptr<GoodsModel>& goods) {
+    if (goods) {
+        m_curGoods = goods;
+    }
+    refreshRightButtonState();
+}
+
+void RemindDetailViewController::navLeftButtonAction() {
+    if (auto opener = delegate(); opener && m_curGoods) {
+        opener->goodsChanged(m_curGoods);
+    }
+    MMViewController::navLeftButtonAction();
+}
+
+void RemindDetailViewController::addLookGoodsNote() {
+    int64_t id = m_curGoods ? m_curGoods->feed_id : m_goodsID;
+    MMHTTPRequest::Pairs pairs{{"goods_id", std::to_string(id)}};
+    auto weak = weakSelf<RemindDetailViewController>();
+    m_lookNoteRequest.start(MMHTTPRequest::postFormWithBaseURLString(
+                                AppConfig::shared()->apiRoot() + GoodsLinkViewController::LookNotePath, pairs, {}),
+                            [weak](const MMReplyEnvelope& reply) {
+                                if (auto screen = weak.lock(); screen && !reply.succeeded()) {
+                                    screen->showFailure(reply);
+                                }
+                            });
+}
