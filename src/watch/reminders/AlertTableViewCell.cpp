@@ -173,7 +173,10 @@ void AlertTableViewCell::setCountDown() {
     }
     double start = secondsToStart();
     if (start > 0) {
-        m_gTimeLabel->setText(std::string(CountdownPrefix) + " " + Utils::timeDownStringFronTimeInterval(start));
+        std::string text = CountdownPrefix;
+        text += " ";
+        text += Utils::timeDownStringFronTimeInterval(start);
+        m_gTimeLabel->setText(text);
         return;
     }
     if (m_actEnd) {
