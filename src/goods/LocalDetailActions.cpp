@@ -7,7 +7,6 @@
 #include "GoodsLinkViewController.h"
 #include "GoodsWatchRequest.h"
 #include "LoaclDetailShareView.h"
-#include "MMDateManager.h"
 #include "NavUniPush.h"
 #include "OpenOAuthManager.h"
 
@@ -29,18 +28,10 @@ void LocalDetailViewController::linkAction() {
         return;
     }
     if (hasEnded()) {
-        showEndedAlert();
+        GoodsDetailParts::showEndedAlert(*m_curGoods, weakSelf<LocalDetailViewController>());
         return;
     }
     checkGoods();
-}
-
-void LocalDetailViewController::showEndedAlert() {
-    auto alert = std::make_shared<AlertView>(
-        "温馨提示", MMDateManager::dateManager()->endRadarStringWithGoodsTwo(*m_curGoods),
-        weakSelf<LocalDetailViewController>(), "不看了", std::vector<std::string>{"去看看"});
-    alert->setTag(EndedAlertTag);
-    alert->show();
 }
 
 void LocalDetailViewController::checkGoods() {
@@ -48,15 +39,7 @@ void LocalDetailViewController::checkGoods() {
         goStraightly();
         return;
     }
-    showNoWapAlert();
-}
-
-void LocalDetailViewController::showNoWapAlert() {
-    auto alert =
-        std::make_shared<AlertView>("跨屏提示", NoWapMessage, weakSelf<LocalDetailViewController>(), "关闭",
-                                    std::vector<std::string>{"转向电脑浏览", "收藏（稍后再看）", "手机继续浏览"});
-    alert->setTag(NoWapAlertTag);
-    alert->show();
+    GoodsDetailParts::showNoWapAlert(weakSelf<LocalDetailViewController>());
 }
 
 void LocalDetailViewController::alertViewClickedButtonAtIndex(AlertView& alert, int buttonIndex) {

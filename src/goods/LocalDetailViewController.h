@@ -6,6 +6,7 @@
 // hands the goods item back to the opener.
 
 #include "BottomPanelPresenter.h"
+#include "GoodsDetailParts.h"
 #include "GoodsLinkDelegate.h"
 #include "LoaclDetailShareViewDelegate.h"
 #include "LocalDetailVCDelegate.h"
@@ -36,13 +37,13 @@ class LocalDetailViewController : public MMViewController,
                                   public LoaclDetailShareViewDelegate,
                                   public kit::ui::AlertViewDelegate {
 public:
-    static constexpr double BottomBarHeight = 50;
+    static constexpr double BottomBarHeight = GoodsDetailParts::BottomBarHeight;
     static constexpr double SmallPictureSide = 140;
     // The two alerts of the way to the shop: the ended sale, the shop without a mobile page.
-    static constexpr int EndedAlertTag = 0;
-    static constexpr int NoWapAlertTag = 1;
-    static constexpr const char* EnlargeTitle = "点击图片加载大图";
-    static constexpr const char* NoWapMessage = "该网站未发现适合手机浏览的页面";
+    static constexpr int EndedAlertTag = GoodsDetailParts::EndedAlertTag;
+    static constexpr int NoWapAlertTag = GoodsDetailParts::NoWapAlertTag;
+    static constexpr const char* EnlargeTitle = GoodsDetailParts::EnlargeTitle;
+    static constexpr const char* NoWapMessage = GoodsDetailParts::NoWapMessage;
     // A rightward pan longer than this leaves the screen.
     static constexpr double SwipeBackDistance = 20;
 
@@ -106,8 +107,6 @@ private:
     void buildBottomBar(double top);
     void layoutInfoView();
     void loadPicture(const std::string& url, kit::ui::ImagePtr placeholder);
-    void showEndedAlert();
-    void showNoWapAlert();
     bool hasEnded() const;
     void panGestureRecognizer(kit::ui::GestureRecognizer& recognizer);
 

@@ -3,11 +3,10 @@
 // leaving, and the note that the user looked at the goods item.
 #include "RemindDetailViewController.h"
 
+#include "goods/GoodsDetailParts.h"
 #include "goods/GoodsLinkViewController.h"
 #include "goods/GoodsWatchRequest.h"
-#include "goods/LocalDetailViewController.h"
 #include "goods/LoaclDetailShareView.h"
-#include "goods/MMDateManager.h"
 #include "goods/NavUniPush.h"
 #include "OpenOAuthManager.h"
 
@@ -32,11 +31,7 @@ void RemindDetailViewController::linkAction() {
         checkGoods();
         return;
     }
-    auto alert = std::make_shared<AlertView>(
-        "温馨提示", MMDateManager::dateManager()->endRadarStringWithGoodsTwo(*m_curGoods),
-        weakSelf<RemindDetailViewController>(), "不看了", std::vector<std::string>{"去看看"});
-    alert->setTag(EndedAlertTag);
-    alert->show();
+    GoodsDetailParts::showEndedAlert(*m_curGoods, weakSelf<RemindDetailViewController>());
 }
 
 void RemindDetailViewController::checkGoods() {
@@ -47,11 +42,7 @@ void RemindDetailViewController::checkGoods() {
         goStraightly();
         return;
     }
-    auto alert = std::make_shared<AlertView>(
-        "跨屏提示", LocalDetailViewController::NoWapMessage, weakSelf<RemindDetailViewController>(), "关闭",
-        std::vector<std::string>{"转向电脑浏览", "收藏（稍后再看）", "手机继续浏览"});
-    alert->setTag(NoWapAlertTag);
-    alert->show();
+    GoodsDetailParts::showNoWapAlert(weakSelf<RemindDetailViewController>());
 }
 
 void RemindDetailViewController::alertViewClickedButtonAtIndex(AlertView& alert, int buttonIndex) {

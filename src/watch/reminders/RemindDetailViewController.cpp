@@ -6,6 +6,7 @@
 #include "DetailTimeSet.h"
 
 #include "goods/GoodsCell.h"
+#include "goods/GoodsDetailParts.h"
 #include "goods/GoodsPriceView.h"
 #include "goods/LocalDetailViewController.h"
 #include "goods/MMDateManager.h"
@@ -19,7 +20,6 @@
 #include "store/UserBrowseCache.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/MMTimer.h"
-#include "widgets/UIImageView_SeperateLine.h"
 #include "widgets/UIImageView_WebCache.h"
 #include "widgets/Utils.h"
 
@@ -177,43 +177,23 @@ void RemindDetailViewController::buildInfoView() {
 }
 
 void RemindDetailViewController::buildBottomBar(double top) {
-    double w = view()->bounds().width();
-    m_bottomView = std::make_shared<View>(Rect{0, top, w, BottomBarHeight});
-    m_bottomView->setBackgroundColor(grey(245));
-    m_bottomView->setClipsToBounds(true);
-    m_bottomView->setAutoresizingMask(Autoresizing::FlexibleTopMargin);
-    m_bottomView->addSubview(UIImageView_SeperateLine::briefSeperateLineWithFrame({0, 0, w, 0.5}));
-    view()->addSubview(m_bottomView);
-
     auto weak = weakSelf<RemindDetailViewController>();
     auto action = [weak](void (RemindDetailViewController::*member)()) {
-        return [weak, member](Control&) {
+        return [weak, member] {
             if (auto screen = weak.lock()) {
                 ((*screen).*member)();
             }
         };
     };
-    m_rightButton = Button::make(ButtonType::Custom, {0, 0, w / 3 + 10, BottomBarHeight});
-    m_rightButton->setImageEdgeInsets({0, 10, 0, w / 3 - 70});
-    m_rightButton->titleLabel()->setFont(Font::system(14));
-    m_rightButton->setShowsTouchWhenHighlighted(true);
-    m_rightButton->addTarget(ControlEvent::TouchUpInside, action(&RemindDetailViewController::handleCollectionbutton));
-    m_bottomView->addSubview(m_rightButton);
-
-    m_linkButton = Button::make(ButtonType::Custom, {m_rightButton->frame().maxX() + 10, 10, w / 2 - 40, 30});
-    m_linkButton->titleLabel()->setFont(Font::boldSystem(15));
-    m_linkButton->setTitleColor(Color::white());
-    m_linkButton->setBackgroundColor(Color::fromRGB(228, 44, 49));
-    m_linkButton->setCornerRadius(5);
-    m_linkButton->setShowsTouchWhenHighlighted(true);
-    m_linkButton->addTarget(ControlEvent::TouchUpInside, action(&RemindDetailViewController::linkAction));
-    m_bottomView->addSubview(m_linkButton);
-
-    m_shareButon = Button::make(ButtonType::Custom, {m_linkButton->frame().maxX(), 0, 80, BottomBarHeight});
-    m_shareButon->setImage(bundlePicture("detail_share_image.png"));
-    m_shareButon->setShowsTouchWhenHighlighted(true);
-    m_shareButon->addTarget(ControlEvent::TouchUpInside, action(&RemindDetailViewController::shareAction));
-    m_bottomView->addSubview(m_shareButon);
+    auto bar = GoodsDetailParts::bottomBar(view()->bounds().width(), top,
+                                           action(&RemindDetailViewController::handleCollectionbutton),
+                                           action(&RemindDetailViewController::linkAction),
+                                           action(&RemindDetailViewController::shareAction));
+    m_bottomView = bar.view;
+    m_rightButton = bar.rightButton;
+    m_linkButton = bar.linkButton;
+    m_shareButon = bar.shareButton;
+    view()->addSubview(m_bottomView);
 }
 
 void RemindDetailViewController::buildSaleState() {
@@ -359,11 +339,7 @@ void RemindDetailViewController::resetGoodsImage() {
         double y = m_largeFrame.y() + (m_largeFrame.height() - LocalDetailViewController::SmallPictureSide) / 2;
         m_goodsImage->setFrame({x, y, PictureSide, PictureSide});
         if (!m_btnEnlarge) {
-            m_btnEnlarge = Button::make(ButtonType::Custom);
-            m_btnEnlarge->setImage(bundlePicture("enlarge.png"));
-            m_btnEnlarge->setTitle(LocalDetailViewController::EnlargeTitle);
-            m_btnEnlarge->titleLabel()->setFont(Font::system(14));
-            m_btnEnlarge->setTitleColor(grey(178));
+            m_btnEnlarge = GoodsDetailParts::enlargeButton();
             m_scrollView->addSubview(m_btnEnlarge);
             auto weak = weakSelf<RemindDetailViewController>();
             m_enlarge = std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {

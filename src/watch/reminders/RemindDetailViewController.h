@@ -7,6 +7,7 @@
 // hands the goods item back to the opener.
 
 #include "BottomPanelPresenter.h"
+#include "GoodsDetailParts.h"
 #include "GoodsLinkDelegate.h"
 #include "LoaclDetailShareViewDelegate.h"
 #include "MMRequestSlot.h"
@@ -41,15 +42,13 @@ class RemindDetailViewController : public MMViewController,
 public:
     static constexpr const char* DetailPath = "Goods/getGoodsDetail/";
     static constexpr int64_t DetailTag = 10;
-    static constexpr double BottomBarHeight = 50;
+    static constexpr double BottomBarHeight = GoodsDetailParts::BottomBarHeight;
     static constexpr double PictureSide = 170;
     static constexpr double PictureTop = 20;
     static constexpr const char* WatchedTitle = "已添加盯";
     static constexpr const char* UnwatchedTitle = "添加盯";
     static constexpr const char* TimeLeftPrefix = "仅剩 ";
-    // The two alerts on the way to the shop: the ended sale, the shop without a mobile page.
-    static constexpr int EndedAlertTag = 0;
-    static constexpr int NoWapAlertTag = 1;
+    static constexpr int EndedAlertTag = GoodsDetailParts::EndedAlertTag;
     // A rightward pan longer than this leaves the screen.
     static constexpr double SwipeBackDistance = 20;
 
