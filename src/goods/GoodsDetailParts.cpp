@@ -67,15 +67,17 @@ std::shared_ptr<Button> GoodsDetailParts::enlargeButton() {
 }
 
 void GoodsDetailParts::showEndedAlert(const GoodsModel& goods, std::weak_ptr<AlertViewDelegate> delegate) {
-    auto alert = std::make_shared<AlertView>("温馨提示", MMDateManager::dateManager()->endRadarStringWithGoodsTwo(goods),
-                                             std::move(delegate), "不看了", std::vector<std::string>{"去看看"});
+    auto alert =
+        std::make_shared<AlertView>("温馨提示", MMDateManager::dateManager()->endRadarStringWithGoodsTwo(goods),
+                                    std::move(delegate), "不看了", std::vector<std::string>{"去看看"});
     alert->setTag(EndedAlertTag);
     alert->show();
 }
 
 void GoodsDetailParts::showNoWapAlert(std::weak_ptr<AlertViewDelegate> delegate) {
-    auto alert = std::make_shared<AlertView>("跨屏提示", NoWapMessage, std::move(delegate), "关闭",
-                                             std::vector<std::string>{"转向电脑浏览", "收藏（稍后再看）", "手机继续浏览"});
+    auto alert =
+        std::make_shared<AlertView>("跨屏提示", NoWapMessage, std::move(delegate), "关闭",
+                                    std::vector<std::string>{"转向电脑浏览", "收藏（稍后再看）", "手机继续浏览"});
     alert->setTag(NoWapAlertTag);
     alert->show();
 }

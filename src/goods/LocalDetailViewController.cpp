@@ -189,10 +189,9 @@ void LocalDetailViewController::buildBottomBar(double top) {
             }
         };
     };
-    auto bar = GoodsDetailParts::bottomBar(view()->bounds().width(), top,
-                                           action(&LocalDetailViewController::handleCollectionbutton),
-                                           action(&LocalDetailViewController::linkAction),
-                                           action(&LocalDetailViewController::shareAction));
+    auto bar = GoodsDetailParts::bottomBar(
+        view()->bounds().width(), top, action(&LocalDetailViewController::handleCollectionbutton),
+        action(&LocalDetailViewController::linkAction), action(&LocalDetailViewController::shareAction));
     m_bottomView = bar.view;
     m_rightButton = bar.rightButton;
     m_linkButton = bar.linkButton;

@@ -118,8 +118,8 @@ void AlertTableViewCell::setGoods(std::shared_ptr<GoodsModel> goods) {
     if (m_pictureLoad) {
         m_pictureLoad->cancel();
     }
-    m_pictureLoad =
-        UIImageView_WebCache::setImageWithURL(m_gImageView, m_goods->goods_image, bundlePicture("goods_cell_place.png"));
+    m_pictureLoad = UIImageView_WebCache::setImageWithURL(m_gImageView, m_goods->goods_image,
+                                                          bundlePicture("goods_cell_place.png"));
     m_shopImgView->setFrame({TextLeft, 12, 15, 15});
     if (m_logoLoad) {
         m_logoLoad->cancel();
@@ -157,8 +157,7 @@ void AlertTableViewCell::layoutPrices() {
     if (market) {
         m_marketLabel->setText(GoodsMoneyText::text(m_goods->marketPrice));
         double marketWidth = Utils::sizeWithString(m_marketLabel->text(), {}, m_marketLabel->font()).width;
-        m_marketLabel->setFrame(
-            {m_priceLabel->frame().maxX() + 5, m_priceLabel->frame().y(), marketWidth, 20});
+        m_marketLabel->setFrame({m_priceLabel->frame().maxX() + 5, m_priceLabel->frame().y(), marketWidth, 20});
         m_marketLabel->setStrikeThroughEnabled(true);
     }
 }

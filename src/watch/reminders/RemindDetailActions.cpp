@@ -3,12 +3,12 @@
 // leaving, and the note that the user looked at the goods item.
 #include "RemindDetailViewController.h"
 
+#include "OpenOAuthManager.h"
 #include "goods/GoodsDetailParts.h"
 #include "goods/GoodsLinkViewController.h"
 #include "goods/GoodsWatchRequest.h"
 #include "goods/LoaclDetailShareView.h"
 #include "goods/NavUniPush.h"
-#include "OpenOAuthManager.h"
 
 #include "net/AppConfig.h"
 #include "net/MMHTTPRequest.h"
@@ -131,6 +131,10 @@ void RemindDetailViewController::shareAction() {
             screen->dissmissShareView();
         }
     });
+}
+
+void RemindDetailViewController::navRightButtonAction() {
+    shareAction();
 }
 
 void RemindDetailViewController::dissmissShareView() {

@@ -24,6 +24,7 @@
 #include "widgets/Utils.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
@@ -117,6 +118,7 @@ void RemindDetailViewController::viewWillAppear(bool animated) {
     if (auto stack = navigationController()) {
         stack->setNavigationBarHidden(false, animated);
     }
+    Application::shared().setStatusBarHidden(false);
 }
 
 void RemindDetailViewController::viewDidAppear(bool animated) {
@@ -185,10 +187,9 @@ void RemindDetailViewController::buildBottomBar(double top) {
             }
         };
     };
-    auto bar = GoodsDetailParts::bottomBar(view()->bounds().width(), top,
-                                           action(&RemindDetailViewController::handleCollectionbutton),
-                                           action(&RemindDetailViewController::linkAction),
-                                           action(&RemindDetailViewController::shareAction));
+    auto bar = GoodsDetailParts::bottomBar(
+        view()->bounds().width(), top, action(&RemindDetailViewController::handleCollectionbutton),
+        action(&RemindDetailViewController::linkAction), action(&RemindDetailViewController::shareAction));
     m_bottomView = bar.view;
     m_rightButton = bar.rightButton;
     m_linkButton = bar.linkButton;
@@ -214,8 +215,8 @@ void RemindDetailViewController::createCountdownLabel() {
     if (m_countdownLabel) {
         return;
     }
-    m_countdownLabel = label({20, m_goodPriceView->frame().maxY() + 10, 120, 20}, Font::system(14),
-                             Color::fromRGB(228, 44, 49));
+    m_countdownLabel =
+        label({20, m_goodPriceView->frame().maxY() + 10, 120, 20}, Font::system(14), Color::fromRGB(228, 44, 49));
     m_countdownLabel->setBackgroundColor(grey(245));
     m_countdownLabel->setTextAlignment(TextAlignment::Center);
     m_countdownLabel->setAdjustsFontSizeToFitWidth(true);
@@ -233,9 +234,9 @@ bool RemindDetailViewController::showTimeLeft() {
 }
 
 void RemindDetailViewController::requestGoodsDetail() {
-    auto request = MMHTTPRequest::getWithBaseURLString(
-        AppConfig::shared()->apiRoot() + DetailPath,
-        MMHTTPRequest::pathForm({{"goods_id", std::to_string(m_goodsID)}}), {});
+    auto request =
+        MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + DetailPath,
+                                            MMHTTPRequest::pathForm({{"goods_id", std::to_string(m_goodsID)}}), {});
     request->setTag(DetailTag);
     auto weak = weakSelf<RemindDetailViewController>();
     m_detailRequest.start(request, [weak](const MMReplyEnvelope& reply) {

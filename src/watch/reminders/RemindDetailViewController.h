@@ -85,6 +85,8 @@ public:
     void handleCollectionbutton();
     void refreshRightButtonState();
     void shareAction();
+    // The navigation bar's right button: the share panel.
+    void navRightButtonAction();
     void addLookGoodsNote();
 
     // The buy-link page opened from here closed: its goods item is the one shown now.

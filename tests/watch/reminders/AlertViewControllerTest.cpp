@@ -1,8 +1,8 @@
 // The reminder list as a person uses it: the reminders soonest sale first with their prices and
 // countdowns, a cancel through the question removing the row, a quick cancel just before the sale,
 // the row that dims when its sale starts, the empty list, and a tapped row opening the goods.
-#include "watch/reminders/AlertTableViewCell.h"
 #include "watch/reminders/AlertViewController.h"
+#include "watch/reminders/AlertTableViewCell.h"
 #include "watch/reminders/MMLocalNotificationManager.h"
 
 #include "net/state/ServerAppFixture.h"
@@ -90,7 +90,8 @@ TEST_F(AlertViewControllerTest, RowsGoBySaleStartAndACancelFromTheQuestionRemove
     EXPECT_EQ(first->marketLabel()->text(), "￥168");
     EXPECT_TRUE(first->marketLabel()->strikeThroughEnabled());
     EXPECT_EQ(first->gTimeLabel()->text(), "开抢倒计时 2时00分");
-    EXPECT_EQ(first->gNameLabel()->text(), "     10点 加厚羊羔绒连帽卫衣 韩版宽松女冬季新款 小鹿家原创女装 限时特价包邮");
+    EXPECT_EQ(first->gNameLabel()->text(),
+              "     10点 加厚羊羔绒连帽卫衣 韩版宽松女冬季新款 小鹿家原创女装 限时特价包邮");
     EXPECT_DOUBLE_EQ(first->frame().height(), 140) << "a title of three lines";
     auto last = rowAt(*list, 2);
     ASSERT_TRUE(last);

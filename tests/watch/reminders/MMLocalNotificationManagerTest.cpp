@@ -183,7 +183,8 @@ TEST_F(MMLocalNotificationManagerTest, SaleSlotHoursAreOnlyReadAndRemoved) {
     // The daily announcements of 10 and 20 o'clock: removing 10 takes the first of 10 o'clock.
     double ten = kit::startOfDay(now()) + 86400 + 10 * 3600;
     for (double at : {ten, ten + 10 * 3600, ten + 60}) {
-        Manager::addLocalNotificationWithFireDate(at, kit::Value{{"announceTime", int64_t(at)}, {"announceTitle", "十点场"}});
+        Manager::addLocalNotificationWithFireDate(
+            at, kit::Value{{"announceTime", int64_t(at)}, {"announceTitle", "十点场"}});
     }
     Manager::addLocalNotificationWithFireDate(std::nullopt, kit::Value{{"announceTime", 0}});
     ASSERT_EQ(service().scheduled().size(), 3u);

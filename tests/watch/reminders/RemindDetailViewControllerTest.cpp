@@ -2,15 +2,15 @@
 // server) or with a goods item from the history, the reminder strip before the sale turning into
 // the time left at its start, the end of the sale, and the watch toggle, whose failures are put
 // back and said, and which tells the lists only of a change.
-#include "watch/reminders/DetailTimeSet.h"
 #include "watch/reminders/RemindDetailViewController.h"
+#include "watch/reminders/DetailTimeSet.h"
 
 #include "goods/GoodsListHost.h"
 
-#include "net/state/MMUserInfoManager.h"
-#include "net/state/ServerAppFixture.h"
 #include "goods/ComingSaleClock.h"
 #include "goods/GoodsCell.h"
+#include "net/state/MMUserInfoManager.h"
+#include "net/state/ServerAppFixture.h"
 #include "store/GoodsModel.h"
 #include "store/MMDBManager.h"
 #include "store/ShopModel.h"

@@ -10,6 +10,7 @@
 #include "ScreenTest.h"
 
 #include "store/GoodsModel.h"
+#include "store/MMDBManager.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/services/NotificationService.h"
@@ -66,6 +67,8 @@ TEST_F(ReminderTapTest, ATappedReminderAfterARelaunchOpensTheListAndThenTheDetai
     ASSERT_TRUE(list);
     ASSERT_EQ(list->dataSource().size(), 1u) << "the list was read before the outdated rows went";
     EXPECT_EQ(kit::readInteger(list->dataSource()[0], "goodsID"), GoodsID);
+    EXPECT_TRUE(MMDBManager::sharedManager()->getNoticesOfGoods().empty())
+        << "the app, active again, deleted the row of a sale five minutes away";
     auto detail = std::dynamic_pointer_cast<RemindDetailViewController>(stack[2]);
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->goodsID(), GoodsID);
