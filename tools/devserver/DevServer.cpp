@@ -12,6 +12,7 @@
 #include "RecommendRoutes.h"
 #include "ShellRoutes.h"
 #include "ShopPageRoutes.h"
+#include "StareRoutes.h"
 #include "StatRoutes.h"
 #include "UploadRoutes.h"
 
@@ -410,8 +411,9 @@ void DevServer::State::serve(const httplib::Request& request, httplib::Response&
 
 DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     m_state->options = std::move(options);
-    addGoodsRoutes(*this);
+    auto watches = addGoodsRoutes(*this);
     addGoodsDetailRoutes(*this, m_state->options);
+    addStareRoutes(*this, m_state->options, watches);
     addAccountRoutes(*this, m_state->options);
     addStatRoutes(*this, m_state->options);
     addShellRoutes(*this);

@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 
 namespace devserver {
@@ -17,19 +16,13 @@ constexpr const char* NotLoggedInMessage = "请先登录";
 constexpr int NoGoods = 10002;
 constexpr const char* NoGoodsMessage = "商品不存在";
 
-struct Watches {
-    std::mutex mutex;
-    // The goods ids each user (by sign) watches.
-    std::map<std::string, std::set<std::string>> byUser;
-};
-
 Reply json(const std::string& body) {
     Reply reply;
     reply.body = body;
     return reply;
 }
 
-Reply watchReply(Watches& watches, const ReceivedRequest& request, bool watch) {
+Reply watchReply(WatchBook& watches, const ReceivedRequest& request, bool watch) {
     std::string sign = request.header("usersign").value_or("");
     if (sign.empty()) {
         return json(envelope(NotLoggedIn, NotLoggedInMessage));
@@ -38,13 +31,7 @@ Reply watchReply(Watches& watches, const ReceivedRequest& request, bool watch) {
     if (goods.empty() || goods == "0") {
         return json(envelope(NoGoods, NoGoodsMessage));
     }
-    std::lock_guard lock(watches.mutex);
-    auto& watched = watches.byUser[sign];
-    if (watch) {
-        watched.insert(goods);
-    } else {
-        watched.erase(goods);
-    }
+    watches.set(sign, goods, watch);
     return json(envelope(0, ""));
 }
 
@@ -67,13 +54,29 @@ Reply dislikeReply(const ReceivedRequest& request) {
 
 } // namespace
 
-void addGoodsRoutes(DevServer& server) {
+void WatchBook::set(const std::string& sign, const std::string& goods, bool watched) {
+    std::lock_guard lock(m_mutex);
+    m_byUser[sign][goods] = watched;
+}
+
+std::optional<bool> WatchBook::watched(const std::string& sign, const std::string& goods) const {
+    std::lock_guard lock(m_mutex);
+    auto user = m_byUser.find(sign);
+    if (user == m_byUser.end()) {
+        return std::nullopt;
+    }
+    auto found = user->second.find(goods);
+    return found == user->second.end() ? std::nullopt : std::optional<bool>(found->second);
+}
+
+std::shared_ptr<const WatchBook> addGoodsRoutes(DevServer& server) {
     server.addRoute("Goods/addDislike", dislikeReply);
-    auto watches = std::make_shared<Watches>();
+    auto watches = std::make_shared<WatchBook>();
     server.addRoute("Goods/addCollection",
                     [watches](const ReceivedRequest& request) { return watchReply(*watches, request, true); });
     server.addRoute("Goods/removeCollection",
                     [watches](const ReceivedRequest& request) { return watchReply(*watches, request, false); });
+    return watches;
 }
 
 } // namespace devserver

@@ -7,6 +7,7 @@
 #include "LoginViewController.h"
 #include "MMNetworkNotifcator.h"
 #include "MMReplyEnvelope.h"
+#include "StareViewController.h"
 #include "StoredCurrentUser.h"
 #include "Utils.h"
 
@@ -24,6 +25,8 @@ namespace {
 constexpr int64_t SignInTask = 1;
 constexpr int64_t QuietTask = 4;
 constexpr int64_t InviteTask = 5;
+// The origin code of a login asked for to show the watched goods, which open once it is done.
+constexpr int64_t StareOrigin = 4;
 
 kit::AppContext& app() {
     return kit::AppContext::current();
@@ -278,6 +281,9 @@ void MMUserInfoManager::loginEnd() {
         if (nav && nav->viewControllers().size() > 1 &&
             std::dynamic_pointer_cast<LoginViewController>(nav->topViewController())) {
             nav->popViewController(true);
+        }
+        if (nav && m_proLogin == StareOrigin) {
+            nav->pushViewController(std::make_shared<StareViewController>(), true);
         }
     }
     kit::PushClient::shared()->setAlias(pushAlias());

@@ -1,0 +1,106 @@
+#include "StareRoutes.h"
+
+#include "DevServer.h"
+#include "FixtureFiles.h"
+#include "GoodsRoutes.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+namespace {
+
+// The price classes of "up_or_down"."flag" each tab lists (0: every class).
+constexpr int64_t PriceDown = 4;
+constexpr int64_t PriceUp = 3;
+constexpr int64_t OffShelf = 1;
+
+int64_t flagOf(const nlohmann::json& item) {
+    auto change = item.find("up_or_down");
+    if (change == item.end() || !change->is_object()) {
+        return 0;
+    }
+    auto flag = change->find("flag");
+    return flag != change->end() && flag->is_number_integer() ? flag->get<int64_t>() : 0;
+}
+
+std::string goodsIdOf(const nlohmann::json& item) {
+    auto info = item.find("goodsInfo");
+    if (info == item.end() || !info->is_object()) {
+        return {};
+    }
+    auto id = info->find("goods_id");
+    return id != info->end() && id->is_string() ? id->get<std::string>() : std::string();
+}
+
+bool listedOnTab(int64_t tab, int64_t flag) {
+    switch (tab) {
+    case 1:
+        return flag == PriceDown;
+    case 2:
+        return flag == PriceUp;
+    case 3:
+        return flag == OffShelf;
+    default:
+        return true;
+    }
+}
+
+struct AttentionList {
+    nlohmann::json fixture;
+    std::shared_ptr<const WatchBook> watches;
+
+    Reply reply(const ReceivedRequest& request) const {
+        std::string sign = request.header("usersign").value_or("");
+        int64_t tab = integerPair(request, "type", 0);
+        std::vector<nlohmann::json> listed;
+        int64_t total = 0;
+        int64_t down = 0;
+        int64_t up = 0;
+        const nlohmann::json& goods = fixture["goods"];
+        for (const nlohmann::json& item : goods) {
+            if (watches && watches->watched(sign, goodsIdOf(item)) == false) {
+                continue;
+            }
+            int64_t flag = flagOf(item);
+            ++total;
+            down += flag == PriceDown ? 1 : 0;
+            up += flag == PriceUp ? 1 : 0;
+            if (listedOnTab(tab, flag)) {
+                listed.push_back(item);
+            }
+        }
+        nlohmann::json page =
+            pageOfGoods(int64_t(listed.size()), request, [&](int64_t position) { return listed[size_t(position)]; });
+        nlohmann::json body = {{"errno", 0},
+                               {"errmsg", ""},
+                               {"number",
+                                {{"check_goods_count", fixture.value("check_goods_count", 0)},
+                                 {"total_count", total},
+                                 {"down_price_count", down},
+                                 {"up_price_count", up}}},
+                               {"data", page}};
+        Reply answer;
+        answer.body = body.dump();
+        return answer;
+    }
+};
+
+} // namespace
+
+void addStareRoutes(DevServer& server, const Options& options, std::shared_ptr<const WatchBook> watches) {
+    auto list = std::make_shared<AttentionList>();
+    list->fixture = readJsonFile(options.fixtures / "watch" / "attention_goods.json", nlohmann::json::object());
+    if (!list->fixture["goods"].is_array()) {
+        list->fixture["goods"] = nlohmann::json::array();
+    }
+    list->watches = std::move(watches);
+    server.addRoute("Goods/getUserAttentionGoods",
+                    [list](const ReceivedRequest& request) { return list->reply(request); });
+}
+
+} // namespace devserver
