@@ -3,6 +3,7 @@
 #include "STCurveTableViewCell.h"
 #include "STGoodsTableViewCell.h"
 
+#include "account/OrderTryViewController.h"
 #include "goods/NavUniPush.h"
 #include "net/AppConfig.h"
 #include "net/MMHTTPRequest.h"
@@ -87,8 +88,13 @@ void StareViewController::buildNavigationButtons() {
     navigationItem().setRightBarButtonItem(kit::ui::BarButtonItem::withCustomView(cart));
 }
 
-// The shopping-cart page has not been built yet: the button shows and waits for it.
-void StareViewController::openShoppingCart() {}
+void StareViewController::openShoppingCart() {
+    auto cart = std::make_shared<OrderTryViewController>();
+    cart->setViewType(OrderTryViewController::Cart);
+    if (auto nav = navigationController()) {
+        nav->pushViewController(cart, true);
+    }
+}
 
 void StareViewController::buildTable() {
     double w = viewWidth();

@@ -10,6 +10,7 @@
 #include "watch/stare/StareViewController.h"
 
 #include "account/LoginViewController.h"
+#include "account/OrderTryViewController.h"
 #include "goods/NavUniPush.h"
 #include "net/state/MMUserInfoManager.h"
 #include "store/MMJsonPaserManager.h"
@@ -19,6 +20,8 @@
 
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Settings.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/NavigationItem.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -120,6 +123,17 @@ TEST_F(StareViewControllerTest, TheFirstLoadShowsTheWatchFiguresAndTheFirstCurve
     EXPECT_TRUE(isShowing("被“盯”时的价格￥79"));
     EXPECT_TRUE(host().scrollUntilTextShows(*screen->tableView(), "最近7天降价2次"));
     EXPECT_TRUE(isShowing("小助手已经帮你盯了12天"));
+}
+
+TEST_F(StareViewControllerTest, TheCartButtonOpensTheShoppingCarts) {
+    open();
+    auto cart = std::dynamic_pointer_cast<kit::ui::Button>(screen->navigationItem().rightBarButtonItem()->customView());
+    ASSERT_TRUE(cart);
+    ASSERT_TRUE(host().tap(cart));
+    transition();
+    auto page = std::dynamic_pointer_cast<OrderTryViewController>(appNav()->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->viewType(), OrderTryViewController::Cart);
 }
 
 TEST_F(StareViewControllerTest, FiguresNeverClaimMoreChangesThanGoodsAndNoGoodsCountedMeansNoHeader) {
