@@ -1,12 +1,18 @@
 #include "GoodsDetailParts.h"
 
+#include "LoaclDetailShareView.h"
 #include "MMDateManager.h"
+#include "NavUniPush.h"
+
+#include "store/GoodsModel.h"
 
 #include "widgets/BundlePicture.h"
 #include "widgets/UIImageView_SeperateLine.h"
 
+#include "kit/ui/Application.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Window.h"
 
 #include <vector>
 
@@ -80,4 +86,50 @@ void GoodsDetailParts::showNoWapAlert(std::weak_ptr<AlertViewDelegate> delegate)
                                     std::vector<std::string>{"转向电脑浏览", "收藏（稍后再看）", "手机继续浏览"});
     alert->setTag(NoWapAlertTag);
     alert->show();
+}
+
+void GoodsDetailParts::answerNoWapAlert(int buttonIndex, const std::shared_ptr<GoodsModel>& goods,
+                                        const std::function<void()>& watch, const std::function<void()>& openPage) {
+    switch (buttonIndex) {
+    case 1:
+        NavUniPush::sharedUniPush()->gotoAcroScreenViewControllerWithGoods(goods);
+        break;
+    case 2:
+        if (goods && goods->collection_status == 0) {
+            watch();
+        }
+        break;
+    case 3:
+        openPage();
+        break;
+    default:
+        break;
+    }
+}
+
+GoodsDetailSharePanel::~GoodsDetailSharePanel() {
+    m_presenter.dismiss();
+}
+
+bool GoodsDetailSharePanel::show(std::weak_ptr<LoaclDetailShareViewDelegate> delegate,
+                                 std::function<void()> dimTapped) {
+    auto window = Application::shared().keyWindow();
+    if (!window) {
+        return false;
+    }
+    *m_view = LoaclDetailShareView::initWithFrame(
+        {0, window->bounds().maxY(), window->bounds().width(), LoaclDetailShareView::PanelHeight});
+    (*m_view)->setDelegate(std::move(delegate));
+    return m_presenter.show(*m_view, std::move(dimTapped));
+}
+
+void GoodsDetailSharePanel::dismiss() {
+    auto panel = *m_view;
+    std::weak_ptr<std::shared_ptr<LoaclDetailShareView>> shown = m_view;
+    m_presenter.dismiss([shown, panel] {
+        // A panel shown again meanwhile stays.
+        if (auto view = shown.lock(); view && *view == panel) {
+            view->reset();
+        }
+    });
 }

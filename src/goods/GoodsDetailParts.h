@@ -4,6 +4,8 @@
 // the big picture in small-picture mode; and the two questions on the way to the shop (the ended
 // sale, the shop without a mobile page), whose answers each page gives.
 
+#include "BottomPanelPresenter.h"
+
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/View.h"
@@ -13,6 +15,8 @@
 #include <string>
 
 class GoodsModel;
+class LoaclDetailShareView;
+class LoaclDetailShareViewDelegate;
 
 class GoodsDetailParts {
 public:
@@ -39,4 +43,24 @@ public:
     static void showEndedAlert(const GoodsModel& goods, std::weak_ptr<kit::ui::AlertViewDelegate> delegate);
     // "跨屏提示": "关闭" (0), "转向电脑浏览" (1), "收藏（稍后再看）" (2), "手机继续浏览" (3).
     static void showNoWapAlert(std::weak_ptr<kit::ui::AlertViewDelegate> delegate);
+    // The answer to "跨屏提示": the computer screen, `watch` for goods not yet watched, or `openPage`.
+    static void answerNoWapAlert(int buttonIndex, const std::shared_ptr<GoodsModel>& goods,
+                                 const std::function<void()>& watch, const std::function<void()>& openPage);
+};
+
+// The share panel of a goods page: slides up from the bottom of the key window over a dimming view
+// that closes it; closing slides it down and forgets it.
+class GoodsDetailSharePanel {
+public:
+    ~GoodsDetailSharePanel();
+    // False without a key window. `dimTapped` runs when the user taps beside the panel.
+    bool show(std::weak_ptr<LoaclDetailShareViewDelegate> delegate, std::function<void()> dimTapped);
+    void dismiss();
+    // Null while no panel shows.
+    std::shared_ptr<LoaclDetailShareView> view() const { return *m_view; }
+
+private:
+    std::shared_ptr<std::shared_ptr<LoaclDetailShareView>> m_view =
+        std::make_shared<std::shared_ptr<LoaclDetailShareView>>();
+    BottomPanelPresenter m_presenter;
 };

@@ -17,9 +17,7 @@
 #include "store/GoodsModel.h"
 #include "widgets/BundlePicture.h"
 
-#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
-#include "kit/ui/Window.h"
 
 using namespace kit::ui;
 
@@ -49,21 +47,8 @@ void LocalDetailViewController::alertViewClickedButtonAtIndex(AlertView& alert, 
         }
         return;
     }
-    switch (buttonIndex) {
-    case 1:
-        NavUniPush::sharedUniPush()->gotoAcroScreenViewControllerWithGoods(m_curGoods);
-        break;
-    case 2:
-        if (m_curGoods && m_curGoods->collection_status == 0) {
-            handleCollectionbutton();
-        }
-        break;
-    case 3:
-        goStraightly();
-        break;
-    default:
-        break;
-    }
+    GoodsDetailParts::answerNoWapAlert(
+        buttonIndex, m_curGoods, [this] { handleCollectionbutton(); }, [this] { goStraightly(); });
 }
 
 void LocalDetailViewController::goStraightly() {
@@ -119,15 +104,11 @@ void LocalDetailViewController::refreshRightButtonState() {
 }
 
 void LocalDetailViewController::shareAction() {
-    auto window = Application::shared().keyWindow();
-    if (!window) {
+    if (!m_curGoods) {
         return;
     }
-    m_shareView = LoaclDetailShareView::initWithFrame(
-        {0, window->bounds().maxY(), window->bounds().width(), LoaclDetailShareView::PanelHeight});
-    m_shareView->setDelegate(weakSelf<LocalDetailViewController>());
     auto weak = weakSelf<LocalDetailViewController>();
-    m_sharePanel.show(m_shareView, [weak] {
+    m_sharePanel.show(weak, [weak] {
         if (auto screen = weak.lock()) {
             screen->dissmissShareView();
         }
@@ -135,13 +116,7 @@ void LocalDetailViewController::shareAction() {
 }
 
 void LocalDetailViewController::dissmissShareView() {
-    auto panel = m_shareView;
-    auto weak = weakSelf<LocalDetailViewController>();
-    m_sharePanel.dismiss([weak, panel] {
-        if (auto screen = weak.lock(); screen && screen->m_shareView == panel) {
-            screen->m_shareView.reset();
-        }
-    });
+    m_sharePanel.dismiss();
 }
 
 void LocalDetailViewController::startShareWithShareChannel(int64_t shareCode) {

@@ -58,7 +58,6 @@ LocalDetailViewController::~LocalDetailViewController() {
     if (m_logoLoad) {
         m_logoLoad->cancel();
     }
-    m_sharePanel.dismiss();
 }
 
 bool LocalDetailViewController::hasEnded() const {

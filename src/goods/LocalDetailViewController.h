@@ -5,7 +5,6 @@
 // the way to the shop's page and the share panel. A new one is made for every opening; leaving it
 // hands the goods item back to the opener.
 
-#include "BottomPanelPresenter.h"
 #include "GoodsDetailParts.h"
 #include "GoodsLinkDelegate.h"
 #include "LoaclDetailShareViewDelegate.h"
@@ -97,7 +96,7 @@ public:
     const std::shared_ptr<kit::ui::Button>& rightButton() const { return m_rightButton; }
     const std::shared_ptr<kit::ui::Button>& btnEnlarge() const { return m_btnEnlarge; }
     const std::shared_ptr<kit::ui::ImageView>& expiredImage() const { return m_expiredImage; }
-    const std::shared_ptr<LoaclDetailShareView>& shareView() const { return m_shareView; }
+    std::shared_ptr<LoaclDetailShareView> shareView() const { return m_sharePanel.view(); }
     bool enlarged() const { return m_enlarged; }
     const kit::ui::Rect& largeFrame() const { return m_largeFrame; }
 
@@ -138,6 +137,5 @@ private:
     std::shared_ptr<kit::ImageLoad> m_logoLoad;
     MMRequestSlot m_lookNoteRequest;
     MMRequestSlot m_watchRequest;
-    std::shared_ptr<LoaclDetailShareView> m_shareView;
-    BottomPanelPresenter m_sharePanel;
+    GoodsDetailSharePanel m_sharePanel;
 };

@@ -17,9 +17,7 @@
 #include "store/GoodsModel.h"
 #include "widgets/BundlePicture.h"
 
-#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
-#include "kit/ui/Window.h"
 
 using namespace kit::ui;
 
@@ -52,21 +50,8 @@ void RemindDetailViewController::alertViewClickedButtonAtIndex(AlertView& alert,
         }
         return;
     }
-    switch (buttonIndex) {
-    case 1:
-        NavUniPush::sharedUniPush()->gotoAcroScreenViewControllerWithGoods(m_curGoods);
-        break;
-    case 2:
-        if (m_curGoods && m_curGoods->collection_status == 0) {
-            handleCollectionbutton();
-        }
-        break;
-    case 3:
-        goStraightly();
-        break;
-    default:
-        break;
-    }
+    GoodsDetailParts::answerNoWapAlert(
+        buttonIndex, m_curGoods, [this] { handleCollectionbutton(); }, [this] { goStraightly(); });
 }
 
 void RemindDetailViewController::goStraightly() {
@@ -118,15 +103,11 @@ void RemindDetailViewController::refreshRightButtonState() {
 }
 
 void RemindDetailViewController::shareAction() {
-    auto window = Application::shared().keyWindow();
-    if (!window || !m_curGoods) {
+    if (!m_curGoods) {
         return;
     }
-    m_shareView = LoaclDetailShareView::initWithFrame(
-        {0, window->bounds().maxY(), window->bounds().width(), LoaclDetailShareView::PanelHeight});
-    m_shareView->setDelegate(weakSelf<RemindDetailViewController>());
     auto weak = weakSelf<RemindDetailViewController>();
-    m_sharePanel.show(m_shareView, [weak] {
+    m_sharePanel.show(weak, [weak] {
         if (auto screen = weak.lock()) {
             screen->dissmissShareView();
         }
@@ -138,13 +119,7 @@ void RemindDetailViewController::navRightButtonAction() {
 }
 
 void RemindDetailViewController::dissmissShareView() {
-    auto panel = m_shareView;
-    auto weak = weakSelf<RemindDetailViewController>();
-    m_sharePanel.dismiss([weak, panel] {
-        if (auto screen = weak.lock(); screen && screen->m_shareView == panel) {
-            screen->m_shareView.reset();
-        }
-    });
+    m_sharePanel.dismiss();
 }
 
 void RemindDetailViewController::startShareWithShareChannel(int64_t shareCode) {
@@ -152,6 +127,10 @@ void RemindDetailViewController::startShareWithShareChannel(int64_t shareCode) {
     if (shareCode == LoaclDetailShareView::AcroScreenCode) {
         NavUniPush::sharedUniPush()->gotoAcroScreenViewControllerWithGoods(m_curGoods);
         return;
+    }
+    // A goods share closes this screen without its back button: the opener hears of the item first.
+    if (auto opener = delegate(); opener && m_curGoods) {
+        opener->goodsChanged(m_curGoods);
     }
     OpenOAuthManager::sharedManager()->shareOneGoods(m_curGoods, shareCode);
 }

@@ -67,7 +67,6 @@ RemindDetailViewController::~RemindDetailViewController() {
     if (m_pictureLoad) {
         m_pictureLoad->cancel();
     }
-    m_sharePanel.dismiss();
 }
 
 bool RemindDetailViewController::saleStarted() const {

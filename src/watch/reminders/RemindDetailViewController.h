@@ -6,7 +6,6 @@
 // with the goods item itself. Each opening tells the server the user looked at the goods; leaving
 // hands the goods item back to the opener.
 
-#include "BottomPanelPresenter.h"
 #include "GoodsDetailParts.h"
 #include "GoodsLinkDelegate.h"
 #include "LoaclDetailShareViewDelegate.h"
@@ -107,7 +106,7 @@ public:
     const std::shared_ptr<kit::ui::Button>& rightButton() const { return m_rightButton; }
     const std::shared_ptr<kit::ui::Button>& linkButton() const { return m_linkButton; }
     const std::shared_ptr<kit::ui::Button>& btnEnlarge() const { return m_btnEnlarge; }
-    const std::shared_ptr<LoaclDetailShareView>& shareView() const { return m_shareView; }
+    std::shared_ptr<LoaclDetailShareView> shareView() const { return m_sharePanel.view(); }
     bool enlarged() const { return m_enlarged; }
     const kit::ui::Rect& largeFrame() const { return m_largeFrame; }
 
@@ -147,8 +146,7 @@ private:
     std::shared_ptr<kit::ui::Button> m_rightButton;
     std::shared_ptr<kit::ui::Button> m_linkButton;
     std::shared_ptr<kit::ui::Button> m_shareButon;
-    std::shared_ptr<LoaclDetailShareView> m_shareView;
-    BottomPanelPresenter m_sharePanel;
+    GoodsDetailSharePanel m_sharePanel;
     bool m_enlarged = false;
     kit::ui::Rect m_largeFrame;
     std::shared_ptr<kit::ImageLoad> m_pictureLoad;

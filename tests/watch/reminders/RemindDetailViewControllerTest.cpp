@@ -7,8 +7,10 @@
 
 #include "goods/GoodsListHost.h"
 
+#include "goods/AcroScreenViewController.h"
 #include "goods/ComingSaleClock.h"
 #include "goods/GoodsCell.h"
+#include "goods/LoaclDetailShareView.h"
 #include "net/state/MMUserInfoManager.h"
 #include "net/state/ServerAppFixture.h"
 #include "store/GoodsModel.h"
@@ -243,6 +245,22 @@ TEST_F(RemindDetailViewControllerTest, TheWatchToggleIsPutBackWhenTheServerRefus
     EXPECT_EQ(collectChanges, 3);
     advance(1);
     EXPECT_EQ(received("Goods/removeCollection").size(), sent);
+}
+
+TEST_F(RemindDetailViewControllerTest, TheShareSheetsComputerChoiceClosesItAndOpensTheComputerScreen) {
+    auto item = goods(9, 3600, 86400);
+    auto detail = openWithGoods(item);
+    settle();
+    detail->navRightButtonAction();
+    advance(0.5);
+    ASSERT_TRUE(detail->shareView());
+    EXPECT_TRUE(host().isVisible(*detail->shareView()));
+
+    detail->startShareWithShareChannel(LoaclDetailShareView::AcroScreenCode);
+    advance(0.5);
+    EXPECT_FALSE(detail->shareView());
+    auto computer = std::dynamic_pointer_cast<AcroScreenViewController>(appNav()->topViewController());
+    ASSERT_TRUE(computer);
 }
 
 } // namespace
