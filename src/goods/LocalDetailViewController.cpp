@@ -52,9 +52,6 @@ std::shared_ptr<Label> label(const Font& font, const Color& colour) {
 } // namespace
 
 LocalDetailViewController::~LocalDetailViewController() {
-    if (m_pictureLoad) {
-        m_pictureLoad->cancel();
-    }
     if (m_logoLoad) {
         m_logoLoad->cancel();
     }
@@ -131,6 +128,7 @@ void LocalDetailViewController::buildScrollView(double height) {
         }
     }));
     m_scrollView->addSubview(m_goodsImage);
+    m_picture = std::make_unique<GoodsDetailPicture>(m_goodsImage, m_scrollView, SmallPictureSide);
 }
 
 void LocalDetailViewController::buildInfoView() {
@@ -231,83 +229,34 @@ void LocalDetailViewController::layoutInfoView() {
     m_scrollView->setShowsVerticalScrollIndicator(info.height() - m_scrollView->bounds().height() > 5);
 }
 
-Rect LocalDetailViewController::largeFrameFor(const GoodsModel& goods, double a) {
-    auto w = double(goods.goods_image_width);
-    auto h = double(goods.goods_image_height);
-    Rect frame;
-    if (w > h) {
-        frame = a < w ? Rect{0, 0, a, a / w * h + 20} : Rect{(a - w) / 2, 0, w, h + 20};
-    } else if (w < h) {
-        frame = a < h ? Rect{0, 0, a, a} : Rect{(a - w) / 2, 0, w, h};
-    } else {
-        frame = a < w ? Rect{0, 0, a, a} : Rect{(a - w) / 2, 10, w, w};
-    }
-    return frame.height() == 0 ? Rect{0, 0, a, a} : frame;
-}
-
 void LocalDetailViewController::setGoodsImage() {
-    m_enlarged = GoodsCell::usesBigPicture();
-    loadPicture(m_enlarged ? m_curGoods->goods_image : m_curGoods->goods_min_image,
-                bundlePicture("goods_cell_place.png"));
-}
-
-void LocalDetailViewController::loadPicture(const std::string& url, ImagePtr placeholder) {
-    if (m_pictureLoad) {
-        m_pictureLoad->cancel();
-    }
     auto weak = weakSelf<LocalDetailViewController>();
-    m_pictureLoad =
-        UIImageView_WebCache::setImageWithURL(m_goodsImage, url, std::move(placeholder), [weak](bool loaded) {
+    m_picture->load(
+        *m_curGoods, view()->bounds().width(),
+        [weak] {
             if (auto screen = weak.lock()) {
-                screen->resetGoodsImage(loaded);
+                screen->resetGoodsImage();
+            }
+        },
+        [weak] {
+            if (auto screen = weak.lock()) {
+                screen->enlargeAction();
             }
         });
 }
 
-void LocalDetailViewController::resetGoodsImage(bool) {
-    if (!m_curGoods) {
-        return;
-    }
-    m_largeFrame = largeFrameFor(*m_curGoods, view()->bounds().width());
-    if (m_enlarged) {
-        m_goodsImage->setFrame(m_largeFrame);
-    } else {
-        Rect small{m_largeFrame.x() + (m_largeFrame.width() - SmallPictureSide) / 2,
-                   m_largeFrame.y() + (m_largeFrame.height() - SmallPictureSide) / 2, SmallPictureSide,
-                   SmallPictureSide};
-        m_goodsImage->setFrame(small);
-        if (!m_btnEnlarge) {
-            m_btnEnlarge = GoodsDetailParts::enlargeButton();
-            m_scrollView->addSubview(m_btnEnlarge);
-            auto weak = weakSelf<LocalDetailViewController>();
-            m_enlarge = std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
-                if (auto screen = weak.lock()) {
-                    screen->enlargeAction();
-                }
-            });
-            m_goodsImage->addGestureRecognizer(m_enlarge);
-        }
-        m_btnEnlarge->setFrame({small.x(), small.maxY() + 5, SmallPictureSide, 20});
-    }
+void LocalDetailViewController::resetGoodsImage() {
+    const Rect& large = m_picture->largeFrame();
     Rect info = m_infoView->frame();
-    info.origin.y = m_largeFrame.maxY() + 10;
+    info.origin.y = large.maxY() + 10;
     m_infoView->setFrame(info);
     m_scrollView->setContentSize({m_scrollView->bounds().width(), info.maxY() + 10});
 }
 
 void LocalDetailViewController::enlargeAction() {
-    if (m_enlarged) {
+    if (m_curGoods && !m_picture->enlarge(*m_curGoods)) {
         goStraightly();
-        return;
     }
-    if (m_btnEnlarge) {
-        m_btnEnlarge->setHidden(true);
-    }
-    m_goodsImage->setFrame(m_largeFrame);
-    if (m_pictureLoad) {
-        m_pictureLoad->cancel();
-    }
-    m_pictureLoad = UIImageView_WebCache::setImageWithURL(m_goodsImage, m_curGoods->goods_image, m_goodsImage->image());
 }
 
 void LocalDetailViewController::refreshCountDownAction() {

@@ -6,6 +6,7 @@
 // hands the goods item back to the opener.
 
 #include "GoodsDetailParts.h"
+#include "GoodsDetailPicture.h"
 #include "GoodsLinkDelegate.h"
 #include "LoaclDetailShareViewDelegate.h"
 #include "LocalDetailVCDelegate.h"
@@ -24,7 +25,6 @@ class Button;
 class ImageView;
 class Label;
 class ScrollView;
-class TapGestureRecognizer;
 } // namespace kit::ui
 
 class GoodsModel;
@@ -62,11 +62,14 @@ public:
     void setAddBlock(std::function<void()> block) { m_addBlock = std::move(block); }
 
     // Where the big picture goes in a view `width` wide, from the picture's own size.
-    static kit::ui::Rect largeFrameFor(const GoodsModel& goods, double width);
+    static kit::ui::Rect largeFrameFor(const GoodsModel& goods, double width) {
+        return GoodsDetailPicture::largeFrameFor(goods, width);
+    }
 
     void refreshData();
     void setGoodsImage();
-    void resetGoodsImage(bool imageArrived);
+    // The picture was laid out: the views under it follow.
+    void resetGoodsImage();
     void enlargeAction();
     void refreshCountDownAction();
     // The way to the shop's page: the ended-sale question first, then checkGoods.
@@ -94,18 +97,17 @@ public:
     const std::shared_ptr<kit::ui::View>& infoView() const { return m_infoView; }
     const std::shared_ptr<kit::ui::Label>& countdownLabel() const { return m_countdownLabel; }
     const std::shared_ptr<kit::ui::Button>& rightButton() const { return m_rightButton; }
-    const std::shared_ptr<kit::ui::Button>& btnEnlarge() const { return m_btnEnlarge; }
+    const std::shared_ptr<kit::ui::Button>& btnEnlarge() const { return m_picture->btnEnlarge(); }
     const std::shared_ptr<kit::ui::ImageView>& expiredImage() const { return m_expiredImage; }
     std::shared_ptr<LoaclDetailShareView> shareView() const { return m_sharePanel.view(); }
-    bool enlarged() const { return m_enlarged; }
-    const kit::ui::Rect& largeFrame() const { return m_largeFrame; }
+    bool enlarged() const { return m_picture->enlarged(); }
+    const kit::ui::Rect& largeFrame() const { return m_picture->largeFrame(); }
 
 private:
     void buildScrollView(double height);
     void buildInfoView();
     void buildBottomBar(double top);
     void layoutInfoView();
-    void loadPicture(const std::string& url, kit::ui::ImagePtr placeholder);
     bool hasEnded() const;
     void panGestureRecognizer(kit::ui::GestureRecognizer& recognizer);
 
@@ -129,11 +131,7 @@ private:
     std::shared_ptr<kit::ui::Button> m_rightButton;
     std::shared_ptr<kit::ui::Button> m_linkButton;
     std::shared_ptr<kit::ui::Button> m_shareButon;
-    std::shared_ptr<kit::ui::Button> m_btnEnlarge;
-    std::shared_ptr<kit::ui::TapGestureRecognizer> m_enlarge;
-    bool m_enlarged = false;
-    kit::ui::Rect m_largeFrame;
-    std::shared_ptr<kit::ImageLoad> m_pictureLoad;
+    std::unique_ptr<GoodsDetailPicture> m_picture;
     std::shared_ptr<kit::ImageLoad> m_logoLoad;
     MMRequestSlot m_lookNoteRequest;
     MMRequestSlot m_watchRequest;

@@ -8,7 +8,6 @@
 #include "goods/GoodsCell.h"
 #include "goods/GoodsDetailParts.h"
 #include "goods/GoodsPriceView.h"
-#include "goods/LocalDetailViewController.h"
 #include "goods/MMDateManager.h"
 #include "net/AppConfig.h"
 #include "net/MMHTTPRequest.h"
@@ -20,7 +19,6 @@
 #include "store/UserBrowseCache.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/MMTimer.h"
-#include "widgets/UIImageView_WebCache.h"
 #include "widgets/Utils.h"
 
 #include "kit/base/AppContext.h"
@@ -62,12 +60,6 @@ std::shared_ptr<Label> label(const Rect& frame, const Font& font, const Color& c
 }
 
 } // namespace
-
-RemindDetailViewController::~RemindDetailViewController() {
-    if (m_pictureLoad) {
-        m_pictureLoad->cancel();
-    }
-}
 
 bool RemindDetailViewController::saleStarted() const {
     return !m_curGoods || double(m_curGoods->publish_time) <= now();
@@ -155,6 +147,7 @@ void RemindDetailViewController::buildScrollView(double height) {
         }
     }));
     m_scrollView->addSubview(m_goodsImage);
+    m_picture = std::make_unique<GoodsDetailPicture>(m_goodsImage, m_scrollView, PictureSide);
 }
 
 void RemindDetailViewController::buildInfoView() {
@@ -309,71 +302,36 @@ void RemindDetailViewController::layoutInfoView() {
 }
 
 void RemindDetailViewController::setGoodsImage() {
-    m_enlarged = GoodsCell::usesBigPicture();
-    loadPicture(m_enlarged ? m_curGoods->goods_image : m_curGoods->goods_min_image,
-                bundlePicture("goods_cell_place.png"));
-}
-
-void RemindDetailViewController::loadPicture(const std::string& url, ImagePtr placeholder) {
-    if (m_pictureLoad) {
-        m_pictureLoad->cancel();
-    }
     auto weak = weakSelf<RemindDetailViewController>();
-    // The loader keeps what arrives in its shared memory and disk cache.
-    m_pictureLoad = UIImageView_WebCache::setImageWithURL(m_goodsImage, url, std::move(placeholder), [weak](bool) {
-        if (auto screen = weak.lock()) {
-            screen->resetGoodsImage();
-        }
-    });
+    m_picture->load(
+        *m_curGoods, view()->bounds().width(),
+        [weak] {
+            if (auto screen = weak.lock()) {
+                screen->resetGoodsImage();
+            }
+        },
+        [weak] {
+            if (auto screen = weak.lock()) {
+                screen->enlargeAction();
+            }
+        });
 }
 
 void RemindDetailViewController::resetGoodsImage() {
-    if (!m_curGoods) {
-        return;
-    }
-    m_largeFrame = LocalDetailViewController::largeFrameFor(*m_curGoods, view()->bounds().width());
-    if (m_enlarged) {
-        m_goodsImage->setFrame(m_largeFrame);
-    } else {
-        double x = m_largeFrame.x() + (m_largeFrame.width() - LocalDetailViewController::SmallPictureSide) / 2;
-        double y = m_largeFrame.y() + (m_largeFrame.height() - LocalDetailViewController::SmallPictureSide) / 2;
-        m_goodsImage->setFrame({x, y, PictureSide, PictureSide});
-        if (!m_btnEnlarge) {
-            m_btnEnlarge = GoodsDetailParts::enlargeButton();
-            m_scrollView->addSubview(m_btnEnlarge);
-            auto weak = weakSelf<RemindDetailViewController>();
-            m_enlarge = std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
-                if (auto screen = weak.lock()) {
-                    screen->enlargeAction();
-                }
-            });
-            m_goodsImage->addGestureRecognizer(m_enlarge);
-        }
-        m_btnEnlarge->setFrame({x, y + 175, PictureSide, 20});
-        m_btnEnlarge->setHidden(false);
-    }
+    const Rect& large = m_picture->largeFrame();
     if (m_timeSet) {
-        m_timeSet->setFrame({0, m_largeFrame.maxY() - 34, m_timeSet->frame().width(), DetailTimeSet::Height});
+        m_timeSet->setFrame({0, large.maxY() - 34, m_timeSet->frame().width(), DetailTimeSet::Height});
     }
     Rect info = m_infoView->frame();
-    info.origin.y = m_largeFrame.maxY() + 10;
+    info.origin.y = large.maxY() + 10;
     m_infoView->setFrame(info);
     m_scrollView->setContentSize({m_scrollView->bounds().width(), info.maxY() + 10});
 }
 
 void RemindDetailViewController::enlargeAction() {
-    if (m_enlarged) {
+    if (m_curGoods && !m_picture->enlarge(*m_curGoods)) {
         goStraightly();
-        return;
     }
-    if (m_btnEnlarge) {
-        m_btnEnlarge->setHidden(true);
-    }
-    m_goodsImage->setFrame(m_largeFrame);
-    if (m_pictureLoad) {
-        m_pictureLoad->cancel();
-    }
-    m_pictureLoad = UIImageView_WebCache::setImageWithURL(m_goodsImage, m_curGoods->goods_image, m_goodsImage->image());
 }
 
 void RemindDetailViewController::refreshCountDownAction() {

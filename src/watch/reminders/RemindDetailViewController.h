@@ -7,6 +7,7 @@
 // hands the goods item back to the opener.
 
 #include "GoodsDetailParts.h"
+#include "GoodsDetailPicture.h"
 #include "GoodsLinkDelegate.h"
 #include "LoaclDetailShareViewDelegate.h"
 #include "MMRequestSlot.h"
@@ -14,7 +15,6 @@
 #include "RemindDetailVCDelegate.h"
 
 #include "kit/base/Value.h"
-#include "kit/net/ImageLoader.h"
 #include "kit/ui/AlertView.h"
 
 #include <cstdint>
@@ -26,7 +26,6 @@ class Button;
 class ImageView;
 class Label;
 class ScrollView;
-class TapGestureRecognizer;
 } // namespace kit::ui
 
 class DetailTimeSet;
@@ -50,8 +49,6 @@ public:
     static constexpr int EndedAlertTag = GoodsDetailParts::EndedAlertTag;
     // A rightward pan longer than this leaves the screen.
     static constexpr double SwipeBackDistance = 20;
-
-    ~RemindDetailViewController() override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -105,10 +102,10 @@ public:
     const std::shared_ptr<DetailTimeSet>& timeSet() const { return m_timeSet; }
     const std::shared_ptr<kit::ui::Button>& rightButton() const { return m_rightButton; }
     const std::shared_ptr<kit::ui::Button>& linkButton() const { return m_linkButton; }
-    const std::shared_ptr<kit::ui::Button>& btnEnlarge() const { return m_btnEnlarge; }
+    const std::shared_ptr<kit::ui::Button>& btnEnlarge() const { return m_picture->btnEnlarge(); }
     std::shared_ptr<LoaclDetailShareView> shareView() const { return m_sharePanel.view(); }
-    bool enlarged() const { return m_enlarged; }
-    const kit::ui::Rect& largeFrame() const { return m_largeFrame; }
+    bool enlarged() const { return m_picture->enlarged(); }
+    const kit::ui::Rect& largeFrame() const { return m_picture->largeFrame(); }
 
 private:
     void buildScrollView(double height);
@@ -120,7 +117,6 @@ private:
     // The time left of a running sale; false (and hidden) once it has ended.
     bool showTimeLeft();
     void layoutInfoView();
-    void loadPicture(const std::string& url, kit::ui::ImagePtr placeholder);
     bool saleStarted() const;
     bool hasEnded() const;
     void panGestureRecognizer(kit::ui::GestureRecognizer& recognizer);
@@ -133,8 +129,6 @@ private:
 
     std::shared_ptr<kit::ui::ScrollView> m_scrollView;
     std::shared_ptr<kit::ui::ImageView> m_goodsImage;
-    std::shared_ptr<kit::ui::Button> m_btnEnlarge;
-    std::shared_ptr<kit::ui::TapGestureRecognizer> m_enlarge;
     std::shared_ptr<kit::ui::View> m_infoView;
     std::shared_ptr<kit::ui::Label> m_shopNameLabel;
     std::shared_ptr<kit::ui::Label> m_sinTimeLabel;
@@ -147,9 +141,7 @@ private:
     std::shared_ptr<kit::ui::Button> m_linkButton;
     std::shared_ptr<kit::ui::Button> m_shareButon;
     GoodsDetailSharePanel m_sharePanel;
-    bool m_enlarged = false;
-    kit::ui::Rect m_largeFrame;
-    std::shared_ptr<kit::ImageLoad> m_pictureLoad;
+    std::unique_ptr<GoodsDetailPicture> m_picture;
     MMRequestSlot m_detailRequest;
     MMRequestSlot m_lookNoteRequest;
     MMRequestSlot m_watchRequest;
