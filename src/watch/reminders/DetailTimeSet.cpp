@@ -1,23 +1,11 @@
 #include "DetailTimeSet.h"
 
-#include "MMLocalNotificationManager.h"
-
 #include "goods/ComingSaleClock.h"
 #include "store/GoodsModel.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/Utils.h"
 
-#include "kit/base/AppContext.h"
-
 using namespace kit::ui;
-
-namespace {
-
-double secondsUntil(int64_t time) {
-    return double(time) - kit::AppContext::current().now();
-}
-
-} // namespace
 
 std::shared_ptr<DetailTimeSet> DetailTimeSet::initWithFrame(const Rect& frame) {
     auto strip = std::make_shared<DetailTimeSet>(frame);
@@ -25,7 +13,7 @@ std::shared_ptr<DetailTimeSet> DetailTimeSet::initWithFrame(const Rect& frame) {
     return strip;
 }
 
-DetailTimeSet::DetailTimeSet(const Rect& frame) : View(frame) {}
+DetailTimeSet::DetailTimeSet(const Rect& frame) : ReminderStrip(frame) {}
 
 void DetailTimeSet::build() {
     double width = bounds().width();
@@ -46,17 +34,7 @@ void DetailTimeSet::build() {
     m_lbTime->setTextColor(Color::fromRGB(46, 188, 50));
     addSubview(m_lbTime);
 
-    m_btnSet = Button::make(ButtonType::Custom, {width - 100, 1, 100, 34});
-    m_btnSet->titleLabel()->setFont(Font::system(16));
-    // The button belongs to the strip, so its action never outlives it.
-    m_btnSet->addTarget(ControlEvent::TouchUpInside, [this](Control&) { tipSetAction(); });
-    addSubview(m_btnSet);
-}
-
-void DetailTimeSet::setGoods(std::shared_ptr<GoodsModel> goods) {
-    m_goods = std::move(goods);
-    countDown();
-    refreshNotifiState();
+    addButton({width - 100, 1, 100, 34}, 16);
 }
 
 void DetailTimeSet::countDown() {
@@ -100,19 +78,9 @@ void DetailTimeSet::tipSetAction() {
     }
     auto toggled = ComingSaleClock::toggleReminder(m_goods);
     if (toggled == ComingSaleClock::Toggle::AskToCancel) {
-        auto alert = ComingSaleClock::cancelQuestion("exc_not.png");
-        alert->setDelegate(sharedSelf<DetailTimeSet>());
-        alert->show();
+        askToCancel("exc_not.png");
     } else if (toggled != ComingSaleClock::Toggle::CancelledNearStart) {
         // A quick cancel comes under five minutes before the sale, which the strip already says.
         refreshNotifiState();
     }
-}
-
-void DetailTimeSet::mmAlertView(MMCustomAlertView& alert, int64_t) {
-    if (alert.aTag() != ComingSaleClock::CancelQuestionTag) {
-        return;
-    }
-    MMLocalNotificationManager::removeNotifiOfGoods(m_goods);
-    refreshNotifiState();
 }

@@ -3,18 +3,11 @@
 // start and the button that sets or cancels the sale-start reminder. It keeps nothing but the
 // goods; the detail replaces it by its own countdown once the sale has started.
 
-#include "widgets/MMCustomAlertView.h"
-
-#include "kit/ui/Button.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/Label.h"
-#include "kit/ui/View.h"
+#include "ReminderStrip.h"
 
 #include <memory>
 
-class GoodsModel;
-
-class DetailTimeSet : public kit::ui::View, public MMCustomAlertViewDelegate {
+class DetailTimeSet : public ReminderStrip {
 public:
     static constexpr double Height = 35;
     static constexpr const char* CountdownTitle = "距离开始倒计时";
@@ -29,28 +22,11 @@ public:
     static std::shared_ptr<DetailTimeSet> initWithFrame(const kit::ui::Rect& frame);
     explicit DetailTimeSet(const kit::ui::Rect& frame);
 
-    // Shows the goods' countdown and reminder state.
-    void setGoods(std::shared_ptr<GoodsModel> goods);
-    const std::shared_ptr<GoodsModel>& goods() const { return m_goods; }
-    // The texts for now; the detail calls it on each tick while the sale has not started.
-    void countDown();
-    // Background, button and colours for the goods' reminder state.
-    void refreshNotifiState();
-    // The button: sets or cancels the reminder, or says why it cannot.
-    void tipSetAction();
-    void mmAlertView(MMCustomAlertView& alert, int64_t buttonIndex) override;
-
-    const std::shared_ptr<kit::ui::ImageView>& imgBg() const { return m_imgBg; }
-    const std::shared_ptr<kit::ui::Label>& lbTitle() const { return m_lbTitle; }
-    const std::shared_ptr<kit::ui::Label>& lbTime() const { return m_lbTime; }
-    const std::shared_ptr<kit::ui::Button>& btnSet() const { return m_btnSet; }
+    // Only the countdown of the sale's start; the running sale's time left once it has started.
+    void countDown() override;
+    void refreshNotifiState() override;
+    void tipSetAction() override;
 
 private:
     void build();
-
-    std::shared_ptr<GoodsModel> m_goods;
-    std::shared_ptr<kit::ui::ImageView> m_imgBg;
-    std::shared_ptr<kit::ui::Label> m_lbTitle;
-    std::shared_ptr<kit::ui::Label> m_lbTime;
-    std::shared_ptr<kit::ui::Button> m_btnSet;
 };

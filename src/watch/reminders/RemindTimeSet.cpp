@@ -3,6 +3,7 @@
 #include "MMLocalNotificationManager.h"
 
 #include "goods/ComingSaleClock.h"
+#include "net/MMReplyEnvelope.h"
 #include "store/GoodsModel.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/Utils.h"
@@ -25,7 +26,7 @@ std::shared_ptr<RemindTimeSet> RemindTimeSet::initWithPoint(Point point) {
     return strip;
 }
 
-RemindTimeSet::RemindTimeSet(const Rect& frame) : View(frame) {}
+RemindTimeSet::RemindTimeSet(const Rect& frame) : ReminderStrip(frame) {}
 
 void RemindTimeSet::build() {
     setClipsToBounds(true);
@@ -49,13 +50,9 @@ void RemindTimeSet::build() {
     m_lbTime->setFont(Font::system(12));
     addSubview(m_lbTime);
 
-    m_btnSet = Button::make(ButtonType::Custom, {width / 2, 1, width / 2, 30});
-    m_btnSet->titleLabel()->setFont(Font::system(12));
+    addButton({width / 2, 1, width / 2, 30}, 12);
     m_btnSet->titleLabel()->setTextAlignment(TextAlignment::Center);
     m_btnSet->titleLabel()->setAdjustsFontSizeToFitWidth(true);
-    // The button belongs to the strip, so its action never outlives it.
-    m_btnSet->addTarget(ControlEvent::TouchUpInside, [this](Control&) { tipSetAction(); });
-    addSubview(m_btnSet);
 
     m_nightModeObserver = kit::AppContext::current().notifications().addObserver(
         "nightMode", [this](const kit::Notification& notification) {
@@ -66,16 +63,6 @@ void RemindTimeSet::build() {
     if (Utils::getNightModeStatus()) {
         changeNightMode(true);
     }
-}
-
-double RemindTimeSet::secondsUntil(int64_t time) const {
-    return double(time) - kit::AppContext::current().now();
-}
-
-void RemindTimeSet::setGoods(std::shared_ptr<GoodsModel> goods) {
-    m_goods = std::move(goods);
-    countDown();
-    refreshNotifiState();
 }
 
 void RemindTimeSet::countDown() {
@@ -135,21 +122,25 @@ void RemindTimeSet::tipSetAction() {
         }
     });
     if (toggled == ComingSaleClock::Toggle::AskToCancel) {
-        auto alert = ComingSaleClock::cancelQuestion("exc_not@2x.png");
-        alert->setDelegate(sharedSelf<RemindTimeSet>());
-        alert->show();
+        askToCancel("exc_not@2x.png");
     } else if (toggled == ComingSaleClock::Toggle::Set || toggled == ComingSaleClock::Toggle::SetFailed) {
         // The other answers leave the strip as it is until the owner's next tick.
         refreshNotifiState();
     }
 }
 
-void RemindTimeSet::mmAlertView(MMCustomAlertView& alert, int64_t) {
-    if (alert.aTag() != ComingSaleClock::CancelQuestionTag) {
+void RemindTimeSet::requestDidFinishLoading(const MMReplyEnvelope& reply) {
+    if (reply.outcome == MMReplyOutcome::ServerError) {
+        Utils::showCusRe(reply.errorNumber == NoCreditsErrno ? NoCreditsToast : ComingSaleClock::SetFailedToast);
         return;
     }
-    MMLocalNotificationManager::removeNotifiOfGoods(m_goods);
-    refreshNotifiState();
+    if (!reply.succeeded() || !m_goods) {
+        return;
+    }
+    if (MMLocalNotificationManager::addNotifiOfGoods(m_goods)) {
+        Utils::showCusRe(ComingSaleClock::SetToast);
+        refreshNotifiState();
+    }
 }
 
 void RemindTimeSet::changeNightMode(bool night) {

@@ -5,20 +5,15 @@
 // the reminder table on each refresh, the countdown from the clock on each tick.
 
 #include "RemindTimeSetDelegate.h"
-
-#include "widgets/MMCustomAlertView.h"
+#include "ReminderStrip.h"
 
 #include "kit/base/NotificationCenter.h"
-#include "kit/ui/Button.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/Label.h"
-#include "kit/ui/View.h"
 
 #include <memory>
 
-class GoodsModel;
+struct MMReplyEnvelope;
 
-class RemindTimeSet : public kit::ui::View, public MMCustomAlertViewDelegate {
+class RemindTimeSet : public ReminderStrip {
 public:
     static constexpr const char* ReminderSetBackground = "goods_tip_set@2x.png";
     static constexpr const char* ReminderUnsetBackground = "goods_tip_unset@2x.png";
@@ -30,6 +25,9 @@ public:
     static constexpr const char* StartsSoonButton = "即将开始";
     static constexpr const char* CancelButton = "取消提醒";
     static constexpr const char* RemindButton = " 提醒我";
+    // A reminder request the server refused for want of credits.
+    static constexpr int64_t NoCreditsErrno = 1635;
+    static constexpr const char* NoCreditsToast = "积分不足";
 
     // At the point, in the size of its background picture; follows night mode from now on.
     static std::shared_ptr<RemindTimeSet> initWithPoint(kit::ui::Point point);
@@ -37,35 +35,21 @@ public:
 
     void setDelegate(std::weak_ptr<RemindTimeSetDelegate> delegate) { m_delegate = std::move(delegate); }
     bool hasDelegate() const { return !m_delegate.expired(); }
-    // Shows the goods' countdown and reminder state.
-    void setGoods(std::shared_ptr<GoodsModel> goods);
-    const std::shared_ptr<GoodsModel>& goods() const { return m_goods; }
-    // The texts for now; the owner calls it on each tick of its countdown.
-    void countDown();
-    // Background, button and colours for the goods' reminder state.
-    void refreshNotifiState();
-    // The button: sets or cancels the reminder, or says why it cannot.
-    void tipSetAction();
-    void mmAlertView(MMCustomAlertView& alert, int64_t buttonIndex) override;
+    void countDown() override;
+    void refreshNotifiState() override;
+    void tipSetAction() override;
     void changeNightMode(bool night);
+    // The answer to a reminder request sent on the strip's behalf: the server's refusal is said,
+    // its consent sets the reminder; a request that failed, or brought no reply, changes nothing.
+    void requestDidFinishLoading(const MMReplyEnvelope& reply);
 
-    const std::shared_ptr<kit::ui::ImageView>& imgBg() const { return m_imgBg; }
-    const std::shared_ptr<kit::ui::Label>& lbTitle() const { return m_lbTitle; }
-    const std::shared_ptr<kit::ui::Label>& lbTime() const { return m_lbTime; }
-    const std::shared_ptr<kit::ui::Button>& btnSet() const { return m_btnSet; }
     // Null until night mode first shows.
     const std::shared_ptr<kit::ui::ImageView>& backImage() const { return m_backImage; }
 
 private:
     void build();
-    double secondsUntil(int64_t time) const;
 
-    std::shared_ptr<GoodsModel> m_goods;
     std::weak_ptr<RemindTimeSetDelegate> m_delegate;
-    std::shared_ptr<kit::ui::ImageView> m_imgBg;
-    std::shared_ptr<kit::ui::Label> m_lbTitle;
-    std::shared_ptr<kit::ui::Label> m_lbTime;
-    std::shared_ptr<kit::ui::Button> m_btnSet;
     std::shared_ptr<kit::ui::ImageView> m_backImage;
     kit::ObserverToken m_nightModeObserver;
 };

@@ -7,6 +7,7 @@
 #include "ScreenTest.h"
 
 #include "goods/ComingSaleClock.h"
+#include "net/MMReplyEnvelope.h"
 #include "store/GoodsModel.h"
 #include "store/MMDBManager.h"
 #include "widgets/MMCustomAlertView.h"
@@ -178,6 +179,38 @@ TEST_F(ReminderStripsTest, TheDetailStripCountsDownAndSaysWhenTheSaleIsNear) {
     advance(400);
     detail->countDown();
     EXPECT_EQ(strip.title->text(), DetailTimeSet::RunningTitle);
+}
+
+TEST_F(ReminderStripsTest, TheCellStripTakesTheServersAnswerToAReminderRequest) {
+    struct Case {
+        const char* name;
+        MMReplyEnvelope reply;
+        const char* toast; // none: nothing said
+        bool reminded;
+    };
+    const std::vector<Case> cases{
+        {"too few credits", MMReplyEnvelope::fromReply(200, R"({"errno":1635,"errmsg":"x"})"),
+         RemindTimeSet::NoCreditsToast, false},
+        {"another refusal", MMReplyEnvelope::fromReply(200, R"({"errno":7,"errmsg":"x"})"),
+         ComingSaleClock::SetFailedToast, false},
+        {"no reply at all", MMReplyEnvelope::fromReply(200, "<html>"), nullptr, false},
+        {"no connection", MMReplyEnvelope::fromError(kit::HttpError{}), nullptr, false},
+        {"taken", MMReplyEnvelope::fromReply(200, R"({"errno":0,"errmsg":"","data":null})"), ComingSaleClock::SetToast,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = goods(3600);
+        Strip strip = show(false, item);
+        std::static_pointer_cast<RemindTimeSet>(strip.view)->requestDidFinishLoading(c.reply);
+        for (const char* toast :
+             {RemindTimeSet::NoCreditsToast, ComingSaleClock::SetFailedToast, ComingSaleClock::SetToast}) {
+            EXPECT_EQ(isShowing(toast), c.toast && std::string(toast) == c.toast) << toast;
+        }
+        EXPECT_EQ(hasReminder(item), c.reminded);
+        EXPECT_EQ(strip.button->currentTitle(), c.reminded ? RemindTimeSet::CancelButton : RemindTimeSet::RemindButton);
+        clear(strip);
+    }
 }
 
 } // namespace
