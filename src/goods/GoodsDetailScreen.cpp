@@ -118,7 +118,10 @@ void GoodsDetailScreen::buildBottomBar(double top) {
     m_rightButton = bar.rightButton;
     m_linkButton = bar.linkButton;
     m_shareButon = bar.shareButton;
-    m_linkButton->setTitle("去" + shopName() + "购买");
+    // A page waiting for its goods item names no shop yet.
+    if (m_curGoods) {
+        m_linkButton->setTitle("去" + shopName() + "购买");
+    }
     view()->addSubview(m_bottomView);
 }
 

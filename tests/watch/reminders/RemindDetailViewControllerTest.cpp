@@ -138,6 +138,7 @@ TEST_F(RemindDetailViewControllerTest, AGoodsIdTheServerDoesNotKnowLeavesThePage
     EXPECT_FALSE(detail->curGoods());
     EXPECT_FALSE(detail->timeSet());
     EXPECT_FALSE(detail->countdownLabel());
+    EXPECT_EQ(detail->linkButton()->currentTitle(), "") << "no shop to name";
 }
 
 TEST_F(RemindDetailViewControllerTest, TheStripCountsDownToTheSaleAndGivesWayToTheTimeLeft) {
