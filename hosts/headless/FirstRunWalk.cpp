@@ -8,7 +8,9 @@
 #include "GuideViewController.h"
 #include "LoginViewController.h"
 #include "MainViewController.h"
+#include "MMUserInfoManager.h"
 #include "MineView.h"
+#include "NewTagView.h"
 #include "WaitViewController.h"
 
 #include "kit/base/AppContext.h"
@@ -16,6 +18,7 @@
 #include "kit/base/Settings.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/TextField.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,6 +33,16 @@ namespace {
 constexpr double WaitSeconds = 5;
 // Long enough for a pop's reveal and a bounce to end.
 constexpr double SettleSeconds = 1;
+
+std::shared_ptr<kit::ui::TextField> textField(Host& host, const std::string& placeholder) {
+    for (const auto& view : host.findAll([](const kit::ui::View& v) { return v.className() == "TextField"; })) {
+        auto field = std::dynamic_pointer_cast<kit::ui::TextField>(view);
+        if (field && field->placeholder() == placeholder) {
+            return field;
+        }
+    }
+    return nullptr;
+}
 
 template <class Screen> std::shared_ptr<Screen> topScreen() {
     auto app = AppDelegate::current();
@@ -95,7 +108,8 @@ std::vector<std::filesystem::path> walkFirstRun(Host& host, const std::filesyste
     return written;
 }
 
-// The Mine page, and the login screen its avatar opens for a logged-out user; back to the root.
+// The Mine page, and the login screen its avatar opens for a logged-out user; a login with one
+// of the local server's accounts brings the root screen back with the user's head.
 std::vector<std::filesystem::path> pictureLogin(Host& host, const std::filesystem::path& folder) {
     Pictures pictures(host, folder);
     kit::AppContext::current().notifications().post("openMineView");
@@ -105,12 +119,31 @@ std::vector<std::filesystem::path> pictureLogin(Host& host, const std::filesyste
         return pictures.written();
     }
     pictures.take("08-mine-page");
-    mine->normalLoginTap();
-    host.advance(SettleSeconds);
-    if (topScreen<LoginViewController>()) {
-        pictures.take("09-login");
-        AppDelegate::current()->nav()->popViewController(false);
+    // The new-tag reminder the home page laid over the root screen is closed first.
+    if (auto reminder = std::dynamic_pointer_cast<NewTagView>(host.findClass("NewTagView"))) {
+        reminder->closeAction();
         host.advance(SettleSeconds);
+    }
+    host.tap(mine->avatar());
+    host.advance(SettleSeconds);
+    if (!topScreen<LoginViewController>()) {
+        return pictures.written();
+    }
+    pictures.take("09-login");
+    for (const auto& [placeholder, text] : {std::pair{"请输入邮箱/手机号", "xiaoman@example.com"},
+                                            std::pair{"密码", "secret88"}}) {
+        host.tap(textField(host, placeholder));
+        host.type(text);
+    }
+    host.tapText("登录");
+    host.context().loop().runUntil([] { return MMUserInfoManager::sharedPaser()->userIsLogin(); }, WaitSeconds);
+    host.advance(SettleSeconds);
+    auto head = std::dynamic_pointer_cast<MineView>(host.findClass("MineView"));
+    if (head && topScreen<MainViewController>()) {
+        // The avatar's picture and the page's requests.
+        host.context().loop().runUntil([&] { return head->task() != nullptr; }, WaitSeconds);
+        host.settle();
+        pictures.take("09-mine-logged-in");
     }
     return pictures.written();
 }

@@ -16,7 +16,8 @@ std::vector<std::filesystem::path> walkFirstRun(Host& host, const std::filesyste
 
 // A picture of the root screen once its start-up requests have been answered.
 std::vector<std::filesystem::path> pictureRootScreen(Host& host, const std::filesystem::path& folder, const char* name);
-// The Mine page and the login screen its avatar opens, then back to the root screen.
+// The Mine page and the login screen its avatar opens, then a login that brings the root screen back
+// with the user's head on the Mine page.
 std::vector<std::filesystem::path> pictureLogin(Host& host, const std::filesystem::path& folder);
 
 } // namespace headless

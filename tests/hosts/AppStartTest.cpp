@@ -6,6 +6,7 @@
 
 #include "AppDelegate.h"
 #include "MainViewController.h"
+#include "MineView.h"
 
 #include "ScreenTest.h"
 #include "TempFolder.h"
@@ -100,11 +101,15 @@ TEST_F(AppStartTest, TheWalkPicturesTheFirstRunPagesAndTheRootScreen) {
     EXPECT_EQ(names,
               (std::vector<std::string>{"01-start-picture-1.png", "02-start-picture-2.png", "03-start-picture-3.png",
                                         "04-first-login.png", "05-gender.png", "06-gender-chosen.png",
-                                        "07-root-screen.png", "08-mine-page.png", "09-login.png"}));
+                                        "07-root-screen.png", "08-mine-page.png", "09-login.png",
+                                        "09-mine-logged-in.png"}));
     EXPECT_EQ(settings().integerForKey("IndexGender"), 2);
     ASSERT_EQ(appNav()->viewControllers().size(), 1u);
     EXPECT_TRUE(std::dynamic_pointer_cast<MainViewController>(appNav()->topViewController()));
     EXPECT_TRUE(settings().objectForKey("activityConfig").is_array());
+    auto mine = std::dynamic_pointer_cast<MineView>(host().findClass("MineView"));
+    ASSERT_TRUE(mine) << "the login brings the Mine page back";
+    EXPECT_TRUE(isShowing("林小满"));
 }
 
 // However the server fails, the app starts to its root screen and keeps no configuration; the next

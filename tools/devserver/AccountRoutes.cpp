@@ -20,6 +20,7 @@ namespace {
 constexpr int RefusedErrno = 2;
 constexpr int NotLoggedInErrno = 2001;
 constexpr int TaskErrno = 3001;
+constexpr int NoSellerErrno = 9001;
 constexpr int NoSuchNumberErrno = 1802;
 constexpr int NumberRegisteredErrno = 1114;
 constexpr int WrongCodeErrno = 1116;
@@ -70,6 +71,7 @@ struct Accounts {
     Reply userInfo(const ReceivedRequest& received);
     Reply updateUserInfo(const ReceivedRequest& received);
     Reply taskList(const ReceivedRequest& received);
+    Reply weiXin(const ReceivedRequest& received);
     Reply doTask(const ReceivedRequest& received);
     // A new account with the next uid, signed by a digest of `signSeed`.
     nlohmann::json& addAccount(const std::string& name, const std::string& signSeed);
@@ -291,6 +293,7 @@ Reply Accounts::updateUserInfo(const ReceivedRequest& received) {
     return success(publicRecord(*user));
 }
 
+// The tasks as the task list shows them: all in the first group, today's completions counted.
 Reply Accounts::taskList(const ReceivedRequest& received) {
     nlohmann::json* user = signedUser(received);
     if (!user) {
@@ -298,12 +301,37 @@ Reply Accounts::taskList(const ReceivedRequest& received) {
     }
     nlohmann::json list = nlohmann::json::array();
     nlohmann::json done = user->value("done_tasks", nlohmann::json::array());
+    int64_t today = 0;
     for (const auto& task : tasks) {
-        nlohmann::json entry = task;
-        entry["user_num"] = std::count(done.begin(), done.end(), task.value("task_id", 0));
-        list.push_back(entry);
+        int64_t taskID = task.value("task_id", 0);
+        int64_t finished = std::count(done.begin(), done.end(), taskID);
+        today += finished * task.value("score", 0);
+        list.push_back({{"task_id", taskID},
+                        {"level", 1},
+                        {"iconurl", ""},
+                        {"task_title", task.value("title", "")},
+                        {"score", task.value("score", 0)},
+                        {"total_num", task.value("all_num", 1)},
+                        {"finish_num", finished},
+                        {"continue_num", taskID == 1 ? finished : 0}});
     }
-    return success({{"total_score", user->value("score", 0)}, {"list", list}});
+    return success(
+        {{"total_score", user->value("score", 0)}, {"now_day_score", today}, {"nowdaycanget", 0}, {"task_list", list}});
+}
+
+// A seller's WeChat record; 9001 for a user who is no seller.
+Reply Accounts::weiXin(const ReceivedRequest& received) {
+    nlohmann::json* user = signedUser(received);
+    if (!user) {
+        return refused(NotLoggedInErrno, "请先登录");
+    }
+    const nlohmann::json info = user->value("weishang_info", nlohmann::json());
+    if (!info.is_object()) {
+        return refused(NoSellerErrno, "还不是微商");
+    }
+    nlohmann::json record = info;
+    record["user_id"] = std::to_string(user->value("uid", 0));
+    return success(record);
 }
 
 Reply Accounts::doTask(const ReceivedRequest& received) {
@@ -362,6 +390,7 @@ void addAccountRoutes(DevServer& server, const Options& options) {
     route("User/updateUserInfo", &Accounts::updateUserInfo);
     route("ScoreTask/getTaskList", &Accounts::taskList);
     route("ScoreTask/doTask", &Accounts::doTask);
+    route("WsApp/getUserWeixin", &Accounts::weiXin);
 
     SigningKeys keys = options.noticeKeys;
     server.setSignatureCheck("Basis/getSystemNotice", [keys](const ReceivedRequest& received) {
