@@ -26,6 +26,7 @@
 
 
 #include "kit/base/Settings.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/services/PushClient.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
@@ -121,10 +122,13 @@ TEST_F(MinePageTest, TheHeadShowsTheAccountLoggedOutAndIn) {
     EXPECT_TRUE(isShowing("林小满"));
     EXPECT_FALSE(isShowing("未登录"));
     EXPECT_DOUBLE_EQ(page->avatar()->borderWidth(), 0.75);
-    ASSERT_TRUE(waitForRequests(MineView::TaskListPath) && waitForRequests(MineView::WeiXinPath));
+    // Once when the page was made, again for the logged-in user.
+    ASSERT_TRUE(waitForRequests(MineView::TaskListPath, 2) && waitForRequests(MineView::WeiXinPath));
     EXPECT_EQ(received(MineView::TaskListPath).back().header("usersign"), "a3f1c9d27e4b8f60");
     // The server's picture replaces the place picture.
     ASSERT_TRUE(waitUntil([&] { return page->avatar()->currentImage() != bundlePicture("mineView_head_place.png"); }));
+    // The first picture after the page was made is kept for the next pages to show at once.
+    ASSERT_TRUE(waitUntil([] { return kit::ImageLoader::shared()->isOnDisk(MineView::AvatarImageKey); }));
 
     // Logged in, the avatar and the block open the profile, with the page told of its changes.
     rootShowsItsPage();
@@ -288,7 +292,9 @@ TEST_F(MinePageTest, TheMenuHasItsSectionsWithAClosingRowBetweenThem) {
 TEST_F(MinePageTest, TheTaskListGivesTheSignInTaskAndASignInAsksAgain) {
     logInAs("xiaoman@example.com", "secret88");
     auto page = showPage();
-    ASSERT_TRUE(waitUntil([&] { return page->task() != nullptr; }));
+    // Asked when the page was made and again once the refreshed user record has come.
+    ASSERT_TRUE(waitForRequests(MineView::TaskListPath, 2));
+    ASSERT_TRUE(waitUntil([&] { return !page->isAsking() && page->task() != nullptr; }));
     EXPECT_EQ(page->task()->taskID, TaskModel::SignInTask);
     EXPECT_EQ(page->task()->userNum, 0);
     EXPECT_EQ(settings().arrayForKey("UserScore"), kit::Value::array({120, 5, 0, 0}));
@@ -395,6 +401,36 @@ TEST_F(MinePageTest, ThePushedMinePageHidesTheBarAndItsBackButtonCloses) {
     ASSERT_TRUE(host().tap(pictureButton("goBack.png")));
     transition();
     EXPECT_EQ(appNav()->viewControllers().size(), 1u);
+}
+
+TEST(MinePageLayoutTest, TheHeadAndItsShortcutsGrowOnTheWidestScreen) {
+    struct Case {
+        double width;
+        double head;
+        double icon;
+        double titleSize;
+    } cases[] = {{320, 217, 17, 12}, {375, 217, 17, 12}, {414, 221, 21, 13}};
+    for (const Case& c : cases) {
+        headless::HostOptions options;
+        options.screenSize = {c.width, 736};
+        headless::Host host([] { return std::make_shared<net_tests::PlainAppDelegate>(); }, options);
+        ASSERT_TRUE(host.launch());
+        auto page = MineView::initWithFrame({0, 0, c.width, 736});
+        EXPECT_DOUBLE_EQ(page->headHeight(), c.head) << c.width;
+        auto tile = std::dynamic_pointer_cast<Button>(page->tableView()->viewWithTag(MineView::CartTile));
+        ASSERT_TRUE(tile) << c.width;
+        EXPECT_DOUBLE_EQ(tile->frame().width(), c.width / 4);
+        EXPECT_DOUBLE_EQ(tile->frame().height(), c.head - MineView::UserInfoHeight);
+        for (const auto& part : tile->subviews()) {
+            if (auto icon = std::dynamic_pointer_cast<ImageView>(part); icon && icon != tile->imageView()) {
+                EXPECT_EQ(icon->frame(), (Rect{(c.width / 4 - c.icon) / 2, 12, c.icon, c.icon})) << c.width;
+            }
+            if (auto title = std::dynamic_pointer_cast<Label>(part); title && title != tile->titleLabel()) {
+                EXPECT_EQ(title->text(), "购物车 ");
+                EXPECT_EQ(title->font(), Font::system(c.titleSize)) << c.width;
+            }
+        }
+    }
 }
 
 } // namespace
