@@ -7,6 +7,7 @@
 #include "HomeListsWalk.h"
 #include "HomeWalk.h"
 #include "Host.h"
+#include "SearchWalk.h"
 #include "ShellWalk.h"
 #include "WatchWalk.h"
 #include "WidgetWalk.h"
@@ -76,7 +77,8 @@ int main(int argc, char** argv) {
     }
     std::vector<std::filesystem::path> written;
     for (const auto& walk : {headless::walkFirstRun, headless::walkHome, headless::walkHomeLists, headless::walkWidgets,
-                             headless::walkGoodsLists, headless::walkShell, headless::walkWatch}) {
+                             headless::walkGoodsLists, headless::walkShell, headless::walkWatch,
+                             headless::walkSearch}) {
         auto files = walk(host, out);
         written.insert(written.end(), files.begin(), files.end());
     }

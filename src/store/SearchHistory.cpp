@@ -1,5 +1,7 @@
 #include "SearchHistory.h"
 
+#include "kit/base/AppContext.h"
+#include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
 
 #include <algorithm>
@@ -73,6 +75,17 @@ void SearchHistory::removeEntry(size_t index) {
     }
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
     FootprintsModel::keyedArchiverFpModels(list);
+}
+
+void SearchHistory::removeSameSearch(const FootprintsModel& entry) {
+    FootprintsModel::List list = entries();
+    if (takeSameSearch(list, entry)) {
+        FootprintsModel::keyedArchiverFpModels(list);
+    }
+}
+
+void SearchHistory::postChange() {
+    kit::AppContext::current().notifications().post(ChangeNotification, std::string(ChangeObject));
 }
 
 void SearchHistory::clear() {

@@ -11,6 +11,11 @@
 
 class SearchHistory {
 public:
+    // Posted with the object "mineView_records" after a change that the screens showing recent
+    // searches should reload for; the same name carries other objects elsewhere.
+    static constexpr const char* ChangeNotification = "reloadCollectionView";
+    static constexpr const char* ChangeObject = "mineView_records";
+
     // The stored list; empty when there is none.
     static FootprintsModel::List entries();
 
@@ -22,8 +27,12 @@ public:
     // A history row opened: its entry moves to the front.
     static void moveToFront(size_t index);
     static void removeEntry(size_t index);
+    // The stored search that is the same search as `entry` leaves the list.
+    static void removeSameSearch(const FootprintsModel& entry);
     static void clear();
 
     // Two entries are the same search when their names are equal ignoring case.
     static bool isSameSearch(const FootprintsModel& first, const FootprintsModel& second);
+    // Tells the views that show recent searches to read them again.
+    static void postChange();
 };

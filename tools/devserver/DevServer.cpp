@@ -10,6 +10,7 @@
 #include "HeaderRoutes.h"
 #include "HomeRoutes.h"
 #include "RecommendRoutes.h"
+#include "SearchRoutes.h"
 #include "ShellRoutes.h"
 #include "ShopPageRoutes.h"
 #include "StareRoutes.h"
@@ -426,6 +427,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addShopPageRoutes(*this);
     addAcrossScreenRoutes(*this);
     addFeedQueryRoutes(*this, m_state->options);
+    addSearchRoutes(*this, m_state->options);
 }
 
 DevServer::~DevServer() {

@@ -137,8 +137,12 @@ Reply tagList(const nlohmann::json& tags, const std::string& group, const std::s
 } // namespace
 
 FeedPages goodsFeedQueryPages(const Options& options) {
+    return goodsFeedPagesOf(options, "feed_goods.json");
+}
+
+FeedPages goodsFeedPagesOf(const Options& options, const std::string& fixture) {
     auto feeds = std::make_shared<Feeds>();
-    feeds->fixture = readJsonFile(options.fixtures / "feeds" / "feed_goods.json", nlohmann::json::object());
+    feeds->fixture = readJsonFile(options.fixtures / "feeds" / fixture, nlohmann::json::object());
     if (!feeds->fixture.is_object()) {
         feeds->fixture = nlohmann::json::object();
     }

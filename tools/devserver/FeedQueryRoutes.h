@@ -8,6 +8,8 @@
 
 #include "HotRemindRoutes.h"
 
+#include <string>
+
 namespace devserver {
 
 class DevServer;
@@ -15,6 +17,8 @@ struct Options;
 
 // The page of a goods feed query; nothing for the route's other requests.
 FeedPages goodsFeedQueryPages(const Options& options);
+// The same paging over the feeds of another fixture file of "feeds/" (the search results').
+FeedPages goodsFeedPagesOf(const Options& options, const std::string& fixture);
 // The tag-list routes.
 void addFeedQueryRoutes(DevServer& server, const Options& options);
 

@@ -151,7 +151,8 @@ void GoodsFeedPager::dealGoodsData(const std::string& body) {
         }
         m_query.lastCreateTimeGid = gid.value_or(m_query.lastCreateTimeGid);
     } else if (std::optional<int64_t> next =
-                   GoodsFeedQuery::stageAfterShortPage(m_query.feedListState, m_query.sortType)) {
+                   m_stageRule ? m_stageRule(m_query)
+                               : GoodsFeedQuery::stageAfterShortPage(m_query.feedListState, m_query.sortType)) {
         page.outcome = GoodsFeedPage::Outcome::NextStage;
         m_query.feedListState = *next;
         m_query.lastCreateTimeGid = 0;

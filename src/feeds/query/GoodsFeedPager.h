@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ class GoodsFeedPager : public MMHTTPRequestDelegate, public std::enable_shared_f
 public:
     using GoodsList = std::vector<std::shared_ptr<GoodsModel>>;
     using Form = std::function<GoodsFeedQuery::Pairs(const GoodsFeedQuery&)>;
+    // The stage after a short page of the query's stage; nothing when the feed ends there.
+    using StageRule = std::function<std::optional<int64_t>(const GoodsFeedQuery&)>;
 
     static constexpr const char* WeakNetworkTip = "哎呀，网络不给力，稍后试试吧";
     static constexpr const char* RemoveIndicatorNotification = "removeIndicatorView";
@@ -87,10 +90,12 @@ public:
     // Cancels the page in flight; its reply never arrives.
     void stopRequest();
 
-    // Variants: the pairs of a page, the API path, the goods count of a full page, the tip's place.
+    // Variants: the pairs of a page, the API path, the goods count of a full page, the stages, the
+    // tip's place.
     void setForm(Form form) { m_form = std::move(form); }
     void setPath(std::string path) { m_path = std::move(path); }
     void setFullPageCount(size_t count) { m_fullPageCount = count; }
+    void setStageRule(StageRule rule) { m_stageRule = std::move(rule); }
     void setTipOriginY(double originY) { m_tipOriginY = originY; }
 
     void requestDidFinishLoading(MMHTTPRequest& request) override;
@@ -108,6 +113,7 @@ private:
     bool m_isOver = false;
     std::shared_ptr<MMHTTPRequest> m_request;
     Form m_form;
+    StageRule m_stageRule;
     std::string m_path = GoodsFeedQuery::GoodsPath;
     size_t m_fullPageCount = GoodsFeedQuery::PageLimit;
     double m_tipOriginY = 64;

@@ -1,0 +1,312 @@
+#include "SearchViewController.h"
+
+#include "SearchBarParts.h"
+#include "SearchFootCell.h"
+#include "SearchHeaderView.h"
+#include "SearchListViewController.h"
+
+#include "AppDelegate.h"
+#include "feeds/optag/OperatTagListViewController.h"
+#include "store/SearchHistory.h"
+#include "widgets/BundlePicture.h"
+#include "widgets/MMIndicatorView.h"
+#include "widgets/Utils.h"
+
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+
+using namespace kit::ui;
+
+namespace {
+
+void push(const std::shared_ptr<ViewController>& screen) {
+    if (auto app = AppDelegate::current()) {
+        app->nav()->pushViewController(screen, true);
+    }
+}
+
+} // namespace
+
+void SearchViewController::viewDidLoad() {
+    MMViewController::viewDidLoad();
+    view()->setBackgroundColor(search_bar::brandRed());
+    buildTitleBar();
+    m_footMarkArray = SearchHistory::entries();
+    buildTable();
+    buildHeader();
+    buildCover();
+    m_indicator = MMIndicatorView::initWithFrame(m_tableView->frame());
+    view()->addSubview(m_indicator);
+    m_indicator->show();
+    if (Utils::getNightModeStatus()) {
+        buildNightMode();
+    }
+}
+
+void SearchViewController::buildTitleBar() {
+    double top = Screen::current().systemVersionNumber() >= 7 ? Screen::StatusBarHeight : 0;
+    m_titleView = search_bar::makeTitleBar(top, view()->bounds().width());
+    view()->addSubview(m_titleView);
+    std::weak_ptr<SearchViewController> weak = weakSelf<SearchViewController>();
+    m_titleView->addSubview(search_bar::makeBackButton([weak] {
+        if (auto screen = weak.lock()) {
+            screen->navLeftButtonAction();
+        }
+    }));
+    m_textField = search_bar::makeSearchField({40, 5, m_titleView->bounds().width() - 50, 30},
+                                              weakSelf<SearchViewController>(), [weak] {
+                                                  if (auto screen = weak.lock()) {
+                                                      screen->searchAction();
+                                                  }
+                                              });
+    m_titleView->addSubview(m_textField);
+}
+
+void SearchViewController::buildTable() {
+    double top = m_titleView->frame().maxY() - 1;
+    Rect bounds = view()->bounds();
+    m_tableView = std::make_shared<TouchTableView>(Rect{0, top, bounds.width(), bounds.height() - top});
+    m_tableView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    m_tableView->setDataSource(weakSelf<SearchViewController>());
+    m_tableView->setDelegate(weakSelf<SearchViewController>());
+    m_tableView->setTouchDelegate(weakSelf<SearchViewController>());
+    m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    m_tableView->setBackgroundColor(Color::fromRGB(232, 232, 232));
+    m_tableView->setTableFooterView(std::make_shared<View>(Rect{}));
+    m_tableView->registerCellClass(SearchFootCell::Identifier, [] { return SearchFootCell::make(); });
+    view()->insertSubviewBelow(m_tableView, m_titleView);
+}
+
+void SearchViewController::buildHeader() {
+    m_searchHeaderView = SearchHeaderView::initWithFrame({0, 0, m_tableView->bounds().width(), 10});
+    std::weak_ptr<SearchViewController> weak = weakSelf<SearchViewController>();
+    m_searchHeaderView->setSelectFpModel([weak](const std::shared_ptr<FootprintsModel>& keyword) {
+        if (auto screen = weak.lock()) {
+            screen->selectedFpModel(keyword);
+        }
+    });
+    m_tableView->setTableHeaderView(m_searchHeaderView);
+}
+
+void SearchViewController::buildCover() {
+    Rect bounds = view()->bounds();
+    m_coverView = std::make_shared<View>(Rect{0, m_tableView->frame().y() + 1, bounds.width(), bounds.height()});
+    m_coverView->setBackgroundColor(Color::black().withAlpha(0.4));
+    m_coverView->setHidden(true);
+    std::weak_ptr<SearchViewController> weak = weakSelf<SearchViewController>();
+    m_coverView->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
+        if (auto screen = weak.lock()) {
+            screen->endInput();
+        }
+    }));
+    view()->addSubview(m_coverView);
+}
+
+void SearchViewController::buildNightMode() {
+    double top = m_titleView->frame().maxY() - 1;
+    Rect screen = Screen::current().bounds();
+    auto overlay = Utils::nightModeImageViewWithFrame({0, top, screen.width(), screen.height()});
+    view()->addSubview(overlay);
+    Color pattern = Color::withPattern(bundlePicture("night_nav_bg_7.png"));
+    m_titleView->setBackgroundColor(pattern);
+    view()->setBackgroundColor(pattern);
+    m_textField->setAlpha(0.9);
+    m_indicator->addSubview(Utils::nightModeImageViewWithFrame(m_indicator->bounds()));
+}
+
+void SearchViewController::viewWillAppear(bool animated) {
+    MMViewController::viewWillAppear(animated);
+    if (auto nav = navigationController()) {
+        nav->setNavigationBarHidden(true, animated);
+    }
+    if (m_isHome) {
+        m_textField->becomeFirstResponder();
+    }
+}
+
+void SearchViewController::viewWillDisappear(bool animated) {
+    MMViewController::viewWillDisappear(animated);
+    Utils::shareUtils()->hideTipeAnimated(false);
+}
+
+void SearchViewController::navLeftButtonAction() {
+    m_textField->resignFirstResponder();
+    MMViewController::navLeftButtonAction();
+}
+
+void SearchViewController::endInput() {
+    m_textField->resignFirstResponder();
+    m_coverView->setHidden(true);
+}
+
+void SearchViewController::reloadFootMarkArray() {
+    m_footMarkArray = SearchHistory::entries();
+    m_tableView->reloadData();
+}
+
+void SearchViewController::openResults(const std::shared_ptr<FootprintsModel>& entry) {
+    auto results = std::make_shared<SearchListViewController>();
+    results->setFpModel(entry);
+    std::weak_ptr<SearchViewController> weak = weakSelf<SearchViewController>();
+    results->setReloadFootmarkArray([weak] {
+        if (auto screen = weak.lock()) {
+            screen->reloadFootMarkArray();
+        }
+    });
+    push(results);
+}
+
+void SearchViewController::openOperationTag(const std::shared_ptr<FootprintsModel>& keyword) {
+    auto tag = std::make_shared<OperatTagListViewController>();
+    tag->setFpModel(keyword);
+    tag->setEntrance(OperationTagEntrance);
+    push(tag);
+}
+
+void SearchViewController::searchAction() {
+    std::string text = Utils::removeBothEndsSpacesAndEnter(m_textField->text());
+    if (Utils::stringContainsEmoji(text)) {
+        Utils::showCusRe(EmojiToast);
+        return;
+    }
+    m_textField->resignFirstResponder();
+    if (text.empty()) {
+        return;
+    }
+    std::shared_ptr<FootprintsModel> entry = SearchHistory::recordTypedSearch(text);
+    reloadFootMarkArray();
+    SearchHistory::postChange();
+    openResults(entry);
+}
+
+void SearchViewController::selectedFpModel(const std::shared_ptr<FootprintsModel>& keyword) {
+    if (keyword && keyword->fpCat == SearchHeaderView::KindOperationTag) {
+        openOperationTag(keyword);
+        return;
+    }
+    if (keyword) {
+        SearchHistory::recordChosenEntry(keyword);
+        m_footMarkArray = SearchHistory::entries();
+        SearchHistory::postChange();
+        openResults(keyword);
+    }
+    if (m_isHome) {
+        // Opened from the home page the keyboard is up: once the keywords are in, editing shows
+        // the table undimmed from then on.
+        if (m_coverView) {
+            m_coverView->removeFromSuperview();
+            m_coverView.reset();
+        }
+    } else {
+        m_textField->resignFirstResponder();
+    }
+    m_tableView->setTableHeaderView(m_searchHeaderView);
+    m_tableView->reloadData();
+    if (m_indicator) {
+        m_indicator->stopAnimating();
+        m_indicator.reset();
+    }
+}
+
+int SearchViewController::numberOfRows(TableView&, int) {
+    return m_footMarkArray.empty() ? 0 : int(m_footMarkArray.size()) + 1;
+}
+
+std::shared_ptr<TableViewCell> SearchViewController::cellForRow(TableView& tableView, const IndexPath& indexPath) {
+    auto cell = std::static_pointer_cast<SearchFootCell>(tableView.dequeueReusableCell(SearchFootCell::Identifier));
+    size_t row = size_t(indexPath.row);
+    if (row < m_footMarkArray.size()) {
+        cell->setFpModel(m_footMarkArray[row]);
+        std::weak_ptr<SearchViewController> weak = weakSelf<SearchViewController>();
+        cell->setRemoveFootprints([weak](SearchFootCell& removed) {
+            auto screen = weak.lock();
+            if (!screen) {
+                return;
+            }
+            if (auto at = screen->m_tableView->indexPathForCell(removed)) {
+                screen->commitEditing(*screen->m_tableView, TableViewCellEditingStyle::Delete, *at);
+            }
+        });
+    } else {
+        cell->setFpModel(nullptr);
+        cell->setRemoveFootprints(nullptr);
+    }
+    return cell;
+}
+
+bool SearchViewController::canEditRow(TableView&, const IndexPath&) {
+    return true;
+}
+
+void SearchViewController::commitEditing(TableView&, TableViewCellEditingStyle style, const IndexPath& indexPath) {
+    if (style != TableViewCellEditingStyle::Delete || size_t(indexPath.row) >= m_footMarkArray.size()) {
+        return;
+    }
+    removeEntryAt(indexPath);
+    SearchHistory::postChange();
+}
+
+void SearchViewController::removeEntryAt(const IndexPath& indexPath) {
+    SearchHistory::removeSameSearch(*m_footMarkArray[size_t(indexPath.row)]);
+    m_footMarkArray = SearchHistory::entries();
+    if (!m_footMarkArray.empty()) {
+        m_tableView->deleteRows({indexPath}, TableViewRowAnimation::Fade);
+    }
+    m_tableView->reloadData();
+}
+
+double SearchViewController::heightForRow(TableView&, const IndexPath&) {
+    return SearchFootCell::RowHeight;
+}
+
+void SearchViewController::didSelectRow(TableView& tableView, const IndexPath& indexPath) {
+    tableView.deselectRow(indexPath, true);
+    m_textField->resignFirstResponder();
+    size_t row = size_t(indexPath.row);
+    if (row >= m_footMarkArray.size()) {
+        askToClear();
+        return;
+    }
+    std::shared_ptr<FootprintsModel> entry = m_footMarkArray[row];
+    SearchHistory::recordChosenEntry(entry);
+    openResults(entry);
+    reloadFootMarkArray();
+}
+
+void SearchViewController::askToClear() {
+    auto alert = MMCustomAlertView::initWithTitle(ClearAlertTitle, std::string(ClearAlertMessage), "清除", "取消",
+                                                  "alert_login.png", {0, 0});
+    alert->setDelegate(weakSelf<SearchViewController>());
+    alert->show();
+}
+
+void SearchViewController::mmAlertView(MMCustomAlertView&, int64_t buttonIndex) {
+    if (buttonIndex != 0) {
+        return;
+    }
+    SearchHistory::clear();
+    reloadFootMarkArray();
+    SearchHistory::postChange();
+}
+
+void SearchViewController::tableViewTouchesBeganWithEvent(TouchTableView&, const Touches&) {
+    m_textField->resignFirstResponder();
+}
+
+void SearchViewController::textFieldDidBeginEditing(TextField&) {
+    if (m_coverView) {
+        m_coverView->setHidden(false);
+    }
+}
+
+void SearchViewController::textFieldDidEndEditing(TextField&) {
+    if (m_coverView) {
+        m_coverView->setHidden(true);
+    }
+}
+
+bool SearchViewController::textFieldShouldReturn(TextField&) {
+    searchAction();
+    return true;
+}

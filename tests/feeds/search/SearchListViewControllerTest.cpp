@@ -1,0 +1,267 @@
+// The search results against the local API server: the two stages (35 goods make a full page),
+// the end of the list, the empty result, the keyword reaching the server as typed, a new search
+// in place recorded in the history, the sort bar, the filter panel with its advance notices and
+// button look, a failed page asked again, and automatic loading only towards the end.
+#include "net/state/ServerAppFixture.h"
+
+#include "feeds/search/SearchListViewController.h"
+#include "feeds/search/SearchNoGoodsView.h"
+#include "feeds/sift/SiftRightView.h"
+#include "feeds/sift/SiftTopView.h"
+#include "goods/GoodsRemindCell.h"
+#include "goods/ListStyleSet.h"
+#include "store/FootprintsModel.h"
+#include "store/GoodsModel.h"
+#include "store/MMDBManager.h"
+#include "store/SearchHistory.h"
+#include "widgets/DreloFooterView.h"
+#include "widgets/MMIndicatorView.h"
+
+#include "kit/base/NotificationCenter.h"
+#include "kit/base/Settings.h"
+#include "kit/ui/CollectionView.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char* SearchRoute = "Goods/getSearchKeywordsGoodsList_v2";
+
+class SearchListViewControllerTest : public net_tests::ServerAppFixture {
+protected:
+    void SetUp() override {
+        net_tests::ServerAppFixture::SetUp();
+        MMDBManager::sharedManager()->createProductDataBase();
+        kit::AppContext::current().settings().setInteger(ListStyleSet::SettingKey, ListStyleSet::Middle);
+        m_changes = kit::AppContext::current().notifications().addObserver(
+            SearchHistory::ChangeNotification, [this](const kit::Notification& note) {
+                const auto* object = note.objectAs<std::string>();
+                historyChanges += object && *object == SearchHistory::ChangeObject ? 1 : 0;
+            });
+    }
+
+    static std::shared_ptr<FootprintsModel> typedSearch(const std::string& text) {
+        auto entry = FootprintsModel::initFootprintsModel();
+        entry->fpID = -1;
+        entry->fpName = text;
+        entry->fpCat = FootprintsModel::KindSearchText;
+        return entry;
+    }
+
+    void open(const std::string& keyword) {
+        list = std::make_shared<SearchListViewController>();
+        list->setFpModel(typedSearch(keyword));
+        list->setReloadFootmarkArray([this] { ++reloads; });
+        appNav()->pushViewController(list, false);
+        list->view()->layoutIfNeeded();
+        settle();
+    }
+    void settle() {
+        ASSERT_TRUE(waitUntil([&] { return !list->isRequesting(); }, 20));
+        list->collectionView()->layoutIfNeeded();
+    }
+    // A person drags the list up past its end until the footer loads the next page.
+    void pullUp() {
+        auto view = list->collectionView();
+        double end = std::max(0.0, view->contentSize().height - view->bounds().height());
+        view->setContentOffset({0, end});
+        ASSERT_TRUE(host().drag(view, {0, -150}, 0.5));
+        advance(0.5);
+        settle();
+    }
+    // "status/page" of every search the server received, oldest first.
+    std::vector<std::string> pagesAsked() const {
+        std::vector<std::string> pages;
+        for (const auto& request : received(SearchRoute)) {
+            pages.push_back(request.pair("status").value_or("") + "/" + request.pair("page").value_or(""));
+        }
+        return pages;
+    }
+
+    std::shared_ptr<SearchListViewController> list;
+    int reloads = 0;
+    int historyChanges = 0;
+
+private:
+    kit::ObserverToken m_changes;
+};
+
+TEST_F(SearchListViewControllerTest, ThirtyFiveGoodsMakeAFullPageAndTheAdvanceNoticesFollowTheGoodsOnSale) {
+    open("羽绒服");
+    ASSERT_EQ(list->goodsArray().size(), 38u);
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1/1"})) << "38 goods are a full page: nothing more yet";
+    EXPECT_TRUE(list->indicatior()->isHidden());
+    auto first = received(SearchRoute).front();
+    EXPECT_TRUE(first.signatureValid);
+    EXPECT_EQ(first.method, "POST");
+    for (auto [key, value] : std::vector<std::pair<std::string, std::string>>{{"keyword_name", "羽绒服"},
+                                                                              {"sort_type", "1"},
+                                                                              {"sort_rule", "1"},
+                                                                              {"limit", "40"},
+                                                                              {"shops", "441981,337590"},
+                                                                              {"is_yugao", "0"},
+                                                                              {"sex", "0"}}) {
+        EXPECT_EQ(first.pair(key), value) << key;
+    }
+    EXPECT_FALSE(first.pair("is_recommend").has_value());
+    EXPECT_FALSE(first.pair("last_create_time_gid").has_value());
+
+    pullUp();
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1/1", "1/2", "2/1"}))
+        << "an empty second page moves on to the advance notices at once";
+    EXPECT_EQ(list->goodsArray().size(), 44u);
+    EXPECT_TRUE(list->isOver());
+    pullUp();
+    EXPECT_EQ(received(SearchRoute).size(), 3u) << "the list has ended";
+    EXPECT_EQ(list->footer()->state(), DreloBaseView::StateNormal);
+}
+
+TEST_F(SearchListViewControllerTest, AShortFirstStageShowsItsGoodsAndAppendsTheSecondStage) {
+    open("围巾");
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1/1", "2/1"}));
+    ASSERT_EQ(list->goodsArray().size(), 32u);
+    EXPECT_EQ(list->goodsArray().front()->feed_id / 10000 % 10, 1) << "the goods on sale come first";
+    EXPECT_EQ(list->goodsArray().back()->feed_id / 10000 % 10, 2);
+    EXPECT_EQ(list->noGoodsView(), nullptr);
+}
+
+TEST_F(SearchListViewControllerTest, AKeywordWithoutGoodsShowsTheAdviceToTryOtherWords) {
+    open("没有这个东西");
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1/1", "2/1"}));
+    ASSERT_NE(list->noGoodsView(), nullptr);
+    EXPECT_TRUE(isShowing(SearchNoGoodsView::Message));
+    EXPECT_TRUE(list->indicatior()->isHidden());
+
+    // A new search with goods takes the advice away.
+    ASSERT_TRUE(host().tap(list->textField()));
+    list->textField()->setText("");
+    ASSERT_TRUE(type("围巾"));
+    list->textField()->pressReturn();
+    settle();
+    EXPECT_EQ(list->noGoodsView(), nullptr);
+    EXPECT_EQ(list->goodsArray().size(), 32u);
+}
+
+TEST_F(SearchListViewControllerTest, AKeywordReachesTheServerAsTyped) {
+    open("T恤+短裤");
+    ASSERT_FALSE(received(SearchRoute).empty());
+    EXPECT_EQ(received(SearchRoute).front().pair("keyword_name"), "T恤+短裤");
+    EXPECT_TRUE(received(SearchRoute).front().signatureValid);
+    EXPECT_EQ(list->goodsArray().size(), 7u);
+}
+
+TEST_F(SearchListViewControllerTest, ASearchInPlaceIsRecordedAndTheOpenerIsTold) {
+    SearchHistory::recordTypedSearch("iphone");
+    open("羽绒服");
+    ASSERT_TRUE(host().tap(list->textField()));
+    list->textField()->setText("");
+    ASSERT_TRUE(type("iPhone"));
+    list->textField()->pressReturn();
+    settle();
+    EXPECT_FALSE(list->textField()->isFirstResponder());
+    EXPECT_EQ(list->fpModel()->fpName, "iphone") << "the earlier search of the same text keeps its spelling";
+    EXPECT_EQ(received(SearchRoute).back().pair("keyword_name"), "iphone");
+    EXPECT_EQ(SearchHistory::entries().front()->fpName, "iphone");
+    EXPECT_EQ(SearchHistory::entries().size(), 1u);
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(historyChanges, 1);
+
+    // Blanks and emoji search nothing.
+    size_t asked = received(SearchRoute).size();
+    ASSERT_TRUE(host().tap(list->textField()));
+    list->textField()->setText("   ");
+    list->textField()->pressReturn();
+    EXPECT_FALSE(list->textField()->isFirstResponder());
+    ASSERT_TRUE(host().tap(list->textField()));
+    list->textField()->setText("好看😀");
+    list->textField()->pressReturn();
+    EXPECT_TRUE(list->textField()->isFirstResponder()) << "the keyboard stays for the emoji toast";
+    EXPECT_TRUE(isShowing(SearchListViewController::EmojiToast));
+    advance(3);
+    EXPECT_EQ(received(SearchRoute).size(), asked);
+    EXPECT_EQ(reloads, 1);
+}
+
+TEST_F(SearchListViewControllerTest, TheSortBarStartsTheListAgainInTheChosenOrder) {
+    open("连衣裙");
+    ASSERT_EQ(list->goodsArray().size(), 40u);
+    ASSERT_TRUE(tapText("价格"));
+    settle();
+    auto request = received(SearchRoute).back();
+    EXPECT_EQ(request.pair("sort_type"), "2");
+    EXPECT_EQ(request.pair("sort_rule"), "2");
+    EXPECT_EQ(request.pair("page"), "1");
+    EXPECT_EQ(request.pair("status"), "1");
+    ASSERT_EQ(list->goodsArray().size(), 40u);
+    EXPECT_LE(list->goodsArray()[0]->price, list->goodsArray()[1]->price);
+}
+
+TEST_F(SearchListViewControllerTest, AdvanceNoticesFromTheFilterPanelShowInTheSmallStyleWithReminderStrips) {
+    open("围巾");
+    EXPECT_EQ(list->cellStyle(), ListStyleSet::Middle);
+    EXPECT_EQ(list->rightBtn()->image(kit::ui::ControlState::Normal), nullptr);
+
+    ASSERT_TRUE(host().tap(list->rightBtn()));
+    advance(0.35);
+    ASSERT_NE(list->siftRightView(), nullptr);
+    EXPECT_TRUE(host().isVisible(*list->siftRightView()));
+    list->siftState(1, 0, "441981,337590", {});
+    advance(0.35);
+    settle();
+    EXPECT_EQ(received(SearchRoute).back().pair("is_yugao"), "1");
+    EXPECT_EQ(list->cellStyle(), ListStyleSet::Small);
+    EXPECT_NE(list->rightBtn()->image(kit::ui::ControlState::Normal), nullptr) << "the filter shows as on";
+    EXPECT_TRUE(list->siftRightView()->isHidden());
+    ASSERT_FALSE(list->collectionView()->visibleCells().empty());
+    for (const auto& cell : list->collectionView()->visibleCells()) {
+        EXPECT_NE(std::dynamic_pointer_cast<GoodsRemindCell>(cell), nullptr);
+    }
+
+    list->siftState(0, 0, "441981,337590", {});
+    advance(0.35);
+    settle();
+    EXPECT_EQ(list->cellStyle(), ListStyleSet::Middle);
+    EXPECT_EQ(list->rightBtn()->image(kit::ui::ControlState::Normal), nullptr);
+    list->siftState(0, 2, "441981,337590", {});
+    settle();
+    EXPECT_NE(list->rightBtn()->image(kit::ui::ControlState::Normal), nullptr) << "a sex is a filter";
+    EXPECT_EQ(received(SearchRoute).back().pair("sex"), "2");
+    list->siftState(0, 0, "337590", {});
+    settle();
+    EXPECT_NE(list->rightBtn()->image(kit::ui::ControlState::Normal), nullptr) << "so is one mall";
+    EXPECT_EQ(received(SearchRoute).back().pair("shops"), "337590");
+}
+
+TEST_F(SearchListViewControllerTest, AFailedPageIsAskedAgainAndTheGoodsShownStay) {
+    open("毛衣");
+    ASSERT_EQ(list->goodsArray().size(), 40u);
+    pullUp();
+    EXPECT_TRUE(isShowing("哎呀，网络不给力，稍后试试吧"));
+    EXPECT_EQ(list->goodsArray().size(), 40u);
+    EXPECT_EQ(list->query().currentPage, 1);
+    pullUp();
+    EXPECT_EQ(received(SearchRoute).back().pair("page"), "2") << "the same page again";
+}
+
+TEST_F(SearchListViewControllerTest, ScrollingLoadsMoreOnlyWhileMovingTowardsTheEnd) {
+    open("连衣裙");
+    ASSERT_EQ(list->goodsArray().size(), 40u);
+    auto view = list->collectionView();
+    // The list comes back from further down (as after a drag that began below): near its end,
+    // but moving towards its top, it asks for nothing.
+    auto furtherDown = std::make_shared<kit::ui::ScrollView>(kit::ui::Rect{0, 0, 10, 10});
+    furtherDown->setContentOffset({0, view->contentSize().height});
+    list->scrollViewWillBeginDragging(*furtherDown);
+    view->setContentOffset({0, view->contentSize().height - 600});
+    EXPECT_FALSE(list->isRequesting());
+    ASSERT_TRUE(host().drag(view, {0, 100}, 0.3));
+    EXPECT_EQ(received(SearchRoute).size(), 1u) << "dragging back up loads nothing";
+    // A drag towards the end asks for the next page.
+    ASSERT_TRUE(host().drag(view, {0, -100}, 0.3));
+    settle();
+    ASSERT_EQ(received(SearchRoute).size(), 2u);
+    EXPECT_EQ(received(SearchRoute).back().pair("page"), "2");
+    EXPECT_EQ(list->goodsArray().size(), 80u);
+}
+
+} // namespace
