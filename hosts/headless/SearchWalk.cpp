@@ -1,6 +1,7 @@
 #include "SearchWalk.h"
 
 #include "Host.h"
+#include "WalkPictures.h"
 
 #include "app/AppDelegate.h"
 #include "feeds/search/SearchListViewController.h"
@@ -24,43 +25,34 @@ constexpr const char* Keyword = "羽绒服";
 } // namespace
 
 std::vector<std::filesystem::path> walkSearch(Host& host, const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> written;
     auto nav = AppDelegate::current() ? AppDelegate::current()->nav() : nullptr;
     if (!nav) {
-        return written;
+        return {};
     }
     auto& loop = host.context().loop();
-    auto take = [&](const std::string& name) {
-        // The goods pictures arrive from the server.
-        loop.runUntil([] { return false; }, 0.5);
-        host.advance(SettleSeconds);
-        auto file = folder / (name + ".png");
-        if (host.writeScreen(file)) {
-            written.push_back(file);
-        }
-    };
+    WalkPictures pictures(host, folder);
     auto depth = nav->viewControllers().size();
     auto screen = std::make_shared<SearchViewController>();
     screen->setIsHome(true);
     nav->pushViewController(screen, false);
     host.advance(SettleSeconds);
     loop.runUntil([&] { return !screen->indicator(); }, WaitSeconds);
-    take("search_screen");
+    pictures.take("search_screen");
     if (host.type(Keyword)) {
-        take("search_typed");
+        pictures.take("search_typed");
         screen->textField()->pressReturn();
         host.advance(SettleSeconds);
         auto results = std::dynamic_pointer_cast<SearchListViewController>(nav->topViewController());
         if (results) {
             loop.runUntil([&] { return !results->isRequesting() && !results->goodsArray().empty(); }, WaitSeconds);
-            take("search_results");
+            pictures.take("search_results");
         }
     }
     while (nav->viewControllers().size() > depth) {
         nav->popViewController(false);
     }
     host.advance(SettleSeconds);
-    return written;
+    return pictures.written();
 }
 
 } // namespace headless

@@ -1,6 +1,7 @@
 #include "WatchWalk.h"
 
 #include "Host.h"
+#include "WalkPictures.h"
 
 #include "app/AppDelegate.h"
 #include "watch/stare/StareViewController.h"
@@ -22,33 +23,24 @@ constexpr double SettleSeconds = 1;
 } // namespace
 
 std::vector<std::filesystem::path> walkWatch(Host& host, const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> written;
     auto nav = AppDelegate::current() ? AppDelegate::current()->nav() : nullptr;
     if (!nav) {
-        return written;
+        return {};
     }
     auto& loop = host.context().loop();
-    auto take = [&](const std::string& name) {
-        // The goods pictures arrive from the server.
-        loop.runUntil([] { return false; }, 0.5);
-        host.advance(SettleSeconds);
-        auto file = folder / (name + ".png");
-        if (host.writeScreen(file)) {
-            written.push_back(file);
-        }
-    };
+    WalkPictures pictures(host, folder);
     auto screen = std::make_shared<StareViewController>();
     nav->pushViewController(screen, false);
     host.advance(SettleSeconds);
     loop.runUntil([&] { return !screen->isLoadingList(); }, WaitSeconds);
-    take("watch_all");
+    pictures.take("watch_all");
     if (host.tapText(StareViewController::tabTitles()[StareViewController::PriceDownGoods])) {
         loop.runUntil([&] { return !screen->isLoadingList(); }, WaitSeconds);
-        take("watch_price_down");
+        pictures.take("watch_price_down");
     }
     nav->popViewController(false);
     host.advance(SettleSeconds);
-    return written;
+    return pictures.written();
 }
 
 } // namespace headless

@@ -8,8 +8,10 @@
 #include "feeds/search/SearchNoGoodsView.h"
 #include "feeds/sift/SiftRightView.h"
 #include "feeds/sift/SiftTopView.h"
+#include "goods/GoodsCell.h"
 #include "goods/GoodsRemindCell.h"
 #include "goods/ListStyleSet.h"
+#include "goods/NavUniPush.h"
 #include "store/FootprintsModel.h"
 #include "store/GoodsModel.h"
 #include "store/MMDBManager.h"
@@ -241,6 +243,32 @@ TEST_F(SearchListViewControllerTest, AFailedPageIsAskedAgainAndTheGoodsShownStay
     EXPECT_EQ(list->query().currentPage, 1);
     pullUp();
     EXPECT_EQ(received(SearchRoute).back().pair("page"), "2") << "the same page again";
+}
+
+TEST_F(SearchListViewControllerTest, ATappedGoodsItemCarriesTheKeywordAndTheListKeepsChangesAndDislikes) {
+    list = std::make_shared<SearchListViewController>();
+    list->setFpModel(typedSearch("围巾"));
+    list->setPvID("B7");
+    appNav()->pushViewController(list, false);
+    list->view()->layoutIfNeeded();
+    settle();
+    auto cell = std::dynamic_pointer_cast<GoodsCell>(list->collectionView()->cellForItem({0, 1}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->entrance(), "搜索_围巾_1");
+    ASSERT_TRUE(host().tap(cell));
+    auto router = NavUniPush::sharedUniPush();
+    EXPECT_EQ(router->pvID(), "B10");
+    EXPECT_EQ(router->entrance(), "搜索_围巾_1");
+    EXPECT_EQ(router->target(), std::static_pointer_cast<GoodsLinkDelegate>(list));
+
+    auto changed = std::make_shared<GoodsModel>(*list->goodsArray()[1]);
+    changed->collection_status = 1;
+    list->goodsChanged(changed);
+    EXPECT_EQ(list->goodsArray()[1], changed);
+    auto disliked = list->goodsArray()[0];
+    kit::AppContext::current().notifications().post("removeDislikeGoods", disliked);
+    ASSERT_EQ(list->goodsArray().size(), 31u);
+    EXPECT_NE(list->goodsArray()[0], disliked);
 }
 
 TEST_F(SearchListViewControllerTest, ScrollingLoadsMoreOnlyWhileMovingTowardsTheEnd) {
