@@ -248,9 +248,12 @@ void SearchViewController::commitEditing(TableView&, TableViewCellEditingStyle s
 }
 
 void SearchViewController::removeEntryAt(const IndexPath& indexPath) {
+    size_t shown = m_footMarkArray.size();
     SearchHistory::removeSameSearch(*m_footMarkArray[size_t(indexPath.row)]);
     m_footMarkArray = SearchHistory::entries();
-    if (!m_footMarkArray.empty()) {
+    // The stored list may have changed behind this screen (another view recorded a search): the
+    // row fades out only when the fresh list is the shown one less that row.
+    if (!m_footMarkArray.empty() && m_footMarkArray.size() + 1 == shown) {
         m_tableView->deleteRows({indexPath}, TableViewRowAnimation::Fade);
     }
     m_tableView->reloadData();

@@ -152,6 +152,21 @@ TEST_F(SearchListViewControllerTest, AKeywordReachesTheServerAsTyped) {
     EXPECT_EQ(list->goodsArray().size(), 7u);
 }
 
+TEST_F(SearchListViewControllerTest, SeparatorsInAKeywordNeitherAddNorMoveTheOtherValues) {
+    for (const std::string keyword : {"裙子&shops=1&page=9", "5/2件/sex/1", "50%?#好"}) {
+        size_t before = received(SearchRoute).size();
+        open(keyword);
+        ASSERT_EQ(received(SearchRoute).size(), before + 2) << keyword;
+        auto request = received(SearchRoute)[before];
+        EXPECT_TRUE(request.signatureValid) << keyword;
+        EXPECT_EQ(request.pair("keyword_name"), keyword);
+        EXPECT_EQ(request.pair("shops"), "441981,337590") << keyword;
+        EXPECT_EQ(request.pair("page"), "1") << keyword;
+        EXPECT_EQ(request.pair("sex"), "0") << keyword;
+        appNav()->popViewController(false);
+    }
+}
+
 TEST_F(SearchListViewControllerTest, ASearchInPlaceIsRecordedAndTheOpenerIsTold) {
     SearchHistory::recordTypedSearch("iphone");
     open("羽绒服");

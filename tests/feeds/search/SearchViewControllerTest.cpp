@@ -136,6 +136,7 @@ TEST_F(SearchViewControllerTest, TheHistoryRowsEndWithTheClearRowAndGoWithTheLas
     ASSERT_TRUE(host().tap(row(0)->rmBtn()));
     EXPECT_EQ(historyNames(), (std::vector<std::string>{"围巾"}));
     EXPECT_EQ(screen->tableView()->numberOfRows(0), 2);
+    EXPECT_EQ(screen->tableView()->lastUpdateError(), "");
     EXPECT_EQ(historyChanges, 1);
     ASSERT_TRUE(host().swipeToDelete(*screen->tableView(), {0, 0}));
     EXPECT_TRUE(SearchHistory::entries().empty());
@@ -169,6 +170,48 @@ TEST_F(SearchViewControllerTest, ATappedHistoryRowMovesToTheFrontAndOpensItsResu
     EXPECT_EQ(historyNames(), (std::vector<std::string>{"围巾", "毛衣"}));
     EXPECT_EQ(screen->footMarkArray().front()->fpName, "围巾");
     EXPECT_EQ(historyChanges, 0);
+}
+
+TEST_F(SearchViewControllerTest, AnOperationTagInTheHistoryIsSearchedLikeAnyRecentSearch) {
+    auto tag = FootprintsModel::initFootprintsModel();
+    tag->fpID = 801;
+    tag->fpName = "年货节会场";
+    tag->fpCat = SearchHeaderView::KindOperationTag;
+    SearchHistory::recordChosenEntry(tag);
+    SearchHistory::recordTypedSearch("围巾");
+    openWithKeywords(false);
+    ASSERT_TRUE(host().tap(row(1)));
+    transition();
+    auto results = top<SearchListViewController>();
+    ASSERT_NE(results, nullptr) << "a recent search opens its results, whatever its kind";
+    EXPECT_EQ(results->fpModel()->fpCat, SearchHeaderView::KindOperationTag);
+    ASSERT_TRUE(waitUntil([&] { return !received(SearchRoute).empty(); }));
+    EXPECT_EQ(received(SearchRoute).front().pair("keyword_name"), "年货节会场");
+    EXPECT_EQ(historyNames(), (std::vector<std::string>{"年货节会场", "围巾"}));
+}
+
+TEST_F(SearchViewControllerTest, SearchesRecordedElsewhereWhileTheScreenIsOpenAreKept) {
+    SearchHistory::recordTypedSearch("围巾");
+    SearchHistory::recordTypedSearch("毛衣");
+    openWithKeywords(false);
+    // Another view (the home page's hot-search tiles) records a search behind this screen's back.
+    auto tile = FootprintsModel::initFootprintsModel();
+    tile->fpID = 505;
+    tile->fpName = "保温杯";
+    tile->fpCat = FootprintsModel::KindSearchText;
+    SearchHistory::recordChosenEntry(tile);
+    ASSERT_EQ(screen->footMarkArray().size(), 2u) << "the screen still shows what it read";
+
+    ASSERT_TRUE(host().tap(row(0)->rmBtn()));
+    EXPECT_EQ(historyNames(), (std::vector<std::string>{"保温杯", "围巾"})) << "removing 毛衣 keeps 保温杯";
+    EXPECT_EQ(screen->tableView()->lastUpdateError(), "");
+    EXPECT_EQ(screen->footMarkArray().size(), 2u);
+    EXPECT_EQ(screen->tableView()->numberOfRows(0), 3);
+
+    ASSERT_TRUE(host().tap(screen->textField()));
+    ASSERT_TRUE(type("手套"));
+    screen->textField()->pressReturn();
+    EXPECT_EQ(historyNames(), (std::vector<std::string>{"手套", "保温杯", "围巾"}));
 }
 
 TEST_F(SearchViewControllerTest, HotKeywordsFillFourLinesAndMoreShowsTheRest) {
