@@ -1,6 +1,7 @@
 #include "SearchBarParts.h"
 
 #include "widgets/BundlePicture.h"
+#include "widgets/Utils.h"
 
 using namespace kit::ui;
 
@@ -61,6 +62,19 @@ std::shared_ptr<TextField> makeSearchField(const Rect& frame, std::weak_ptr<Text
     field->setLeftView(left);
     field->setLeftViewMode(TextFieldViewMode::Always);
     return field;
+}
+
+std::optional<std::string> takeSearchText(TextField& field) {
+    std::string text = Utils::removeBothEndsSpacesAndEnter(field.text());
+    if (Utils::stringContainsEmoji(text)) {
+        Utils::showCusRe(EmojiToast);
+        return std::nullopt;
+    }
+    field.resignFirstResponder();
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    return text;
 }
 
 } // namespace search_bar

@@ -9,11 +9,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace search_bar {
 
 constexpr const char* Placeholder = "输入商品名称、品牌...";
+constexpr const char* EmojiToast = "暂不支持表情输入哦";
 constexpr double BarHeight = 44;
 
 kit::ui::Color brandRed();
@@ -28,5 +30,10 @@ std::shared_ptr<kit::ui::TextField> makeSearchField(const kit::ui::Rect& frame,
                                                     std::weak_ptr<kit::ui::TextFieldDelegate> delegate,
                                                     std::function<void()> search,
                                                     const std::string& magnifier = "search_icon.png");
+
+// What a search field's search button reads: the text trimmed at both ends. A text with an emoji
+// shows the toast and keeps the keyboard up; otherwise the keyboard goes down, and a blank text
+// searches nothing. The text to search for, or nothing.
+std::optional<std::string> takeSearchText(kit::ui::TextField& field);
 
 } // namespace search_bar

@@ -293,17 +293,12 @@ void SearchListViewController::refreshViewBeginRefreshing(DreloBaseView& refresh
 
 void SearchListViewController::searchAction() {
     removeNoGoodsView();
-    std::string text = Utils::removeBothEndsSpacesAndEnter(m_textField->text());
-    if (Utils::stringContainsEmoji(text)) {
-        Utils::showCusRe(EmojiToast);
-        return;
-    }
-    m_textField->resignFirstResponder();
-    if (text.empty()) {
+    std::optional<std::string> text = search_bar::takeSearchText(*m_textField);
+    if (!text) {
         return;
     }
     // The history's earlier search of the same text, ignoring case, is the one searched for.
-    m_fpModel = SearchHistory::recordTypedSearch(text);
+    m_fpModel = SearchHistory::recordTypedSearch(*text);
     restart();
     SearchHistory::postChange();
     if (m_reloadFootmarkArray) {

@@ -8,6 +8,7 @@
 #include "GoodsLinkDelegate.h"
 #include "LocalDetailVCDelegate.h"
 #include "MMViewController.h"
+#include "SearchBarParts.h"
 #include "feeds/query/GoodsFeedPager.h"
 #include "feeds/sift/SiftRightViewDelegate.h"
 #include "widgets/DreloBaseView.h"
@@ -48,7 +49,7 @@ public:
     static constexpr size_t FullPageCount = 35;
     static constexpr const char* SiftTitle = "筛选";
     static constexpr const char* EntrancePlace = "搜索";
-    static constexpr const char* EmojiToast = "暂不支持表情输入哦";
+    static constexpr const char* EmojiToast = search_bar::EmojiToast;
     // Automatic loading: with more goods than this, within this distance of the end.
     static constexpr size_t AutoLoadMinimumGoods = 5;
     static constexpr double AutoLoadDistance = 800;

@@ -165,16 +165,11 @@ void SearchViewController::openOperationTag(const std::shared_ptr<FootprintsMode
 }
 
 void SearchViewController::searchAction() {
-    std::string text = Utils::removeBothEndsSpacesAndEnter(m_textField->text());
-    if (Utils::stringContainsEmoji(text)) {
-        Utils::showCusRe(EmojiToast);
+    std::optional<std::string> text = search_bar::takeSearchText(*m_textField);
+    if (!text) {
         return;
     }
-    m_textField->resignFirstResponder();
-    if (text.empty()) {
-        return;
-    }
-    std::shared_ptr<FootprintsModel> entry = SearchHistory::recordTypedSearch(text);
+    std::shared_ptr<FootprintsModel> entry = SearchHistory::recordTypedSearch(*text);
     reloadFootMarkArray();
     SearchHistory::postChange();
     openResults(entry);

@@ -6,6 +6,7 @@
 // which brings the keyboard up at once.
 
 #include "MMViewController.h"
+#include "SearchBarParts.h"
 #include "store/FootprintsModel.h"
 #include "widgets/MMCustomAlertView.h"
 #include "widgets/TouchTableView.h"
@@ -24,7 +25,7 @@ class SearchViewController : public MMViewController,
                              public TouchTableViewDelegate,
                              public MMCustomAlertViewDelegate {
 public:
-    static constexpr const char* EmojiToast = "暂不支持表情输入哦";
+    static constexpr const char* EmojiToast = search_bar::EmojiToast;
     static constexpr const char* ClearAlertTitle = "温馨提示";
     static constexpr const char* ClearAlertMessage = "是否清除所有搜索记录？";
     static constexpr const char* OperationTagEntrance = "搜索";
