@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+class FootprintsModel;
 class TagModel;
 
 class SiftFeedListViewController : public MMViewController {
@@ -19,11 +20,15 @@ public:
     int64_t sortType() const { return m_sortType; }
     void setTagModel(std::shared_ptr<TagModel> tag) { m_tagModel = std::move(tag); }
     const std::shared_ptr<TagModel>& tagModel() const { return m_tagModel; }
+    // The followed channel (or other footprint) whose goods are listed.
+    void setFpModel(std::shared_ptr<FootprintsModel> footprint) { m_fpModel = std::move(footprint); }
+    const std::shared_ptr<FootprintsModel>& fpModel() const { return m_fpModel; }
     void setMoreRadioCat(bool more) { m_moreRadioCat = more; }
     bool moreRadioCat() const { return m_moreRadioCat; }
 
 private:
     std::shared_ptr<TagModel> m_tagModel;
+    std::shared_ptr<FootprintsModel> m_fpModel;
     int64_t m_sex = 0;
     int64_t m_sortType = 0;
     bool m_moreRadioCat = false;

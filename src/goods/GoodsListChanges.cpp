@@ -1,6 +1,11 @@
 #include "GoodsListChanges.h"
 
+#include "GoodsCell.h"
+
 #include "store/GoodsModel.h"
+#include "store/MMJsonPaserManager.h"
+
+#include "kit/base/NotificationCenter.h"
 
 #include <algorithm>
 
@@ -27,4 +32,14 @@ void GoodsListChanges::removeItem(GoodsList& list, const std::shared_ptr<GoodsMo
     if (found != list.end()) {
         list.erase(found);
     }
+}
+
+std::shared_ptr<GoodsModel> GoodsListChanges::collectChangedGoods(const kit::Notification& notification) {
+    if (const auto* cell = notification.objectAs<std::shared_ptr<GoodsCell>>()) {
+        return *cell ? (*cell)->goodsModel() : nullptr;
+    }
+    if (!notification.object().has_value()) {
+        return MMJsonPaserManager::sharedPaser()->getRightGoods();
+    }
+    return nullptr;
 }

@@ -9,6 +9,9 @@
 #include <vector>
 
 class GoodsModel;
+namespace kit {
+class Notification;
+}
 
 class GoodsListChanges {
 public:
@@ -21,6 +24,9 @@ public:
     // The first item with the changed item's `feed_id` takes its watch count and state; its row,
     // or nothing when the list does not hold it.
     static std::optional<int> copyWatchState(GoodsList& list, const GoodsModel& changed);
+    // The goods item a "CollectChange" speaks of: the goods of the cell it carries, or, without an
+    // object, the record the watch change stored; null for any other object.
+    static std::shared_ptr<GoodsModel> collectChangedGoods(const kit::Notification& notification);
     // That very item leaves the list.
     static void removeItem(GoodsList& list, const std::shared_ptr<GoodsModel>& goods);
 };

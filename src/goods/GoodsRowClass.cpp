@@ -55,6 +55,8 @@ std::string GoodsRowClass::className(List list, const GoodsModel& goods, const T
         return "GoodsCellHot";
     case List::NoticeSlot:
         return "GoodsCell09";
+    case List::FreeFeed:
+        return hasNotStarted(goods, now) ? ComingSale : classForTemplate(goods.cellTemplate, 0);
     }
     return "GoodsCell03";
 }

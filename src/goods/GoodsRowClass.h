@@ -26,6 +26,8 @@ public:
         Reminder,
         // Goods feed of one advance-notice slot.
         NoticeSlot,
+        // Free goods feed: a coming sale in the coming-sale cell, else the goods item's own template.
+        FreeFeed,
     };
 
     // `now` in seconds; a goods item has not started while its `publish_time` is later than now

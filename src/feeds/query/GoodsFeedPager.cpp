@@ -50,7 +50,9 @@ void GoodsFeedPager::restart() {
 }
 
 void GoodsFeedPager::requestGoods() {
-    Utils::shareUtils()->hideTipeAnimated(true);
+    if (m_hidesTipBeforeRequest) {
+        Utils::shareUtils()->hideTipeAnimated(true);
+    }
     if (m_isOver) {
         if (auto owner = delegate()) {
             owner->goodsFeedIsOver();

@@ -97,6 +97,8 @@ public:
     void setFullPageCount(size_t count) { m_fullPageCount = count; }
     void setStageRule(StageRule rule) { m_stageRule = std::move(rule); }
     void setTipOriginY(double originY) { m_tipOriginY = originY; }
+    // Whether sending a page first hides the tip bar (it does unless told otherwise).
+    void setHidesTipBeforeRequest(bool hides) { m_hidesTipBeforeRequest = hides; }
 
     void requestDidFinishLoading(MMHTTPRequest& request) override;
     void requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError& error) override;
@@ -117,4 +119,5 @@ private:
     std::string m_path = GoodsFeedQuery::GoodsPath;
     size_t m_fullPageCount = GoodsFeedQuery::PageLimit;
     double m_tipOriginY = 64;
+    bool m_hidesTipBeforeRequest = true;
 };

@@ -9,6 +9,7 @@ namespace {
 // Kinds of footprint the feed query knows beside those of the store.
 constexpr int64_t KindNewGoods = 5;
 constexpr int64_t KindHotGoods = 6;
+constexpr int64_t KindRecommended = 7;
 constexpr int64_t KindActivity = 8;
 
 std::string text(int64_t number) {
@@ -125,6 +126,34 @@ GoodsFeedQuery::Pairs GoodsFeedQuery::pairs() const {
         pairs.insert(pairs.end(), extra.begin(), extra.end());
     } else if (auto channel = customChannel(customData)) {
         pairs.emplace_back("channels", panelChannels(*channel));
+    }
+    return pairs;
+}
+
+GoodsFeedQuery::Pairs GoodsFeedQuery::defListPairs(const GoodsFeedQuery& query) {
+    GoodsFeedSort sort = query.sortType == SortPriceUp          ? GoodsFeedSort{2, 2}
+                         : query.sortType == SortAttentionDown ? GoodsFeedSort{5, 1}
+                                                                : GoodsFeedSort{1, 1};
+    int64_t stage = query.feedListState;
+    bool staged = stage >= FirstStage && stage <= LastStage;
+    int64_t status = staged && stage >= 5 ? 2 : 1;
+    int64_t recommend = !staged ? 1 : query.sortType != SortDefault ? 0 : (stage == 3 || stage == 5 ? 1 : 2);
+    Pairs pairs{
+        {"tag_id", text(query.tagId)},
+        {"status", text(status)},
+        {"sort_type", text(sort.sortType)},
+        {"sort_rule", text(sort.sortRule)},
+        {"page", text(std::max<int64_t>(1, query.currentPage))},
+        {"limit", text(PageLimit)},
+        {"shops", query.shop},
+        {"is_total", "1"},
+        {"is_recommend", text(recommend)},
+        {"last_create_time_gid", text(query.lastCreateTimeGid)},
+    };
+    if (query.fpModel) {
+        Pairs extra = query.fpModel->fpCat == KindRecommended ? Pairs{{"is_recommend", "1"}}
+                                                               : footprintPairs(*query.fpModel);
+        pairs.insert(pairs.end(), extra.begin(), extra.end());
     }
     return pairs;
 }

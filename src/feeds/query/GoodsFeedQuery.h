@@ -68,6 +68,12 @@ struct GoodsFeedQuery {
     // The `channels` value of a category chosen in the filter panel: its sub-channels, or its own id.
     static std::string panelChannels(const ChannelModel& channel);
 
+    // The pairs of a footprint goods page and of the free goods feed: their own sort map (price up,
+    // attention down, else the default), `is_recommend` and `last_create_time_gid` always (0 with
+    // a sort in the stages), no `is_yugao` or `sex`, and the footprint part, kind 7 adding a second
+    // `is_recommend` of 1.
+    static Pairs defListPairs(const GoodsFeedQuery& query);
+
     // The pairs of the current page, in the order the server documents.
     Pairs pairs() const;
     // Back to the first page of the first stage (the list is emptied by the pager).

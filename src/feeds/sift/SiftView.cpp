@@ -76,6 +76,12 @@ void SiftView::siftSorting(const Button& button) {
 }
 
 std::shared_ptr<FootprintsModel> SiftView::channelFootprint(const ChannelModel& channel) {
+    auto footprint = subChannelFootprint(channel);
+    footprint->subChannels = GoodsFeedQuery::joinedSubChannels(channel.subChannels);
+    return footprint;
+}
+
+std::shared_ptr<FootprintsModel> SiftView::subChannelFootprint(const SubChannelModel& channel) {
     auto footprint = FootprintsModel::initFootprintsModel();
     footprint->fpCat = FootprintsModel::KindChannel;
     footprint->fpID = channel.channelID;
@@ -83,7 +89,6 @@ std::shared_ptr<FootprintsModel> SiftView::channelFootprint(const ChannelModel& 
     footprint->fpLatestGoodsId = channel.latestGoodsId;
     footprint->fPinup = channel.isFollowed;
     footprint->fpLogo = channel.ios_fengmian_icon_url;
-    footprint->subChannels = GoodsFeedQuery::joinedSubChannels(channel.subChannels);
     return footprint;
 }
 

@@ -8,6 +8,7 @@
 
 class ChannelModel;
 class FootprintsModel;
+class SubChannelModel;
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,8 @@ public:
     void selectSiftChanelBtn(const ChannelModel& channel);
     // The footprint of a channel: its id, name, latest goods, follow state, picture and sub-channels.
     static std::shared_ptr<FootprintsModel> channelFootprint(const ChannelModel& channel);
+    // The same footprint for one sub-channel (or a channel taken alone): no sub-channels.
+    static std::shared_ptr<FootprintsModel> subChannelFootprint(const SubChannelModel& channel);
     // The value of a choice's tag (0 outside the four).
     static int64_t sortValueOfTag(int64_t tag);
 

@@ -1,0 +1,362 @@
+#include "FreeListViewController.h"
+
+#include "GoodsCell.h"
+#include "GoodsListChanges.h"
+#include "GoodsRowClass.h"
+#include "ListStyleSet.h"
+#include "NavUniPush.h"
+#include "feeds/search/SearchListCells.h"
+#include "feeds/sift/SiftView.h"
+#include "store/FootprintsModel.h"
+#include "store/GoodsModel.h"
+#include "store/TagModel.h"
+#include "widgets/BundlePicture.h"
+#include "widgets/DreloFooterView.h"
+#include "widgets/MMIndicatorView.h"
+#include "widgets/MMTimer.h"
+#include "widgets/Utils.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/Settings.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/net/UrlCache.h"
+
+using namespace kit::ui;
+
+FreeListViewController::~FreeListViewController() {
+    if (m_footer) {
+        m_footer->free();
+        m_footer->setDelegate({});
+    }
+    if (m_pager) {
+        m_pager->stopRequest();
+    }
+    Utils::shareUtils()->hideTipeAnimated(false);
+}
+
+void FreeListViewController::viewDidLoad() {
+    MMViewController::viewDidLoad();
+    setTitle(nameOfEntry());
+    auto& settings = kit::AppContext::current().settings();
+    // The sort pop-up's remembered choice of the other lists starts afresh with this list.
+    settings.setInteger(SiftView::ListSetting, 0);
+    settings.synchronize();
+    m_curCellModel = ListStyleSet::currentStyle();
+    m_sorType = GoodsFeedQuery::SortDefault;
+    observeNotifications();
+    buildList();
+    makePager();
+    requestGoods();
+    m_indicatior = MMIndicatorView::initWithFrame(view()->bounds());
+    view()->addSubview(m_indicatior);
+    m_indicatior->show();
+    if (Utils::getNightModeStatus()) {
+        m_collectionView->setBackgroundColor(Color::fromRGB(32, 32, 32));
+    }
+    if (m_siftBtn && !m_siftBtn->superview()) {
+        view()->addSubview(m_siftBtn);
+    }
+}
+
+void FreeListViewController::observeNotifications() {
+    std::weak_ptr<FreeListViewController> weak = weakSelf<FreeListViewController>();
+    m_collectObserver = kit::AppContext::current().notifications().addObserver(
+        GoodsCell::CollectChangeNotification, [weak](const kit::Notification& note) {
+            if (auto screen = weak.lock()) {
+                screen->reGetDataWithCollectChange(note);
+            }
+        });
+}
+
+void FreeListViewController::buildList() {
+    m_collectionView = ListStyleSet::collectionViewWithCellStyle(
+        m_curCellModel, sharedSelf<FreeListViewController>(), view()->bounds());
+    SearchListCells::registerCells(*m_collectionView);
+    view()->addSubview(m_collectionView);
+    m_footer = DreloFooterView::initWithScrollView(m_collectionView);
+    m_footer->setDelegate(std::weak_ptr<DreloBaseViewDelegate>(sharedSelf<FreeListViewController>()));
+}
+
+void FreeListViewController::makePager() {
+    m_pager = GoodsFeedPager::make(std::weak_ptr<GoodsFeedPagerDelegate>(sharedSelf<FreeListViewController>()));
+    m_pager->setForm(&GoodsFeedQuery::defListPairs);
+    m_pager->setHidesTipBeforeRequest(false);
+    GoodsFeedQuery& query = m_pager->query();
+    query.tagId = FreeTagId;
+    query.fpModel = m_fpModel;
+    query.shop = Utils::configParameter();
+    query.sortType = m_sorType;
+}
+
+void FreeListViewController::setSiftBtn(std::shared_ptr<Button> button) {
+    m_siftBtn = std::move(button);
+    if (!m_siftBtn) {
+        return;
+    }
+    std::weak_ptr<FreeListViewController> weak = weakSelf<FreeListViewController>();
+    m_siftBtn->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
+        if (auto screen = weak.lock()) {
+            screen->siftAction();
+        }
+    });
+    if (isViewLoaded() && !m_siftBtn->superview()) {
+        view()->addSubview(m_siftBtn);
+    }
+}
+
+void FreeListViewController::viewDidAppear(bool animated) {
+    MMViewController::viewDidAppear(animated);
+    std::weak_ptr<FreeListViewController> weak = weakSelf<FreeListViewController>();
+    MMTimer::sharedTimer()->setTargetAction(weak, [weak] {
+        if (auto screen = weak.lock()) {
+            screen->refreshCountDownAction();
+        }
+    });
+}
+
+void FreeListViewController::didReceiveMemoryWarning() {
+    MMViewController::didReceiveMemoryWarning();
+    kit::ImageLoader::shared()->clearMemory();
+    kit::UrlCache::shared()->removeAllCachedResponses();
+}
+
+void FreeListViewController::requestGoods() {
+    m_pager->requestGoods();
+}
+
+void FreeListViewController::autoRequestGoods() {
+    if (!m_pager->isRequesting()) {
+        m_pager->requestNextPage();
+    }
+}
+
+void FreeListViewController::stopRequest() {
+    m_footer->endRefreshing();
+    m_collectionView->reloadData();
+    m_pager->stopRequest();
+    m_indicatior->hidden();
+}
+
+void FreeListViewController::goodsFeedWillLoadEmptyList() {
+    if (m_indicatior) {
+        m_indicatior->show();
+    }
+}
+
+void FreeListViewController::goodsFeedIsOver() {
+    m_footer->endRefreshing();
+}
+
+void FreeListViewController::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
+    switch (page.outcome) {
+    case GoodsFeedPage::Outcome::Full: {
+        m_collectionView->reloadData();
+        Point offset = m_collectionView->contentOffset();
+        m_footer->setState(DreloBaseView::StateLoaded);
+        m_collectionView->setContentOffset(offset);
+        m_indicatior->hidden();
+        break;
+    }
+    case GoodsFeedPage::Outcome::NextStage:
+        m_collectionView->reloadData();
+        break;
+    case GoodsFeedPage::Outcome::End:
+        stopRequest();
+        break;
+    }
+    if (!goodsArray().empty()) {
+        m_indicatior->hidden();
+    }
+}
+
+void FreeListViewController::goodsFeedDidFail() {
+    stopRequest();
+}
+
+void FreeListViewController::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
+    if (&refreshView == m_footer.get() && !m_pager->isRequesting()) {
+        m_pager->requestNextPage();
+    }
+}
+
+void FreeListViewController::buildSiftView() {
+    m_siftView = SiftView::init();
+    m_siftView->setIndexPage(2);
+    // Its right edge 11 points from the view's, its bottom 10 points below the button's centre;
+    // without a button, at the view's lower right corner.
+    Rect area = view()->bounds();
+    Point anchor = m_siftBtn ? m_siftBtn->center() : Point{area.maxX(), area.maxY() - 10};
+    Size size = m_siftView->bounds().size;
+    m_siftView->setFrame({area.maxX() - 11 - size.width, anchor.y + 10 - size.height, size.width, size.height});
+    std::weak_ptr<FreeListViewController> weak = weakSelf<FreeListViewController>();
+    m_siftView->setSortingBlock([weak](int64_t sortType) {
+        if (auto screen = weak.lock()) {
+            screen->sortingGoodsList(sortType);
+        }
+    });
+    if (m_siftBtn && m_siftBtn->superview() == view()) {
+        view()->insertSubviewBelow(m_siftView, m_siftBtn);
+    } else {
+        view()->addSubview(m_siftView);
+    }
+    m_siftView->setHidden(true);
+    m_siftView->setAlpha(0);
+}
+
+void FreeListViewController::siftAction() {
+    if (!m_siftView) {
+        buildSiftView();
+    }
+    std::weak_ptr<SiftView> popUp = m_siftView;
+    if (m_siftView->isHidden()) {
+        m_siftView->setHidden(false);
+        View::animate(PopUpFade, [popUp] {
+            if (auto shown = popUp.lock()) {
+                shown->setAlpha(1);
+            }
+        });
+    } else {
+        fadeOutSiftView();
+    }
+    if (m_siftBtn) {
+        m_siftBtn->setAlpha(1);
+    }
+}
+
+void FreeListViewController::fadeOutSiftView() {
+    if (!m_siftView) {
+        return;
+    }
+    std::weak_ptr<SiftView> popUp = m_siftView;
+    View::animate(
+        PopUpFade,
+        [popUp] {
+            if (auto shown = popUp.lock()) {
+                shown->setAlpha(0);
+            }
+        },
+        [popUp](bool) {
+            if (auto shown = popUp.lock()) {
+                shown->setHidden(true);
+            }
+        });
+}
+
+const char* FreeListViewController::siftPictureOfSortType(int64_t sortType) {
+    switch (sortType) {
+    case GoodsFeedQuery::SortPriceUp:
+        return "sift_price.png";
+    case GoodsFeedQuery::SortAttentionDown:
+        return "sift_salesvolume.png";
+    default:
+        return "sift_sorting.png";
+    }
+}
+
+void FreeListViewController::sortingGoodsList(int64_t sortType) {
+    fadeOutSiftView();
+    m_sorType = sortType;
+    if (m_siftBtn) {
+        m_siftBtn->setImage(bundlePicture(siftPictureOfSortType(sortType)), ControlState::Normal);
+    }
+    // The pop-up's 6 and 7 list in the default order but walk the stages of a sorted feed.
+    m_pager->query().sortType = sortType;
+    m_pager->restart();
+    m_collectionView->reloadData();
+}
+
+void FreeListViewController::reGetDataWithCollectChange(const kit::Notification& notification) {
+    std::shared_ptr<GoodsModel> changed = GoodsListChanges::collectChangedGoods(notification);
+    if (!changed) {
+        return;
+    }
+    if (auto row = GoodsListChanges::copyWatchState(m_pager->goodsArray(), *changed)) {
+        m_collectionView->reloadItems({IndexPath{0, *row}});
+    }
+}
+
+void FreeListViewController::goodsChanged(const std::shared_ptr<GoodsModel>& goods) {
+    GoodsListChanges::replaceRow(m_pager->goodsArray(), m_curIndexPath, goods);
+    m_collectionView->reloadData();
+}
+
+void FreeListViewController::refreshCountDownAction() {
+    for (const auto& cell : m_collectionView->visibleCells()) {
+        if (auto goodsCell = std::dynamic_pointer_cast<GoodsCell>(cell)) {
+            goodsCell->setCountDown();
+        }
+    }
+}
+
+const GoodsFeedPager::GoodsList& FreeListViewController::goodsArray() const {
+    return m_pager->goodsArray();
+}
+
+const GoodsFeedQuery& FreeListViewController::query() const {
+    return m_pager->query();
+}
+
+bool FreeListViewController::isOver() const {
+    return m_pager->isOver();
+}
+
+std::string FreeListViewController::nameOfEntry() const {
+    return m_fpModel ? m_fpModel->fpName : std::string();
+}
+
+std::string FreeListViewController::cellClassAt(size_t row) const {
+    static const auto noTag = TagModel::initTag();
+    return GoodsRowClass::className(GoodsRowClass::List::FreeFeed, *goodsArray()[row], *noTag,
+                                    kit::AppContext::current().now());
+}
+
+int FreeListViewController::numberOfItems(CollectionView&, int) {
+    return int(goodsArray().size());
+}
+
+std::shared_ptr<CollectionViewCell> FreeListViewController::cellForItem(CollectionView& view,
+                                                                        const IndexPath& indexPath) {
+    size_t row = size_t(indexPath.item());
+    auto cell = std::static_pointer_cast<GoodsCell>(view.dequeueReusableCell(cellClassAt(row), indexPath));
+    std::string name = nameOfEntry();
+    cell->setEntrance(name + "_" + name + "_" + std::to_string(row));
+    const auto& goods = goodsArray()[row];
+    goods->index = int64_t(row);
+    cell->setGoods(goods, m_curCellModel);
+    return cell;
+}
+
+Size FreeListViewController::sizeForItem(CollectionView& view, const IndexPath& indexPath) {
+    double width = ListStyleSet::itemWidthWithCellStyle(m_curCellModel, view.bounds().width());
+    size_t row = size_t(indexPath.item());
+    if (row >= goodsArray().size()) {
+        return {width, 0};
+    }
+    return {width, SearchListCells::heightForRow(cellClassAt(row), *goodsArray()[row], m_curCellModel)};
+}
+
+void FreeListViewController::didSelectItem(CollectionView& view, const IndexPath& indexPath) {
+    Utils::shareUtils()->hideTipeAnimated(true);
+    m_curIndexPath = indexPath;
+    auto cell = std::dynamic_pointer_cast<GoodsCell>(view.cellForItem(indexPath));
+    if (!cell || !cell->goodsModel()) {
+        return;
+    }
+    std::string name = nameOfEntry();
+    NavUniPush::sharedUniPush()->goodsListSelectGoods(
+        cell->goodsModel(), sharedSelf<FreeListViewController>(), "",
+        m_entrance + "-" + name + "_" + name + "_" + std::to_string(indexPath.item()));
+}
+
+void FreeListViewController::scrollViewWillBeginDragging(ScrollView& scrollView) {
+    m_proOffsetY = scrollView.contentOffset().y;
+}
+
+void FreeListViewController::scrollViewDidScroll(ScrollView& scrollView) {
+    double offsetY = scrollView.contentOffset().y;
+    bool nearEnd = scrollView.contentSize().height - offsetY <= AutoLoadDistance;
+    // Only while the user drags towards the end of the list.
+    if (goodsArray().size() > AutoLoadMinimumGoods && nearEnd && offsetY > m_proOffsetY) {
+        autoRequestGoods();
+    }
+}
