@@ -8,6 +8,7 @@
 #include "GoodsListChanges.h"
 #include "ListStyleSet.h"
 #include "NavUniPush.h"
+#include "feeds/query/GoodsFeedListing.h"
 #include "feeds/sift/SiftTopView.h"
 #include "feeds/sift/SiftView.h"
 #include "net/state/StatUtils.h"
@@ -236,10 +237,7 @@ void SearchListViewController::autoRequestGoods() {
 }
 
 void SearchListViewController::stopRequest() {
-    m_footer->endRefreshing();
-    m_collectionView->reloadData();
-    m_pager->stopRequest();
-    m_indicatior->hidden();
+    GoodsFeedListing::stopRequest(*m_collectionView, *m_footer, *m_pager, *m_indicatior);
 }
 
 void SearchListViewController::goodsFeedWillLoadEmptyList() {
@@ -254,24 +252,12 @@ void SearchListViewController::goodsFeedIsOver() {
 }
 
 void SearchListViewController::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
-    switch (page.outcome) {
-    case GoodsFeedPage::Outcome::Full: {
-        m_collectionView->reloadData();
-        Point offset = m_collectionView->contentOffset();
-        m_footer->setState(DreloBaseView::StateLoaded);
-        m_collectionView->setContentOffset(offset);
-        m_indicatior->hidden();
-        break;
-    }
-    case GoodsFeedPage::Outcome::NextStage:
-        m_collectionView->reloadData();
-        break;
-    case GoodsFeedPage::Outcome::End:
+    GoodsFeedListing::showLoadedPage(page, *m_collectionView, *m_footer, *m_indicatior);
+    if (page.outcome == GoodsFeedPage::Outcome::End) {
         stopRequest();
         if (goodsArray().empty()) {
             showNoGoods();
         }
-        break;
     }
     if (!goodsArray().empty()) {
         m_indicatior->hidden();
@@ -414,18 +400,12 @@ void SearchListViewController::scrollViewWillBeginDragging(ScrollView& scrollVie
 }
 
 void SearchListViewController::scrollViewDidScroll(ScrollView& scrollView) {
-    double offsetY = scrollView.contentOffset().y;
-    bool nearEnd = scrollView.contentSize().height - offsetY <= AutoLoadDistance;
     // Only while the user drags towards the end of the list.
-    if (goodsArray().size() > AutoLoadMinimumGoods && nearEnd && offsetY > m_proOffsetY) {
+    if (GoodsFeedListing::shouldAutoLoad(scrollView, goodsArray().size(), m_proOffsetY)) {
         autoRequestGoods();
     }
 }
 
 void SearchListViewController::refreshCountDownAction() {
-    for (const auto& cell : m_collectionView->visibleCells()) {
-        if (auto goodsCell = std::dynamic_pointer_cast<GoodsCell>(cell)) {
-            goodsCell->setCountDown();
-        }
-    }
+    GoodsFeedListing::refreshCountDown(*m_collectionView);
 }

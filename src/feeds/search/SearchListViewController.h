@@ -50,9 +50,6 @@ public:
     static constexpr const char* SiftTitle = "筛选";
     static constexpr const char* EntrancePlace = "搜索";
     static constexpr const char* EmojiToast = search_bar::EmojiToast;
-    // Automatic loading: with more goods than this, within this distance of the end.
-    static constexpr size_t AutoLoadMinimumGoods = 5;
-    static constexpr double AutoLoadDistance = 800;
 
     ~SearchListViewController() override;
 

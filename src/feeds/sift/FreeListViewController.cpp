@@ -5,6 +5,7 @@
 #include "GoodsRowClass.h"
 #include "ListStyleSet.h"
 #include "NavUniPush.h"
+#include "feeds/query/GoodsFeedListing.h"
 #include "feeds/search/SearchListCells.h"
 #include "feeds/sift/SiftView.h"
 #include "store/FootprintsModel.h"
@@ -131,10 +132,7 @@ void FreeListViewController::autoRequestGoods() {
 }
 
 void FreeListViewController::stopRequest() {
-    m_footer->endRefreshing();
-    m_collectionView->reloadData();
-    m_pager->stopRequest();
-    m_indicatior->hidden();
+    GoodsFeedListing::stopRequest(*m_collectionView, *m_footer, *m_pager, *m_indicatior);
 }
 
 void FreeListViewController::goodsFeedWillLoadEmptyList() {
@@ -148,21 +146,9 @@ void FreeListViewController::goodsFeedIsOver() {
 }
 
 void FreeListViewController::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
-    switch (page.outcome) {
-    case GoodsFeedPage::Outcome::Full: {
-        m_collectionView->reloadData();
-        Point offset = m_collectionView->contentOffset();
-        m_footer->setState(DreloBaseView::StateLoaded);
-        m_collectionView->setContentOffset(offset);
-        m_indicatior->hidden();
-        break;
-    }
-    case GoodsFeedPage::Outcome::NextStage:
-        m_collectionView->reloadData();
-        break;
-    case GoodsFeedPage::Outcome::End:
+    GoodsFeedListing::showLoadedPage(page, *m_collectionView, *m_footer, *m_indicatior);
+    if (page.outcome == GoodsFeedPage::Outcome::End) {
         stopRequest();
-        break;
     }
     if (!goodsArray().empty()) {
         m_indicatior->hidden();
@@ -281,11 +267,7 @@ void FreeListViewController::goodsChanged(const std::shared_ptr<GoodsModel>& goo
 }
 
 void FreeListViewController::refreshCountDownAction() {
-    for (const auto& cell : m_collectionView->visibleCells()) {
-        if (auto goodsCell = std::dynamic_pointer_cast<GoodsCell>(cell)) {
-            goodsCell->setCountDown();
-        }
-    }
+    GoodsFeedListing::refreshCountDown(*m_collectionView);
 }
 
 const GoodsFeedPager::GoodsList& FreeListViewController::goodsArray() const {
@@ -353,10 +335,7 @@ void FreeListViewController::scrollViewWillBeginDragging(ScrollView& scrollView)
 }
 
 void FreeListViewController::scrollViewDidScroll(ScrollView& scrollView) {
-    double offsetY = scrollView.contentOffset().y;
-    bool nearEnd = scrollView.contentSize().height - offsetY <= AutoLoadDistance;
-    // Only while the user drags towards the end of the list.
-    if (goodsArray().size() > AutoLoadMinimumGoods && nearEnd && offsetY > m_proOffsetY) {
+    if (GoodsFeedListing::shouldAutoLoad(scrollView, goodsArray().size(), m_proOffsetY)) {
         autoRequestGoods();
     }
 }

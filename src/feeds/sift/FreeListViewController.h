@@ -35,8 +35,6 @@ class FreeListViewController : public MMViewController,
 public:
     static constexpr int64_t FreeTagId = 45;
     static constexpr double PopUpFade = 0.2;
-    static constexpr size_t AutoLoadMinimumGoods = 5;
-    static constexpr double AutoLoadDistance = 800;
 
     ~FreeListViewController() override;
 
