@@ -1,7 +1,10 @@
 // The category page as a person sees it: the followed channels as tiles three to a row, their
 // pictures until the icons load, a tapped tile opening its channel's feed, the rows coming in with
-// the wave, and the category screen around the page.
+// the wave, the category screen around the page, and page 4 of the root screen.
 #include "feeds/FeedViewStage.h"
+
+#include "MainView.h"
+#include "app/RootScreenTest.h"
 
 #include "SiftFeedListViewController.h"
 #include "SortOneView.h"
@@ -201,6 +204,30 @@ TEST_F(SortViewTest, WaveHidesTheTableThenSlidesTheRowsInOneAfterAnother) {
     EXPECT_TRUE(table->cellForRow(visible[9])->isHidden()) << "the tenth row starts 0.6 s after the reload";
     advance(0.06);
     EXPECT_EQ(shownRows(), 10u);
+}
+
+} // namespace
+
+namespace {
+
+class CategoryPageOfTheRootScreenTest : public RootScreenTest {};
+
+TEST_F(CategoryPageOfTheRootScreenTest, PageFourShowsTheFollowedChannelsAndGoesWhenLeft) {
+    // The root screen's own follow-list refresh never arrives: the tree is the one stored here.
+    holdReply("Subscribe/getAllUserFollowList_v1");
+    auto root = showRoot();
+    ASSERT_TRUE(waitUntil([&] { return root->mainView() != nullptr; }));
+    ChannelManager::sharedManager()->keyedArchiverChannelArray({channel(1, "女装", 12), channel(2, "男装", 5)});
+    root->mainView()->didselectControlIndex(4);
+    advance(WaveSettles);
+    auto page = std::dynamic_pointer_cast<SortView>(root->mainView()->curShowView());
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(isShowing("女装"));
+    EXPECT_TRUE(isShowing("12件"));
+    root->mainView()->didselectControlIndex(MainView::HomePage);
+    EXPECT_FALSE(page->superview()) << "another page takes its place";
+    root->mainView()->didselectControlIndex(4);
+    EXPECT_NE(root->mainView()->curShowView(), page) << "each visit builds the page afresh";
 }
 
 } // namespace
