@@ -65,6 +65,20 @@ double ArticleRowRules::heightForRow(const ArticleModel& article, double width) 
     return titleHeight(article.article_title, width) + 19 + pictureHeight(width) + LabelLine;
 }
 
+double ArticleRowRules::heightForRow(const std::vector<std::shared_ptr<ArticleModel>>& articles,
+                                     const kit::ui::IndexPath& indexPath) {
+    auto article = articleAt(articles, indexPath);
+    return article ? heightForRow(*article) : OtherRowHeight;
+}
+
+std::shared_ptr<ArticleModel> ArticleRowRules::articleAt(const std::vector<std::shared_ptr<ArticleModel>>& articles,
+                                                         const kit::ui::IndexPath& indexPath) {
+    if (indexPath.row < 0 || size_t(indexPath.row) >= articles.size()) {
+        return nullptr;
+    }
+    return articles[size_t(indexPath.row)];
+}
+
 std::string ArticleRowRules::tagPictureName(const ArticleModel& article) {
     switch (attrIdOf(article)) {
     case 1:

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ArticleModel;
 
@@ -34,6 +35,14 @@ public:
     static std::string readText(int64_t readNum);
     // Opened (in the read table) and carrying a tag kind other than -1.
     static bool showsAsRead(const std::shared_ptr<ArticleModel>& article);
+
+    // The row height of a list's row: 44 for a row beyond the list.
+    static constexpr double OtherRowHeight = 44;
+    static double heightForRow(const std::vector<std::shared_ptr<ArticleModel>>& articles,
+                               const kit::ui::IndexPath& indexPath);
+    // The list's article of a row; nullptr beyond the list.
+    static std::shared_ptr<ArticleModel> articleAt(const std::vector<std::shared_ptr<ArticleModel>>& articles,
+                                                   const kit::ui::IndexPath& indexPath);
 
     // A row of the article's kind from the table's queue, or a new one, given the article.
     static std::shared_ptr<kit::ui::TableViewCell> rowForArticle(kit::ui::TableView& table,

@@ -29,6 +29,7 @@ public:
     void setGroupModel(std::shared_ptr<GroupModel> group) { m_groupModel = std::move(group); }
     const std::shared_ptr<GroupModel>& groupModel() const { return m_groupModel; }
     void setIsLoop(bool isLoop) { m_isLoop = isLoop; }
+    bool isLoop() const { return m_isLoop; }
     void setIsPush(bool isPush) { m_isPush = isPush; }
     void setIsGroup(bool isGroup) { m_isGroup = isGroup; }
     bool isGroup() const { return m_isGroup; }

@@ -5,6 +5,8 @@
 
 #include "articles/ArticleRowRules.h"
 
+#include "widgets/DreloBaseView.h"
+
 #include "net/state/ServerAppFixture.h"
 #include "store/ArticleModel.h"
 #include "store/AttrInfo.h"
@@ -15,9 +17,13 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/TableView.h"
 
+#include "DevServer.h"
+
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +49,20 @@ inline kit::Value channel(const kit::Value& id, const std::string& name) {
     entry["channel_id"] = id;
     entry["channel_name"] = name;
     return entry;
+}
+
+// The article lists' request.
+inline constexpr const char* ListRoute = "Fx/getArticleList";
+
+// An article list reply of the articles with these ids, titled "文章<id>", read 5 times.
+inline std::string articlePage(const std::vector<int>& ids) {
+    nlohmann::json data = nlohmann::json::array();
+    for (int id : ids) {
+        data.push_back({{"article_id", std::to_string(id)},
+                        {"article_title", "文章" + std::to_string(id)},
+                        {"read_num", 5}});
+    }
+    return devserver::envelope(0, "", data.dump());
 }
 
 // A picture of `width` × `height` pixels in `color`, with a darker band across its middle third so
@@ -74,6 +94,41 @@ protected:
         net_tests::ServerAppFixture::SetUp();
         MMDBManager::sharedManager()->createProductDataBase();
     }
+
+    // Adds a page to the root screen, under the navigation bar, as the root screen places its pages.
+    template <class Page> std::shared_ptr<Page> addPage(std::function<std::shared_ptr<Page>(kit::ui::Rect)> make) {
+        auto screen = appNav()->topViewController()->view();
+        auto page = make({0, 64, screen->bounds().width(), screen->bounds().height() - 64});
+        screen->addSubview(page);
+        page->layoutIfNeeded();
+        return page;
+    }
+
+    // Until neither pull view of a list is refreshing.
+    bool waitForPullsToEnd(const DreloBaseView& header, const DreloBaseView& footer) {
+        return waitUntil([&] {
+            return header.state() != DreloBaseView::StateRefreshing && footer.state() != DreloBaseView::StateRefreshing;
+        });
+    }
+    // The finger pulls a list past its top (`down`) or its end and lets go; the server answers
+    // `reply` (or its own articles without one), and the list has taken it in.
+    void pull(DreloBaseView& header, DreloBaseView& footer, bool down, std::optional<std::string> reply = {}) {
+        if (reply) {
+            setApiReply(ListRoute, *reply);
+        }
+        size_t before = received(ListRoute).size();
+        (down ? header : footer).beginRefreshing();
+        ASSERT_TRUE(waitForRequests(ListRoute, before + 1));
+        ASSERT_TRUE(waitForPullsToEnd(header, footer));
+    }
+    static std::vector<std::string> idsOf(const std::vector<std::shared_ptr<ArticleModel>>& articles) {
+        std::vector<std::string> ids;
+        for (const auto& article : articles) {
+            ids.push_back(article->article_id);
+        }
+        return ids;
+    }
+    std::string lastPageAsked() const { return received(ListRoute).back().pair("page").value_or(""); }
 };
 
 // An app without a window, for what depends only on the screen's size.

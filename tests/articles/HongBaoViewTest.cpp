@@ -20,22 +20,19 @@
 
 namespace {
 
-constexpr const char* Route = "Fx/getArticleList";
+constexpr const char* Route = article_testing::ListRoute;
 
-// A list reply of the articles with these ids, titled "文章<id>".
-std::string page(const std::vector<int>& ids) {
-    std::string data = "[";
-    for (int id : ids) {
-        data += (data.size() > 1 ? "," : "") + std::string(R"({"article_id": ")") + std::to_string(id) +
-                R"(", "article_title": "文章)" + std::to_string(id) + R"(", "read_num": 5})";
-    }
-    return devserver::envelope(0, "", data + "]");
-}
+using article_testing::articlePage;
 
 class HongBaoViewTest : public article_testing::ArticleScreenTest {
 protected:
+    void SetUp() override {
+        ArticleScreenTest::SetUp();
+        // The article feed screen inside the view gets no channels, so its lists ask for nothing.
+        setApiReply("WsApp/getArticleChannelList", devserver::envelope(0, "", "[]"));
+    }
     std::shared_ptr<HongBaoView> showList(const std::vector<int>& firstPage) {
-        setApiReply(Route, page(firstPage));
+        setApiReply(Route, articlePage(firstPage));
         auto screen = appNav()->topViewController()->view();
         m_list = HongBaoView::initWithFrame({0, 64, 320, screen->bounds().height() - 64});
         screen->addSubview(m_list);
@@ -46,34 +43,12 @@ protected:
     }
     void waitForPage(size_t rows) {
         EXPECT_TRUE(waitUntil([&] { return m_list->dataSource().size() == rows; }));
-        waitUntil([&] {
-            return m_list->header()->state() != DreloBaseView::StateRefreshing &&
-                   m_list->footer()->state() != DreloBaseView::StateRefreshing;
-        });
+        waitForPullsToEnd(*m_list->header(), *m_list->footer());
     }
-    // The finger pulls the list past its top or its end and lets go; the list answers `reply`.
     void pull(bool down, const std::string& reply) {
-        setApiReply(Route, reply);
-        size_t before = received(Route).size();
-        if (down) {
-            m_list->header()->beginRefreshing();
-        } else {
-            m_list->footer()->beginRefreshing();
-        }
-        ASSERT_TRUE(waitForRequests(Route, before + 1));
-        ASSERT_TRUE(waitUntil([&] {
-            return m_list->header()->state() != DreloBaseView::StateRefreshing &&
-                   m_list->footer()->state() != DreloBaseView::StateRefreshing;
-        }));
+        ArticleScreenTest::pull(*m_list->header(), *m_list->footer(), down, reply);
     }
-    std::vector<std::string> ids() const {
-        std::vector<std::string> shown;
-        for (const auto& article : m_list->dataSource()) {
-            shown.push_back(article->article_id);
-        }
-        return shown;
-    }
-    std::string lastPageAsked() const { return received(Route).back().pair("page").value_or(""); }
+    std::vector<std::string> ids() const { return idsOf(m_list->dataSource()); }
 
     std::shared_ptr<HongBaoView> m_list;
 };
@@ -103,17 +78,17 @@ TEST_F(HongBaoViewTest, TheFirstPageOfChannel42ShowsItsArticles) {
 
 TEST_F(HongBaoViewTest, PullingUpAsksForTheNextPagesAndARepeatedArticleShowsOnce) {
     showList({1, 2, 3});
-    pull(false, page({3, 4}));
+    pull(false, articlePage({3, 4}));
     EXPECT_EQ(lastPageAsked(), "2");
     EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2", "3", "4"}));
-    pull(false, page({5}));
+    pull(false, articlePage({5}));
     EXPECT_EQ(lastPageAsked(), "3");
     EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
 }
 
 TEST_F(HongBaoViewTest, AnEmptyNextPageSaysItIsTheLastAndAFailedOneIsAskedAgain) {
     showList({1, 2});
-    pull(false, page({}));
+    pull(false, articlePage({}));
     EXPECT_TRUE(isShowing("已经到最后一页了"));
     EXPECT_EQ(ids().size(), 2u);
 
@@ -121,24 +96,24 @@ TEST_F(HongBaoViewTest, AnEmptyNextPageSaysItIsTheLastAndAFailedOneIsAskedAgain)
     m_list->footer()->beginRefreshing();
     ASSERT_TRUE(waitUntil([&] { return m_list->footer()->state() != DreloBaseView::StateRefreshing; }));
     restartServer();
-    pull(false, page({3}));
+    pull(false, articlePage({3}));
     EXPECT_EQ(lastPageAsked(), "3") << "page 2 was empty, page 3 failed and is asked again";
 }
 
 TEST_F(HongBaoViewTest, ARefreshWithNothingNewKeepsTheListAndOneWithNewArticlesPutsThemFirst) {
     showList({3, 4});
-    pull(true, page({3, 4}));
+    pull(true, articlePage({3, 4}));
     EXPECT_EQ(lastPageAsked(), "1");
     EXPECT_TRUE(isShowing("天啊噜！这已经是最新的内容哟~"));
     EXPECT_EQ(ids(), (std::vector<std::string>{"3", "4"}));
 
-    pull(true, page({1, 2, 3, 4}));
+    pull(true, articlePage({1, 2, 3, 4}));
     EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2", "3", "4"})) << "the articles shown already stay once";
 }
 
 TEST_F(HongBaoViewTest, AnEmptyRefreshShowsTheNetworkTip) {
     showList({3, 4});
-    pull(true, page({}));
+    pull(true, articlePage({}));
     EXPECT_TRUE(isShowing("哎呀，网络不给力，稍后试试吧"));
     EXPECT_EQ(ids().size(), 2u);
 }

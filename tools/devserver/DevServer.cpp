@@ -3,6 +3,7 @@
 #include "AccountRoutes.h"
 #include "AcrossScreenRoutes.h"
 #include "AddressRoutes.h"
+#include "ArticleRoutes.h"
 #include "AttentionRoutes.h"
 #include "FeedQueryRoutes.h"
 #include "GoodsDetailRoutes.h"
@@ -428,6 +429,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addAcrossScreenRoutes(*this);
     addFeedQueryRoutes(*this, m_state->options);
     addSearchRoutes(*this, m_state->options);
+    addArticleRoutes(*this, m_state->options);
 }
 
 DevServer::~DevServer() {

@@ -1,0 +1,78 @@
+#pragma once
+// The paged articles of one channel that every article list keeps (the article feed, the list of
+// one channel, the list of channel 42): the list request of a page, a refresh put in front of what
+// shows with each article once, the pages loaded at the end, the page counter stepped back when a
+// page failed, and the tips of a refresh with nothing new, an empty last page and a failure.
+// Each request carries its own kind, so replies that cross each other land where they belong.
+// The owner reloads its table and ends its pull views when told that a reply was taken in.
+
+#include "MMHTTPRequestDelegate.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ArticleModel;
+struct MMReplyEnvelope;
+
+class ArticlePages : public MMHTTPRequestDelegate, public std::enable_shared_from_this<ArticlePages> {
+public:
+    static constexpr int PageSize = 30;
+    static constexpr int64_t ListTag = 10000;
+    static constexpr const char* ListPath = "Fx/getArticleList/";
+    static constexpr double TipY = 64;
+    static constexpr const char* NetworkTip = "哎呀，网络不给力，稍后试试吧";
+    static constexpr const char* NothingNewTip = "天啊噜！这已经是最新的内容哟~";
+    static constexpr const char* LastPageToast = "已经到最后一页了";
+
+    // 0: the first load of a list that keeps no cache; 1: the next page; 2: page 1 again.
+    enum RefreshType : int32_t { FirstLoad = 0, NextPage = 1, Refresh = 2 };
+    using Articles = std::vector<std::shared_ptr<ArticleModel>>;
+    // Runs after every reply or failure of a list request, the list already changed.
+    using Finished = std::function<void()>;
+
+    static std::shared_ptr<ArticlePages> create(RefreshType firstRequest, Finished finished = {});
+    ArticlePages(RefreshType firstRequest, Finished finished);
+
+    void setFinished(Finished finished) { m_finished = std::move(finished); }
+
+    void setChannel_id(int64_t channelId) { m_channel_id = channelId; }
+    int64_t channel_id() const { return m_channel_id; }
+
+    const Articles& dataSource() const { return m_dataSource; }
+    void setDataSource(Articles articles) { m_dataSource = std::move(articles); }
+    int64_t curPage() const { return m_curPage; }
+    RefreshType refreshType() const { return m_refreshType; }
+    // While set, the first refresh that brings articles replaces the list (a cached list shows
+    // until then) instead of going in front of it.
+    bool isFirst() const { return m_isFirst; }
+    void setIsFirst(bool first) { m_isFirst = first; }
+    // Set when a next page was asked for, cleared when one brought articles: scrolling near the
+    // end asks for more only while it is clear.
+    bool state() const { return m_state; }
+
+    // Page 1 again.
+    void refresh();
+    // The next page; not held back by a list request in flight.
+    void autoRequestGoods();
+    // Sends the list request of the kind set last.
+    void getRewardList();
+
+    void requestDidFinishLoading(MMHTTPRequest& request) override;
+    void requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError& error) override;
+
+private:
+    void handleRewardList(const MMReplyEnvelope& reply, RefreshType type);
+    void handleRefresh(Articles articles);
+    void deduplication(Articles articles);
+    void finish();
+
+    Articles m_dataSource;
+    Finished m_finished;
+    int64_t m_channel_id = 0;
+    int64_t m_curPage = 1;
+    RefreshType m_refreshType;
+    bool m_isFirst = false;
+    bool m_state = false;
+};

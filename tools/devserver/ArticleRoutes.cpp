@@ -1,0 +1,138 @@
+#include "ArticleRoutes.h"
+
+#include "DevServer.h"
+#include "FixtureFiles.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace devserver {
+
+namespace {
+
+constexpr int64_t AllChannels = 0;
+constexpr int64_t AllChannelsBase = 500000;
+// Tags by position: hot, recommended, plain, plain, none.
+constexpr int64_t Tags[] = {1, 2, 0, 0, -1};
+constexpr int PictureCounts[] = {0, 1, 3};
+
+struct ArticleFeed {
+    nlohmann::json settings;
+    nlohmann::json titles;
+    nlohmann::json authors;
+    nlohmann::json texts;
+
+    static std::string textAt(const nlohmann::json& list, int64_t index) {
+        if (!list.is_array() || list.empty()) {
+            return {};
+        }
+        return list[static_cast<size_t>(index) % list.size()].get<std::string>();
+    }
+
+    nlohmann::json channels(bool seller) const {
+        nlohmann::json list = nlohmann::json::array();
+        for (const char* key : {"channels", "seller_channels"}) {
+            if (std::string(key) == "seller_channels" && !seller) {
+                continue;
+            }
+            for (const auto& channel : settings.value(key, nlohmann::json::array())) {
+                list.push_back({{"channel_id", channel.value("channel_id", "0")},
+                                {"channel_name", channel.value("channel_name", "")}});
+            }
+        }
+        return list;
+    }
+
+    // The channel's entry of the fixture; null for an unknown channel.
+    nlohmann::json channel(int64_t channelId) const {
+        for (const char* key : {"channels", "seller_channels"}) {
+            for (const auto& entry : settings.value(key, nlohmann::json::array())) {
+                if (entry.value("channel_id", "") == std::to_string(channelId)) {
+                    return entry;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    nlohmann::json article(int64_t channelId, const nlohmann::json& channelEntry, int64_t count,
+                           int64_t position) const {
+        int64_t number = count - position;
+        int64_t base = channelId == AllChannels ? AllChannelsBase : channelId * 1000;
+        nlohmann::json content = nlohmann::json::array();
+        content.push_back({{"type", 1}, {"text", textAt(texts, number)}});
+        for (int picture = 0; picture < PictureCounts[position % 3]; ++picture) {
+            content.push_back({{"type", 2},
+                               {"image_min_url", "{{BASE}}/static/articles/" +
+                                                     std::to_string((number + picture) % 3 + 1) + ".png"}});
+        }
+        nlohmann::json channelList = nlohmann::json::array();
+        if (channelEntry.is_object()) {
+            channelList.push_back({{"channel_id", channelEntry.value("channel_id", "")},
+                                   {"channel_name", channelEntry.value("channel_name", "")}});
+        }
+        auto newest = settings.value("newest_time", int64_t(1797001200));
+        auto apart = int64_t(settings.value("hours_apart", 1.5) * 3600);
+        std::string id = std::to_string(base + number);
+        return {{"article_id", id},
+                {"article_title", textAt(titles, number) + (number >= int64_t(titles.size()) ? " · " + std::to_string(number) : "")},
+                {"comment_num", std::to_string(number * 3 % 40)},
+                {"read_num", std::to_string((number * 7919) % 24000 + 36)},
+                {"collection_num", std::to_string(number * 11 % 300)},
+                {"collection_status", "0"},
+                {"create_time", std::to_string(newest - position * apart)},
+                {"user_info", {{"user_name", textAt(authors, number)}}},
+                {"attr", {{"attr_id", std::to_string(Tags[position % 5])}, {"attr_name", ""}}},
+                {"channel_list", channelList},
+                {"content", content},
+                {"article_url", "{{BASE}}/static/articles/5501.html"},
+                {"article_share_url", "{{BASE}}/static/articles/5501.html"},
+                {"is_allow_comment", "1"}};
+    }
+
+    Reply articles(const ReceivedRequest& received) const {
+        int64_t channelId = integerPair(received, "channel_id", AllChannels);
+        nlohmann::json entry = channel(channelId);
+        int64_t count = channelId == AllChannels ? settings.value("all_channels_articles", int64_t(0))
+                        : entry.is_object()      ? entry.value("articles", int64_t(0))
+                                                 : 0;
+        int64_t page = std::max<int64_t>(1, integerPair(received, "page", 1));
+        int64_t limit = std::max<int64_t>(1, integerPair(received, "limit", 30));
+        nlohmann::json list = nlohmann::json::array();
+        for (int64_t at = (page - 1) * limit; at < std::min(page * limit, count); ++at) {
+            // The feed of all channels shows each article under one of the channels in turn.
+            nlohmann::json shownIn = entry;
+            if (channelId == AllChannels) {
+                nlohmann::json all = settings.value("channels", nlohmann::json::array());
+                shownIn = all.empty() ? nlohmann::json() : all[static_cast<size_t>(at) % all.size()];
+            }
+            list.push_back(article(channelId, shownIn, count, at));
+        }
+        Reply reply;
+        reply.body = envelope(0, "", list.dump());
+        return reply;
+    }
+};
+
+} // namespace
+
+void addArticleRoutes(DevServer& server, const Options& options) {
+    auto feed = std::make_shared<ArticleFeed>();
+    feed->settings = readJsonFile(options.fixtures / "articles" / "article_feed.json", nlohmann::json::object());
+    feed->titles = feed->settings.value("titles", nlohmann::json::array());
+    feed->authors = feed->settings.value("authors", nlohmann::json::array());
+    feed->texts = feed->settings.value("texts", nlohmann::json::array());
+    server.addRoute("WsApp/getArticleChannelList", [feed](const ReceivedRequest& received) {
+        Reply reply;
+        reply.body = envelope(0, "", feed->channels(received.pair("is_ws").value_or("") == "1").dump());
+        return reply;
+    });
+    server.addRoute("Fx/getArticleList",
+                    [feed](const ReceivedRequest& received) { return feed->articles(received); });
+}
+
+} // namespace devserver

@@ -1,0 +1,17 @@
+#pragma once
+// The local API server's article feed, from "articles/article_feed.json": the article channels
+// ("WsApp/getArticleChannelList", the seller union's own channels added for "is_ws" 1) and each
+// channel's articles ("Fx/getArticleList", paged by "page" and "limit", newest first; channel 0
+// is the feed of all channels). An article's id is its channel's id times 1000 plus its number in
+// the channel, counted from the oldest; articles in turn have no picture, one, or three, carry the
+// hot, recommended, plain or no tag, and read counts below and above ten thousand. An unknown
+// channel has no articles.
+
+namespace devserver {
+
+class DevServer;
+struct Options;
+
+void addArticleRoutes(DevServer& server, const Options& options);
+
+} // namespace devserver
