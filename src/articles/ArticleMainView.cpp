@@ -44,15 +44,8 @@ void ArticleMainView::addViews() {
     addSubview(m_topScrollView);
 
     double top = m_topScrollView->frame().maxY();
-    m_scrollView = std::make_shared<ScrollView>(Rect{0, top, bounds().width(), bounds().height() - top});
-    m_scrollView->setAutoresizingMask(Autoresizing::FlexibleHeight);
+    m_scrollView = TabStripScrolling::pagesWithFrame({0, top, bounds().width(), bounds().height() - top});
     m_scrollView->setDelegate(std::static_pointer_cast<ScrollViewDelegate>(self));
-    m_scrollView->setPagingEnabled(true);
-    m_scrollView->setShowsHorizontalScrollIndicator(false);
-    m_scrollView->setShowsVerticalScrollIndicator(false);
-    m_scrollView->setBounces(false);
-    m_scrollView->setBackgroundColor(Color::fromRGB(242, 242, 242));
-    m_scrollView->setAutoresizesSubviews(true);
     insertSubviewBelow(m_scrollView, m_topScrollView);
 
     getArticleChannelList();

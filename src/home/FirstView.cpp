@@ -112,14 +112,7 @@ void FirstView::buildBars() {
     m_topScrollView->setMyDelegate(std::weak_ptr<FirstTopScrollDelegate>(sharedSelf<FirstView>()));
     m_contentView->addSubview(m_topScrollView);
     double pagerTop = FirstTopScrollView::StripHeight;
-    m_scrollView = std::make_shared<ScrollView>(Rect{0, pagerTop, w, m_contentView->bounds().height() - pagerTop});
-    m_scrollView->setAutoresizingMask(Autoresizing::FlexibleHeight);
-    m_scrollView->setPagingEnabled(true);
-    m_scrollView->setShowsHorizontalScrollIndicator(false);
-    m_scrollView->setShowsVerticalScrollIndicator(false);
-    m_scrollView->setBounces(false);
-    m_scrollView->setBackgroundColor(Color::fromRGB(242, 242, 242));
-    m_scrollView->setAutoresizesSubviews(true);
+    m_scrollView = TabStripScrolling::pagesWithFrame({0, pagerTop, w, m_contentView->bounds().height() - pagerTop});
     m_scrollView->setDelegate(std::weak_ptr<ScrollViewDelegate>(sharedSelf<FirstView>()));
     m_contentView->insertSubviewBelow(m_scrollView, m_topScrollView);
 }

@@ -52,3 +52,15 @@ void TabStripScrolling::updateArrows(View& strip, ScrollView& scrollView) {
         m_rightImage->setHidden(!showRight);
     }
 }
+
+std::shared_ptr<kit::ui::ScrollView> TabStripScrolling::pagesWithFrame(const kit::ui::Rect& frame) {
+    auto pages = std::make_shared<kit::ui::ScrollView>(frame);
+    pages->setAutoresizingMask(kit::ui::Autoresizing::FlexibleHeight);
+    pages->setPagingEnabled(true);
+    pages->setShowsHorizontalScrollIndicator(false);
+    pages->setShowsVerticalScrollIndicator(false);
+    pages->setBounces(false);
+    pages->setBackgroundColor(kit::ui::Color::fromRGB(242, 242, 242));
+    pages->setAutoresizesSubviews(true);
+    return pages;
+}

@@ -21,6 +21,10 @@ public:
     // "top_right.png" while more than 5 points of tabs lie beyond the right edge; made the first time they show.
     void updateArrows(kit::ui::View& strip, kit::ui::ScrollView& scrollView);
 
+    // The pages under a strip: one page at a time, no indicators, no bouncing, grey behind the
+    // pages, growing in height with its owner.
+    static std::shared_ptr<kit::ui::ScrollView> pagesWithFrame(const kit::ui::Rect& frame);
+
     // The tab's button or label; null for an index outside the list.
     template <class T> static T* at(const std::vector<std::shared_ptr<T>>& list, int64_t index) {
         return index >= 0 && index < int64_t(list.size()) ? list[std::size_t(index)].get() : nullptr;

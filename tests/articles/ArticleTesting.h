@@ -6,6 +6,7 @@
 #include "articles/ArticleRowRules.h"
 
 #include "widgets/DreloBaseView.h"
+#include "widgets/Utils.h"
 
 #include "net/state/ServerAppFixture.h"
 #include "store/ArticleModel.h"
@@ -127,6 +128,17 @@ protected:
             ids.push_back(article->article_id);
         }
         return ids;
+    }
+    // The list request of a channel's page as every article list sends it.
+    static void expectListRequest(const devserver::ReceivedRequest& request, const std::string& channel,
+                                  const std::string& page) {
+        EXPECT_EQ(request.pair("page"), page);
+        EXPECT_EQ(request.pair("limit"), "30");
+        EXPECT_EQ(request.pair("sort_type"), "1");
+        EXPECT_EQ(request.pair("attr_id"), "0");
+        EXPECT_EQ(request.pair("qid"), "1");
+        EXPECT_EQ(request.pair("channel_id"), channel);
+        EXPECT_EQ(request.pair("device_id").value_or("-"), Utils::getUUID().value_or(""));
     }
     std::string lastPageAsked() const { return received(ListRoute).back().pair("page").value_or(""); }
 };

@@ -51,8 +51,7 @@ TEST_F(ChannelViewControllerTest, AChannelTagOpensTheChannelsListUnderItsNameAnd
     EXPECT_EQ(screen->title(), "攻略");
     EXPECT_EQ(screen->channel_id(), 1);
     ASSERT_TRUE(waitForRequests(Route, asked + 1));
-    EXPECT_EQ(received(Route).back().pair("channel_id"), "1");
-    EXPECT_EQ(lastPageAsked(), "1");
+    expectListRequest(received(Route).back(), "1", "1");
     auto list = screen->list();
     EXPECT_TRUE(host().isVisible(*list->indicatorView())) << "loading";
     EXPECT_EQ(list->tableView()->frame(), Rect(-0.5, 0.5, screen->view()->bounds().width() + 0.5,

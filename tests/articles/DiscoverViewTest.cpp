@@ -78,14 +78,7 @@ protected:
 
 TEST_F(DiscoverViewTest, EachRowHasTheClassAndHeightOfItsPictureCount) {
     auto feed = loadFeed(1);
-    auto request = received(Route).back();
-    EXPECT_EQ(request.pair("page"), "1");
-    EXPECT_EQ(request.pair("limit"), "30");
-    EXPECT_EQ(request.pair("sort_type"), "1");
-    EXPECT_EQ(request.pair("attr_id"), "0");
-    EXPECT_EQ(request.pair("qid"), "1");
-    EXPECT_EQ(request.pair("channel_id"), "1");
-    EXPECT_EQ(request.pair("device_id").value_or("-"), Utils::getUUID().value_or(""));
+    expectListRequest(received(Route).back(), "1", "1");
 
     // The server's articles have in turn no picture, one and three.
     auto& table = *feed->tableView();

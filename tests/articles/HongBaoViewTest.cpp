@@ -64,14 +64,7 @@ TEST_F(HongBaoViewTest, MadeItShowsTheArticleFeedScreenInsideItselfAndAsksForNot
 
 TEST_F(HongBaoViewTest, TheFirstPageOfChannel42ShowsItsArticles) {
     showList({1, 2, 3});
-    auto request = received(Route).back();
-    EXPECT_EQ(request.pair("page"), "1");
-    EXPECT_EQ(request.pair("limit"), "30");
-    EXPECT_EQ(request.pair("sort_type"), "1");
-    EXPECT_EQ(request.pair("attr_id"), "0");
-    EXPECT_EQ(request.pair("qid"), "1");
-    EXPECT_EQ(request.pair("channel_id"), "42");
-    EXPECT_EQ(request.pair("device_id").value_or("-"), Utils::getUUID().value_or(""));
+    expectListRequest(received(Route).back(), "42", "1");
     EXPECT_TRUE(isShowing("文章1"));
     EXPECT_TRUE(isShowing("文章3"));
 }
