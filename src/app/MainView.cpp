@@ -9,6 +9,7 @@
 #include "SortView.h"
 #include "Utils.h"
 #include "WsGetFansView.h"
+#include "feeds/search/SiftViewController.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Settings.h"
@@ -157,6 +158,10 @@ void MainView::openMineView() {
 
 void MainView::showNoticeView() {
     didselectControlIndex(MinePage);
+}
+
+void MainView::presentSiftView() {
+    SiftViewController::present();
 }
 
 void MainView::creditExchangeAction() {

@@ -41,6 +41,8 @@ public:
     void openMineView();
     void showNoticeView();
     void creditExchangeAction();
+    // The root search screen, moving in from the top over the stack.
+    void presentSiftView();
 
     int64_t curIndex() const { return m_curIndex; }
     const std::shared_ptr<FirstView>& firstView() const { return m_firstView; }

@@ -1,15 +1,19 @@
 #include "HotSearchView.h"
 
-#include "store/RecordFields.h"
+#include "feeds/search/HotSearchController.h"
+#include "feeds/search/SearchBarParts.h"
+#include "feeds/search/SearchItemView.h"
+#include "feeds/search/SearchOpening.h"
+#include "store/SearchHistory.h"
 #include "widgets/BundlePicture.h"
-#include "widgets/UIImageView_WebCache.h"
 #include "widgets/UILabel_Utils.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/services/AnalyticsClient.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Screen.h"
-#include "kit/ui/TextField.h"
 
 #include <algorithm>
 
@@ -18,6 +22,10 @@ using namespace kit::ui;
 namespace {
 
 constexpr size_t MostRecords = 4;
+constexpr size_t ShortBlockTiles = 3;
+constexpr double SearchBoxHeight = 50;
+// Under each tile's picture: its name and count.
+constexpr double TileTextHeight = 48;
 
 Color rgb(int r, int g, int b) {
     return Color::fromRGB(r, g, b);
@@ -30,39 +38,8 @@ std::shared_ptr<Label> label(const Rect& frame, const std::string& text, double 
     return made;
 }
 
-// One hot word: its picture, its name and how often it was searched.
-std::shared_ptr<View> makeTile(const Rect& frame, const kit::Value& item) {
-    double w = frame.width();
-    auto tile = std::make_shared<View>(frame);
-    tile->setBackgroundColor(Color::white());
-    tile->setBorderWidth(0.5);
-    tile->setBorderColor(rgb(232, 232, 232));
-    auto picture = std::make_shared<ImageView>(Rect{0, 0, w, w});
-    picture->setContentMode(ContentMode::ScaleAspectFill);
-    picture->setClipsToBounds(true);
-    tile->addSubview(picture);
-    auto found = [&item](const char* key) {
-        return item.is_object() && item.contains(key) ? &item[key] : nullptr;
-    };
-    std::string url;
-    replyRule::keep(url, found("image_url"));
-    UIImageView_WebCache::setImageWithURL(picture, url, nullptr);
-    auto line = std::make_shared<View>(Rect{0, w, w, 0.5});
-    line->setBackgroundColor(rgb(228, 228, 228));
-    tile->addSubview(line);
-    std::string name;
-    int64_t nums = 0;
-    replyRule::keep(name, found("name"));
-    replyRule::keep(nums, found("nums"));
-    auto title = label({0, w + 9, w, 15}, name, 12, rgb(52, 52, 52));
-    title->setNumberOfLines(1);
-    title->setTextAlignment(TextAlignment::Center);
-    title->setLineBreakMode(LineBreakMode::TruncateTail);
-    tile->addSubview(title);
-    auto count = label({0, w + 27, w, 15}, HotSearchView::countText(nums), 10, rgb(153, 153, 153));
-    count->setTextAlignment(TextAlignment::Center);
-    tile->addSubview(count);
-    return tile;
+double screenWidth() {
+    return Screen::current().applicationFrame().width();
 }
 
 } // namespace
@@ -72,10 +49,10 @@ std::shared_ptr<HotSearchView> HotSearchView::initWithFrame(const Rect& frame) {
     view->buildScrollView();
     std::weak_ptr<HotSearchView> weak = view;
     view->m_recordsObserver = kit::AppContext::current().notifications().addObserver(
-        "reloadCollectionView", [weak](const kit::Notification& notification) {
+        SearchHistory::ChangeNotification, [weak](const kit::Notification& notification) {
             const auto* object = notification.objectAs<std::string>();
             auto self = weak.lock();
-            if (self && object && *object == "mineView_records") {
+            if (self && object && *object == SearchHistory::ChangeObject) {
                 self->updateSearchRecords();
             }
         });
@@ -94,29 +71,22 @@ void HotSearchView::buildScrollView() {
     addSubview(m_scrollView);
 }
 
-std::string HotSearchView::countText(int64_t nums) {
-    if (nums < 10000) {
-        return "搜索" + std::to_string(nums) + "次";
-    }
-    return "搜索" + std::to_string(nums / 10000) + "." + std::to_string(nums % 10000 / 1000) + "万次";
-}
-
 void HotSearchView::setShowBgImage(bool show) {
     if (!show) {
         return;
     }
-    double screenWidth = Screen::current().applicationFrame().width();
-    ImagePtr picture = bundlePicture(screenWidth == 375 ? "recommend_bg_image_6.png" : "recommend_bg_image.png");
+    ImagePtr picture = bundlePicture(screenWidth() == 375 ? "recommend_bg_image_6.png" : "recommend_bg_image.png");
     Size size = picture ? picture->size() : Size{};
+    // Above the content: it shows only while the block is pulled down.
     auto backdrop =
-        std::make_shared<ImageView>(Rect{(screenWidth - size.width) / 2, -size.height, size.width, size.height});
+        std::make_shared<ImageView>(Rect{(screenWidth() - size.width) / 2, -size.height, size.width, size.height});
     backdrop->setImage(picture);
     m_scrollView->addSubview(backdrop);
 }
 
 void HotSearchView::setRecordsArray(FootprintsModel::List records) {
     m_recordsArray = std::move(records);
-    if (m_controllerType == 2) {
+    if (m_controllerType == FullBlock) {
         buildSearchBox();
     }
     if (!m_recordsArray.empty()) {
@@ -129,68 +99,112 @@ void HotSearchView::buildSearchBox() {
         return;
     }
     double width = bounds().width();
-    m_searchBox = std::make_shared<View>(Rect{0, 0, width, 50});
+    m_searchBox = std::make_shared<View>(Rect{0, 0, width, SearchBoxHeight});
     m_searchBox->setBackgroundColor(Color::white());
-    auto field = std::make_shared<TextField>(Rect{10, 10, width - 20, 30});
-    field->setCornerRadius(6);
-    field->setClipsToBounds(true);
-    field->setPlaceholder(Placeholder);
-    field->setBackgroundColor(rgb(242, 242, 242));
-    field->setTextColor(rgb(255, 179, 181));
-    auto leftView = std::make_shared<View>(Rect{0, 0, 25, 30});
-    leftView->setBackgroundColor(rgb(242, 242, 242));
-    auto magnifier = Button::make(ButtonType::Custom, {5, 0, 15, 30});
-    magnifier->setImage(bundlePicture("home_search.png"), ControlState::Normal);
-    leftView->addSubview(magnifier);
-    field->setLeftView(leftView);
-    field->setLeftViewMode(TextFieldViewMode::Always);
-    m_searchBox->addSubview(field);
+    std::weak_ptr<HotSearchView> weak = weakSelf<HotSearchView>();
+    m_searchText = search_bar::makeSearchField(
+        {10, 10, width - 20, 30}, weak,
+        [weak] {
+            if (auto self = weak.lock()) {
+                self->searchAction();
+            }
+        },
+        "home_search.png");
+    m_searchText->setTextColor(rgb(255, 179, 181));
+    m_searchBox->addSubview(m_searchText);
     m_scrollView->addSubview(m_searchBox);
+}
+
+const std::shared_ptr<TextField>& HotSearchView::textField() {
+    if (m_textField) {
+        return m_textField;
+    }
+    const Color blue = rgb(76, 180, 212);
+    m_textField = std::make_shared<TextField>(Rect{screenWidth() - 120, 6, 100, 20});
+    m_textField->setDelegate(weakSelf<HotSearchView>());
+    m_textField->setCornerRadius(10);
+    m_textField->setClipsToBounds(true);
+    m_textField->setText(SmallBoxText);
+    m_textField->setBackgroundColor(blue);
+    m_textField->setTextColor(Color::white());
+    m_textField->setFont(Font::system(12));
+    m_textField->setReturnKeyType(ReturnKeyType::Search);
+    m_textField->setEnablesReturnKeyAutomatically(true);
+    m_textField->setClearButtonMode(TextFieldViewMode::WhileEditing);
+
+    double height = m_textField->bounds().height();
+    auto left = std::make_shared<View>(Rect{0, 0, 20, height});
+    left->setBackgroundColor(blue);
+    auto magnifier = Button::make(ButtonType::Custom, {6, 0.5, 15, height});
+    magnifier->setImage(bundlePicture("hotSearch.png"), ControlState::Normal);
+    std::weak_ptr<HotSearchView> weak = weakSelf<HotSearchView>();
+    magnifier->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
+        if (auto self = weak.lock()) {
+            self->searchAction();
+        }
+    });
+    left->addSubview(magnifier);
+    m_textField->setLeftView(left);
+    m_textField->setLeftViewMode(TextFieldViewMode::Always);
+    return m_textField;
 }
 
 double HotSearchView::headBottom() const {
     if (m_headView) {
         return m_headView->frame().maxY();
     }
-    return m_controllerType == 2 ? 50 : 0;
+    return m_controllerType == FullBlock ? SearchBoxHeight : 0;
 }
 
 void HotSearchView::buildHead() {
     double width = bounds().width();
-    double top = m_searchBox ? 40 : 0;
+    double top = m_searchText ? m_searchText->frame().maxY() : 0;
     m_headView = std::make_shared<View>(Rect{0, top, width, 0});
     m_headView->setBackgroundColor(Color::white());
-    auto caption = label({10, 6, 120, 20}, RecordsHead, 12, rgb(123, 123, 123));
-    m_headView->addSubview(caption);
+    if (m_controllerType == ShortBlock) {
+        m_headView->addSubview(textField());
+    }
+    m_descLabel = label({10, 6, 120, 20}, RecordsHead, 12, rgb(123, 123, 123));
+    m_headView->addSubview(m_descLabel);
+    buildRecordRow(m_descLabel->frame().maxY() + 10);
+    m_titleLabel = label({10, m_recordView->frame().maxY() + 6, 100, 20},
+                         m_controllerType == ShortBlock ? "热搜宝贝" : "全部热搜宝贝", 12, rgb(123, 123, 123));
+    m_headView->addSubview(m_titleLabel);
+    m_headView->setFrame({0, top, width, m_titleLabel->frame().maxY()});
+    m_scrollView->addSubview(m_headView);
+}
+
+void HotSearchView::buildRecordRow(double top) {
     size_t n = std::min(m_recordsArray.size(), MostRecords);
-    double slot = (width - 20) / 4;
-    auto row = std::make_shared<View>(Rect{10, caption->frame().maxY() + 10, slot * double(n), 40});
-    row->setBackgroundColor(rgb(247, 247, 247));
-    row->setBorderWidth(0.5);
-    row->setBorderColor(rgb(228, 228, 228));
+    double slot = (bounds().width() - 20) / 4;
+    m_recordView = std::make_shared<View>(Rect{10, top, slot * double(n), 40});
+    m_recordView->setBackgroundColor(rgb(247, 247, 247));
+    m_recordView->setBorderWidth(0.5);
+    m_recordView->setBorderColor(rgb(228, 228, 228));
+    std::weak_ptr<HotSearchView> weak = weakSelf<HotSearchView>();
     for (size_t i = 0; i < n; ++i) {
         auto button = Button::make(ButtonType::Custom, {slot * double(i), 0, slot - 0.5, 40});
         button->setTag(int64_t(i));
         button->setTitle(m_recordsArray[i]->fpName, ControlState::Normal);
         button->setTitleColor(rgb(52, 52, 52), ControlState::Normal);
         button->titleLabel()->setFont(Font::system(14));
-        row->addSubview(button);
+        button->addTarget(ControlEvent::TouchUpInside, [weak](Control& tapped) {
+            if (auto self = weak.lock()) {
+                self->recordAction(tapped.tag());
+            }
+        });
+        m_recordView->addSubview(button);
         if (i + 1 < n) {
             auto line = std::make_shared<View>(Rect{button->frame().maxX(), 0, 0.5, 40});
             line->setBackgroundColor(rgb(228, 228, 228));
-            row->addSubview(line);
+            m_recordView->addSubview(line);
         }
     }
-    m_headView->addSubview(row);
-    auto title = label({10, row->frame().maxY() + 6, 100, 20}, m_controllerType == 1 ? "热搜宝贝" : "全部热搜宝贝", 12,
-                       rgb(123, 123, 123));
-    m_headView->addSubview(title);
-    m_headView->setFrame({0, top, width, title->frame().maxY()});
-    m_scrollView->addSubview(m_headView);
+    m_headView->addSubview(m_recordView);
 }
 
-double HotSearchView::contentHeight() const {
-    if (m_controllerType != 2) {
+double HotSearchView::getContentHeight() const {
+    if (m_controllerType != FullBlock) {
         return bounds().height();
     }
     double rows = double((m_searchArray.size() + 2) / 3);
@@ -200,7 +214,7 @@ double HotSearchView::contentHeight() const {
 
 void HotSearchView::setSearchArray(kit::Value items) {
     m_searchArray = items.is_array() ? std::move(items) : kit::Value::array();
-    m_scrollView->setContentSize({0, contentHeight()});
+    m_scrollView->setContentSize({0, getContentHeight()});
     buildTiles();
 }
 
@@ -208,41 +222,97 @@ void HotSearchView::buildTiles() {
     if (m_searchView) {
         m_searchView->removeFromSuperview();
     }
-    double width = bounds().width();
-    double top = headBottom();
-    m_searchView = std::make_shared<View>(Rect{0, top, width, std::max(0.0, contentHeight() - top)});
+    m_tiles.clear();
+    m_searchView = std::make_shared<View>(Rect{});
     m_searchView->setBackgroundColor(Color::white());
-    size_t shown = m_controllerType == 2 ? m_searchArray.size() : std::min<size_t>(3, m_searchArray.size());
-    double side = (width - 40) / 3;
-    for (size_t i = 0; i < shown; ++i) {
-        Rect frame{(side + 10) * double(i % 3) + 10, (side + 58) * double(i / 3) + 5, side, side + 48};
-        m_searchView->addSubview(makeTile(frame, m_searchArray[i]));
+    placeSearchView();
+    size_t shown = m_searchArray.size();
+    if (m_controllerType != FullBlock) {
+        shown = std::min(ShortBlockTiles, shown);
     }
-    if (m_controllerType == 1) {
-        double lineY = m_searchView->bounds().height() - 40;
-        auto line = std::make_shared<View>(Rect{0, lineY, width, 0.5});
-        line->setBackgroundColor(rgb(228, 228, 228));
-        m_searchView->addSubview(line);
-        auto more =
-            label({0, lineY + 0.5, Screen::current().applicationFrame().width(), 40}, MoreLink, 14, rgb(85, 85, 85));
-        more->setBackgroundColor(Color::white());
-        m_searchView->addSubview(more);
+    double side = (bounds().width() - 40) / 3;
+    std::weak_ptr<HotSearchView> weak = weakSelf<HotSearchView>();
+    for (size_t i = 0; i < shown; ++i) {
+        Rect frame{(side + 10) * double(i % 3) + 10, (side + 58) * double(i / 3) + 5, side, side + TileTextHeight};
+        auto tile = SearchItemView::initWithFrame(frame);
+        tile->setSearchDic(m_searchArray[i]);
+        tile->setUpdateRecords([weak] {
+            if (auto self = weak.lock()) {
+                self->updateSearchRecords();
+            }
+        });
+        m_searchView->addSubview(tile);
+        m_tiles.push_back(tile);
+    }
+    if (m_controllerType == ShortBlock) {
+        buildMoreLink();
     }
     m_scrollView->addSubview(m_searchView);
 }
 
+void HotSearchView::buildMoreLink() {
+    double lineY = m_searchView->bounds().height() - 40;
+    m_line = std::make_shared<Label>(Rect{0, lineY, bounds().width(), 0.5});
+    m_line->setBackgroundColor(rgb(228, 228, 228));
+    m_searchView->addSubview(m_line);
+    m_moreLabel = label({0, m_line->frame().maxY(), screenWidth(), 40}, MoreLink, 14, rgb(85, 85, 85));
+    m_moreLabel->setBackgroundColor(Color::white());
+    m_moreLabel->setUserInteractionEnabled(true);
+    std::weak_ptr<HotSearchView> weak = weakSelf<HotSearchView>();
+    m_moreLabel->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
+        if (auto self = weak.lock()) {
+            self->moreTapAction();
+        }
+    }));
+    m_searchView->addSubview(m_moreLabel);
+}
+
+// The tiles' part from the head's bottom (or the search box's) to the end of the content.
+void HotSearchView::placeSearchView() {
+    double top = headBottom();
+    m_searchView->setFrame({0, top, bounds().width(), std::max(0.0, getContentHeight() - top)});
+    if (m_line && m_moreLabel) {
+        double lineY = m_searchView->bounds().height() - 40;
+        m_line->setFrame({0, lineY, bounds().width(), 0.5});
+        m_moreLabel->setFrame({0, m_line->frame().maxY(), screenWidth(), 40});
+    }
+}
+
 void HotSearchView::updateSearchRecords() {
-    m_recordsArray = FootprintsModel::getFpModelsArray().value_or(FootprintsModel::List{});
+    m_recordsArray = SearchHistory::entries();
     if (m_headView) {
         m_headView->removeFromSuperview();
         m_headView.reset();
+        m_recordView.reset();
     }
-    m_scrollView->setContentSize({0, contentHeight()});
+    m_scrollView->setContentSize({0, getContentHeight()});
     if (!m_recordsArray.empty()) {
         buildHead();
     }
     if (m_searchView) {
-        double top = headBottom();
-        m_searchView->setFrame({0, top, bounds().width(), std::max(0.0, contentHeight() - top)});
+        placeSearchView();
     }
+}
+
+void HotSearchView::searchAction() {
+    search_opening::openSearchScreen();
+}
+
+bool HotSearchView::textFieldShouldBeginEditing(TextField&) {
+    searchAction();
+    return false;
+}
+
+void HotSearchView::recordAction(int64_t index) {
+    if (index < 0 || size_t(index) >= m_recordsArray.size()) {
+        return;
+    }
+    search_opening::openResults(m_recordsArray[size_t(index)]);
+}
+
+void HotSearchView::moreTapAction() {
+    auto screen = std::make_shared<HotSearchController>();
+    screen->setSearchArray(m_searchArray);
+    search_opening::push(screen);
+    kit::AnalyticsClient::shared()->event(MoreEvent);
 }

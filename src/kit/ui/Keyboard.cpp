@@ -89,6 +89,14 @@ void Keyboard::dismissInputViews(const std::shared_ptr<View>& inputView, const s
     }
 }
 
+Rect Keyboard::endFrameOf(const Value& userInfo) {
+    const Value* end = member(userInfo, "endFrame");
+    if (!end || !end->is_object()) {
+        return {};
+    }
+    return {readDouble(*end, "x"), readDouble(*end, "y"), readDouble(*end, "width"), readDouble(*end, "height")};
+}
+
 bool Keyboard::isVisible() {
     return state().visible;
 }

@@ -3,6 +3,7 @@
 // end frame, for screens that move their fields above it) and the input mode's primary language
 // ("emoji" while the emoji keyboard is in use).
 
+#include "kit/base/Value.h"
 #include "kit/ui/Geometry.h"
 
 #include <memory>
@@ -31,6 +32,9 @@ public:
     static void postShow(const View* inputView, const View* accessoryView);
     static void postHide(const View* inputView, const View* accessoryView);
     static bool isVisible();
+    // The end frame a will-show or will-hide notification carries in its user info (window
+    // coordinates); an empty rectangle when it carries none.
+    static Rect endFrameOf(const Value& userInfo);
     // A responder's own input views in place of the keyboard: the accessory bar on top of the
     // input view, both at the keyboard's place at the foot of `window` and in front of everything
     // else while the responder has focus. Either may be null.
