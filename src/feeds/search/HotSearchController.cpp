@@ -73,7 +73,7 @@ void HotSearchController::reloadSearchView(const kit::Notification& notification
 }
 
 void HotSearchController::searchAction() {
-    std::optional<std::string> text = search_opening::typedSearchText(*m_textField);
+    std::optional<std::string> text = search_bar::takeSearchText(*m_textField);
     if (!text) {
         return;
     }

@@ -5,10 +5,8 @@
 
 #include "AppDelegate.h"
 #include "feeds/optag/OperatTagListViewController.h"
-#include "widgets/Utils.h"
 
 #include "kit/ui/NavigationController.h"
-#include "kit/ui/TextField.h"
 
 namespace search_opening {
 
@@ -42,19 +40,6 @@ void openSearchScreen() {
     auto search = std::make_shared<SearchViewController>();
     search->setIsHome(true);
     push(search);
-}
-
-std::optional<std::string> typedSearchText(kit::ui::TextField& field) {
-    std::string text = Utils::removeBothEndsSpacesAndEnter(field.text());
-    if (Utils::stringContainsEmoji(text)) {
-        Utils::showCusRe(SearchViewController::EmojiToast);
-        return std::nullopt;
-    }
-    field.resignFirstResponder();
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    return text;
 }
 
 } // namespace search_opening

@@ -7,11 +7,8 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
-#include <string>
 
 namespace kit::ui {
-class TextField;
 class ViewController;
 } // namespace kit::ui
 
@@ -26,9 +23,5 @@ void openResults(const std::shared_ptr<FootprintsModel>& entry, std::function<vo
 void openOperationTag(const std::shared_ptr<FootprintsModel>& keyword);
 // The search screen with its keyboard up at once.
 void openSearchScreen();
-
-// The text of a search typed into `field`, trimmed. A text with an emoji shows the toast and keeps
-// the keyboard; otherwise the keyboard goes. Nothing for either an emoji or a blank text.
-std::optional<std::string> typedSearchText(kit::ui::TextField& field);
 
 } // namespace search_opening

@@ -66,9 +66,12 @@ void removeRow(TableView& table, FootprintsModel::List& entries, const IndexPath
     if (!isEntryRow(entries, indexPath)) {
         return;
     }
+    size_t shown = entries.size();
     SearchHistory::removeSameSearch(*entries[size_t(indexPath.row)]);
     entries = SearchHistory::entries();
-    if (entries.empty()) {
+    // Another view may have changed the stored list meanwhile: only the shown list less this row
+    // fades the row out; anything else shows the fresh list whole.
+    if (entries.empty() || entries.size() + 1 != shown) {
         table.reloadData();
         return;
     }

@@ -36,8 +36,9 @@ std::shared_ptr<SearchFootCell> cellForRow(kit::ui::TableView& table, const Foot
                                            const kit::ui::IndexPath& indexPath, Remove remove);
 
 // Takes the recent search of `indexPath` out of the stored history, puts the stored list in
-// `entries` (the table's data) and lets its row fade out; when the history has become empty the
-// table is reloaded instead, since the clear row goes with the last entry. Other rows do nothing.
+// `entries` (the table's data) and lets its row fade out; when the history has become empty (the
+// clear row goes with the last entry) or was changed by another view, the table is reloaded
+// instead. Other rows do nothing.
 void removeRow(kit::ui::TableView& table, FootprintsModel::List& entries, const kit::ui::IndexPath& indexPath);
 
 } // namespace search_table

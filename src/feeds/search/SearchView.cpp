@@ -184,7 +184,7 @@ void SearchView::selectedFpModel(const std::shared_ptr<FootprintsModel>& keyword
 }
 
 void SearchView::searchAction() {
-    std::optional<std::string> text = search_opening::typedSearchText(*m_textField);
+    std::optional<std::string> text = search_bar::takeSearchText(*m_textField);
     if (!text) {
         return;
     }

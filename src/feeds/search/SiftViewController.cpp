@@ -158,7 +158,7 @@ void SiftViewController::openGoods(const std::shared_ptr<FootprintsModel>& entry
 }
 
 void SiftViewController::searchAction() {
-    std::optional<std::string> text = search_opening::typedSearchText(*m_textField);
+    std::optional<std::string> text = search_bar::takeSearchText(*m_textField);
     if (!text) {
         return;
     }
