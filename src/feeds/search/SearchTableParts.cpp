@@ -1,5 +1,7 @@
 #include "SearchTableParts.h"
 
+#include "SearchViewController.h"
+
 #include "store/SearchHistory.h"
 
 #include "kit/ui/GestureRecognizer.h"
@@ -26,6 +28,14 @@ std::shared_ptr<View> makeCover(const Rect& frame, std::function<void()> endInpu
             }
         }));
     return cover;
+}
+
+void askToClear(std::weak_ptr<MMCustomAlertViewDelegate> delegate) {
+    auto alert = MMCustomAlertView::initWithTitle(SearchViewController::ClearAlertTitle,
+                                                  std::string(SearchViewController::ClearAlertMessage), "清除", "取消",
+                                                  "alert_login.png", {0, 0});
+    alert->setDelegate(std::move(delegate));
+    alert->show();
 }
 
 void registerRows(TableView& table) {

@@ -8,6 +8,7 @@
 #include "SearchHeaderView.h"
 
 #include "store/FootprintsModel.h"
+#include "widgets/MMCustomAlertView.h"
 
 #include "kit/ui/IndexPath.h"
 #include "kit/ui/TableView.h"
@@ -24,6 +25,9 @@ using Remove = std::function<void(const kit::ui::IndexPath& indexPath)>;
 std::shared_ptr<SearchHeaderView> attachHeader(kit::ui::TableView& table, SearchHeaderView::SelectFpModel select);
 // The cover over the table (black at 0.4, hidden); a tap on it calls `endInput`.
 std::shared_ptr<kit::ui::View> makeCover(const kit::ui::Rect& frame, std::function<void()> endInput);
+
+// Asks whether to clear every recent search; the left button ("清除", index 0) means yes.
+void askToClear(std::weak_ptr<MMCustomAlertViewDelegate> delegate);
 
 // Lets the table make history rows.
 void registerRows(kit::ui::TableView& table);

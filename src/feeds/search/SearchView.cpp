@@ -226,21 +226,13 @@ void SearchView::didSelectRow(TableView& tableView, const IndexPath& indexPath) 
     tableView.deselectRow(indexPath, true);
     m_textField->resignFirstResponder();
     if (!search_table::isEntryRow(m_footMarkArray, indexPath)) {
-        askToClear();
+        search_table::askToClear(weakSelf<SearchView>());
         return;
     }
     std::shared_ptr<FootprintsModel> entry = m_footMarkArray[size_t(indexPath.row)];
     SearchHistory::moveToFront(size_t(indexPath.row));
     search_opening::openResults(entry);
     reloadFootMarkArray();
-}
-
-void SearchView::askToClear() {
-    auto alert = MMCustomAlertView::initWithTitle(SearchViewController::ClearAlertTitle,
-                                                  std::string(SearchViewController::ClearAlertMessage), "清除", "取消",
-                                                  "alert_login.png", {0, 0});
-    alert->setDelegate(weakSelf<SearchView>());
-    alert->show();
 }
 
 void SearchView::mmAlertView(MMCustomAlertView&, int64_t buttonIndex) {

@@ -71,7 +71,6 @@ private:
     void buildNightMode();
     void observeKeyboard();
     void reloadFootMarkArray();
-    void askToClear();
     double tableTop() const;
 
     bool m_keyboardShow = false;
