@@ -16,6 +16,7 @@
 #include "ShopPageRoutes.h"
 #include "StareRoutes.h"
 #include "StatRoutes.h"
+#include "SubscribeRoutes.h"
 #include "UploadRoutes.h"
 
 #include "kit/base/Configuration.h"
@@ -430,6 +431,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addFeedQueryRoutes(*this, m_state->options);
     addSearchRoutes(*this, m_state->options);
     addArticleRoutes(*this, m_state->options);
+    addSubscribeRoutes(*this);
 }
 
 DevServer::~DevServer() {

@@ -1,0 +1,30 @@
+#pragma once
+// The local API server's subscription batch: "Subscribe/batchDealSubscribe" takes the footprint
+// editor's changes as the "data" value, Base64 of a JSON list of {"type", "content", "status"}
+// objects, from a logged-in user (the "usersign" header). A value that does not decode, or a change
+// of an unknown kind or status or without its subject, refuses the whole batch with errno 1
+// "参数错误"; a request without a user gets errno 2001 "请先登录".
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+class DevServer;
+
+struct SubscribeChange {
+    std::string type;    // "0" other, "1" channel, "2" shop, "3" keyword by id, "4" keyword by name
+    std::string content; // the id in decimal, or the keyword's name
+    bool contentIsText = false;
+    std::string status;  // "1" subscribed, "2" unsubscribed
+
+    friend bool operator==(const SubscribeChange&, const SubscribeChange&) = default;
+};
+
+// The batch a "data" value carries; nothing when it is no valid batch (`why` then says what is wrong).
+std::optional<std::vector<SubscribeChange>> decodeSubscribeBatch(const std::string& data, std::string* why = nullptr);
+
+void addSubscribeRoutes(DevServer& server);
+
+} // namespace devserver
