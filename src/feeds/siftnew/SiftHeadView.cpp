@@ -4,6 +4,8 @@
 #include "SiftParts.h"
 #include "SubBox.h"
 
+#include "feeds/search/SearchBarParts.h"
+
 #include "net/state/MMUserInfoManager.h"
 #include "store/FootprintsModel.h"
 #include "store/UserBrowseCache.h"
@@ -291,25 +293,20 @@ bool SiftHeadView::textFieldShouldReturn(TextField& /*field*/) {
 
 bool SiftHeadView::shouldChangeCharacters(TextField& field, TextRange /*range*/, const std::string& /*replacement*/) {
     if (field.textInputModePrimaryLanguage() == "emoji") {
-        Utils::showCusRe(EmojiToast);
+        Utils::showCusRe(search_bar::EmojiToast);
         return false;
     }
     return true;
 }
 
 void SiftHeadView::searchAction() {
-    std::string text = Utils::removeBothEndsSpacesAndEnter(m_textField->text());
-    if (Utils::stringContainsEmoji(text)) {
-        Utils::showCusRe(EmojiToast);
-        return;
-    }
-    endSearch();
-    if (text.empty()) {
+    std::optional<std::string> text = search_bar::takeSearchText(*m_textField);
+    if (!text) {
         return;
     }
     auto footprint = FootprintsModel::initFootprintsModel();
     footprint->fpID = -1;
-    footprint->fpName = text;
+    footprint->fpName = *text;
     footprint->fpCat = FootprintsModel::KindSearchText;
     footprint->fPinup = false;
     sift_parts::openGoodsList(footprint);

@@ -28,7 +28,6 @@ public:
     static constexpr int64_t CommandCancel = 102;
     static constexpr double SearchHeight = 44;
     static constexpr const char* Placeholder = "输入商品名称、品牌筛选...";
-    static constexpr const char* EmojiToast = "暂不支持表情输入哦";
 
     using SiftHeadBlock = std::function<void(int64_t command)>;
 
