@@ -13,6 +13,7 @@
 #include "SubscribeRoutes.h"
 
 #include "net/state/MMUserInfoManager.h"
+#include "store/ChannelManager.h"
 #include "store/FootprintsModel.h"
 #include "store/MMDBManager.h"
 #include "store/ShopModel.h"
@@ -59,6 +60,8 @@ protected:
     }
     void prepare() {
         MMDBManager::sharedManager()->createProductDataBase();
+        // The package's follow list is mapped (channels and shops) before a test puts its own shops.
+        ChannelManager::sharedManager()->getChannelData();
         setApiReply(FollowRoute, devserver::envelope(1, "", "null"));
         kit::AppContext::current().settings().setBool(SiftNewViewController::GuideSetting, true);
     }

@@ -50,6 +50,7 @@ TEST_F(SiftNewScreenTest, TheMallRowHasThreeBoxesARowAndTheHeightTheyNeed) {
 }
 
 TEST_F(SiftNewScreenTest, WithNoShopsOrFootprintsTheMallRowFollowsTheSearchField) {
+    setShops({});
     open();
     EXPECT_DOUBLE_EQ(header().footView()->frame().height(), 60);
     EXPECT_DOUBLE_EQ(header().footView()->frame().y(), 44);
