@@ -229,8 +229,8 @@ TEST_F(SiftNewEditTest, ABatchHoldingEveryBase64SignReachesTheServerIntact) {
     // Keyword names whose batch text encodes to "+" and "/".
     kit::Value changes;
     std::string value;
-    for (int n = 0; n < 10000; ++n) {
-        changes = kit::Value::array({{{"type", "4"}, {"content", "关键词?" + std::to_string(n)}, {"status", "1"}}});
+    for (int n = 0; n < 12; ++n) {
+        changes = kit::Value::array({{{"type", "4"}, {"content", std::string(size_t(n), ' ') + "?" "??" ">>>围巾"}, {"status", "1"}}});
         value = subscribe_changes::batchValue(changes);
         if (value.find('+') != std::string::npos && value.find('/') != std::string::npos) {
             break;
