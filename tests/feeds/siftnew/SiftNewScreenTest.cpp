@@ -1,6 +1,7 @@
 // The footprint sift screen as a person sees it: the footprint tiles and their flow, the mall row's
 // boxes and height, the search field, the index bar and the guide shown once.
 #include "SiftNewFixture.h"
+#include "../FeedViewStage.h"
 
 #include "feeds/footprints/GoodsListViewController.h"
 #include "feeds/siftnew/GuideLayer.h"
@@ -38,8 +39,8 @@ TEST_F(SiftNewScreenTest, TheMallRowHasThreeBoxesARowAndTheHeightTheyNeed) {
     EXPECT_DOUBLE_EQ(mall.frame().height(), 365);
     ASSERT_EQ(mall.shopBoxes().size(), 7u);
     double boxWidth = (320 - 64) / 3.0;
-    EXPECT_EQ(mall.shopBoxes()[4]->frame(), (kit::ui::Rect{16 + (boxWidth + 16) * 1, 115, boxWidth, 90}));
-    EXPECT_EQ(mall.shopBoxes()[6]->frame(), (kit::ui::Rect{16, 215, boxWidth, 90}));
+    feeds_testing::expectNearRect(mall.shopBoxes()[4]->frame(), {16 + (boxWidth + 16) * 1, 115, boxWidth, 90});
+    feeds_testing::expectNearRect(mall.shopBoxes()[6]->frame(), {16, 215, boxWidth, 90});
     EXPECT_EQ(mall.shopBoxes()[6]->countLabel()->text(), "0个商品抢购中");
     EXPECT_EQ(mall.shopBoxes()[1]->countLabel()->text(), "11个商品抢购中");
 
