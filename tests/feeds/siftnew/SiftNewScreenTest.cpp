@@ -1,7 +1,7 @@
 // The footprint sift screen as a person sees it: the footprint tiles and their flow, the mall row's
 // boxes and height, the search field, the index bar and the guide shown once.
 #include "SiftNewFixture.h"
-#include "../FeedViewStage.h"
+#include "feeds/FeedViewStage.h"
 
 #include "feeds/footprints/GoodsListViewController.h"
 #include "feeds/siftnew/GuideLayer.h"
