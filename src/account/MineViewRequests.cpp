@@ -133,9 +133,10 @@ void MineView::logout() {
     images->clearDisk();
     images->clearMemory();
     MMCacheManager::clearCache();
+    CreditTaskViewController::removeTaskData();
     OpenOAuthManager::sharedManager()->logoutAction();
     auto& settings = kit::AppContext::current().settings();
-    for (const char* key : {"CurrentUser", "TBResponseObject", "not_audit_count"}) {
+    for (const char* key : {"CurrentUser", "TBResponseObject", "not_audit_count", CreditTaskViewController::ScoreSetting}) {
         settings.removeObjectForKey(key);
     }
     settings.synchronize();

@@ -97,3 +97,8 @@ std::optional<std::vector<CreditTaskViewController::TaskGroup>> CreditTaskViewCo
     }
     return archive->topLevel().decodeListOfObjectLists<TaskModel>(kit::ArchiveRootKey);
 }
+
+void CreditTaskViewController::removeTaskData() {
+    std::error_code ignored;
+    std::filesystem::remove(cachePath(), ignored);
+}

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -73,6 +74,17 @@ struct Accounts {
     Reply taskList(const ReceivedRequest& received);
     Reply weiXin(const ReceivedRequest& received);
     Reply doTask(const ReceivedRequest& received);
+    // The day of the app's clock the request was sent on (its "timestamp" header, in UTC days).
+    static int64_t dayOf(const ReceivedRequest& received);
+    // The ids of the tasks the user completed on `today`; emptied when the day has turned.
+    static nlohmann::json& doneToday(nlohmann::json& user, int64_t today);
+    // The streak that still holds on `today` (signed in today or yesterday) and the award of the
+    // sign-in of today: 5 the first day, 10 the second in a row, 20 from the third on.
+    struct SignInState {
+        int64_t streak = 0;
+        int64_t award = 0;
+    };
+    static SignInState signInState(const nlohmann::json& user, int64_t today);
     // A new account with the next uid, signed by a digest of `signSeed`.
     nlohmann::json& addAccount(const std::string& name, const std::string& signSeed);
     // The account whose sign the request carries, or nullptr.
@@ -103,7 +115,9 @@ nlohmann::json Accounts::publicRecord(const nlohmann::json& account) {
     nlohmann::json record = account;
     record.erase("password");
     record.erase("thirdparty");
-    record.erase("done_tasks");
+    for (const char* kept : {"done_tasks", "done_day", "sign_day", "sign_streak"}) {
+        record.erase(kept);
+    }
     return record;
 }
 
@@ -293,30 +307,35 @@ Reply Accounts::updateUserInfo(const ReceivedRequest& received) {
     return success(publicRecord(*user));
 }
 
-// The tasks as the task list shows them: all in the first group, today's completions counted.
+// The tasks as the task list shows them: all in the first group, the completions of the request's
+// day counted; the sign-in offers the award of the next sign-in (or the one earned today) and the
+// streak that still holds.
 Reply Accounts::taskList(const ReceivedRequest& received) {
     nlohmann::json* user = signedUser(received);
     if (!user) {
         return refused(NotLoggedInErrno, "请先登录");
     }
+    int64_t today = dayOf(received);
     nlohmann::json list = nlohmann::json::array();
-    nlohmann::json done = user->value("done_tasks", nlohmann::json::array());
-    int64_t today = 0;
+    const nlohmann::json& done = doneToday(*user, today);
+    SignInState signIn = signInState(*user, today);
+    int64_t earned = 0;
     for (const auto& task : tasks) {
         int64_t taskID = task.value("task_id", 0);
         int64_t finished = std::count(done.begin(), done.end(), taskID);
-        today += finished * task.value("score", 0);
+        int64_t score = taskID == 1 ? signIn.award : task.value("score", 0);
+        earned += finished * score;
         list.push_back({{"task_id", taskID},
                         {"level", 1},
                         {"iconurl", ""},
                         {"task_title", task.value("title", "")},
-                        {"score", task.value("score", 0)},
+                        {"score", score},
                         {"total_num", task.value("all_num", 1)},
                         {"finish_num", finished},
-                        {"continue_num", taskID == 1 ? finished : 0}});
+                        {"continue_num", taskID == 1 ? signIn.streak : 0}});
     }
     return success(
-        {{"total_score", user->value("score", 0)}, {"now_day_score", today}, {"nowdaycanget", 0}, {"task_list", list}});
+        {{"total_score", user->value("score", 0)}, {"now_day_score", earned}, {"nowdaycanget", 0}, {"task_list", list}});
 }
 
 // A seller's WeChat record; 9001 for a user who is no seller.
@@ -340,24 +359,56 @@ Reply Accounts::doTask(const ReceivedRequest& received) {
         return refused(NotLoggedInErrno, "请先登录");
     }
     int64_t taskID = std::atoll(pairOr(received, "task_id").c_str());
+    int64_t today = dayOf(received);
     for (const auto& task : tasks) {
         if (task.value("task_id", 0) != taskID) {
             continue;
         }
-        nlohmann::json& done = (*user)["done_tasks"];
-        if (!done.is_array()) {
-            done = nlohmann::json::array();
-        }
+        nlohmann::json& done = doneToday(*user, today);
         if (std::count(done.begin(), done.end(), taskID) >= task.value("all_num", 1)) {
             return refused(TaskErrno, "任务已完成");
         }
         done.push_back(taskID);
         int64_t score = task.value("score", 0);
+        if (taskID == 1) {
+            SignInState signIn = signInState(*user, today);
+            score = signIn.award;
+            (*user)["sign_day"] = today;
+            (*user)["sign_streak"] = signIn.streak + 1;
+        }
         (*user)["score"] = user->value("score", 0) + score;
         return success(
             {{"total_score", (*user)["score"]}, {"task_title", task.value("title", "")}, {"task_score", score}});
     }
     return refused(TaskErrno, "任务不存在");
+}
+
+int64_t Accounts::dayOf(const ReceivedRequest& received) {
+    constexpr int64_t SecondsPerDay = 86400;
+    int64_t seconds = std::atoll(received.header("timestamp").value_or("0").c_str());
+    return seconds >= 0 ? seconds / SecondsPerDay : (seconds - SecondsPerDay + 1) / SecondsPerDay;
+}
+
+nlohmann::json& Accounts::doneToday(nlohmann::json& user, int64_t today) {
+    nlohmann::json& done = user["done_tasks"];
+    if (!done.is_array() || user.value("done_day", int64_t(0)) != today) {
+        done = nlohmann::json::array();
+        user["done_day"] = today;
+    }
+    return done;
+}
+
+Accounts::SignInState Accounts::signInState(const nlohmann::json& user, int64_t today) {
+    int64_t lastDay = user.value("sign_day", std::numeric_limits<int64_t>::min());
+    int64_t streak = user.value("sign_streak", int64_t(0));
+    auto awardOf = [](int64_t day) { return day <= 1 ? int64_t(5) : day == 2 ? int64_t(10) : int64_t(20); };
+    if (lastDay == today) {
+        return {streak, awardOf(streak)};
+    }
+    if (lastDay == today - 1) {
+        return {streak, awardOf(streak + 1)};
+    }
+    return {0, awardOf(1)};
 }
 
 std::string smsCodeOf(const std::string& mobile) {

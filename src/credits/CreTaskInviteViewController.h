@@ -1,0 +1,18 @@
+#pragma once
+// The invite-friends task page (task 5), opened from its row of the credit task screen. So far it holds the task it was opened with and shows its name as the title.
+
+#include "MMViewController.h"
+#include "TaskModel.h"
+
+#include <memory>
+
+class CreTaskInviteViewController : public MMViewController {
+public:
+    void setTaskModel(std::shared_ptr<TaskModel> task) { m_task = std::move(task); }
+    const std::shared_ptr<TaskModel>& taskModel() const { return m_task; }
+
+    void viewDidLoad() override;
+
+private:
+    std::shared_ptr<TaskModel> m_task;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// The colours the credit task screen and its rows share, day and night.
+
+#include "kit/ui/Color.h"
+
+namespace credit_colors {
+
+inline kit::ui::Color brandRed() { return kit::ui::Color::fromRGB(228, 44, 49); }
+inline kit::ui::Color dayPageGrey() { return kit::ui::Color::fromRGB(239, 239, 244); }
+inline kit::ui::Color nightPage() { return kit::ui::Color::fromRGB(32, 32, 32); }
+inline kit::ui::Color nightPanel() { return kit::ui::Color::fromRGB(36, 36, 36); }
+inline kit::ui::Color nightText() { return kit::ui::Color::fromRGB(128, 128, 128); }
+inline kit::ui::Color nightLine() { return kit::ui::Color::fromRGB(92, 92, 92); }
+
+} // namespace credit_colors
