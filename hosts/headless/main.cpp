@@ -8,6 +8,7 @@
 #include "HomeWalk.h"
 #include "Host.h"
 #include "SearchWalk.h"
+#include "SiftFeedWalk.h"
 #include "ShellWalk.h"
 #include "WatchWalk.h"
 #include "WidgetWalk.h"
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
     std::vector<std::filesystem::path> written;
     for (const auto& walk : {headless::walkFirstRun, headless::walkHome, headless::walkHomeLists, headless::walkWidgets,
                              headless::walkGoodsLists, headless::walkShell, headless::walkWatch,
-                             headless::walkSearch}) {
+                             headless::walkSearch, headless::walkSiftFeed}) {
         auto files = walk(host, out);
         written.insert(written.end(), files.begin(), files.end());
     }

@@ -1,6 +1,8 @@
 #include "NewTagView.h"
 
 #include "BundlePicture.h"
+#include "NavUniPush.h"
+#include "SiftFeedListViewController.h"
 #include "TagModel.h"
 #include "UIButton_Utils.h"
 
@@ -10,6 +12,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/TextLayout.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +22,8 @@ using kit::ui::Rect;
 namespace {
 
 constexpr const char* RemindedTagsKey = "RemindedTags";
+constexpr const char* BadgePicture = "tag_new_qm.png";
+constexpr double BadgeHeight = 30;
 
 // A button of the bundle's picture; where the bundle has none, its words show instead.
 std::shared_ptr<kit::ui::Button> pictureButton(const Rect& frame, const char* picture, const char* words) {
@@ -69,9 +74,13 @@ void NewTagView::build() {
 
     auto content = std::make_shared<kit::ui::View>(Rect{0, 0, w, 0});
     content->setBackgroundColor(Color::clear());
+    m_contentView = content;
     auto gift = centredPicture("tag_new_gift.png", w, 0, 120);
     content->addSubview(gift);
     double badgeTop = gift->frame().maxY() - 15;
+    m_qmImageView = std::make_shared<kit::ui::ImageView>(Rect{w / 2, badgeTop, 0, BadgeHeight});
+    m_qmImageView->setBackgroundColor(Color::clear());
+    content->addSubview(m_qmImageView);
     m_titleLabel = std::make_shared<kit::ui::Label>(Rect{0, badgeTop, w, 40});
     m_titleLabel->setBackgroundColor(Color::clear());
     m_titleLabel->setTextAlignment(kit::ui::TextAlignment::Center);
@@ -99,6 +108,7 @@ void NewTagView::setRemindTag(std::shared_ptr<TagModel> tag) {
         return;
     }
     m_titleLabel->setText(m_remindTag->tagName);
+    sizeBadge();
     kit::Settings& settings = kit::AppContext::current().settings();
     kit::Value reminded = settings.objectForKey(RemindedTagsKey);
     if (!reminded.is_object()) {
@@ -107,6 +117,18 @@ void NewTagView::setRemindTag(std::shared_ptr<TagModel> tag) {
     reminded[std::to_string(m_remindTag->tag_id)] = true;
     settings.setObject(RemindedTagsKey, reminded);
     settings.synchronize();
+}
+
+void NewTagView::sizeBadge() {
+    double nameWidth = kit::ui::TextLayout::measureLine(m_titleLabel->text(), m_titleLabel->font()).width;
+    kit::ui::ImagePtr badge = bundlePicture(BadgePicture);
+    double height = badge ? badge->size().height : BadgeHeight;
+    double width = nameWidth + 20;
+    m_qmImageView->setFrame(
+        {(m_contentView->bounds().width() - width) / 2, m_qmImageView->frame().minY(), width, height});
+    if (badge) {
+        m_qmImageView->setImage(badge->stretchable(badge->size().width / 2, 0));
+    }
 }
 
 bool NewTagView::wasReminded(int64_t tagID) {
@@ -120,6 +142,16 @@ void NewTagView::closeAction() {
 }
 
 void NewTagView::goAction() {
+    if (m_remindTag) {
+        auto feed = std::make_shared<SiftFeedListViewController>();
+        feed->setSex(0);
+        feed->setSortType(0);
+        feed->setTagModel(m_remindTag);
+        if (!m_remindTag->is_business) {
+            feed->setMoreRadioCat(SiftFeedListViewController::CategoryGroup);
+        }
+        NavUniPush::push(feed);
+    }
     leave(false);
 }
 

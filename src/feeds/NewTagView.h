@@ -1,7 +1,8 @@
 #pragma once
 // The full-screen reminder that announces a tag newly added to the user's tag bar, laid over the
 // root screen when the home page finds one. Showing a tag records it under "RemindedTags", so each
-// tag is announced once; the view takes itself away when the user closes it or goes on.
+// tag is announced once; the view takes itself away when the user closes it or goes on to the
+// tag's goods feed.
 
 #include "kit/ui/View.h"
 
@@ -12,6 +13,7 @@ class TagModel;
 
 namespace kit::ui {
 class Button;
+class ImageView;
 class Label;
 } // namespace kit::ui
 
@@ -30,6 +32,9 @@ public:
     void closeAction();
     void goAction();
 
+    const std::shared_ptr<kit::ui::View>& contentView() const { return m_contentView; }
+    const std::shared_ptr<kit::ui::ImageView>& qmImageView() const { return m_qmImageView; }
+    const std::shared_ptr<kit::ui::Label>& titleLabel() const { return m_titleLabel; }
     const std::shared_ptr<kit::ui::Button>& closeButton() const { return m_closeButton; }
     const std::shared_ptr<kit::ui::Button>& goButton() const { return m_goButton; }
 
@@ -39,9 +44,13 @@ public:
 private:
     void build();
     void leave(bool closed);
+    // The badge under the name: 20 points wider than the name, centred.
+    void sizeBadge();
 
     std::shared_ptr<TagModel> m_remindTag;
     RemoveBlock m_removeNewTagView;
+    std::shared_ptr<kit::ui::View> m_contentView;
+    std::shared_ptr<kit::ui::ImageView> m_qmImageView;
     std::shared_ptr<kit::ui::Label> m_titleLabel;
     std::shared_ptr<kit::ui::Button> m_closeButton;
     std::shared_ptr<kit::ui::Button> m_goButton;

@@ -1,6 +1,7 @@
 #include "ListStyleSet.h"
 
 #include "BundlePicture.h"
+#include "GoodsCell.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Settings.h"
@@ -78,4 +79,15 @@ int64_t ListStyleSet::nextStyleFromStyle(int64_t style) {
 
 int64_t ListStyleSet::currentStyle() {
     return kit::AppContext::current().settings().integerForKey(SettingKey);
+}
+
+void ListStyleSet::relayoutList(CollectionView& view, int64_t style) {
+    view.setContentOffset(view.contentOffset());
+    view.setCollectionViewLayout(layoutWithCellStyle(style), false);
+    view.reloadData();
+    for (const auto& cell : view.visibleCells()) {
+        if (auto goodsCell = std::dynamic_pointer_cast<GoodsCell>(cell)) {
+            goodsCell->resetWithMode(style, false);
+        }
+    }
 }

@@ -48,4 +48,8 @@ public:
 
     // The stored style ("ListStyle").
     static int64_t currentStyle();
+
+    // Lays a goods list out anew in `style` where it stands: same offset, the style's layout, the
+    // goods reloaded and every visible goods cell reset to the style.
+    static void relayoutList(kit::ui::CollectionView& view, int64_t style);
 };

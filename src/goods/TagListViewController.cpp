@@ -275,12 +275,7 @@ void TagListViewController::goodsChanged(const std::shared_ptr<GoodsModel>& good
 }
 
 void TagListViewController::reGetDataWithCollectChange(const kit::Notification& notification) {
-    std::shared_ptr<GoodsModel> changed;
-    if (const auto* cell = notification.objectAs<std::shared_ptr<GoodsCell>>()) {
-        changed = *cell ? (*cell)->goodsModel() : nullptr;
-    } else if (!notification.object().has_value()) {
-        changed = MMJsonPaserManager::sharedPaser()->getRightGoods();
-    }
+    std::shared_ptr<GoodsModel> changed = GoodsListChanges::collectChangedGoods(notification);
     if (!changed) {
         return;
     }

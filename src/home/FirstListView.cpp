@@ -93,12 +93,5 @@ bool FirstListView::closeOpenOverlay() {
 }
 
 void FirstListView::restyle(int64_t style) {
-    m_collectionView->setContentOffset(m_collectionView->contentOffset());
-    m_collectionView->setCollectionViewLayout(ListStyleSet::layoutWithCellStyle(style), false);
-    m_collectionView->reloadData();
-    for (const auto& cell : m_collectionView->visibleCells()) {
-        if (auto goodsCell = std::dynamic_pointer_cast<GoodsCell>(cell)) {
-            goodsCell->resetWithMode(style, false);
-        }
-    }
+    ListStyleSet::relayoutList(*m_collectionView, style);
 }

@@ -103,6 +103,16 @@ void DreloBaseView::scrollViewContentOffsetChanged(ScrollView& scrollView) {
 void DreloBaseView::setState(int32_t state) {
     baseSetState(state);
     m_state = state;
+    if (state == StateRefreshing) {
+        tellRefreshingBegan();
+    }
+}
+
+void DreloBaseView::tellRefreshingBegan() {
+    auto self = shared_from_this();
+    if (auto owner = m_delegate.lock()) {
+        owner->refreshViewBeginRefreshing(*this);
+    }
 }
 
 void DreloBaseView::baseSetState(int32_t state) {
@@ -125,10 +135,6 @@ void DreloBaseView::baseSetState(int32_t state) {
         if (arrow) {
             arrow->setHidden(true);
             arrow->setTransform(AffineTransform::identity());
-        }
-        auto self = shared_from_this();
-        if (auto owner = m_delegate.lock()) {
-            owner->refreshViewBeginRefreshing(*this);
         }
         break;
     }

@@ -59,8 +59,11 @@ public:
 protected:
     // Builds the label, arrow and spinner and enters the idle state.
     void setUp();
-    // The common part of a state change: arrow and spinner, and the delegate when refreshing begins.
+    // The common part of a state change: arrow and spinner.
     void baseSetState(int32_t state);
+    // Tells the delegate that refreshing began, once the new state is recorded and laid out, so a
+    // delegate that ends the refreshing at once leaves the view idle.
+    void tellRefreshingBegan();
     void recordState(int32_t state) { m_state = state; }
     void applyNightBackground();
     void boundsSizeChanged(kit::ui::Size old) override;

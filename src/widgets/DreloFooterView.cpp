@@ -108,4 +108,7 @@ void DreloFooterView::setState(int32_t state) {
     default:
         break;
     }
+    if (state == StateRefreshing) {
+        tellRefreshingBegan();
+    }
 }

@@ -93,4 +93,7 @@ void DreloHeaderView::setState(int32_t state) {
     default:
         break;
     }
+    if (state == StateRefreshing) {
+        tellRefreshingBegan();
+    }
 }

@@ -8,6 +8,7 @@
 #include "GoodsCell08.h"
 #include "GoodsCell09.h"
 #include "GoodsCell10.h"
+#include "GoodsCellNotice03.h"
 #include "GoodsCellHeight.h"
 #include "GoodsRemindCell.h"
 #include "GoodsRowClass.h"
@@ -32,6 +33,7 @@ void SearchListCells::registerCells(kit::ui::CollectionView& view) {
     view.registerCellClass<GoodsCell09>("GoodsCell09");
     view.registerCellClass<GoodsCell10>("GoodsCell10");
     view.registerCellClass<GoodsRemindCell>(RemindCell);
+    view.registerCellClass<GoodsCellNotice03>("GoodsCellNotice03");
 }
 
 std::string SearchListCells::classForRow(const GoodsModel& goods, const TagModel* tag, bool notices, double now) {

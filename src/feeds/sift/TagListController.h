@@ -1,0 +1,119 @@
+#pragma once
+// The goods of one tag under the system navigation bar, opened for a tag of the home page's
+// article header: one cell class in the user's list style (the style button on the bar's right
+// toggles it), pull-up paging by 40, countdowns, and watch changes and dislikes made elsewhere.
+// Unlike the tag goods feed it has no sort bar and no filter: it lists the tag's goods on sale in
+// the server's order, and the first short page ends it.
+
+#include "GoodsLinkDelegate.h"
+#include "LocalDetailVCDelegate.h"
+#include "MMViewController.h"
+#include "feeds/query/GoodsFeedPager.h"
+#include "widgets/DreloBaseView.h"
+
+#include "kit/base/NotificationCenter.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/CollectionView.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class DreloFooterView;
+class MMIndicatorView;
+class SiftView;
+class TagModel;
+
+class TagListController : public MMViewController,
+                          public kit::ui::CollectionViewDataSource,
+                          public kit::ui::CollectionViewDelegate,
+                          public GoodsFeedPagerDelegate,
+                          public DreloBaseViewDelegate,
+                          public GoodsLinkDelegate,
+                          public LocalDetailVCDelegate {
+public:
+    static constexpr const char* CellIdentifier = "GoodsCell03";
+    static constexpr const char* GenderSetting = "gender";
+    static constexpr const char* SetUserConfigNotification = "setUserConfig";
+
+    ~TagListController() override;
+
+    // Stores the tag and asks for its first page at once, before the view loads.
+    void setTagModel(std::shared_ptr<TagModel> tag);
+    const std::shared_ptr<TagModel>& tagModel() const { return m_tagModel; }
+    // The opener's place ("首页"), passed on with a tapped goods item.
+    void setEntrance(std::string entrance) { m_entrance = std::move(entrance); }
+    const std::string& entrance() const { return m_entrance; }
+    void setPosition(int64_t position) { m_position = position; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void didReceiveMemoryWarning() override;
+
+    void requestGoods();
+    void autoRequestGoods();
+    void stopRequest();
+    void refreshCountDownAction();
+    // The style button: the next list style for every list, this one laid out anew.
+    void rightButtonClicked();
+    void toRefreshShowStyleAnimation(bool animated);
+    // A sort pop-up choice opens the tag goods feed in that order.
+    void sortingGoodsList(int64_t sortValue);
+
+    void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override;
+    void goodsFeedWillLoadEmptyList() override;
+    void goodsFeedIsOver() override;
+    void goodsFeedDidLoadPage(const GoodsFeedPage& page) override;
+    void goodsFeedDidFail() override;
+    void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
+
+    int numberOfItems(kit::ui::CollectionView& view, int section) override;
+    std::shared_ptr<kit::ui::CollectionViewCell> cellForItem(kit::ui::CollectionView& view,
+                                                             const kit::ui::IndexPath& indexPath) override;
+    kit::ui::Size sizeForItem(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath) override;
+    void didSelectItem(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath) override;
+    void scrollViewWillBeginDragging(kit::ui::ScrollView& scrollView) override;
+    void scrollViewDidScroll(kit::ui::ScrollView& scrollView) override;
+
+    // The pairs of a page: the tag, status 1 in the server's order, the page, the paging key and
+    // the user's gender when one is set.
+    static GoodsFeedQuery::Pairs tagPairs(const GoodsFeedQuery& query);
+
+    const GoodsFeedPager::GoodsList& goodsArray() const { return m_pager->goodsArray(); }
+    const GoodsFeedQuery& query() const { return m_pager->query(); }
+    bool isOver() const { return m_pager->isOver(); }
+    bool isRequesting() const { return m_pager->isRequesting(); }
+    int64_t curCellModel() const { return m_curCellModel; }
+    const std::shared_ptr<kit::ui::Button>& rightBtn() const { return m_rightBtn; }
+    const std::shared_ptr<kit::ui::CollectionView>& collectionView() const { return m_collectionView; }
+    const std::shared_ptr<DreloFooterView>& footer() const { return m_footer; }
+    const std::shared_ptr<MMIndicatorView>& indicatior() const { return m_indicatior; }
+
+private:
+    // The pager, made on first need (the tag may come before the view).
+    GoodsFeedPager& pager();
+    void buildStyleButton();
+    void firstInit();
+    void observeNotifications();
+    void reGetDataWithCollectChange(const kit::Notification& notification);
+    void removeDislikeGoods(const kit::Notification& notification);
+    std::string tagName() const;
+
+    std::shared_ptr<TagModel> m_tagModel;
+    std::string m_entrance;
+    int64_t m_position = 0;
+    int64_t m_curCellModel = 1;
+    std::shared_ptr<GoodsFeedPager> m_pager;
+    std::optional<kit::ui::IndexPath> m_curIndexPath;
+    double m_proOffsetY = 0;
+
+    std::shared_ptr<kit::ui::Button> m_rightBtn;
+    std::shared_ptr<kit::ui::CollectionView> m_collectionView;
+    std::shared_ptr<DreloFooterView> m_footer;
+    std::shared_ptr<MMIndicatorView> m_indicatior;
+    std::array<kit::ObserverToken, 2> m_observers;
+};
