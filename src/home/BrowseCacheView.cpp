@@ -1,6 +1,6 @@
 #include "BrowseCacheView.h"
 
-#include "FirstListCells.h"
+#include "goods/ChannelListCells.h"
 
 #include "goods/CollectGoodsView.h"
 #include "goods/GoodsCell.h"
@@ -60,7 +60,7 @@ void BrowseCacheView::build() {
     auto self = sharedSelf<BrowseCacheView>();
     m_collectionView = ListStyleSet::collectionViewWithCellStyle(m_curCellModel, self, bounds());
     for (const char* name : TemplateClasses) {
-        FirstListCells::registerClass(*m_collectionView, name);
+        ChannelListCells::registerClass(*m_collectionView, name);
     }
     addSubview(m_collectionView);
     m_collectionView->registerSupplementaryClass<CollectionReusableView>(CollectionElementKind::SectionHeader,
@@ -205,7 +205,7 @@ Size BrowseCacheView::sizeForItem(CollectionView& view, const IndexPath& indexPa
     if (row >= m_goodsArray.size()) {
         return {width, 0};
     }
-    return {width, FirstListCells::heightForRow(cellClassForRow(row), *m_goodsArray[row], m_curCellModel)};
+    return {width, ChannelListCells::heightForRow(cellClassForRow(row), *m_goodsArray[row], m_curCellModel)};
 }
 
 double BrowseCacheView::heightForHeader(CollectionView&, int) {

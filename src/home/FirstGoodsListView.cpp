@@ -1,6 +1,6 @@
 #include "FirstGoodsListView.h"
 
-#include "FirstListCells.h"
+#include "goods/ChannelListCells.h"
 
 #include "goods/GoodsCell.h"
 #include "goods/GoodsListChanges.h"
@@ -86,15 +86,15 @@ int64_t FirstGoodsListView::initialStyle() const {
 }
 
 void FirstGoodsListView::registerCells(CollectionView& view) {
-    FirstListCells::registerCells(view, *m_tagModel);
+    ChannelListCells::registerCells(view, *m_tagModel);
 }
 
 std::string FirstGoodsListView::rowClass(const GoodsModel& goods) const {
-    return FirstListCells::classForRow(goods, *m_tagModel, kit::AppContext::current().now());
+    return ChannelListCells::classForRow(goods, *m_tagModel, kit::AppContext::current().now());
 }
 
 double FirstGoodsListView::rowHeight(const std::string& className, const GoodsModel& goods) const {
-    return FirstListCells::heightForRow(className, goods, m_curCellModel);
+    return ChannelListCells::heightForRow(className, goods, m_curCellModel);
 }
 
 void FirstGoodsListView::fillCell(GoodsCell& cell, int64_t row) {

@@ -2,6 +2,7 @@
 
 #include "goods/GoodsCell.h"
 #include "goods/ListStyleSet.h"
+#include "net/state/StatUtils.h"
 #include "store/TagModel.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/MMTimer.h"
@@ -21,20 +22,7 @@ std::shared_ptr<FirstListView> FirstListView::initWithFrame(const kit::ui::Rect&
 }
 
 std::string FirstListView::pvIDForTag(int64_t tagId) {
-    switch (tagId) {
-    case 0:
-        return "A01";
-    case 46:
-        return "A02";
-    case 47:
-        return "A03";
-    case 48:
-        return "A00";
-    case 52:
-        return "A04";
-    default:
-        return "A000";
-    }
+    return StatUtils::pvIDForChannel(tagId);
 }
 
 void FirstListView::setTagModel(std::shared_ptr<TagModel> tag) {

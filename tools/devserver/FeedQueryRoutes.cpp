@@ -50,7 +50,7 @@ struct Feeds {
     // ids, paging marker, price and attention of its own.
     nlohmann::json goodsAt(size_t feed, int64_t status, int64_t recommend, int64_t position) const {
         nlohmann::json goods = pool[static_cast<size_t>(position + status * 5 + recommend * 3) % pool.size()];
-        int64_t id = FirstGoodsId + static_cast<int64_t>(feed) * 100000 + status * 10000 + recommend * 1000 + position;
+        int64_t id = fixture.value("first_id", FirstGoodsId) + static_cast<int64_t>(feed) * 100000 + status * 10000 + recommend * 1000 + position;
         goods["feed_id"] = std::to_string(id);
         goods["goods_id"] = std::to_string(id);
         goods["last_create_time_gid"] =
@@ -95,10 +95,16 @@ struct Feeds {
     }
 
     std::optional<Reply> answer(const ReceivedRequest& received) const {
-        if (!received.pair("is_yugao") || pool.empty()) {
+        if (pool.empty()) {
             return std::nullopt;
         }
         auto [index, feed] = feedOf(received);
+        // The tab pages of the footprint and operation-tag screens send no "is_yugao": a feed
+        // marked "all_lists" answers them too.
+        bool named = index < fixture["feeds"].size() && feed->value("all_lists", false);
+        if (!received.pair("is_yugao") && !named) {
+            return std::nullopt;
+        }
         int64_t status = integerPair(received, "status", 1) == 2 ? 2 : 1;
         std::optional<int64_t> recommend;
         if (received.pair("is_recommend")) {
@@ -115,8 +121,15 @@ struct Feeds {
         std::vector<nlohmann::json> goods = listed(index, feed->value("stages", nlohmann::json::object()), status,
                                                   recommend);
         order(goods, integerPair(received, "sort_type", 1), integerPair(received, "sort_rule", 1));
-        return success(pageOfGoods(static_cast<int64_t>(goods.size()), received,
-                                   [&](int64_t at) { return goods[static_cast<size_t>(at)]; }));
+        nlohmann::json data = pageOfGoods(static_cast<int64_t>(goods.size()), received,
+                                          [&](int64_t at) { return goods[static_cast<size_t>(at)]; });
+        auto children = feed->find("child_tags");
+        if (children == feed->end()) {
+            return success(data);
+        }
+        // An operation tag's child tags ride beside the envelope's keys.
+        nlohmann::json reply = {{"errno", 0}, {"errmsg", ""}, {"data", data}, {"child_tags", *children}};
+        return replyOf(200, reply.dump());
     }
 };
 
@@ -137,7 +150,15 @@ Reply tagList(const nlohmann::json& tags, const std::string& group, const std::s
 } // namespace
 
 FeedPages goodsFeedQueryPages(const Options& options) {
-    return goodsFeedPagesOf(options, "feed_goods.json");
+    FeedPages queryFeeds = goodsFeedPagesOf(options, "feed_goods.json");
+    // The tab pages of the footprint and operation-tag screens, in a file of their own.
+    FeedPages tabFeeds = goodsFeedPagesOf(options, "tab_goods.json");
+    return [queryFeeds, tabFeeds](const ReceivedRequest& received) {
+        if (auto reply = queryFeeds(received)) {
+            return reply;
+        }
+        return tabFeeds(received);
+    };
 }
 
 FeedPages goodsFeedPagesOf(const Options& options, const std::string& fixture) {

@@ -4,7 +4,9 @@
 // ("Subscribe/getTagListByChannel", "Subscribe/getTagListByType"), from "feeds/feed_goods.json"
 // and "feeds/feed_tags.json". A feed lists its goods by "status" and "is_recommend" (a request
 // without "is_recommend" gets both of a status), ordered by "sort_type" and "sort_rule", paged by
-// "page" and "limit"; a feed may answer chosen pages with broken JSON or HTTP 500.
+// "page" and "limit"; a feed may answer chosen pages with broken JSON or HTTP 500. A feed marked
+// "all_lists" also answers requests without "is_yugao" (the footprint and operation-tag pages), and
+// a feed with "child_tags" sends them beside the envelope's keys (an operation tag's children).
 
 #include "HotRemindRoutes.h"
 

@@ -120,7 +120,7 @@ void GoodsFeedPager::requestDidFailWithError(MMHTTPRequest& request, const kit::
 }
 
 void GoodsFeedPager::fail() {
-    if (!MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
+    if (m_showsFailureTip && !MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
         Utils::shareUtils()->showTipBarViewWithTip(WeakNetworkTip, m_tipOriginY);
     }
     m_query.currentPage = std::max<int64_t>(0, m_query.currentPage - 1);
@@ -140,6 +140,10 @@ void GoodsFeedPager::dealGoodsData(const std::string& body) {
     page.wasEmpty = m_goodsArray.empty();
     GoodsList goods = MMJsonPaserManager::sharedPaser()->jsonPaserGoodsWithData(body).value_or(GoodsList{});
     page.added = goods.size();
+    if (m_endless) {
+        dealEndlessPage(data, goods, page);
+        return;
+    }
     if (page.wasEmpty) {
         kit::AppContext::current().notifications().post(RemoveIndicatorNotification);
     }
@@ -147,11 +151,7 @@ void GoodsFeedPager::dealGoodsData(const std::string& body) {
     dropRequest();
     if (page.sent >= m_fullPageCount) {
         page.outcome = GoodsFeedPage::Outcome::Full;
-        std::optional<int64_t> gid = lastSentGid(data);
-        if (!gid && !m_goodsArray.empty()) {
-            gid = m_goodsArray.back()->last_create_time_gid;
-        }
-        m_query.lastCreateTimeGid = gid.value_or(m_query.lastCreateTimeGid);
+        keepPagingKey(data);
     } else if (std::optional<int64_t> next =
                    m_stageRule ? m_stageRule(m_query)
                                : GoodsFeedQuery::stageAfterShortPage(m_query.feedListState, m_query.sortType)) {
@@ -165,6 +165,37 @@ void GoodsFeedPager::dealGoodsData(const std::string& body) {
         page.outcome = GoodsFeedPage::Outcome::End;
         m_query.currentPage = std::max<int64_t>(0, m_query.currentPage - 1);
         m_isOver = true;
+    }
+    if (auto owner = delegate()) {
+        owner->goodsFeedDidLoadPage(page);
+    }
+}
+
+void GoodsFeedPager::keepPagingKey(const kit::Value& data) {
+    std::optional<int64_t> gid = lastSentGid(data);
+    if (!gid && !m_goodsArray.empty()) {
+        gid = m_goodsArray.back()->last_create_time_gid;
+    }
+    m_query.lastCreateTimeGid = gid.value_or(m_query.lastCreateTimeGid);
+}
+
+void GoodsFeedPager::dealEndlessPage(const kit::Value& data, const GoodsList& goods, GoodsFeedPage page) {
+    auto self = shared_from_this();
+    dropRequest();
+    page.outcome = GoodsFeedPage::Outcome::Full;
+    if (page.sent == 0) {
+        // Nothing came: the list stays as it is and the same page is asked next time.
+        m_query.currentPage = std::max<int64_t>(0, m_query.currentPage - 1);
+    } else {
+        if (m_query.currentPage <= 1) {
+            m_goodsArray.clear();
+        }
+        page.wasEmpty = m_goodsArray.empty();
+        if (page.wasEmpty) {
+            kit::AppContext::current().notifications().post(RemoveIndicatorNotification);
+        }
+        m_goodsArray.insert(m_goodsArray.end(), goods.begin(), goods.end());
+        keepPagingKey(data);
     }
     if (auto owner = delegate()) {
         owner->goodsFeedDidLoadPage(page);

@@ -16,6 +16,8 @@
 
 #include "net/MMHTTPRequestDelegate.h"
 
+#include "kit/base/Value.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -99,12 +101,21 @@ public:
     void setTipOriginY(double originY) { m_tipOriginY = originY; }
     // Whether sending a page first hides the tip bar (it does unless told otherwise).
     void setHidesTipBeforeRequest(bool hides) { m_hidesTipBeforeRequest = hides; }
+    // Lists that show no network tip when a page fails.
+    void setShowsFailureTip(bool shows) { m_showsFailureTip = shows; }
+    // An endless feed stays in its first stage and never ends: a reply with any goods is a full
+    // page, a first page replaces the list once its goods are in (a refresh keeps the old goods
+    // until then), and a reply without goods steps the page back so that page is asked again.
+    void setEndless(bool endless) { m_endless = endless; }
 
     void requestDidFinishLoading(MMHTTPRequest& request) override;
     void requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError& error) override;
 
 private:
     void dealGoodsData(const std::string& body);
+    void dealEndlessPage(const kit::Value& data, const GoodsList& goods, GoodsFeedPage page);
+    // After a full page: the paging key of the last goods the server sent.
+    void keepPagingKey(const kit::Value& data);
     void fail();
     void dropRequest();
     std::shared_ptr<GoodsFeedPagerDelegate> delegate() const { return m_delegate.lock(); }
@@ -120,4 +131,6 @@ private:
     size_t m_fullPageCount = GoodsFeedQuery::PageLimit;
     double m_tipOriginY = 64;
     bool m_hidesTipBeforeRequest = true;
+    bool m_showsFailureTip = true;
+    bool m_endless = false;
 };

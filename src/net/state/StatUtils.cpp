@@ -73,6 +73,23 @@ void StatUtils::startTimer() {
     });
 }
 
+std::string StatUtils::pvIDForChannel(int64_t tagId) {
+    switch (tagId) {
+    case 0:
+        return "A01";
+    case 46:
+        return "A02";
+    case 47:
+        return "A03";
+    case 48:
+        return "A00";
+    case 52:
+        return "A04";
+    default:
+        return "A000";
+    }
+}
+
 void StatUtils::cachePVStatWithPVID(const std::string& pvID) {
     if (pvID.empty()) {
         return;

@@ -12,6 +12,7 @@
 
 #include "kit/base/Timer.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,6 +32,9 @@ public:
     static void start();
 
     void cachePVStatWithPVID(const std::string& pvID);
+    // The page id of a goods list of a channel or tag: "A01", "A02", "A03", "A00", "A04" for the
+    // ids 0, 46, 47, 48, 52; "A000" for any other.
+    static std::string pvIDForChannel(int64_t tagId);
     void cachePosStatWithPosID(const std::string& posID, const std::string& pvID);
     // Sends the install report and keeps it until its answer arrives.
     void statActive();

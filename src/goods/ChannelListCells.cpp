@@ -1,16 +1,16 @@
-#include "FirstListCells.h"
+#include "ChannelListCells.h"
 
-#include "goods/GoodsCell03.h"
-#include "goods/GoodsCell04.h"
-#include "goods/GoodsCell05.h"
-#include "goods/GoodsCell06.h"
-#include "goods/GoodsCell07.h"
-#include "goods/GoodsCell08.h"
-#include "goods/GoodsCell09.h"
-#include "goods/GoodsCell10.h"
-#include "goods/GoodsCellHeight.h"
-#include "goods/GoodsCellNotice03.h"
-#include "goods/GoodsRowClass.h"
+#include "GoodsCell03.h"
+#include "GoodsCell04.h"
+#include "GoodsCell05.h"
+#include "GoodsCell06.h"
+#include "GoodsCell07.h"
+#include "GoodsCell08.h"
+#include "GoodsCell09.h"
+#include "GoodsCell10.h"
+#include "GoodsCellHeight.h"
+#include "GoodsCellNotice03.h"
+#include "GoodsRowClass.h"
 #include "store/GoodsModel.h"
 #include "store/TagModel.h"
 
@@ -23,7 +23,7 @@ constexpr int64_t NoticeChannel = 48;
 
 } // namespace
 
-void FirstListCells::registerClass(kit::ui::CollectionView& view, const std::string& name) {
+void ChannelListCells::registerClass(kit::ui::CollectionView& view, const std::string& name) {
     if (name == "GoodsCell04") {
         view.registerCellClass<GoodsCell04>(name);
     } else if (name == "GoodsCell05") {
@@ -45,18 +45,18 @@ void FirstListCells::registerClass(kit::ui::CollectionView& view, const std::str
     }
 }
 
-void FirstListCells::registerCells(kit::ui::CollectionView& view, const TagModel& channel) {
+void ChannelListCells::registerCells(kit::ui::CollectionView& view, const TagModel& channel) {
     registerClass(view, channel.tag_id == NoticeChannel ? "GoodsCellNotice03" : "GoodsCell06");
     // Rows of template 6 take the coming-sale class registered first.
     int64_t cellTemplate = channel.cellTemplate == 6 ? 3 : channel.cellTemplate;
     registerClass(view, GoodsRowClass::classForTemplate(cellTemplate, channel.tag_id));
 }
 
-std::string FirstListCells::classForRow(const GoodsModel& goods, const TagModel& channel, double now) {
+std::string ChannelListCells::classForRow(const GoodsModel& goods, const TagModel& channel, double now) {
     return GoodsRowClass::className(GoodsRowClass::List::Base, goods, channel, now);
 }
 
-double FirstListCells::heightForRow(const std::string& className, const GoodsModel& goods, int64_t cellMode) {
+double ChannelListCells::heightForRow(const std::string& className, const GoodsModel& goods, int64_t cellMode) {
     auto cell = GoodsCellHeight::templateNamed(className);
     return cell ? GoodsCellHeight::heightForRow(*cell, &goods, cellMode, kit::AppContext::current().now()) : 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The goods cells of the home page's goods lists: which classes a list registers for its channel,
-// which one draws a row, and the row's height in a list style.
+// The goods cells of the goods lists of one channel or tag (the home page's channel lists, the
+// footprint and operation-tag pages): which classes a list registers for its channel, which one
+// draws a row, and the row's height in a list style.
 
 #include <cstdint>
 #include <string>
@@ -11,7 +12,7 @@ class CollectionView;
 class GoodsModel;
 class TagModel;
 
-class FirstListCells {
+class ChannelListCells {
 public:
     // The coming-sale class of the channel (GoodsCellNotice03 on channel 48, else GoodsCell06),
     // then the class of its cell template, each under its class name.
