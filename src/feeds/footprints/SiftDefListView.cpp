@@ -1,5 +1,6 @@
 #include "SiftDefListView.h"
 
+#include "feeds/query/GoodsFeedListing.h"
 #include "goods/GoodsCell.h"
 #include "goods/GoodsListChanges.h"
 #include "goods/ListStyleSet.h"
@@ -217,11 +218,7 @@ void SiftDefListView::setTimer() {
 }
 
 void SiftDefListView::refreshCountDownAction() {
-    for (const auto& cell : m_collectionView->visibleCells()) {
-        if (auto goodsCell = std::dynamic_pointer_cast<GoodsCell>(cell)) {
-            goodsCell->setCountDown();
-        }
-    }
+    GoodsFeedListing::refreshCountDown(*m_collectionView);
 }
 
 void SiftDefListView::setSorType(int64_t sortType) {
@@ -288,31 +285,20 @@ void SiftDefListView::goodsFeedIsOver() {
 }
 
 void SiftDefListView::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
-    switch (page.outcome) {
-    case GoodsFeedPage::Outcome::Full: {
-        if (m_header) {
-            m_header->endRefreshing();
-        }
-        m_collectionView->reloadData();
-        Point offset = m_collectionView->contentOffset();
-        m_footer->setState(DreloBaseView::StateLoaded);
-        m_collectionView->setContentOffset(offset);
-        m_indicatior->hidden();
-        break;
+    if (m_header) {
+        m_header->endRefreshing();
     }
-    case GoodsFeedPage::Outcome::NextStage:
-        m_collectionView->reloadData();
-        break;
-    case GoodsFeedPage::Outcome::End:
-        m_footer->endRefreshing();
-        m_collectionView->reloadData();
-        m_indicatior->hidden();
-        if (goodsArray().empty() && sorType() == GoodsFeedQuery::SortDefault && m_tagModel->tag_id == AllTagId) {
-            if (auto owner = m_delegate.lock()) {
-                owner->hasNotGoods();
-            }
+    GoodsFeedListing::showLoadedPage(page, *m_collectionView, *m_footer, *m_indicatior);
+    if (page.outcome != GoodsFeedPage::Outcome::End) {
+        return;
+    }
+    m_footer->endRefreshing();
+    m_collectionView->reloadData();
+    m_indicatior->hidden();
+    if (goodsArray().empty() && sorType() == GoodsFeedQuery::SortDefault && m_tagModel->tag_id == AllTagId) {
+        if (auto owner = m_delegate.lock()) {
+            owner->hasNotGoods();
         }
-        break;
     }
 }
 
@@ -403,10 +389,7 @@ void SiftDefListView::scrollViewWillBeginDragging(ScrollView& scrollView) {
 }
 
 void SiftDefListView::scrollViewDidScroll(ScrollView& scrollView) {
-    double offsetY = scrollView.contentOffset().y;
-    bool nearEnd = scrollView.contentSize().height - offsetY <= AutoLoadDistance;
-    // Only while the user moves towards the end since the drag began.
-    if (goodsArray().size() > AutoLoadMinimumGoods && nearEnd && offsetY > m_proOffsetY && !isRequesting()) {
+    if (GoodsFeedListing::shouldAutoLoad(scrollView, goodsArray().size(), m_proOffsetY) && !isRequesting()) {
         m_pager->requestNextPage();
     }
 }

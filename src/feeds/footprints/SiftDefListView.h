@@ -46,8 +46,6 @@ class SiftDefListView : public kit::ui::View,
 public:
     // A tab keeps its goods this long after each start when it is shown again.
     static constexpr double KeepSeconds = 600;
-    static constexpr size_t AutoLoadMinimumGoods = 5;
-    static constexpr double AutoLoadDistance = 800;
     // The "all" tag of a parent tag, and the tags whose sort order cannot change.
     static constexpr int64_t AllTagId = 45;
 
