@@ -6,6 +6,7 @@
 #include "GoodsListWalk.h"
 #include "HomeListsWalk.h"
 #include "HomeWalk.h"
+#include "NoticeWalk.h"
 #include "Host.h"
 #include "SearchWalk.h"
 #include "SiftFeedWalk.h"
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
     std::vector<std::filesystem::path> written;
     for (const auto& walk : {headless::walkFirstRun, headless::walkHome, headless::walkHomeLists, headless::walkWidgets,
                              headless::walkGoodsLists, headless::walkShell, headless::walkWatch,
-                             headless::walkSearch, headless::walkSiftFeed}) {
+                             headless::walkSearch, headless::walkSiftFeed, headless::walkNotices}) {
         auto files = walk(host, out);
         written.insert(written.end(), files.begin(), files.end());
     }

@@ -12,6 +12,7 @@
 #include "SuggestViewController.h"
 #include "articles/AttentionListViewController.h"
 #include "goods/NavUniPush.h"
+#include "watch/notices/NoticeViewController.h"
 #include "watch/reminders/AlertViewController.h"
 #include "watch/stare/StareViewController.h"
 
@@ -95,7 +96,7 @@ void MineView::didSelectRow(TableView& tableView, const IndexPath& indexPath) {
 }
 
 // The menu's rows carry only some of these kinds; the tiles open the shop lists through here too.
-// The credit screens (kinds 0 and 1) and the advance notices (2) are not part of this app yet.
+// The credit screens (kinds 0 and 1) are not part of this app yet.
 void MineView::openScreenOfKind(int64_t kind) {
     auto shopList = [](int64_t purpose) {
         auto list = std::make_shared<OrderTryViewController>();
@@ -137,6 +138,9 @@ void MineView::openScreenOfKind(int64_t kind) {
         return;
     case SetModel::Alert:
         NavUniPush::push(std::make_shared<AlertViewController>());
+        return;
+    case SetModel::Notice:
+        NavUniPush::push(std::make_shared<NoticeViewController>());
         return;
     default:
         return;

@@ -12,6 +12,7 @@
 #include "store/MMJsonPaserManager.h"
 #include "store/RecordFields.h"
 #include "store/TagModel.h"
+#include "watch/notices/AdvanceNoticeRequest.h"
 #include "widgets/Utils.h"
 
 #include "kit/base/AppContext.h"
@@ -21,7 +22,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -102,11 +102,7 @@ void FirstView::requestTags() {
 }
 
 void FirstView::requestNotice() {
-    char form[64];
-    std::snprintf(form, sizeof form, "more/eq/day_time/%.0f", Utils::timeStampOfHour(12, 0));
-    startRequest(MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + "Basis/getPredictionList/",
-                                                     std::string(form), sharedSelf<FirstView>()),
-                 NoticeRequestTag);
+    startRequest(AdvanceNoticeRequest::make(sharedSelf<FirstView>()), NoticeRequestTag);
 }
 
 void FirstView::requestHotWords() {

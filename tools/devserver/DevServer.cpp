@@ -10,6 +10,7 @@
 #include "GoodsRoutes.h"
 #include "HeaderRoutes.h"
 #include "HomeRoutes.h"
+#include "NoticeRoutes.h"
 #include "RecommendRoutes.h"
 #include "SearchRoutes.h"
 #include "ShellRoutes.h"
@@ -432,6 +433,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addSearchRoutes(*this, m_state->options);
     addArticleRoutes(*this, m_state->options);
     addSubscribeRoutes(*this);
+    addNoticeRoutes(*this, m_state->options);
 }
 
 DevServer::~DevServer() {

@@ -9,14 +9,18 @@
 using namespace kit::ui;
 
 std::shared_ptr<SearchNoGoodsView> SearchNoGoodsView::initWithFrame(const Rect& frame) {
+    return initWithFrame(frame, Message);
+}
+
+std::shared_ptr<SearchNoGoodsView> SearchNoGoodsView::initWithFrame(const Rect& frame, const std::string& message) {
     auto view = std::make_shared<SearchNoGoodsView>(frame);
-    view->build();
+    view->build(message);
     return view;
 }
 
 SearchNoGoodsView::SearchNoGoodsView(const Rect& frame) : View(frame) {}
 
-void SearchNoGoodsView::build() {
+void SearchNoGoodsView::build(const std::string& message) {
     double width = bounds().width();
     double height = bounds().height();
     setBackgroundColor(Color::fromRGB(239, 239, 244));
@@ -28,7 +32,7 @@ void SearchNoGoodsView::build() {
     label->setTextColor(Color::fromRGB(166, 166, 166));
     label->setTextAlignment(TextAlignment::Center);
     label->setNumberOfLines(2);
-    label->setText(Message);
+    label->setText(message);
     label->setCenter({width / 2, height / 2 + 10});
     addSubview(label);
     if (Utils::getNightModeStatus()) {

@@ -1,0 +1,142 @@
+#pragma once
+// The goods of one flash-sale hour slot, opened from the advance-notice screen: the goods of
+// status 1 page by page, then those of status 2, in the user's list style with the advance-notice
+// goods cell. When a load finds nothing new it points to the next slot of the day, at most once a
+// day per slot with an alert that offers the slot's alarm.
+
+#include "GoodsLinkDelegate.h"
+#include "LocalDetailVCDelegate.h"
+#include "MMViewController.h"
+#include "net/MMHTTPRequestDelegate.h"
+#include "widgets/DreloBaseView.h"
+
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/CollectionView.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class DreloFooterView;
+class DreloHeaderView;
+class GoodsModel;
+class MMHTTPRequest;
+class MMIndicatorView;
+class NoticeModel;
+class SearchNoGoodsView;
+
+class NoticeFeedListViewController : public MMViewController,
+                                     public MMHTTPRequestDelegate,
+                                     public DreloBaseViewDelegate,
+                                     public kit::ui::CollectionViewDataSource,
+                                     public kit::ui::CollectionViewDelegate,
+                                     public GoodsLinkDelegate,
+                                     public LocalDetailVCDelegate,
+                                     public kit::ui::AlertViewDelegate {
+public:
+    using GoodsList = std::vector<std::shared_ptr<GoodsModel>>;
+
+    static constexpr const char* GoodsPath = "Goods/getPridictionGoodsList/";
+    static constexpr int PageLimit = 40;
+    // The request kinds: a first load or refresh replaces the list, loading more appends.
+    static constexpr int ReplaceRequest = 600;
+    static constexpr int AppendRequest = 601;
+    static constexpr const char* NetTip = "哎呀，网络不给力，稍后试试吧";
+    static constexpr const char* NoGoodsText = "当前时段暂无抢购哦";
+    static constexpr const char* HintTitle = "发布预报";
+    static constexpr const char* AlarmButton = "到时提醒";
+    static constexpr const char* DismissButton = "知道了";
+
+    ~NoticeFeedListViewController() override;
+
+    void setCurNotice(std::shared_ptr<NoticeModel> notice) { m_curNotice = std::move(notice); }
+    const std::shared_ptr<NoticeModel>& curNotice() const { return m_curNotice; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void didReceiveMemoryWarning() override;
+    void navLeftButtonAction() override;
+
+    void requestGoods();
+    void requestDidFinishLoading(MMHTTPRequest& request) override;
+    void requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError& error) override;
+    void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
+    void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override;
+
+    void showNoGoods();
+    void showNotHasNewGoodsTitle();
+    void showNetView();
+    void recoverRefreshState();
+    void refreshCountDownAction();
+    void scrollToFeedListTop();
+    void navRightButtonAction();
+    void alertViewClickedButtonAtIndex(kit::ui::AlertView& alert, int buttonIndex) override;
+
+    int numberOfItems(kit::ui::CollectionView& view, int section) override;
+    std::shared_ptr<kit::ui::CollectionViewCell> cellForItem(kit::ui::CollectionView& view,
+                                                             const kit::ui::IndexPath& indexPath) override;
+    kit::ui::Size sizeForItem(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath) override;
+    void didSelectItem(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath) override;
+    void scrollViewWillBeginDragging(kit::ui::ScrollView& scrollView) override;
+
+    // "C01-<shop id of the slot>".
+    std::string pvID() const;
+    const GoodsList& goodsArray() const { return m_goodsArray; }
+    int64_t cellStyle() const { return m_cellStyle; }
+    int32_t goodStatus() const { return m_goodStatus; }
+    int64_t currentPage() const { return m_currentPage; }
+    int64_t expiryPage() const { return m_expiryPage; }
+    bool isRequesting() const { return m_request != nullptr; }
+    const std::shared_ptr<NoticeModel>& nearestNotice() const { return m_nearestNotice; }
+    const std::shared_ptr<kit::ui::CollectionView>& collectionView() const { return m_collectionView; }
+    const std::shared_ptr<DreloHeaderView>& header() const { return m_header; }
+    const std::shared_ptr<DreloFooterView>& footer() const { return m_footer; }
+    const std::shared_ptr<MMIndicatorView>& feedIndicator() const { return m_indicatorView; }
+    const std::shared_ptr<kit::ui::Button>& rightBtn() const { return m_rightBtn; }
+    const std::shared_ptr<kit::ui::Button>& titleBtn() const { return m_titleBtn; }
+    const std::shared_ptr<SearchNoGoodsView>& noGoodsView() const { return m_noGoodsView; }
+
+private:
+    // Which page of which status the list holds last; a page that did not arrive, or a refresh that
+    // kept the list, puts the counters back to it so that no page is skipped or added twice.
+    struct PageCounters {
+        int32_t goodStatus = 1;
+        int64_t currentPage = 0;
+        int64_t expiryPage = 0;
+    };
+
+    void buildNavigationItems();
+    void createUI();
+    void handleGoods(GoodsList goods);
+    void handleNoGoods();
+    // Status 1 ran out: status 2 from page 1, still for the same load.
+    void switchToExpiredGoods();
+    void recordLoadedPage();
+    void restoreLoadedPage();
+    double itemWidth() const;
+
+    std::shared_ptr<NoticeModel> m_curNotice;
+    int64_t m_cellStyle = 1;
+    GoodsList m_goodsArray;
+    std::shared_ptr<kit::ui::CollectionView> m_collectionView;
+    std::shared_ptr<MMIndicatorView> m_indicatorView;
+    std::shared_ptr<DreloHeaderView> m_header;
+    std::shared_ptr<DreloFooterView> m_footer;
+    std::shared_ptr<MMHTTPRequest> m_request;
+    int m_curReqType = ReplaceRequest;
+    int32_t m_goodStatus = 1;
+    int64_t m_currentPage = 1;
+    int64_t m_expiryPage = 0;
+    PageCounters m_loaded;
+    bool m_isLoad = false;
+    bool m_isRefreshProm = false;
+    std::shared_ptr<NoticeModel> m_nearestNotice;
+    std::optional<kit::ui::IndexPath> m_curIndexPath;
+    std::shared_ptr<kit::ui::Button> m_rightBtn;
+    std::shared_ptr<kit::ui::Button> m_titleBtn;
+    std::shared_ptr<SearchNoGoodsView> m_noGoodsView;
+};
