@@ -3,6 +3,7 @@
 #include "AccountRoutes.h"
 #include "AcrossScreenRoutes.h"
 #include "AddressRoutes.h"
+#include "ArticlePageRoutes.h"
 #include "ArticleRoutes.h"
 #include "AttentionRoutes.h"
 #include "FeedQueryRoutes.h"
@@ -427,6 +428,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addAddressRoutes(*this, m_state->options);
     addRecommendRoutes(*this, m_state->options);
     addAttentionRoutes(*this);
+    addArticlePageRoutes(*this);
     addShopPageRoutes(*this);
     addAcrossScreenRoutes(*this);
     addFeedQueryRoutes(*this, m_state->options);

@@ -1,0 +1,160 @@
+#include "ArticlePageRoutes.h"
+
+#include "DevServer.h"
+
+#include "kit/base/Digest.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace devserver {
+
+namespace {
+
+constexpr int InitialComments = 3;
+
+struct Comments {
+    std::mutex mutex;
+    std::map<std::string, int> counts;
+    int countOf(const std::string& article) {
+        auto found = counts.find(article);
+        return found == counts.end() ? InitialComments : found->second;
+    }
+};
+
+Reply json(const std::string& body) {
+    return replyOf(200, body, "application/json; charset=utf-8");
+}
+
+std::string queryValue(const std::string& target, const std::string& name) {
+    size_t query = target.find('?');
+    if (query == std::string::npos) {
+        return {};
+    }
+    std::string rest = target.substr(query + 1);
+    size_t at = 0;
+    while (at <= rest.size()) {
+        size_t end = rest.find('&', at);
+        std::string field = rest.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (field.rfind(name + "=", 0) == 0) {
+            std::string value = field.substr(name.size() + 1);
+            return kit::percentDecode(value).value_or(value);
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        at = end + 1;
+    }
+    return {};
+}
+
+std::string escapeHTML(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// The page's script: the bridge object comes from the app's web view.
+constexpr const char* PageScript = R"JS(
+function zorvaSend(message) {
+    var text = typeof message === 'string' ? message : JSON.stringify(message);
+    if (window.ZorvaBridge) { window.ZorvaBridge.send({data: text}); }
+}
+function zorvaCount(delta) {
+    var count = document.getElementById('comment_num');
+    count.textContent = String(parseInt(count.textContent, 10) + delta);
+}
+window.addEventListener('load', function () {
+    if (window.ZorvaBridge) {
+        window.ZorvaBridge.onMessage = function (message) {
+            var word = message && message.data;
+            if (word === 'comment') { zorvaCount(1); }
+            if (word === 'down') { document.getElementById('comments').scrollIntoView(); }
+            if (word === 'collect') { document.body.setAttribute('data-collect-changed', '1'); }
+        };
+    }
+    zorvaSend({type: 'jsonloaded', info: ARTICLE});
+});
+)JS";
+
+Reply articlePage(Comments& comments, const ReceivedRequest& request) {
+    std::string id = queryValue(request.target, "article_id");
+    if (id.empty()) {
+        return replyOf(404, "<html><body>文章不存在</body></html>", "text/html; charset=utf-8");
+    }
+    int count;
+    {
+        std::lock_guard lock(comments.mutex);
+        count = comments.countOf(id);
+    }
+    std::string title = "露米精选文章 " + id;
+    std::string text = "这是文章 " + id + " 的正文。";
+    nlohmann::json article = {{"article_id", id},
+                              {"article_title", title},
+                              {"text", text},
+                              {"content", text},
+                              {"comment_num", count},
+                              {"collection_status", 0},
+                              {"is_allow_comment", 1},
+                              {"article_share_url", "{{BASE}}/index.php/Share/FxArticle/articleDetail"},
+                              {"channel_list", nlohmann::json::array({{{"channel_id", 7}, {"channel_name", "穿搭"}}})}};
+    std::string script = PageScript;
+    script.replace(script.find("ARTICLE"), 7, article.dump());
+    auto messageButton = [](const std::string& message, const std::string& label) {
+        return "<button onclick='zorvaSend(" + message + ")'>" + label + "</button>";
+    };
+    Reply reply;
+    reply.contentType = "text/html; charset=utf-8";
+    reply.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + escapeHTML(title) +
+                 "</title><script>" + script + "</script></head><body><h1>" + escapeHTML(title) + "</h1><p>" +
+                 escapeHTML(text) + "</p>" + messageButton("{type:\"art\",site:\"weixin\"}", "分享给微信好友") +
+                 messageButton("{type:\"goArtPage\",site:\"{{BASE}}/index.php/AppWeb/FxArticle/articleDetail"
+                               "?article_id=" + std::to_string(std::atoi(id.c_str()) + 1) +
+                                   "\",title:\"下一篇\"}",
+                               "下一篇") +
+                 messageButton("{type:\"goClassify\",info:{channel_id:7,channel_name:\"穿搭\"}}", "更多穿搭") +
+                 "<div id='comments'>评论 <span id='comment_num'>" + std::to_string(count) +
+                 "</span></div></body></html>";
+    return reply;
+}
+
+Reply sendComment(Comments& comments, const ReceivedRequest& request) {
+    std::string id = request.pair("article_id").value_or("");
+    auto content = kit::base64Decode(request.pair("content").value_or(""));
+    if (id.empty() || !content || content->empty()) {
+        return json(envelope(1, "评论内容不能为空"));
+    }
+    std::lock_guard lock(comments.mutex);
+    comments.counts[id] = comments.countOf(id) + 1;
+    return json(envelope(0, ""));
+}
+
+} // namespace
+
+void addArticlePageRoutes(DevServer& server) {
+    auto comments = std::make_shared<Comments>();
+    server.addRoute("/index.php/AppWeb/FxArticle/articleDetail",
+                    [comments](const ReceivedRequest& request) { return articlePage(*comments, request); });
+    server.addRoute("Fx/sendComment",
+                    [comments](const ReceivedRequest& request) { return sendComment(*comments, request); });
+    server.addRoute("Fx/doShare", [](const ReceivedRequest& request) {
+        if (request.pair("article_id").value_or("").empty() || request.pair("share_type").value_or("").empty()) {
+            return json(envelope(1, "参数错误"));
+        }
+        return json(envelope(0, ""));
+    });
+}
+
+} // namespace devserver
