@@ -93,6 +93,13 @@ void DreloFooterView::setState(int32_t state) {
         break;
     case StateRefreshing:
         label->setText("正在加载数据...");
+        // The owner hears first, so its page is on its way before the offset below scrolls the
+        // list near its end (which would ask for the next page a second time); an owner that
+        // ends the refreshing at once leaves nothing to animate.
+        tellRefreshingBegan();
+        if (this->state() != StateRefreshing) {
+            break;
+        }
         View::animate(0.2, [&] {
             if (scroll) {
                 setBottomInset(frame().minY() - scroll->contentSize().height + PullDistance);
@@ -107,8 +114,5 @@ void DreloFooterView::setState(int32_t state) {
         break;
     default:
         break;
-    }
-    if (state == StateRefreshing) {
-        tellRefreshingBegan();
     }
 }
