@@ -39,13 +39,13 @@ constexpr double WideScreen = 414;
 const Color BrandRed = Color::fromRGB(228, 44, 49);
 const Color RuleColor = Color::fromRGB(228, 228, 228);
 
-struct TileSpec {
+struct ShortcutTile {
     MineView::Tile tag;
     const char* title;
     const char* icon;
 };
 
-constexpr TileSpec Tiles[] = {
+constexpr ShortcutTile Tiles[] = {
     {MineView::StareTile, "盯着的商品", "mineView_stare.png"},
     {MineView::CartTile, "购物车 ", "mineView_shopcart.png"},
     {MineView::OrdersTile, "我的订单 ", "mineView_orders.png"},
@@ -204,23 +204,23 @@ void MineView::buildShortcutRow() {
     double icon = isWideScreen() ? 21 : 17;
     auto weak = weakSelf<MineView>();
     for (size_t index = 0; index < std::size(Tiles); ++index) {
-        const TileSpec& spec = Tiles[index];
+        const ShortcutTile& shortcut = Tiles[index];
         auto tile = Button::make(ButtonType::Custom, {width * double(index), UserInfoHeight, width, height});
-        tile->setTag(spec.tag);
+        tile->setTag(shortcut.tag);
         tile->setBackgroundColor(Color::white());
-        tile->addTarget(ControlEvent::TouchUpInside, [weak, tag = spec.tag](Control&) {
+        tile->addTarget(ControlEvent::TouchUpInside, [weak, tag = shortcut.tag](Control&) {
             if (auto page = weak.lock()) {
                 page->btnAction(tag);
             }
         });
         auto iconView = std::make_shared<ImageView>(Rect{(width - icon) / 2, 12, icon, icon});
-        iconView->setImage(bundlePicture(spec.icon));
+        iconView->setImage(bundlePicture(shortcut.icon));
         tile->addSubview(iconView);
         auto title = std::make_shared<Label>(Rect{0, iconView->frame().maxY() + 2, width, 20});
         title->setFont(Font::system(isWideScreen() ? 13 : 12));
         title->setTextColor(Color::fromRGB(51, 51, 51));
         title->setTextAlignment(TextAlignment::Center);
-        title->setText(spec.title);
+        title->setText(shortcut.title);
         tile->addSubview(title);
         m_headView->addSubview(tile);
     }
