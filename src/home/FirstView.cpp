@@ -406,28 +406,7 @@ void FirstView::hideBottomView(bool, ScrollView*, bool) {
 }
 
 void FirstView::fadeSiftView(bool show) {
-    std::weak_ptr<SiftView> weak = m_siftView;
-    if (show) {
-        m_siftView->setHidden(false);
-        View::animate(FadeSeconds, [weak] {
-            if (auto sift = weak.lock()) {
-                sift->setAlpha(1);
-            }
-        });
-        return;
-    }
-    View::animate(
-        FadeSeconds,
-        [weak] {
-            if (auto sift = weak.lock()) {
-                sift->setAlpha(0);
-            }
-        },
-        [weak](bool) {
-            if (auto sift = weak.lock()) {
-                sift->setHidden(true);
-            }
-        });
+    SiftView::fade(m_siftView, show);
 }
 
 bool FirstView::siftViewHide() {

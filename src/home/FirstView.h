@@ -61,7 +61,6 @@ public:
     static constexpr double ScrollToGoodsDelay = 0.01;
     static constexpr int64_t HotTagId = 76;
     static constexpr int64_t RemindTagId = 55;
-    static constexpr double FadeSeconds = 0.2;
     static constexpr double EditorSlideSeconds = 0.3;
     // The editor's top once it has slid in under the strip.
     static constexpr double EditorTop = 19;

@@ -73,29 +73,7 @@ void FloatingSiftButton::fadeOut() {
 }
 
 void FloatingSiftButton::fade(bool show) {
-    std::weak_ptr<SiftView> weak = m_siftView;
-    if (show) {
-        m_siftView->setHidden(false);
-        View::animate(FadeSeconds, [weak] {
-            if (auto sift = weak.lock()) {
-                sift->setAlpha(1);
-            }
-        });
-        return;
-    }
-    View::animate(
-        FadeSeconds,
-        [weak] {
-            if (auto sift = weak.lock()) {
-                sift->setAlpha(0);
-            }
-        },
-        [weak](bool) {
-            // Shown again meanwhile: it stays.
-            if (auto sift = weak.lock(); sift && sift->alpha() == 0) {
-                sift->setHidden(true);
-            }
-        });
+    SiftView::fade(m_siftView, show);
 }
 
 std::shared_ptr<SiftFeedListViewController> FloatingSiftButton::sortedFeed(int64_t sortValue,

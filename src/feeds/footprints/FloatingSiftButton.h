@@ -19,7 +19,6 @@ class TagModel;
 class FloatingSiftButton {
 public:
     using Choose = std::function<void(int64_t sortValue)>;
-    static constexpr double FadeSeconds = 0.2;
     // The pop-up's choices that stand for a gender in the default order.
     static constexpr int64_t MaleChoice = 6;
     static constexpr int64_t FemaleChoice = 7;

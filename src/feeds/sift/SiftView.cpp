@@ -97,3 +97,28 @@ void SiftView::selectSiftChanelBtn(const ChannelModel& channel) {
     setAlpha(0);
     setHidden(true);
 }
+
+void SiftView::fade(const std::shared_ptr<SiftView>& view, bool show) {
+    std::weak_ptr<SiftView> weak = view;
+    if (show) {
+        view->setHidden(false);
+        kit::ui::View::animate(FadeSeconds, [weak] {
+            if (auto sift = weak.lock()) {
+                sift->setAlpha(1);
+            }
+        });
+        return;
+    }
+    kit::ui::View::animate(
+        FadeSeconds,
+        [weak] {
+            if (auto sift = weak.lock()) {
+                sift->setAlpha(0);
+            }
+        },
+        [weak](bool) {
+            if (auto sift = weak.lock(); sift && sift->alpha() == 0) {
+                sift->setHidden(true);
+            }
+        });
+}

@@ -22,6 +22,10 @@ public:
     static constexpr const char* HomeSetting = "SortDefaultFirst";
     static constexpr const char* ListSetting = "SortDefaultList";
     static constexpr double RowHeight = 43;
+    static constexpr double FadeSeconds = 0.2;
+
+    // Fades a pop-up in or out; one shown again while it fades out stays shown.
+    static void fade(const std::shared_ptr<SiftView>& view, bool show);
 
     static std::shared_ptr<SiftView> init();
     SiftView();
