@@ -140,9 +140,10 @@ TEST_F(FreeListViewControllerTest, PriceChoiceWalksTheSortedStagesAndShowsOnTheB
     EXPECT_EQ(siftBtn->currentImage(), bundlePicture("sift_price.png"));
 
     waitForEnd();
-    ASSERT_EQ(received(Route).size(), 6u);
+    const auto requests = received(Route);
+    ASSERT_EQ(requests.size(), 6u);
     for (size_t at : {4u, 5u}) {
-        const auto& request = received(Route)[at];
+        const auto& request = requests[at];
         EXPECT_EQ(request.pair("sort_type"), "2");
         EXPECT_EQ(request.pair("sort_rule"), "2");
         EXPECT_EQ(request.pair("is_recommend"), "0");
