@@ -1,5 +1,6 @@
 #include "AccountRoutes.h"
 
+#include "CreditLedger.h"
 #include "DevServer.h"
 #include "FixtureFiles.h"
 
@@ -54,7 +55,7 @@ std::string textOf(const nlohmann::json& object, const char* key) {
 
 // What the server knows of its users; every handler holds it and guards it by its mutex.
 struct Accounts {
-    explicit Accounts(const Options& options);
+    Accounts(const Options& options, std::shared_ptr<CreditLedger> ledger);
 
     Reply emailLogin(const ReceivedRequest& received) { return ownLogin(received, "email"); }
     Reply mobileLogin(const ReceivedRequest& received) { return ownLogin(received, "mobile_number"); }
@@ -89,8 +90,10 @@ struct Accounts {
     nlohmann::json& addAccount(const std::string& name, const std::string& signSeed);
     // The account whose sign the request carries, or nullptr.
     nlohmann::json* signedUser(const ReceivedRequest& received);
-    static nlohmann::json publicRecord(const nlohmann::json& account);
+    // The record the app receives: no password or outside key, the credits of the ledger.
+    nlohmann::json publicRecord(const nlohmann::json& account) const;
 
+    std::shared_ptr<CreditLedger> ledger;
     std::mutex mutex;
     std::map<std::string, std::string> sentCodes;
     nlohmann::json accounts = nlohmann::json::array();
@@ -98,7 +101,8 @@ struct Accounts {
     int64_t nextUid = 20001;
 };
 
-Accounts::Accounts(const Options& options) {
+Accounts::Accounts(const Options& options, std::shared_ptr<CreditLedger> creditLedger)
+    : ledger(std::move(creditLedger)) {
     if (options.fixtures.empty()) {
         return;
     }
@@ -109,15 +113,23 @@ Accounts::Accounts(const Options& options) {
     if (fixture.contains("tasks") && fixture["tasks"].is_array()) {
         tasks = fixture["tasks"];
     }
+    // The credits live in the ledger alone from here on.
+    for (auto& account : accounts) {
+        ledger->open(textOf(account, "user_sign"), account.value("uid", int64_t(0)),
+                     account.value("score", int64_t(0)), account.value("credit_notes", nlohmann::json::array()));
+        account.erase("score");
+        account.erase("credit_notes");
+    }
 }
 
-nlohmann::json Accounts::publicRecord(const nlohmann::json& account) {
+nlohmann::json Accounts::publicRecord(const nlohmann::json& account) const {
     nlohmann::json record = account;
     record.erase("password");
     record.erase("thirdparty");
-    for (const char* kept : {"done_tasks", "done_day", "sign_day", "sign_streak"}) {
+    for (const char* kept : {"done_tasks", "done_day", "sign_day", "sign_streak", "sign_total"}) {
         record.erase(kept);
     }
+    record["score"] = ledger->balance(textOf(account, "user_sign"));
     return record;
 }
 
@@ -184,10 +196,11 @@ nlohmann::json& Accounts::addAccount(const std::string& name, const std::string&
                         {"mobile_number", ""},
                         {"avatar", ""},
                         {"intro", ""},
-                        {"score", 0},
                         {"is_weishang", 0},
                         {"weishang_info", nullptr}});
-    return accounts.back();
+    nlohmann::json& account = accounts.back();
+    ledger->open(textOf(account, "user_sign"), account.value("uid", int64_t(0)), 0);
+    return account;
 }
 
 nlohmann::json* Accounts::accountWith(const char* key, const std::string& value) {
@@ -335,7 +348,7 @@ Reply Accounts::taskList(const ReceivedRequest& received) {
                         {"continue_num", taskID == 1 ? signIn.streak : 0}});
     }
     return success(
-        {{"total_score", user->value("score", 0)}, {"now_day_score", earned}, {"nowdaycanget", 0}, {"task_list", list}});
+        {{"total_score", ledger->balance(textOf(*user, "user_sign"))}, {"now_day_score", earned}, {"nowdaycanget", 0}, {"task_list", list}});
 }
 
 // A seller's WeChat record; 9001 for a user who is no seller.
@@ -370,22 +383,27 @@ Reply Accounts::doTask(const ReceivedRequest& received) {
         }
         done.push_back(taskID);
         int64_t score = task.value("score", 0);
+        std::string title = task.value("title", "");
+        nlohmann::json note = {{"detail", title}, {"task_id", taskID}, {"level", 0}};
         if (taskID == 1) {
             SignInState signIn = signInState(*user, today);
             score = signIn.award;
             (*user)["sign_day"] = today;
             (*user)["sign_streak"] = signIn.streak + 1;
+            (*user)["sign_total"] = user->value("sign_total", int64_t(0)) + 1;
+            note["day_num"] = (*user)["sign_streak"];
+            note["total_day_num"] = (*user)["sign_total"];
         }
-        (*user)["score"] = user->value("score", 0) + score;
-        return success(
-            {{"total_score", (*user)["score"]}, {"task_title", task.value("title", "")}, {"task_score", score}});
+        std::string sign = textOf(*user, "user_sign");
+        ledger->earn(sign, score, requestTime(received), std::move(note));
+        return success({{"total_score", ledger->balance(sign)}, {"task_title", title}, {"task_score", score}});
     }
     return refused(TaskErrno, "任务不存在");
 }
 
 int64_t Accounts::dayOf(const ReceivedRequest& received) {
     constexpr int64_t SecondsPerDay = 86400;
-    int64_t seconds = std::atoll(received.header("timestamp").value_or("0").c_str());
+    int64_t seconds = requestTime(received);
     return seconds >= 0 ? seconds / SecondsPerDay : (seconds - SecondsPerDay + 1) / SecondsPerDay;
 }
 
@@ -420,8 +438,8 @@ std::string smsCodeOf(const std::string& mobile) {
     return code;
 }
 
-void addAccountRoutes(DevServer& server, const Options& options) {
-    auto state = std::make_shared<Accounts>(options);
+void addAccountRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger) {
+    auto state = std::make_shared<Accounts>(options, std::move(ledger));
     auto route = [&server, state](const std::string& action, Reply (Accounts::*answer)(const ReceivedRequest&)) {
         server.addRoute(action, [state, answer](const ReceivedRequest& received) {
             std::lock_guard lock(state->mutex);

@@ -6,14 +6,18 @@
 // "usersign" header, and the credit tasks with the score they add. Also the system notice, which
 // is signed with its own texts.
 
+#include <memory>
 #include <string>
 
 namespace devserver {
 
+class CreditLedger;
 class DevServer;
 struct Options;
 
-void addAccountRoutes(DevServer& server, const Options& options);
+// The users' credits are kept in `ledger`: fixture users open it with their "score" and
+// "credit_notes", task awards are earned through it.
+void addAccountRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger);
 
 // The SMS code the server sends to a mobile number (the same each time, so that a test or a
 // person running the app can type it): a code is good once, for the number it was last sent to.

@@ -1,6 +1,7 @@
 #include "DevServer.h"
 
 #include "AccountRoutes.h"
+#include "CreditLedger.h"
 #include "AcrossScreenRoutes.h"
 #include "AddressRoutes.h"
 #include "ArticlePageRoutes.h"
@@ -419,7 +420,9 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     auto watches = addGoodsRoutes(*this);
     addGoodsDetailRoutes(*this, m_state->options);
     addStareRoutes(*this, m_state->options, watches);
-    addAccountRoutes(*this, m_state->options);
+    // Credits are earned by the tasks and invitations, spent on gifts and listed as score notes.
+    auto credits = std::make_shared<CreditLedger>();
+    addAccountRoutes(*this, m_state->options, credits);
     addStatRoutes(*this, m_state->options);
     addShellRoutes(*this);
     addHomeRoutes(*this, m_state->options);

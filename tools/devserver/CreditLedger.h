@@ -1,0 +1,69 @@
+#pragma once
+// Every user's credits and the notes of what moved them: the one balance the server keeps, shared
+// by the routes that earn credits (the credit tasks, invitations), those that spend them (gift
+// exchanges) and those that list them (the score notes). Users are known by their sign (the
+// "usersign" header). Every member may be called from any thread; the ledger never calls out, so a
+// route may hold its own lock while it calls in.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+struct ReceivedRequest;
+
+class CreditLedger {
+public:
+    // The "source_type" of a note: credits earned, or credits spent on a gift.
+    static constexpr int Earned = 1;
+    static constexpr int Spent = 2;
+
+    // Opens a user's account with their credits and earlier notes (oldest first, as stored in the
+    // fixtures; each keeps what it holds and gets an id, the user's id and a "source_type" when it
+    // lacks them). A user already known keeps what they have.
+    void open(const std::string& sign, int64_t uid, int64_t credits,
+              const nlohmann::json& earlierNotes = nlohmann::json::array());
+    bool knows(const std::string& sign) const;
+    // 0 for a user the ledger does not know.
+    int64_t balance(const std::string& sign) const;
+
+    // Adds `score` credits and a note of source type 1 with the keys of `note` besides "id",
+    // "user_id", "score", "create_time" and "source_type", which the ledger fills. Returns the note;
+    // nullopt for an unknown user.
+    std::optional<nlohmann::json> earn(const std::string& sign, int64_t score, int64_t time, nlohmann::json note);
+    // Takes `score` credits when the user has that many, with a note of source type 2 built as in
+    // earn(). nullopt, and nothing taken, for an unknown user or too few credits.
+    std::optional<nlohmann::json> spend(const std::string& sign, int64_t score, int64_t time, nlohmann::json note);
+    // Gives back the credits of a spending note (a gift out of stock) and merges `change` into it.
+    bool refund(const std::string& sign, int64_t noteID, const nlohmann::json& change);
+    // Merges `change` into a stored note (a shipped gift's status and carrier). False when the
+    // user has no such note.
+    bool updateNote(const std::string& sign, int64_t noteID, const nlohmann::json& change);
+    // The user's notes, newest first.
+    std::vector<nlohmann::json> notes(const std::string& sign) const;
+
+private:
+    struct Account {
+        int64_t uid = 0;
+        int64_t credits = 0;
+        std::vector<nlohmann::json> notes; // oldest first
+    };
+    nlohmann::json& addNote(Account& account, int sourceType, int64_t score, int64_t time, nlohmann::json note);
+    nlohmann::json* noteOf(Account& account, int64_t noteID);
+
+    mutable std::mutex m_mutex;
+    std::map<std::string, Account> m_accounts;
+    int64_t m_nextNoteID = 9001;
+};
+
+// The app's clock at the time it sent the request: its "timestamp" header in Unix seconds (0 when
+// absent), so that notes and days follow the clock a test gives the app.
+int64_t requestTime(const ReceivedRequest& received);
+
+} // namespace devserver
