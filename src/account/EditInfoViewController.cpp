@@ -241,7 +241,7 @@ void EditInfoViewController::initUserInfo() {
         m_headView->setImage(cached);
         return;
     }
-    UIImageView_WebCache::setImageWithURL(m_headView, url, bundlePicture("head_place.png"));
+    m_avatarLoad = UIImageView_WebCache::setImageWithURL(m_headView, url, bundlePicture("head_place.png"));
 }
 
 void EditInfoViewController::resetLabelFrame() {
@@ -428,6 +428,11 @@ void EditInfoViewController::didFinishPicking(kit::ui::ImagePickerController& pi
                                               const kit::ui::PickedMedia& media) {
     kit::ui::ImagePtr picked = media.editedImage ? media.editedImage : media.originalImage;
     if (picked) {
+        // A stored avatar that arrives late must not replace the picture the user just chose.
+        if (m_avatarLoad) {
+            m_avatarLoad->cancel();
+            m_avatarLoad.reset();
+        }
         showConfirmBtnItem();
         m_headView->setImage(UIImage_Util::scaledToSize(*picked, {AvatarPixels, AvatarPixels}));
         m_yetSetHeadImage = true;

@@ -30,6 +30,7 @@ struct MMReplyEnvelope;
 
 namespace kit {
 class HttpTask;
+class ImageLoad;
 } // namespace kit
 
 namespace kit::ui {
@@ -153,6 +154,8 @@ private:
     std::string m_sentIntro;
 
     std::shared_ptr<kit::HttpTask> m_uploadTask;
+    // The stored avatar while it downloads.
+    std::shared_ptr<kit::ImageLoad> m_avatarLoad;
     std::optional<kit::LoopTaskId> m_closeTimer;
     kit::ObserverToken m_uploadSuccessObserver;
     kit::ObserverToken m_bindingObserver;

@@ -351,6 +351,38 @@ TEST_F(EditInfoViewControllerTest, TheCameraOpensOnTheFrontCameraOnlyWhereThereI
     EXPECT_TRUE(pictureButton("confirm.png"));
 }
 
+TEST_F(EditInfoViewControllerTest, APictureTakenBeforeTheStoredAvatarArrivesStays) {
+    logInAs("xiaoman@example.com", "secret88");
+    std::string avatarURL = kit::readText((*MMUserInfoManager::sharedPaser()->curUserInfo())["avatar"], "avatar_200_200");
+    std::string avatarPath = avatarURL.substr(serverBase().size());
+    devserver::Reply avatar;
+    avatar.body = *kit::ui::Image::filled(120, 120, kit::ui::Color::fromRGB(20, 20, 200))->pngData();
+    avatar.contentType = "image/png";
+    avatar.hold = true;
+    setReply(avatarPath, avatar);
+    auto screen = open();
+    kit::PhotoLibrary::shared()->setCameraAvailable(true, true);
+    kit::PhotoLibrary::shared()->setCameraFrame(kit::ui::Image::filled(640, 480, kit::ui::Color::fromRGB(200, 20, 20)));
+    tapAvatarRow();
+    ASSERT_TRUE(host().tap(pictureButton("head_camera.png")));
+    advance(1);
+    ASSERT_TRUE(tapText("拍照"));
+    advance(1);
+
+    avatar.hold = false;
+    setReply(avatarPath, avatar);
+    releaseReplies();
+    // Any load of the avatar from now on lands together with the screen's own, had it gone on.
+    bool arrived = false;
+    auto load = kit::ImageLoader::shared()->loadImage(
+        avatarURL, [&](std::shared_ptr<const kit::DecodedImage> image, std::optional<kit::HttpError>,
+                       kit::ImageCacheType) { arrived = image != nullptr; });
+    ASSERT_TRUE(waitUntil([&] { return arrived; }));
+    host().settle();
+    EXPECT_EQ(screen->headView()->image()->pixelWidth(), 200);
+    EXPECT_EQ(screen->headView()->image()->pixel(100, 100), kit::ui::Color::fromRGB(200, 20, 20));
+}
+
 TEST_F(EditInfoViewControllerTest, LoggingOutAsksFirstAndLeavesTheLogoutToTheMinePage) {
     logInAs("xiaoman@example.com", "secret88");
     auto screen = open();
