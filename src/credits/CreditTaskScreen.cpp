@@ -185,6 +185,9 @@ void CreditTaskViewController::handleTaskList(const MMReplyEnvelope& reply) {
         return;
     }
     getTaskModelFromDic(reply.data());
+    // A login through the popup leaves this screen in place, so the state read when it last
+    // appeared may be stale; a list the server answered belongs to whoever is logged in now.
+    m_isLogin = MMUserInfoManager::sharedPaser()->userIsLogin();
     initHeaderView();
     m_tableView->setTableHeaderView(m_headerView);
     m_tableView->reloadData();

@@ -1,6 +1,6 @@
 // The credit task screen as a person uses it against the local server's accounts: the cached list
-// first and after a relaunch, the rows and the page each task id opens, and the list of a second
-// user after a logout.
+// first and after a relaunch, the rows and the page each task id opens, the sign-in streak over
+// days of the app's clock, and the list of a second user after a logout.
 #include "account/LoginScreenTest.h"
 
 #include "MineView.h"
@@ -132,6 +132,42 @@ TEST_F(CreditTaskScreenTest, ALoggedOutUserSeesNoProgressAndATapAsksForALogin) {
     EXPECT_TRUE(MMUserInfoManager::sharedPaser()->lav() != nullptr);
 }
 
+TEST_F(CreditTaskScreenTest, TheSignInPageFollowsTheStreakFromDayToDay) {
+    struct Day {
+        int64_t daysLater; // the app is closed and opened again this many days after the last one
+        const char* award;
+        const char* button;
+        const char* streakLine;
+        const char* tomorrow;
+        const char* signedLine;
+    } days[] = {
+        {0, "+5积分", "今日签到 +5", "你还没有签到,已连续签到 0 天", "明日奖励：+10积分", "你已连续签到1天，奖励5积分"},
+        {1, "+10积分", "今日签到 +10", "你还没有签到,已连续签到 1 天", "明日奖励：+20积分", "你已连续签到2天，奖励10积分"},
+        {2, "+5积分", "今日签到 +5", "你还没有签到,已连续签到 0 天", "明日奖励：+10积分", "你已连续签到1天，奖励5积分"},
+    };
+    logInByEmail();
+    for (const Day& day : days) {
+        SCOPED_TRACE(day.signedLine);
+        if (day.daysLater > 0) {
+            host().terminate();
+            host().clock().advance(double(day.daysLater) * 86400);
+            ASSERT_TRUE(host().launch());
+            listen();
+        }
+        auto screen = open();
+        ASSERT_TRUE(waitForSignInRow(day.award, "0/1"));
+        tapRow(screen, {0, 1});
+        ASSERT_TRUE(std::dynamic_pointer_cast<SignViewController>(appNav()->topViewController()));
+        EXPECT_TRUE(isShowing(day.streakLine));
+        EXPECT_TRUE(isShowing(day.tomorrow));
+        ASSERT_TRUE(tapText(day.button));
+        ASSERT_TRUE(waitForPost("doneSignTask"));
+        host().settle();
+        EXPECT_TRUE(isShowing(day.signedLine));
+        posts.clear();
+    }
+}
+
 TEST_F(CreditTaskScreenTest, ASecondUserAfterALogoutSeesTheirOwnTasks) {
     logInByEmail();
     auto screen = open();
@@ -142,14 +178,18 @@ TEST_F(CreditTaskScreenTest, ASecondUserAfterALogoutSeesTheirOwnTasks) {
 
     auto root = appNav()->viewControllers().front();
     MineView::initWithFrame(root->view()->bounds())->logout();
-    posts.clear();
-    MMUserInfoManager::sharedPaser()->zorvaLoginWithTel("13900139000", "pass1234", false);
-    ASSERT_TRUE(waitForPost("OpenUserInfo YES"));
-    holdReply(TaskList);
     screen = open();
     EXPECT_EQ(screen->tableView()->numberOfSections(), 0) << "the last user's list is gone";
+    EXPECT_TRUE(isShowing("未登录"));
+    EXPECT_FALSE(isShowing("125分"));
+
+    // The second user logs in over the open screen, as the login popup does.
+    MMUserInfoManager::sharedPaser()->zorvaLoginWithTel("13900139000", "pass1234", false);
+    ASSERT_TRUE(waitUntil([&] { return isShowing("35分"); }));
+    EXPECT_TRUE(isShowing("今日已获得0积分"));
+    EXPECT_FALSE(isShowing("未登录"));
+    EXPECT_TRUE(isShowing("0/1"));
     EXPECT_FALSE(isShowing("1/1"));
-    releaseReplies();
 }
 
 } // namespace

@@ -1,0 +1,132 @@
+// The local server's credit tasks day by day, by the app's clock in the "timestamp" header: the
+// sign-in award grows with the streak, the streak breaks on a missed day, and a task counts once
+// per day.
+#include "DevServer.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+constexpr const char* FirstUser = "a3f1c9d27e4b8f60";  // 120 credits in the fixtures
+constexpr const char* SecondUser = "7b52e0aa91cd3f48"; // 35 credits
+constexpr int64_t SecondsPerDay = 86400;
+constexpr int64_t FirstDay = 20800;
+
+class CreditTaskRoutesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        devserver::Options options;
+        options.fixtures = DEVSERVER_FIXTURES;
+        options.verifySignatures = false;
+        m_server = std::make_unique<devserver::DevServer>(options);
+        ASSERT_TRUE(m_server->start());
+        m_client = std::make_unique<httplib::Client>(m_server->baseUrl());
+    }
+
+    // `secondOfDay` places the request within the day, so that early and late requests of one day
+    // count as the same day.
+    static httplib::Headers headers(const char* user, int64_t day, int64_t secondOfDay = 3600) {
+        return {{"timestamp", std::to_string(day * SecondsPerDay + secondOfDay)}, {"usersign", user}};
+    }
+
+    nlohmann::json signIn(const char* user, int64_t day, int64_t secondOfDay = 3600) {
+        auto result = m_client->Post("/index.php/Mobile/ScoreTask/doTask", headers(user, day, secondOfDay),
+                                     "task_id=1&checkSj=1", "application/x-www-form-urlencoded");
+        return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
+    }
+
+    nlohmann::json taskList(const char* user, int64_t day) {
+        auto result = m_client->Get("/index.php/Mobile/ScoreTask/getTaskList", headers(user, day));
+        return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
+    }
+
+    // The sign-in entry of a task list reply.
+    static nlohmann::json signInTask(const nlohmann::json& reply) {
+        for (const auto& task : reply["data"]["task_list"]) {
+            if (task["task_id"] == 1) {
+                return task;
+            }
+        }
+        return {};
+    }
+
+    std::unique_ptr<devserver::DevServer> m_server;
+    std::unique_ptr<httplib::Client> m_client;
+};
+
+TEST_F(CreditTaskRoutesTest, TheSignInAwardFollowsTheStreakAndAMissedDayStartsItAgain) {
+    struct Day {
+        int64_t day;
+        int64_t offeredAward;   // the list before signing in
+        int64_t heldStreak;     // the streak the list shows before signing in
+        int64_t streakAfter;
+    };
+    const Day days[] = {
+        {FirstDay, 5, 0, 1},
+        {FirstDay + 1, 10, 1, 2},
+        {FirstDay + 2, 20, 2, 3},
+        {FirstDay + 3, 20, 3, 4},
+        {FirstDay + 5, 5, 0, 1},
+        {FirstDay + 6, 10, 1, 2},
+    };
+    int64_t total = 120;
+    for (const Day& day : days) {
+        SCOPED_TRACE("day " + std::to_string(day.day - FirstDay));
+        nlohmann::json before = taskList(FirstUser, day.day);
+        ASSERT_EQ(before["errno"], 0);
+        EXPECT_EQ(before["data"]["total_score"], total);
+        EXPECT_EQ(before["data"]["now_day_score"], 0);
+        nlohmann::json offered = signInTask(before);
+        EXPECT_EQ(offered["score"], day.offeredAward);
+        EXPECT_EQ(offered["continue_num"], day.heldStreak);
+        EXPECT_EQ(offered["finish_num"], 0);
+
+        nlohmann::json done = signIn(FirstUser, day.day);
+        ASSERT_EQ(done["errno"], 0);
+        total += day.offeredAward;
+        EXPECT_EQ(done["data"]["task_score"], day.offeredAward);
+        EXPECT_EQ(done["data"]["total_score"], total);
+
+        nlohmann::json after = taskList(FirstUser, day.day);
+        EXPECT_EQ(after["data"]["total_score"], total);
+        EXPECT_EQ(after["data"]["now_day_score"], day.offeredAward);
+        nlohmann::json signedIn = signInTask(after);
+        EXPECT_EQ(signedIn["score"], day.offeredAward) << "the award earned today";
+        EXPECT_EQ(signedIn["continue_num"], day.streakAfter);
+        EXPECT_EQ(signedIn["finish_num"], 1);
+    }
+}
+
+TEST_F(CreditTaskRoutesTest, ASecondSignInTheSameDayIsRefusedAndAddsNothing) {
+    ASSERT_EQ(signIn(FirstUser, FirstDay, 10)["errno"], 0);
+    nlohmann::json again = signIn(FirstUser, FirstDay, SecondsPerDay - 1);
+    EXPECT_EQ(again["errno"], 3001);
+    EXPECT_EQ(again["errmsg"], "任务已完成");
+    EXPECT_EQ(taskList(FirstUser, FirstDay)["data"]["total_score"], 125);
+
+    nlohmann::json nextDay = signIn(FirstUser, FirstDay + 1, 0);
+    EXPECT_EQ(nextDay["errno"], 0) << "the day turns at midnight";
+    EXPECT_EQ(nextDay["data"]["task_score"], 10);
+}
+
+TEST_F(CreditTaskRoutesTest, EachUserKeepsTheirOwnStreakAndCredits) {
+    ASSERT_EQ(signIn(FirstUser, FirstDay)["errno"], 0);
+    ASSERT_EQ(signIn(FirstUser, FirstDay + 1)["errno"], 0);
+    nlohmann::json other = signIn(SecondUser, FirstDay + 1);
+    ASSERT_EQ(other["errno"], 0);
+    EXPECT_EQ(other["data"]["task_score"], 5);
+    EXPECT_EQ(other["data"]["total_score"], 40);
+    EXPECT_EQ(signInTask(taskList(SecondUser, FirstDay + 1))["continue_num"], 1);
+    EXPECT_EQ(signInTask(taskList(FirstUser, FirstDay + 1))["continue_num"], 2);
+}
+
+TEST_F(CreditTaskRoutesTest, TasksNeedASignedInUser) {
+    auto list = m_client->Get("/index.php/Mobile/ScoreTask/getTaskList", httplib::Headers{{"timestamp", "0"}});
+    ASSERT_TRUE(list);
+    EXPECT_EQ(nlohmann::json::parse(list->body)["errno"], 2001);
+    EXPECT_EQ(signIn("not-a-user", FirstDay)["errno"], 2001);
+}
+
+} // namespace
