@@ -219,8 +219,12 @@ void AddressFormViewController::handleSave(const MMReplyEnvelope& reply, bool up
         return;
     }
     Utils::showCusRe(update ? "修改成功" : "添加成功");
+    didStoreAddress(m_newAddress);
+}
+
+void AddressFormViewController::didStoreAddress(const std::shared_ptr<AddressModel>& stored) {
     if (auto delegate = m_delegate.lock()) {
-        delegate->resetAddress(m_newAddress);
+        delegate->resetAddress(stored);
     }
     navLeftButtonAction();
 }

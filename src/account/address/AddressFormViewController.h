@@ -55,6 +55,11 @@ public:
     void newAreaResult(const std::optional<std::string>& area) override;
     void actionSheetClickedButtonAtIndex(kit::ui::ActionSheet& sheet, int buttonIndex) override;
 
+protected:
+    // What follows the server's confirmation (its toast already shown): the delegate hears of the
+    // stored address and the form closes. A form opened on the way to another screen goes there.
+    virtual void didStoreAddress(const std::shared_ptr<AddressModel>& stored);
+
 private:
     void buildRows();
     void initText();
