@@ -4,6 +4,7 @@
 #include "Host.h"
 
 #include "app/AppDelegate.h"
+#include "articles/GroupViewController.h"
 #include "home/FirstView.h"
 #include "home/HotListView.h"
 #include "home/RemindListView.h"
@@ -86,6 +87,15 @@ std::vector<std::filesystem::path> walkHomeLists(Host& host, const std::filesyst
         host.advance(SettleSeconds);
         take("home_remind");
     }
+    AppDelegate::current()->nav()->popViewController(false);
+    host.advance(SettleSeconds);
+
+    // The group-buy list that the home page's group-buy block opens.
+    auto groups = std::make_shared<GroupViewController>();
+    AppDelegate::current()->nav()->pushViewController(groups, false);
+    loop.runUntil([&] { return !groups->dataSource().empty() && !groups->isLoading(); }, WaitSeconds);
+    host.advance(SettleSeconds);
+    take("group_buy");
     AppDelegate::current()->nav()->popViewController(false);
     host.advance(SettleSeconds);
     return written;

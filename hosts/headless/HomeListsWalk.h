@@ -1,6 +1,7 @@
 #pragma once
 // The home page's hot and reminder lists in pictures: the hot tab with its ranked goods and the
-// editors' comments, and the reminder channel's list with the countdown strips of its sales.
+// editors' comments, the reminder channel's list with the countdown strips of its sales, and the
+// group-buy list with its prices and countdowns.
 
 #include <filesystem>
 #include <vector>

@@ -7,6 +7,7 @@
 #include "AppDelegate.h"
 #include "store/ArticleModel.h"
 #include "store/GroupModel.h"
+#include "widgets/MMTimer.h"
 #include "widgets/Utils.h"
 
 #include "kit/services/AnalyticsClient.h"
@@ -84,6 +85,28 @@ std::shared_ptr<View> GroupView::makeMoreLink() {
 void GroupView::setGroupArray(GroupArray groups) {
     m_groupArray = std::move(groups);
     m_tableView->reloadData();
+    if (!m_groupArray.empty()) {
+        startCountDown();
+    }
+}
+
+// The rows themselves never take the timer: the one configured last would keep it and the others
+// would stand still.
+void GroupView::startCountDown() {
+    std::weak_ptr<GroupView> weak = weakSelf<GroupView>();
+    MMTimer::sharedTimer()->setTargetAction(weak, [weak] {
+        if (auto view = weak.lock()) {
+            view->refreshCountDownAction();
+        }
+    });
+}
+
+void GroupView::refreshCountDownAction() {
+    for (const auto& cell : m_tableView->visibleCells()) {
+        if (auto row = std::dynamic_pointer_cast<GroupViewCell>(cell)) {
+            row->setCountDown();
+        }
+    }
 }
 
 double GroupView::rowHeight() {

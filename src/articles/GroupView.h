@@ -1,7 +1,8 @@
 #pragma once
 // The table of group-buy rows: the one-row block of the home page's article header (kind 1, with
 // the "more" link that opens the group-buy list) and the whole content of the group-buy list
-// screen (kind 2). A tapped row opens its article page in group-buy mode.
+// screen (kind 2). A tapped row opens its article page in group-buy mode. The view holds the
+// shared timer for its rows: every tick refreshes the countdown of each row on screen.
 
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/TableView.h"
@@ -28,13 +29,18 @@ public:
     // right after the view is made.
     void setControllerType(int64_t type);
     int64_t controllerType() const { return m_controllerType; }
-    // The very list of the host, shown at once.
+    // The very list of the host, shown at once; a list with rows takes the shared timer.
     void setGroupArray(GroupArray groups);
     const GroupArray& groupArray() const { return m_groupArray; }
     const std::shared_ptr<kit::ui::TableView>& tableView() const { return m_tableView; }
 
     // The height of every row, by the application frame.
     static double rowHeight();
+
+    // Points the shared timer at this view (its host does so again when it comes on screen).
+    void startCountDown();
+    // One tick: the countdown of every visible row.
+    void refreshCountDownAction();
 
     // Opens the group-buy list screen.
     void groupAction();

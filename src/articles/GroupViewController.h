@@ -1,10 +1,56 @@
 #pragma once
-// The group-buy list screen "露米团", opened by the "more" link of the home page's group-buy block.
-// For now it shows only its title; its paged list comes with the group-buy channel work.
+// The group-buy list screen "露米团", opened by the "more" link of the home page's group-buy block:
+// the group-buy channel's articles, 40 a page, the first asked for at once under the loading view
+// and the next one each time the list is pulled up. There is no pull-down refresh and no cache; a
+// failed page is asked for again at the next pull-up.
 
+#include "MMRequestSlot.h"
 #include "MMViewController.h"
+#include "widgets/DreloBaseView.h"
 
-class GroupViewController : public MMViewController {
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class DreloFooterView;
+class GroupModel;
+class GroupView;
+
+class GroupViewController : public MMViewController, public DreloBaseViewDelegate {
 public:
+    static constexpr const char* Title = "露米团";
+    static constexpr const char* ListPath = "Fx/getArticleList/";
+    static constexpr int64_t PageSize = 40;
+    static constexpr int64_t GroupChannel = 33;
+
+    using GroupArray = std::vector<std::shared_ptr<GroupModel>>;
+
     GroupViewController();
+    ~GroupViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+
+    // The footer asks for the next page.
+    void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
+    // Asks for page `curPage`.
+    void getRewardList();
+
+    const GroupArray& dataSource() const { return m_dataSource; }
+    void setDataSource(GroupArray groups) { m_dataSource = std::move(groups); }
+    int64_t curPage() const { return m_curPage; }
+    const std::shared_ptr<GroupView>& groupView() const { return m_groupView; }
+    const std::shared_ptr<DreloFooterView>& footer() const { return m_footer; }
+
+private:
+    void getGroupView();
+    void handleRewardList(const MMReplyEnvelope& reply, int64_t page);
+    void recoverRefreshState();
+
+    std::shared_ptr<GroupView> m_groupView;
+    std::shared_ptr<DreloFooterView> m_footer;
+    MMRequestSlot m_request;
+    int64_t m_curPage = 1;
+    GroupArray m_dataSource;
 };

@@ -94,8 +94,61 @@ struct ArticleFeed {
                 {"is_allow_comment", "1"}};
     }
 
+    // The group-buy channel lists goods on offer instead of articles: its "items" in turn take the
+    // goods, prices and time left of the fixture's lists (counted from "ends_from"), so some end
+    // within the hour, after a day and in the past; ids are the channel id × 1000 plus the number.
+    nlohmann::json groupBuyItems(int64_t page, int64_t limit) const {
+        nlohmann::json group = settings.value("group_buy", nlohmann::json::object());
+        int64_t count = group.value("items", int64_t(0));
+        int64_t base = std::stoll(group.value("channel_id", "0")) * 1000;
+        auto goods = group.value("goods", nlohmann::json::array());
+        auto prices = group.value("group_prices", nlohmann::json::array());
+        auto markets = group.value("market_prices", nlohmann::json::array());
+        auto left = group.value("seconds_left", nlohmann::json::array());
+        auto endsFrom = group.value("ends_from", int64_t(0));
+        auto cycle = [](const nlohmann::json& list, int64_t at) {
+            return list.empty() ? nlohmann::json(0) : list[static_cast<size_t>(at) % list.size()];
+        };
+        nlohmann::json list = nlohmann::json::array();
+        for (int64_t at = (page - 1) * limit; at < std::min(page * limit, count); ++at) {
+            int64_t number = at + 1;
+            std::string name = goods.empty() ? std::string() : cycle(goods, at).get<std::string>();
+            if (at >= int64_t(goods.size())) {
+                name += " · " + std::to_string(number);
+            }
+            int64_t end = endsFrom + cycle(left, at).get<int64_t>();
+            list.push_back({{"article_id", std::to_string(base + number)},
+                            {"goods_name", name},
+                            {"goods_image", "{{BASE}}/static/goods/" + std::to_string(at % 6 + 1) + ".png"},
+                            {"price", cycle(markets, at)},
+                            {"new_price1", cycle(prices, at)},
+                            {"new_price2", cycle(markets, at)},
+                            {"tg_start_time", std::to_string(end - 7 * 24 * 3600)},
+                            {"tg_end_time", std::to_string(end)},
+                            {"tg_user_count", std::to_string(number * 37 % 500 + 3)},
+                            {"shop", {{"shop_id", "7"},
+                                      {"shop_name", "露米小店"},
+                                      {"intro", "团购好货"},
+                                      {"avatar", {{"big", "{{BASE}}/static/tags/beauty.png"},
+                                                  {"tiny", "{{BASE}}/static/tags/beauty.png"}}}}}});
+        }
+        return list;
+    }
+
+    bool isGroupBuyChannel(int64_t channelId) const {
+        nlohmann::json group = settings.value("group_buy", nlohmann::json::object());
+        return group.value("channel_id", "") == std::to_string(channelId);
+    }
+
     Reply articles(const ReceivedRequest& received) const {
         int64_t channelId = integerPair(received, "channel_id", AllChannels);
+        if (isGroupBuyChannel(channelId)) {
+            Reply reply;
+            reply.body = envelope(0, "", groupBuyItems(std::max<int64_t>(1, integerPair(received, "page", 1)),
+                                                       std::max<int64_t>(1, integerPair(received, "limit", 30)))
+                                             .dump());
+            return reply;
+        }
         nlohmann::json entry = channel(channelId);
         int64_t count = channelId == AllChannels ? settings.value("all_channels_articles", int64_t(0))
                         : entry.is_object()      ? entry.value("articles", int64_t(0))

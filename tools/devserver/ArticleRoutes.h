@@ -5,7 +5,8 @@
 // is the feed of all channels). An article's id is its channel's id times 1000 plus its number in
 // the channel, counted from the oldest; articles in turn have no picture, one, or three, carry the
 // hot, recommended, plain or no tag, and read counts below and above ten thousand. An unknown
-// channel has no articles.
+// channel has no articles. The group-buy channel ("group_buy", channel 33) lists goods on offer
+// instead, with group and market prices, end times and buyer counts.
 
 namespace devserver {
 

@@ -1,0 +1,185 @@
+// The group-buy list screen against the local server's group-buy channel (45 offers): the first
+// page under the loading view, further pages when the list is pulled up, a failed page asked for
+// again, replies that change nothing, and the rows counting down on the shared timer.
+#include "ArticleTesting.h"
+
+#include "articles/GroupView.h"
+#include "articles/GroupViewCell.h"
+#include "articles/GroupViewController.h"
+
+#include "store/GroupModel.h"
+#include "widgets/DreloFooterView.h"
+#include "widgets/MMTimer.h"
+
+#include "kit/ui/NavigationController.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace {
+
+using namespace kit::ui;
+using json = nlohmann::json;
+using article_testing::ListRoute;
+
+class GroupViewControllerTest : public article_testing::ArticleScreenTest {
+protected:
+    void SetUp() override {
+        ArticleScreenTest::SetUp();
+        Utils::initUUID();
+    }
+    void open() {
+        screen = std::make_shared<GroupViewController>();
+        appNav()->pushViewController(screen, false);
+        host().settle();
+    }
+    void settle() {
+        waitUntil([&] { return screen->footer()->state() != DreloBaseView::StateRefreshing && !screen->isLoading(); });
+        screen->groupView()->tableView()->layoutIfNeeded();
+    }
+    // The finger pulls the list past its end and lets go.
+    void pullUp() {
+        size_t before = received(ListRoute).size();
+        auto table = screen->groupView()->tableView();
+        table->layoutIfNeeded();
+        table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->bounds().height())});
+        ASSERT_TRUE(host().drag(table, {0, -150.0}, 0.5));
+        advance(0.5);
+        ASSERT_TRUE(waitForRequests(ListRoute, before + 1));
+        settle();
+    }
+    std::string lastPageAsked() const { return received(ListRoute).back().pair("page").value_or(""); }
+    size_t rowsShown() const { return size_t(screen->groupView()->tableView()->numberOfRows(0)); }
+
+    std::shared_ptr<GroupViewController> screen;
+};
+
+TEST_F(GroupViewControllerTest, PagesThroughTheGroupBuyChannel) {
+    open();
+    ASSERT_TRUE(waitForRequests(ListRoute));
+    EXPECT_EQ(screen->title(), "露米团");
+    auto first = received(ListRoute).front();
+    EXPECT_EQ(first.pair("page"), "1");
+    EXPECT_EQ(first.pair("limit"), "40");
+    EXPECT_EQ(first.pair("sort_type"), "1");
+    EXPECT_EQ(first.pair("attr_id"), "0");
+    EXPECT_EQ(first.pair("qid"), "1");
+    EXPECT_EQ(first.pair("channel_id"), "33");
+    EXPECT_EQ(first.pair("device_id").value_or("-"), Utils::getUUID().value_or(""));
+    EXPECT_TRUE(first.signatureValid);
+    settle();
+    ASSERT_EQ(screen->dataSource().size(), 40u);
+    EXPECT_EQ(rowsShown(), 40u);
+    EXPECT_EQ(screen->dataSource().front()->article_id, "33001");
+    EXPECT_TRUE(isShowing("    夏季凉席 竹席三件套"));
+    EXPECT_TRUE(isShowing("￥39.90"));
+    EXPECT_TRUE(isShowing("市场价￥99"));
+    EXPECT_TRUE(isShowing("仅剩 1天02时03分"));
+    EXPECT_TRUE(isShowing("仅剩 59分05秒"));
+    EXPECT_FALSE(isShowing(GroupView::MoreLinkText));
+
+    pullUp();
+    EXPECT_EQ(lastPageAsked(), "2");
+    EXPECT_EQ(screen->dataSource().size(), 45u);
+    EXPECT_EQ(screen->dataSource().back()->article_id, "33045");
+    EXPECT_EQ(rowsShown(), 45u);
+
+    // An empty last page appends nothing but keeps the counter, so the next pull asks further on.
+    pullUp();
+    EXPECT_EQ(lastPageAsked(), "3");
+    EXPECT_EQ(screen->dataSource().size(), 45u);
+    pullUp();
+    EXPECT_EQ(lastPageAsked(), "4");
+    EXPECT_EQ(screen->curPage(), 4);
+}
+
+TEST_F(GroupViewControllerTest, AFailedPageIsAskedForAgain) {
+    stopServer();
+    open();
+    settle();
+    EXPECT_FALSE(screen->isLoading());
+    EXPECT_TRUE(screen->dataSource().empty());
+    EXPECT_EQ(screen->curPage(), 0);
+
+    restartServer();
+    pullUp();
+    EXPECT_EQ(lastPageAsked(), "1");
+    EXPECT_EQ(screen->dataSource().size(), 40u);
+
+    stopServer();
+    auto table = screen->groupView()->tableView();
+    table->setContentOffset({0, table->contentSize().height - table->bounds().height()});
+    ASSERT_TRUE(host().drag(table, {0, -150.0}, 0.5));
+    advance(0.5);
+    settle();
+    EXPECT_EQ(screen->curPage(), 1);
+    EXPECT_EQ(screen->dataSource().size(), 40u) << "the rows stay";
+    restartServer();
+    pullUp();
+    EXPECT_EQ(lastPageAsked(), "2");
+    EXPECT_EQ(screen->dataSource().size(), 45u);
+}
+
+TEST_F(GroupViewControllerTest, RepliesWithoutAListChangeNothing) {
+    json offers = json::array();
+    for (int id = 1; id <= 40; ++id) {
+        offers.push_back({{"article_id", std::to_string(id)}, {"goods_name", "凉席"}, {"goods_image", "http://p/1"}});
+    }
+    setApiReply(ListRoute, devserver::envelope(0, "", offers.dump()));
+    holdReply(ListRoute);
+    open();
+    ASSERT_TRUE(waitForRequests(ListRoute));
+    EXPECT_TRUE(screen->isLoading());
+    releaseReplies();
+    settle();
+    EXPECT_FALSE(screen->isLoading());
+    ASSERT_EQ(screen->dataSource().size(), 40u);
+    const std::string replies[] = {
+        devserver::envelope(0, "", "[]"),
+        devserver::envelope(0, "", "null"),
+        devserver::envelope(0, "", R"({"article_id": "1", "goods_name": "x", "goods_image": "y"})"),
+        "<html>busy</html>",
+    };
+    for (const auto& reply : replies) {
+        setApiReply(ListRoute, reply);
+        pullUp();
+        EXPECT_EQ(screen->dataSource().size(), 40u) << reply;
+        EXPECT_EQ(rowsShown(), 40u) << reply;
+    }
+    // A refusal that still carries a list is shown like any other page.
+    json scarf = json::array({{{"article_id", "9"}, {"goods_name", "围巾"}, {"goods_image", "http://p/9"}}});
+    setApiReply(ListRoute, devserver::envelope(7, "稍后再试", scarf.dump()));
+    pullUp();
+    ASSERT_EQ(screen->dataSource().size(), 41u);
+    EXPECT_EQ(screen->dataSource().back()->goods_name, "围巾");
+}
+
+TEST_F(GroupViewControllerTest, VisibleRowsTickTogetherAndAgainAfterATip) {
+    open();
+    ASSERT_TRUE(waitForRequests(ListRoute));
+    settle();
+    auto timeOf = [&](int row) {
+        auto cell = std::dynamic_pointer_cast<GroupViewCell>(screen->groupView()->tableView()->cellForRow({0, row}));
+        return cell ? cell->timeLabel()->text() : std::string("no row");
+    };
+    EXPECT_EQ(timeOf(0), "仅剩 1天02时03分");
+    EXPECT_EQ(timeOf(1), "仅剩 59分05秒");
+    EXPECT_EQ(timeOf(3), "团购已结束");
+    advance(60);
+    EXPECT_EQ(timeOf(0), "仅剩 1天02时02分");
+    EXPECT_EQ(timeOf(1), "仅剩 58分05秒");
+    EXPECT_EQ(timeOf(2), "仅剩 2天01时29分");
+
+    // Another screen takes the timer; back on this one, the rows tick again.
+    auto other = std::make_shared<ViewController>();
+    appNav()->pushViewController(other, false);
+    MMTimer::sharedTimer()->setTargetAction(other, [] {});
+    appNav()->popViewController(false);
+    host().settle();
+    advance(60);
+    EXPECT_EQ(timeOf(0), "仅剩 1天02时01分");
+    EXPECT_EQ(timeOf(1), "仅剩 57分05秒");
+}
+
+} // namespace
