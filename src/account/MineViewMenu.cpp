@@ -11,6 +11,7 @@
 #include "StyleChangeController.h"
 #include "SuggestViewController.h"
 #include "articles/AttentionListViewController.h"
+#include "credits/CreditMallViewVC.h"
 #include "goods/NavUniPush.h"
 #include "watch/notices/NoticeViewController.h"
 #include "watch/reminders/AlertViewController.h"
@@ -96,7 +97,7 @@ void MineView::didSelectRow(TableView& tableView, const IndexPath& indexPath) {
 }
 
 // The menu's rows carry only some of these kinds; the tiles open the shop lists through here too.
-// The credit screens (kinds 0 and 1) are not part of this app yet.
+// The credit records (kind 0) are not part of this app yet; the credit mall needs no login.
 void MineView::openScreenOfKind(int64_t kind) {
     auto shopList = [](int64_t purpose) {
         auto list = std::make_shared<OrderTryViewController>();
@@ -138,6 +139,9 @@ void MineView::openScreenOfKind(int64_t kind) {
         return;
     case SetModel::Alert:
         NavUniPush::push(std::make_shared<AlertViewController>());
+        return;
+    case SetModel::CreditShop:
+        NavUniPush::push(std::make_shared<CreditMallViewVC>());
         return;
     case SetModel::Notice:
         NavUniPush::push(std::make_shared<NoticeViewController>());

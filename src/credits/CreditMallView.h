@@ -1,13 +1,87 @@
 #pragma once
-// The credit mall page, page 5 of the root screen. Made with the page holder's bounds each time the page is entered and
-// dropped when it is left; for now it holds the page's place with its white background.
+// The gift list of the credit mall, a plain view: the root screen's credit-mall page and the body
+// of the credit mall screen. It shows the cached gifts ("InteCacheData" in Library) at once, then
+// the server's list, refreshes when pulled down, slides rows in while the list moves down, and
+// opens a tapped gift's page (the virtual gift page for level 1, the physical gift page otherwise),
+// asking for the list again when that page reports an exchange.
 
+#include "GiftModel.h"
+#include "InteGoodsDelegate.h"
+
+#include "MMRequestSlot.h"
+#include "widgets/DreloHeaderView.h"
+
+#include "kit/base/NotificationCenter.h"
+#include "kit/ui/TableView.h"
 #include "kit/ui/View.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
-class CreditMallView : public kit::ui::View {
+namespace kit::ui {
+class ViewController;
+}
+
+class CreditMallView : public kit::ui::View,
+                       public kit::ui::TableViewDataSource,
+                       public kit::ui::TableViewDelegate,
+                       public DreloBaseViewDelegate,
+                       public InteGoodsDelegate {
 public:
+    static constexpr const char* GiftListPath = "ScoreTask/getRewardGiftList";
+    static constexpr const char* CacheFile = "InteCacheData";
+    static constexpr double SlideInDuration = 0.2;
+
+    using Gifts = std::vector<std::shared_ptr<GiftModel>>;
+
+    // Builds the list and asks for the server's gifts.
     static std::shared_ptr<CreditMallView> initWithFrame(const kit::ui::Rect& frame);
     explicit CreditMallView(const kit::ui::Rect& frame);
+    ~CreditMallView() override;
+
+    void getRewardList();
+    // The cached list; nothing when there is no readable cache.
+    static std::optional<Gifts> getInteArray();
+    static void keyedArchiverInteArray(const Gifts& gifts);
+    void excSuccess(const std::shared_ptr<GiftModel>& gift) override;
+    void refreshover();
+    void showNetView();
+    void initColorWithStatus(bool night);
+    void gotoCreditTaskViewController();
+
+    void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
+    int numberOfRows(kit::ui::TableView& tableView, int section) override;
+    std::shared_ptr<kit::ui::TableViewCell> cellForRow(kit::ui::TableView& tableView,
+                                                       const kit::ui::IndexPath& indexPath) override;
+    double heightForRow(kit::ui::TableView& tableView, const kit::ui::IndexPath& indexPath) override;
+    void didSelectRow(kit::ui::TableView& tableView, const kit::ui::IndexPath& indexPath) override;
+    void willDisplayCell(kit::ui::TableView& tableView, kit::ui::TableViewCell& cell,
+                         const kit::ui::IndexPath& indexPath) override;
+    void scrollViewWillBeginDragging(kit::ui::ScrollView& scrollView) override;
+    void scrollViewDidScroll(kit::ui::ScrollView& scrollView) override;
+
+    const Gifts& integralArray() const { return m_integralArray; }
+    const std::shared_ptr<kit::ui::TableView>& tableView() const { return m_tableView; }
+    const std::shared_ptr<DreloHeaderView>& header() const { return m_header; }
+    // Whether rows coming into view slide in.
+    bool slidesRowsIn() const { return m_slideIn; }
+    bool status() const { return m_status; }
+    bool isRequesting() const { return m_request.isRunning(); }
+
+private:
+    void build();
+    void buildTable();
+    void handleRewardList(const MMReplyEnvelope& reply);
+    // The page of a gift by its level, with this list as its delegate.
+    std::shared_ptr<kit::ui::ViewController> pageOfGift(const std::shared_ptr<GiftModel>& gift);
+
+    std::shared_ptr<DreloHeaderView> m_header;
+    MMRequestSlot m_request;
+    std::shared_ptr<kit::ui::TableView> m_tableView;
+    Gifts m_integralArray;
+    double m_oldOffset = 0;
+    bool m_status = false;
+    bool m_slideIn = false;
+    kit::ObserverToken m_refreshoverObserver;
 };

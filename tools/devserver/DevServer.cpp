@@ -8,6 +8,7 @@
 #include "ArticleRoutes.h"
 #include "AttentionRoutes.h"
 #include "FeedQueryRoutes.h"
+#include "GiftMallRoutes.h"
 #include "GoodsDetailRoutes.h"
 #include "GoodsRoutes.h"
 #include "HeaderRoutes.h"
@@ -423,6 +424,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     // Credits are earned by the tasks and invitations, spent on gifts and listed as score notes.
     auto credits = std::make_shared<CreditLedger>();
     addAccountRoutes(*this, m_state->options, credits);
+    addGiftMallRoutes(*this, m_state->options, credits);
     addStatRoutes(*this, m_state->options);
     addShellRoutes(*this);
     addHomeRoutes(*this, m_state->options);

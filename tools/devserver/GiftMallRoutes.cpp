@@ -1,0 +1,132 @@
+#include "GiftMallRoutes.h"
+
+#include "CreditLedger.h"
+#include "DevServer.h"
+#include "FixtureFiles.h"
+
+#include "kit/base/Digest.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+namespace devserver {
+
+namespace {
+
+constexpr int NotLoggedInErrno = 2001;
+constexpr int NoSuchGiftErrno = 4001;
+constexpr int SoldOutErrno = 4002;
+constexpr int TooFewCreditsErrno = 4003;
+constexpr int VirtualLevel = 1;
+
+Reply jsonReply(const nlohmann::json& body) {
+    Reply reply;
+    reply.body = body.dump();
+    return reply;
+}
+
+Reply refused(int errnoValue, const std::string& errmsg) {
+    return jsonReply({{"errno", errnoValue}, {"errmsg", errmsg}, {"data", nullptr}});
+}
+
+// A gift list entry's number, written as a number or a numeric text.
+int64_t numberOf(const nlohmann::json& gift, const char* key) {
+    const nlohmann::json& value = gift.contains(key) ? gift.at(key) : nlohmann::json();
+    if (value.is_number_integer()) {
+        return value.get<int64_t>();
+    }
+    if (value.is_string()) {
+        return std::atoll(value.get<std::string>().c_str());
+    }
+    return 0;
+}
+
+// The gifts with their stock; every handler holds the mutex.
+struct GiftMall {
+    GiftMall(const Options& options, std::shared_ptr<CreditLedger> ledger);
+
+    Reply list();
+    Reply exchange(const ReceivedRequest& received);
+    nlohmann::json* giftWithId(int64_t id);
+    std::string codeFor(const std::string& sign, int64_t giftID);
+
+    std::mutex mutex;
+    nlohmann::json gifts = nlohmann::json::array();
+    std::shared_ptr<CreditLedger> ledger;
+    int64_t codesIssued = 0;
+};
+
+GiftMall::GiftMall(const Options& options, std::shared_ptr<CreditLedger> creditLedger)
+    : ledger(std::move(creditLedger)) {
+    if (options.fixtures.empty()) {
+        return;
+    }
+    nlohmann::json fixture = readJsonFile(options.fixtures / "api/ScoreTask/getRewardGiftList.json", nullptr);
+    if (fixture.is_object() && fixture.contains("data") && fixture["data"].is_array()) {
+        gifts = fixture["data"];
+    }
+}
+
+Reply GiftMall::list() {
+    std::lock_guard lock(mutex);
+    return jsonReply({{"errno", 0}, {"errmsg", ""}, {"data", gifts}});
+}
+
+nlohmann::json* GiftMall::giftWithId(int64_t id) {
+    auto found = std::find_if(gifts.begin(), gifts.end(),
+                              [id](const nlohmann::json& gift) { return id != 0 && numberOf(gift, "gift_id") == id; });
+    return found == gifts.end() ? nullptr : &*found;
+}
+
+// A code nobody can guess from the gift or the user alone, the same for the same exchange in
+// every run.
+std::string GiftMall::codeFor(const std::string& sign, int64_t giftID) {
+    std::string digest = kit::sha1Hex("gift:" + sign + ":" + std::to_string(giftID) + ":" +
+                                      std::to_string(++codesIssued));
+    std::string code = digest.substr(0, 12);
+    std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::toupper(c); });
+    return code;
+}
+
+Reply GiftMall::exchange(const ReceivedRequest& received) {
+    std::string sign = received.header("usersign").value_or("");
+    if (sign.empty()) {
+        return refused(NotLoggedInErrno, "请先登录");
+    }
+    std::string id = received.pair("gift_id").value_or("");
+    std::lock_guard lock(mutex);
+    nlohmann::json* gift = giftWithId(std::atoll(id.c_str()));
+    if (!gift || numberOf(*gift, "level") != VirtualLevel) {
+        return refused(NoSuchGiftErrno, "礼品不存在");
+    }
+    int64_t stock = numberOf(*gift, "total_num");
+    if (stock < 1) {
+        return refused(SoldOutErrno, "礼品已兑完");
+    }
+    std::string code = codeFor(sign, numberOf(*gift, "gift_id"));
+    std::string takeDesc = gift->value("take_desc", "");
+    nlohmann::json note{{"detail", gift->value("gift_title", "")},
+                        {"level", VirtualLevel},
+                        {"image", gift->value("gift_image", "")},
+                        {"code", code},
+                        {"take_desc", takeDesc}};
+    if (!ledger->spend(sign, numberOf(*gift, "score"), requestTime(received), std::move(note))) {
+        return refused(TooFewCreditsErrno, "积分不足");
+    }
+    (*gift)["total_num"] = std::to_string(stock - 1);
+    return jsonReply({{"errno", 0}, {"errmsg", ""}, {"data", {{"code", code}}}, {"message", ""}, {"use_desc", takeDesc}});
+}
+
+} // namespace
+
+void addGiftMallRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger) {
+    auto mall = std::make_shared<GiftMall>(options, std::move(ledger));
+    server.addRoute("ScoreTask/getRewardGiftList", [mall](const ReceivedRequest&) { return mall->list(); });
+    server.addRoute("ScoreTask/doRewardGiftToMobileCard",
+                    [mall](const ReceivedRequest& received) { return mall->exchange(received); });
+}
+
+} // namespace devserver
