@@ -183,6 +183,8 @@ TEST_F(SettingsPageTest, ClearingTheCacheEmptiesLibraryFetchesTheFollowListAndKe
     std::filesystem::path cached = storeLibraryPath() / "UserAllFollow";
     std::ofstream(cached) << "{}";
     ASSERT_TRUE(std::filesystem::exists(cached));
+    // The fetched list writes the file again: it waits at the server until the emptying is seen.
+    holdReply(FollowListRoute);
 
     ASSERT_TRUE(tapRow(0, 3));
     EXPECT_FALSE(std::filesystem::exists(cached));

@@ -206,9 +206,13 @@ TEST_F(SiftNewEditTest, ABatchTheServerRefusesOrNeverGetsIsSaidAndUndone) {
         {"server error", devserver::replyOf(500, "oops", "text/plain"), "网络不给力"},
     };
     enterPinMode();
+    size_t sent = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        setReply(BatchRoute, c.reply);
+        // The answer waits at the server until the change shown before it has been read.
+        devserver::Reply held = c.reply;
+        held.hold = true;
+        setReply(BatchRoute, held);
         if (!screen->editFootmark()) {
             ASSERT_TRUE(host().tap(header().btnSet()));
         }
@@ -216,6 +220,8 @@ TEST_F(SiftNewEditTest, ABatchTheServerRefusesOrNeverGetsIsSaidAndUndone) {
         ASSERT_TRUE(tapTile("女装"));
         ASSERT_TRUE(confirmEdit());
         EXPECT_EQ(footprintNames().front(), "羽绒服*");
+        ASSERT_TRUE(waitForRequests(BatchRoute, ++sent));
+        releaseReplies();
         ASSERT_TRUE(waitUntil([&] { return isShowing(c.message); }));
         EXPECT_EQ(footprintNames(), (std::vector<std::string>{"女装*", "淘宝", "羽绒服", "Scarf", "围巾*"}));
         EXPECT_EQ(tileNames(), (std::vector<std::string>{"女装", "淘宝", "羽绒服", "Scarf", "围巾"}));
