@@ -1,0 +1,129 @@
+#include "InviteCodeRoutes.h"
+
+#include "CreditLedger.h"
+#include "DevServer.h"
+#include "FixtureFiles.h"
+
+#include "kit/base/Digest.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <optional>
+#include <mutex>
+#include <set>
+
+namespace devserver {
+
+namespace {
+
+constexpr int NotLoggedInErrno = 2001;
+constexpr int OwnCodeErrno = 3002;
+constexpr int CodeUsedErrno = 3003;
+constexpr int NoSuchCodeErrno = 3004;
+constexpr int64_t InviteTask = 5;
+constexpr int64_t EnterCodeTask = 6;
+constexpr int64_t DefaultAward = 20;
+
+Reply jsonReply(std::string body) {
+    Reply reply;
+    reply.body = std::move(body);
+    return reply;
+}
+
+struct TaskAward {
+    std::string title;
+    int64_t score = DefaultAward;
+};
+
+TaskAward awardOf(const nlohmann::json& tasks, int64_t taskID, const char* title) {
+    for (const auto& task : tasks) {
+        if (task.is_object() && task.value("task_id", int64_t(0)) == taskID) {
+            return {task.value("title", std::string(title)), task.value("score", DefaultAward)};
+        }
+    }
+    return {title, DefaultAward};
+}
+
+// Who owns which code (known once its owner asked for it) and who has entered one.
+struct InviteCodes {
+    std::shared_ptr<CreditLedger> ledger;
+    TaskAward inviterAward;
+    TaskAward friendAward;
+    std::mutex mutex;
+    std::map<std::string, std::string> ownerOfCode;
+    std::set<std::string> entered;
+
+    std::optional<std::string> signedUser(const ReceivedRequest& received) const {
+        std::string sign = received.header("usersign").value_or("");
+        return !sign.empty() && ledger->knows(sign) ? std::optional(sign) : std::nullopt;
+    }
+
+    Reply requestCode(const ReceivedRequest& received) {
+        auto sign = signedUser(received);
+        if (!sign) {
+            return jsonReply(envelope(NotLoggedInErrno, "请先登录"));
+        }
+        std::string code = inviteCodeOf(*sign);
+        ownerOfCode[code] = *sign;
+        return jsonReply(envelope(0, "", nlohmann::json{{"request_code", code}}.dump()));
+    }
+
+    Reply useCode(const ReceivedRequest& received) {
+        auto sign = signedUser(received);
+        if (!sign) {
+            return jsonReply(envelope(NotLoggedInErrno, "请先登录"));
+        }
+        auto owner = ownerOfCode.find(received.pair("request_code").value_or(""));
+        if (owner == ownerOfCode.end()) {
+            return jsonReply(envelope(NoSuchCodeErrno, "邀请码不存在"));
+        }
+        if (owner->second == *sign) {
+            return jsonReply(envelope(OwnCodeErrno, "不能使用自己的邀请码"));
+        }
+        if (!entered.insert(*sign).second) {
+            return jsonReply(envelope(CodeUsedErrno, "你已经使用过邀请码了"));
+        }
+        int64_t time = requestTime(received);
+        ledger->earn(*sign, friendAward.score, time,
+                     {{"detail", friendAward.title}, {"task_id", EnterCodeTask}, {"level", 0}});
+        ledger->earn(owner->second, inviterAward.score, time,
+                     {{"detail", inviterAward.title}, {"task_id", InviteTask}, {"level", 0}});
+        return jsonReply(envelope(0, "", nlohmann::json{{"total_score", ledger->balance(*sign)},
+                                                        {"task_score", friendAward.score}}
+                                             .dump()));
+    }
+};
+
+} // namespace
+
+std::string inviteCodeOf(const std::string& sign) {
+    static constexpr char Letters[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    std::string digest = kit::sha1Hex("invite:" + sign);
+    std::string code;
+    for (size_t at = 0; code.size() < 6; at += 2) {
+        code += Letters[std::stoi(digest.substr(at, 2), nullptr, 16) % (sizeof(Letters) - 1)];
+    }
+    return code;
+}
+
+void addInviteCodeRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger) {
+    auto codes = std::make_shared<InviteCodes>();
+    codes->ledger = std::move(ledger);
+    nlohmann::json tasks = nlohmann::json::array();
+    if (!options.fixtures.empty()) {
+        tasks = readJsonFile(options.fixtures / "accounts.json", nlohmann::json::object()).value("tasks", tasks);
+    }
+    codes->inviterAward = awardOf(tasks, InviteTask, "邀请好友");
+    codes->friendAward = awardOf(tasks, EnterCodeTask, "填写邀请码");
+    server.addRoute("ScoreTask/getUserRequestCode", [codes](const ReceivedRequest& received) {
+        std::lock_guard lock(codes->mutex);
+        return codes->requestCode(received);
+    });
+    server.addRoute("ScoreTask/useRequestCode", [codes](const ReceivedRequest& received) {
+        std::lock_guard lock(codes->mutex);
+        return codes->useCode(received);
+    });
+}
+
+} // namespace devserver
