@@ -9,6 +9,7 @@
 #include "Utils.h"
 #include "credits/CreTaskInviteViewController.h"
 #include "credits/TaskInputCodeViewController.h"
+#include "net/state/MMUserInfoManager.h"
 
 #include "kit/services/AppURLOpener.h"
 #include "kit/services/Pasteboard.h"
@@ -17,6 +18,8 @@
 #include "kit/services/WeiboClient.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/TextField.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -81,7 +84,7 @@ TEST_F(InvitePageTest, TheTextsFollowTheRecordsProgressAndScore) {
         EXPECT_TRUE(isShowing(c.progress));
         EXPECT_TRUE(host().findTextContaining("小伙伴输入你的专属邀请码之后你就能获得" + std::to_string(c.record->score) +
                                               "积分！"));
-        EXPECT_TRUE(isShowing("邀请好友"));
+        EXPECT_TRUE(button("邀请好友"));
         appNav()->popViewController(false);
         host().settle();
     }
@@ -89,8 +92,8 @@ TEST_F(InvitePageTest, TheTextsFollowTheRecordsProgressAndScore) {
 
 TEST_F(InvitePageTest, TheCodeShowsWhenItArrivesAndTheCopyButtonCopiesItOrAsksAgain) {
     kit::Pasteboard::general().clear();
-    holdReply(CodeRoute);
     setApiReply(CodeRoute, codeReply("K7Q2MX"));
+    holdReply(CodeRoute);
     auto page = open(task(5, "邀请好友", 20, 0, 10));
     ASSERT_TRUE(waitForRequests(CodeRoute));
     EXPECT_TRUE(isShowing("获取中"));
@@ -158,20 +161,20 @@ TEST_F(InvitePageTest, ThePanelSharesTheShortTextToTimelineAndQZoneAndTheLongOne
                            "你懂的，赶紧来下载注册吧。" +
                            download();
 
-    ASSERT_TRUE(tapText("邀请好友"));
+    ASSERT_TRUE(host().tap(button("邀请好友")));
     advance(0.4);
     ASSERT_TRUE(page->shareView());
     EXPECT_DOUBLE_EQ(page->shareView()->frame().minY(), 568 - 288);
     host().tapAt({160, 100});
     advance(0.4);
     EXPECT_FALSE(page->shareView()) << "a tap on the dimmed screen closes the panel";
-    ASSERT_TRUE(tapText("邀请好友"));
+    ASSERT_TRUE(host().tap(button("邀请好友")));
     advance(0.4);
     ASSERT_TRUE(tapText("取消"));
     advance(0.4);
     EXPECT_FALSE(page->shareView());
 
-    ASSERT_TRUE(tapText("邀请好友"));
+    ASSERT_TRUE(host().tap(button("邀请好友")));
     advance(0.4);
     ASSERT_TRUE(host().tap(page->shareView()->targetButton(0)));
     advance(0.4);
@@ -180,7 +183,7 @@ TEST_F(InvitePageTest, ThePanelSharesTheShortTextToTimelineAndQZoneAndTheLongOne
     EXPECT_EQ(wechat->sentRequests()[0].scene, kit::WeChatScene::Timeline);
     EXPECT_EQ(wechat->sentRequests()[0].message.description, shortText);
 
-    ASSERT_TRUE(tapText("邀请好友"));
+    ASSERT_TRUE(host().tap(button("邀请好友")));
     advance(0.4);
     ASSERT_TRUE(host().tap(page->shareView()->targetButton(1)));
     advance(0.4);
@@ -203,8 +206,9 @@ TEST_F(InvitePageTest, SharingBeforeTheCodeArrivedSendsNothing) {
     auto page = open(task(5, "邀请好友", 20, 0, 10));
     ASSERT_TRUE(waitForText("获取失败"));
     advance(3);
-    ASSERT_TRUE(tapText("邀请好友"));
+    ASSERT_TRUE(host().tap(button("邀请好友")));
     advance(0.4);
+    ASSERT_TRUE(page->shareView());
     ASSERT_TRUE(host().tap(page->shareView()->targetButton(3)));
     EXPECT_TRUE(isShowing("尚未获取邀请码"));
     EXPECT_TRUE(kit::WeChatClient::shared()->sentRequests().empty());
@@ -309,8 +313,10 @@ TEST_F(CodePageTest, ATrimmedCodeIsSentOnceAndSuccessReplacesTheField) {
     EXPECT_FALSE(page->submitButton());
     EXPECT_FALSE(isShowing("提交邀请码"));
     EXPECT_FALSE(host().find<kit::ui::TextField>());
+    EXPECT_TRUE(isShowing("已成功提交，你已获得20积分奖励"));
+    advance(3);
     auto done = std::dynamic_pointer_cast<kit::ui::Label>(host().findText("已成功提交，你已获得20积分奖励"));
-    ASSERT_TRUE(done);
+    ASSERT_TRUE(done) << "the toast has gone, the text stays";
     EXPECT_DOUBLE_EQ(done->frame().minY(), fieldY) << "where the field was";
     EXPECT_EQ(done->textColor(), credit_colors::brandRed());
     EXPECT_EQ(record->userNum, 1);
@@ -334,6 +340,69 @@ TEST_F(CodePageTest, ARefusedOrFailedSubmitKeepsTheFormForAnotherTry) {
     ASSERT_TRUE(waitForText("提交失败"));
     EXPECT_TRUE(page->submitButton()->isEnabled());
     EXPECT_EQ(postsOf("GetUserTaskList"), 0u);
+}
+
+// Two friends against the local server's accounts and credits: one fetches their code, the other
+// enters it; the server takes a code once per user and never the user's own.
+class InviteCodeServerTest : public CodePageTest {
+protected:
+    void logIn(bool byEmail) {
+        posts.clear();
+        auto manager = MMUserInfoManager::sharedPaser();
+        if (byEmail) {
+            manager->zorvaLoginWithEmail("xiaoman@example.com", "secret88", false);
+        } else {
+            manager->zorvaLoginWithTel("13900139000", "pass1234", false);
+        }
+        ASSERT_TRUE(waitForPost("OpenUserInfo YES"));
+    }
+    std::string fetchOwnCode() {
+        auto page = std::make_shared<CreTaskInviteViewController>();
+        page->setTaskModel(task(5, "邀请好友", 20, 0, 10));
+        push(page);
+        EXPECT_TRUE(waitUntil([&] { return !page->inviteCode().empty(); }));
+        appNav()->popViewController(false);
+        return page->inviteCode();
+    }
+    // Enters `code` on a fresh code page and waits for the toast with `answer`.
+    void enter(const std::string& code, const std::string& answer) {
+        advance(3);
+        open(task(6, "填写邀请码", 20, 0, 1));
+        typeCode(code);
+        ASSERT_TRUE(tapText("提交邀请码"));
+        EXPECT_TRUE(waitForText(answer)) << code;
+        appNav()->popViewController(false);
+    }
+    int64_t serverCredits() {
+        posts.clear();
+        MMUserInfoManager::sharedPaser()->getUserInfo();
+        EXPECT_TRUE(waitForPost("OpenUserInfo"));
+        auto record = MMUserInfoManager::sharedPaser()->curUserInfo();
+        return record ? kit::readInteger(*record, "score") : -1;
+    }
+};
+
+TEST_F(InviteCodeServerTest, AFriendsCodeEarnsBothOnceAndAnOwnCodeNothing) {
+    logIn(true);
+    std::string friendsCode = fetchOwnCode();
+    ASSERT_EQ(friendsCode.size(), 6u);
+    EXPECT_EQ(fetchOwnCode(), friendsCode) << "the same code each time";
+    int64_t inviterBefore = serverCredits();
+
+    logIn(false);
+    int64_t before = serverCredits();
+    std::string ownCode = fetchOwnCode();
+    EXPECT_NE(ownCode, friendsCode);
+    enter(ownCode, "不能使用自己的邀请码");
+    enter("NOSUCH", "邀请码不存在");
+    EXPECT_EQ(serverCredits(), before);
+    enter("  " + friendsCode + " ", "已成功提交，你已获得20积分奖励");
+    EXPECT_EQ(serverCredits(), before + 20);
+    enter(friendsCode, "你已经使用过邀请码了");
+    EXPECT_EQ(serverCredits(), before + 20);
+
+    logIn(true);
+    EXPECT_EQ(serverCredits(), inviterBefore + 20) << "the friend who invited earns too";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "credits/CreditColors.h"
 #include "credits/TaskModel.h"
 
+#include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 
@@ -68,6 +69,14 @@ protected:
             return image && imageView && imageView->image() == image;
         });
         return found.empty() ? nullptr : std::dynamic_pointer_cast<kit::ui::ImageView>(found.front());
+    }
+    // The button titled `title` (the page's title may show the same words in the bar).
+    std::shared_ptr<kit::ui::Button> button(const std::string& title) const {
+        auto found = host().findAll([&](const kit::ui::View& view) {
+            auto candidate = dynamic_cast<const kit::ui::Button*>(&view);
+            return candidate && candidate->currentTitle() == title;
+        });
+        return found.empty() ? nullptr : std::dynamic_pointer_cast<kit::ui::Button>(found.front());
     }
     kit::ui::Rect frameOf(std::string_view text) const {
         auto view = host().findText(text);

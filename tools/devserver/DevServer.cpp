@@ -13,6 +13,7 @@
 #include "GoodsRoutes.h"
 #include "HeaderRoutes.h"
 #include "HomeRoutes.h"
+#include "InviteCodeRoutes.h"
 #include "NoticeRoutes.h"
 #include "RecommendRoutes.h"
 #include "SearchRoutes.h"
@@ -425,6 +426,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     auto credits = std::make_shared<CreditLedger>();
     addAccountRoutes(*this, m_state->options, credits);
     addGiftMallRoutes(*this, m_state->options, credits);
+    addInviteCodeRoutes(*this, m_state->options, credits);
     addStatRoutes(*this, m_state->options);
     addShellRoutes(*this);
     addHomeRoutes(*this, m_state->options);
