@@ -215,7 +215,7 @@ TEST_F(NavUniPushTest, FootprintAndShopNoticeListsOpenWithTheirEntry) {
     router->gotoAttendViewController();
     transition();
     EXPECT_TRUE(top<AttendViewController>());
-    EXPECT_TRUE(host().isShowing("每日签到"));
+    EXPECT_TRUE(host().isShowing("如何赚取积分"));
 }
 
 } // namespace

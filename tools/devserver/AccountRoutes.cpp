@@ -126,7 +126,7 @@ nlohmann::json Accounts::publicRecord(const nlohmann::json& account) const {
     nlohmann::json record = account;
     record.erase("password");
     record.erase("thirdparty");
-    for (const char* kept : {"done_tasks", "done_day", "sign_day", "sign_streak", "sign_total"}) {
+    for (const char* kept : {"done_tasks", "done_day", "sign_day", "sign_streak", "sign_total", "sign_time", "sign_award"}) {
         record.erase(kept);
     }
     record["score"] = ledger->balance(textOf(account, "user_sign"));
@@ -301,9 +301,21 @@ nlohmann::json* Accounts::signedUser(const ReceivedRequest& received) {
     return nullptr;
 }
 
+// The record with the last sign-in as of the request's time, which the older sign-in page reads.
 Reply Accounts::userInfo(const ReceivedRequest& received) {
     nlohmann::json* user = signedUser(received);
-    return user ? success(publicRecord(*user)) : refused(NotLoggedInErrno, "请先登录");
+    if (!user) {
+        return refused(NotLoggedInErrno, "请先登录");
+    }
+    nlohmann::json record = publicRecord(*user);
+    record["last_check_in"] = nullptr;
+    if (user->contains("sign_time")) {
+        record["last_check_in"] = {{"ctime", (*user)["sign_time"]},
+                                   {"system_time", requestTime(received)},
+                                   {"con_num", (*user)["sign_streak"]},
+                                   {"nowday_score", (*user)["sign_award"]}};
+    }
+    return success(record);
 }
 
 Reply Accounts::updateUserInfo(const ReceivedRequest& received) {
@@ -393,10 +405,17 @@ Reply Accounts::doTask(const ReceivedRequest& received) {
             (*user)["sign_total"] = user->value("sign_total", int64_t(0)) + 1;
             note["day_num"] = (*user)["sign_streak"];
             note["total_day_num"] = (*user)["sign_total"];
+            (*user)["sign_time"] = requestTime(received);
+            (*user)["sign_award"] = score;
         }
         std::string sign = textOf(*user, "user_sign");
         ledger->earn(sign, score, requestTime(received), std::move(note));
-        return success({{"total_score", ledger->balance(sign)}, {"task_title", title}, {"task_score", score}});
+        nlohmann::json answer = {{"total_score", ledger->balance(sign)}, {"task_title", title}, {"task_score", score}};
+        if (taskID == 1) {
+            answer["con_num"] = (*user)["sign_streak"];
+            answer["nowday_score"] = score;
+        }
+        return success(answer);
     }
     return refused(TaskErrno, "任务不存在");
 }
