@@ -16,7 +16,6 @@
 
 #include <nlohmann/json.hpp>
 
-using kit::ui::Color;
 using kit::ui::Rect;
 
 namespace {
@@ -41,10 +40,7 @@ void CreTaskInviteViewController::viewDidLoad() {
         m_task = std::make_shared<TaskModel>();
     }
     buildPage(m_task);
-    m_contentView = std::make_shared<kit::ui::ScrollView>(Rect{15, 0, viewWidth() - 30, viewHeight()});
-    m_contentView->setAutoresizingMask(kit::ui::Autoresizing::FlexibleHeight);
-    m_contentView->setBackgroundColor(Color::clear());
-    m_contentView->setShowsVerticalScrollIndicator(false);
+    m_contentView = makeContentView(Rect{15, 0, viewWidth() - 30, viewHeight()});
     view()->addSubview(m_contentView);
 
     buildHead();
@@ -78,16 +74,17 @@ void CreTaskInviteViewController::buildHead() {
 }
 
 void CreTaskInviteViewController::showCredits() {
-    m_conLabel->setAttributedText(creditsLine(
-        "你", m_task->title, "已获得" + Utils::stringFromInteger(m_task->score * m_task->userNum) + "个积分，继续加油哦"));
+    m_conLabel->setAttributedText(
+        creditsLine("你", m_task->title,
+                    "已获得" + Utils::stringFromInteger(m_task->score * m_task->userNum) + "个积分，继续加油哦"));
 }
 
 // The explanation, the code with its copy button; returns the copy button's bottom.
 double CreTaskInviteViewController::buildCode(double top) {
     double width = viewWidth() - 50;
-    auto explanation =
-        addLabel(*m_contentView, {Left, top, width, 85}, 14,
-                 "1、邀请从未安装过露米购物助手的小伙伴下载并安装露米购物助手\n2、好友注册露米购物助手账号或首次登录后填入你的专属邀请码即可");
+    auto explanation = addLabel(*m_contentView, {Left, top, width, 85}, 14,
+                                "1、邀请从未安装过露米购物助手的小伙伴下载并安装露米购物助手\n2、好友注册露米购物助手账"
+                                "号或首次登录后填入你的专属邀请码即可");
     double codeTop = explanation->frame().maxY();
     addLabel(*m_contentView, {Left, codeTop, 60, 20}, 14, "邀请码：");
     m_cotLabel = addLabel(*m_contentView, {70, codeTop, 80, 20}, 14, Fetching);
@@ -108,7 +105,8 @@ double CreTaskInviteViewController::buildCode(double top) {
 void CreTaskInviteViewController::buildInvite(double top) {
     double width = viewWidth() - 50;
     auto howTo = addLabel(*m_contentView, {Left, top + 10, width, 80}, 14,
-                          "如何输入激活码：\n登录后，在“积分”—“特殊积分奖励”中找到“填写小伙伴邀请码”，小伙伴输入你的专属邀请码之后你就能获得" +
+                          "如何输入激活码：\n登录后，在“积分”—“特殊积分奖励”中找到“填写小伙伴邀请码”，小伙伴输入你的专"
+                          "属邀请码之后你就能获得" +
                               Utils::stringFromInteger(m_task->score) + "积分！");
     auto invite = brandButton({20, howTo->frame().maxY() + 10, viewWidth() - 70, 44}, "邀请好友", 5);
     invite->setTag(m_task->taskID);
@@ -161,8 +159,8 @@ void CreTaskInviteViewController::copyInviteCode() {
 
 void CreTaskInviteViewController::taskAction() {
     if (!m_shareView) {
-        m_shareView = ShareView::initWithFrame(
-            {0, 0, kit::ui::Screen::current().applicationFrame().width(), ShareSheetHeight});
+        m_shareView =
+            ShareView::initWithFrame({0, 0, kit::ui::Screen::current().applicationFrame().width(), ShareSheetHeight});
         m_shareView->setDelegate(weakSelf<CreTaskInviteViewController>());
     }
     m_sharePanel.show(m_shareView, [weak = weakSelf<CreTaskInviteViewController>()] {

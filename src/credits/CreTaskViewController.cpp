@@ -12,7 +12,6 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ScrollView.h"
 
-using kit::ui::Color;
 using kit::ui::Rect;
 
 namespace {
@@ -41,10 +40,7 @@ void CreTaskViewController::viewDidLoad() {
         m_task = std::make_shared<TaskModel>();
     }
     buildPage(m_task);
-    m_contentView = std::make_shared<kit::ui::ScrollView>(view()->frame());
-    m_contentView->setAutoresizingMask(kit::ui::Autoresizing::FlexibleHeight);
-    m_contentView->setBackgroundColor(Color::clear());
-    m_contentView->setShowsVerticalScrollIndicator(false);
+    m_contentView = makeContentView(view()->frame());
     view()->addSubview(m_contentView);
 
     buildHead();
@@ -59,11 +55,13 @@ void CreTaskViewController::buildHead() {
     m_conLabel = addLabel(*m_contentView, {Left, 40, width, 40}, 12.5);
     m_conLabel->setTextColor(greyText());
     if (m_task->userNum != 0) {
-        showCredits("今日你", "已获得" + Utils::stringFromInteger(m_task->userNum * m_task->score) + "个积分,继续加油哦");
+        showCredits("今日你",
+                    "已获得" + Utils::stringFromInteger(m_task->userNum * m_task->score) + "个积分,继续加油哦");
     } else {
         showCredits("今日你还没有", "实惠商品,赶快分享,获得积分吧");
     }
-    addLabel(*m_contentView, {Left, 85, width, 16}, 14, "每次奖励：+" + Utils::stringFromInteger(m_task->score) + "积分");
+    addLabel(*m_contentView, {Left, 85, width, 16}, 14,
+             "每次奖励：+" + Utils::stringFromInteger(m_task->score) + "积分");
     m_doneLabel = addLabel(*m_contentView, {Left, 101, width, 16}, 14, progressText(m_task->userNum, m_task->allNum));
 }
 

@@ -6,8 +6,6 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/ScrollView.h"
 
-using kit::ui::Color;
-
 namespace {
 
 constexpr double Left = 20;
@@ -20,10 +18,7 @@ void TaskAttViewController::viewDidLoad() {
         m_task = std::make_shared<TaskModel>();
     }
     buildPage(m_task);
-    m_contentView = std::make_shared<kit::ui::ScrollView>(view()->bounds());
-    m_contentView->setAutoresizingMask(kit::ui::Autoresizing::FlexibleHeight);
-    m_contentView->setBackgroundColor(Color::clear());
-    m_contentView->setShowsVerticalScrollIndicator(false);
+    m_contentView = makeContentView(view()->bounds());
     view()->addSubview(m_contentView);
 
     double width = view()->bounds().width() - 2 * Left;
@@ -44,9 +39,9 @@ double TaskAttViewController::buildHead(double width) {
         m_conLabel->setTextColor(greyText());
         top = m_conLabel->frame().maxY() + 5;
     }
-    auto tomorrow = addLabel(*m_contentView, {Left, top, width, 16}, 14,
-                             "明日奖励：" + Utils::stringFromInteger(SignViewController::tomorrowAward(m_task->score)) +
-                                 "积分");
+    auto tomorrow =
+        addLabel(*m_contentView, {Left, top, width, 16}, 14,
+                 "明日奖励：" + Utils::stringFromInteger(SignViewController::tomorrowAward(m_task->score)) + "积分");
     return addLabel(*m_contentView, {Left, tomorrow->frame().maxY(), width, 16}, 14,
                     "今日完成：" + Utils::stringFromInteger(m_task->userNum) + "/" +
                         Utils::stringFromInteger(m_task->allNum))

@@ -14,9 +14,9 @@ class ScrollView;
 
 class TaskAttViewController : public TaskPageViewController {
 public:
-    static constexpr const char* Rules =
-        "每天打开露米购物助手，且已经登录，就能自动签到！签到第一天+5积分，连续签到2天+10积分，连续签到3天或以上时能+20积分。"
-        "所以大家千万别断签哦";
+    static constexpr const char* Rules = "每天打开露米购物助手，且已经登录，就能自动签到！签到第一天+"
+                                         "5积分，连续签到2天+10积分，连续签到3天或以上时能+20积分。"
+                                         "所以大家千万别断签哦";
 
     void setTaskModel(std::shared_ptr<TaskModel> task) { m_task = std::move(task); }
     const std::shared_ptr<TaskModel>& taskModel() const { return m_task; }

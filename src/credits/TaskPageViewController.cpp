@@ -10,6 +10,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/ScrollView.h"
 
 using kit::ui::Color;
 using kit::ui::Font;
@@ -54,6 +55,14 @@ std::string TaskPageViewController::progressLeftText(int64_t done, int64_t all) 
 void TaskPageViewController::buildPage(const std::shared_ptr<TaskModel>& task) {
     setTitle(task ? task->title : "");
     view()->setBackgroundColor(pageBackground());
+}
+
+std::shared_ptr<kit::ui::ScrollView> TaskPageViewController::makeContentView(const Rect& frame) {
+    auto contentView = std::make_shared<kit::ui::ScrollView>(frame);
+    contentView->setAutoresizingMask(kit::ui::Autoresizing::FlexibleHeight);
+    contentView->setBackgroundColor(Color::clear());
+    contentView->setShowsVerticalScrollIndicator(false);
+    return contentView;
 }
 
 std::shared_ptr<kit::ui::Label> TaskPageViewController::addLabel(kit::ui::View& parent, const Rect& frame, double size,

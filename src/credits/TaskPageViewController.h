@@ -49,6 +49,8 @@ public:
 protected:
     // The page's title and background; the caller adds the scroll view it made.
     void buildPage(const std::shared_ptr<TaskModel>& task);
+    // The page's scroll view: clear, without a vertical indicator, growing with the page's height.
+    static std::shared_ptr<kit::ui::ScrollView> makeContentView(const kit::ui::Rect& frame);
     // A wrapping label of the system font at `size`, added to `parent`.
     static std::shared_ptr<kit::ui::Label> addLabel(kit::ui::View& parent, const kit::ui::Rect& frame, double size,
                                                     const std::string& text = {});

@@ -82,8 +82,8 @@ TEST_F(InvitePageTest, TheTextsFollowTheRecordsProgressAndScore) {
         std::string award = "每次奖励：" + std::to_string(c.record->score) + "积分";
         EXPECT_DOUBLE_EQ(frameOf(award).minY(), c.awardY);
         EXPECT_TRUE(isShowing(c.progress));
-        EXPECT_TRUE(host().findTextContaining("小伙伴输入你的专属邀请码之后你就能获得" + std::to_string(c.record->score) +
-                                              "积分！"));
+        EXPECT_TRUE(host().findTextContaining("小伙伴输入你的专属邀请码之后你就能获得" +
+                                              std::to_string(c.record->score) + "积分！"));
         EXPECT_TRUE(button("邀请好友"));
         appNav()->popViewController(false);
         host().settle();
@@ -141,12 +141,14 @@ TEST_F(InvitePageTest, AReplyWithoutACodeKeepsFetchingAndSaysWhy) {
     }
     stopServer();
     open(task(5, "邀请好友", 20, 0, 10));
-    ASSERT_TRUE(waitUntil([&] { return host().findAll([](const kit::ui::View& v) {
-                                              return v.className() == "Label" && v.superview() &&
-                                                     v.superview()->className() == "Window" &&
-                                                     !v.displayedText().empty();
-                                          }).size() > 0; }))
-        << "the failure's description in the toast";
+    ASSERT_TRUE(waitUntil([&] {
+        return host()
+                   .findAll([](const kit::ui::View& v) {
+                       return v.className() == "Label" && v.superview() && v.superview()->className() == "Window" &&
+                              !v.displayedText().empty();
+                   })
+                   .size() > 0;
+    })) << "the failure's description in the toast";
     EXPECT_TRUE(isShowing("获取中"));
 }
 
@@ -157,9 +159,10 @@ TEST_F(InvitePageTest, ThePanelSharesTheShortTextToTimelineAndQZoneAndTheLongOne
     auto qq = kit::QQClient::shared();
     auto page = openWithCode(task(5, "邀请好友", 20, 0, 10));
     std::string shortText = "露米购物助手 注册邀请码：K7Q2MX。海量代金券等你拿";
-    std::string longText = "露米购物助手 注册邀请码：K7Q2MX。注册“露米购物助手”即享以下特权：1. 限时抄底价 2. 海量代金券 … "
-                           "你懂的，赶紧来下载注册吧。" +
-                           download();
+    std::string longText =
+        "露米购物助手 注册邀请码：K7Q2MX。注册“露米购物助手”即享以下特权：1. 限时抄底价 2. 海量代金券 … "
+        "你懂的，赶紧来下载注册吧。" +
+        download();
 
     ASSERT_TRUE(host().tap(button("邀请好友")));
     advance(0.4);

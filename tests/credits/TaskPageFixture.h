@@ -22,8 +22,8 @@ class TaskPageFixture : public account_tests::LoginScreenTest {
 protected:
     void SetUp() override {
         LoginScreenTest::SetUp();
-        m_leftObserver = host().context().notifications().addObserver(
-            "MyCreditViewStatPV", [this](const kit::Notification&) {
+        m_leftObserver =
+            host().context().notifications().addObserver("MyCreditViewStatPV", [this](const kit::Notification&) {
                 leftPosts.push_back(appNav()->topViewController());
             });
     }

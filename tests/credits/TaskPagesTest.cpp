@@ -43,10 +43,10 @@ TEST_F(TaskPagesTest, TheDetailPageShowsTheAwardProgressAndTheExplanationOfItsKi
          "在微信朋友圈、QQ空间和微博中分享你发现的实惠商品,就能获得5积分。", "task_share.png", nullptr},
         {task(3, "点值", 1, 2, 2), "今日你“点值”已获得2个积分,继续加油哦", "今日完成：2/2",
          CreTaskViewController::explanationOf(*task(3, "", 0, 0, 0)), "fond_right.png", nullptr},
-        {task(4, "意见反馈", 3, 0, 1), "今日你还没有“意见反馈”实惠商品,赶快分享,获得积分吧", "今日完成：0/1（未完成）", "",
-         nullptr, nullptr},
-        {task(5, "邀请好友", 20, 1, 10), "今日你“邀请好友”已获得20个积分,继续加油哦", "今日完成：1/10（未完成）", "", nullptr,
-         "这就去邀请"},
+        {task(4, "意见反馈", 3, 0, 1), "今日你还没有“意见反馈”实惠商品,赶快分享,获得积分吧", "今日完成：0/1（未完成）",
+         "", nullptr, nullptr},
+        {task(5, "邀请好友", 20, 1, 10), "今日你“邀请好友”已获得20个积分,继续加油哦", "今日完成：1/10（未完成）", "",
+         nullptr, "这就去邀请"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record->title);
@@ -118,8 +118,10 @@ TEST_F(TaskPagesTest, TheSummaryShowsTodaysResultOnlyOnceSignedAndTomorrowsAward
         const char* progress;
     } cases[] = {
         {task(1, "每日签到", 5, 0, 1), nullptr, "明日奖励：10积分", 40, "今日完成：0/1"},
-        {task(1, "每日签到", 5, 1, 1), "今日你“每日签到”已获得5个积分，继续加油哦", "明日奖励：10积分", 95, "今日完成：1/1"},
-        {task(1, "每日签到", 10, 1, 1), "今日你“每日签到”已获得10个积分，继续加油哦", "明日奖励：20积分", 95, "今日完成：1/1"},
+        {task(1, "每日签到", 5, 1, 1), "今日你“每日签到”已获得5个积分，继续加油哦", "明日奖励：10积分", 95,
+         "今日完成：1/1"},
+        {task(1, "每日签到", 10, 1, 1), "今日你“每日签到”已获得10个积分，继续加油哦", "明日奖励：20积分", 95,
+         "今日完成：1/1"},
         {task(1, "每日签到", 20, 0, 1), nullptr, "明日奖励：20积分", 40, "今日完成：0/1"},
     };
     for (const Case& c : cases) {
@@ -141,7 +143,8 @@ TEST_F(TaskPagesTest, TheSummaryShowsTodaysResultOnlyOnceSignedAndTomorrowsAward
 }
 
 TEST_F(TaskPagesTest, GoingBackFromAnyTaskPageTellsTheTaskListsBeforeThePageLeaves) {
-    setApiReply(CreTaskInviteViewController::RequestCodePath, devserver::envelope(0, "", R"({"request_code": "K7Q2MX"})"));
+    setApiReply(CreTaskInviteViewController::RequestCodePath,
+                devserver::envelope(0, "", R"({"request_code": "K7Q2MX"})"));
     std::function<std::shared_ptr<kit::ui::ViewController>()> pages[] = {
         [&] {
             auto page = std::make_shared<CreTaskViewController>();

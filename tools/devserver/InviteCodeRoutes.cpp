@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace devserver {
@@ -89,9 +89,8 @@ struct InviteCodes {
                      {{"detail", friendAward.title}, {"task_id", EnterCodeTask}, {"level", 0}});
         ledger->earn(owner->second, inviterAward.score, time,
                      {{"detail", inviterAward.title}, {"task_id", InviteTask}, {"level", 0}});
-        return jsonReply(envelope(0, "", nlohmann::json{{"total_score", ledger->balance(*sign)},
-                                                        {"task_score", friendAward.score}}
-                                             .dump()));
+        return jsonReply(envelope(
+            0, "", nlohmann::json{{"total_score", ledger->balance(*sign)}, {"task_score", friendAward.score}}.dump()));
     }
 };
 
