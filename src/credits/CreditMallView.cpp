@@ -3,6 +3,7 @@
 #include "AppDelegate.h"
 #include "CreditColors.h"
 #include "CreditTaskViewController.h"
+#include "EntityViewController.h"
 #include "IntegralCell.h"
 
 #include "AppConfig.h"
@@ -177,8 +178,13 @@ void CreditMallView::didSelectRow(kit::ui::TableView& tableView, const kit::ui::
 }
 
 std::shared_ptr<kit::ui::ViewController> CreditMallView::pageOfGift(const std::shared_ptr<GiftModel>& gift) {
-    // The gift pages are not part of the app yet.
-    (void)gift;
+    if (!gift->isVirtual()) {
+        auto page = std::make_shared<EntityViewController>();
+        page->setInteModel(gift);
+        page->setDelegate(std::weak_ptr<EntityDelegate>(sharedSelf<CreditMallView>()));
+        return page;
+    }
+    // The virtual gift page is not part of the app yet.
     return nullptr;
 }
 

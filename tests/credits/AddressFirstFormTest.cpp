@@ -6,9 +6,6 @@
 #include "AddressCalls.h"
 #include "credits/AddressFirstFormViewController.h"
 
-#include "kit/ui/ActionSheet.h"
-#include "kit/ui/Window.h"
-
 namespace {
 
 using credit_tests::PhysicalGiftScreenTest;
@@ -23,7 +20,6 @@ protected:
         form->setInteModel(std::move(gift));
         return push(form);
     }
-    std::shared_ptr<kit::ui::ActionSheet> sheet() const { return host().find<kit::ui::ActionSheet>(); }
 };
 
 TEST_F(AddressFirstFormTest, TheChecksRunInRowOrderAndOnlyTheFirstFaultShows) {
@@ -59,16 +55,7 @@ TEST_F(AddressFirstFormTest, TheChecksRunInRowOrderAndOnlyTheFirstFaultShows) {
         for (const auto& [row, text] : c.typed) {
             typeInto(*form, row, text);
         }
-        ASSERT_TRUE(tapText("保存"));
-        if (!c.toast.empty()) {
-            EXPECT_TRUE(toastShown(c.toast));
-            toastGone();
-            continue;
-        }
-        ASSERT_TRUE(sheet());
-        EXPECT_EQ(sheet()->title(), c.sheet);
-        ASSERT_TRUE(tapText("确定"));
-        advance(0.5);
+        expectSaveStopsAt(c.toast, c.sheet);
     }
     EXPECT_TRUE(received(address_calls::AddAddress).empty());
 

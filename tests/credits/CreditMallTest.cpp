@@ -63,7 +63,8 @@ TEST_F(CreditMallTest, TheCachedGiftsShowFirstThenTheServersListReplacesThem) {
     EXPECT_TRUE(isShowing("1000分"));
     EXPECT_TRUE(isShowing("市场价 ￥10"));
     EXPECT_TRUE(isShowing("数量：500"));
-    EXPECT_EQ(cachedTitles(), (std::vector<std::string>{"10元话费充值卡", "便携折叠雨伞", "手工红糖姜茶 一盒", "视频会员周卡"}));
+    EXPECT_EQ(cachedTitles(), (std::vector<std::string>{"10元话费充值卡", "便携折叠雨伞", "手工红糖姜茶 一盒", "视频会员周卡",
+                                                            "帆布收纳袋"}));
 }
 
 TEST_F(CreditMallTest, OnlyAListUnderDataReplacesTheGiftsAndTheCache) {

@@ -38,6 +38,7 @@ struct AddressBook {
     // The address of the request's "address_id", or the list's end.
     static nlohmann::json::iterator find(nlohmann::json& list, const ReceivedRequest& received);
     static std::optional<std::string> missingText(const ReceivedRequest& received);
+    std::optional<nlohmann::json> lookup(const std::string& sign, const std::string& id);
 
     std::mutex mutex;
     std::map<std::string, nlohmann::json> books;
@@ -71,6 +72,20 @@ Reply AddressBook::answer(Handler handler, const ReceivedRequest& received) {
     std::lock_guard lock(mutex);
     nlohmann::json& addresses = books.try_emplace(sign, nlohmann::json::array()).first->second;
     return (this->*handler)(addresses, received);
+}
+
+std::optional<nlohmann::json> AddressBook::lookup(const std::string& sign, const std::string& id) {
+    std::lock_guard lock(mutex);
+    auto book = books.find(sign);
+    if (book == books.end() || id.empty()) {
+        return std::nullopt;
+    }
+    for (const auto& address : book->second) {
+        if (address.value("address_id", "") == id) {
+            return address;
+        }
+    }
+    return std::nullopt;
 }
 
 Reply AddressBook::list(nlohmann::json& addresses, const ReceivedRequest&) {
@@ -140,7 +155,7 @@ Reply AddressBook::select(nlohmann::json& addresses, const ReceivedRequest& rece
 
 } // namespace
 
-void addAddressRoutes(DevServer& server, const Options& options) {
+AddressLookup addAddressRoutes(DevServer& server, const Options& options) {
     auto book = std::make_shared<AddressBook>(options);
     auto route = [&](const char* action, AddressBook::Handler handler) {
         server.addRoute(action,
@@ -151,6 +166,7 @@ void addAddressRoutes(DevServer& server, const Options& options) {
     route("ScoreTask/updateAddress", &AddressBook::update);
     route("ScoreTask/removeAddress", &AddressBook::remove);
     route("ScoreTask/selectAddress", &AddressBook::select);
+    return [book](const std::string& sign, const std::string& id) { return book->lookup(sign, id); };
 }
 
 } // namespace devserver

@@ -9,6 +9,7 @@
 #include "AttentionRoutes.h"
 #include "FeedQueryRoutes.h"
 #include "GiftMallRoutes.h"
+#include "GiftShippingRoutes.h"
 #include "GoodsDetailRoutes.h"
 #include "GoodsRoutes.h"
 #include "HeaderRoutes.h"
@@ -425,14 +426,15 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     // Credits are earned by the tasks and invitations, spent on gifts and listed as score notes.
     auto credits = std::make_shared<CreditLedger>();
     addAccountRoutes(*this, m_state->options, credits);
-    addGiftMallRoutes(*this, m_state->options, credits);
+    auto giftShelf = addGiftMallRoutes(*this, m_state->options, credits);
     addInviteCodeRoutes(*this, m_state->options, credits);
     addStatRoutes(*this, m_state->options);
     addShellRoutes(*this);
     addHomeRoutes(*this, m_state->options);
     addUploadRoutes(*this, m_state->options);
     addHeaderRoutes(*this, m_state->options);
-    addAddressRoutes(*this, m_state->options);
+    auto addresses = addAddressRoutes(*this, m_state->options);
+    addGiftShippingRoutes(*this, credits, addresses, giftShelf);
     addRecommendRoutes(*this, m_state->options);
     addAttentionRoutes(*this);
     addArticlePageRoutes(*this);

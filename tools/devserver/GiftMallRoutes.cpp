@@ -122,11 +122,28 @@ Reply GiftMall::exchange(const ReceivedRequest& received) {
 
 } // namespace
 
-void addGiftMallRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger) {
+GiftShelf addGiftMallRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger) {
     auto mall = std::make_shared<GiftMall>(options, std::move(ledger));
     server.addRoute("ScoreTask/getRewardGiftList", [mall](const ReceivedRequest&) { return mall->list(); });
     server.addRoute("ScoreTask/doRewardGiftToMobileCard",
                     [mall](const ReceivedRequest& received) { return mall->exchange(received); });
+    GiftShelf shelf;
+    shelf.find = [mall](int64_t giftID) -> std::optional<nlohmann::json> {
+        std::lock_guard lock(mall->mutex);
+        const nlohmann::json* gift = mall->giftWithId(giftID);
+        return gift ? std::optional<nlohmann::json>(*gift) : std::nullopt;
+    };
+    shelf.takeOne = [mall](int64_t giftID) {
+        std::lock_guard lock(mall->mutex);
+        nlohmann::json* gift = mall->giftWithId(giftID);
+        int64_t stock = gift ? numberOf(*gift, "total_num") : 0;
+        if (stock < 1) {
+            return false;
+        }
+        (*gift)["total_num"] = std::to_string(stock - 1);
+        return true;
+    };
+    return shelf;
 }
 
 } // namespace devserver

@@ -22,7 +22,6 @@ protected:
         form->setDelegate(delegate);
         return push(form);
     }
-    std::shared_ptr<kit::ui::ActionSheet> sheet() const { return host().find<kit::ui::ActionSheet>(); }
 };
 
 class Recorder : public AddressFormDelegate {
@@ -57,18 +56,11 @@ TEST_F(AddressFormTest, EachCheckStopsTheSaveWithItsOwnWords) {
         SCOPED_TRACE(c.text);
         fillForm(*form, GoodTexts);
         typeInto(*form, c.row, c.text);
-        ASSERT_TRUE(tapText("保存"));
-        if (!c.toast.empty()) {
-            EXPECT_TRUE(toastShown(c.toast));
-            toastGone();
-            continue;
+        expectSaveStopsAt(c.toast, c.sheet);
+        if (c.toast.empty()) {
+            EXPECT_EQ(host().window()->firstResponder(), form->fields()[size_t(c.row)])
+                << "the failing field takes the keyboard";
         }
-        ASSERT_TRUE(sheet());
-        EXPECT_EQ(sheet()->title(), c.sheet);
-        ASSERT_TRUE(tapText("确定"));
-        advance(0.5);
-        EXPECT_EQ(host().window()->firstResponder(), form->fields()[size_t(c.row)])
-            << "the failing field takes the keyboard";
     }
     EXPECT_TRUE(received(address_calls::AddAddress).empty());
 

@@ -11,6 +11,7 @@
 
 #include "net/state/ServerAppFixture.h"
 
+#include "kit/ui/ActionSheet.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
@@ -105,6 +106,21 @@ protected:
     }
     // Lets a toast run out, so the next one can be read alone.
     void toastGone() { advance(2); }
+    // "保存" on a form at fault stops at the blank field's toast (let run out) or, with no toast
+    // given, at the sheet of the failed check, answered with "确定".
+    void expectSaveStopsAt(const std::string& toast, const std::string& sheetTitle) {
+        ASSERT_TRUE(tapText("保存"));
+        if (!toast.empty()) {
+            EXPECT_TRUE(toastShown(toast));
+            toastGone();
+            return;
+        }
+        auto sheet = host().find<kit::ui::ActionSheet>();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->title(), sheetTitle);
+        ASSERT_TRUE(tapText("确定"));
+        advance(0.5);
+    }
 
     void SetUp() override {
         ServerAppFixture::SetUp();

@@ -1,0 +1,92 @@
+// The local server's exchange of a shipped gift: what it refuses with nothing taken, and what one
+// granted exchange takes (the credits, one of the stock) and keeps (the note with the address).
+#include "DevServer.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// 林小满: 120 credits, addresses 501 and 502. 周大宇: 35 credits, no address.
+constexpr const char* Xiaoman = "a3f1c9d27e4b8f60";
+constexpr const char* Dayu = "7b52e0aa91cd3f48";
+constexpr const char* Timestamp = "1797037200";
+
+class GiftShippingRoutesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        devserver::Options options;
+        options.fixtures = DEVSERVER_FIXTURES;
+        options.verifySignatures = false;
+        m_server = std::make_unique<devserver::DevServer>(options);
+        ASSERT_TRUE(m_server->start());
+        m_client = std::make_unique<httplib::Client>(m_server->baseUrl());
+    }
+    nlohmann::json call(const std::string& route, const std::string& user, const std::string& body = "") {
+        httplib::Headers headers{{"timestamp", Timestamp}};
+        if (!user.empty()) {
+            headers.emplace("usersign", user);
+        }
+        auto result = m_client->Post("/index.php/Mobile/" + route, headers, body, "application/x-www-form-urlencoded");
+        return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
+    }
+    nlohmann::json exchange(const std::string& gift, const std::string& address, const std::string& user = Xiaoman) {
+        return call("ScoreTask/doRewardGiftToGoods", user, "gift_id=" + gift + "&address_id=" + address);
+    }
+    int64_t credits(const std::string& user) {
+        return call("User/getUserInfo", user).value("data", nlohmann::json::object()).value("score", int64_t(-1));
+    }
+    std::string stockOf(const std::string& gift) {
+        for (const auto& entry : call("ScoreTask/getRewardGiftList", "").value("data", nlohmann::json::array())) {
+            if (entry.value("gift_id", "") == gift) {
+                return entry.value("total_num", "");
+            }
+        }
+        return "none";
+    }
+
+    std::unique_ptr<devserver::DevServer> m_server;
+    std::unique_ptr<httplib::Client> m_client;
+};
+
+TEST_F(GiftShippingRoutesTest, RefusalsTakeNothing) {
+    struct Case {
+        const char* gift;
+        const char* address;
+        const char* user;
+        const char* errmsg;
+    };
+    const Case cases[] = {
+        {"305", "501", "", "请先登录"},
+        {"305", "999", Xiaoman, "地址不存在"},
+        {"305", "501", Dayu, "地址不存在"}, // 林小满's address
+        {"301", "501", Xiaoman, "礼品不存在"}, // virtual: exchanged for a code
+        {"999", "501", Xiaoman, "礼品不存在"},
+        {"302", "501", Xiaoman, "积分不足"},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json reply = exchange(c.gift, c.address, c.user);
+        EXPECT_NE(reply.value("errno", 0), 0) << c.errmsg;
+        EXPECT_EQ(reply.value("errmsg", ""), c.errmsg);
+        EXPECT_TRUE(reply["data"].is_null()) << c.errmsg;
+    }
+    EXPECT_EQ(credits(Xiaoman), 120);
+    EXPECT_EQ(stockOf("305"), "1");
+    EXPECT_EQ(stockOf("302"), "120");
+}
+
+TEST_F(GiftShippingRoutesTest, AGrantedExchangeSpendsTheCreditsAndTakesTheLastOne) {
+    nlohmann::json granted = exchange("305", "502");
+    ASSERT_EQ(granted.value("errno", -1), 0) << granted.dump();
+    ASSERT_TRUE(granted["data"].is_object());
+    EXPECT_EQ(granted["data"].value("address_id", ""), "502");
+    EXPECT_EQ(credits(Xiaoman), 90);
+    EXPECT_EQ(stockOf("305"), "0");
+
+    nlohmann::json soldOut = exchange("305", "501");
+    EXPECT_EQ(soldOut.value("errmsg", ""), "礼品已兑完");
+    EXPECT_EQ(credits(Xiaoman), 90);
+}
+
+} // namespace
