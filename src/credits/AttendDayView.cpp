@@ -1,6 +1,7 @@
 #include "AttendDayView.h"
 
 #include "BundlePicture.h"
+#include "CreditColors.h"
 #include "UILabel_Utils.h"
 
 #include "kit/ui/ImageView.h"
@@ -10,13 +11,6 @@
 
 using kit::ui::Color;
 using kit::ui::Font;
-
-namespace {
-
-const Color StreakOrange = Color::fromRGB(255, 168, 26);
-const Color PlainText = Color::fromRGB(83, 83, 83);
-
-} // namespace
 
 AttendDayView::AttendDayView(const kit::ui::Rect& frame) : View(frame) {
     setBackgroundColor(Color::clear());
@@ -45,7 +39,7 @@ void AttendDayView::build() {
     m_dayLabel = UILabel_Utils::defLabelWithFrame({1, m_creditLabel->frame().maxY() + 5, width, pictureHeight},
                                                   Font::system(13));
     m_dayLabel->setTextAlignment(kit::ui::TextAlignment::Center);
-    m_dayLabel->setTextColor(PlainText);
+    m_dayLabel->setTextColor(credit_colors::plainText());
     addSubview(m_dayLabel);
 }
 
@@ -60,5 +54,5 @@ void AttendDayView::setIndex(int64_t index) {
 void AttendDayView::setHighlited(bool lit) {
     m_lit = lit;
     m_bgView->setImage(bundlePicture(lit ? "att_day_record_h.png" : "att_day_record.png"));
-    m_dayLabel->setTextColor(lit ? StreakOrange : PlainText);
+    m_dayLabel->setTextColor(lit ? credit_colors::streakOrange() : credit_colors::plainText());
 }

@@ -4,6 +4,7 @@
 #include "AppDelegate.h"
 #include "AttendDayView.h"
 #include "BundlePicture.h"
+#include "CreditColors.h"
 #include "LoginViewController.h"
 #include "MMHTTPRequest.h"
 #include "MMReplyEnvelope.h"
@@ -37,13 +38,11 @@ constexpr double ButtonSide = 120;
 constexpr double ButtonTop = 60;
 constexpr double SecondsPerDay = 86400;
 constexpr double TipHideDelay = 3.5;
-const Color PlainText = Color::fromRGB(83, 83, 83);
-const Color StreakOrange = Color::fromRGB(255, 168, 26);
 
 std::shared_ptr<kit::ui::Label> centredLabel(const Rect& frame, double fontSize, const std::string& text = {}) {
     auto label = UILabel_Utils::defLabelWithFrame(frame, Font::system(fontSize));
     label->setTextAlignment(kit::ui::TextAlignment::Center);
-    label->setTextColor(PlainText);
+    label->setTextColor(credit_colors::plainText());
     label->setText(text);
     return label;
 }
@@ -225,7 +224,7 @@ void AttendViewController::resetAttendView() {
         m_creLabel->setText(std::to_string(m_attendScore));
         std::string days = std::to_string(m_attendDay);
         kit::ui::AttributedString line("连续签到" + days + "天");
-        line.setColor(StreakOrange, kit::ui::AttributedString("连续签到").length(),
+        line.setColor(credit_colors::streakOrange(), kit::ui::AttributedString("连续签到").length(),
                       kit::ui::AttributedString(days).length());
         m_attRecordLabel->setAttributedText(line);
         m_attRecordLabel->setHidden(false);

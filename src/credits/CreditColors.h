@@ -1,5 +1,5 @@
 #pragma once
-// The colours the credit task screen and its rows share, day and night.
+// The colours the credit pages and their rows share, day and night.
 
 #include "kit/ui/Color.h"
 
@@ -11,5 +11,8 @@ inline kit::ui::Color nightPage() { return kit::ui::Color::fromRGB(32, 32, 32); 
 inline kit::ui::Color nightPanel() { return kit::ui::Color::fromRGB(36, 36, 36); }
 inline kit::ui::Color nightText() { return kit::ui::Color::fromRGB(128, 128, 128); }
 inline kit::ui::Color nightLine() { return kit::ui::Color::fromRGB(92, 92, 92); }
+// The sign-in pages' plain text and the orange of a streak.
+inline kit::ui::Color plainText() { return kit::ui::Color::fromRGB(83, 83, 83); }
+inline kit::ui::Color streakOrange() { return kit::ui::Color::fromRGB(255, 168, 26); }
 
 } // namespace credit_colors
