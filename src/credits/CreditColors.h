@@ -1,5 +1,5 @@
 #pragma once
-// The colours the credit pages and their rows share, day and night.
+// The colours the credit pages, their rows and the gift pages share, day and night.
 
 #include "kit/ui/Color.h"
 
@@ -14,5 +14,7 @@ inline kit::ui::Color nightLine() { return kit::ui::Color::fromRGB(92, 92, 92); 
 // The sign-in pages' plain text and the orange of a streak.
 inline kit::ui::Color plainText() { return kit::ui::Color::fromRGB(83, 83, 83); }
 inline kit::ui::Color streakOrange() { return kit::ui::Color::fromRGB(255, 168, 26); }
+// Gift texts, the overlays' lines and a gift with none left.
+inline kit::ui::Color mutedGrey() { return kit::ui::Color::fromRGB(123, 123, 123); }
 
 } // namespace credit_colors

@@ -4,6 +4,7 @@
 #include "CreditColors.h"
 #include "CreditTaskViewController.h"
 #include "EntityViewController.h"
+#include "InteGoodsViewController.h"
 #include "IntegralCell.h"
 
 #include "AppConfig.h"
@@ -178,14 +179,16 @@ void CreditMallView::didSelectRow(kit::ui::TableView& tableView, const kit::ui::
 }
 
 std::shared_ptr<kit::ui::ViewController> CreditMallView::pageOfGift(const std::shared_ptr<GiftModel>& gift) {
-    if (!gift->isVirtual()) {
-        auto page = std::make_shared<EntityViewController>();
+    if (gift->isVirtual()) {
+        auto page = std::make_shared<InteGoodsViewController>();
         page->setInteModel(gift);
-        page->setDelegate(std::weak_ptr<EntityDelegate>(sharedSelf<CreditMallView>()));
+        page->setDelegate(std::weak_ptr<InteGoodsDelegate>(sharedSelf<CreditMallView>()));
         return page;
     }
-    // The virtual gift page is not part of the app yet.
-    return nullptr;
+    auto page = std::make_shared<EntityViewController>();
+    page->setInteModel(gift);
+    page->setDelegate(std::weak_ptr<EntityDelegate>(sharedSelf<CreditMallView>()));
+    return page;
 }
 
 // A row that comes into view while the list moves down starts half its width to the right and

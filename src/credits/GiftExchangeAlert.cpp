@@ -21,14 +21,6 @@ using kit::ui::Color;
 using kit::ui::Font;
 using kit::ui::Rect;
 
-namespace {
-
-Color lineGrey() {
-    return Color::fromRGB(123, 123, 123);
-}
-
-} // namespace
-
 struct GiftExchangeAlert::Look {
     double boxHeight;
     const char* picture;
@@ -105,7 +97,7 @@ void GiftExchangeAlert::build(const Look& look, ButtonAction action) {
     message->setAttributedText(look.message);
     double lineY = message->frame().maxY() + 15;
     auto line = std::make_shared<View>(Rect{0, lineY, boxWidth, 0.5});
-    line->setBackgroundColor(lineGrey());
+    line->setBackgroundColor(credit_colors::mutedGrey());
     for (const auto& part : {std::static_pointer_cast<View>(title), std::static_pointer_cast<View>(message), line}) {
         box->addSubview(part);
     }
@@ -121,7 +113,7 @@ void GiftExchangeAlert::build(const Look& look, ButtonAction action) {
         box->addSubview(button);
         if (index > 0) {
             auto divider = std::make_shared<View>(Rect{button->frame().x(), button->frame().y(), 0.5, 40});
-            divider->setBackgroundColor(lineGrey());
+            divider->setBackgroundColor(credit_colors::mutedGrey());
             box->addSubview(divider);
         }
     }

@@ -6,6 +6,7 @@
 #include "credits/CreditMallView.h"
 #include "credits/CreditMallViewVC.h"
 #include "credits/CreditTaskViewController.h"
+#include "credits/InteGoodsViewController.h"
 #include "credits/IntegralCell.h"
 
 #include "kit/ui/Label.h"
@@ -146,6 +147,22 @@ TEST_F(CreditMallTest, RowsSlideInOnlyWhileTheListMovesDownAndNotDuringARefresh)
     ASSERT_TRUE(waitUntil([&] { return !list->status(); }));
     table.setContentOffset({0, 120});
     EXPECT_TRUE(list->slidesRowsIn());
+}
+
+TEST_F(CreditMallTest, AVirtualGiftOpensItsPageWithTheListAsDelegate) {
+    auto screen = openMall();
+    ASSERT_TRUE(waitForText("视频会员周卡"));
+    ASSERT_TRUE(host().scrollUntilTextShows(*screen->creditView()->tableView(), "视频会员周卡"));
+    ASSERT_TRUE(tapText("视频会员周卡"));
+    transition();
+    auto page = std::dynamic_pointer_cast<InteGoodsViewController>(appNav()->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->inteModel(), screen->creditView()->integralArray()[3]) << "the list's own record";
+    EXPECT_EQ(page->title(), "视频会员周卡");
+
+    size_t asked = received(GiftList).size();
+    screen->creditView()->excSuccess(page->inteModel());
+    EXPECT_TRUE(waitForRequests(GiftList, asked + 1)) << "an exchange asks for the list again";
 }
 
 TEST_F(CreditMallTest, EachTapOnEarnCreditsPushesANewTaskScreen) {
