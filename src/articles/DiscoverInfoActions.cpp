@@ -6,6 +6,7 @@
 #include "AppDelegate.h"
 #include "ChannelViewController.h"
 #include "CommentVC.h"
+#include "GoodsMoneyText.h"
 #include "GroupViewController.h"
 #include "MMHTTPRequest.h"
 
@@ -25,24 +26,9 @@
 
 using namespace kit::ui;
 
-namespace {
-
-// "%@" of a price as a number, or two decimals when it has a fraction.
-std::string priceText(const std::string& prefix, double price) {
-    std::string text = prefix + kit::numberText(price);
-    if (text.find('.') == std::string::npos) {
-        return text;
-    }
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", price);
-    return prefix + buffer;
-}
-
-} // namespace
-
 kit::Value DiscoverInfoVC::groupShareRecord(const GroupModel& group) {
-    std::string price = priceText("￥", group.group_price);
-    std::string original = priceText("原价: ￥", group.market_price);
+    std::string price = GoodsMoneyText::text(group.group_price);
+    std::string original = GoodsMoneyText::text(group.market_price, "原价: ￥");
     kit::Value record = kit::Value::object();
     record["title"] = "【团购 " + price + "元包邮】" + group.goods_name;
     record["description"] = original + " 已有," + kit::numberText(group.tg_user_count) + "人参团";

@@ -16,7 +16,9 @@
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/ApplicationDelegate.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
+#include "kit/ui/Window.h"
 
 #include "DevServer.h"
 
@@ -105,6 +107,16 @@ protected:
         return page;
     }
 
+    // A centred toast of the text is on the key window (from the moment it is shown).
+    bool toastShown(const std::string& text) const {
+        for (const auto& view : host().window()->subviews()) {
+            auto label = std::dynamic_pointer_cast<kit::ui::Label>(view);
+            if (label && label->text() == text) {
+                return true;
+            }
+        }
+        return false;
+    }
     // Until neither pull view of a list is refreshing.
     bool waitForPullsToEnd(const DreloBaseView& header, const DreloBaseView& footer) {
         return waitUntil([&] {

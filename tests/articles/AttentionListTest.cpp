@@ -150,15 +150,6 @@ protected:
         return rows.empty() ? 0 : rows[rows.size() / 2].row;
     }
     // The centred toast, laid on the window.
-    bool toastShown(const std::string& text) const {
-        for (const auto& view : host().window()->subviews()) {
-            auto label = std::dynamic_pointer_cast<Label>(view);
-            if (label && label->text() == text) {
-                return true;
-            }
-        }
-        return false;
-    }
     bool placeholderShows() const { return list->hasNotView() && host().isVisible(*list->hasNotView()); }
 
     std::shared_ptr<List> list;

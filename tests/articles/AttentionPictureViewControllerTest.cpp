@@ -42,15 +42,6 @@ protected:
         host().settle();
         return viewer;
     }
-    bool toastShown(const std::string& text) const {
-        for (const auto& view : host().window()->subviews()) {
-            auto label = std::dynamic_pointer_cast<Label>(view);
-            if (label && label->text() == text) {
-                return true;
-            }
-        }
-        return false;
-    }
     size_t sheetsShown() const {
         return host().findAll([](const View& v) { return dynamic_cast<const ActionSheet*>(&v) != nullptr; }).size();
     }

@@ -192,6 +192,20 @@ TEST_F(GroupViewTest, TheBlockMatchesItsReferencePicture) {
         picture, testing_support::referencePath("tests/articles/reference/GroupView.png", __FILE__), 0.01, 2.0));
 }
 
+headless::HostOptions onScreen(Size screen) {
+    headless::HostOptions options;
+    options.screenSize = screen;
+    return options;
+}
+
+// The list's group view as wide as the screen, with one row.
+std::shared_ptr<GroupView> groupList(double width, const std::string& name) {
+    auto view = GroupView::initWithFrame({0, 0, width, 400});
+    view->setControllerType(2);
+    view->setGroupArray({group("1", name)});
+    return view;
+}
+
 TEST(GroupViewRowHeightTest, RowsAreAsHighAsTheScreenAsks) {
     struct Case {
         Size screen;
@@ -200,13 +214,9 @@ TEST(GroupViewRowHeightTest, RowsAreAsHighAsTheScreenAsks) {
     // Application frames 548, 647 and 716 high (the status bar takes 20).
     const Case cases[] = {{{320, 568}, 130}, {{320, 588}, 130}, {{375, 667}, 160}, {{414, 736}, 1930.0 / 13}};
     for (const auto& c : cases) {
-        headless::HostOptions options;
-        options.screenSize = c.screen;
-        headless::Host host([] { return std::make_shared<article_testing::NoWindow>(); }, options);
+        headless::Host host([] { return std::make_shared<article_testing::NoWindow>(); }, onScreen(c.screen));
         ASSERT_TRUE(host.launch());
-        auto view = GroupView::initWithFrame({0, 0, c.screen.width, 400});
-        view->setControllerType(2);
-        view->setGroupArray({group("1", "凉席")});
+        auto view = groupList(c.screen.width, "凉席");
         EXPECT_DOUBLE_EQ(view->tableView()->rectForRow({0, 0}).height(), c.height) << c.screen.height;
     }
 }
@@ -219,13 +229,9 @@ TEST(GroupViewRowLayoutTest, RowsAreLaidOutForEachScreenWidth) {
     const Case cases[] = {
         {{320, 568}, 110, 6, 130}, {{375, 667}, 140, 12, 160}, {{414, 736}, 1800.0 / 13, 12, 1930.0 / 13}};
     for (const auto& c : cases) {
-        headless::HostOptions options;
-        options.screenSize = c.screen;
-        headless::Host host([] { return std::make_shared<article_testing::NoWindow>(); }, options);
+        headless::Host host([] { return std::make_shared<article_testing::NoWindow>(); }, onScreen(c.screen));
         ASSERT_TRUE(host.launch());
-        auto view = GroupView::initWithFrame({0, 0, c.screen.width, 400});
-        view->setControllerType(2);
-        view->setGroupArray({group("1", "夏季凉席 竹席三件套 冰丝软席可折叠水洗款 双人床")});
+        auto view = groupList(c.screen.width, "夏季凉席 竹席三件套 冰丝软席可折叠水洗款 双人床");
         view->layoutIfNeeded();
         auto row = std::dynamic_pointer_cast<GroupViewCell>(view->tableView()->cellForRow({0, 0}));
         ASSERT_TRUE(row);
