@@ -25,12 +25,6 @@ constexpr double CaptionMaxHeight = 40;
 
 } // namespace
 
-AttentionPictureViewController::~AttentionPictureViewController() {
-    if (m_saveLoad) {
-        m_saveLoad->cancel();
-    }
-}
-
 void AttentionPictureViewController::viewDidLoad() {
     MMViewController::viewDidLoad();
     setTitle(Title);
@@ -127,7 +121,8 @@ void AttentionPictureViewController::savePicture() {
         m_saveLoad->cancel();
     }
     std::string url = m_picture ? m_picture->image_url : std::string();
-    // The answer is shown even when the user has left the screen meanwhile.
+    // A save the user asked for runs to its end and is answered even when the user has left the
+    // screen meanwhile.
     auto finished = [](const std::optional<std::string>& error) { imageDidFinishSaving(error); };
     if (url.empty()) {
         finished("no picture to save");

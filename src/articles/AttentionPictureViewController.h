@@ -26,8 +26,6 @@ public:
     static constexpr const char* SavedToast = "  保存成功  ";
     static constexpr const char* SaveFailedToast = " 保存失败, 请在隐私->照片检查是是否允许露米购物助手访问你的照片";
 
-    ~AttentionPictureViewController() override;
-
     void setPicture(std::shared_ptr<AttentionModel> picture) { m_picture = std::move(picture); }
     const std::shared_ptr<AttentionModel>& picture() const { return m_picture; }
     void setFromCollection(bool fromCollection) { m_fromCollection = fromCollection; }

@@ -176,6 +176,15 @@ TEST_F(AttentionPictureViewControllerTest, ALongPressSavesThePictureToTheAlbum) 
     auto saved = kit::PhotoLibrary::shared()->photo(0);
     ASSERT_TRUE(saved);
     EXPECT_GT(saved->size().width, 0);
+
+    // Leaving the screen right after choosing to save still saves.
+    advance(3);
+    kit::ImageLoader::shared()->clearMemory();
+    pressAndChoose(*viewer, Viewer::SaveButton);
+    appNav()->popViewController(false);
+    viewer.reset();
+    ASSERT_TRUE(waitUntil([&] { return toastShown(Viewer::SavedToast); }));
+    EXPECT_EQ(photosSaved(), 2u);
 }
 
 TEST_F(AttentionPictureViewControllerTest, ASaveThatCannotHappenSaysWhere) {
