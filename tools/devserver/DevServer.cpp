@@ -17,6 +17,7 @@
 #include "InviteCodeRoutes.h"
 #include "NoticeRoutes.h"
 #include "RecommendRoutes.h"
+#include "ScoreNotesRoutes.h"
 #include "SearchRoutes.h"
 #include "ShellRoutes.h"
 #include "ShopPageRoutes.h"
@@ -428,6 +429,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addAccountRoutes(*this, m_state->options, credits);
     auto giftShelf = addGiftMallRoutes(*this, m_state->options, credits);
     addInviteCodeRoutes(*this, m_state->options, credits);
+    addScoreNotesRoutes(*this, credits);
     addStatRoutes(*this, m_state->options);
     addShellRoutes(*this);
     addHomeRoutes(*this, m_state->options);

@@ -1,0 +1,68 @@
+#include "ScoreNotesRoutes.h"
+
+#include "CreditLedger.h"
+#include "DevServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace devserver {
+
+namespace {
+
+constexpr int NotLoggedInErrno = 2001;
+constexpr int64_t DefaultLimit = 40;
+constexpr int IncomeType = 2;
+constexpr int ExchangeType = 3;
+
+int64_t integerPair(const ReceivedRequest& received, const char* key, int64_t fallback) {
+    std::optional<std::string> value = received.pair(key);
+    return value && !value->empty() ? std::atoll(value->c_str()) : fallback;
+}
+
+bool ofType(const nlohmann::json& note, int64_t type) {
+    int sourceType = note.value("source_type", 0);
+    if (type == IncomeType) {
+        return sourceType == CreditLedger::Earned;
+    }
+    if (type == ExchangeType) {
+        return sourceType == CreditLedger::Spent;
+    }
+    return true;
+}
+
+Reply notesPage(const CreditLedger& ledger, const ReceivedRequest& received) {
+    std::string sign = received.header("usersign").value_or("");
+    Reply reply;
+    if (sign.empty()) {
+        reply.body = envelope(NotLoggedInErrno, "请先登录");
+        return reply;
+    }
+    int64_t limit = std::max<int64_t>(integerPair(received, "limit", DefaultLimit), 0);
+    int64_t page = integerPair(received, "page", 1);
+    int64_t type = integerPair(received, "type", 1);
+    nlohmann::json list = nlohmann::json::array();
+    int64_t index = 0;
+    for (const nlohmann::json& note : ledger.notes(sign)) {
+        if (!ofType(note, type)) {
+            continue;
+        }
+        if (page >= 1 && index >= (page - 1) * limit && index < page * limit) {
+            list.push_back(note);
+        }
+        ++index;
+    }
+    reply.body = envelope(0, "", list.dump());
+    return reply;
+}
+
+} // namespace
+
+void addScoreNotesRoutes(DevServer& server, std::shared_ptr<CreditLedger> ledger) {
+    server.addRoute("ScoreTask/getUserScoreNotesList",
+                    [ledger](const ReceivedRequest& received) { return notesPage(*ledger, received); });
+}
+
+} // namespace devserver
