@@ -63,12 +63,13 @@ TEST_F(CreditViewControllerTest, TabsAskTheirTypeFromPageOneAndDropALateReplyOfA
     pull(true);
     ASSERT_TRUE(waitForRequests(ScoreNotes::Path, 2));
 
+    holdReply(route(1, ScoreNotes::ExchangeRecords));
     ASSERT_TRUE(tapText("兑换记录"));
-    EXPECT_TRUE(shownIds().empty()) << "a tab starts empty";
     ASSERT_TRUE(waitForRequests(ScoreNotes::Path, 3));
     EXPECT_EQ(lastAsked(), std::make_pair(std::string("1"), std::string("3")));
-    ASSERT_TRUE(waitForRows(1));
+    EXPECT_TRUE(shownIds().empty()) << "a tab starts empty";
     releaseReplies();
+    ASSERT_TRUE(waitForRows(1));
     EXPECT_FALSE(waitUntil([&] { return screen->creditArray().size() != 1; }, 0.5)) << "the late reply is dropped";
     EXPECT_EQ(shownIds(), (std::vector<int64_t>{30}));
     EXPECT_EQ(screen->header()->state(), DreloBaseView::StateNormal);
