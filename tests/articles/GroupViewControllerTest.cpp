@@ -78,6 +78,13 @@ TEST_F(GroupViewControllerTest, PagesThroughTheGroupBuyChannel) {
     EXPECT_TRUE(isShowing("仅剩 1天02时03分"));
     EXPECT_TRUE(isShowing("仅剩 59分05秒"));
     EXPECT_FALSE(isShowing(GroupView::MoreLinkText));
+    auto firstRow = std::dynamic_pointer_cast<GroupViewCell>(screen->groupView()->tableView()->cellForRow({0, 0}));
+    ASSERT_TRUE(firstRow);
+    EXPECT_TRUE(waitUntil([&] { return firstRow->shopImage()->image() && firstRow->goodsImage()->image(); }))
+        << "the goods picture and the shop's logo load";
+    EXPECT_EQ(firstRow->shopImage()->superview(), firstRow);
+    EXPECT_FALSE(firstRow->shopImage()->isHidden());
+    EXPECT_EQ(firstRow->shopImage()->frame(), Rect(130, 10, 14, 14));
 
     pullUp();
     EXPECT_EQ(lastPageAsked(), "2");
