@@ -83,6 +83,15 @@ TEST_F(GiftShippingRoutesTest, AGrantedExchangeSpendsTheCreditsAndTakesTheLastOn
     EXPECT_EQ(granted["data"].value("address_id", ""), "502");
     EXPECT_EQ(credits(Xiaoman), 90);
     EXPECT_EQ(stockOf("305"), "0");
+    nlohmann::json notes = call("ScoreTask/getUserScoreNotesList", Xiaoman, "type=3").value("data", nlohmann::json());
+    ASSERT_TRUE(notes.is_array() && !notes.empty()) << notes.dump();
+    const nlohmann::json note = notes.front();
+    EXPECT_EQ(note.value("level", 0), 2);
+    EXPECT_EQ(note.value("status", 0), 1) << "not shipped yet";
+    EXPECT_EQ(note.value("score", 0), 30);
+    EXPECT_EQ(note.value("detail", ""), "帆布收纳袋");
+    EXPECT_EQ(note["address"].value("name", ""), "林大满") << "the address the gift ships to";
+    EXPECT_EQ(note["address"].value("street", ""), "文三路398号东信大厦5楼");
 
     nlohmann::json soldOut = exchange("305", "501");
     EXPECT_EQ(soldOut.value("errmsg", ""), "礼品已兑完");
