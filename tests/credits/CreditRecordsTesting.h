@@ -52,6 +52,14 @@ protected:
         list = screen;
         return screen;
     }
+    // Opened with the first page of `type` answering `firstPage`, and settled.
+    template <class Screen> std::shared_ptr<Screen> openWithPage(int32_t type, const json& firstPage) {
+        setApiReply(route(1, type), page(firstPage));
+        auto screen = open<Screen>();
+        EXPECT_TRUE(waitForRequests(ScoreNotes::Path));
+        settle();
+        return screen;
+    }
     // Until no request of the list is under way.
     void settle() {
         waitUntil([&] {

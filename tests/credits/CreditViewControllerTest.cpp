@@ -4,6 +4,8 @@
 #include "CreditRecordsTesting.h"
 
 #include "credits/CreditEntityCell.h"
+#include "credits/CreditEntityViewController.h"
+#include "credits/IntExcViewController.h"
 #include "credits/CreditViewController.h"
 #include "credits/EarnCreditCell.h"
 #include "credits/NotExcView.h"
@@ -22,11 +24,7 @@ constexpr int32_t All = ScoreNotes::AllRecords;
 class CreditViewControllerTest : public CreditRecordsScreenTest {
 protected:
     std::shared_ptr<CreditViewController> openWith(const json& firstPage) {
-        setApiReply(route(1, All), page(firstPage));
-        auto screen = open<CreditViewController>();
-        EXPECT_TRUE(waitForRequests(ScoreNotes::Path));
-        settle();
-        return screen;
+        return openWithPage<CreditViewController>(All, firstPage);
     }
     bool tipShows() const { return Utils::shareUtils()->isShowingTip(); }
 };
@@ -149,6 +147,34 @@ TEST_F(CreditViewControllerTest, AFailedFirstLoadShowsTheTipAndLeavesTheTabsUsab
     ASSERT_TRUE(tapText("兑换记录"));
     ASSERT_TRUE(waitForRows(1));
     EXPECT_EQ(shownIds(), (std::vector<int64_t>{8}));
+}
+
+TEST_F(CreditViewControllerTest, ARowOpensThePageOfItsKind) {
+    json earnedAtLevel2 = income(3);
+    earnedAtLevel2["level"] = 2;
+    json earnedAtLevel1 = income(5);
+    earnedAtLevel1["level"] = 1;
+    auto screen = openWith(
+        json::array({physicalGift(1), virtualGift(2), earnedAtLevel2, virtualGift(4, 3, ""), earnedAtLevel1}));
+    tapRow(0);
+    auto detail = std::dynamic_pointer_cast<CreditEntityViewController>(appNav()->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->entity(), screen->creditArray()[0]);
+    EXPECT_TRUE(isShowing("已发货    顺丰 SF100"));
+    appNav()->popViewController(true);
+    transition();
+
+    tapRow(1);
+    auto code = std::dynamic_pointer_cast<IntExcViewController>(appNav()->topViewController());
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->exchange(), screen->creditArray()[1]);
+    appNav()->popViewController(true);
+    transition();
+
+    for (int row : {2, 3, 4}) {
+        tapRow(row);
+        EXPECT_EQ(appNav()->topViewController(), screen) << "an earning or a reminder opens nothing: row " << row;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // a failed first load and the page a gift opens.
 #include "CreditRecordsTesting.h"
 
+#include "credits/CreditEntityViewController.h"
 #include "credits/ExchRecodViewController.h"
 
 #include "widgets/Utils.h"
@@ -16,11 +17,7 @@ constexpr int32_t Exchanges = ScoreNotes::ExchangeRecords;
 class ExchRecodViewControllerTest : public CreditRecordsScreenTest {
 protected:
     std::shared_ptr<ExchRecodViewController> openWith(const json& firstPage) {
-        setApiReply(route(1, Exchanges), page(firstPage));
-        auto screen = open<ExchRecodViewController>();
-        EXPECT_TRUE(waitForRequests(ScoreNotes::Path));
-        settle();
-        return screen;
+        return openWithPage<ExchRecodViewController>(Exchanges, firstPage);
     }
 };
 
@@ -86,6 +83,15 @@ TEST_F(ExchRecodViewControllerTest, AnEmptyFirstPageShowsTheEmptyViewAndAFailedO
     auto failed = open<ExchRecodViewController>();
     ASSERT_TRUE(waitUntil([] { return Utils::shareUtils()->isShowingTip(); }));
     EXPECT_FALSE(failed->isLoading()) << "the loading view goes";
+}
+
+TEST_F(ExchRecodViewControllerTest, APhysicalGiftOpensItsShippingDetail) {
+    auto screen = openWith(json::array({physicalGift(1, 3)}));
+    tapRow(0);
+    auto detail = std::dynamic_pointer_cast<CreditEntityViewController>(appNav()->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->entity(), screen->creditArray()[0]);
+    EXPECT_TRUE(isShowing("积分已退回    +200"));
 }
 
 } // namespace
