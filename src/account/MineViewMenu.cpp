@@ -12,6 +12,7 @@
 #include "SuggestViewController.h"
 #include "articles/AttentionListViewController.h"
 #include "credits/CreditMallViewVC.h"
+#include "credits/CreditViewController.h"
 #include "goods/NavUniPush.h"
 #include "watch/notices/NoticeViewController.h"
 #include "watch/reminders/AlertViewController.h"
@@ -97,7 +98,7 @@ void MineView::didSelectRow(TableView& tableView, const IndexPath& indexPath) {
 }
 
 // The menu's rows carry only some of these kinds; the tiles open the shop lists through here too.
-// The credit records (kind 0) are not part of this app yet; the credit mall needs no login.
+// The credit records are the user's own and ask for a login; the credit mall needs none.
 void MineView::openScreenOfKind(int64_t kind) {
     auto shopList = [](int64_t purpose) {
         auto list = std::make_shared<OrderTryViewController>();
@@ -139,6 +140,11 @@ void MineView::openScreenOfKind(int64_t kind) {
         return;
     case SetModel::Alert:
         NavUniPush::push(std::make_shared<AlertViewController>());
+        return;
+    case SetModel::PointsRecord:
+        if (!needsLogin()) {
+            NavUniPush::push(std::make_shared<CreditViewController>());
+        }
         return;
     case SetModel::CreditShop:
         NavUniPush::push(std::make_shared<CreditMallViewVC>());
