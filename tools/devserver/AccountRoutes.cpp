@@ -1,5 +1,6 @@
 #include "AccountRoutes.h"
 
+#include "ApiReplies.h"
 #include "CreditLedger.h"
 #include "DevServer.h"
 #include "FixtureFiles.h"
@@ -27,20 +28,6 @@ constexpr int NoSuchNumberErrno = 1802;
 constexpr int NumberRegisteredErrno = 1114;
 constexpr int WrongCodeErrno = 1116;
 constexpr int NumberBoundErrno = 1118;
-
-Reply jsonReply(const std::string& body) {
-    Reply reply;
-    reply.body = body;
-    return reply;
-}
-
-Reply refused(int errnoValue, const std::string& errmsg) {
-    return jsonReply(envelope(errnoValue, errmsg));
-}
-
-Reply success(const nlohmann::json& data) {
-    return jsonReply(envelope(0, "", data.dump()));
-}
 
 std::string pairOr(const ReceivedRequest& received, const std::string& key) {
     return received.pair(key).value_or("");

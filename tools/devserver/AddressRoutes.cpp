@@ -1,5 +1,6 @@
 #include "AddressRoutes.h"
 
+#include "ApiReplies.h"
 #include "DevServer.h"
 #include "FixtureFiles.h"
 
@@ -17,12 +18,6 @@ namespace {
 constexpr int RefusedErrno = 2;
 constexpr int NotLoggedInErrno = 2001;
 constexpr const char* TextKeys[] = {"name", "phone_number", "qq_number", "postmail", "area", "street"};
-
-Reply jsonReply(int errnoValue, const std::string& errmsg, const nlohmann::json& data = nullptr) {
-    Reply reply;
-    reply.body = envelope(errnoValue, errmsg, data.dump());
-    return reply;
-}
 
 // Every user's addresses, the default first; every handler holds the mutex.
 struct AddressBook {
@@ -67,7 +62,7 @@ AddressBook::AddressBook(const Options& options) {
 Reply AddressBook::answer(Handler handler, const ReceivedRequest& received) {
     std::string sign = received.header("usersign").value_or("");
     if (sign.empty()) {
-        return jsonReply(NotLoggedInErrno, "请先登录");
+        return apiReply(NotLoggedInErrno, "请先登录");
     }
     std::lock_guard lock(mutex);
     nlohmann::json& addresses = books.try_emplace(sign, nlohmann::json::array()).first->second;
@@ -89,7 +84,7 @@ std::optional<nlohmann::json> AddressBook::lookup(const std::string& sign, const
 }
 
 Reply AddressBook::list(nlohmann::json& addresses, const ReceivedRequest&) {
-    return jsonReply(0, "", addresses);
+    return apiReply(0, "", addresses);
 }
 
 std::optional<std::string> AddressBook::missingText(const ReceivedRequest& received) {
@@ -103,14 +98,14 @@ std::optional<std::string> AddressBook::missingText(const ReceivedRequest& recei
 
 Reply AddressBook::add(nlohmann::json& addresses, const ReceivedRequest& received) {
     if (auto missing = missingText(received)) {
-        return jsonReply(RefusedErrno, *missing);
+        return apiReply(RefusedErrno, *missing);
     }
     nlohmann::json address{{"address_id", std::to_string(nextId++)}};
     for (const char* key : TextKeys) {
         address[key] = *received.pair(key);
     }
     addresses.push_back(address);
-    return jsonReply(0, "", {{"address_id", address["address_id"]}});
+    return apiReply(0, "", {{"address_id", address["address_id"]}});
 }
 
 nlohmann::json::iterator AddressBook::find(nlohmann::json& addresses, const ReceivedRequest& received) {
@@ -123,34 +118,34 @@ nlohmann::json::iterator AddressBook::find(nlohmann::json& addresses, const Rece
 Reply AddressBook::update(nlohmann::json& addresses, const ReceivedRequest& received) {
     auto address = find(addresses, received);
     if (address == addresses.end()) {
-        return jsonReply(RefusedErrno, "地址不存在");
+        return apiReply(RefusedErrno, "地址不存在");
     }
     if (auto missing = missingText(received)) {
-        return jsonReply(RefusedErrno, *missing);
+        return apiReply(RefusedErrno, *missing);
     }
     for (const char* key : TextKeys) {
         (*address)[key] = *received.pair(key);
     }
-    return jsonReply(0, "");
+    return apiReply(0, "");
 }
 
 Reply AddressBook::remove(nlohmann::json& addresses, const ReceivedRequest& received) {
     auto address = find(addresses, received);
     if (address == addresses.end()) {
-        return jsonReply(RefusedErrno, "地址不存在");
+        return apiReply(RefusedErrno, "地址不存在");
     }
     addresses.erase(address);
-    return jsonReply(0, "");
+    return apiReply(0, "");
 }
 
 // The chosen address moves to the top: the list's first entry is the default.
 Reply AddressBook::select(nlohmann::json& addresses, const ReceivedRequest& received) {
     auto address = find(addresses, received);
     if (address == addresses.end()) {
-        return jsonReply(RefusedErrno, "地址不存在");
+        return apiReply(RefusedErrno, "地址不存在");
     }
     std::rotate(addresses.begin(), address, address + 1);
-    return jsonReply(0, "");
+    return apiReply(0, "");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "FeedQueryRoutes.h"
 
+#include "ApiReplies.h"
 #include "DevServer.h"
 #include "FixtureFiles.h"
 
@@ -18,12 +19,6 @@ namespace {
 // Paging markers count down from here: newer goods have larger markers.
 constexpr int64_t NewestMarker = 1797000000;
 constexpr int64_t FirstGoodsId = 7000000;
-
-Reply success(const nlohmann::json& data) {
-    Reply reply;
-    reply.body = envelope(0, "", data.dump());
-    return reply;
-}
 
 struct Feeds {
     nlohmann::json fixture;

@@ -1,5 +1,6 @@
 #include "GiftMallRoutes.h"
 
+#include "ApiReplies.h"
 #include "CreditLedger.h"
 #include "DevServer.h"
 #include "FixtureFiles.h"
@@ -21,16 +22,6 @@ constexpr int NoSuchGiftErrno = 4001;
 constexpr int SoldOutErrno = 4002;
 constexpr int TooFewCreditsErrno = 4003;
 constexpr int VirtualLevel = 1;
-
-Reply jsonReply(const nlohmann::json& body) {
-    Reply reply;
-    reply.body = body.dump();
-    return reply;
-}
-
-Reply refused(int errnoValue, const std::string& errmsg) {
-    return jsonReply({{"errno", errnoValue}, {"errmsg", errmsg}, {"data", nullptr}});
-}
 
 // A gift list entry's number, written as a number or a numeric text.
 int64_t numberOf(const nlohmann::json& gift, const char* key) {
@@ -72,7 +63,7 @@ GiftMall::GiftMall(const Options& options, std::shared_ptr<CreditLedger> creditL
 
 Reply GiftMall::list() {
     std::lock_guard lock(mutex);
-    return jsonReply({{"errno", 0}, {"errmsg", ""}, {"data", gifts}});
+    return success(gifts);
 }
 
 nlohmann::json* GiftMall::giftWithId(int64_t id) {
@@ -117,7 +108,10 @@ Reply GiftMall::exchange(const ReceivedRequest& received) {
         return refused(TooFewCreditsErrno, "积分不足");
     }
     (*gift)["total_num"] = std::to_string(stock - 1);
-    return jsonReply({{"errno", 0}, {"errmsg", ""}, {"data", {{"code", code}}}, {"message", ""}, {"use_desc", takeDesc}});
+    // The exchange's reply carries "message" and "use_desc" beside the envelope's keys.
+    Reply reply;
+    reply.body = nlohmann::json{{"errno", 0}, {"errmsg", ""}, {"data", {{"code", code}}}, {"message", ""}, {"use_desc", takeDesc}}.dump();
+    return reply;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "GiftShippingRoutes.h"
 
+#include "ApiReplies.h"
 #include "CreditLedger.h"
 #include "DevServer.h"
 #include "FixtureFiles.h"
@@ -14,12 +15,6 @@ constexpr int RefusedErrno = 2;
 constexpr int NotLoggedInErrno = 2001;
 constexpr int64_t ShippedLevel = 2;
 constexpr int NotShippedYet = 1;
-
-Reply jsonReply(int errnoValue, const std::string& errmsg, const nlohmann::json& data = nullptr) {
-    Reply reply;
-    reply.body = envelope(errnoValue, errmsg, data.dump());
-    return reply;
-}
 
 // A list entry's whole number, whether the list writes it as a number or a numeric text.
 int64_t wholeNumber(const nlohmann::json& entry, const char* key) {
@@ -76,32 +71,32 @@ struct GiftShipping {
 Reply GiftShipping::exchange(const ReceivedRequest& received) {
     std::string sign = received.header("usersign").value_or("");
     if (sign.empty()) {
-        return jsonReply(NotLoggedInErrno, "请先登录");
+        return apiReply(NotLoggedInErrno, "请先登录");
     }
     std::lock_guard lock(mutex);
     std::optional<nlohmann::json> address = addresses(sign, received.pair("address_id").value_or(""));
     if (!address) {
-        return jsonReply(RefusedErrno, "地址不存在");
+        return apiReply(RefusedErrno, "地址不存在");
     }
     int64_t giftID = integerPair(received, "gift_id", 0);
     std::optional<nlohmann::json> gift = giftID > 0 ? shelf.find(giftID) : std::nullopt;
     if (!gift || wholeNumber(*gift, "level") == 1) {
-        return jsonReply(RefusedErrno, "礼品不存在");
+        return apiReply(RefusedErrno, "礼品不存在");
     }
     if (wholeNumber(*gift, "total_num") < 1) {
-        return jsonReply(RefusedErrno, "礼品已兑完");
+        return apiReply(RefusedErrno, "礼品已兑完");
     }
     int64_t score = wholeNumber(*gift, "score");
     std::optional<nlohmann::json> note =
         ledger->spend(sign, score, requestTime(received), exchangeNote(*gift, *address));
     if (!note) {
-        return jsonReply(RefusedErrno, "积分不足");
+        return apiReply(RefusedErrno, "积分不足");
     }
     if (!shelf.takeOne(giftID)) {
         ledger->refund(sign, note->value("id", int64_t(0)), {{"status", 3}});
-        return jsonReply(RefusedErrno, "礼品已兑完");
+        return apiReply(RefusedErrno, "礼品已兑完");
     }
-    return jsonReply(0, "兑换成功",
+    return apiReply(0, "兑换成功",
                      {{"gift_id", giftID},
                       {"address_id", address->value("address_id", "")},
                       {"score", score},

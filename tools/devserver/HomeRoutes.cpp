@@ -1,5 +1,6 @@
 #include "HomeRoutes.h"
 
+#include "ApiReplies.h"
 #include "DevServer.h"
 #include "FeedQueryRoutes.h"
 #include "FixtureFiles.h"
@@ -20,12 +21,6 @@ namespace {
 constexpr const char* GoodsRoute = "Goods/getTagGoodsList_v1";
 // Paging markers count down from here: newer goods have larger markers.
 constexpr int64_t NewestMarker = 1797000000;
-
-Reply success(const nlohmann::json& data) {
-    Reply reply;
-    reply.body = envelope(0, "", data.dump());
-    return reply;
-}
 
 struct Channels {
     nlohmann::json fixture;

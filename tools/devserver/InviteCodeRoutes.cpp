@@ -1,5 +1,6 @@
 #include "InviteCodeRoutes.h"
 
+#include "ApiReplies.h"
 #include "CreditLedger.h"
 #include "DevServer.h"
 #include "FixtureFiles.h"
@@ -24,12 +25,6 @@ constexpr int NoSuchCodeErrno = 3004;
 constexpr int64_t InviteTask = 5;
 constexpr int64_t EnterCodeTask = 6;
 constexpr int64_t DefaultAward = 20;
-
-Reply jsonReply(std::string body) {
-    Reply reply;
-    reply.body = std::move(body);
-    return reply;
-}
 
 struct TaskAward {
     std::string title;
@@ -62,35 +57,34 @@ struct InviteCodes {
     Reply requestCode(const ReceivedRequest& received) {
         auto sign = signedUser(received);
         if (!sign) {
-            return jsonReply(envelope(NotLoggedInErrno, "请先登录"));
+            return refused(NotLoggedInErrno, "请先登录");
         }
         std::string code = inviteCodeOf(*sign);
         ownerOfCode[code] = *sign;
-        return jsonReply(envelope(0, "", nlohmann::json{{"request_code", code}}.dump()));
+        return success({{"request_code", code}});
     }
 
     Reply useCode(const ReceivedRequest& received) {
         auto sign = signedUser(received);
         if (!sign) {
-            return jsonReply(envelope(NotLoggedInErrno, "请先登录"));
+            return refused(NotLoggedInErrno, "请先登录");
         }
         auto owner = ownerOfCode.find(received.pair("request_code").value_or(""));
         if (owner == ownerOfCode.end()) {
-            return jsonReply(envelope(NoSuchCodeErrno, "邀请码不存在"));
+            return refused(NoSuchCodeErrno, "邀请码不存在");
         }
         if (owner->second == *sign) {
-            return jsonReply(envelope(OwnCodeErrno, "不能使用自己的邀请码"));
+            return refused(OwnCodeErrno, "不能使用自己的邀请码");
         }
         if (!entered.insert(*sign).second) {
-            return jsonReply(envelope(CodeUsedErrno, "你已经使用过邀请码了"));
+            return refused(CodeUsedErrno, "你已经使用过邀请码了");
         }
         int64_t time = requestTime(received);
         ledger->earn(*sign, friendAward.score, time,
                      {{"detail", friendAward.title}, {"task_id", EnterCodeTask}, {"level", 0}});
         ledger->earn(owner->second, inviterAward.score, time,
                      {{"detail", inviterAward.title}, {"task_id", InviteTask}, {"level", 0}});
-        return jsonReply(envelope(
-            0, "", nlohmann::json{{"total_score", ledger->balance(*sign)}, {"task_score", friendAward.score}}.dump()));
+        return success({{"total_score", ledger->balance(*sign)}, {"task_score", friendAward.score}});
     }
 };
 

@@ -1,0 +1,19 @@
+#pragma once
+// The replies of the API routes the server answers in code: the envelope every API reply has,
+// around the route's "data".
+
+#include "DevServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace devserver {
+
+Reply apiReply(int errnoValue, const std::string& errmsg, const nlohmann::json& data = nullptr);
+// errno 0 without a message.
+Reply success(const nlohmann::json& data);
+// The server's refusal: its errno and message, "data" null.
+Reply refused(int errnoValue, const std::string& errmsg);
+
+} // namespace devserver
