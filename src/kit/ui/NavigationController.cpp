@@ -447,10 +447,12 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
         return;
     }
     std::weak_ptr<NavigationController> weak = weakSelf<NavigationController>();
-    View::animate(BarAnimationDuration, apply, [weak, bar](bool) {
+    // The bar holds its own animations, so the completion holds it weakly (no cycle through them).
+    View::animate(BarAnimationDuration, apply, [weak, weakBar = std::weak_ptr<View>(bar)](bool) {
         auto self = weak.lock();
-        if (self && self->m_barHidden) {
-            bar->setHidden(true);
+        auto shownBar = weakBar.lock();
+        if (self && shownBar && self->m_barHidden) {
+            shownBar->setHidden(true);
         }
     });
 }

@@ -745,12 +745,19 @@ void TableView::applyUpdate(Update update) {
                     leaving->setAlpha(0);
                 }
             },
-            [weak, leaving, oldPath](bool) {
+            // The cell holds its own animations, so the completion holds it weakly: a table torn
+            // down before the fade ends takes its leaving cells with it.
+            [weak, weakLeaving = std::weak_ptr<TableViewCell>(leaving), oldPath](bool) {
+                auto cell = weakLeaving.lock();
                 if (auto self = weak.lock()) {
                     --self->m_leaving;
-                    self->recycle(leaving, oldPath);
+                    if (cell) {
+                        self->recycle(cell, oldPath);
+                    }
                 }
-                leaving->setAlpha(1);
+                if (cell) {
+                    cell->setAlpha(1);
+                }
             });
     }
     m_visible = std::move(moved);
