@@ -69,13 +69,19 @@ void BottomPanelPresenter::dismiss(std::function<void()> done) {
             panel->setFrame(frame);
             dim->setAlpha(0);
         },
-        [weakShown, showing, panel, dim, done = std::move(done)](bool) {
+        // The panel and the dimming view hold their own animations, so this completion holds them
+        // weakly; the window keeps them until the end.
+        [weakShown, showing, weakPanel = std::weak_ptr<View>(panel), weakDim = std::weak_ptr<View>(dim),
+         done = std::move(done)](bool) {
             auto shown = weakShown.lock();
             if (shown && shown->showing != showing) {
                 return;
             }
-            panel->removeFromSuperview();
-            dim->removeFromSuperview();
+            for (const auto& leaving : {weakPanel.lock(), weakDim.lock()}) {
+                if (leaving) {
+                    leaving->removeFromSuperview();
+                }
+            }
             if (shown) {
                 shown->panel.reset();
                 shown->dimView.reset();
