@@ -1,7 +1,7 @@
 // The local server's credit tasks day by day, by the app's clock in the "timestamp" header: the
 // sign-in award grows with the streak, the streak breaks on a missed day, and a task counts once
 // per day.
-#include "DevServer.h"
+#include "LocalServerTest.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -14,15 +14,12 @@ constexpr const char* SecondUser = "7b52e0aa91cd3f48"; // 35 credits
 constexpr int64_t SecondsPerDay = 86400;
 constexpr int64_t FirstDay = 20800;
 
-class CreditTaskRoutesTest : public ::testing::Test {
+class CreditTaskRoutesTest : public devserver_tests::LocalServerTest {
 protected:
     void SetUp() override {
         devserver::Options options;
-        options.fixtures = DEVSERVER_FIXTURES;
         options.verifySignatures = false;
-        m_server = std::make_unique<devserver::DevServer>(options);
-        ASSERT_TRUE(m_server->start());
-        m_client = std::make_unique<httplib::Client>(m_server->baseUrl());
+        startServer(options);
     }
 
     // `secondOfDay` places the request within the day, so that early and late requests of one day
@@ -34,12 +31,12 @@ protected:
     nlohmann::json signIn(const char* user, int64_t day, int64_t secondOfDay = 3600) {
         auto result = m_client->Post("/index.php/Mobile/ScoreTask/doTask", headers(user, day, secondOfDay),
                                      "task_id=1&checkSj=1", "application/x-www-form-urlencoded");
-        return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
+        return json(result);
     }
 
     nlohmann::json taskList(const char* user, int64_t day) {
         auto result = m_client->Get("/index.php/Mobile/ScoreTask/getTaskList", headers(user, day));
-        return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
+        return json(result);
     }
 
     // The sign-in entry of a task list reply.
@@ -52,8 +49,6 @@ protected:
         return {};
     }
 
-    std::unique_ptr<devserver::DevServer> m_server;
-    std::unique_ptr<httplib::Client> m_client;
 };
 
 TEST_F(CreditTaskRoutesTest, TheSignInAwardFollowsTheStreakAndAMissedDayStartsItAgain) {

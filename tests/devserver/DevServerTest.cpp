@@ -1,4 +1,4 @@
-#include "DevServer.h"
+#include "LocalServerTest.h"
 
 #include "kit/base/Digest.h"
 
@@ -13,15 +13,12 @@ namespace {
 
 const devserver::SigningKeys Keys{"pre1", "suf2"};
 
-class DevServerTest : public ::testing::Test {
+class DevServerTest : public devserver_tests::LocalServerTest {
 protected:
     void SetUp() override {
         devserver::Options options;
         options.keys = Keys;
-        options.fixtures = DEVSERVER_FIXTURES;
-        m_server = std::make_unique<devserver::DevServer>(options);
-        ASSERT_TRUE(m_server->start());
-        m_client = std::make_unique<httplib::Client>(m_server->baseUrl());
+        startServer(options);
     }
 
     // Signs as the app does: the values of the pairs in key order (hand-sorted by the caller).
@@ -31,12 +28,7 @@ protected:
         return {{"timestamp", timestamp}, {"usersign", userSign}, {"sign", sign}};
     }
 
-    static nlohmann::json json(const httplib::Result& result) {
-        return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
-    }
 
-    std::unique_ptr<devserver::DevServer> m_server;
-    std::unique_ptr<httplib::Client> m_client;
 };
 
 TEST_F(DevServerTest, SignedGetIsAnsweredFromFixturesAndItsPairsAreRecorded) {

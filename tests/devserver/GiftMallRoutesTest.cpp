@@ -1,6 +1,6 @@
 // The local server's gift mall: the stock it lists, and the exchanges it grants or refuses by the
 // user's credits and the stock.
-#include "DevServer.h"
+#include "LocalServerTest.h"
 
 #include "kit/base/Digest.h"
 
@@ -15,15 +15,12 @@ const devserver::SigningKeys Keys{"pre1", "suf2"};
 constexpr const char* RichUser = "a3f1c9d27e4b8f60";
 constexpr const char* Timestamp = "1797037200";
 
-class GiftMallRoutesTest : public ::testing::Test {
+class GiftMallRoutesTest : public devserver_tests::LocalServerTest {
 protected:
     void SetUp() override {
         devserver::Options options;
         options.keys = Keys;
-        options.fixtures = DEVSERVER_FIXTURES;
-        m_server = std::make_unique<devserver::DevServer>(options);
-        ASSERT_TRUE(m_server->start());
-        m_client = std::make_unique<httplib::Client>(m_server->baseUrl());
+        startServer(options);
     }
 
     // The exchange of a gift, signed as the app signs it (gift_id, timestamp, user_sign).
@@ -32,14 +29,14 @@ protected:
         httplib::Headers headers{{"timestamp", Timestamp}, {"usersign", userSign}, {"sign", sign}};
         auto result = m_client->Post("/index.php/Mobile/ScoreTask/doRewardGiftToMobileCard/gift_id/" + giftID,
                                      headers, "gift_id=" + giftID, "application/x-www-form-urlencoded");
-        return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
+        return json(result);
     }
     // The stock the list shows for a gift.
     std::string stockOf(const std::string& giftID) {
         std::string sign = kit::sha1Hex(Keys.prefix + std::string(Timestamp) + Keys.suffix);
         auto result = m_client->Get("/index.php/Mobile/ScoreTask/getRewardGiftList",
                                     {{"timestamp", Timestamp}, {"sign", sign}});
-        nlohmann::json reply = result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
+        nlohmann::json reply = json(result);
         for (const auto& gift : reply.value("data", nlohmann::json::array())) {
             if (gift.value("gift_id", "") == giftID) {
                 return gift.value("total_num", "");
@@ -48,8 +45,6 @@ protected:
         return "none";
     }
 
-    std::unique_ptr<devserver::DevServer> m_server;
-    std::unique_ptr<httplib::Client> m_client;
 };
 
 TEST_F(GiftMallRoutesTest, AnExchangeTakesOneFromTheStockAndGivesACode) {

@@ -1,6 +1,6 @@
 // The local server's exchange of a shipped gift: what it refuses with nothing taken, and what one
 // granted exchange takes (the credits, one of the stock) and keeps (the note with the address).
-#include "DevServer.h"
+#include "LocalServerTest.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -13,15 +13,12 @@ constexpr const char* Xiaoman = "a3f1c9d27e4b8f60";
 constexpr const char* Dayu = "7b52e0aa91cd3f48";
 constexpr const char* Timestamp = "1797037200";
 
-class GiftShippingRoutesTest : public ::testing::Test {
+class GiftShippingRoutesTest : public devserver_tests::LocalServerTest {
 protected:
     void SetUp() override {
         devserver::Options options;
-        options.fixtures = DEVSERVER_FIXTURES;
         options.verifySignatures = false;
-        m_server = std::make_unique<devserver::DevServer>(options);
-        ASSERT_TRUE(m_server->start());
-        m_client = std::make_unique<httplib::Client>(m_server->baseUrl());
+        startServer(options);
     }
     nlohmann::json call(const std::string& route, const std::string& user, const std::string& body = "") {
         httplib::Headers headers{{"timestamp", Timestamp}};
@@ -29,7 +26,7 @@ protected:
             headers.emplace("usersign", user);
         }
         auto result = m_client->Post("/index.php/Mobile/" + route, headers, body, "application/x-www-form-urlencoded");
-        return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
+        return json(result);
     }
     nlohmann::json exchange(const std::string& gift, const std::string& address, const std::string& user = Xiaoman) {
         return call("ScoreTask/doRewardGiftToGoods", user, "gift_id=" + gift + "&address_id=" + address);
@@ -46,8 +43,6 @@ protected:
         return "none";
     }
 
-    std::unique_ptr<devserver::DevServer> m_server;
-    std::unique_ptr<httplib::Client> m_client;
 };
 
 TEST_F(GiftShippingRoutesTest, RefusalsTakeNothing) {
