@@ -102,43 +102,6 @@ void GoodsListViewController::buildIndicator() {
     }
 }
 
-void GoodsListViewController::removeIndicator() {
-    if (m_indicator) {
-        m_indicator->hidden();
-        m_indicator->removeFromSuperview();
-        m_indicator.reset();
-    }
-}
-
-void GoodsListViewController::viewWillAppear(bool animated) {
-    MMViewController::viewWillAppear(animated);
-    if (auto nav = navigationController()) {
-        nav->setNavigationBarHidden(false, animated);
-    }
-}
-
-void GoodsListViewController::viewDidAppear(bool animated) {
-    MMViewController::viewDidAppear(animated);
-    addPvStat();
-}
-
-void GoodsListViewController::viewWillDisappear(bool animated) {
-    MMViewController::viewWillDisappear(animated);
-    Utils::shareUtils()->hideTipeAnimated(false);
-}
-
-void GoodsListViewController::didReceiveMemoryWarning() {
-    MMViewController::didReceiveMemoryWarning();
-    kit::ImageLoader::shared()->clearMemory();
-    kit::UrlCache::shared()->removeAllCachedResponses();
-}
-
-void GoodsListViewController::addPvStat() {
-    if (!m_pvID.empty()) {
-        StatUtils::defStatUtils()->cachePVStatWithPVID(m_pvID);
-    }
-}
-
 void GoodsListViewController::getTagListByType() {
     auto entry = m_fpModel ? m_fpModel : FootprintsModel::initFootprintsModel();
     auto request = FeedTagListRequest::request(*entry, sharedSelf<GoodsListViewController>());

@@ -9,7 +9,7 @@
 #include "SiftDefListViewDelegate.h"
 
 #include "FloatingSiftButton.h"
-#include "MMViewController.h"
+#include "feeds/footprints/TaggedFeedScreen.h"
 #include "net/MMHTTPRequestDelegate.h"
 #include "widgets/TopScrollView.h"
 
@@ -25,7 +25,7 @@ class MMIndicatorView;
 class SiftDefListView;
 class TagModel;
 
-class GoodsListViewController : public MMViewController,
+class GoodsListViewController : public TaggedFeedScreen,
                                 public MMHTTPRequestDelegate,
                                 public kit::ui::ScrollViewDelegate,
                                 public TopScrollDelegate,
@@ -35,20 +35,8 @@ public:
     static constexpr const char* EmptyText = "啊哦！这个地方暂时还没有宝贝呢\n(＞﹏＜)\n不如去别的地方逛逛吧~";
     static constexpr double PageSlideSeconds = 0.5;
 
-    void setFpModel(std::shared_ptr<FootprintsModel> entry) { m_fpModel = std::move(entry); }
-    const std::shared_ptr<FootprintsModel>& fpModel() const { return m_fpModel; }
-    void setEntrance(std::string entrance) { m_entrance = std::move(entrance); }
-    const std::string& entrance() const { return m_entrance; }
-    // Each appearance counts a page view under it when set.
-    void setPvID(std::string pvID) { m_pvID = std::move(pvID); }
-    const std::string& pvID() const { return m_pvID; }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-    void didReceiveMemoryWarning() override;
-    void addPvStat();
 
     // The tag list of the entry: sent once, from viewDidLoad.
     void getTagListByType();
@@ -74,7 +62,6 @@ public:
     const std::shared_ptr<TopScrollView>& topScrollView() const { return m_topScrollView; }
     const std::shared_ptr<kit::ui::ScrollView>& scrollView() const { return m_scrollView; }
     const FloatingSiftButton& sift() const { return m_sift; }
-    const std::shared_ptr<MMIndicatorView>& indicator() const { return m_indicator; }
     // The empty state's picture; null until the screen shows it.
     const std::shared_ptr<kit::ui::ImageView>& emptyImage() const { return m_emptyImage; }
 
@@ -82,16 +69,12 @@ private:
     void buildBackButton();
     void buildPager();
     void buildIndicator();
-    void removeIndicator();
     void handleTagList(const kit::Value& reply);
     void reloadLists();
     void reloadTimer();
     void reloadListViews();
     std::shared_ptr<SiftDefListView> currentPage() const;
 
-    std::shared_ptr<FootprintsModel> m_fpModel;
-    std::string m_entrance;
-    std::string m_pvID;
     std::vector<std::shared_ptr<TagModel>> m_tagsArray;
     std::vector<std::shared_ptr<SiftDefListView>> m_subViewArray;
     int64_t m_curIndex = 0;
@@ -99,6 +82,5 @@ private:
     std::shared_ptr<TopScrollView> m_topScrollView;
     std::shared_ptr<kit::ui::ScrollView> m_scrollView;
     FloatingSiftButton m_sift;
-    std::shared_ptr<MMIndicatorView> m_indicator;
     std::shared_ptr<kit::ui::ImageView> m_emptyImage;
 };

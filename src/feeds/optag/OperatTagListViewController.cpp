@@ -138,43 +138,6 @@ void OperatTagListViewController::buildIndicator() {
     m_indicator->show();
 }
 
-void OperatTagListViewController::removeIndicator() {
-    if (m_indicator) {
-        m_indicator->hidden();
-        m_indicator->removeFromSuperview();
-        m_indicator.reset();
-    }
-}
-
-void OperatTagListViewController::viewWillAppear(bool animated) {
-    MMViewController::viewWillAppear(animated);
-    if (auto nav = navigationController()) {
-        nav->setNavigationBarHidden(false, animated);
-    }
-}
-
-void OperatTagListViewController::viewDidAppear(bool animated) {
-    MMViewController::viewDidAppear(animated);
-    addPvStat();
-}
-
-void OperatTagListViewController::viewWillDisappear(bool animated) {
-    MMViewController::viewWillDisappear(animated);
-    Utils::shareUtils()->hideTipeAnimated(false);
-}
-
-void OperatTagListViewController::didReceiveMemoryWarning() {
-    MMViewController::didReceiveMemoryWarning();
-    kit::ImageLoader::shared()->clearMemory();
-    kit::UrlCache::shared()->removeAllCachedResponses();
-}
-
-void OperatTagListViewController::addPvStat() {
-    if (!m_pvID.empty()) {
-        StatUtils::defStatUtils()->cachePVStatWithPVID(m_pvID);
-    }
-}
-
 void OperatTagListViewController::getTagListByType() {
     if (m_request) {
         return;

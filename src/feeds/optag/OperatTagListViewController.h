@@ -10,7 +10,7 @@
 #include "TopTapClickDelegate.h"
 
 #include "feeds/footprints/FloatingSiftButton.h"
-#include "MMViewController.h"
+#include "feeds/footprints/TaggedFeedScreen.h"
 #include "net/MMHTTPRequestDelegate.h"
 
 #include "kit/base/NotificationCenter.h"
@@ -28,7 +28,7 @@ class OperatTagListView;
 class TagModel;
 class TagTopHeadView;
 
-class OperatTagListViewController : public MMViewController,
+class OperatTagListViewController : public TaggedFeedScreen,
                                     public MMHTTPRequestDelegate,
                                     public kit::ui::ScrollViewDelegate,
                                     public TopTapClickDelegate {
@@ -45,23 +45,11 @@ public:
 
     ~OperatTagListViewController() override;
 
-    void setFpModel(std::shared_ptr<FootprintsModel> entry) { m_fpModel = std::move(entry); }
-    const std::shared_ptr<FootprintsModel>& fpModel() const { return m_fpModel; }
-    void setEntrance(std::string entrance) { m_entrance = std::move(entrance); }
-    const std::string& entrance() const { return m_entrance; }
     // How many of the parent tag's goods are new to the user (from the home page).
     void setNew_count(int64_t count) { m_newCount = count; }
     int64_t new_count() const { return m_newCount; }
-    // Each appearance counts a page view under it when set.
-    void setPvID(std::string pvID) { m_pvID = std::move(pvID); }
-    const std::string& pvID() const { return m_pvID; }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-    void didReceiveMemoryWarning() override;
-    void addPvStat();
 
     // The first goods page of the parent tag, read for its child tags; sent once.
     void getTagListByType();
@@ -90,13 +78,11 @@ public:
     const std::shared_ptr<kit::ui::ScrollView>& scrollView() const { return m_scrollView; }
     const std::shared_ptr<kit::ui::Button>& rightBtn() const { return m_rightBtn; }
     const FloatingSiftButton& sift() const { return m_sift; }
-    const std::shared_ptr<MMIndicatorView>& indicator() const { return m_indicator; }
     bool isRequesting() const { return m_request != nullptr; }
 
 private:
     void buildStyleButton();
     void buildIndicator();
-    void removeIndicator();
     void handleChildTags(const kit::Value& reply);
     void createUI();
     void reloadLists();
@@ -108,10 +94,7 @@ private:
     std::shared_ptr<OperatTagListView> currentPage() const;
     std::shared_ptr<OperatTagListView> makePage(const kit::ui::Rect& frame, const std::shared_ptr<TagModel>& tag);
 
-    std::shared_ptr<FootprintsModel> m_fpModel;
-    std::string m_entrance;
     int64_t m_newCount = 0;
-    std::string m_pvID;
     std::vector<std::shared_ptr<TagModel>> m_tagsArray;
     std::vector<std::shared_ptr<OperatTagListView>> m_subViewArray;
     int64_t m_curIndex = 0;
@@ -121,7 +104,6 @@ private:
     std::shared_ptr<TagTopHeadView> m_tagHeadView;
     std::shared_ptr<kit::ui::Button> m_rightBtn;
     FloatingSiftButton m_sift;
-    std::shared_ptr<MMIndicatorView> m_indicator;
     std::shared_ptr<MMHTTPRequest> m_request;
     kit::ObserverToken m_scrollObserver;
 };
