@@ -1,0 +1,62 @@
+#include "WSActivityModel.h"
+
+#include "ActivityReplyRules.h"
+#include "RecordFields.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using R = WSActivityModel;
+
+constexpr RecordField<WSActivityModel> ListActivityFields[] = {
+    field<&R::activity_id>().reply<activityRule::requiredID>("id"),
+    field<&R::zu_id>().reply<activityRule::requiredID>("ac_ids"),
+    field<&R::zu_ws_uid>().reply<activityRule::requiredID>("zu_ws_uid"),
+    field<&R::activity_name>().reply("ws_nick_name"),
+    field<&R::startTime>().reply("start_time"),
+    field<&R::onlineTime>().reply("online_time"),
+    field<&R::fullTime>().reply("full_time"),
+    field<&R::activity_money>().reply("total_money"),
+    field<&R::activity_count>().reply("hongbao_num"),
+    field<&R::screen_count>().reply("screen_count"),
+    field<&R::avg_score>().reply("avg_score"),
+    field<&R::is_for_me>().reply("is_for_me"),
+    field<&R::is_over>().reply("is_over"),
+    field<&R::is_copy>().reply("is_copy"),
+};
+
+} // namespace
+
+std::shared_ptr<WSActivityModel> WSActivityModel::jsonPaserWsActivityModelWithData(const kit::Value& entry) {
+    return initWithDic(entry);
+}
+
+std::shared_ptr<WSActivityModel> WSActivityModel::initWithDic(const kit::Value& dictionary) {
+    if (!dictionary.is_object()) {
+        return nullptr;
+    }
+    auto activity = std::make_shared<WSActivityModel>();
+    if (!readReplyFields(std::span<const RecordField<WSActivityModel>>(ListActivityFields), *activity, dictionary)) {
+        return nullptr;
+    }
+    activity->status = derivedStatus(activity->is_over, activity->is_for_me, activity->fullTime, activity->is_copy);
+    return activity;
+}
+
+int64_t WSActivityModel::derivedStatus(bool isOver, int64_t isForMe, double fullTime, bool isCopy) {
+    bool full = fullTime != 0;
+    if (isOver) {
+        return StatusEnded;
+    }
+    if (isForMe == 0) {
+        return full ? StatusFull : StatusOpen;
+    }
+    if (isForMe == 1) {
+        if (!full) {
+            return StatusJoined;
+        }
+        return isCopy ? StatusFull : StatusTaskFailed;
+    }
+    return StatusCompleted;
+}
