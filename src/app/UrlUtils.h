@@ -9,7 +9,8 @@
 class UrlUtils {
 public:
     // Called once with the short link, or with the long one when the service fails (no network, an
-    // error status, a reply that is not JSON or has no "tinyurl").
+    // error status, a reply that is not JSON or has no "tinyurl") or answers anything but an https
+    // link on its own host.
     using Completion = std::function<void(const std::string& url)>;
 
     static std::string changeToShortUrl(const std::string& longUrl, Completion completion = {});

@@ -1,5 +1,6 @@
 // A long link shortened by the URL-shortening service (the local server's "/create.php"): the
-// short link reaches the caller's completion; when the service fails the long one does.
+// short link reaches the caller's completion; when the service fails, or answers anything but an
+// https link on its own host, the long one does.
 #include "UrlUtils.h"
 
 #include "net/state/ServerAppFixture.h"
@@ -27,7 +28,8 @@ protected:
 TEST_F(UrlUtilsTest, TheServicesShortLinkReachesTheCompletion) {
     auto first = shorten();
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->rfind(serverBase() + "/s/", 0), 0u) << *first;
+    std::string httpsBase = "https://" + serverBase().substr(std::string("http://").size());
+    EXPECT_EQ(first->rfind(httpsBase + "/s/", 0), 0u) << *first;
     EXPECT_EQ(shorten(), first) << "the same link gets the same short link";
 
     auto sent = received("/create.php");
@@ -45,6 +47,11 @@ TEST_F(UrlUtilsTest, FailuresGiveTheLongLink) {
         {"error status", {500, R"({"tinyurl": "http://s/1"})", "text/html", {}, false}},
         {"not JSON", {200, "<html>busy</html>", "text/html", {}, false}},
         {"no tinyurl", {200, R"({"error": "quota"})", "text/html", {}, false}},
+        {"plain http", {200, R"({"tinyurl": "http://127.0.0.1/s/1"})", "text/html", {}, false}},
+        {"another host", {200, R"({"tinyurl": "https://s.example.cn/1"})", "text/html", {}, false}},
+        {"host behind a user part",
+         {200, R"({"tinyurl": "https://s.example.cn\\@127.0.0.1/1"})", "text/html", {}, false}},
+        {"script", {200, R"({"tinyurl": "javascript:alert(1)//127.0.0.1"})", "text/html", {}, false}},
     };
     for (const Case& c : cases) {
         setReply("/create.php", c.reply);

@@ -3,6 +3,7 @@
 #include "AccountRoutes.h"
 #include "CreditLedger.h"
 #include "AcrossScreenRoutes.h"
+#include "ActivityPreviewRoutes.h"
 #include "AddressRoutes.h"
 #include "ArticlePageRoutes.h"
 #include "ArticleRoutes.h"
@@ -432,6 +433,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addScoreNotesRoutes(*this, credits);
     addStatRoutes(*this, m_state->options);
     addShellRoutes(*this);
+    addActivityPreviewRoutes(*this, m_state->options);
     addHomeRoutes(*this, m_state->options);
     addUploadRoutes(*this, m_state->options);
     addHeaderRoutes(*this, m_state->options);

@@ -24,8 +24,10 @@ Reply shortUrlReply(const ReceivedRequest& received) {
         reply.body = "bad url";
         return reply;
     }
-    // The same link always gets the same code, like the real service.
-    reply.body = nlohmann::json{{"tinyurl", "{{BASE}}/s/" + kit::sha1Hex(longUrl).substr(0, 7)}}.dump();
+    // The same link always gets the same code, like the real service, which answers https links
+    // on its own host.
+    std::string host = received.header("Host").value_or("127.0.0.1");
+    reply.body = nlohmann::json{{"tinyurl", "https://" + host + "/s/" + kit::sha1Hex(longUrl).substr(0, 7)}}.dump();
     return reply;
 }
 

@@ -1,0 +1,112 @@
+#include "ActivityPreviewRoutes.h"
+
+#include "DevServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+namespace {
+
+constexpr const char* ShareRoute = "WsApp/shareActivity";
+constexpr const char* UploadRoute = "WsApp/uploadActivityScreenshot";
+constexpr int MissingActivityErrno = 1;
+constexpr int NoPictureErrno = 2;
+
+struct Screenshots {
+    std::mutex mutex;
+    std::map<std::string, std::vector<std::string>> byActivity;
+    std::map<std::string, int64_t> shares;
+    int64_t stored = 0;
+};
+
+// The text fields of a multipart post (parts without a file name), last value wins.
+std::map<std::string, std::string> formFields(const ReceivedRequest& received) {
+    std::map<std::string, std::string> fields;
+    for (const UploadedFile& part : received.files) {
+        if (part.filename.empty()) {
+            fields[part.field] = part.content;
+        }
+    }
+    return fields;
+}
+
+// The picture parts in the order of their field names ("img2" before "img10").
+std::vector<const UploadedFile*> pictures(const ReceivedRequest& received) {
+    std::vector<const UploadedFile*> found;
+    for (const UploadedFile& part : received.files) {
+        if (!part.filename.empty()) {
+            found.push_back(&part);
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const UploadedFile* left, const UploadedFile* right) {
+        return keyLess(left->field, right->field);
+    });
+    return found;
+}
+
+Reply htmlReply(int errnoValue, const std::string& errmsg, const std::string& dataJson = "null") {
+    return replyOf(200, envelope(errnoValue, errmsg, dataJson), "text/html; charset=utf-8");
+}
+
+bool uploadSignatureHolds(const ReceivedRequest& received, const SigningKeys& keys) {
+    std::map<std::string, std::string> signedPairs = formFields(received);
+    signedPairs["timestamp"] = received.header("timestamp").value_or("");
+    if (std::string sign = received.header("usersign").value_or(""); !sign.empty()) {
+        signedPairs["user_sign"] = sign;
+    }
+    return received.header("sign") == signatureOf(signedPairs, keys);
+}
+
+} // namespace
+
+void addActivityPreviewRoutes(DevServer& server, const Options& options) {
+    auto screenshots = std::make_shared<Screenshots>();
+    server.addRoute(ShareRoute, [screenshots](const ReceivedRequest& received) {
+        std::string activity = received.pair("ac_id").value_or("");
+        if (activity.empty()) {
+            return replyOf(200, envelope(MissingActivityErrno, "活动不存在"));
+        }
+        std::lock_guard lock(screenshots->mutex);
+        ++screenshots->shares[activity];
+        return replyOf(200, envelope(0, ""));
+    });
+
+    SigningKeys keys = options.keys;
+    server.setSignatureCheck(UploadRoute,
+                             [keys](const ReceivedRequest& received) { return uploadSignatureHolds(received, keys); });
+    server.addRoute(UploadRoute, [&server, screenshots](const ReceivedRequest& received) {
+        std::map<std::string, std::string> fields = formFields(received);
+        std::string activity = fields["ac_id"];
+        if (activity.empty()) {
+            return htmlReply(MissingActivityErrno, "活动不存在");
+        }
+        bool clear = fields["is_delete"] == "1";
+        std::vector<const UploadedFile*> parts = pictures(received);
+        if (!clear && parts.empty()) {
+            return htmlReply(NoPictureErrno, "没有上传图片");
+        }
+        std::lock_guard lock(screenshots->mutex);
+        std::vector<std::string>& list = screenshots->byActivity[activity];
+        if (clear) {
+            list.clear();
+        }
+        for (const UploadedFile* part : parts) {
+            std::string path = "/static/screenshots/" + std::to_string(++screenshots->stored) + ".jpg";
+            Reply picture = replyOf(200, part->content, part->contentType);
+            server.addRoute(path, [picture](const ReceivedRequest&) { return picture; });
+            list.push_back("{{BASE}}" + path);
+        }
+        return htmlReply(0, "", nlohmann::json(list).dump());
+    });
+}
+
+} // namespace devserver

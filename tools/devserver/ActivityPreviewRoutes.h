@@ -1,0 +1,16 @@
+#pragma once
+// The activity preview's side of the server: "WsApp/shareActivity" counts a share of an activity
+// (path pair "ac_id"), and "WsApp/uploadActivityScreenshot" takes the organiser's screenshots as a
+// multipart post. The upload is signed over the headers "timestamp" and "usersign" and the form
+// fields "ac_id" and "is_delete" (header "sign"); it keeps the pictures, serves them under
+// "/static/screenshots/" and answers, labelled "text/html", the activity's whole screenshot list
+// as "data". "is_delete" 1 empties the list first.
+
+namespace devserver {
+
+class DevServer;
+struct Options;
+
+void addActivityPreviewRoutes(DevServer& server, const Options& options);
+
+} // namespace devserver
