@@ -51,7 +51,7 @@ std::string countText(const kit::Value& value) {
 }
 
 struct Statistic {
-    std::string ActivityModel::* member;
+    std::string ActivityModel::*member;
     const char* key;
     std::string (*shown)(const kit::Value&);
 };

@@ -30,10 +30,10 @@ public:
     double startTime = 0;  // Unix seconds: start of the red-envelope grabbing
     double onlineTime = 0; // Unix seconds: when users first see the activity
     std::string timeString;
-    std::string qcode; // the seller's union member code
+    std::string qcode;        // the seller's union member code
     int64_t getfans_type = 0; // what fans add: 1 a WeChat id, 2 a QQ number
     std::string getfans_id;
-    std::string qun_id; // the chat group the envelopes are sent in
+    std::string qun_id;        // the chat group the envelopes are sent in
     double activity_money = 0; // yuan, with fen
     int64_t activity_count = 0;
     // "我的" and the seven statistics below, in this order: the statistics table's second column.

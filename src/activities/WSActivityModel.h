@@ -29,17 +29,17 @@ public:
     static int64_t derivedStatus(bool isOver, int64_t isForMe, double fullTime, bool isCopy);
 
     bool is_over = false;
-    bool is_copy = false;        // the user copied the seller's WeChat id
-    std::string activity_id;     // the group id, sent as "zu_id"
-    std::string zu_id;           // the activity id, sent as "ac_id"
-    std::string zu_ws_uid;       // the publishing seller
+    bool is_copy = false;    // the user copied the seller's WeChat id
+    std::string activity_id; // the group id, sent as "zu_id"
+    std::string zu_id;       // the activity id, sent as "ac_id"
+    std::string zu_ws_uid;   // the publishing seller
     std::string activity_name;
-    double startTime = 0;        // Unix seconds: start of the grabbing
+    double startTime = 0; // Unix seconds: start of the grabbing
     double onlineTime = 0;
-    double fullTime = 0;         // Unix seconds: when it filled up; 0 while not full
-    int64_t activity_money = 0;  // whole yuan
+    double fullTime = 0;        // Unix seconds: when it filled up; 0 while not full
+    int64_t activity_money = 0; // whole yuan
     int64_t activity_count = 0;
-    int64_t is_for_me = 0;       // 0 not joined, 1 task under way, anything else task done
+    int64_t is_for_me = 0; // 0 not joined, 1 task under way, anything else task done
     int64_t screen_count = 0;
     double avg_score = 0;
     int64_t status = 0;

@@ -35,8 +35,7 @@ TEST(ActivityModelTest, ASellersActivityIsReadFromHuodongWithItsStatisticsFromTo
     EXPECT_EQ(activity->qun_id, "553201");
     EXPECT_DOUBLE_EQ(activity->activity_money, 12.3) << "money keeps its fen exactly";
     EXPECT_EQ(activity->activity_count, 20);
-    EXPECT_EQ(activity->tj_array,
-              (std::vector<std::string>{"我的", "3", "1小时", "17次", "9次", "30分钟", "_", "_"}));
+    EXPECT_EQ(activity->tj_array, (std::vector<std::string>{"我的", "3", "1小时", "17次", "9次", "30分钟", "_", "_"}));
 }
 
 TEST(ActivityModelTest, StatisticsFollowTheirRulesAndShowThePlaceholderWhenEmpty) {
@@ -75,10 +74,10 @@ TEST(ActivityModelTest, AnActivityWithoutItsIdsOrSellerEssentialsIsNoRecord) {
         bool kept;
     };
     const Case cases[] = {
-        {"zu_id", R"("")", false},        {"zu_id", nullptr, false},        {"ac_id", "null", false},
-        {"ws_nick_name", R"("")", false}, {"ws_nick_name", nullptr, false}, {"ws_nick_name", "null", true},
-        {"your_lumi_code", R"("")", false}, {"ws_no", nullptr, false},      {"ac_qun", R"("")", false},
-        {"ac_qun", "null", true},         {"hongbao_num", nullptr, true},
+        {"zu_id", R"("")", false},          {"zu_id", nullptr, false},        {"ac_id", "null", false},
+        {"ws_nick_name", R"("")", false},   {"ws_nick_name", nullptr, false}, {"ws_nick_name", "null", true},
+        {"your_lumi_code", R"("")", false}, {"ws_no", nullptr, false},        {"ac_qun", R"("")", false},
+        {"ac_qun", "null", true},           {"hongbao_num", nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + (c.value ? c.value : "(missing)"));
@@ -94,8 +93,8 @@ TEST(ActivityModelTest, AnActivityWithoutItsIdsOrSellerEssentialsIsNoRecord) {
 }
 
 TEST(ActivityModelTest, ABlankActivityStartsWithPlaceholderStatistics) {
-    for (const auto& blank : {ActivityModel::initWithTongJi(),
-                              ActivityModel::jsonPaserOneActivityWithData(kit::Value::parse("[1, 2]"))}) {
+    for (const auto& blank :
+         {ActivityModel::initWithTongJi(), ActivityModel::jsonPaserOneActivityWithData(kit::Value::parse("[1, 2]"))}) {
         ASSERT_TRUE(blank);
         EXPECT_EQ(blank->tj_array, (std::vector<std::string>{"我的", "_", "_", "_", "_", "_", "_", "_"}));
         EXPECT_EQ(blank->view_count, "_");

@@ -1,6 +1,7 @@
 #include "DevServer.h"
 
 #include "AccountRoutes.h"
+#include "ActivityRoutes.h"
 #include "CreditLedger.h"
 #include "AcrossScreenRoutes.h"
 #include "ActivityPreviewRoutes.h"
@@ -449,6 +450,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addArticleRoutes(*this, m_state->options);
     addSubscribeRoutes(*this);
     addNoticeRoutes(*this, m_state->options);
+    addActivityRoutes(*this, m_state->options);
 }
 
 DevServer::~DevServer() {
