@@ -1,0 +1,309 @@
+#include "ActivityListView.h"
+
+#include "ActivityListCell.h"
+#include "ActivityNetManager.h"
+#include "ActivityScreens.h"
+#include "NotAcView.h"
+
+#include "AppConfig.h"
+#include "MMHTTPRequest.h"
+#include "MMNetworkNotifcator.h"
+#include "MMUserInfoManager.h"
+#include "widgets/DreloFooterView.h"
+#include "widgets/DreloHeaderView.h"
+#include "widgets/MMIndicatorView.h"
+
+#include "kit/base/AppContext.h"
+
+#include <nlohmann/json.hpp>
+
+using namespace kit::ui;
+
+namespace {
+
+constexpr double OwnRowHeight = ActivityListCell::CardHeight + ActivityListCell::ButtonsHeight;
+
+// A union member whose profile allows publishing activities.
+bool userMayPublish() {
+    auto users = MMUserInfoManager::sharedPaser();
+    if (!users->userIsWeiShang()) {
+        return false;
+    }
+    std::optional<kit::Value> info = users->weishangInfo();
+    const kit::Value* allowed = info ? kit::member(*info, "is_fabu_ac") : nullptr;
+    return allowed && !allowed->is_null() && kit::flagOf(*allowed).value_or(false);
+}
+
+} // namespace
+
+std::shared_ptr<ActivityListView> ActivityListView::initWithFrame(const Rect& frame) {
+    auto list = std::make_shared<ActivityListView>(frame);
+    list->build();
+    list->observeStandings();
+    return list;
+}
+
+ActivityListView::ActivityListView(const Rect& frame) : View(frame) {
+    setBackgroundColor(Color::white());
+    m_uid = kit::readText(MMUserInfoManager::sharedPaser()->curUserInfo().value_or(kit::Value()), "uid");
+}
+
+ActivityListView::~ActivityListView() {
+    m_countdown.invalidate();
+    for (DreloBaseView* pull :
+         {static_cast<DreloBaseView*>(m_header.get()), static_cast<DreloBaseView*>(m_footer.get())}) {
+        if (pull) {
+            pull->setDelegate({});
+            pull->free();
+        }
+    }
+}
+
+void ActivityListView::build() {
+    m_tableView = std::make_shared<TableView>(bounds(), TableViewStyle::Plain);
+    m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    auto self = sharedSelf<ActivityListView>();
+    m_tableView->setDataSource(std::static_pointer_cast<TableViewDataSource>(self));
+    m_tableView->setDelegate(std::static_pointer_cast<TableViewDelegate>(self));
+    addSubview(m_tableView);
+    m_header = DreloHeaderView::initWithScrollView(m_tableView);
+    m_header->setDelegate(std::static_pointer_cast<DreloBaseViewDelegate>(self));
+    m_footer = DreloFooterView::initWithScrollView(m_tableView);
+    m_footer->setDelegate(std::static_pointer_cast<DreloBaseViewDelegate>(self));
+}
+
+// The standing changes while the list is covered by the screen the user joined on, so the list
+// listens for as long as it exists; the token ends with it.
+void ActivityListView::observeStandings() {
+    auto weak = weakSelf<ActivityListView>();
+    m_standingObserver = kit::AppContext::current().notifications().addObserver(
+        ActivityNetManager::krefreshActivityList, [weak](const kit::Notification& notification) {
+            if (auto list = weak.lock()) {
+                list->refreshList(notification);
+            }
+        });
+}
+
+// The countdowns only tick while the list is on screen: a list that left its window stops, and
+// one that returns catches up at once.
+void ActivityListView::didMoveToWindow() {
+    if (!window()) {
+        m_countdown.invalidate();
+        return;
+    }
+    refreshCountDownAction();
+    startCountdown();
+}
+
+void ActivityListView::startCountdown() {
+    auto weak = weakSelf<ActivityListView>();
+    m_countdown.start(kit::AppContext::current().loop(), 1, true, [weak] {
+        if (auto list = weak.lock()) {
+            list->refreshCountDownAction();
+        }
+    });
+}
+
+void ActivityListView::setStatus(int64_t status) {
+    m_status = status;
+    getIndicatorView();
+    getActivityList();
+}
+
+void ActivityListView::getActivityList() {
+    std::string form = MMHTTPRequest::pathForm({{"flag", std::to_string(m_status + 1)},
+                                                {"page", std::to_string(m_page)},
+                                                {"limit", std::to_string(PageSize)},
+                                                {"user_id", m_uid},
+                                                {"is_hide_not_online", "0"},
+                                                {"ac_uid", ActivityNetManager::currentIdentity()}});
+    auto request =
+        MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + "Weijson/getZuListForWs", form, {});
+    auto weak = weakSelf<ActivityListView>();
+    m_listRequest.start(request, [weak](const MMReplyEnvelope& reply) {
+        auto list = weak.lock();
+        if (!list) {
+            return;
+        }
+        list->removeIndictoreView();
+        if (reply.outcome == MMReplyOutcome::TransportFailure) {
+            list->rollBackPage();
+            MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel();
+            return;
+        }
+        if (reply.succeeded()) {
+            list->handleActivityList(reply.data());
+        } else {
+            list->rollBackPage();
+        }
+        list->showPlaceholderIfEmpty();
+    });
+}
+
+// A later page that failed or had nothing is asked for again by the next pull up.
+void ActivityListView::rollBackPage() {
+    if (m_page > 1) {
+        --m_page;
+    }
+}
+
+void ActivityListView::handleActivityList(const kit::Value& data) {
+    if (m_page == 1) {
+        m_dataSource.clear();
+    }
+    size_t before = m_dataSource.size();
+    double now = kit::AppContext::current().now();
+    if (data.is_array()) {
+        for (const kit::Value& entry : data) {
+            auto activity = WSActivityModel::jsonPaserWsActivityModelWithData(entry);
+            if (activity && !(m_type == OnlineOnlyType && activity->onlineTime > now)) {
+                m_dataSource.push_back(activity);
+            }
+        }
+    }
+    if (m_page > 1 && m_dataSource.size() == before) {
+        rollBackPage();
+    }
+    m_tableView->reloadData();
+}
+
+void ActivityListView::showPlaceholderIfEmpty() {
+    if (!m_dataSource.empty()) {
+        if (m_notView) {
+            m_notView->removeFromSuperview();
+        }
+        return;
+    }
+    if (m_status == OwnStatus) {
+        showOwnListPlaceholder();
+    } else {
+        addSubview(getNotView());
+    }
+}
+
+// The own list's creator shows its own placeholder to users who may not publish.
+void ActivityListView::showOwnListPlaceholder() {
+    if (!userMayPublish()) {
+        return;
+    }
+    Rect table = m_tableView->frame();
+    auto placeholder = getNotView();
+    placeholder->setFrame({0, 0, table.size.width, table.size.height - PublishButtonRoom});
+    addSubview(placeholder);
+}
+
+std::shared_ptr<NotAcView> ActivityListView::getNotView() {
+    if (!m_notView) {
+        m_notView = NotAcView::initWithFrame(m_tableView->bounds());
+        m_notView->setType(NotAcView::NoActivitiesType);
+        // The list under it can still be pulled down to look again.
+        m_notView->setUserInteractionEnabled(false);
+    }
+    recoverRefreshState();
+    return m_notView;
+}
+
+std::shared_ptr<NotAcView> ActivityListView::shownPlaceholder() const {
+    return m_notView && m_notView->superview() ? m_notView : nullptr;
+}
+
+void ActivityListView::getIndicatorView() {
+    if (!m_indicator) {
+        m_indicator = MMIndicatorView::initWithFrame(bounds());
+    }
+    addSubview(m_indicator);
+    m_indicator->show();
+}
+
+void ActivityListView::removeIndictoreView() {
+    if (m_indicator) {
+        m_indicator->stopAnimating();
+        m_indicator.reset();
+    }
+    recoverRefreshState();
+}
+
+void ActivityListView::recoverRefreshState() {
+    m_header->endRefreshing();
+    m_footer->endRefreshing();
+}
+
+void ActivityListView::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
+    if (&refreshView == m_header.get()) {
+        m_page = 1;
+    } else if (m_listRequest.isRunning()) {
+        // One page at a time: a pull up while a page is on its way asks for nothing more.
+        m_footer->endRefreshing();
+        return;
+    } else {
+        ++m_page;
+    }
+    getActivityList();
+}
+
+void ActivityListView::refreshList(const kit::Notification& notification) {
+    const int64_t* status = notification.objectAs<int64_t>();
+    if (!status) {
+        return;
+    }
+    const kit::Value& named = notification.userInfo();
+    std::string groupID = kit::readText(named, "zu_id");
+    std::string activityID = kit::readText(named, "ac_id");
+    if (groupID.empty() && activityID.empty()) {
+        groupID = m_tappedActivityID;
+    }
+    bool changed = false;
+    for (const auto& activity : m_dataSource) {
+        if ((!groupID.empty() && activity->activity_id == groupID) ||
+            (!activityID.empty() && activity->zu_id == activityID)) {
+            activity->status = *status;
+            changed = true;
+        }
+    }
+    if (changed) {
+        m_tableView->reloadData();
+    }
+}
+
+void ActivityListView::refreshCountDownAction() {
+    for (const auto& cell : m_tableView->visibleCells()) {
+        if (auto row = std::dynamic_pointer_cast<ActivityListCell>(cell)) {
+            row->refreshCountDownAction();
+        }
+    }
+}
+
+void ActivityListView::gotoActivityPreVC(size_t row) {
+    if (row < m_dataSource.size()) {
+        activityScreens::pushActivityPreview(m_dataSource[row]);
+    }
+}
+
+int ActivityListView::numberOfRows(TableView&, int) {
+    return static_cast<int>(m_dataSource.size());
+}
+
+std::shared_ptr<TableViewCell> ActivityListView::cellForRow(TableView& tableView, const IndexPath& indexPath) {
+    auto cell =
+        std::dynamic_pointer_cast<ActivityListCell>(tableView.dequeueReusableCell(ActivityListCell::ReuseIdentifier));
+    if (!cell) {
+        cell = ActivityListCell::initWithStyle(TableViewCellStyle::Subtitle, ActivityListCell::ReuseIdentifier);
+    }
+    cell->setIsMine(isOwnList());
+    cell->setAcModel(m_dataSource[static_cast<size_t>(indexPath.row)]);
+    return cell;
+}
+
+double ActivityListView::heightForRow(TableView&, const IndexPath&) {
+    return isOwnList() ? OwnRowHeight : ActivityListCell::CardHeight;
+}
+
+void ActivityListView::didSelectRow(TableView&, const IndexPath& indexPath) {
+    auto row = static_cast<size_t>(indexPath.row);
+    if (row >= m_dataSource.size()) {
+        return;
+    }
+    m_indexPath = indexPath;
+    m_tappedActivityID = m_dataSource[row]->activity_id;
+    gotoActivityPreVC(row);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Where the activity lists and cards lead: the preview of an activity (to join it, or for its
+// seller to look at it) and the seller's own detail of an activity. Each opens on the app's
+// navigation controller.
+
+#include <memory>
+#include <string>
+
+class WSActivityModel;
+
+namespace activityScreens {
+void pushActivityPreview(const std::shared_ptr<WSActivityModel>& acModel);
+// `fromType` 2: opened from the seller's own row of a list.
+void pushActivityInfo(const std::string& activityID, int64_t fromType);
+} // namespace activityScreens
