@@ -276,38 +276,35 @@ struct Activities {
         return success(nullptr);
     }
 
-    Join* joinOf(const ReceivedRequest& received, Activity*& activity) {
-        activity = find(received.pair("ac_id").value_or(""));
+    // What a user who joined the activity "ac_id" does next; others are refused.
+    template <class Step> Reply afterJoining(const ReceivedRequest& received, Step step) {
+        now(received);
+        Activity* activity = find(received.pair("ac_id").value_or(""));
         if (!activity) {
-            return nullptr;
+            return refused(NotJoinedErrno, "活动不存在");
         }
         auto join = joins.find({received.pair("identity_id").value_or(""), activity->id});
-        return join == joins.end() ? nullptr : &join->second;
+        if (join == joins.end()) {
+            return refused(NotJoinedErrno, "请先参加活动");
+        }
+        return step(*activity, join->second);
     }
 
     Reply inputCode(const ReceivedRequest& received) {
-        now(received);
-        Activity* activity = nullptr;
-        Join* join = joinOf(received, activity);
-        if (!join) {
-            return refused(NotJoinedErrno, activity ? "请先参加活动" : "活动不存在");
-        }
-        if (received.pair("code").value_or("") != activity->code) {
-            return refused(WrongCodeErrno, "露米码不正确");
-        }
-        join->codeDone = true;
-        return success({{"qun_number", activity->qun}});
+        return afterJoining(received, [&](const Activity& activity, Join& join) {
+            if (received.pair("code").value_or("") != activity.code) {
+                return refused(WrongCodeErrno, "露米码不正确");
+            }
+            join.codeDone = true;
+            return success({{"qun_number", activity.qun}});
+        });
     }
 
     Reply copyWxId(const ReceivedRequest& received) {
-        now(received);
-        Activity* activity = nullptr;
-        Join* join = joinOf(received, activity);
-        if (!join) {
-            return refused(NotJoinedErrno, activity ? "请先参加活动" : "活动不存在");
-        }
-        join->copied = true;
-        return success(nullptr);
+        return afterJoining(received, [](const Activity&, Join& join) {
+            join.copied = true;
+            return success(nullptr);
+        });
     }
 
     Reply score(const ReceivedRequest& received) {

@@ -1,0 +1,73 @@
+// The local server's activities: times counted from its first request, and each identity's joins,
+// copied ids and codes kept apart from everyone else's.
+#include "LocalServerTest.h"
+
+namespace {
+
+class ActivityRoutesTest : public devserver_tests::LocalServerTest {
+protected:
+    static constexpr int64_t Start = 1797037200;
+
+    void SetUp() override {
+        devserver::Options options;
+        options.verifySignatures = false;
+        startServer(options);
+    }
+    nlohmann::json get(const std::string& path, int64_t time = Start, const std::string& sign = "") {
+        httplib::Headers headers = {{"timestamp", std::to_string(time)}};
+        if (!sign.empty()) {
+            headers.emplace("usersign", sign);
+        }
+        return json(m_client->Get("/index.php/Mobile/" + path, headers));
+    }
+    nlohmann::json post(const std::string& path, const std::string& body, const std::string& sign = "") {
+        httplib::Headers headers = {{"timestamp", std::to_string(Start)}, {"usersign", sign}};
+        return json(m_client->Post("/index.php/Mobile/" + path, headers, body, "application/x-www-form-urlencoded"));
+    }
+    // The activity 9001 as `identity` sees it in the list of all activities.
+    nlohmann::json seenBy(const std::string& identity, int64_t time = Start) {
+        auto reply = get("Weijson/getZuListForWs/flag/2/page/1/limit/40/user_id/8/zu_id/9001/ac_uid/" + identity, time);
+        return reply["data"].empty() ? nlohmann::json() : reply["data"][0];
+    }
+};
+
+TEST_F(ActivityRoutesTest, TimesCountFromTheFirstRequest) {
+    EXPECT_EQ(seenBy("A")["start_time"], Start + 1800);
+    EXPECT_EQ(seenBy("A", Start + 600)["start_time"], Start + 1800) << "a later request sees the same start";
+}
+
+TEST_F(ActivityRoutesTest, EachIdentityKeepsItsOwnJoinCopyAndCode) {
+    EXPECT_EQ(post("Weijson/addQQNumber", "zu_id=9001&identity_id=A&qq_number=123456&app_type=2")["errno"], 0);
+    EXPECT_EQ(post("Weijson/addQQNumber", "zu_id=9001&identity_id=B&qq_number=123456&app_type=2")["errno"], 4001)
+        << "one QQ number joins an activity once";
+    EXPECT_EQ(seenBy("A")["is_for_me"], 1);
+    EXPECT_EQ(seenBy("B")["is_for_me"], 0);
+
+    EXPECT_EQ(get("Weijson/copyWxId/ac_id/7001/identity_id/B/qqhao/1")["errno"], 4005) << "B has not joined";
+    EXPECT_EQ(get("Weijson/copyWxId/ac_id/7001/identity_id/A/qqhao/123456")["errno"], 0);
+    EXPECT_EQ(seenBy("A")["is_copy"], 1);
+
+    EXPECT_EQ(get("Weijson/getUserZuInfo/zu_id/9001/identity_id/A")["ac_data"]["qun_number"], "");
+    EXPECT_EQ(get("Weijson/inputCode/ac_id/7001/identity_id/A/code/11")["errno"], 4006);
+    auto code = get("Weijson/inputCode/ac_id/7001/identity_id/A/code/86");
+    EXPECT_EQ(code["data"]["qun_number"], "553201");
+    EXPECT_EQ(seenBy("A")["is_for_me"], 2);
+    EXPECT_EQ(get("Weijson/getUserZuInfo/zu_id/9001/identity_id/A")["ac_data"]["qun_number"], "553201");
+    EXPECT_EQ(get("Weijson/getUserZuInfo/zu_id/9001/identity_id/B")["ac_data"]["qun_number"], "");
+}
+
+TEST_F(ActivityRoutesTest, EachSignedUserRatesAndReportsOnce) {
+    EXPECT_EQ(post("WsApp/userScoreWs", "ac_id=9003&score=3", "s8")["errno"], 0);
+    EXPECT_EQ(post("WsApp/userScoreWs", "ac_id=9003&score=5", "s8")["errmsg"], "你已经评过分了");
+    EXPECT_EQ(post("WsApp/userScoreWs", "ac_id=9003&score=5")["errno"], 2001) << "no user, no rating";
+    auto ended = get("Weijson/getZuListForWs/flag/2/page/1/limit/40/user_id/501/zu_id/9003/ac_uid/8", Start, "s8");
+    EXPECT_DOUBLE_EQ(ended["data"][0]["avg_score"].get<double>(), 4.0) << "4, 5 and 3";
+    EXPECT_EQ(ended["info"]["my_score"], 3);
+    EXPECT_EQ(ended["info"]["screen_list"].size(), 2u);
+
+    EXPECT_EQ(post("WsApp/userReportWs", "ac_id=9003&content=虚假活动", "s8")["errno"], 0);
+    EXPECT_EQ(post("WsApp/userReportWs", "ac_id=9003&content=虚假活动", "s8")["errno"], 4012);
+    EXPECT_EQ(post("WsApp/userReportWs", "ac_id=9003&content=虚假活动", "s9")["errno"], 0);
+}
+
+} // namespace
