@@ -119,6 +119,9 @@ TEST_F(ActivityCardTest, EachStatusShowsItsTextAndPicture) {
         EXPECT_EQ(card->status_label()->text(), c.status);
         EXPECT_EQ(card->pictureName(), c.picture);
         EXPECT_EQ(card->startTime_label()->text(), c.startLine);
+        bool ended = std::string(c.picture) == "lb_finished.png";
+        EXPECT_EQ(card->name_label()->textColor(), ended ? Grey : Color::black());
+        EXPECT_EQ(card->status_label()->textColor(), ended ? Grey : Color::fromRGB(85, 85, 85));
     }
 }
 
