@@ -3,6 +3,7 @@
 #include "ArticleModel.h"
 #include "BundlePicture.h"
 #include "OpenOAuthManager.h"
+#include "ShareTargetGrid.h"
 #include "Utils.h"
 
 #include "kit/ui/Button.h"
@@ -13,22 +14,13 @@ using kit::ui::Rect;
 
 namespace {
 
-struct Target {
-    const char* caption;
-    const char* picture;
-    int64_t shareType;
-};
-
 // By button tag, left to right.
-constexpr Target Targets[] = {
+constexpr ShareTarget Targets[] = {
     {"微信朋友圈", "share_frind.png", OpenOAuthManager::WeChatMoments},
     {"新浪微博", "share_sina.png", OpenOAuthManager::Weibo},
     {"QQ好友", "share_qq.png", OpenOAuthManager::QQFriend},
     {"微信好友", "share_weixin.png", OpenOAuthManager::WeChatChat},
 };
-constexpr int TargetCount = 4;
-constexpr double TargetsPerRow = 4;
-constexpr double RowHeight = 100;
 constexpr double CancelHeight = 53;
 
 } // namespace
@@ -42,7 +34,7 @@ std::shared_ptr<ShareView> ShareView::initWithFrame(const Rect& frame) {
 ShareView::~ShareView() = default;
 
 int64_t ShareView::shareTypeOfTag(int64_t tag) {
-    return tag >= 0 && tag < TargetCount ? Targets[tag].shareType : OpenOAuthManager::WeChatMoments;
+    return share_target_grid::shareTypeOfTag(Targets, tag, OpenOAuthManager::WeChatMoments);
 }
 
 std::shared_ptr<kit::ui::Button> ShareView::targetButton(int64_t tag) const {
@@ -70,30 +62,13 @@ void ShareView::buildTitle() {
 }
 
 void ShareView::buildTargets() {
-    double gap = (bounds().size.width - TargetSide * TargetsPerRow) / 5;
-    double top = m_titleLabel->frame().maxY() + 20;
     std::weak_ptr<ShareView> weak = std::static_pointer_cast<ShareView>(shared_from_this());
-    for (int tag = 0; tag < TargetCount; ++tag) {
-        double x = gap + (gap + TargetSide) * (tag % 4);
-        double y = top + (tag / 4) * RowHeight;
-        auto button = kit::ui::Button::make(kit::ui::ButtonType::Custom, {x, y, TargetSide, TargetSide});
-        button->setTag(tag);
-        button->setImage(bundlePicture(Targets[tag].picture));
-        button->addTarget(kit::ui::ControlEvent::TouchUpInside, [weak, tag](kit::ui::Control&) {
-            if (auto sheet = weak.lock()) {
-                sheet->shareTo(tag);
-            }
-        });
-        m_shareView->addSubview(button);
-        m_targetButtons.push_back(button);
-
-        auto caption = std::make_shared<kit::ui::Label>(Rect{x, button->frame().maxY() + 10, TargetSide, 12});
-        caption->setFont(kit::ui::Font::system(11));
-        caption->setTextAlignment(kit::ui::TextAlignment::Center);
-        caption->setTextColor(Color::fromRGB(136, 136, 136));
-        caption->setText(Targets[tag].caption);
-        m_shareView->addSubview(caption);
-    }
+    m_targetButtons = share_target_grid::addTargets(*m_shareView, Targets, m_titleLabel->frame().maxY() + 20,
+                                                    [weak](int64_t tag) {
+                                                        if (auto sheet = weak.lock()) {
+                                                            sheet->shareTo(tag);
+                                                        }
+                                                    });
 }
 
 void ShareView::buildCancelButton() {

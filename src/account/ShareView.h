@@ -25,7 +25,6 @@ class ShareView : public kit::ui::View {
 public:
     // The sheet's article is shared when it is of this type.
     static constexpr int64_t ShareArticle = 1;
-    static constexpr double TargetSide = 60;
 
     static std::shared_ptr<ShareView> initWithFrame(const kit::ui::Rect& frame);
     explicit ShareView(const kit::ui::Rect& frame) : View(frame) {}
