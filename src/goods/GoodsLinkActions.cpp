@@ -16,13 +16,12 @@
 #include "net/state/MMUserInfoManager.h"
 #include "store/GoodsModel.h"
 #include "widgets/MMCustomAlertView.h"
+#include "widgets/QQGroupCard.h"
 #include "widgets/Utils.h"
 
 #include "kit/base/AppContext.h"
-#include "kit/base/Digest.h"
 #include "kit/base/Settings.h"
 #include "kit/base/Value.h"
-#include "kit/services/AppURLOpener.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Window.h"
 
@@ -163,13 +162,7 @@ void GoodsLinkViewController::joinQunAction() {
 }
 
 bool GoodsLinkViewController::joinGroup(const std::string& qun, const std::string& key) {
-    if (!allDigits(qun)) {
-        return false;
-    }
-    std::string url = "mqqapi://card/show_pslcard?src_type=internal&version=1&uin=" + qun +
-                      "&key=" + kit::percentEncode(key) + "&card_type=group&source=external";
-    auto opener = kit::AppURLOpener::shared();
-    return opener->canOpenURL(url) && opener->openURL(url);
+    return openQQGroupCard(qun, key);
 }
 
 void GoodsLinkViewController::mmAlertView(MMCustomAlertView& alert, int64_t buttonIndex) {

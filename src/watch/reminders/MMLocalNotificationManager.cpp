@@ -185,8 +185,29 @@ void MMLocalNotificationManager::addAttLocalNotification1() {
     removeAttLocation();
 }
 
-void MMLocalNotificationManager::addActivityLocalNotification(double, const std::string&) {
-    removeAttLocation();
+void MMLocalNotificationManager::addActivityLocalNotification(double time, const std::string& alertBody) {
+    double now = kit::AppContext::current().now();
+    if (time == 0) {
+        service().cancelAllWithUserInfoFlag(NewActivityReminderKey);
+        double fireDate = kit::startOfDay(now) + NewActivityReminderHour * 3600.0;
+        if (fireDate <= now) {
+            fireDate = kit::startOfDay(now + 86400) + NewActivityReminderHour * 3600.0;
+        }
+        auto notification = makeNotification(fireDate, alertBody, kit::Value{{NewActivityReminderKey, true}});
+        notification.repeatInterval = kit::RepeatInterval::Day;
+        IOS8_registLocalNotification();
+        service().schedule(std::move(notification));
+        return;
+    }
+    if (time <= now) {
+        return;
+    }
+    service().cancelAllMatching([&](const kit::LocalNotification& notification) {
+        return kit::readFlag(notification.userInfo, ActivityReminderKey) && notification.fireDate == time &&
+               notification.alertBody == alertBody;
+    });
+    IOS8_registLocalNotification();
+    service().schedule(makeNotification(time, alertBody, kit::Value{{ActivityReminderKey, true}}));
 }
 
 void MMLocalNotificationManager::removeActivityLocation(const std::string& key) {

@@ -2,8 +2,9 @@
 // Schedules and cancels the app's local notifications: above all the sale-start reminder of a goods
 // item, which fires five minutes before the sale and is mirrored by one row of the reminder table
 // (the goods cells, the reminder strips and the reminder list ask the table whether a reminder is
-// set); besides that it cancels the credit-task and activity reminders that other screens switch
-// off and answers the sale-slot alarm questions. No instances: every operation is a class method.
+// set); besides that it schedules the fan-activity reminders, cancels the credit-task and activity
+// reminders that other screens switch off and answers the sale-slot alarm questions. No instances:
+// every operation is a class method.
 
 #include "kit/base/Value.h"
 
@@ -24,6 +25,11 @@ public:
     // Settings: the hours whose sale-slot alarm is on, and the cached credit balance.
     static constexpr const char* LocationNotificationsSetting = "LocationNotifications";
     static constexpr const char* UserScoreSetting = "UserScore";
+    // Payload flags of the two fan-activity reminders (also the names of their switches' settings).
+    static constexpr const char* ActivityReminderKey = "ActivityNotification";
+    static constexpr const char* NewActivityReminderKey = "NewActivityNotification";
+    // The daily reminder of new activities comes at this hour of the device's day.
+    static constexpr int NewActivityReminderHour = 10;
 
     MMLocalNotificationManager() = delete;
 
@@ -53,7 +59,11 @@ public:
     static void removeAttLocation();
     static void addAttLocalNotification();
     static void addAttLocalNotification1();
-    // Schedules nothing: only cancels the credit-task reminders, whatever it is given.
+    // A fan-activity reminder. A `time` (Unix seconds) still to come fires once then, flagged
+    // "ActivityNotification" (a web page reminding of an activity's start); setting the same moment
+    // and text again replaces it. A `time` of 0 is the daily reminder of new activities, flagged
+    // "NewActivityNotification", every day at NewActivityReminderHour; it replaces the one set
+    // before. A moment already past schedules nothing. The credit-task reminders are left alone.
     static void addActivityLocalNotification(double time, const std::string& alertBody);
     // Cancels every notification whose payload value for `key` is true.
     static void removeActivityLocation(const std::string& key);

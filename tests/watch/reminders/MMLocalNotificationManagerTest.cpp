@@ -205,15 +205,12 @@ TEST_F(MMLocalNotificationManagerTest, TaskAndActivityRemindersAreCancelledByThe
     service().schedule(flagged("NewActivityNotification", now() + 60));
     ASSERT_TRUE(Manager::addNotifiOfGoods(comingGoods(31, 3600)));
 
-    // The activity switch's reminder schedules nothing and takes the credit-task reminders away.
-    Manager::addActivityLocalNotification(now() + 7200, "新红包活动上线了");
-    auto left = service().scheduled();
-    ASSERT_EQ(left.size(), 3u);
-    for (const auto& item : left) {
-        EXPECT_FALSE(kit::hasMember(item.userInfo, "task"));
-    }
     Manager::removeActivityLocation("ActivityNotification");
-    EXPECT_EQ(service().scheduled().size(), 2u);
+    EXPECT_EQ(service().scheduled().size(), 3u);
+    Manager::removeActivityLocation("NewActivityNotification");
+    Manager::removeAttLocation();
+    auto left = service().scheduled();
+    ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(remindersOf(31).size(), 1u);
 
     Manager::addLocalNotificationWithDate(now() + 90.75, 605);
@@ -227,6 +224,48 @@ TEST_F(MMLocalNotificationManagerTest, TaskAndActivityRemindersAreCancelledByThe
     EXPECT_EQ(feed.alertBody, "通知内容");
     EXPECT_EQ(feed.alertAction, "打开");
     EXPECT_EQ(kit::readInteger(feed.userInfo, "feedID"), 605);
+}
+
+TEST_F(MMLocalNotificationManagerTest, ActivityRemindersFireAtTheirTimeUnderTheirOwnFlag) {
+    service().schedule(flagged("task", now() + 60));
+
+    // A page's reminder of one activity: once, at its time; set again, it is not doubled.
+    double start = now() + 7200;
+    Manager::addActivityLocalNotification(start, "你报名的活动5分钟后开抢");
+    Manager::addActivityLocalNotification(start, "你报名的活动5分钟后开抢");
+    Manager::addActivityLocalNotification(now() - 1, "早已开始的活动");
+    // The daily reminder of new activities: switched on twice, still one, at the next 10 o'clock.
+    Manager::addActivityLocalNotification(0, "新红包活动上线了");
+    Manager::addActivityLocalNotification(0, "新红包活动上线了");
+
+    std::vector<kit::LocalNotification> once, daily, tasks;
+    for (const auto& item : service().scheduled()) {
+        if (kit::readFlag(item.userInfo, "ActivityNotification")) {
+            once.push_back(item);
+        } else if (kit::readFlag(item.userInfo, "NewActivityNotification")) {
+            daily.push_back(item);
+        } else if (kit::readFlag(item.userInfo, "task")) {
+            tasks.push_back(item);
+        }
+    }
+    ASSERT_EQ(once.size(), 1u);
+    EXPECT_DOUBLE_EQ(once[0].fireDate, start);
+    EXPECT_EQ(once[0].alertBody, "你报名的活动5分钟后开抢");
+    EXPECT_EQ(once[0].repeatInterval, kit::RepeatInterval::None);
+    ASSERT_EQ(daily.size(), 1u);
+    EXPECT_EQ(daily[0].alertBody, "新红包活动上线了");
+    EXPECT_EQ(daily[0].repeatInterval, kit::RepeatInterval::Day);
+    EXPECT_GT(daily[0].fireDate, now());
+    EXPECT_LE(daily[0].fireDate, now() + 86400);
+    EXPECT_EQ(kit::formatDate(daily[0].fireDate, "HH:mm:ss"), "10:00:00");
+    EXPECT_EQ(tasks.size(), 1u);
+
+    // Each switch takes away only its own reminder.
+    Manager::removeActivityLocation("NewActivityNotification");
+    ASSERT_EQ(service().scheduled().size(), 2u);
+    Manager::removeActivityLocation("ActivityNotification");
+    ASSERT_EQ(service().scheduled().size(), 1u);
+    EXPECT_TRUE(kit::readFlag(service().scheduled()[0].userInfo, "task"));
 }
 
 } // namespace
