@@ -29,13 +29,25 @@ std::filesystem::path cachePath() {
 
 } // namespace
 
+CreditMallView::Options CreditMallView::olderMallOptions() {
+    Options options;
+    options.nightColours = false;
+    options.entranceAnimation = false;
+    options.touchesHideTip = true;
+    return options;
+}
+
 std::shared_ptr<CreditMallView> CreditMallView::initWithFrame(const kit::ui::Rect& frame) {
-    auto view = std::make_shared<CreditMallView>(frame);
+    return initWithFrame(frame, Options{});
+}
+
+std::shared_ptr<CreditMallView> CreditMallView::initWithFrame(const kit::ui::Rect& frame, Options options) {
+    auto view = std::make_shared<CreditMallView>(frame, std::move(options));
     view->build();
     return view;
 }
 
-CreditMallView::CreditMallView(const kit::ui::Rect& frame) : View(frame) {
+CreditMallView::CreditMallView(const kit::ui::Rect& frame, Options options) : View(frame), m_options(std::move(options)) {
     setBackgroundColor(credit_colors::dayPageGrey());
 }
 
@@ -47,30 +59,36 @@ CreditMallView::~CreditMallView() {
 }
 
 void CreditMallView::build() {
-    auto weak = weakSelf<CreditMallView>();
-    m_refreshoverObserver =
-        kit::AppContext::current().notifications().addObserver("refreshover", [weak](const kit::Notification&) {
-            if (auto list = weak.lock()) {
-                list->refreshover();
-            }
-        });
+    // "refreshover" only ends the refresh that keeps rows from sliding in.
+    if (m_options.entranceAnimation) {
+        auto weak = weakSelf<CreditMallView>();
+        m_refreshoverObserver =
+            kit::AppContext::current().notifications().addObserver("refreshover", [weak](const kit::Notification&) {
+                if (auto list = weak.lock()) {
+                    list->refreshover();
+                }
+            });
+    }
     if (auto cached = getInteArray()) {
         m_integralArray = std::move(*cached);
     }
     buildTable();
     getRewardList();
-    if (Utils::getNightModeStatus()) {
+    if (m_options.nightColours && Utils::getNightModeStatus()) {
         setBackgroundColor(credit_colors::nightPage());
     }
 }
 
 void CreditMallView::buildTable() {
-    m_tableView = std::make_shared<kit::ui::TableView>(bounds());
+    m_tableView = std::make_shared<TouchTableView>(bounds());
     m_tableView->setAutoresizingMask(kit::ui::Autoresizing::FlexibleWidth | kit::ui::Autoresizing::FlexibleHeight);
     m_tableView->setDelegate(std::weak_ptr<kit::ui::TableViewDelegate>(sharedSelf<CreditMallView>()));
     m_tableView->setDataSource(std::weak_ptr<kit::ui::TableViewDataSource>(sharedSelf<CreditMallView>()));
     m_tableView->setBackgroundColor(Color::clear());
     m_tableView->setSeparatorStyle(kit::ui::TableViewCellSeparatorStyle::None);
+    if (m_options.touchesHideTip) {
+        m_tableView->setTouchDelegate(std::weak_ptr<TouchTableViewDelegate>(sharedSelf<CreditMallView>()));
+    }
     addSubview(m_tableView);
     m_header = DreloHeaderView::initWithScrollView(m_tableView);
     m_header->setDelegate(std::weak_ptr<DreloBaseViewDelegate>(sharedSelf<CreditMallView>()));
@@ -111,7 +129,10 @@ void CreditMallView::keyedArchiverInteArray(const Gifts& gifts) {
     writeArchivedList(gifts, cachePath());
 }
 
-void CreditMallView::excSuccess(const std::shared_ptr<GiftModel>&) {
+void CreditMallView::excSuccess(const std::shared_ptr<GiftModel>& gift) {
+    if (m_options.exchanged) {
+        m_options.exchanged(gift);
+    }
     getRewardList();
 }
 
@@ -140,8 +161,10 @@ void CreditMallView::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
     if (&refreshView != m_header.get()) {
         return;
     }
-    m_status = true;
-    m_slideIn = false;
+    if (m_options.entranceAnimation) {
+        m_status = true;
+        m_slideIn = false;
+    }
     getRewardList();
 }
 
@@ -211,8 +234,12 @@ void CreditMallView::scrollViewWillBeginDragging(kit::ui::ScrollView&) {
     Utils::shareUtils()->hideTipeAnimated(true);
 }
 
+void CreditMallView::tableViewTouchesBeganWithEvent(TouchTableView&, const kit::ui::Touches&) {
+    Utils::shareUtils()->hideTipeAnimated(true);
+}
+
 void CreditMallView::scrollViewDidScroll(kit::ui::ScrollView& scrollView) {
-    if (m_status) {
+    if (!m_options.entranceAnimation || m_status) {
         return;
     }
     double y = scrollView.contentOffset().y;

@@ -5,46 +5,25 @@
 #include "AppConfig.h"
 #include "AppDelegate.h"
 #include "BundlePicture.h"
-#include "CreTaskInviteViewController.h"
-#include "CreTaskViewController.h"
 #include "CreditColors.h"
+#include "CreditHeaderView.h"
+#include "CreditTaskSections.h"
 #include "ExchRecodViewController.h"
 #include "LoginViewController.h"
 #include "MMHTTPRequest.h"
 #include "MMReplyEnvelope.h"
-#include "MyCreSectionCell.h"
-#include "MyCreditCell.h"
 #include "SignViewController.h"
-#include "TaskInputCodeViewController.h"
-#include "UIImageView_SeperateLine.h"
-#include "UILabel_Utils.h"
 #include "Utils.h"
 #include "net/state/MMUserInfoManager.h"
 #include "net/state/StatUtils.h"
 
 #include "kit/base/AppContext.h"
-#include "kit/base/Settings.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
-#include "kit/ui/Control.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 
 #include <nlohmann/json.hpp>
-
-using kit::ui::Color;
-using kit::ui::Font;
-using kit::ui::Rect;
-
-namespace {
-
-constexpr double HeaderHeight = 84;
-constexpr double SectionRowHeight = 55;
-constexpr double TaskRowHeight = 45;
-
-} // namespace
 
 void CreditTaskViewController::viewDidLoad() {
     MMViewController::viewDidLoad();
@@ -88,7 +67,7 @@ void CreditTaskViewController::buildNavigationButtons() {
 void CreditTaskViewController::buildTable() {
     m_tableView = std::make_shared<kit::ui::TableView>(view()->bounds());
     m_tableView->setAutoresizingMask(kit::ui::Autoresizing::FlexibleWidth | kit::ui::Autoresizing::FlexibleHeight);
-    m_tableView->setBackgroundColor(Color::clear());
+    m_tableView->setBackgroundColor(kit::ui::Color::clear());
     m_tableView->setSeparatorStyle(kit::ui::TableViewCellSeparatorStyle::None);
     m_tableView->setTableHeaderView(m_headerView);
     m_tableView->setTableFooterView(std::make_shared<kit::ui::View>());
@@ -114,55 +93,27 @@ void CreditTaskViewController::observe() {
 }
 
 void CreditTaskViewController::initHeaderView() {
-    double width = view()->bounds().size.width;
-    bool night = Utils::getNightModeStatus();
-    m_headerView = std::make_shared<kit::ui::View>(Rect{0, 0, width, HeaderHeight});
-    m_headerView->setBackgroundColor(night ? credit_colors::nightPanel() : Color::white());
-    m_headerView->addSubview(UIImageView_SeperateLine::briefSeperateLineWithFrame({0, 0, width, 0.5}));
-    auto icon = std::make_shared<kit::ui::ImageView>(Rect{10, 14, 55, 55});
-    icon->setImage(bundlePicture("credit_head.png"));
-    m_headerView->addSubview(icon);
-    m_credditLabel = UILabel_Utils::defLabelWithFrame({75, 15, 150, 25}, Font::boldSystem(16));
-    m_credditLabel->setTextColor(credit_colors::brandRed());
-    m_titleLaebl = UILabel_Utils::defLabelWithFrame({75, 40, 240, 36}, Font::system(13));
-    m_headerView->addSubview(m_credditLabel);
-    m_headerView->addSubview(m_titleLaebl);
     if (m_isLogin) {
-        kit::Value scores = kit::AppContext::current().settings().arrayForKey(ScoreSetting);
-        if (scores.size() >= 3) {
-            m_allScore = kit::integerOf(scores[0]).value_or(0);
-            m_todayCanGet = kit::integerOf(scores[1]).value_or(0);
-            m_todayGet = kit::integerOf(scores[2]).value_or(0);
-        }
-        m_credditLabel->setText(std::to_string(m_allScore) + "分");
-        m_titleLaebl->setText("今日已获得" + std::to_string(m_todayGet) + "积分");
-    } else {
-        m_credditLabel->setText("未登录");
-        m_titleLaebl->setText("登录后才可以做任务，领积分哦");
-        if (kit::ui::ImagePtr arrow = bundlePicture("gray_arrpo.png")) {
-            auto arrowView = std::make_shared<kit::ui::ImageView>(arrow);
-            arrowView->setBackgroundColor(Color::clear());
-            arrowView->setCenter({width - arrowView->bounds().size.width / 2 - 15, 43});
-            m_headerView->addSubview(arrowView);
+        if (auto figures = storedScoreFigures()) {
+            std::tie(m_allScore, m_todayCanGet, m_todayGet) = *figures;
         }
     }
-    auto bottomLine = UIImageView_SeperateLine::briefSeperateLineWithFrame({0, HeaderHeight - 0.5, width, 0.5});
-    m_headerView->addSubview(bottomLine);
-    if (night) {
-        m_titleLaebl->setTextColor(credit_colors::nightText());
-        icon->setAlpha(0.7);
-        m_credditLabel->setAlpha(0.7);
-        bottomLine->setBackgroundColor(credit_colors::nightLine());
+    auto header = CreditHeaderView::make(view()->bounds().size.width, m_isLogin, m_allScore, m_todayGet);
+    if (Utils::getNightModeStatus()) {
+        header->setBackgroundColor(credit_colors::nightPanel());
+        header->titleLabel()->setTextColor(credit_colors::nightText());
+        header->icon()->setAlpha(0.7);
+        header->creditLabel()->setAlpha(0.7);
+        header->bottomLine()->setBackgroundColor(credit_colors::nightLine());
         view()->setBackgroundColor(credit_colors::nightPage());
     }
-    auto tapArea = std::make_shared<kit::ui::Control>(m_headerView->bounds());
     auto weak = weakSelf<CreditTaskViewController>();
-    tapArea->addTarget(kit::ui::ControlEvent::TouchUpInside, [weak](kit::ui::Control&) {
+    header->addTapArea(header->bounds().width(), [weak] {
         if (auto screen = weak.lock()) {
             screen->lookUpCreditRecord();
         }
     });
-    m_headerView->addSubview(tapArea);
+    m_headerView = header;
 }
 
 void CreditTaskViewController::getUserTaskList() {
@@ -231,83 +182,37 @@ int CreditTaskViewController::numberOfSections(kit::ui::TableView&) {
 }
 
 int CreditTaskViewController::numberOfRows(kit::ui::TableView&, int section) {
-    return section >= 0 && section < numberOfSections(*m_tableView)
-               ? static_cast<int>(m_dataArray[static_cast<size_t>(section)].size()) + 1
-               : 0;
+    return credit_task_sections::rowCount(m_dataArray, section);
 }
 
 std::shared_ptr<kit::ui::TableViewCell> CreditTaskViewController::cellForRow(kit::ui::TableView& tableView,
                                                                              const kit::ui::IndexPath& indexPath) {
-    if (indexPath.row == 0) {
-        auto cell = std::dynamic_pointer_cast<MyCreSectionCell>(tableView.dequeueReusableCell(MyCreSectionCell::ReuseIdentifier));
-        if (!cell) {
-            cell = std::make_shared<MyCreSectionCell>();
-        }
-        cell->setTitle(indexPath.section == 0 ? "今日积分任务" : indexPath.section == 1 ? "特殊积分奖励" : "");
-        return cell;
+    auto task = credit_task_sections::taskAt(m_dataArray, indexPath);
+    if (task && task->taskID == TaskModel::SignInTask) {
+        m_taskModel = task;
     }
-    auto cell = std::dynamic_pointer_cast<MyCreditCell>(tableView.dequeueReusableCell(MyCreditCell::ReuseIdentifier));
-    if (!cell) {
-        cell = std::make_shared<MyCreditCell>();
-    }
-    cell->setAccessoryType(kit::ui::TableViewCellAccessory::DisclosureIndicator);
-    const TaskGroup& group = m_dataArray[static_cast<size_t>(indexPath.section)];
-    size_t index = static_cast<size_t>(indexPath.row - 1);
-    if (index < group.size()) {
-        const std::shared_ptr<TaskModel>& task = group[index];
-        // A logged-out user sees no progress; the record itself keeps what the server said.
-        cell->setMyModel(task, m_isLogin ? task->userNum : 0);
-        if (task->taskID == TaskModel::SignInTask) {
-            m_taskModel = task;
-        }
-    }
-    return cell;
+    return credit_task_sections::cellForRow(tableView, m_dataArray, indexPath, m_isLogin);
 }
 
 double CreditTaskViewController::heightForRow(kit::ui::TableView&, const kit::ui::IndexPath& indexPath) {
-    return indexPath.row == 0 ? SectionRowHeight : TaskRowHeight;
+    return credit_task_sections::rowHeight(indexPath);
 }
 
 void CreditTaskViewController::didSelectRow(kit::ui::TableView& tableView, const kit::ui::IndexPath& indexPath) {
-    Utils::shareUtils()->hideTipeAnimated(true);
-    if (indexPath.row == 0) {
-        return;
-    }
-    tableView.deselectRow(indexPath, true);
-    if (!userLoginAlert()) {
-        return;
-    }
-    const TaskGroup& group = m_dataArray[static_cast<size_t>(indexPath.section)];
-    size_t index = static_cast<size_t>(indexPath.row - 1);
-    if (index >= group.size()) {
-        return;
-    }
-    if (auto nav = AppDelegate::current()->nav()) {
-        nav->pushViewController(pageOfTask(group[index]), true);
+    auto task = credit_task_sections::tappedTask(tableView, m_dataArray, indexPath, [this] { return userLoginAlert(); });
+    auto nav = AppDelegate::current()->nav();
+    if (task && nav) {
+        nav->pushViewController(pageOfTask(task), true);
     }
 }
 
 std::shared_ptr<kit::ui::ViewController> CreditTaskViewController::pageOfTask(
     const std::shared_ptr<TaskModel>& task) const {
-    constexpr int64_t InviteTask = 5;
-    constexpr int64_t CodeTask = 6;
-    if (task->taskID == TaskModel::SignInTask) {
-        auto page = std::make_shared<SignViewController>();
-        page->setTaskModel(m_taskModel ? m_taskModel : task);
-        return page;
+    if (task->taskID != TaskModel::SignInTask) {
+        return credit_task_sections::pageOfOtherTask(task);
     }
-    if (task->taskID == InviteTask) {
-        auto page = std::make_shared<CreTaskInviteViewController>();
-        page->setTaskModel(task);
-        return page;
-    }
-    if (task->taskID == CodeTask) {
-        auto page = std::make_shared<TaskInputCodeViewController>();
-        page->setTask(task);
-        return page;
-    }
-    auto page = std::make_shared<CreTaskViewController>();
-    page->setTaskModel(task);
+    auto page = std::make_shared<SignViewController>();
+    page->setTaskModel(m_taskModel ? m_taskModel : task);
     return page;
 }
 

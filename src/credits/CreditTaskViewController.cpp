@@ -17,30 +17,16 @@ std::filesystem::path cachePath() {
     return storeDocumentPath() / CreditTaskViewController::CacheFile;
 }
 
-// A number that is present and not null, by its integer value.
-std::optional<int64_t> numberOf(const kit::Value& data, std::string_view key) {
-    const kit::Value* value = kit::member(data, key);
-    return value && !value->is_null() ? kit::integerOf(*value) : std::nullopt;
-}
-
 } // namespace
 
 std::optional<CreditTaskViewController::TaskGroup> CreditTaskViewController::getTaskModelFromDic(
     const kit::Value& data) {
     m_dataArray.clear();
-    if (const kit::Value* total = kit::member(data, "total_score")) {
-        m_allScore = total->is_null() ? m_allScore : kit::integerOf(*total).value_or(0);
-    } else {
-        m_allScore = 0;
-    }
-    if (const kit::Value* today = kit::member(data, "now_day_score")) {
-        m_todayGet = today->is_null() ? m_todayGet : kit::integerOf(*today).value_or(0);
-    } else {
-        m_todayGet = 0;
-    }
+    m_allScore = TaskModel::scoreIn(data, "total_score", m_allScore);
+    m_todayGet = TaskModel::scoreIn(data, "now_day_score", m_todayGet);
     const kit::Value* list = kit::member(data, "task_list");
     if (list && list->is_array()) {
-        readGroups(*list);
+        m_dataArray = TaskModel::groupsOfTaskList(*list);
         keyedArchiverTaskArray(m_dataArray);
     }
     if (m_dataArray.empty()) {
@@ -53,28 +39,6 @@ std::optional<CreditTaskViewController::TaskGroup> CreditTaskViewController::get
         storeScoreSummary(**signIn);
     }
     return first;
-}
-
-void CreditTaskViewController::readGroups(const kit::Value& list) {
-    TaskGroup kept;
-    int64_t highestLevel = 0;
-    for (const kit::Value& entry : list) {
-        if (numberOf(entry, "level").value_or(0) == 2) {
-            continue;
-        }
-        auto task = std::make_shared<TaskModel>();
-        readReplyFields(TaskModel::fields(), *task, entry);
-        highestLevel = std::max(highestLevel, task->level);
-        if (task->taskID == TaskModel::SignInTask) {
-            kept.push_back(task);
-        }
-    }
-    for (int64_t level = 1; level <= highestLevel; ++level) {
-        TaskGroup group;
-        std::copy_if(kept.begin(), kept.end(), std::back_inserter(group),
-                     [level](const auto& task) { return task->level == level; });
-        m_dataArray.push_back(std::move(group));
-    }
 }
 
 void CreditTaskViewController::storeScoreSummary(const TaskModel& signIn) {
@@ -101,4 +65,13 @@ std::optional<std::vector<CreditTaskViewController::TaskGroup>> CreditTaskViewCo
 void CreditTaskViewController::removeTaskData() {
     std::error_code ignored;
     std::filesystem::remove(cachePath(), ignored);
+}
+
+std::optional<std::tuple<int64_t, int64_t, int64_t>> CreditTaskViewController::storedScoreFigures() {
+    kit::Value scores = kit::AppContext::current().settings().arrayForKey(ScoreSetting);
+    if (scores.size() < 3) {
+        return std::nullopt;
+    }
+    return std::tuple{kit::integerOf(scores[0]).value_or(0), kit::integerOf(scores[1]).value_or(0),
+                      kit::integerOf(scores[2]).value_or(0)};
 }

@@ -17,12 +17,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 struct MMReplyEnvelope;
-namespace kit::ui {
-class Label;
-}
 
 class CreditTaskViewController : public MMViewController,
                                  public kit::ui::TableViewDataSource,
@@ -32,7 +30,7 @@ public:
     static constexpr const char* TaskListPath = "ScoreTask/getTaskList";
     static constexpr const char* NetworkTip = "哎呀，网络不给力，稍后试试吧";
 
-    using TaskGroup = std::vector<std::shared_ptr<TaskModel>>;
+    using TaskGroup = TaskModel::Group;
     static constexpr const char* CacheFile = "TaskCacheData";
     static constexpr const char* ScoreSetting = "UserScore";
 
@@ -41,11 +39,14 @@ public:
     // holds a sign-in task the summary [total, can still get today, got today, streak] is stored.
     // Answers the first group, or nothing when there is none.
     std::optional<TaskGroup> getTaskModelFromDic(const kit::Value& data);
-    void keyedArchiverTaskArray(const std::vector<TaskGroup>& groups);
+    static void keyedArchiverTaskArray(const std::vector<TaskGroup>& groups);
     // The archived groups; nothing when the file is missing or unreadable.
     static std::optional<std::vector<TaskGroup>> getTaskData();
     // The archive belongs to the user who fetched it: a logout removes it.
     static void removeTaskData();
+    // The stored summary's total, credits still to get today and credits got today, when it holds
+    // at least these three.
+    static std::optional<std::tuple<int64_t, int64_t, int64_t>> storedScoreFigures();
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -83,7 +84,6 @@ private:
     void handleTaskList(const MMReplyEnvelope& reply);
     // The page that a task's row opens.
     std::shared_ptr<kit::ui::ViewController> pageOfTask(const std::shared_ptr<TaskModel>& task) const;
-    void readGroups(const kit::Value& list);
     void storeScoreSummary(const TaskModel& signIn);
 
     std::vector<TaskGroup> m_dataArray;
@@ -94,8 +94,6 @@ private:
     std::shared_ptr<TaskModel> m_taskModel;
     std::shared_ptr<kit::ui::TableView> m_tableView;
     std::shared_ptr<kit::ui::View> m_headerView;
-    std::shared_ptr<kit::ui::Label> m_credditLabel;
-    std::shared_ptr<kit::ui::Label> m_titleLaebl;
     std::shared_ptr<kit::ui::View> m_rightBtn;
     MMRequestSlot m_request;
     std::vector<kit::ObserverToken> m_observers;

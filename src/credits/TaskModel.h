@@ -5,10 +5,14 @@
 
 #include "store/RecordFields.h"
 
+#include "kit/base/Value.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class TaskModel : public ArchivedRecord<TaskModel> {
 public:
@@ -17,6 +21,14 @@ public:
 
     // The field table: the archive keys and the reply keys.
     static std::span<const RecordField<TaskModel>> fields();
+
+    using Group = std::vector<std::shared_ptr<TaskModel>>;
+    // The sections of a reply's "task_list": one per level from 1 up to the highest level met
+    // (entries of level 2 count for nothing), each holding the sign-in tasks of its level in reply
+    // order; the other tasks are dropped.
+    static std::vector<Group> groupsOfTaskList(const kit::Value& list);
+    // A credit figure of the reply's "data": a null value keeps `held`, a missing one reads 0.
+    static int64_t scoreIn(const kit::Value& data, std::string_view key, int64_t held);
 
     int64_t taskID = 0;
     int64_t level = 0;
