@@ -123,3 +123,15 @@ std::shared_ptr<kit::ui::TableViewCell> ArticleRowRules::rowForArticle(kit::ui::
     row->setArtModel(article);
     return row;
 }
+
+std::shared_ptr<ArticleModel> ArticleRowRules::sharedArticleOf(const kit::Value& entry) {
+    const kit::Value* info = kit::member(entry, "article_info");
+    auto article = info && info->is_object() ? ArticleModel::jsonPaserOneArticleWithDictionary(*info) : nullptr;
+    if (article) {
+        if (!article->attr_info) {
+            article->attr_info = AttrInfo::initAttrInfo();
+        }
+        article->attr_info->attr_id = -1;
+    }
+    return article;
+}

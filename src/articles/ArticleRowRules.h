@@ -3,6 +3,7 @@
 // its picture count), how high that row is at the screen's width, the tag picture, the read-count
 // text, and the dimmed title of an article the user has opened.
 
+#include "kit/base/Value.h"
 #include "kit/ui/TableView.h"
 
 #include <cstdint>
@@ -43,6 +44,10 @@ public:
     // The list's article of a row; nullptr beyond the list.
     static std::shared_ptr<ArticleModel> articleAt(const std::vector<std::shared_ptr<ArticleModel>>& articles,
                                                    const kit::ui::IndexPath& indexPath);
+
+    // The article of an entry of the user's shared list (its "article_info"), marked with the tag
+    // kind -1: the shared lists show no hot, recommended or new tag and never dim a read title.
+    static std::shared_ptr<ArticleModel> sharedArticleOf(const kit::Value& entry);
 
     // A row of the article's kind from the table's queue, or a new one, given the article.
     static std::shared_ptr<kit::ui::TableViewCell> rowForArticle(kit::ui::TableView& table,

@@ -68,19 +68,6 @@ std::shared_ptr<GoodsModel> shopGoodsOf(const kit::Value& item) {
     return shop == TaobaoShop || shop == TmallShop ? goods : nullptr;
 }
 
-std::shared_ptr<ArticleModel> articleOf(const kit::Value& item) {
-    const kit::Value* info = kit::member(item, "article_info");
-    auto article = info && info->is_object() ? ArticleModel::jsonPaserOneArticleWithDictionary(*info) : nullptr;
-    if (article) {
-        // The shared list marks no article hot, recommended or new.
-        if (!article->attr_info) {
-            article->attr_info = AttrInfo::initAttrInfo();
-        }
-        article->attr_info->attr_id = -1;
-    }
-    return article;
-}
-
 std::shared_ptr<GoodsModel> articleGoodsOf(const kit::Value& item) {
     const kit::Value* info = present(item, "goods_info");
     if (!info || !present(*info, "goods_id")) {
@@ -103,7 +90,7 @@ std::optional<AttentionListViewController::Row> rowOf(const kit::Value& item) {
         row.goods = shopGoodsOf(item);
         return row.goods ? std::optional(row) : std::nullopt;
     case List::Article:
-        row.article = articleOf(item);
+        row.article = ArticleRowRules::sharedArticleOf(item);
         return row.article ? std::optional(row) : std::nullopt;
     case List::ArticleGoods:
         row.goods = articleGoodsOf(item);

@@ -46,9 +46,10 @@ nlohmann::json shopGoods(int n, int64_t shopID, const std::string& shopName) {
             {"shop", {{"shop_id", std::to_string(shopID)}, {"shop_name", shopName}}}};
 }
 
+// The articles of the list (every fourth item) have none, one, two and three pictures in turn.
 nlohmann::json article(int n) {
     nlohmann::json content = nlohmann::json::array();
-    for (int picture = 0; picture < n % 4; ++picture) {
+    for (int picture = 0; picture < n / 4 % 4; ++picture) {
         content.push_back(
             {{"type", 2}, {"image_min_url", "{{BASE}}/static/articles/" + std::to_string(picture + 1) + ".png"}});
     }

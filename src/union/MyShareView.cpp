@@ -1,0 +1,186 @@
+#include "MyShareView.h"
+
+#include "AppDelegate.h"
+#include "articles/ArticleRowRules.h"
+#include "articles/DiscoverView.h"
+#include "net/AppConfig.h"
+#include "net/MMHTTPRequest.h"
+#include "net/MMReplyEnvelope.h"
+#include "net/state/MMNetworkNotifcator.h"
+#include "store/ArticleModel.h"
+#include "widgets/DreloFooterView.h"
+#include "widgets/DreloHeaderView.h"
+#include "widgets/MMIndicatorView.h"
+#include "widgets/Utils.h"
+
+#include "kit/ui/NavigationController.h"
+
+#include <nlohmann/json.hpp>
+
+using namespace kit::ui;
+
+namespace {
+
+constexpr double TipY = 64;
+
+} // namespace
+
+std::shared_ptr<MyShareView> MyShareView::initWithFrame(const Rect& frame) {
+    auto view = std::make_shared<MyShareView>(frame);
+    view->initUI();
+    return view;
+}
+
+MyShareView::MyShareView(const Rect& frame) : View(frame), m_discoverView(DiscoverView::init()) {}
+
+MyShareView::~MyShareView() {
+    for (DreloBaseView* pull :
+         {static_cast<DreloBaseView*>(m_header.get()), static_cast<DreloBaseView*>(m_footer.get())}) {
+        if (pull) {
+            pull->setDelegate({});
+            pull->free();
+        }
+    }
+}
+
+void MyShareView::initUI() {
+    setBackgroundColor(Color::white());
+    Rect bounds = this->bounds();
+    m_tableView =
+        std::make_shared<TableView>(Rect{-0.5, 0, bounds.width() + 0.5, bounds.height() - 0.5}, TableViewStyle::Plain);
+    m_tableView->setBackgroundColor(Color::clear());
+    m_tableView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    m_tableView->setScrollsToTop(true);
+    m_tableView->setDataSource(weakSelf<MyShareView>());
+    m_tableView->setDelegate(weakSelf<MyShareView>());
+    addSubview(m_tableView);
+    m_header = DreloHeaderView::initWithScrollView(m_tableView);
+    m_header->setDelegate(weakSelf<MyShareView>());
+    m_footer = DreloFooterView::initWithScrollView(m_tableView);
+    m_footer->setDelegate(weakSelf<MyShareView>());
+    m_indicatorView = MMIndicatorView::initWithFrame(frame());
+    m_tableView->addSubview(m_indicatorView);
+    m_indicatorView->show();
+    getRewardList();
+    if (Utils::getNightModeStatus()) {
+        setBackgroundColor(Color::fromRGB(43, 43, 43));
+    }
+}
+
+void MyShareView::getRewardList() {
+    MMHTTPRequest::Pairs pairs{{"page", std::to_string(m_curPage)},          {"limit", std::to_string(PageSize)},
+                               {"device_id", Utils::getUUID().value_or("")}, {"qid", "2"},
+                               {"shops", Utils::configParameter()},          {"only_article", "1"}};
+    auto request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + ListPath,
+                                                       MMHTTPRequest::pathForm(pairs), {});
+    auto weak = weakSelf<MyShareView>();
+    m_request.start(request, [weak](const MMReplyEnvelope& reply) {
+        if (auto list = weak.lock()) {
+            list->handleRewardList(reply);
+        }
+    });
+}
+
+void MyShareView::autoRequestGoods() {
+    if (m_request.isRunning()) {
+        return;
+    }
+    m_curPage += 1;
+    getRewardList();
+}
+
+// A refusal ("errno" other than 0) brings no page, like a reply without "data".
+void MyShareView::handleRewardList(const MMReplyEnvelope& reply) {
+    if (reply.outcome == MMReplyOutcome::TransportFailure) {
+        handleFailure();
+        return;
+    }
+    const kit::Value& data = reply.data();
+    bool brought = reply.succeeded() && data.is_array() && !data.empty();
+    if (m_curPage == 1) {
+        if (brought) {
+            m_dataSource = articlesOfPage(data);
+        } else {
+            showNetView();
+        }
+    } else if (brought) {
+        Articles page = articlesOfPage(data);
+        m_dataSource.insert(m_dataSource.end(), page.begin(), page.end());
+    } else {
+        Utils::showCusRe(LastPageToast);
+    }
+    m_tableView->reloadData();
+    recoverRefreshState();
+}
+
+void MyShareView::handleFailure() {
+    m_curPage -= 1;
+    if (!MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
+        showNetView();
+    }
+    recoverRefreshState();
+}
+
+MyShareView::Articles MyShareView::articlesOfPage(const kit::Value& data) {
+    Articles articles;
+    for (const kit::Value& entry : data) {
+        if (auto article = ArticleRowRules::sharedArticleOf(entry)) {
+            articles.push_back(std::move(article));
+        }
+    }
+    return articles;
+}
+
+void MyShareView::recoverRefreshState() {
+    m_header->endRefreshing();
+    m_footer->endRefreshing();
+    m_request.cancel();
+    m_indicatorView->hidden();
+}
+
+void MyShareView::showNetView() {
+    Utils::shareUtils()->showTipBarViewWithTip(NetworkTip, TipY);
+    recoverRefreshState();
+}
+
+void MyShareView::deduplication(Articles page) {
+    if (!page.empty() && !m_dataSource.empty() && m_dataSource.back()->article_id == page.front()->article_id) {
+        m_dataSource.pop_back();
+    }
+    m_dataSource.insert(m_dataSource.end(), page.begin(), page.end());
+}
+
+void MyShareView::navLeftButtonAction() {
+    if (auto nav = AppDelegate::current()->nav()) {
+        nav->popViewController(true);
+    }
+}
+
+void MyShareView::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
+    if (&refreshView == m_header.get()) {
+        m_curPage = 1;
+        getRewardList();
+    } else if (&refreshView == m_footer.get()) {
+        autoRequestGoods();
+    }
+}
+
+int MyShareView::numberOfRows(TableView&, int) {
+    return int(m_dataSource.size());
+}
+
+std::shared_ptr<TableViewCell> MyShareView::cellForRow(TableView& tableView, const IndexPath& indexPath) {
+    return ArticleRowRules::rowForArticle(tableView, m_dataSource[size_t(indexPath.row)]);
+}
+
+double MyShareView::heightForRow(TableView&, const IndexPath& indexPath) {
+    return ArticleRowRules::heightForRow(m_dataSource, indexPath);
+}
+
+void MyShareView::didSelectRow(TableView& tableView, const IndexPath& indexPath) {
+    if (auto article = ArticleRowRules::articleAt(m_dataSource, indexPath)) {
+        m_discoverView->readArticle(article);
+        tableView.reloadData();
+    }
+}
