@@ -2,10 +2,13 @@
 // launches the app against it on a manual clock in a fresh private home folder, walks its first-run
 // pages to the root screen as a person would, then lays the shell's widgets and lists over it, and
 // writes a picture of each into out/screens/ (or --out <folder>).
+#include "CreditsWalk.h"
+#include "DiscoverWalk.h"
 #include "FirstRunWalk.h"
 #include "GoodsListWalk.h"
 #include "HomeListsWalk.h"
 #include "HomeWalk.h"
+#include "MineWalk.h"
 #include "NoticeWalk.h"
 #include "Host.h"
 #include "SearchWalk.h"
@@ -80,7 +83,8 @@ int main(int argc, char** argv) {
     std::vector<std::filesystem::path> written;
     for (const auto& walk : {headless::walkFirstRun, headless::walkHome, headless::walkHomeLists, headless::walkWidgets,
                              headless::walkGoodsLists, headless::walkShell, headless::walkWatch,
-                             headless::walkSearch, headless::walkSiftFeed, headless::walkNotices}) {
+                             headless::walkSearch, headless::walkSiftFeed, headless::walkNotices, headless::walkDiscover,
+                             headless::walkMine, headless::walkCredits}) {
         auto files = walk(host, out);
         written.insert(written.end(), files.begin(), files.end());
     }

@@ -1,0 +1,99 @@
+#include "CreditsWalk.h"
+
+#include "Host.h"
+#include "WalkPictures.h"
+#include "WalkSteps.h"
+
+#include "app/AppDelegate.h"
+#include "credits/CreditMallView.h"
+#include "credits/CreditMallViewVC.h"
+#include "credits/CreditTaskViewController.h"
+#include "credits/CreditViewController.h"
+#include "credits/GiftModel.h"
+#include "credits/TaskModel.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/RunLoop.h"
+#include "kit/ui/NavigationController.h"
+
+#include <memory>
+#include <string>
+
+namespace headless {
+
+namespace {
+
+constexpr double WaitSeconds = 5;
+constexpr double TransitionSeconds = 1;
+
+template <class Screen> std::shared_ptr<Screen> topAs() {
+    auto nav = AppDelegate::current() ? AppDelegate::current()->nav() : nullptr;
+    return nav ? std::dynamic_pointer_cast<Screen>(nav->topViewController()) : nullptr;
+}
+
+void push(Host& host, const std::shared_ptr<kit::ui::ViewController>& screen) {
+    if (auto nav = AppDelegate::current() ? AppDelegate::current()->nav() : nullptr) {
+        nav->pushViewController(screen, false);
+        host.advance(TransitionSeconds);
+    }
+}
+
+// The credit tasks, each task's own page and the exchange records behind the bar button.
+void walkTasks(Host& host, WalkPictures& pictures) {
+    auto tasks = topAs<CreditTaskViewController>();
+    if (!tasks) {
+        return;
+    }
+    host.context().loop().runUntil([&] { return !tasks->dataArray().empty(); }, WaitSeconds);
+    pictures.take("credit_tasks");
+    auto depth = stackDepth();
+    for (const auto& group : tasks->dataArray()) {
+        for (const auto& task : group) {
+            if (host.scrollUntilTextShows(*tasks->tableView(), task->title) && tapShown(host, task->title) &&
+                stackDepth() > depth) {
+                pictures.take("credit_task_" + std::to_string(task->taskID));
+            }
+            popTo(host, depth);
+        }
+    }
+    tasks->navRightButtonAction();
+    host.advance(TransitionSeconds);
+    pictures.take("credit_exchange_records");
+    popTo(host, depth);
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> walkCredits(Host& host, const std::filesystem::path& folder) {
+    WalkPictures pictures(host, folder);
+    auto mall = std::dynamic_pointer_cast<CreditMallView>(showRootPage(host, CreditMallPage));
+    if (!mall) {
+        return {};
+    }
+    auto root = stackDepth();
+    auto& loop = host.context().loop();
+    loop.runUntil([&] { return !mall->isRequesting() && !mall->integralArray().empty(); }, WaitSeconds);
+    pictures.take("credit_mall_page");
+    if (!mall->integralArray().empty() && tapShown(host, mall->integralArray().front()->inteTitle) &&
+        stackDepth() > root) {
+        pictures.take("credit_gift");
+    }
+    popTo(host, root);
+
+    push(host, std::make_shared<CreditMallViewVC>());
+    pictures.take("credit_mall_screen");
+    if (host.tapText("赚积分")) {
+        host.advance(TransitionSeconds);
+        walkTasks(host, pictures);
+    }
+    popTo(host, root);
+
+    auto records = std::make_shared<CreditViewController>();
+    push(host, records);
+    loop.runUntil([&] { return !records->isRequesting(); }, WaitSeconds);
+    pictures.take("credit_records");
+    popTo(host, root);
+    return pictures.written();
+}
+
+} // namespace headless

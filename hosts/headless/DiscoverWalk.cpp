@@ -1,0 +1,61 @@
+#include "DiscoverWalk.h"
+
+#include "Host.h"
+#include "WalkPictures.h"
+#include "WalkSteps.h"
+
+#include "app/AppDelegate.h"
+#include "articles/ArticleMainController.h"
+#include "articles/ArticleMainView.h"
+#include "articles/DiscoverView.h"
+#include "feeds/SortView.h"
+#include "store/ArticleModel.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/RunLoop.h"
+#include "kit/ui/NavigationController.h"
+
+#include <memory>
+
+namespace headless {
+
+namespace {
+
+constexpr double WaitSeconds = 5;
+
+std::shared_ptr<ArticleModel> firstArticle(const ArticleMainController& feed) {
+    auto main = feed.articleMainView();
+    if (!main || main->pages().empty() || main->pages().front()->dataSource().empty()) {
+        return nullptr;
+    }
+    return main->pages().front()->dataSource().front();
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> walkDiscover(Host& host, const std::filesystem::path& folder) {
+    WalkPictures pictures(host, folder);
+    auto& loop = host.context().loop();
+    auto categories = std::dynamic_pointer_cast<SortView>(showRootPage(host, SortPage));
+    if (!categories) {
+        return {};
+    }
+    loop.runUntil([&] { return !categories->channelArray().empty(); }, WaitSeconds);
+    pictures.take("sort_page");
+
+    // The article feed as the home page's welfare footer opens it, and its first article.
+    auto root = stackDepth();
+    auto feed = std::make_shared<ArticleMainController>();
+    feed->setTitleString("福利");
+    AppDelegate::current()->nav()->pushViewController(feed, false);
+    loop.runUntil([&] { return firstArticle(*feed) != nullptr; }, WaitSeconds);
+    pictures.take("articles_feed");
+    auto article = firstArticle(*feed);
+    if (article && tapShown(host, article->article_title) && stackDepth() > root + 1) {
+        pictures.take("article_detail");
+    }
+    popTo(host, root);
+    return pictures.written();
+}
+
+} // namespace headless

@@ -1,0 +1,83 @@
+#include "MineWalk.h"
+
+#include "FirstRunWalk.h"
+#include "Host.h"
+#include "WalkPictures.h"
+#include "WalkSteps.h"
+
+#include "account/MineView.h"
+#include "app/MainView.h"
+#include "net/state/MMUserInfoManager.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/RunLoop.h"
+
+#include <memory>
+#include <string>
+
+namespace headless {
+
+namespace {
+
+struct Entry {
+    const char* shows;
+    const char* picture;
+};
+
+// The shortcut tiles, then the menu rows, as the page lists them.
+constexpr Entry Entries[] = {
+    {"盯着的商品", "mine_watched_goods"},
+    {"购物车 ", "mine_cart"},
+    {"我的订单 ", "mine_orders"},
+    {"我的试用 ", "mine_trials"},
+    {"收藏的文章", "mine_shared_articles"},
+    {"推荐中显示内容开关", "mine_recommend_switches"},
+    {"视图切换", "mine_list_style"},
+    {"推荐应用给好友", "mine_recommend_app"},
+    {"建议与帮助", "mine_suggestion"},
+    {"加入我们", "mine_join_us"},
+};
+
+std::shared_ptr<MineView> showMinePage(Host& host) {
+    return std::dynamic_pointer_cast<MineView>(showRootPage(host, MainView::MinePage));
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> walkMine(Host& host, const std::filesystem::path& folder) {
+    WalkPictures pictures(host, folder);
+    if (!showMinePage(host)) {
+        return {};
+    }
+    auto depth = stackDepth();
+    std::vector<std::filesystem::path> written;
+    // The first-run walk logs the server's user in; a walk of its own does it here.
+    if (!MMUserInfoManager::sharedPaser()->userIsLogin()) {
+        written = pictureLogin(host, folder);
+    }
+
+    for (const Entry& entry : Entries) {
+        auto page = showMinePage(host);
+        if (page && host.scrollUntilTextShows(*page->tableView(), entry.shows) && tapShown(host, entry.shows)) {
+            pictures.take(entry.picture);
+        }
+        popTo(host, depth);
+    }
+
+    auto page = showMinePage(host);
+    if (page && host.tap(page->settingsButton())) {
+        host.advance(1);
+        pictures.take("mine_settings");
+    }
+    popTo(host, depth);
+    page = showMinePage(host);
+    if (page && MMUserInfoManager::sharedPaser()->userIsLogin() && host.tap(page->avatar())) {
+        host.advance(1);
+        pictures.take("mine_profile");
+    }
+    popTo(host, depth);
+    written.insert(written.end(), pictures.written().begin(), pictures.written().end());
+    return written;
+}
+
+} // namespace headless

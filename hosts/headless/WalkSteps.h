@@ -1,0 +1,34 @@
+#pragma once
+// A person's steps that several walks share: bring a page of the root screen forward, tap the row or
+// button that shows a text, type into the field that shows a placeholder, and go back down the
+// stack to where a walk began.
+
+#include "kit/ui/View.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace headless {
+
+class Host;
+
+// The root screen's pages the walks open, by MainView's numbering (the home page is 0, Mine 6).
+enum RootPage : int64_t { UnionPage = 1, ActivitiesPage = 2, DiscoverPage = 3, SortPage = 4, CreditMallPage = 5 };
+
+// Pops every pushed screen, then switches the root screen to page `index` (MainView's numbering).
+// The page shown, or none when the app has no root screen yet.
+std::shared_ptr<kit::ui::View> showRootPage(Host& host, int64_t index);
+
+// Taps what shows `text`: the table row or collection cell around it when it sits in one, else the
+// view itself; then lets a push finish. False when the text does not show.
+bool tapShown(Host& host, std::string_view text);
+
+// Taps the text field whose placeholder is `placeholder` and types `text` into it.
+bool typeInto(Host& host, std::string_view placeholder, std::string_view text);
+
+// The number of screens on the app's stack, and going back to that many without animation.
+size_t stackDepth();
+void popTo(Host& host, size_t depth);
+
+} // namespace headless

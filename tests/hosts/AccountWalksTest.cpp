@@ -1,0 +1,62 @@
+// The headless program's walks through the category page and the article feed, the Mine page's
+// entries and the credit screens: after the first-run pages (which log the local server's user in)
+// they reach each screen as a person would and picture it.
+#include "headless/CreditsWalk.h"
+#include "headless/DiscoverWalk.h"
+#include "headless/FirstRunWalk.h"
+#include "headless/MineWalk.h"
+
+#include "AppDelegate.h"
+#include "MMUserInfoManager.h"
+
+#include "ScreenTest.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+class AccountWalksTest : public testing_support::ScreenTest {
+protected:
+    static std::set<std::string> namesOf(const std::vector<std::filesystem::path>& written) {
+        std::set<std::string> names;
+        for (const auto& file : written) {
+            EXPECT_GT(std::filesystem::file_size(file), 1000u) << file;
+            names.insert(file.stem().string());
+        }
+        return names;
+    }
+    static bool has(const std::set<std::string>& names, const std::string& name) { return names.count(name) > 0; }
+};
+
+TEST_F(AccountWalksTest, TheWalksReachTheArticleMineAndCreditScreens) {
+    launch([] { return std::make_shared<AppDelegate>(); });
+    testing_support::TempFolder out;
+    headless::walkFirstRun(host(), out.path());
+
+    auto discover = namesOf(headless::walkDiscover(host(), out.path()));
+    EXPECT_EQ(discover, (std::set<std::string>{"sort_page", "articles_feed", "article_detail"}));
+
+    auto mine = namesOf(headless::walkMine(host(), out.path()));
+    for (const char* name : {"mine_watched_goods", "mine_cart",
+                             "mine_orders", "mine_trials", "mine_shared_articles", "mine_recommend_switches",
+                             "mine_list_style", "mine_recommend_app", "mine_suggestion", "mine_join_us",
+                             "mine_settings", "mine_profile"}) {
+        EXPECT_TRUE(has(mine, name)) << name;
+    }
+    EXPECT_TRUE(MMUserInfoManager::sharedPaser()->userIsLogin()) << "the walk logs the server's user in";
+
+    auto credits = namesOf(headless::walkCredits(host(), out.path()));
+    for (const char* name : {"credit_mall_page", "credit_gift", "credit_mall_screen", "credit_tasks",
+                             "credit_exchange_records", "credit_records"}) {
+        EXPECT_TRUE(has(credits, name)) << name;
+    }
+    EXPECT_TRUE(std::any_of(credits.begin(), credits.end(),
+                            [](const std::string& name) { return name.rfind("credit_task_", 0) == 0; }))
+        << "each task row opens its page";
+}
+
+} // namespace
