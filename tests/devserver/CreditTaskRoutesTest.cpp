@@ -87,6 +87,9 @@ TEST_F(CreditTaskRoutesTest, TheSignInAwardFollowsTheStreakAndAMissedDayStartsIt
         nlohmann::json after = taskList(FirstUser, day.day);
         EXPECT_EQ(after["data"]["total_score"], total);
         EXPECT_EQ(after["data"]["now_day_score"], day.offeredAward);
+        EXPECT_EQ(before["data"]["nowdaycanget"].get<int64_t>() - after["data"]["nowdaycanget"].get<int64_t>(),
+                  day.offeredAward)
+            << "what can still be earned today";
         nlohmann::json signedIn = signInTask(after);
         EXPECT_EQ(signedIn["score"], day.offeredAward) << "the award earned today";
         EXPECT_EQ(signedIn["continue_num"], day.streakAfter);

@@ -332,11 +332,13 @@ Reply Accounts::taskList(const ReceivedRequest& received) {
     const nlohmann::json& done = doneToday(*user, today);
     SignInState signIn = signInState(*user, today);
     int64_t earned = 0;
+    int64_t canGet = 0;
     for (const auto& task : tasks) {
         int64_t taskID = task.value("task_id", 0);
         int64_t finished = std::count(done.begin(), done.end(), taskID);
         int64_t score = taskID == 1 ? signIn.award : task.value("score", 0);
         earned += finished * score;
+        canGet += std::max<int64_t>(0, task.value("all_num", int64_t(1)) - finished) * score;
         list.push_back({{"task_id", taskID},
                         {"level", 1},
                         {"iconurl", ""},
@@ -346,8 +348,10 @@ Reply Accounts::taskList(const ReceivedRequest& received) {
                         {"finish_num", finished},
                         {"continue_num", taskID == 1 ? signIn.streak : 0}});
     }
-    return success(
-        {{"total_score", ledger->balance(textOf(*user, "user_sign"))}, {"now_day_score", earned}, {"nowdaycanget", 0}, {"task_list", list}});
+    return success({{"total_score", ledger->balance(textOf(*user, "user_sign"))},
+                    {"now_day_score", earned},
+                    {"nowdaycanget", canGet},
+                    {"task_list", list}});
 }
 
 // A seller's WeChat record; 9001 for a user who is no seller.
