@@ -5,6 +5,7 @@
 #include "CreditLedger.h"
 #include "AcrossScreenRoutes.h"
 #include "ActivityPreviewRoutes.h"
+#include "ActivityPublishRoutes.h"
 #include "AddressRoutes.h"
 #include "ArticlePageRoutes.h"
 #include "ArticleRoutes.h"
@@ -451,6 +452,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addSubscribeRoutes(*this);
     addNoticeRoutes(*this, m_state->options);
     addActivityRoutes(*this, m_state->options);
+    addActivityPublishRoutes(*this, m_state->options);
 }
 
 DevServer::~DevServer() {

@@ -1,0 +1,128 @@
+#include "StepView.h"
+
+#include "ActivityConfig.h"
+#include "ActivityModel.h"
+#include "ActivityStyle.h"
+#include "OpenOAuthManager.h"
+#include "Utils.h"
+#include "net/state/MMUserInfoManager.h"
+
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/Label.h"
+
+#include <nlohmann/json.hpp>
+
+using kit::ui::Rect;
+
+namespace {
+
+constexpr double Margin = 10;
+constexpr double Inset = 15;
+constexpr double LinkBoxHeight = 80;
+// The share to the timeline that carries the activity's code picture.
+constexpr int64_t ActivityShareMenu = 100;
+constexpr const char* StepOneText =
+    "活动上线后，请时刻关注你的活动微信号，及时响应来自活动用户的请求，并告知对方你的露米码";
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+} // namespace
+
+std::shared_ptr<StepView> StepView::initWithFrame(const Rect& frame) {
+    auto steps = std::make_shared<StepView>(frame);
+    steps->createUI();
+    return steps;
+}
+
+StepView::StepView(const Rect& frame) : View(frame) {
+    setBackgroundColor(kit::ui::Color::clear());
+}
+
+void StepView::createUI() {
+    auto one = getStepOneView();
+    auto two = getStepTwoView(one->frame().maxY() + Margin);
+    getStepThreeView(two->frame().maxY() + Margin);
+}
+
+std::shared_ptr<kit::ui::View> StepView::getStepOneView() {
+    double screenWidth = bounds().size.width;
+    double width = screenWidth - 2 * Margin;
+    double height = screenWidth == 375 || screenWidth == 414 ? 135 : 150;
+    auto box = std::make_shared<kit::ui::View>(Rect{Margin, Margin, width, height});
+    activity_style::frameBox(*box);
+    auto title = activity_style::label({Inset, Inset, width - 2 * Inset, 20},
+                                       activity_config::text(activity_config::ShareStepEntry, "title"),
+                                       kit::ui::Font::boldSystem(14), activity_style::darkText());
+    box->addSubview(title);
+    kit::ui::Size descSize = Utils::sizeWithString(StepOneText, {width - 2 * Inset, 80}, kit::ui::Font::system(14));
+    auto desc = activity_style::label({Inset, title->frame().maxY() + 5, width - 2 * Inset, descSize.height},
+                                      activity_config::text(activity_config::ShareStepEntry, "desc"),
+                                      kit::ui::Font::system(14), activity_style::darkText());
+    desc->setNumberOfLines(0);
+    desc->setLineBreakMode(kit::ui::LineBreakMode::WordWrap);
+    box->addSubview(desc);
+    std::weak_ptr<StepView> weak = sharedSelf<StepView>();
+    box->addSubview(activity_style::filledButton({Inset, desc->frame().maxY() + 10, width - 2 * Inset, 35},
+                                                 "去朋友圈分享 “露米码” ", activity_style::orange(), [weak] {
+                                                     if (auto steps = weak.lock()) {
+                                                         steps->shareAction();
+                                                     }
+                                                 }));
+    addSubview(box);
+    return box;
+}
+
+std::shared_ptr<kit::ui::View> StepView::getStepTwoView(double top) {
+    return linkBox(top, activity_config::text(activity_config::PreviewStepEntry, "title"), "预览红包活动", "立即预览",
+                   [] {});
+}
+
+std::shared_ptr<kit::ui::View> StepView::getStepThreeView(double top) {
+    std::weak_ptr<StepView> weak = sharedSelf<StepView>();
+    return linkBox(top, activity_config::text(activity_config::StrategyStepEntry, "title"), "红包活动攻略", "立即查看",
+                   [weak] {
+                       if (auto steps = weak.lock()) {
+                           steps->gotoStraVC();
+                       }
+                   });
+}
+
+std::shared_ptr<kit::ui::View> StepView::linkBox(double top, const std::string& title, const std::string& rowText,
+                                                 const std::string& buttonTitle, std::function<void()> action) {
+    double width = bounds().size.width - 2 * Margin;
+    auto box = std::make_shared<kit::ui::View>(Rect{Margin, top, width, LinkBoxHeight});
+    activity_style::frameBox(*box);
+    box->addSubview(activity_style::label({Inset, Inset, width - 2 * Inset, 20}, title, kit::ui::Font::boldSystem(14),
+                                          activity_style::darkText()));
+    auto line = std::make_shared<kit::ui::View>(Rect{0, 40, width, 0.5});
+    line->setBackgroundColor(activity_style::frameGrey());
+    box->addSubview(line);
+    auto row = std::make_shared<kit::ui::View>(Rect{0, 40.5, width, 39});
+    row->addGestureRecognizer(
+        std::make_shared<kit::ui::TapGestureRecognizer>([action](kit::ui::GestureRecognizer&) { action(); }));
+    row->addSubview(activity_style::label({Inset, 5, 120, 30}, rowText, kit::ui::Font::system(16), activity_style::orange()));
+    row->addSubview(activity_style::arrowButton({width - 100, 5, 80, 30}, buttonTitle, action));
+    box->addSubview(row);
+    addSubview(box);
+    return box;
+}
+
+std::string StepView::shareText() const {
+    std::optional<kit::Value> info = MMUserInfoManager::sharedPaser()->weishangInfo();
+    std::string text = replaceAll(activity_config::text(activity_config::ShareTextEntry, "title"), "{code}",
+                                  info ? kit::readText(*info, "code") : std::string());
+    double start = m_activityModel ? m_activityModel->startTime : 0;
+    return replaceAll(std::move(text), "{start time}", Utils::timeStringWithInterval(start, "MM月dd日 HH时mm分"));
+}
+
+void StepView::shareAction() {
+    OpenOAuthManager::sharedManager()->shareToWechatFriends(
+        shareText(), activity_config::text(activity_config::ShareTextEntry, "desc"), ActivityShareMenu);
+}
+
+void StepView::gotoStraVC() {}

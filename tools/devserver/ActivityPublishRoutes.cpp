@@ -1,0 +1,271 @@
+#include "ActivityPublishRoutes.h"
+
+#include "ApiReplies.h"
+#include "CreditLedger.h"
+#include "DevServer.h"
+#include "FixtureFiles.h"
+
+#include "kit/base/Digest.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <regex>
+
+namespace devserver {
+
+namespace {
+
+constexpr int NotLoggedInErrno = 2001;
+constexpr int RefusedErrno = 4001;
+constexpr int NoSuchActivityErrno = 4004;
+// A new activity may start from an hour after now until a week after now; the app keeps the last
+// six hours of the window free.
+constexpr int64_t EarliestStartDelay = 3600;
+constexpr int64_t WindowLength = 7 * 86400;
+constexpr int64_t OnlineDelay = 600;
+constexpr int64_t MaxAmountFen = 10000;
+constexpr int64_t MaxCount = 200;
+
+struct Activity {
+    int64_t ownId = 0;   // "zu_id"
+    int64_t groupId = 0; // "ac_id"
+    std::string owner;
+    std::string name;
+    int64_t start = 0;
+    int64_t online = 0;
+    int64_t contactType = 1;
+    std::string contact;
+    std::string qun;
+    int64_t amountFen = 0;
+    int64_t count = 0;
+    std::string code;
+};
+
+std::string amountText(int64_t fen) {
+    std::string text = std::to_string(fen / 100);
+    if (fen % 100 != 0) {
+        char cents[4];
+        std::snprintf(cents, sizeof cents, "%02d", int(fen % 100));
+        text += "." + std::string(cents);
+        if (text.back() == '0') {
+            text.pop_back();
+        }
+    }
+    return text;
+}
+
+// "12.3", "50", "0.05": nothing for any other text (a third decimal, a sign, letters).
+std::optional<int64_t> fenOf(const std::string& text) {
+    std::smatch match;
+    if (!std::regex_match(text, match, std::regex(R"((\d{1,6})(?:\.(\d{1,2}))?)"))) {
+        return std::nullopt;
+    }
+    int64_t fen = std::stoll(match[1]) * 100;
+    if (match[2].matched) {
+        std::string cents = match[2].str();
+        fen += std::stoll(cents) * (cents.size() == 1 ? 10 : 1);
+    }
+    return fen;
+}
+
+std::optional<int64_t> wholeNumber(const std::optional<std::string>& text) {
+    if (!text || !std::regex_match(*text, std::regex(R"(\d{1,10})"))) {
+        return std::nullopt;
+    }
+    return std::stoll(*text);
+}
+
+nlohmann::json huodongOf(const Activity& activity) {
+    return {{"zu_id", std::to_string(activity.ownId)},
+            {"ac_id", std::to_string(activity.groupId)},
+            {"ws_nick_name", activity.name},
+            {"ac_start_time", activity.start},
+            {"ac_online_time", activity.online},
+            {"your_lumi_code", activity.code},
+            {"ws_no_type", activity.contactType},
+            {"ws_no", activity.contact},
+            {"ac_qun", activity.qun},
+            {"activity_money", amountText(activity.amountFen)},
+            {"hongbao_num", activity.count}};
+}
+
+// The activity beside the envelope's keys, as the app reads it; its statistics start empty.
+Reply activityReply(const Activity& activity) {
+    nlohmann::json reply = {{"errno", 0},
+                            {"errmsg", ""},
+                            {"error", 0},
+                            {"huodong", huodongOf(activity)},
+                            {"tongji",
+                             {{"jiafen_rank", 0},
+                              {"ac_useful_time", 0},
+                              {"copy_count", 0},
+                              {"confirm_count", 0},
+                              {"confirm_avg_time", 0},
+                              {"share_count", 0},
+                              {"view_count", 0}}}};
+    Reply made;
+    made.body = reply.dump();
+    return made;
+}
+
+Reply publishRefused(const std::string& errmsg) {
+    Reply made;
+    made.body = nlohmann::json{{"errno", RefusedErrno}, {"errmsg", errmsg}, {"error", 1}}.dump();
+    return made;
+}
+
+struct Activities {
+    std::mutex mutex;
+    std::map<std::string, std::string> codeOfSign;
+    std::map<int64_t, Activity> byGroup;
+    int64_t nextOwnId = 501;
+    int64_t nextGroupId = 7001;
+
+    std::string codeOf(const std::string& sign) const {
+        auto known = codeOfSign.find(sign);
+        if (known != codeOfSign.end() && !known->second.empty()) {
+            return known->second;
+        }
+        return std::to_string(1000 + std::stoi(kit::sha1Hex("lumi:" + sign).substr(0, 4), nullptr, 16) % 9000);
+    }
+
+    // The values a publish or change carries, checked as the app checks them; the refusal's text
+    // when one is wrong.
+    std::optional<std::string> read(const ReceivedRequest& received, Activity& activity) const {
+        activity.name = received.pair("ws_nick_name").value_or("");
+        activity.contact = received.pair("ws_no").value_or("");
+        activity.qun = received.pair("ac_qun").value_or("");
+        if (activity.name.find_first_not_of(" \t\r\n") == std::string::npos) {
+            return "活动名称不能为空";
+        }
+        auto type = wholeNumber(received.pair("ws_no_type"));
+        if (!type || (*type != 1 && *type != 2) || activity.contact.empty()) {
+            return "加粉号不能为空";
+        }
+        activity.contactType = *type;
+        if (!wholeNumber(activity.qun)) {
+            return "QQ群号码不正确";
+        }
+        auto fen = fenOf(received.pair("total_money").value_or(""));
+        if (!fen || *fen < 1 || *fen > MaxAmountFen) {
+            return "红包金额须在0.01元至100元之间";
+        }
+        activity.amountFen = *fen;
+        auto count = wholeNumber(received.pair("hongbao_num"));
+        if (!count || *count < 1 || *count > MaxCount) {
+            return "红包份数须在1份至200份之间";
+        }
+        activity.count = *count;
+        auto start = wholeNumber(received.pair("ac_start_time"));
+        int64_t now = requestTime(received);
+        if (!start || *start < now || *start > now + WindowLength) {
+            return "活动开始时间不正确";
+        }
+        activity.start = *start;
+        return std::nullopt;
+    }
+
+    Activity* owned(const ReceivedRequest& received, const std::string& sign) {
+        auto group = wholeNumber(received.pair("ac_id"));
+        auto own = wholeNumber(received.pair("zu_id"));
+        auto found = group ? byGroup.find(*group) : byGroup.end();
+        if (found == byGroup.end() || !own || found->second.ownId != *own || found->second.owner != sign) {
+            return nullptr;
+        }
+        return &found->second;
+    }
+
+    Reply create(const ReceivedRequest& received) {
+        std::string sign = received.header("usersign").value_or("");
+        if (sign.empty()) {
+            return publishRefused("请先登录");
+        }
+        bool change = received.pair("zu_id").has_value() || received.pair("ac_id").has_value();
+        Activity* existing = change ? owned(received, sign) : nullptr;
+        if (change && !existing) {
+            return publishRefused("活动不存在");
+        }
+        int64_t now = requestTime(received);
+        if (existing && now >= existing->online) {
+            return publishRefused("活动已上线，无法修改活动信息");
+        }
+        Activity activity = existing ? *existing : Activity{};
+        if (auto problem = read(received, activity)) {
+            return publishRefused(*problem);
+        }
+        if (!existing) {
+            activity.ownId = nextOwnId++;
+            activity.groupId = nextGroupId++;
+            activity.owner = sign;
+            activity.online = now + OnlineDelay;
+            activity.code = codeOf(sign);
+        }
+        byGroup[activity.groupId] = activity;
+        return activityReply(activity);
+    }
+
+    Reply info(const ReceivedRequest& received) {
+        auto group = wholeNumber(received.pair("zu_id"));
+        auto found = group ? byGroup.find(*group) : byGroup.end();
+        if (found == byGroup.end()) {
+            return refused(NoSuchActivityErrno, "活动不存在");
+        }
+        return activityReply(found->second);
+    }
+
+    Reply remove(const ReceivedRequest& received) {
+        std::string sign = received.header("usersign").value_or("");
+        if (sign.empty()) {
+            return refused(NotLoggedInErrno, "请先登录");
+        }
+        Activity* existing = owned(received, sign);
+        if (!existing) {
+            return refused(NoSuchActivityErrno, "活动不存在");
+        }
+        if (requestTime(received) >= existing->online) {
+            return refused(RefusedErrno, "活动已上线，无法删除");
+        }
+        byGroup.erase(existing->groupId);
+        return success(nullptr);
+    }
+};
+
+} // namespace
+
+void addActivityPublishRoutes(DevServer& server, const Options& options) {
+    auto activities = std::make_shared<Activities>();
+    if (!options.fixtures.empty()) {
+        nlohmann::json accounts = readJsonFile(options.fixtures / "accounts.json", nlohmann::json::object());
+        for (const auto& user : accounts.value("accounts", nlohmann::json::array())) {
+            const nlohmann::json* info = user.is_object() && user.contains("weishang_info") ? &user["weishang_info"]
+                                                                                            : nullptr;
+            if (info && info->is_object() && (*info).contains("code")) {
+                activities->codeOfSign[user.value("user_sign", "")] = (*info)["code"].is_string()
+                                                                           ? (*info)["code"].get<std::string>()
+                                                                           : (*info)["code"].dump();
+            }
+        }
+    }
+    server.addRoute("WsApp/getAcTime", [](const ReceivedRequest& received) {
+        int64_t now = requestTime(received);
+        return success({{"between_time1", now + EarliestStartDelay}, {"between_time2", now + WindowLength}});
+    });
+    server.addRoute("WsApp/createActivity", [activities](const ReceivedRequest& received) {
+        std::lock_guard lock(activities->mutex);
+        return activities->create(received);
+    });
+    server.addRoute("WsApp/getActivityInfo", [activities](const ReceivedRequest& received) {
+        std::lock_guard lock(activities->mutex);
+        return activities->info(received);
+    });
+    server.addRoute("WsApp/deleteActivity", [activities](const ReceivedRequest& received) {
+        std::lock_guard lock(activities->mutex);
+        return activities->remove(received);
+    });
+}
+
+} // namespace devserver
