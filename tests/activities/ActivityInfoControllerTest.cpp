@@ -182,7 +182,7 @@ TEST_F(ActivityInfoControllerTest, TheFirstStepSharesTheUnionCodeAndStartToTheTi
     }));
     ASSERT_TRUE(host().tap(button("去朋友圈分享 “露米码” ")));
     ASSERT_TRUE(waitUntil([] { return !kit::WeChatClient::shared()->sentRequests().empty(); }));
-    const auto& sent = kit::WeChatClient::shared()->sentRequests().back();
+    const kit::WeChatSendRequest sent = kit::WeChatClient::shared()->sentRequests().back();
     EXPECT_EQ(sent.message.title, "我在Zorva发了红包，口令8866，12月12日 11时00分准时开抢，快来！");
     EXPECT_EQ(sent.message.webpageUrl, serverBase() + "/static/pages/hongbao-share.html");
     EXPECT_EQ(sent.scene, kit::WeChatScene::Timeline);
