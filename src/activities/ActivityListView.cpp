@@ -2,6 +2,7 @@
 
 #include "ActivityListCell.h"
 #include "ActivityNetManager.h"
+#include "ActivityPublishing.h"
 #include "ActivityScreens.h"
 #include "NotAcView.h"
 
@@ -22,17 +23,6 @@ using namespace kit::ui;
 namespace {
 
 constexpr double OwnRowHeight = ActivityListCell::CardHeight + ActivityListCell::ButtonsHeight;
-
-// A union member whose profile allows publishing activities.
-bool userMayPublish() {
-    auto users = MMUserInfoManager::sharedPaser();
-    if (!users->userIsWeiShang()) {
-        return false;
-    }
-    std::optional<kit::Value> info = users->weishangInfo();
-    const kit::Value* allowed = info ? kit::member(*info, "is_fabu_ac") : nullptr;
-    return allowed && !allowed->is_null() && kit::flagOf(*allowed).value_or(false);
-}
 
 } // namespace
 
@@ -183,7 +173,7 @@ void ActivityListView::showPlaceholderIfEmpty() {
 
 // The own list's creator shows its own placeholder to users who may not publish.
 void ActivityListView::showOwnListPlaceholder() {
-    if (!userMayPublish()) {
+    if (!activity_publishing::userMayPublish()) {
         return;
     }
     Rect table = m_tableView->frame();

@@ -81,6 +81,11 @@ void WsWebWithJS::dealAction(const std::string& action, const kit::Value& messag
         shareToWeChatWithData(message);
     } else if (action == "shareToQQ") {
         shareToQQWithData(message);
+    } else if (action == "lookDetail") {
+        const kit::Value* params = kit::member(message, "params");
+        if (params && params->is_object()) {
+            chenckActivity(*params);
+        }
     } else if (action == "joinGroup") {
         joinGroup(kit::readText(message, "qun"), kit::readText(message, "iosKey"));
     } else if (action == "setData") {

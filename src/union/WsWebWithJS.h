@@ -21,7 +21,6 @@ class ImageLoad;
 namespace kit::ui {
 class WebView;
 }
-class WeiXinModel;
 
 class WsWebWithJS : public MMCustomAlertViewDelegate, public std::enable_shared_from_this<WsWebWithJS> {
 public:
@@ -52,7 +51,6 @@ public:
     void mmAlertView(MMCustomAlertView& alert, int64_t buttonIndex) override;
 
     // The operations behind the messages.
-    void gotoBusinessInfo(const std::shared_ptr<WeiXinModel>& weixin);
     void gotoWeiShangAnn();
     void copeWeiXinId(const kit::Value& message);
     void copeQQId(const kit::Value& message);
@@ -60,13 +58,12 @@ public:
     void showAlert(const std::string& title, const std::string& content);
     void shareToWeChatWithData(const kit::Value& message);
     void shareToQQWithData(const kit::Value& message);
-    void previewActivity(const std::string& url, const std::string& activityId, const std::string& title);
+    // The seller's detail of the activity "ai" names.
     void chenckActivity(const kit::Value& params);
     // True when the group card was opened: the group number must be digits only.
     bool joinGroup(const std::string& qun, const std::string& key);
     void loginWithTitle(const std::string& title, const std::string& content);
     void bindMobileWithTitle(const std::string& title, const std::string& content);
-    void gotFansVC();
     void openWeiXin();
     void openQQ();
     static void copyToPasteboard(const std::string& text);

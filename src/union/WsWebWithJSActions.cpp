@@ -6,6 +6,7 @@
 #include "account/FindPwdViewController.h"
 #include "account/LoginViewController.h"
 #include "account/OpenOAuthManager.h"
+#include "activities/ActivityScreens.h"
 #include "articles/ChannelViewController.h"
 #include "net/AppConfig.h"
 #include "net/MMHTTPRequest.h"
@@ -35,6 +36,8 @@ const kit::ui::Point AlertPictureOffset{20, 2};
 // The union announcements among the article channels.
 constexpr int64_t AnnouncementChannel = 41;
 constexpr const char* AnnouncementChannelName = "微商公告";
+// The seller's activity detail opened from a page.
+constexpr int64_t ActivityInfoFromPage = 2;
 // A copy message counts only when it names its count request: "type", "url" and "data" besides
 // "action", "copy", "title" and "content".
 constexpr size_t UncountedCopyKeys = 5;
@@ -221,6 +224,13 @@ void WsWebWithJS::shareToQQWithData(const kit::Value& message) {
     OpenOAuthManager::sharedManager()->shareToQQ(kit::readText(message, "title"), kit::readText(message, "content"),
                                                  kit::readText(message, "imageUrl"),
                                                  kit::readText(message, "targetUrl"), target);
+}
+
+void WsWebWithJS::chenckActivity(const kit::Value& params) {
+    std::string activityID = kit::readText(params, "ai");
+    if (!activityID.empty()) {
+        activityScreens::pushActivityInfo(activityID, ActivityInfoFromPage);
+    }
 }
 
 bool WsWebWithJS::joinGroup(const std::string& qun, const std::string& key) {

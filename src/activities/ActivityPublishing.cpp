@@ -1,0 +1,43 @@
+#include "ActivityPublishing.h"
+
+#include "MMUserInfoManager.h"
+#include "widgets/BundlePicture.h"
+
+#include "kit/ui/Label.h"
+
+#include <nlohmann/json.hpp>
+
+namespace activity_publishing {
+
+bool userMayPublish() {
+    auto users = MMUserInfoManager::sharedPaser();
+    if (!users->userIsWeiShang()) {
+        return false;
+    }
+    std::optional<kit::Value> info = users->weishangInfo();
+    const kit::Value* allowed = info ? kit::member(*info, "is_fabu_ac") : nullptr;
+    return allowed && !allowed->is_null() && kit::flagOf(*allowed).value_or(false);
+}
+
+std::shared_ptr<kit::ui::Button> makePublishButton(const kit::ui::Rect& frame) {
+    using namespace kit::ui;
+    auto button = std::make_shared<Button>(ButtonType::Custom, frame);
+    button->setBackgroundColor(Color::fromRGB(255, 148, 0));
+    button->setTitle("发起活动");
+    button->titleLabel()->setFont(Font::system(18));
+    auto picture = bundlePicture("activity_arrowPoint.png");
+    button->setImage(picture);
+    // The picture after the title.
+    double pictureWidth = picture ? picture->size().width : 0;
+    double titleWidth = button->titleLabel()->sizeThatFits(frame.size).width;
+    button->setTitleEdgeInsets({0, -pictureWidth, 0, pictureWidth});
+    button->setImageEdgeInsets({0, titleWidth, 0, -titleWidth});
+    button->addTarget(ControlEvent::TouchUpInside, [](Control&) { pushPublishForm(); });
+    return button;
+}
+
+// The publishing form is a screen of its own that this build does not have yet: until it is in,
+// the button opens nothing.
+void pushPublishForm() {}
+
+} // namespace activity_publishing
