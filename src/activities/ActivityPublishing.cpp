@@ -1,9 +1,13 @@
 #include "ActivityPublishing.h"
 
+#include "PublishActivityController.h"
+
+#include "AppDelegate.h"
 #include "MMUserInfoManager.h"
 #include "widgets/BundlePicture.h"
 
 #include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
 
 #include <nlohmann/json.hpp>
 
@@ -36,8 +40,11 @@ std::shared_ptr<kit::ui::Button> makePublishButton(const kit::ui::Rect& frame) {
     return button;
 }
 
-// The publishing form is a screen of its own that this build does not have yet: until it is in,
-// the button opens nothing.
-void pushPublishForm() {}
+void pushPublishForm() {
+    auto app = AppDelegate::current();
+    if (app && app->nav()) {
+        app->nav()->pushViewController(std::make_shared<PublishActivityController>(), true);
+    }
+}
 
 } // namespace activity_publishing

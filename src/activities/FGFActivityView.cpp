@@ -1,5 +1,7 @@
 #include "FGFActivityView.h"
 
+#include "AcNotificationController.h"
+#include "AppDelegate.h"
 #include "HBActivityView.h"
 
 #include "net/AppConfig.h"
@@ -7,6 +9,7 @@
 #include "widgets/TabStripScrolling.h"
 
 #include "kit/base/Digest.h"
+#include "kit/ui/NavigationController.h"
 
 #include <nlohmann/json.hpp>
 
@@ -80,6 +83,9 @@ void FGFActivityView::changeActivity(SegmentedControl& segment) {
     m_bigScroll->setContentOffset({x, 0}, true, SwitchSeconds);
 }
 
-// The reminder settings are a screen of their own that this build does not have yet: until it is
-// in, the icon opens nothing.
-void FGFActivityView::alarmAction() {}
+void FGFActivityView::alarmAction() {
+    auto app = AppDelegate::current();
+    if (app && app->nav()) {
+        app->nav()->pushViewController(std::make_shared<AcNotificationController>(), true);
+    }
+}

@@ -3,6 +3,7 @@
 // and pages in step, and the pushed screen's switch with its alarm icon.
 #include "ActivityTesting.h"
 
+#include "activities/AcNotificationController.h"
 #include "activities/ActivityListView.h"
 #include "activities/ActivityViewController.h"
 #include "activities/FGFActivityView.h"
@@ -120,6 +121,7 @@ TEST_F(ActivityTabTest, OnlyMembersAllowedToPublishGetThePublishButtonUnderTheir
         double pageHeight = sellers->scrollView()->bounds().height();
         if (each.button) {
             ASSERT_TRUE(sellers->pubButton());
+            EXPECT_EQ(sellers->pubButton()->titleLabel()->text(), "发起活动");
             EXPECT_EQ(sellers->pubButton()->superview(), sellers->scrollView());
             EXPECT_DOUBLE_EQ(own->frame().height(), pageHeight - 40);
             EXPECT_EQ(sellers->pubButton()->frame(), (kit::ui::Rect{640, pageHeight - 40, 320, 40}));
@@ -189,6 +191,10 @@ TEST_F(ActivityTabTest, ThePushedScreenSwitchesPagesAndShowsTheAlarmOnTheOfficia
     tapSegment(0);
     EXPECT_TRUE(host().isVisible(*alarm));
     EXPECT_DOUBLE_EQ(screen->getHbView()->bigScroll()->contentOffset().x, 0);
+
+    ASSERT_TRUE(host().tap(alarm));
+    transition();
+    EXPECT_TRUE(std::dynamic_pointer_cast<AcNotificationController>(appNav()->topViewController()));
 }
 
 } // namespace
