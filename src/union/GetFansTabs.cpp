@@ -23,18 +23,11 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr int64_t ArticleMenu = 9;
-constexpr int64_t ActivityListMenu = 12;
-constexpr int64_t ActivityViewMenu = 99;
 // The list statuses of all activities and of the user's own.
 constexpr int64_t AllActivitiesStatus = 1;
 constexpr int64_t OwnActivitiesStatus = 2;
 // The testing notice of a member whose publishing is not open yet.
 constexpr int64_t PublishNoticeType = 2;
-
-double screenWidth() {
-    return Screen::current().applicationFrame().size.width;
-}
 
 std::string currentUid() {
     auto user = MMUserInfoManager::sharedPaser()->curUserInfo();
@@ -178,7 +171,7 @@ void GetFansViewController::didFailLoad(WebView&, const WebError& error) {
 
 const std::shared_ptr<ActivityListView>& GetFansViewController::getAcListView() {
     if (!m_acListView_all) {
-        m_acListView_all = ActivityListView::initWithFrame({0, 0, screenWidth(), viewHeight() - 110});
+        m_acListView_all = ActivityListView::initWithFrame({0, 0, contentWidth(), viewHeight() - 110});
         m_acListView_all->setUid(currentUid());
         m_acListView_all->setStatus(AllActivitiesStatus);
     }
@@ -187,7 +180,7 @@ const std::shared_ptr<ActivityListView>& GetFansViewController::getAcListView() 
 
 const std::shared_ptr<ActivityListView>& GetFansViewController::getMyAcListView() {
     if (!m_acListView_my) {
-        m_acListView_my = ActivityListView::initWithFrame({0, 0, screenWidth(), viewHeight() - 44});
+        m_acListView_my = ActivityListView::initWithFrame({0, 0, contentWidth(), viewHeight() - 44});
         m_acListView_my->setUid(currentUid());
         m_acListView_my->setStatus(OwnActivitiesStatus);
     }
@@ -207,7 +200,7 @@ const std::shared_ptr<Button>& GetFansViewController::createButton() {
 
 const std::shared_ptr<NotAcView>& GetFansViewController::createTestView() {
     if (!m_testView) {
-        m_testView = NotAcView::initWithFrame({0, 0, screenWidth(), viewHeight() - 46});
+        m_testView = NotAcView::initWithFrame({0, 0, contentWidth(), viewHeight() - 46});
         m_testView->setType(PublishNoticeType);
     }
     return m_testView;

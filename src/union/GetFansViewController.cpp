@@ -27,14 +27,6 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr int64_t WeChatGroupMenu = 7;
-constexpr int64_t CertificationMenu = 8;
-constexpr int64_t ArticleMenu = 9;
-constexpr int64_t FriendsMenu = 10;
-constexpr int64_t ActivityGuideMenu = 11;
-constexpr int64_t ActivityListMenu = 12;
-constexpr int64_t ActivityViewMenu = 99;
-
 struct TabSet {
     int64_t menuId;
     // Tab titles; an empty first title stands for the menu item's own title.
@@ -45,31 +37,31 @@ struct TabSet {
 
 const std::array<TabSet, 7>& tabSets() {
     static const std::array<TabSet, 7> sets{{
-        {WeChatGroupMenu,
+        {GetFansViewController::WeChatGroupMenu,
          {"微群交友", "高效加群"},
          {"qunGetFans_default.png", "quickJoin_default.png"},
          {"qunGetFans_highLight.png", "quickjoin_highLight.png"}},
-        {CertificationMenu,
+        {GetFansViewController::CertificationMenu,
          {"欢迎加入", "审核列表"},
          {"hi_default.png", "checkList_default.png"},
          {"hi_highlight.png", "checkList_highlight.png"}},
-        {ArticleMenu,
+        {GetFansViewController::ArticleMenu,
          {"", "我分享的妙文"},
          {"articleGetFans_default.png", "myShare_default.png"},
          {"articleGetFans_highlight.png", "myShare_highlight.png"}},
-        {FriendsMenu,
+        {GetFansViewController::FriendsMenu,
          {"自由交友", "高效加友"},
          {"freeGetFans_default.png", "quickJoin_default.png"},
          {"freeGetFans_highLight.png", "quickjoin_highLight.png"}},
-        {ActivityGuideMenu,
+        {GetFansViewController::ActivityGuideMenu,
          {"活动说明", "活动步骤"},
          {"getFans_default.png", "step_default.png"},
          {"getFans_highlight.png", "step_highlight.png"}},
-        {ActivityListMenu,
+        {GetFansViewController::ActivityListMenu,
          {"全部活动", "我的活动", "活动说明"},
          {"lb_all_off.png", "lb_personal_off.png", "step_default.png"},
          {"lb_all_on.png", "lb_personal_on.png", "step_highlight.png"}},
-        {ActivityViewMenu,
+        {GetFansViewController::ActivityViewMenu,
          {"所有活动", "我参与的活动"},
          {"lb_all_off.png", "lb_personal_off.png"},
          {"lb_all_on.png", "lb_personal_on.png"}},
@@ -91,11 +83,11 @@ std::string activityExplanationURL() {
     return kit::readText(config[0], "desc");
 }
 
-double screenWidth() {
+} // namespace
+
+double GetFansViewController::contentWidth() {
     return Screen::current().applicationFrame().size.width;
 }
-
-} // namespace
 
 int64_t GetFansViewController::menuId() const {
     int64_t id = -1;
@@ -175,7 +167,7 @@ const std::shared_ptr<WebView>& GetFansViewController::createWebView() {
         return m_webView;
     }
     double bottom = menuId() == ArticleMenu ? 110 : 46;
-    m_webView = std::make_shared<WebView>(Rect{0, 0, screenWidth(), viewHeight() - bottom});
+    m_webView = std::make_shared<WebView>(Rect{0, 0, contentWidth(), viewHeight() - bottom});
     m_webView->setBackgroundColor(Color::white());
     m_webView->setOpaque(false);
     m_webView->setScalesPageToFit(true);
@@ -204,7 +196,7 @@ void GetFansViewController::attachBridge() {
 
 const std::shared_ptr<HBActivityView>& GetFansViewController::getHbView() {
     if (!m_hbView) {
-        m_hbView = HBActivityView::initWithFrame({0, 0, screenWidth(), viewHeight() - 110});
+        m_hbView = HBActivityView::initWithFrame({0, 0, contentWidth(), viewHeight() - 110});
         m_hbView->setUrlString(m_wsMenu ? m_wsMenu->tzlj_url : std::string());
     }
     return m_hbView;
@@ -212,14 +204,14 @@ const std::shared_ptr<HBActivityView>& GetFansViewController::getHbView() {
 
 const std::shared_ptr<ArticleMainView>& GetFansViewController::getAddFansView() {
     if (!m_addFansView) {
-        m_addFansView = ArticleMainView::initWithFrame({0, 0, screenWidth(), viewHeight() - 46});
+        m_addFansView = ArticleMainView::initWithFrame({0, 0, contentWidth(), viewHeight() - 46});
     }
     return m_addFansView;
 }
 
 const std::shared_ptr<MyShareView>& GetFansViewController::getMyShareView() {
     if (!m_myShareView) {
-        m_myShareView = MyShareView::initWithFrame({0, 0, screenWidth(), viewHeight() - 46});
+        m_myShareView = MyShareView::initWithFrame({0, 0, contentWidth(), viewHeight() - 46});
     }
     return m_myShareView;
 }

@@ -30,6 +30,14 @@ class GetFansViewController : public MMViewController,
                               public BarItemSelectedDelegate {
 public:
     static constexpr double IndicatorLingerSeconds = 0.2;
+    // The menu ids the hub knows.
+    static constexpr int64_t WeChatGroupMenu = 7;
+    static constexpr int64_t CertificationMenu = 8;
+    static constexpr int64_t ArticleMenu = 9;
+    static constexpr int64_t FriendsMenu = 10;
+    static constexpr int64_t ActivityGuideMenu = 11;
+    static constexpr int64_t ActivityListMenu = 12;
+    static constexpr int64_t ActivityViewMenu = 99;
 
     // Configures and builds the whole screen; call once, before the push.
     void setWsMenu(std::shared_ptr<WsMenuModel> menu);
@@ -58,6 +66,7 @@ public:
 
 private:
     int64_t menuId() const;
+    static double contentWidth();
     void configureTabs();
     void attachBridge();
     void selectArticleTab(int64_t item);
