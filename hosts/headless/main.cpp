@@ -14,6 +14,7 @@
 #include "SearchWalk.h"
 #include "SiftFeedWalk.h"
 #include "ShellWalk.h"
+#include "UnionWalk.h"
 #include "WatchWalk.h"
 #include "WidgetWalk.h"
 
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
     for (const auto& walk : {headless::walkFirstRun, headless::walkHome, headless::walkHomeLists, headless::walkWidgets,
                              headless::walkGoodsLists, headless::walkShell, headless::walkWatch,
                              headless::walkSearch, headless::walkSiftFeed, headless::walkNotices, headless::walkDiscover,
-                             headless::walkMine, headless::walkCredits}) {
+                             headless::walkMine, headless::walkCredits, headless::walkUnion}) {
         auto files = walk(host, out);
         written.insert(written.end(), files.begin(), files.end());
     }

@@ -8,14 +8,14 @@
 
 namespace {
 
-// A seller without an id, or with an empty one, reads as seller "1"; a null id stays empty.
+// A profile is addressed by its id in every later request: one without an id (missing, null or
+// empty) is no profile, rather than one that stands in for another seller's.
 bool sellerID(std::string& field, const kit::Value* found) {
-    if (!found || (found->is_string() && found->get_ref<const std::string&>().empty())) {
-        field = "1";
-    } else if (!found->is_null()) {
-        field = kit::textOf(*found).value_or("");
+    if (!found || found->is_null()) {
+        return false;
     }
-    return true;
+    field = kit::textOf(*found).value_or("");
+    return !field.empty();
 }
 
 // The text under the key unless it is missing or null (those keep the field as it is).
@@ -70,6 +70,5 @@ std::shared_ptr<WeiXinModel> WeiXinModel::initWithDictionary(const kit::Value& d
         return nullptr;
     }
     auto seller = std::make_shared<WeiXinModel>();
-    readReplyFields(fields(), *seller, dictionary);
-    return seller;
+    return readReplyFields(fields(), *seller, dictionary) ? seller : nullptr;
 }

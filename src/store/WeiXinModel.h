@@ -13,7 +13,7 @@
 
 class WeiXinModel {
 public:
-    // Always a record for an object: missing keys stay empty (the id then reads "1").
+    // Nothing without an id (missing, null or empty); other missing keys stay empty.
     static std::shared_ptr<WeiXinModel> initWithDictionary(const kit::Value& dictionary);
     static std::shared_ptr<WeiXinModel> jsonPaserOneWeiXinWithDictionary(const kit::Value& dictionary);
 

@@ -324,10 +324,12 @@ TEST_F(MinePageTest, TheSellerRecordIsKeptDroppedOrLeftByTheReply) {
         bool kept;
         const char* weixinID;
     } cases[] = {
-        {R"({"errno": 0, "errmsg": "", "data": {"weixin_id": "zhoumo_shop", "wx_status": 1}})", true, "zhoumo_shop"},
+        {R"({"errno": 0, "errmsg": "", "data": {"id": "501", "weixin_id": "zhoumo_shop", "wx_status": 1}})", true, "zhoumo_shop"},
         {R"({"errno": 5, "errmsg": "忙", "data": null})", true, "zhoumo_shop"},
         {R"({"errno": 9001, "errmsg": "", "data": null})", false, ""},
-        {R"({"errno": 0, "errmsg": "", "data": {"weixin_id": "second"}})", true, "second"},
+        {R"({"errno": 0, "errmsg": "", "data": {"id": "502", "weixin_id": "second"}})", true, "second"},
+        // A profile without an id is no profile.
+        {R"({"errno": 0, "errmsg": "", "data": {"weixin_id": "third"}})", false, ""},
         {R"({"errno": 9002, "errmsg": "", "data": null})", false, ""},
     };
     size_t asked = 0;

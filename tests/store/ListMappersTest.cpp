@@ -179,12 +179,15 @@ TEST_F(ListMappersTest, SellersAndMenusFromAnAlreadyReadList) {
          {"channel_id", 4},
          {"qr_code_img_id", "55"}},
         nullptr,
-        {{"id", ""}, {"desc", ""}, {"wx_status", 2}},
+        {{"id", 32}, {"desc", ""}, {"wx_status", 2}},
+        // Without an id a profile is no profile: it would stand in for another in later requests.
         {{"id", nullptr}, {"weixin_name", "小林"}},
+        {{"id", ""}, {"weixin_name", "小周"}},
+        {{"weixin_name", "小吴"}},
     });
     auto weixin = paser()->jsonPaserWeiXinListWithData(sellers);
     ASSERT_TRUE(weixin);
-    ASSERT_EQ(weixin->size(), 3u);
+    ASSERT_EQ(weixin->size(), 2u);
     EXPECT_EQ((*weixin)[0]->object_id, "31");
     EXPECT_EQ((*weixin)[0]->code, 100023);
     EXPECT_EQ((*weixin)[0]->weixin_name, "这是微信名");
@@ -192,13 +195,11 @@ TEST_F(ListMappersTest, SellersAndMenusFromAnAlreadyReadList) {
     EXPECT_EQ((*weixin)[0]->wx_status, 2);
     EXPECT_EQ((*weixin)[0]->channel_id, 4);
     EXPECT_EQ((*weixin)[0]->qr_code_img_id, 55);
-    EXPECT_EQ((*weixin)[1]->object_id, "1");
+    EXPECT_EQ((*weixin)[1]->object_id, "32");
     EXPECT_EQ((*weixin)[1]->desc, "暂无描述");
     EXPECT_EQ((*weixin)[1]->weixin_name, "") << "a missing name stays empty";
     EXPECT_EQ((*weixin)[1]->wx_status, 2);
-    EXPECT_EQ((*weixin)[2]->object_id, "");
-    EXPECT_EQ((*weixin)[2]->weixin_name, "小林");
-    EXPECT_EQ(WeiXinModel::jsonPaserOneWeiXinWithDictionary(kit::Value::object())->object_id, "1");
+    EXPECT_FALSE(WeiXinModel::jsonPaserOneWeiXinWithDictionary(kit::Value::object()));
 
     kit::Value menus = kit::Value::array(
         {nullptr,

@@ -27,6 +27,7 @@
 #include "StareRoutes.h"
 #include "StatRoutes.h"
 #include "SubscribeRoutes.h"
+#include "UnionRoutes.h"
 #include "UploadRoutes.h"
 
 #include "kit/base/Configuration.h"
@@ -453,6 +454,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addNoticeRoutes(*this, m_state->options);
     addActivityRoutes(*this, m_state->options);
     addActivityPublishRoutes(*this, m_state->options);
+    addUnionRoutes(*this, m_state->options);
 }
 
 DevServer::~DevServer() {

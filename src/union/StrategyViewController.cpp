@@ -1,0 +1,8 @@
+#include "StrategyViewController.h"
+
+void StrategyViewController::viewDidLoad() {
+    UnionWebPage::viewDidLoad();
+    setTitle(m_titleString);
+    createWebView(m_urlString);
+    showIndicator(false);
+}
