@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
         hostOptions.configuration = {{"api_base", server->baseUrl()},
                                      {"stat_base", server->baseUrl()},
                                      {"asset_base", server->baseUrl()},
-                                     {"mobile_site_base", server->baseUrl()}};
+                                     {"mobile_site_base", server->baseUrl()},
+                                     {"web_site_base", server->baseUrl()}};
     }
     headless::Host host([] { return std::make_shared<AppDelegate>(); }, hostOptions);
     if (!host.launch()) {

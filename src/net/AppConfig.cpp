@@ -30,6 +30,7 @@ const std::map<std::string, std::string>& AppConfig::builtInValues() {
         {"short_url_base", "http://127.0.0.1:8088"},
         {"share_link_base", "http://t.zorva.com"},
         {"mobile_site_base", "http://m.zorva.com"},
+        {"web_site_base", "http://www.zorva.com"},
         {"app_store_url", "https://itunes.apple.com/cn/app/id1000000000"},
         {"app_download_url", "http://www.zorva.com/download"},
         {"default_avatar_url", "http://img.zorva.com/avatar/default/100.jpg"},
@@ -76,6 +77,10 @@ std::string AppConfig::apiRoot() const {
 
 std::string AppConfig::statBase() const {
     return withoutTrailingSlash(value("stat_base"));
+}
+
+std::string AppConfig::webSiteBase() const {
+    return withoutTrailingSlash(value("web_site_base"));
 }
 
 std::string AppConfig::assetBase() const {

@@ -33,6 +33,8 @@ public:
     std::string apiRoot() const;
     std::string statBase() const;
     std::string assetBase() const;
+    // Scheme and host of the web site (the seller pictures' upload goes there).
+    std::string webSiteBase() const;
     // The app's version ("3.6.6", "CFBundleShortVersionString") and build number
     // ("CFBundleVersion"), as the package file names them (kit::PackageInfo).
     std::string appVersion() const;

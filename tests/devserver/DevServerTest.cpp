@@ -1,4 +1,5 @@
 #include "LocalServerTest.h"
+#include "UploadRoutes.h"
 
 #include "kit/base/Digest.h"
 
@@ -212,6 +213,46 @@ TEST_F(DevServerTest, SignedUploadIsKeptAndServedBackAndAnswersJsonAsHtml) {
     EXPECT_NE(json(m_client->Post("/upload.php", signedHeaders("1797037200", "1797037200"), text))["errno"], 0);
     EXPECT_NE(json(m_client->Post("/upload.php", signedHeaders("1797037200", "1797037200"), "", "text/plain"))["errno"],
               0);
+}
+
+TEST_F(DevServerTest, SellerPictureUploadTakesOneJpegPartAndAnswersItsImageId) {
+    const std::string route = "/index.php/Mobile/FxWeb/uploadWxImages";
+    const std::string jpeg("\xff\xd8jpeg", 6);
+    httplib::Headers headers = signedHeaders("1797037200u-sign", "1797037200", "u-sign");
+    auto result = m_client->Post(route, headers, httplib::MultipartFormDataItems{{"file", jpeg, "tmp.jpg", "image/jpeg"}});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->get_header_value("Content-Type").rfind("text/html", 0), 0u);
+    nlohmann::json reply = json(result);
+    ASSERT_EQ(reply["errno"], 0);
+    int64_t imgId = reply["data"]["img_id"];
+    EXPECT_GT(imgId, 0);
+    auto served = m_client->Get(devserver::sellerPicturePath(imgId));
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->body, jpeg);
+
+    struct Case {
+        const char* what;
+        httplib::MultipartFormDataItems parts;
+    } refused[] = {
+        {"other field", {{"avatar", jpeg, "tmp.jpg", "image/jpeg"}}},
+        {"other file name", {{"file", jpeg, "a.png", "image/jpeg"}}},
+        {"other type", {{"file", jpeg, "tmp.jpg", "image/png"}}},
+        {"not a JPEG", {{"file", "hello", "tmp.jpg", "image/jpeg"}}},
+        {"two parts", {{"file", jpeg, "tmp.jpg", "image/jpeg"}, {"img2", jpeg, "tmp.jpg", "image/jpeg"}}},
+    };
+    for (const Case& c : refused) {
+        auto refusedReply = m_client->Post(route, headers, c.parts);
+        ASSERT_TRUE(refusedReply) << c.what;
+        nlohmann::json answer = json(refusedReply);
+        ASSERT_TRUE(answer.is_object()) << c.what << ": " << refusedReply->status << " " << refusedReply->body;
+        EXPECT_NE(answer["errno"], 0) << c.what;
+    }
+    EXPECT_NE(json(m_client->Post(route, headers, "", "text/plain"))["errno"], 0) << "no part";
+    auto second = json(m_client->Post(route, headers, httplib::MultipartFormDataItems{{"file", jpeg, "tmp.jpg", "image/jpeg"}}));
+    EXPECT_NE(second["data"]["img_id"], imgId);
+    httplib::Headers unsigned_ = signedHeaders("1797037200", "1797037200", "u-sign");
+    EXPECT_EQ(json(m_client->Post(route, unsigned_, httplib::MultipartFormDataItems{{"file", jpeg, "tmp.jpg", "image/jpeg"}}))["errno"],
+              1001);
 }
 
 TEST_F(DevServerTest, ServesItsOwnPicturesAndNothingOutsideTheFixtures) {

@@ -86,7 +86,8 @@ void ScreenTest::launchWith(headless::Host::DelegateFactory makeDelegate, headle
                                   {"stat_base", base},
                                   {"asset_base", base},
                                   {"short_url_base", base},
-                                  {"mobile_site_base", base}});
+                                  {"mobile_site_base", base},
+                                  {"web_site_base", base}});
     m_host.reset();
     m_host = std::make_unique<headless::Host>(std::move(makeDelegate), std::move(options));
     ASSERT_TRUE(m_host->launch()) << "the app did not launch";

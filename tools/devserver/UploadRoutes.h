@@ -3,6 +3,11 @@
 // requests (headers "timestamp", "usersign" and "sign" over the first two) with one picture part,
 // keeps the picture and serves it back at "/static/uploads/<name>". It answers the envelope with
 // {"url": ...} labelled "text/html", as the real endpoint does.
+// The web site's seller-picture upload "FxWeb/uploadWxImages" is signed the same way, takes one
+// JPEG part "file" named "tmp.jpg" and answers {"img_id": n}, also as "text/html".
+
+#include <cstdint>
+#include <string>
 
 namespace devserver {
 
@@ -10,5 +15,8 @@ class DevServer;
 struct Options;
 
 void addUploadRoutes(DevServer& server, const Options& options);
+
+// Where the server shows a seller picture it took under this id.
+std::string sellerPicturePath(int64_t imgId);
 
 } // namespace devserver

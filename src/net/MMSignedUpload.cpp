@@ -1,0 +1,52 @@
+#include "MMSignedUpload.h"
+
+#include "MMHTTPRequest.h"
+
+#include "store/StoredCurrentUser.h"
+
+#include "kit/base/AppContext.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+std::string MMSignedUpload::timestampNow() {
+    char timestamp[32];
+    std::snprintf(timestamp, sizeof timestamp, "%.0f", kit::AppContext::current().now());
+    return timestamp;
+}
+
+std::map<std::string, std::string> MMSignedUpload::signatureDictionary(const std::string& timestamp,
+                                                                       const Fields& fields) {
+    std::map<std::string, std::string> dictionary(fields.begin(), fields.end());
+    dictionary["timestamp"] = timestamp;
+    std::optional<kit::Value> user = storedCurrentUser();
+    if (std::string userSign = user ? kit::readText(*user, "user_sign") : std::string(); !userSign.empty()) {
+        dictionary["user_sign"] = userSign;
+    }
+    return dictionary;
+}
+
+kit::HttpHeaders MMSignedUpload::signedHeaders(const std::map<std::string, std::string>& dictionary) {
+    kit::HttpHeaders headers;
+    if (auto timestamp = dictionary.find("timestamp"); timestamp != dictionary.end()) {
+        headers.emplace_back("timestamp", timestamp->second);
+    }
+    if (auto userSign = dictionary.find("user_sign"); userSign != dictionary.end()) {
+        headers.emplace_back("usersign", userSign->second);
+    }
+    headers.emplace_back("sign", MMHTTPRequest::signFromDictForm(dictionary));
+    return headers;
+}
+
+std::shared_ptr<kit::HttpTask> MMSignedUpload::post(std::string url, const Fields& fields,
+                                                   std::vector<kit::MultipartPart> files, Completion completion) {
+    kit::HttpHeaders headers = signedHeaders(signatureDictionary(timestampNow(), fields));
+    return kit::HttpClient::shared()->sendMultipart(
+        std::move(url), std::move(headers), fields, std::move(files), {"text/html"},
+        [completion = std::move(completion)](std::optional<kit::Value> json, std::optional<kit::HttpError>) {
+            if (completion) {
+                completion(std::move(json));
+            }
+        });
+}
