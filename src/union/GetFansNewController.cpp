@@ -3,6 +3,7 @@
 #include "ItemView.h"
 #include "OpenOAuthManager.h"
 #include "StrategyViewController.h"
+#include "WsWebWithJS.h"
 
 #include "store/WsMenuModel.h"
 #include "widgets/BundlePicture.h"
@@ -29,6 +30,7 @@ void GetFansNewController::viewDidLoad() {
 }
 
 void GetFansNewController::receiveMessage(const kit::Value& message, const BridgeResponseCallback& respond) {
+    WsWebWithJS::sharedManager()->dealWebViewWithJS(message, webView());
     if (message.is_object() && kit::readText(message, "action") == "checkVersion" && respond) {
         respond(kit::Value(PageVersion));
     }

@@ -1,6 +1,7 @@
 #include "WsGetFansCell.h"
 
 #include "GetFansNewController.h"
+#include "GetFansViewController.h"
 #include "MMUserInfoManager.h"
 #include "UnionWebPage.h"
 
@@ -25,7 +26,9 @@ std::shared_ptr<ViewController> WsGetFansCell::menuScreen(const std::shared_ptr<
         screen->setWsMenu(menu);
         return screen;
     }
-    return nullptr;
+    auto hub = std::make_shared<GetFansViewController>();
+    hub->setWsMenu(menu);
+    return hub;
 }
 
 std::shared_ptr<WsGetFansCell> WsGetFansCell::initWithStyle(TableViewCellStyle style,

@@ -5,6 +5,7 @@
 #include "union/ActivityConfig.h"
 #include "union/CheckViewController.h"
 #include "union/GetFansNewController.h"
+#include "union/GetFansViewController.h"
 #include "union/ItemView.h"
 #include "union/MenuHeadView.h"
 #include "union/WsGetFansCell.h"
@@ -213,6 +214,16 @@ TEST_F(MicroBusinessPageTest, AMembersTapOpensTheMenusScreen) {
     menuPage = std::dynamic_pointer_cast<GetFansNewController>(top());
     ASSERT_TRUE(menuPage);
     EXPECT_EQ(menuPage->wsMenu()->menu_id, "10");
+    appNav()->popViewController(false);
+    host().settle();
+
+    // Every other menu opens the get-fans hub with its record.
+    ASSERT_TRUE(host().tap(agents->leftItem()));
+    transition();
+    auto hub = std::dynamic_pointer_cast<GetFansViewController>(top());
+    ASSERT_TRUE(hub);
+    ASSERT_TRUE(hub->wsMenu());
+    EXPECT_EQ(hub->wsMenu()->menu_id, "8");
 }
 
 TEST_F(MicroBusinessPageTest, AUserOutsideTheUnionIsInvitedToJoinAndLedToTheJoinPage) {
