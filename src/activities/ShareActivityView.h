@@ -6,6 +6,7 @@
 // they slide it up over the application frame's width and `PanelHeight`, over a dimming layer at
 // `DimAlpha`.
 
+#include "ActivityShareInfo.h"
 #include "ShareViewDelegate.h"
 
 #include "kit/ui/View.h"
@@ -24,7 +25,7 @@ class Button;
 class ShareActivityView : public kit::ui::View {
 public:
     // What the hosts hand over for "复制链接": they copy the text and link themselves.
-    static constexpr int64_t CopyLink = 207;
+    static constexpr int64_t CopyLink = ActivityShareInfo::CopyLinkType;
     // The height hosts give the sheet, across the application frame's width.
     static constexpr double PanelHeight = 268;
     static constexpr double DimAlpha = 0.35;
