@@ -26,21 +26,9 @@ namespace {
 constexpr double WaitSeconds = 5;
 constexpr double TransitionSeconds = 1;
 
-template <class Screen> std::shared_ptr<Screen> topAs() {
-    auto nav = AppDelegate::current() ? AppDelegate::current()->nav() : nullptr;
-    return nav ? std::dynamic_pointer_cast<Screen>(nav->topViewController()) : nullptr;
-}
-
-void push(Host& host, const std::shared_ptr<kit::ui::ViewController>& screen) {
-    if (auto nav = AppDelegate::current() ? AppDelegate::current()->nav() : nullptr) {
-        nav->pushViewController(screen, false);
-        host.advance(TransitionSeconds);
-    }
-}
-
 // The credit tasks, each task's own page and the exchange records behind the bar button.
 void walkTasks(Host& host, WalkPictures& pictures) {
-    auto tasks = topAs<CreditTaskViewController>();
+    auto tasks = topScreenAs<CreditTaskViewController>();
     if (!tasks) {
         return;
     }
@@ -80,7 +68,7 @@ std::vector<std::filesystem::path> walkCredits(Host& host, const std::filesystem
     }
     popTo(host, root);
 
-    push(host, std::make_shared<CreditMallViewVC>());
+    pushScreen(host, std::make_shared<CreditMallViewVC>());
     pictures.take("credit_mall_screen");
     if (host.tapText("赚积分")) {
         host.advance(TransitionSeconds);
@@ -89,7 +77,7 @@ std::vector<std::filesystem::path> walkCredits(Host& host, const std::filesystem
     popTo(host, root);
 
     auto records = std::make_shared<CreditViewController>();
-    push(host, records);
+    pushScreen(host, records);
     loop.runUntil([&] { return !records->isRequesting(); }, WaitSeconds);
     pictures.take("credit_records");
     popTo(host, root);

@@ -5,6 +5,7 @@
 #include "app/AppDelegate.h"
 #include "app/MainView.h"
 #include "app/MainViewController.h"
+#include "app/MMViewController.h"
 
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/NavigationController.h"
@@ -77,6 +78,24 @@ void popTo(Host& host, size_t depth) {
     while (nav && nav->viewControllers().size() > depth) {
         nav->popViewController(false);
     }
+    host.advance(TransitionSeconds);
+}
+
+void pushScreen(Host& host, const std::shared_ptr<kit::ui::ViewController>& screen) {
+    if (auto nav = appNav()) {
+        nav->pushViewController(screen, false);
+        host.advance(TransitionSeconds);
+    }
+}
+
+void pushHolding(Host& host, const std::shared_ptr<kit::ui::View>& view, const std::string& title) {
+    auto holder = std::make_shared<MMViewController>();
+    holder->setTitle(title);
+    pushScreen(host, holder);
+    auto page = holder->view()->bounds();
+    auto frame = view->frame();
+    view->setFrame({0, 0, page.width(), frame.height() > 0 ? frame.height() : page.height()});
+    holder->view()->addSubview(view);
     host.advance(TransitionSeconds);
 }
 

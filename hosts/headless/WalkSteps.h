@@ -3,10 +3,15 @@
 // button that shows a text, type into the field that shows a placeholder, and go back down the
 // stack to where a walk began.
 
+#include "app/AppDelegate.h"
+
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/View.h"
+#include "kit/ui/ViewController.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace headless {
@@ -30,5 +35,19 @@ bool typeInto(Host& host, std::string_view placeholder, std::string_view text);
 // The number of screens on the app's stack, and going back to that many without animation.
 size_t stackDepth();
 void popTo(Host& host, size_t depth);
+
+// Opens `screen` as a push from the current screen would, without animation.
+void pushScreen(Host& host, const std::shared_ptr<kit::ui::ViewController>& screen);
+
+// Opens a plain screen titled `title` that shows `view` at the top of its page, as wide as the page
+// and as high as the view's own frame (the whole page when the view has no height yet): for the
+// views no screen of the app places.
+void pushHolding(Host& host, const std::shared_ptr<kit::ui::View>& view, const std::string& title);
+
+// The screen on top of the app's stack when it is a `Screen`.
+template <class Screen> std::shared_ptr<Screen> topScreenAs() {
+    auto nav = AppDelegate::current() ? AppDelegate::current()->nav() : nullptr;
+    return nav ? std::dynamic_pointer_cast<Screen>(nav->topViewController()) : nullptr;
+}
 
 } // namespace headless

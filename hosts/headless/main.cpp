@@ -2,6 +2,7 @@
 // launches the app against it on a manual clock in a fresh private home folder, walks its first-run
 // pages to the root screen as a person would, then lays the shell's widgets and lists over it, and
 // writes a picture of each into out/screens/ (or --out <folder>).
+#include "ActivitiesWalk.h"
 #include "CreditsWalk.h"
 #include "DiscoverWalk.h"
 #include "FirstRunWalk.h"
@@ -10,6 +11,7 @@
 #include "HomeWalk.h"
 #include "MineWalk.h"
 #include "NoticeWalk.h"
+#include "OlderPagesWalk.h"
 #include "Host.h"
 #include "SearchWalk.h"
 #include "SiftFeedWalk.h"
@@ -86,7 +88,8 @@ int main(int argc, char** argv) {
     for (const auto& walk : {headless::walkFirstRun, headless::walkHome, headless::walkHomeLists, headless::walkWidgets,
                              headless::walkGoodsLists, headless::walkShell, headless::walkWatch,
                              headless::walkSearch, headless::walkSiftFeed, headless::walkNotices, headless::walkDiscover,
-                             headless::walkMine, headless::walkCredits, headless::walkUnion}) {
+                             headless::walkMine, headless::walkCredits, headless::walkUnion, headless::walkOlderPages,
+                             headless::walkActivities}) {
         auto files = walk(host, out);
         written.insert(written.end(), files.begin(), files.end());
     }

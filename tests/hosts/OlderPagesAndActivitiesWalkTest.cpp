@@ -1,0 +1,46 @@
+// The headless program's walks through the pages no control opens any more and through the
+// activity lists and an ended activity: after the first-run pages (which log the local server's
+// user in) each screen state is reached and pictured, and the pictures show what the state shows.
+#include "headless/ActivitiesWalk.h"
+#include "headless/FirstRunWalk.h"
+#include "headless/OlderPagesWalk.h"
+
+#include "AppDelegate.h"
+
+#include "ScreenTest.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+class OlderPagesAndActivitiesWalkTest : public testing_support::ScreenTest {
+protected:
+    static std::set<std::string> namesOf(const std::vector<std::filesystem::path>& written) {
+        std::set<std::string> names;
+        for (const auto& file : written) {
+            EXPECT_GT(std::filesystem::file_size(file), 1000u) << file;
+            names.insert(file.stem().string());
+        }
+        return names;
+    }
+};
+
+TEST_F(OlderPagesAndActivitiesWalkTest, TheWalksReachTheOlderPagesAndTheActivityScreens) {
+    launch([] { return std::make_shared<AppDelegate>(); });
+    testing_support::TempFolder out;
+    headless::walkFirstRun(host(), out.path());
+
+    auto older = namesOf(headless::walkOlderPages(host(), out.path()));
+    EXPECT_EQ(older, (std::set<std::string>{"older_my_credit", "older_gift_mall", "older_sign_in_open",
+                                            "older_sign_in_signed", "comment_list", "photo_carousel",
+                                            "photo_carousel_advanced"}));
+
+    auto activities = namesOf(headless::walkActivities(host(), out.path()));
+    EXPECT_EQ(activities, (std::set<std::string>{"activities_in_progress", "activities_all", "activities_of_seller",
+                                                 "activity_ended", "activity_ended_rated"}));
+}
+
+} // namespace
