@@ -11,6 +11,7 @@
 #include "StatisticsView.h"
 #include "StepView.h"
 #include "Utils.h"
+#include "union/GetFansViewController.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/RunLoop.h"
@@ -198,7 +199,7 @@ void ActivityInfoController::navLeftButtonAction() {
         return;
     }
     auto stack = nav->viewControllers();
-    if (stack.size() > 1 && stack[1]->className() == "GetFansViewController") {
+    if (stack.size() > 1 && std::dynamic_pointer_cast<GetFansViewController>(stack[1])) {
         nav->popToViewController(stack[1], true);
     } else {
         nav->popToRootViewController(true);

@@ -3,6 +3,7 @@
 #include "ActivityInfoController.h"
 #include "AppDelegate.h"
 #include "WSActivityModel.h"
+#include "union/StrategyViewController.h"
 
 #include "kit/ui/NavigationController.h"
 
@@ -12,15 +13,29 @@ namespace activityScreens {
 // opens nothing.
 void pushActivityPreview(const std::shared_ptr<WSActivityModel>&) {}
 
-void pushActivityInfo(const std::string& activityID, int64_t fromType) {
+namespace {
+
+void push(const std::shared_ptr<kit::ui::ViewController>& screen) {
     auto delegate = AppDelegate::current();
-    if (!delegate || !delegate->nav()) {
-        return;
+    if (delegate && delegate->nav()) {
+        delegate->nav()->pushViewController(screen, true);
     }
+}
+
+} // namespace
+
+void pushActivityInfo(const std::string& activityID, int64_t fromType) {
     auto detail = std::make_shared<ActivityInfoController>();
     detail->setActivity_id(activityID);
     detail->setFromType(fromType);
-    delegate->nav()->pushViewController(detail, true);
+    push(detail);
+}
+
+void pushStrategy(const std::string& title, const std::string& url) {
+    auto strategy = std::make_shared<StrategyViewController>();
+    strategy->setTitleString(title);
+    strategy->setUrlString(url);
+    push(strategy);
 }
 
 } // namespace activityScreens

@@ -12,4 +12,6 @@ namespace activityScreens {
 void pushActivityPreview(const std::shared_ptr<WSActivityModel>& acModel);
 // `fromType` 2: opened from the seller's own row of a list.
 void pushActivityInfo(const std::string& activityID, int64_t fromType);
+// The union's strategy page with the given title and address (the seller's steps and statistics).
+void pushStrategy(const std::string& title, const std::string& url);
 } // namespace activityScreens

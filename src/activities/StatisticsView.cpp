@@ -1,6 +1,7 @@
 #include "StatisticsView.h"
 
 #include "ActivityConfig.h"
+#include "ActivityScreens.h"
 #include "ActivityStyle.h"
 #include "BundlePicture.h"
 #include "StatisticsCell.h"
@@ -83,7 +84,10 @@ void StatisticsView::createBottomView() {
     addSubview(m_bottomView);
 }
 
-void StatisticsView::checkAction() {}
+void StatisticsView::checkAction() {
+    activityScreens::pushStrategy(m_linkLabel ? m_linkLabel->text() : std::string(),
+                                  activity_config::text(activity_config::StatisticsLinkEntry, "desc"));
+}
 
 int StatisticsView::numberOfRows(kit::ui::TableView&, int) {
     return RowCount;

@@ -2,6 +2,7 @@
 
 #include "ActivityConfig.h"
 #include "ActivityModel.h"
+#include "ActivityScreens.h"
 #include "ActivityStyle.h"
 #include "OpenOAuthManager.h"
 #include "Utils.h"
@@ -125,4 +126,6 @@ void StepView::shareAction() {
         shareText(), activity_config::text(activity_config::ShareTextEntry, "desc"), ActivityShareMenu);
 }
 
-void StepView::gotoStraVC() {}
+void StepView::gotoStraVC() {
+    activityScreens::pushStrategy("红包活动攻略", activity_config::text(activity_config::StrategyStepEntry, "desc"));
+}

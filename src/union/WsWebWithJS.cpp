@@ -117,6 +117,8 @@ void WsWebWithJS::dealTypedMessage(const kit::Value& message) {
             std::string weixin = kit::readText(message, "data");
             copeWeiXinId(kit::Value{{"copy", weixin}, {"content", "已复制微信号：" + weixin}});
         }
+    } else if (type == "faqFans") {
+        gotFansVC();
     } else if (type == "clip") {
         if (hasData) {
             copyToPasteboard(kit::readText(message, "data"));

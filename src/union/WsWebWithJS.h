@@ -62,6 +62,8 @@ public:
     void chenckActivity(const kit::Value& params);
     // True when the group card was opened: the group number must be digits only.
     bool joinGroup(const std::string& qun, const std::string& key);
+    // The union's page on why sellers join.
+    void gotFansVC();
     void loginWithTitle(const std::string& title, const std::string& content);
     void bindMobileWithTitle(const std::string& title, const std::string& content);
     void openWeiXin();

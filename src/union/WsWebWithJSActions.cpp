@@ -3,6 +3,7 @@
 #include "WsWebWithJS.h"
 
 #include "AppDelegate.h"
+#include "FansViewController.h"
 #include "account/FindPwdViewController.h"
 #include "account/LoginViewController.h"
 #include "account/OpenOAuthManager.h"
@@ -115,6 +116,10 @@ void WsWebWithJS::gotoWeiShangAnn() {
     channel->setChannel_name(AnnouncementChannelName);
     channel->setChannel_id(AnnouncementChannel);
     push(channel);
+}
+
+void WsWebWithJS::gotFansVC() {
+    push(std::make_shared<FansViewController>());
 }
 
 void WsWebWithJS::copeWeiXinId(const kit::Value& message) {

@@ -6,6 +6,8 @@
 #include "ActivityInfoController.h"
 #include "ActivityModel.h"
 #include "PublishActivityController.h"
+#include "union/GetFansViewController.h"
+#include "union/StrategyViewController.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Settings.h"
@@ -37,9 +39,6 @@ kit::Value activityReply(double published, double start) {
               {"hongbao_num", 10}}},
             {"tongji", {{"view_count", 12}, {"ac_useful_time", 5400}}}};
 }
-
-// Stands for the get-fans hub at the bottom of the stack.
-class GetFansViewController : public kit::ui::ViewController {};
 
 class ActivityInfoControllerTest : public activity_tests::SellerScreenTest {
 protected:
@@ -167,6 +166,33 @@ TEST_F(ActivityInfoControllerTest, BackAfterPublishingReturnsToTheHubThatOpenedT
         EXPECT_EQ(appNav()->viewControllers().size(), fromHub ? 2u : 1u);
         EXPECT_EQ(appNav()->topViewController()->className(), fromHub ? "GetFansViewController" : "ViewController");
         appNav()->popToRootViewController(false);
+    }
+}
+
+TEST_F(ActivityInfoControllerTest, TheStepsAndTheStatisticsOpenTheirExplanationPages) {
+    auto detail = openPublished(Now, Now + 7200);
+    // The pages' addresses come from the server's configuration, which the detail fetches.
+    ASSERT_TRUE(waitUntil([] {
+        kit::Value config = kit::AppContext::current().settings().objectForKey("activityConfig");
+        return kit::readText(config[4], "desc").starts_with("http");
+    }));
+    struct Case {
+        const char* row;
+        const char* title;
+        const char* page;
+    };
+    for (const Case& link : {Case{"红包活动攻略", "红包活动攻略", "/static/pages/hongbao-strategy.html"},
+                             Case{"查看活动数据说明", "查看活动数据说明", "/static/pages/hongbao-statistics.html"}}) {
+        SCOPED_TRACE(link.row);
+        ASSERT_TRUE(host().scrollUntilTextShows(*detail->scrollView(), link.row));
+        ASSERT_TRUE(tapText(link.row));
+        transition();
+        auto page = std::dynamic_pointer_cast<StrategyViewController>(appNav()->topViewController());
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->titleString(), link.title);
+        EXPECT_EQ(page->urlString(), serverBase() + link.page);
+        appNav()->popViewController(false);
+        host().settle();
     }
 }
 

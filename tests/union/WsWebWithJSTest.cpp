@@ -9,6 +9,7 @@
 #include "account/FindPwdViewController.h"
 #include "account/LoginViewController.h"
 #include "articles/ChannelViewController.h"
+#include "union/FansViewController.h"
 #include "watch/reminders/MMLocalNotificationManager.h"
 
 #include "kit/base/Settings.h"
@@ -288,6 +289,14 @@ TEST_F(WsWebWithJSTest, TypedMessagesCopyAndOpenWeChat) {
     says(Value(R"({"type":"clipWordAndGo","data":"去微信发这句"})"));
     ASSERT_FALSE(wechat()->sentRequests().empty());
     EXPECT_EQ(wechat()->sentRequests().back().text, "去微信发这句");
+}
+
+TEST_F(WsWebWithJSTest, PagesOpenTheUnionScreensTheyName) {
+    says(Value(R"({"type":"faqFans"})"));
+    transition();
+    auto faq = top<FansViewController>();
+    ASSERT_TRUE(faq);
+    EXPECT_EQ(faq->title(), "为什么要加入微商联盟");
 }
 
 TEST_F(WsWebWithJSTest, TheAnnouncedQRCodeIsSavedToTheAlbum) {
