@@ -11,6 +11,7 @@
 #include "StatisticsView.h"
 #include "StepView.h"
 #include "Utils.h"
+#include "union/ActivityConfig.h"
 #include "union/GetFansViewController.h"
 
 #include "kit/base/AppContext.h"
@@ -276,9 +277,7 @@ void ActivityInfoController::handleActivityConfig(const MMReplyEnvelope& reply) 
     if (!reply.succeeded() || !reply.data().is_array()) {
         return;
     }
-    kit::Settings& settings = kit::AppContext::current().settings();
-    settings.setObject("activityConfig", reply.data());
-    settings.synchronize();
+    ActivityConfig::store(reply.data());
 }
 
 void ActivityInfoController::deleteActivity() {

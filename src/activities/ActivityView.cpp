@@ -1,6 +1,7 @@
 #include "ActivityView.h"
 
-#include "ActivityConfig.h"
+#include "ActivityConfigEntries.h"
+#include "union/ActivityConfig.h"
 #include "ActivityFormCheck.h"
 #include "ActivityModel.h"
 #include "ActivityStyle.h"
@@ -59,11 +60,11 @@ void ActivityView::createUI() {
     addSubview(bottomLine);
 
     m_tipKeyLabel = activity_style::label({Left, bottomLine->frame().maxY() + 10, 200, 25},
-                                          activity_config::text(activity_config::TipEntry, "title"),
+                                          ActivityConfig::text(activity_config::TipEntry, "title"),
                                           kit::ui::Font::boldSystem(15), activity_style::darkText());
     addSubview(m_tipKeyLabel);
     m_tipValueLabel = activity_style::label({Left, m_tipKeyLabel->frame().maxY(), width - 30, 40},
-                                            activity_config::text(activity_config::TipEntry, "desc"),
+                                            ActivityConfig::text(activity_config::TipEntry, "desc"),
                                             kit::ui::Font::system(14), activity_style::darkText());
     m_tipValueLabel->setNumberOfLines(0);
     addSubview(m_tipValueLabel);

@@ -1,10 +1,11 @@
 #include "StatisticsView.h"
 
-#include "ActivityConfig.h"
+#include "ActivityConfigEntries.h"
 #include "ActivityScreens.h"
 #include "ActivityStyle.h"
 #include "BundlePicture.h"
 #include "StatisticsCell.h"
+#include "union/ActivityConfig.h"
 
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
@@ -77,7 +78,7 @@ void StatisticsView::createBottomView() {
     m_bottomView->addGestureRecognizer(
         std::make_shared<kit::ui::TapGestureRecognizer>([check](kit::ui::GestureRecognizer&) { check(); }));
     m_linkLabel = activity_style::label({15, 5, 200, 30},
-                                        activity_config::text(activity_config::StatisticsLinkEntry, "title"),
+                                        ActivityConfig::text(activity_config::StatisticsLinkEntry, "title"),
                                         kit::ui::Font::system(16), activity_style::orange());
     m_bottomView->addSubview(m_linkLabel);
     m_bottomView->addSubview(activity_style::arrowButton({width - 100, 5, 80, 30}, "立即查看", check));
@@ -86,7 +87,7 @@ void StatisticsView::createBottomView() {
 
 void StatisticsView::checkAction() {
     activityScreens::pushStrategy(m_linkLabel ? m_linkLabel->text() : std::string(),
-                                  activity_config::text(activity_config::StatisticsLinkEntry, "desc"));
+                                  ActivityConfig::text(activity_config::StatisticsLinkEntry, "desc"));
 }
 
 int StatisticsView::numberOfRows(kit::ui::TableView&, int) {

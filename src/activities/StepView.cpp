@@ -1,6 +1,7 @@
 #include "StepView.h"
 
-#include "ActivityConfig.h"
+#include "ActivityConfigEntries.h"
+#include "union/ActivityConfig.h"
 #include "ActivityModel.h"
 #include "ActivityScreens.h"
 #include "ActivityStyle.h"
@@ -57,12 +58,12 @@ std::shared_ptr<kit::ui::View> StepView::getStepOneView() {
     auto box = std::make_shared<kit::ui::View>(Rect{Margin, Margin, width, height});
     activity_style::frameBox(*box);
     auto title = activity_style::label({Inset, Inset, width - 2 * Inset, 20},
-                                       activity_config::text(activity_config::ShareStepEntry, "title"),
+                                       ActivityConfig::text(activity_config::ShareStepEntry, "title"),
                                        kit::ui::Font::boldSystem(14), activity_style::darkText());
     box->addSubview(title);
     kit::ui::Size descSize = Utils::sizeWithString(StepOneText, {width - 2 * Inset, 80}, kit::ui::Font::system(14));
     auto desc = activity_style::label({Inset, title->frame().maxY() + 5, width - 2 * Inset, descSize.height},
-                                      activity_config::text(activity_config::ShareStepEntry, "desc"),
+                                      ActivityConfig::text(activity_config::ShareStepEntry, "desc"),
                                       kit::ui::Font::system(14), activity_style::darkText());
     desc->setNumberOfLines(0);
     desc->setLineBreakMode(kit::ui::LineBreakMode::WordWrap);
@@ -79,13 +80,13 @@ std::shared_ptr<kit::ui::View> StepView::getStepOneView() {
 }
 
 std::shared_ptr<kit::ui::View> StepView::getStepTwoView(double top) {
-    return linkBox(top, activity_config::text(activity_config::PreviewStepEntry, "title"), "预览红包活动", "立即预览",
+    return linkBox(top, ActivityConfig::text(activity_config::PreviewStepEntry, "title"), "预览红包活动", "立即预览",
                    [] {});
 }
 
 std::shared_ptr<kit::ui::View> StepView::getStepThreeView(double top) {
     std::weak_ptr<StepView> weak = sharedSelf<StepView>();
-    return linkBox(top, activity_config::text(activity_config::StrategyStepEntry, "title"), "红包活动攻略", "立即查看",
+    return linkBox(top, ActivityConfig::text(activity_config::StrategyStepEntry, "title"), "红包活动攻略", "立即查看",
                    [weak] {
                        if (auto steps = weak.lock()) {
                            steps->gotoStraVC();
@@ -115,7 +116,7 @@ std::shared_ptr<kit::ui::View> StepView::linkBox(double top, const std::string& 
 
 std::string StepView::shareText() const {
     std::optional<kit::Value> info = MMUserInfoManager::sharedPaser()->weishangInfo();
-    std::string text = replaceAll(activity_config::text(activity_config::ShareTextEntry, "title"), "{code}",
+    std::string text = replaceAll(ActivityConfig::text(activity_config::ShareTextEntry, "title"), "{code}",
                                   info ? kit::readText(*info, "code") : std::string());
     double start = m_activityModel ? m_activityModel->startTime : 0;
     return replaceAll(std::move(text), "{start time}", Utils::timeStringWithInterval(start, "MM月dd日 HH时mm分"));
@@ -123,9 +124,9 @@ std::string StepView::shareText() const {
 
 void StepView::shareAction() {
     OpenOAuthManager::sharedManager()->shareToWechatFriends(
-        shareText(), activity_config::text(activity_config::ShareTextEntry, "desc"), ActivityShareMenu);
+        shareText(), ActivityConfig::text(activity_config::ShareTextEntry, "desc"), ActivityShareMenu);
 }
 
 void StepView::gotoStraVC() {
-    activityScreens::pushStrategy("红包活动攻略", activity_config::text(activity_config::StrategyStepEntry, "desc"));
+    activityScreens::pushStrategy("红包活动攻略", ActivityConfig::text(activity_config::StrategyStepEntry, "desc"));
 }

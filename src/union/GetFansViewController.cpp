@@ -10,6 +10,7 @@
 #include "net/AppConfig.h"
 #include "net/state/MMUserInfoManager.h"
 #include "store/WsMenuModel.h"
+#include "union/ActivityConfig.h"
 #include "union/WsWebWithJS.h"
 #include "widgets/Utils.h"
 
@@ -76,11 +77,7 @@ std::string withTypeSuffix(const std::string& url) {
 
 // The address of the activity explanation page: "desc" of the first stored activity setting.
 std::string activityExplanationURL() {
-    kit::Value config = kit::AppContext::current().settings().objectForKey("activityConfig");
-    if (!config.is_array() || config.empty()) {
-        return {};
-    }
-    return kit::readText(config[0], "desc");
+    return ActivityConfig::text(0, "desc");
 }
 
 } // namespace
