@@ -6,6 +6,7 @@
 #include "AppDelegate.h"
 #include "BundlePicture.h"
 #include "EditIntroViewController.h"
+#include "EditPhotoChooser.h"
 #include "FindPwdViewController.h"
 #include "MMHTTPRequest.h"
 #include "MMNetworkNotifcator.h"
@@ -22,7 +23,6 @@
 #include "kit/base/Text.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/ImageLoader.h"
-#include "kit/services/PhotoLibrary.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -30,9 +30,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
-#include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
-#include "kit/ui/Window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -103,9 +101,6 @@ EditInfoViewController::~EditInfoViewController() {
     }
     if (m_closeTimer) {
         app().loop().cancel(*m_closeTimer);
-    }
-    if (m_editPhotoView) {
-        m_editPhotoView->setDelegate({});
     }
 }
 
@@ -347,81 +342,18 @@ void EditInfoViewController::setConfirmEnabled(bool enabled) {
 }
 
 void EditInfoViewController::editHeadImageAction() {
-    showPhotoChooser();
-}
-
-void EditInfoViewController::showPhotoChooser() {
-    const Rect& bounds = view()->bounds();
-    if (!m_editPhotoView) {
-        m_editBgView = std::make_shared<kit::ui::View>(bounds);
-        m_editBgView->setBackgroundColor(Color::black());
-        m_editBgView->setAlpha(0);
-        auto weak = weakSelf<EditInfoViewController>();
-        m_editBgView->addGestureRecognizer(std::make_shared<kit::ui::TapGestureRecognizer>(
-            onTap(weak, &EditInfoViewController::dissmissEditPhotoView)));
-        view()->addSubview(m_editBgView);
-        m_editPhotoView = EditPhotoView::initWithFrame({0, bounds.height(), bounds.width(), 188});
-        m_editPhotoView->setDelegate(weak);
-        view()->addSubview(m_editPhotoView);
-    }
-    m_editBgView->setHidden(false);
-    m_editPhotoView->setHidden(false);
-    kit::ui::View::animate(0.4, [&] {
-        m_editPhotoView->setFrame({0, bounds.height() - 188, bounds.width(), 188});
-        m_editBgView->setAlpha(0.4);
-    });
+    m_photoChooser.show(*view(), weakSelf<EditInfoViewController>());
 }
 
 void EditInfoViewController::dissmissEditPhotoView() {
-    if (!m_editPhotoView) {
-        return;
-    }
-    const Rect& bounds = view()->bounds();
-    std::weak_ptr<kit::ui::View> chooser = m_editPhotoView;
-    std::weak_ptr<kit::ui::View> backdrop = m_editBgView;
-    kit::ui::View::animate(
-        0.4,
-        [&] {
-            m_editPhotoView->setFrame({0, bounds.height(), bounds.width(), 188});
-            m_editBgView->setAlpha(0);
-        },
-        [chooser, backdrop](bool) {
-            for (const auto& weak : {chooser, backdrop}) {
-                if (auto view = weak.lock()) {
-                    view->setHidden(true);
-                }
-            }
-        });
+    m_photoChooser.dismiss();
 }
 
 void EditInfoViewController::presentEditPhotoViewWithSelectTag(int64_t selectTag) {
     dissmissEditPhotoView();
-    if (selectTag == EditPhotoView::LibraryTag) {
-        presentPicker(kit::PhotoSource::PhotoLibrary);
-    } else if (selectTag == EditPhotoView::CameraTag &&
-               kit::PhotoLibrary::shared()->isSourceTypeAvailable(kit::PhotoSource::Camera)) {
-        presentPicker(kit::PhotoSource::Camera);
+    if (auto nav = appNav()) {
+        EditPhotoChooser::presentPicker(selectTag, true, *nav, weakSelf<EditInfoViewController>());
     }
-}
-
-void EditInfoViewController::presentPicker(kit::PhotoSource source) {
-    auto nav = appNav();
-    if (!nav) {
-        return;
-    }
-    auto picker = std::make_shared<kit::ui::ImagePickerController>();
-    picker->setSourceType(source);
-    if (source == kit::PhotoSource::Camera) {
-        picker->setCameraDevice(kit::ui::CameraDevice::Front);
-    }
-    picker->setAllowsEditing(true);
-    picker->setDelegate(weakSelf<EditInfoViewController>());
-    kit::ui::View::animate(0.5, [&] {
-        if (auto window = kit::ui::Window::keyWindow()) {
-            window->setFrame(kit::ui::Screen::current().bounds());
-        }
-        nav->presentViewController(picker, true);
-    });
 }
 
 void EditInfoViewController::didFinishPicking(kit::ui::ImagePickerController& picker,

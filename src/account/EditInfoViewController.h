@@ -8,7 +8,7 @@
 
 #include "EditInfoDelegate.h"
 #include "EditIntroDelegate.h"
-#include "EditPhotoView.h"
+#include "EditPhotoChooser.h"
 #include "MMViewController.h"
 
 #include "kit/base/NotificationCenter.h"
@@ -104,8 +104,6 @@ private:
     void setConfirmEnabled(bool enabled);
     void popViewController();
 
-    void showPhotoChooser();
-    void presentPicker(kit::PhotoSource source);
     void postHeadImage();
     void handleHeadImageReply(const std::optional<kit::Value>& json);
     void uploadSuccess(const kit::Notification& notification);
@@ -135,8 +133,7 @@ private:
     std::shared_ptr<kit::ui::ImageView> m_telImage;
     std::shared_ptr<kit::ui::View> m_myAddress;
     std::shared_ptr<kit::ui::Button> m_logoutBtn;
-    std::shared_ptr<EditPhotoView> m_editPhotoView;
-    std::shared_ptr<kit::ui::View> m_editBgView;
+    EditPhotoChooser m_photoChooser;
     std::shared_ptr<UploadWaitView> m_uploadWaitView;
     std::shared_ptr<kit::ui::Button> m_confirmButton;
     std::shared_ptr<kit::ui::BarButtonItem> m_rightBtnItem;

@@ -29,6 +29,7 @@
 #include "SubscribeRoutes.h"
 #include "UnionRoutes.h"
 #include "UploadRoutes.h"
+#include "WeixinRoutes.h"
 
 #include "kit/base/Configuration.h"
 #include "kit/base/Digest.h"
@@ -439,6 +440,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addActivityPreviewRoutes(*this, m_state->options);
     addHomeRoutes(*this, m_state->options);
     addUploadRoutes(*this, m_state->options);
+    addWeixinRoutes(*this, m_state->options);
     addHeaderRoutes(*this, m_state->options);
     auto addresses = addAddressRoutes(*this, m_state->options);
     addGiftShippingRoutes(*this, credits, addresses, giftShelf);

@@ -1,0 +1,16 @@
+#pragma once
+// The sellers' WeChat profiles: each user's own profile (by the "usersign" header), which
+// "WsApp/createWeixin" makes or replaces and "WsApp/getUserWeixin" answers (9002 while the user
+// has none); the paged seller list "WsApp/getWeixinList" (errno 9001 past its end) and one seller
+// by id, "WsApp/getWeixinInfo"; the channel list "WsApp/getWeixinChannels". The sellers and the
+// profiles users start with come from "union/sellers.json"; a profile's pictures are those its
+// image ids were uploaded as (UploadRoutes.h).
+
+namespace devserver {
+
+class DevServer;
+struct Options;
+
+void addWeixinRoutes(DevServer& server, const Options& options);
+
+} // namespace devserver
