@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <algorithm>
 #include <optional>
-#include <regex>
 
 namespace devserver {
 
@@ -58,22 +58,29 @@ std::string amountText(int64_t fen) {
     return text;
 }
 
+// A run of 1 to `most` ASCII digits and nothing else.
+bool allDigits(std::string_view text, size_t most) {
+    return !text.empty() && text.size() <= most &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // "12.3", "50", "0.05": nothing for any other text (a third decimal, a sign, letters).
 std::optional<int64_t> fenOf(const std::string& text) {
-    std::smatch match;
-    if (!std::regex_match(text, match, std::regex(R"((\d{1,6})(?:\.(\d{1,2}))?)"))) {
+    size_t dot = text.find('.');
+    std::string_view yuan = std::string_view(text).substr(0, dot);
+    std::string_view cents = dot == std::string::npos ? std::string_view() : std::string_view(text).substr(dot + 1);
+    if (!allDigits(yuan, 6) || (dot != std::string::npos && !allDigits(cents, 2))) {
         return std::nullopt;
     }
-    int64_t fen = std::stoll(match[1]) * 100;
-    if (match[2].matched) {
-        std::string cents = match[2].str();
-        fen += std::stoll(cents) * (cents.size() == 1 ? 10 : 1);
+    int64_t fen = std::stoll(std::string(yuan)) * 100;
+    if (!cents.empty()) {
+        fen += std::stoll(std::string(cents)) * (cents.size() == 1 ? 10 : 1);
     }
     return fen;
 }
 
 std::optional<int64_t> wholeNumber(const std::optional<std::string>& text) {
-    if (!text || !std::regex_match(*text, std::regex(R"(\d{1,10})"))) {
+    if (!text || !allDigits(*text, 10)) {
         return std::nullopt;
     }
     return std::stoll(*text);
