@@ -98,6 +98,8 @@ void WsWebWithJS::dealAction(const std::string& action, const kit::Value& messag
         loginWithTitle(kit::readText(message, "title"), kit::readText(message, "content"));
     } else if (action == "bindMobile") {
         bindMobileWithTitle(kit::readText(message, "title"), kit::readText(message, "content"));
+    } else if (action == "infoPage") {
+        gotoBusinessInfo(message);
     } else if (action == "refreshBeforePage") {
         kit::AppContext::current().notifications().post(RefreshWebViewNotification);
     }
@@ -116,6 +118,10 @@ void WsWebWithJS::dealTypedMessage(const kit::Value& message) {
             // A bare WeChat id: copied, then offered to WeChat like a copy message.
             std::string weixin = kit::readText(message, "data");
             copeWeiXinId(kit::Value{{"copy", weixin}, {"content", "已复制微信号：" + weixin}});
+        }
+    } else if (type == "infoPage") {
+        if (hasData) {
+            gotoBusinessInfo(kit::Value{{"content", *data}});
         }
     } else if (type == "faqFans") {
         gotFansVC();

@@ -64,6 +64,8 @@ public:
     bool joinGroup(const std::string& qun, const std::string& key);
     // The union's page on why sellers join.
     void gotFansVC();
+    // A seller's profile handed over by a page ("content"), opened in the seller detail.
+    void gotoBusinessInfo(const kit::Value& message);
     void loginWithTitle(const std::string& title, const std::string& content);
     void bindMobileWithTitle(const std::string& title, const std::string& content);
     void openWeiXin();

@@ -3,6 +3,7 @@
 #include "WsWebWithJS.h"
 
 #include "AppDelegate.h"
+#include "BusinessInfoViewController.h"
 #include "FansViewController.h"
 #include "account/FindPwdViewController.h"
 #include "account/LoginViewController.h"
@@ -11,6 +12,7 @@
 #include "articles/ChannelViewController.h"
 #include "net/AppConfig.h"
 #include "net/MMHTTPRequest.h"
+#include "store/WeiXinModel.h"
 #include "watch/reminders/MMLocalNotificationManager.h"
 #include "widgets/QQGroupCard.h"
 #include "widgets/Utils.h"
@@ -120,6 +122,17 @@ void WsWebWithJS::gotoWeiShangAnn() {
 
 void WsWebWithJS::gotFansVC() {
     push(std::make_shared<FansViewController>());
+}
+
+void WsWebWithJS::gotoBusinessInfo(const kit::Value& message) {
+    const kit::Value* content = kit::member(message, "content");
+    auto model = content && content->is_object() ? WeiXinModel::jsonPaserOneWeiXinWithDictionary(*content) : nullptr;
+    if (!model) {
+        return;
+    }
+    auto screen = std::make_shared<BusinessInfoViewController>();
+    screen->setWeixinModel(model);
+    push(screen);
 }
 
 void WsWebWithJS::copeWeiXinId(const kit::Value& message) {

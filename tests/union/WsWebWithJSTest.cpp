@@ -9,6 +9,8 @@
 #include "account/FindPwdViewController.h"
 #include "account/LoginViewController.h"
 #include "articles/ChannelViewController.h"
+#include "store/WeiXinModel.h"
+#include "union/BusinessInfoViewController.h"
 #include "union/FansViewController.h"
 #include "watch/reminders/MMLocalNotificationManager.h"
 
@@ -297,6 +299,25 @@ TEST_F(WsWebWithJSTest, PagesOpenTheUnionScreensTheyName) {
     auto faq = top<FansViewController>();
     ASSERT_TRUE(faq);
     EXPECT_EQ(faq->title(), "为什么要加入微商联盟");
+    appNav()->popToRootViewController(false);
+    transition();
+
+    // A seller's profile handed over by the page, as an action and as a typed message.
+    Value seller{{"id", "501"}, {"weixin_name", "周末小店"}, {"weixin_id", "zhoumo_shop"}};
+    for (const Value& message : {Value{{"action", "infoPage"}, {"content", seller}},
+                                 Value(std::string(R"({"type":"infoPage","data":)") + seller.dump() + "}")}) {
+        says(message);
+        transition();
+        auto info = top<BusinessInfoViewController>();
+        ASSERT_TRUE(info) << message.dump();
+        ASSERT_TRUE(info->weixinModel());
+        EXPECT_EQ(info->weixinModel()->object_id, "501");
+        appNav()->popToRootViewController(false);
+        transition();
+    }
+    says(Value{{"action", "infoPage"}, {"content", Value{{"weixin_name", "无号"}}}});
+    transition();
+    EXPECT_FALSE(top<BusinessInfoViewController>()) << "a profile without an id is no profile";
 }
 
 TEST_F(WsWebWithJSTest, TheAnnouncedQRCodeIsSavedToTheAlbum) {
