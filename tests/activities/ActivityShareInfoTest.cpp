@@ -4,6 +4,7 @@
 
 #include "AppConfig.h"
 #include "MMUserInfoManager.h"
+#include "ShareActivityView.h"
 
 #include "account/share/ShareFixture.h"
 
@@ -48,7 +49,7 @@ TEST_F(ActivityShareInfoSharingTest, CopyLinkCopiesTheTextAndEveryOtherTargetGoe
     kit::Value info = ActivityShareInfo::shareInfo(8, kit::ManualClock::DefaultStart + 3600, "31", "7");
     std::string copyText = info["title"].get<std::string>() + info["targetUrl"].get<std::string>();
 
-    ActivityShareInfo::shareOrCopy(info, copyText, ActivityShareInfo::CopyLinkType);
+    ActivityShareInfo::shareOrCopy(info, copyText, ShareActivityView::CopyLink);
     EXPECT_EQ(kit::Pasteboard::general().string(), copyText);
     EXPECT_TRUE(wechat()->sentRequests().empty());
 
