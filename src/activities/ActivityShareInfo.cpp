@@ -3,7 +3,6 @@
 #include "AppConfig.h"
 #include "MMHTTPRequest.h"
 #include "OpenOAuthManager.h"
-#include "ShareActivityView.h"
 #include "Utils.h"
 
 #include "kit/base/Digest.h"
@@ -43,7 +42,7 @@ kit::Value ActivityShareInfo::shareInfo(int64_t money, double startTime, const s
 }
 
 void ActivityShareInfo::shareOrCopy(const kit::Value& shareInfo, const std::string& copyText, int64_t shareType) {
-    if (shareType == ShareActivityView::CopyLink) {
+    if (shareType == CopyLinkType) {
         Utils::copyToPasteboard(copyText, true);
         return;
     }

@@ -11,6 +11,9 @@
 
 class ActivityShareInfo {
 public:
+    // The share type of "复制链接": the host copies instead of calling the share service.
+    static constexpr int64_t CopyLinkType = 207;
+
     // "local://hongbao_<n>0", n the money in tens of yuan rounded up: 1 to 10 yuan give
     // local://hongbao_10, 95 gives local://hongbao_100, 0 gives local://hongbao_00. The share
     // service turns it into a picture of the app's bundle.
