@@ -1,6 +1,7 @@
 #include "ActivityScreens.h"
 
 #include "ActivityInfoController.h"
+#include "ActivityPreController.h"
 #include "AppDelegate.h"
 #include "WSActivityModel.h"
 #include "union/StrategyViewController.h"
@@ -9,9 +10,16 @@
 
 namespace activityScreens {
 
-// The preview is a screen of its own that this build does not have yet: until it is in, a row
-// opens nothing.
-void pushActivityPreview(const std::shared_ptr<WSActivityModel>&) {}
+void pushActivityPreview(const std::shared_ptr<WSActivityModel>& acModel) {
+    auto delegate = AppDelegate::current();
+    if (!delegate || !delegate->nav() || !acModel) {
+        return;
+    }
+    auto preview = std::make_shared<ActivityPreController>();
+    preview->setAcModel(acModel);
+    preview->setFlag(0);
+    delegate->nav()->pushViewController(preview, true);
+}
 
 namespace {
 
