@@ -100,6 +100,12 @@ void WsWebWithJS::dealAction(const std::string& action, const kit::Value& messag
         bindMobileWithTitle(kit::readText(message, "title"), kit::readText(message, "content"));
     } else if (action == "infoPage") {
         gotoBusinessInfo(message);
+    } else if (action == "newPage") {
+        std::string url = kit::readText(message, "url");
+        // Only the app's own pages open in the preview, whatever the asking page names.
+        if (isOwnPage(url)) {
+            openActivityPage(kit::readText(message, "title"), kit::readText(message, "id"), url);
+        }
     } else if (action == "refreshBeforePage") {
         kit::AppContext::current().notifications().post(RefreshWebViewNotification);
     }

@@ -66,6 +66,8 @@ public:
     void gotFansVC();
     // A seller's profile handed over by a page ("content"), opened in the seller detail.
     void gotoBusinessInfo(const kit::Value& message);
+    // A page of the app's own hosts opened in the activity web preview.
+    void openActivityPage(const std::string& title, const std::string& activityId, const std::string& url);
     void loginWithTitle(const std::string& title, const std::string& content);
     void bindMobileWithTitle(const std::string& title, const std::string& content);
     void openWeiXin();

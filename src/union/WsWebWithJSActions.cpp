@@ -9,6 +9,7 @@
 #include "account/LoginViewController.h"
 #include "account/OpenOAuthManager.h"
 #include "activities/ActivityScreens.h"
+#include "activities/PreActivityController.h"
 #include "articles/ChannelViewController.h"
 #include "net/AppConfig.h"
 #include "net/MMHTTPRequest.h"
@@ -132,6 +133,14 @@ void WsWebWithJS::gotoBusinessInfo(const kit::Value& message) {
     }
     auto screen = std::make_shared<BusinessInfoViewController>();
     screen->setWeixinModel(model);
+    push(screen);
+}
+
+void WsWebWithJS::openActivityPage(const std::string& title, const std::string& activityId, const std::string& url) {
+    auto screen = std::make_shared<PreActivityController>();
+    screen->setTitleStr(title);
+    screen->setAc_id(activityId);
+    screen->setUrlString(url);
     push(screen);
 }
 

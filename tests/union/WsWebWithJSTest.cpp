@@ -9,6 +9,7 @@
 #include "account/FindPwdViewController.h"
 #include "account/LoginViewController.h"
 #include "articles/ChannelViewController.h"
+#include "activities/PreActivityController.h"
 #include "store/WeiXinModel.h"
 #include "union/BusinessInfoViewController.h"
 #include "union/FansViewController.h"
@@ -318,6 +319,23 @@ TEST_F(WsWebWithJSTest, PagesOpenTheUnionScreensTheyName) {
     says(Value{{"action", "infoPage"}, {"content", Value{{"weixin_name", "无号"}}}});
     transition();
     EXPECT_FALSE(top<BusinessInfoViewController>()) << "a profile without an id is no profile";
+
+    // An activity page of the app's own hosts opens in the web preview; another host's does not.
+    std::string own = serverBase() + "/index.php/Mobile/Weitpl/getHP?ac_id=7";
+    says(Value{{"action", "newPage"}, {"url", own}, {"id", "7"}, {"title", "预览红包活动"}});
+    transition();
+    auto preview = top<PreActivityController>();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->titleStr(), "预览红包活动");
+    EXPECT_EQ(preview->ac_id(), "7");
+    EXPECT_EQ(preview->urlString(), own);
+    appNav()->popToRootViewController(false);
+    transition();
+    for (const char* url : {"https://elsewhere.example/page", "javascript:alert(1)", "file:///etc/passwd"}) {
+        says(Value{{"action", "newPage"}, {"url", url}, {"id", "7"}, {"title", "x"}});
+        transition();
+        EXPECT_FALSE(top<PreActivityController>()) << url;
+    }
 }
 
 TEST_F(WsWebWithJSTest, TheAnnouncedQRCodeIsSavedToTheAlbum) {
