@@ -3,6 +3,7 @@
 #include "ChannelViewController.h"
 #include "CheckViewController.h"
 #include "MMUserInfoManager.h"
+#include "MicroBusinessViewController.h"
 
 #include "widgets/BundlePicture.h"
 #include "widgets/UIButton_Utils.h"
@@ -159,7 +160,7 @@ void MenuHeadView::buildBottomRow(double width, double row, double icon) {
 }
 
 void MenuHeadView::moreAction() {
-    // The user's own micro-business screen opens here once it exists.
+    UnionWebPage::pushScreen(std::make_shared<MicroBusinessViewController>());
 }
 
 void MenuHeadView::groupAction() {

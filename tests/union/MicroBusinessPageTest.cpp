@@ -8,6 +8,7 @@
 #include "union/GetFansViewController.h"
 #include "union/ItemView.h"
 #include "union/MenuHeadView.h"
+#include "union/MicroBusinessViewController.h"
 #include "union/WsGetFansCell.h"
 #include "union/WsGetFansView.h"
 
@@ -327,6 +328,16 @@ TEST_F(MicroBusinessPageTest, TheHeadShowsTheSellerAndOpensTheCodeAndAnnouncemen
         EXPECT_EQ(channel->channel_id(), 41);
         EXPECT_EQ(channel->channel_name(), "微商公告");
         EXPECT_TRUE(settings().boolForKey(MenuHeadView::AnnouncementSetting));
+        appNav()->popViewController(false);
+        host().settle();
+    }
+
+    // "更多" and the name open the seller's own micro-business screen.
+    for (const auto& target : {std::static_pointer_cast<View>(head->moreButton()),
+                               std::static_pointer_cast<View>(head->nameLabel())}) {
+        ASSERT_TRUE(host().tap(target));
+        transition();
+        EXPECT_TRUE(std::dynamic_pointer_cast<MicroBusinessViewController>(top()));
         appNav()->popViewController(false);
         host().settle();
     }
