@@ -9,6 +9,7 @@
 #include "Utils.h"
 #include "WeiXinModel.h"
 #include "net/state/MMUserInfoManager.h"
+#include "union/PublishViewController.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Text.h"
@@ -152,8 +153,25 @@ void PublishActivityController::handleUserWeiXin(const MMReplyEnvelope& reply) {
     }
 }
 
+// The contact rows' "修改"/"添加": the seller's profile form; once it is saved its WeChat id and QQ
+// number fill the two contact fields (an empty record empties them).
 void PublishActivityController::confirmAction(int64_t getfansType) {
     m_getfansType = getfansType;
+    auto nav = AppDelegate::current() ? AppDelegate::current()->nav() : nullptr;
+    if (!nav) {
+        return;
+    }
+    auto profile = std::make_shared<PublishViewController>();
+    profile->setType(2);
+    profile->setWeixinModel(m_weiXinModel);
+    auto weak = weakSelf<PublishActivityController>();
+    profile->setBlock([weak](const std::shared_ptr<WeiXinModel>& record) {
+        if (auto form = weak.lock()) {
+            form->m_wxText->setText(record ? record->weixin_id : std::string());
+            form->m_qqText->setText(record ? record->qq_number : std::string());
+        }
+    });
+    nav->pushViewController(profile, true);
 }
 
 void PublishActivityController::updateTime() {

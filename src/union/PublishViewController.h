@@ -63,6 +63,7 @@ public:
     void setWeixinModel(std::shared_ptr<WeiXinModel> model);
     const std::shared_ptr<WeiXinModel>& weixinModel() const { return m_weixinModel; }
     void setBlock(Block block) { m_block = std::move(block); }
+    const Block& block() const { return m_block; }
 
     void viewDidLoad() override;
 

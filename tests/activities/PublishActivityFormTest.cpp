@@ -8,6 +8,8 @@
 #include "BundlePicture.h"
 #include "PayViewController.h"
 #include "PublishActivityController.h"
+#include "WeiXinModel.h"
+#include "union/PublishViewController.h"
 
 #include "kit/base/Text.h"
 #include "kit/ui/DatePicker.h"
@@ -129,6 +131,32 @@ TEST_F(PublishActivityFormTest, LeavingTheAmountOrCountShowsWhatIsWrongWithIt) {
     closeAlert();
     form()->resignFirstResp();
     EXPECT_EQ(alertMessage(), "输入的红包份数不能为0份。") << "an empty count reads as 0";
+}
+
+TEST_F(PublishActivityFormTest, AContactRowOpensTheProfileFormWhoseSavedProfileFillsTheContacts) {
+    openForm();
+    auto change = host().findAll([this](const kit::ui::View& view) {
+        auto candidate = dynamic_cast<const kit::ui::Button*>(&view);
+        return candidate && candidate->currentTitle() == "修改" && candidate != changeTimeButton().get();
+    });
+    ASSERT_FALSE(change.empty());
+    ASSERT_TRUE(host().tap(change.front()));
+    transition();
+    auto profile = std::dynamic_pointer_cast<PublishViewController>(appNav()->topViewController());
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->type(), 2);
+    ASSERT_TRUE(profile->weixinModel());
+    EXPECT_EQ(profile->weixinModel()->weixin_id, "zhoumo_shop");
+
+    auto saved = std::make_shared<WeiXinModel>();
+    saved->weixin_id = "zhoumo_new";
+    saved->qq_number = "12345678";
+    profile->block()(saved);
+    appNav()->popViewController(false);
+    transition();
+    EXPECT_TRUE(isShowing("zhoumo_new"));
+    EXPECT_TRUE(isShowing("12345678"));
+    EXPECT_EQ(form()->getfansType(), PublishActivityController::WeChatContact) << "the chosen row stays";
 }
 
 TEST_F(PublishActivityFormTest, AChosenQQRowWithoutANumberHasNoContactToSend) {
