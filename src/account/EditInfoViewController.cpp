@@ -522,15 +522,7 @@ void EditInfoViewController::saveStepEnded() {
 }
 
 void EditInfoViewController::showUpload() {
-    if (!m_uploadWaitView) {
-        m_uploadWaitView = UploadWaitView::init();
-        view()->addSubview(m_uploadWaitView);
-    }
-    m_uploadWaitView->setCenter({view()->bounds().midX(), view()->bounds().midY()});
-    m_uploadWaitView->setUpState(0);
-    m_uploadWaitView->setHidden(false);
-    view()->bringSubviewToFront(m_uploadWaitView);
-    view()->setUserInteractionEnabled(false);
+    UploadWaitView::showRunning(m_uploadWaitView, *view());
 }
 
 void EditInfoViewController::uploadFinished() {

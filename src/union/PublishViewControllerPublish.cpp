@@ -101,15 +101,7 @@ void PublishViewController::applyPublishedTexts() {
 }
 
 void PublishViewController::showUpload() {
-    if (!m_uploadWaitView) {
-        m_uploadWaitView = UploadWaitView::init();
-        view()->addSubview(m_uploadWaitView);
-    }
-    m_uploadWaitView->setCenter({view()->bounds().midX(), view()->bounds().midY()});
-    m_uploadWaitView->setUpState(0);
-    m_uploadWaitView->setHidden(false);
-    view()->bringSubviewToFront(m_uploadWaitView);
-    view()->setUserInteractionEnabled(false);
+    UploadWaitView::showRunning(m_uploadWaitView, *view());
 }
 
 void PublishViewController::uploadFailed() {

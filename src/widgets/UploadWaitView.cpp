@@ -26,6 +26,18 @@ std::shared_ptr<UploadWaitView> UploadWaitView::init() {
 
 UploadWaitView::UploadWaitView() : View(Rect{0, 0, 160, 100}) {}
 
+void UploadWaitView::showRunning(std::shared_ptr<UploadWaitView>& box, kit::ui::View& host) {
+    if (!box) {
+        box = init();
+        host.addSubview(box);
+    }
+    box->setCenter({host.bounds().midX(), host.bounds().midY()});
+    box->setUpState(0);
+    box->setHidden(false);
+    host.bringSubviewToFront(box);
+    host.setUserInteractionEnabled(false);
+}
+
 void UploadWaitView::build() {
     setBackgroundColor(Color::black().withAlpha(0.6));
     setCornerRadius(4);

@@ -16,6 +16,9 @@ public:
     // 160 × 100 at the origin; the screen centres it on its view.
     static std::shared_ptr<UploadWaitView> init();
     UploadWaitView();
+    // The running box over `host`'s middle, made into `box` the first time; the host takes no
+    // touches until the screen gives them back.
+    static void showRunning(std::shared_ptr<UploadWaitView>& box, kit::ui::View& host);
 
     // 0 running, 1 done, 2 failed; other values only change upState.
     void setUpState(int64_t state);
