@@ -11,6 +11,7 @@
 
 #include "ScreenTest.h"
 #include "TempFolder.h"
+#include "WalkNames.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,10 @@
 
 namespace {
 
+using walk_tests::namesOf;
+
 class AccountWalksTest : public testing_support::ScreenTest {
 protected:
-    static std::set<std::string> namesOf(const std::vector<std::filesystem::path>& written) {
-        std::set<std::string> names;
-        for (const auto& file : written) {
-            EXPECT_GT(std::filesystem::file_size(file), 1000u) << file;
-            names.insert(file.stem().string());
-        }
-        return names;
-    }
     static bool has(const std::set<std::string>& names, const std::string& name) { return names.count(name) > 0; }
 };
 

@@ -9,6 +9,7 @@
 
 #include "ScreenTest.h"
 #include "TempFolder.h"
+#include "WalkNames.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,9 @@
 
 namespace {
 
-class OlderPagesAndActivitiesWalkTest : public testing_support::ScreenTest {
-protected:
-    static std::set<std::string> namesOf(const std::vector<std::filesystem::path>& written) {
-        std::set<std::string> names;
-        for (const auto& file : written) {
-            EXPECT_GT(std::filesystem::file_size(file), 1000u) << file;
-            names.insert(file.stem().string());
-        }
-        return names;
-    }
-};
+using walk_tests::namesOf;
+
+class OlderPagesAndActivitiesWalkTest : public testing_support::ScreenTest {};
 
 TEST_F(OlderPagesAndActivitiesWalkTest, TheWalksReachTheOlderPagesAndTheActivityScreens) {
     launch([] { return std::make_shared<AppDelegate>(); });
