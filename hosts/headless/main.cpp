@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
                                      {"stat_base", server->baseUrl()},
                                      {"asset_base", server->baseUrl()},
                                      {"mobile_site_base", server->baseUrl()},
-                                     {"web_site_base", server->baseUrl()}};
+                                     {"web_site_base", server->baseUrl()},
+                                     {"short_url_base", server->baseUrl()}};
     }
     headless::Host host([] { return std::make_shared<AppDelegate>(); }, hostOptions);
     if (!host.launch()) {
