@@ -716,6 +716,7 @@ bool DesktopHost::launch() {
     options.home = impl.home;
     options.resources = impl.options.resources;
     options.clock = impl.options.clock ? impl.options.clock : std::make_shared<kit::SystemClock>();
+    options.configuration = impl.options.configuration;
     impl.context = kit::AppContext::launch(std::move(options));
     auto& screen = kit::ui::Screen::current();
     screen.setSize(impl.options.screenSize);

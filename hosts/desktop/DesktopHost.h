@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,8 @@ struct DesktopOptions {
     std::vector<std::string> ownHosts;
     // Empty: the system clock.
     std::shared_ptr<kit::Clock> clock;
+    // Configuration values over the package's and $ZORVA_CONFIG's ("api_base" of a local server).
+    std::map<std::string, std::string> configuration;
     // D-Bus address of the bus whose notification service shows local notifications; empty: the
     // session bus.
     std::string notificationBus;

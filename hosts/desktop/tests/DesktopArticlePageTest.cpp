@@ -3,17 +3,12 @@
 // page's bar reaches the server and raises the count the page shows.
 #include "DesktopTestSupport.h"
 
-#include "AppDelegate.h"
 #include "articles/CommentVC.h"
 #include "articles/DiscoverInfoVC.h"
 
-#include "TempFolder.h"
-
-#include "DevServer.h"
 #include "net/state/MMUserInfoManager.h"
 #include "store/ArticleModel.h"
 
-#include "kit/base/Configuration.h"
 #include "kit/services/WebView.h"
 #include "kit/ui/NavigationController.h"
 
@@ -22,21 +17,10 @@
 
 namespace {
 
-TEST(DesktopArticlePage, ThePageTalksThroughTheBridgeAndShowsACommentSentFromItsBar) {
-    REQUIRE_DISPLAY();
-    testing_support::TempFolder home;
-    desktop::DesktopOptions options;
-    options.home = home.path();
-    options.ownHosts = {"127.0.0.1"};
-    desktop::DesktopHost host([] { return std::make_shared<AppDelegate>(); }, options);
-    ASSERT_TRUE(host.launch());
-    ASSERT_TRUE(desktoptest::waitForWindow(host));
+class DesktopArticlePage : public desktoptest::LocalServerApp {};
 
-    devserver::Options serverOptions;
-    serverOptions.keys = devserver::signingKeysOf(*kit::Configuration::shared());
-    devserver::DevServer server(serverOptions);
-    ASSERT_TRUE(server.start());
-    kit::Configuration::shared()->setValue("api_base", server.baseUrl());
+TEST_F(DesktopArticlePage, ThePageTalksThroughTheBridgeAndShowsACommentSentFromItsBar) {
+    ASSERT_TRUE(launch());
     MMUserInfoManager::sharedPaser()->storeUserInfo({{"uid", "8"}, {"user_sign", "s8"}, {"isActived", 1}});
 
     auto article = std::make_shared<ArticleModel>();
@@ -47,7 +31,7 @@ TEST(DesktopArticlePage, ThePageTalksThroughTheBridgeAndShowsACommentSentFromIts
     auto page = std::make_shared<DiscoverInfoVC>();
     page->setArtModel(article);
     page->setArticleChannel(1);
-    AppDelegate::current()->nav()->pushViewController(page, false);
+    nav()->pushViewController(page, false);
     ASSERT_TRUE(desktoptest::spinUntil([&] { return page->isViewLoaded(); }));
     if (!page->webView()->engine()) {
         GTEST_SKIP() << "no web engine in this desktop";
@@ -63,14 +47,13 @@ TEST(DesktopArticlePage, ThePageTalksThroughTheBridgeAndShowsACommentSentFromIts
     page->btnClicked(DiscoverInfoVC::WriteCommentTag);
     std::shared_ptr<CommentVC> composer;
     ASSERT_TRUE(desktoptest::spinUntil([&] {
-        composer = std::dynamic_pointer_cast<CommentVC>(AppDelegate::current()->nav()->topViewController());
+        composer = std::dynamic_pointer_cast<CommentVC>(nav()->topViewController());
         return composer && composer->isViewLoaded();
     }));
     composer->textView()->setText("搭配得真好");
     composer->sendAction();
     EXPECT_TRUE(desktoptest::spinUntil([&] { return count() == "4"; }, 30));
-    EXPECT_TRUE(desktoptest::spinUntil([&] { return AppDelegate::current()->nav()->topViewController() == page; }));
-    server.stop();
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return nav()->topViewController() == page; }));
 }
 
 } // namespace

@@ -1,5 +1,11 @@
 #include "DesktopTestSupport.h"
 
+#include "AppDelegate.h"
+
+#include "kit/base/AppFolders.h"
+#include "kit/base/Configuration.h"
+#include "kit/ui/NavigationController.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
@@ -7,6 +13,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 
 namespace desktoptest {
 
@@ -96,6 +104,79 @@ uint32_t pixel(const kit::ui::Image& image, kit::ui::Point point) {
     const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
     uint32_t argb = *reinterpret_cast<const uint32_t*>(row + x * 4);
     return argb & 0xffffffu;
+}
+
+bool writeShown(desktop::DesktopHost& host, const std::filesystem::path& file) {
+    host.renderPendingFrame();
+    settle();
+    auto shown = host.frame();
+    auto png = shown ? shown->pngData() : std::nullopt;
+    if (!png) {
+        return false;
+    }
+    std::ofstream out(file, std::ios::binary);
+    out << *png;
+    return static_cast<bool>(out);
+}
+
+void LocalServerApp::SetUp() {
+    REQUIRE_DISPLAY();
+    const char* kept = std::getenv("ZORVA_DESKTOP_SCREENS");
+    m_pictures = kept && *kept ? std::filesystem::path(kept) : m_ownPictures.path();
+    std::filesystem::create_directories(m_pictures);
+}
+
+void LocalServerApp::TearDown() {
+    m_host.reset();
+    if (m_server) {
+        m_server->stop();
+    }
+}
+
+desktop::DesktopOptions LocalServerApp::hostOptions() const {
+    desktop::DesktopOptions options;
+    options.home = m_home.path();
+    options.ownHosts = {"127.0.0.1"};
+    for (const char* key : {"api_base", "stat_base", "asset_base", "short_url_base", "mobile_site_base",
+                            "web_site_base"}) {
+        options.configuration[key] = m_server->baseUrl();
+    }
+    return options;
+}
+
+::testing::AssertionResult LocalServerApp::launch(Start start) {
+    devserver::Options serverOptions;
+    serverOptions.fixtures = ZORVA_DEVSERVER_FIXTURES;
+    // The keys of the configuration the app reads.
+    serverOptions.keys = devserver::signingKeysOf(
+        kit::Configuration::load(kit::Configuration::filesOf(kit::AppFolders::findResources())));
+    m_server = std::make_unique<devserver::DevServer>(serverOptions);
+    if (!m_server->start()) {
+        return ::testing::AssertionFailure() << "the local API server did not start";
+    }
+    auto makeApp = [] { return std::make_shared<AppDelegate>(); };
+    if (start == Start::PastFirstRun) {
+        // The first start shows the first-run pages; the next goes straight to the root screen.
+        desktop::DesktopHost first(makeApp, hostOptions());
+        if (!first.launch() || !waitForWindow(first)) {
+            return ::testing::AssertionFailure() << "the first start did not show its window";
+        }
+        first.terminate();
+    }
+    m_host = std::make_unique<desktop::DesktopHost>(makeApp, hostOptions());
+    if (!m_host->launch() || !waitForWindow(*m_host)) {
+        return ::testing::AssertionFailure() << "the app's window did not show";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::shared_ptr<kit::ui::NavigationController> LocalServerApp::nav() const {
+    auto app = AppDelegate::current();
+    return app ? app->nav() : nullptr;
+}
+
+bool LocalServerApp::writeShown(const std::string& name) {
+    return desktoptest::writeShown(*m_host, m_pictures / (name + ".png"));
 }
 
 LoopbackServer::LoopbackServer(const std::function<void(httplib::Server&)>& routes) {

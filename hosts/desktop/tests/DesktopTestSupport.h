@@ -1,8 +1,13 @@
 #pragma once
 // Hands for the desktop tests: a display (or a clean skip when none can be opened), turning the
-// GLib main loop until something shows, real pointer events through XTest, reading shown pixels.
+// GLib main loop until something shows, real pointer events through XTest, reading shown pixels,
+// writing what the window shows, and the whole app in the window against the local API server.
 
 #include "desktop/DesktopHost.h"
+
+#include "TempFolder.h"
+
+#include "DevServer.h"
 
 #include "kit/ui/Geometry.h"
 #include "kit/ui/Image.h"
@@ -11,11 +16,17 @@
 #include <httplib.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
+
+namespace kit::ui {
+class NavigationController;
+}
 
 namespace desktoptest {
 
@@ -43,6 +54,53 @@ void typeKeys(desktop::DesktopHost& host, std::string_view text);
 
 // 0xRRGGBB of the pixel under `point` (app points) of a frame rendered at scale 2.
 uint32_t pixel(const kit::ui::Image& image, kit::ui::Point point);
+
+// Writes the picture the window shows, once it has drawn what the app last changed, as a PNG file.
+bool writeShown(desktop::DesktopHost& host, const std::filesystem::path& file);
+
+// The app in the window talking to the local API server with its fixture replies: every address the
+// app calls is the server's from launch on, and the server's pages may talk to the app. The home
+// folder is the fixture's own; the pictures go into $ZORVA_DESKTOP_SCREENS when it is set.
+//
+//     class DesktopUnionPage : public desktoptest::LocalServerApp {};
+//     TEST_F(DesktopUnionPage, ...) {
+//         ASSERT_TRUE(launch());
+//         nav()->pushViewController(..., false);
+//         ASSERT_TRUE(desktoptest::spinUntil([&] { ... }, 30));
+//         EXPECT_TRUE(writeShown("desktop_union_page"));
+//     }
+class LocalServerApp : public ::testing::Test {
+public:
+    enum class Start { PastFirstRun, FirstRun };
+
+protected:
+    // Skips the test when there is no display.
+    void SetUp() override;
+    // The app ends before the server stops, so that its connections close first.
+    void TearDown() override;
+
+    // Starts the server, then the app on the fixture's home folder: at the root screen (a start
+    // went before) or at the first-run pages.
+    ::testing::AssertionResult launch(Start start = Start::PastFirstRun);
+
+    desktop::DesktopHost& host() const { return *m_host; }
+    devserver::DevServer& server() const { return *m_server; }
+    // The app's navigation stack.
+    std::shared_ptr<kit::ui::NavigationController> nav() const;
+
+    const std::filesystem::path& pictures() const { return m_pictures; }
+    // Writes what the window shows as pictures()/<name>.png.
+    bool writeShown(const std::string& name);
+
+private:
+    desktop::DesktopOptions hostOptions() const;
+
+    testing_support::TempFolder m_home;
+    testing_support::TempFolder m_ownPictures;
+    std::filesystem::path m_pictures;
+    std::unique_ptr<devserver::DevServer> m_server;
+    std::unique_ptr<desktop::DesktopHost> m_host;
+};
 
 // An HTTP server on 127.0.0.1 answering in a thread of its own, for pages the engine loads.
 // `routes` sets up its answers before it listens; it stops when it goes.

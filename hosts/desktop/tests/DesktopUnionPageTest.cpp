@@ -3,15 +3,10 @@
 // WeChat button answers the page, which shows the answer.
 #include "DesktopTestSupport.h"
 
-#include "AppDelegate.h"
 #include "union/CheckViewController.h"
 
-#include "TempFolder.h"
-
-#include "DevServer.h"
 #include "net/state/MMUserInfoManager.h"
 
-#include "kit/base/Configuration.h"
 #include "kit/services/Pasteboard.h"
 #include "kit/services/WebView.h"
 #include "kit/ui/NavigationController.h"
@@ -19,38 +14,33 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
 
-TEST(DesktopUnionPage, ATypedMessageOfTheJoinPageOpensTheSharePanelAndThePageHearsTheAnswer) {
-    REQUIRE_DISPLAY();
-    testing_support::TempFolder home;
-    desktop::DesktopOptions options;
-    options.home = home.path();
-    options.ownHosts = {"127.0.0.1"};
-    desktop::DesktopHost host([] { return std::make_shared<AppDelegate>(); }, options);
-    ASSERT_TRUE(host.launch());
-    ASSERT_TRUE(desktoptest::waitForWindow(host));
+class DesktopUnionPage : public desktoptest::LocalServerApp {};
 
-    devserver::Options serverOptions;
-    serverOptions.keys = devserver::signingKeysOf(*kit::Configuration::shared());
-    devserver::DevServer server(serverOptions);
-    ASSERT_TRUE(server.start());
-    kit::Configuration::shared()->setValue("api_base", server.baseUrl());
+TEST_F(DesktopUnionPage, ATypedMessageOfTheJoinPageOpensTheSharePanelAndThePageHearsTheAnswer) {
+    ASSERT_TRUE(launch());
     MMUserInfoManager::sharedPaser()->storeUserInfo({{"uid", "8"}, {"user_sign", "s+8/"}, {"isActived", 1}});
 
     auto page = std::make_shared<CheckViewController>();
     page->setCerStatus(0);
-    AppDelegate::current()->nav()->pushViewController(page, false);
+    nav()->pushViewController(page, false);
     ASSERT_TRUE(desktoptest::spinUntil([&] { return page->isViewLoaded(); }));
     if (!page->webView()->engine()) {
         GTEST_SKIP() << "no web engine in this desktop";
     }
     ASSERT_TRUE(desktoptest::spinUntil([&] { return !page->isPageLoading(); }, 30));
-    auto request = server.lastRequest();
-    ASSERT_TRUE(request);
-    EXPECT_EQ(request->pair("usign"), "s-8_");
+    // The page's address carries the user's sign made safe for a path.
+    std::optional<std::string> sign;
+    for (const auto& request : server().requests()) {
+        if (request.pair("user_id") == "8") {
+            sign = request.pair("usign");
+        }
+    }
+    EXPECT_EQ(sign, "s-8_");
 
     // The page's own button sends {"type":"clip","data":"我加入了露米微商联盟"} as a text.
     page->webView()->evaluateJavaScript("document.querySelectorAll('button')[2].click()");
@@ -63,7 +53,6 @@ TEST(DesktopUnionPage, ATypedMessageOfTheJoinPageOpensTheSharePanelAndThePageHea
         return page->webView()->evaluateJavaScript("document.getElementById('from-app').textContent");
     };
     EXPECT_TRUE(desktoptest::spinUntil([&] { return shown() == "shareWordFinished"; }, 30)) << shown();
-    server.stop();
 }
 
 } // namespace
