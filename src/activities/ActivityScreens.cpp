@@ -10,14 +10,14 @@
 
 namespace activityScreens {
 
-void pushActivityPreview(const std::shared_ptr<WSActivityModel>& acModel) {
+void pushActivityPreview(const std::shared_ptr<WSActivityModel>& acModel, int64_t flag) {
     auto delegate = AppDelegate::current();
     if (!delegate || !delegate->nav() || !acModel) {
         return;
     }
     auto preview = std::make_shared<ActivityPreController>();
     preview->setAcModel(acModel);
-    preview->setFlag(0);
+    preview->setFlag(flag);
     delegate->nav()->pushViewController(preview, true);
 }
 

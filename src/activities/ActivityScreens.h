@@ -3,13 +3,15 @@
 // seller to look at it) and the seller's own detail of an activity. Each opens on the app's
 // navigation controller.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 class WSActivityModel;
 
 namespace activityScreens {
-void pushActivityPreview(const std::shared_ptr<WSActivityModel>& acModel);
+// `flag` 1: the seller's own activity, whose record the preview replaces with the server's.
+void pushActivityPreview(const std::shared_ptr<WSActivityModel>& acModel, int64_t flag = 0);
 // `fromType` 2: opened from the seller's own row of a list.
 void pushActivityInfo(const std::string& activityID, int64_t fromType);
 // The union's strategy page with the given title and address (the seller's steps and statistics).

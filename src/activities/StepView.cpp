@@ -7,6 +7,7 @@
 #include "ActivityStyle.h"
 #include "OpenOAuthManager.h"
 #include "Utils.h"
+#include "WSActivityModel.h"
 #include "net/state/MMUserInfoManager.h"
 
 #include "kit/ui/GestureRecognizer.h"
@@ -68,30 +69,30 @@ std::shared_ptr<kit::ui::View> StepView::getStepOneView() {
     desc->setNumberOfLines(0);
     desc->setLineBreakMode(kit::ui::LineBreakMode::WordWrap);
     box->addSubview(desc);
-    std::weak_ptr<StepView> weak = sharedSelf<StepView>();
     box->addSubview(activity_style::filledButton({Inset, desc->frame().maxY() + 10, width - 2 * Inset, 35},
-                                                 "去朋友圈分享 “露米码” ", activity_style::orange(), [weak] {
-                                                     if (auto steps = weak.lock()) {
-                                                         steps->shareAction();
-                                                     }
-                                                 }));
+                                                 "去朋友圈分享 “露米码” ", activity_style::orange(),
+                                                 weakAction(&StepView::shareAction)));
     addSubview(box);
     return box;
 }
 
 std::shared_ptr<kit::ui::View> StepView::getStepTwoView(double top) {
     return linkBox(top, ActivityConfig::text(activity_config::PreviewStepEntry, "title"), "预览红包活动", "立即预览",
-                   [] {});
+                   weakAction(&StepView::preTapAction));
 }
 
 std::shared_ptr<kit::ui::View> StepView::getStepThreeView(double top) {
-    std::weak_ptr<StepView> weak = sharedSelf<StepView>();
     return linkBox(top, ActivityConfig::text(activity_config::StrategyStepEntry, "title"), "红包活动攻略", "立即查看",
-                   [weak] {
-                       if (auto steps = weak.lock()) {
-                           steps->gotoStraVC();
-                       }
-                   });
+                   weakAction(&StepView::gotoStraVC));
+}
+
+std::function<void()> StepView::weakAction(void (StepView::*action)()) {
+    std::weak_ptr<StepView> weak = sharedSelf<StepView>();
+    return [weak, action] {
+        if (auto steps = weak.lock()) {
+            ((*steps).*action)();
+        }
+    };
 }
 
 std::shared_ptr<kit::ui::View> StepView::linkBox(double top, const std::string& title, const std::string& rowText,
@@ -125,6 +126,19 @@ std::string StepView::shareText() const {
 void StepView::shareAction() {
     OpenOAuthManager::sharedManager()->shareToWechatFriends(
         shareText(), ActivityConfig::text(activity_config::ShareTextEntry, "desc"), ActivityShareMenu);
+}
+
+void StepView::preTapAction() {
+    if (!m_activityModel) {
+        return;
+    }
+    // The preview knows the seller's activity by its own id; the rest comes from the list reply.
+    auto preview = std::make_shared<WSActivityModel>();
+    preview->activity_id = m_activityModel->zu_id;
+    preview->onlineTime = m_activityModel->onlineTime;
+    std::optional<kit::Value> user = MMUserInfoManager::sharedPaser()->curUserInfo();
+    preview->zu_ws_uid = user ? kit::readText(*user, "uid") : std::string();
+    activityScreens::pushActivityPreview(preview, 1);
 }
 
 void StepView::gotoStraVC() {

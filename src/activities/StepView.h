@@ -27,6 +27,8 @@ public:
 
     // Step 1: the union code with the start time, to the WeChat timeline.
     void shareAction();
+    // Step 2: the preview of this activity as participants will see it.
+    void preTapAction();
     // Step 3: the strategy page.
     void gotoStraVC();
     // The share text: the configured text with the seller's code and the activity's start.
@@ -38,6 +40,8 @@ private:
     std::shared_ptr<kit::ui::View> getStepTwoView(double top);
     std::shared_ptr<kit::ui::View> getStepThreeView(double top);
     // Box 2 and 3: a title, a line and a row that does `action` when tapped.
+    // A control's action: the boxes hold the panel weakly.
+    std::function<void()> weakAction(void (StepView::*action)());
     std::shared_ptr<kit::ui::View> linkBox(double top, const std::string& title, const std::string& rowText,
                                            const std::string& buttonTitle, std::function<void()> action);
 

@@ -5,6 +5,7 @@
 
 #include "ActivityInfoController.h"
 #include "ActivityModel.h"
+#include "ActivityPreController.h"
 #include "PublishActivityController.h"
 #include "union/GetFansViewController.h"
 #include "union/StrategyViewController.h"
@@ -194,6 +195,35 @@ TEST_F(ActivityInfoControllerTest, TheStepsAndTheStatisticsOpenTheirExplanationP
         appNav()->popViewController(false);
         host().settle();
     }
+}
+
+TEST_F(ActivityInfoControllerTest, TheSecondStepPreviewsTheSellersOwnActivityAsTheServerListsIt) {
+    constexpr const char* ListRoute = "Weijson/getZuListForWs";
+    auto start = std::to_string(int64_t(Now) + 7200);
+    setApiReply(ListRoute, R"({"errno": 0, "errmsg": "",
+        "info": {"ws_data": {"weixin_name": "周末小店", "ac_sum_money": 12, "ac_sum_count": 1}, "screen_list": []},
+        "data": [{"id": "501", "ac_ids": "7001", "zu_ws_uid": "10002", "ws_nick_name": "周末小店",
+                  "start_time": )" + start + R"(, "online_time": )" + std::to_string(int64_t(Now) + 600) +
+                               R"(, "total_money": 12, "hongbao_num": 10, "is_for_me": 0}]})");
+    auto detail = openPublished(Now, Now + 7200);
+    ASSERT_TRUE(host().scrollUntilTextShows(*detail->scrollView(), "立即预览"));
+    ASSERT_TRUE(tapText("立即预览"));
+    transition();
+
+    auto preview = std::dynamic_pointer_cast<ActivityPreController>(appNav()->topViewController());
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(waitForRequests(ListRoute));
+    devserver::ReceivedRequest sent = received(ListRoute).back();
+    EXPECT_EQ(sent.pair("flag"), "3") << "the seller previews as the organiser";
+    EXPECT_EQ(sent.pair("user_id"), "10002");
+    EXPECT_EQ(sent.pair("ac_uid"), "10002");
+    EXPECT_EQ(sent.pair("zu_id"), "501") << "the activity's own id, not its group id";
+    ASSERT_TRUE(waitForText("周末小店的红包活动 #501")) << "the card shows the server's record";
+    EXPECT_TRUE(isShowing("12元 分10份"));
+    EXPECT_TRUE(isShowing("总金额:12元"));
+    ASSERT_TRUE(preview->uploadButton());
+    EXPECT_FALSE(preview->uploadButton()->isEnabled()) << "nothing to upload before it goes online";
+    EXPECT_FALSE(preview->shareButton()->isEnabled());
 }
 
 TEST_F(ActivityInfoControllerTest, TheFirstStepSharesTheUnionCodeAndStartToTheTimeline) {
