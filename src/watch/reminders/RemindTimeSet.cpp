@@ -100,12 +100,12 @@ void RemindTimeSet::refreshNotifiState() {
         m_btnSet->setTitleColor(Color::white());
     } else if (ComingSaleClock::hasReminder(m_goods)) {
         m_imgBg->setImage(bundlePicture(ReminderSetBackground));
-        m_btnSet->setImage(bundlePicture("goods_clock_set@2x.png"));
+        m_btnSet->setImage(bundlePicture(ComingSaleClock::ReminderSetPicture));
         m_btnSet->setTitle(CancelButton);
         m_btnSet->setTitleColor(Green);
     } else {
         m_imgBg->setImage(bundlePicture(ReminderUnsetBackground));
-        m_btnSet->setImage(bundlePicture("goods_clock_unset@2x.png"));
+        m_btnSet->setImage(bundlePicture(ComingSaleClock::ReminderUnsetPicture));
         m_btnSet->setTitle(RemindButton);
         m_btnSet->setTitleColor(Color::white());
     }
@@ -122,7 +122,7 @@ void RemindTimeSet::tipSetAction() {
         }
     });
     if (toggled == ComingSaleClock::Toggle::AskToCancel) {
-        askToCancel("exc_not@2x.png");
+        askToCancel("exc_not.png");
     } else if (toggled == ComingSaleClock::Toggle::Set || toggled == ComingSaleClock::Toggle::SetFailed) {
         // The other answers leave the strip as it is until the owner's next tick.
         refreshNotifiState();

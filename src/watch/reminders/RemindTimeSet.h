@@ -15,9 +15,9 @@ struct MMReplyEnvelope;
 
 class RemindTimeSet : public ReminderStrip {
 public:
-    static constexpr const char* ReminderSetBackground = "goods_tip_set@2x.png";
-    static constexpr const char* ReminderUnsetBackground = "goods_tip_unset@2x.png";
-    static constexpr const char* RunningBackground = "goods_tip_start@2x.png";
+    static constexpr const char* ReminderSetBackground = "goods_tip_set.png";
+    static constexpr const char* ReminderUnsetBackground = "goods_tip_unset.png";
+    static constexpr const char* RunningBackground = "goods_tip_start.png";
     static constexpr const char* CountdownTitle = "开抢倒计时";
     static constexpr const char* RunningTitle = "正在抢购";
     static constexpr const char* EndedTitle = "秒杀已结束";
