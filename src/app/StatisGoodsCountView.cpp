@@ -184,8 +184,8 @@ void StatisGoodsCountView::buildButtons() {
     };
     m_shareButton = makeButton({width / 2 - 60, bounds().size.height - fromBottom, 120, 50}, "count_share.png", "分享",
                                &StatisGoodsCountView::shareAction);
-    makeButton({m_totalView->frame().maxX() - 50, m_shareButton->frame().minY() + 15, 52, 30}, "count_skip.png", "跳过",
-               &StatisGoodsCountView::closeAction);
+    m_skipButton = makeButton({m_totalView->frame().maxX() - 50, m_shareButton->frame().minY() + 15, 52, 30},
+                              "count_skip.png", "跳过", &StatisGoodsCountView::closeAction);
 }
 
 void StatisGoodsCountView::getStatisGoods() {

@@ -59,6 +59,8 @@ public:
     const std::shared_ptr<kit::ui::Label>& totalLabel() const { return m_totalLabel; }
     const std::shared_ptr<MMIndicatorView>& loadingView() const { return m_loadingView; }
     const std::shared_ptr<ShareView>& shareView() const { return m_shareView; }
+    const std::shared_ptr<kit::ui::Button>& shareButton() const { return m_shareButton; }
+    const std::shared_ptr<kit::ui::Button>& skipButton() const { return m_skipButton; }
 
 private:
     void build();
@@ -82,6 +84,7 @@ private:
     std::shared_ptr<kit::ui::View> m_checkTimes;
     std::array<std::shared_ptr<PercentDataView>, 4> m_percentViews;
     std::shared_ptr<kit::ui::Button> m_shareButton;
+    std::shared_ptr<kit::ui::Button> m_skipButton;
     std::shared_ptr<MMIndicatorView> m_loadingView;
     std::shared_ptr<kit::ui::View> m_shareBackground;
     std::shared_ptr<ShareView> m_shareView;

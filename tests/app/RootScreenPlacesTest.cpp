@@ -45,7 +45,7 @@ TEST_F(RootScreenPlacesTest, ThePanelShowsOnceADayOnGetDataAndSkipTakesItAway) {
     EXPECT_EQ(settings().integerForKey("LastTimeGoodsCountView"),
               static_cast<int64_t>(kit::AppContext::current().now()));
 
-    ASSERT_TRUE(tapText("跳过"));
+    ASSERT_TRUE(host().tap(root->goodsCountView()->skipButton()));
     EXPECT_FALSE(isShowing("商品总数："));
     notifications.post("GetData", true);
     host().settle();
@@ -99,7 +99,7 @@ TEST_F(RootScreenPlacesTest, ANewTagWaitsWhileThePanelIsUp) {
     ASSERT_TRUE(waitUntil([&] { return !host().isVisible(*root->goodsCountView()->loadingView()); }));
     remind(tag(3, "家居"));
     EXPECT_FALSE(host().find<NewTagView>());
-    ASSERT_TRUE(tapText("跳过"));
+    ASSERT_TRUE(host().tap(root->goodsCountView()->skipButton()));
     EXPECT_TRUE(isShowing("家居"));
     EXPECT_FALSE(root->remindTag());
 }

@@ -128,7 +128,7 @@ TEST_F(StatisGoodsCountViewTest, SkippingRunsTheOwnersBlockAndOpensMineOnAFirstL
     int mineOpened = 0;
     auto token = host().context().notifications().addObserver("openMineView", [&](const kit::Notification&) { ++mineOpened; });
     host().context().settings().setBool("isFirstLogin", true);
-    ASSERT_TRUE(tapText("跳过"));
+    ASSERT_TRUE(host().tap(panel->skipButton()));
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(mineOpened, 1);
     EXPECT_FALSE(panel->superview());
@@ -146,7 +146,7 @@ TEST_F(StatisGoodsCountViewTest, SharingSendsTheFiguresAsALinkWithThe24HourTime)
     panel->getStatisGoods();
     loaded(*panel);
 
-    ASSERT_TRUE(tapText("分享"));
+    ASSERT_TRUE(host().tap(panel->shareButton()));
     advance(0.4);
     ASSERT_TRUE(panel->shareView());
     EXPECT_EQ(panel->shareView()->frame().minY(), 568 - 288);
@@ -156,7 +156,7 @@ TEST_F(StatisGoodsCountViewTest, SharingSendsTheFiguresAsALinkWithThe24HourTime)
     EXPECT_FALSE(panel->shareView());
     EXPECT_TRUE(wechat->sentRequests().empty());
 
-    ASSERT_TRUE(tapText("分享"));
+    ASSERT_TRUE(host().tap(panel->shareButton()));
     advance(0.4);
     ASSERT_TRUE(host().tap(panel->shareView()->targetButton(0))) << "the timeline target";
     advance(0.4);
