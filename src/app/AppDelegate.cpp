@@ -21,8 +21,11 @@
 #include "UserBrowseCache.h"
 #include "Utils.h"
 #include "WaitViewController.h"
+#include "activities/ActivityViewController.h"
+#include "activities/PreActivityController.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/base/Digest.h"
 #include "kit/base/Settings.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/net/UrlCache.h"
@@ -320,4 +323,24 @@ void AppDelegate::gotoSignViewController() {
     auto sign = std::make_shared<SignViewController>();
     sign->setTaskModel(task);
     m_nav->pushViewController(sign, true);
+}
+
+void AppDelegate::pushArticleInfo(const kit::Value& message) {
+    if (m_nav && kit::readInteger(message, "type") == HongBaoMessageType) {
+        pushHongBaoController();
+    }
+}
+
+void AppDelegate::pushHongBaoController() {
+    m_nav->pushViewController(std::make_shared<ActivityViewController>(), false);
+    auto users = MMUserInfoManager::sharedPaser();
+    if (!users->userIsLogin()) {
+        return;
+    }
+    std::optional<kit::Value> user = users->curUserInfo();
+    auto energy = std::make_shared<PreActivityController>();
+    energy->setTitleStr("赚体力");
+    energy->setUrlString(AppConfig::shared()->apiRoot() +
+                         "Weitpl/getHP?userId=" + kit::percentEncode(user ? kit::readText(*user, "uid") : ""));
+    m_nav->pushViewController(energy, false);
 }

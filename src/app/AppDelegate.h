@@ -54,6 +54,9 @@ public:
     void willTerminate(kit::ui::Application& application) override;
     void didReceiveMemoryWarning(kit::ui::Application& application) override;
 
+    // The type of an opened pushed message that opens the activity tab.
+    static constexpr int64_t HongBaoMessageType = 99;
+
     // A URL an outside app reopens the app with goes to the client of the pending `OOType` only;
     // the client takes it only when it waits for an answer and the URL has its own scheme.
     bool openURL(kit::ui::Application& application, const std::string& url, const std::string& sourceApplication,
@@ -78,6 +81,11 @@ public:
     // Replays the notification that launched the app.
     void checkAPNSApplication(kit::ui::Application& application, const kit::Value& launchOptions);
     void gotoSignViewController();
+    // A pushed message the user opened: type 99 opens the activity tab (pushHongBaoController);
+    // the app knows no other type.
+    void pushArticleInfo(const kit::Value& message);
+    // The activity tab, and over it, for a logged-in user, the page where the user earns energy.
+    void pushHongBaoController();
     // The start-up notice and upgrade prompt.
     void requestSysComment();
 

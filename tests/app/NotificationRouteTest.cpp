@@ -2,6 +2,8 @@
 // over the reminder list and a sign-in reminder the sign-in page, in whatever state the app is but
 // active; any other local notification shows the Mine page, only when the user tapped it. Remote
 // notifications reach the push client alone. A notification that launched the app is replayed.
+// An opened red-envelope message (type 99) opens the activity tab, and the page where a logged-in
+// user earns energy over it.
 // The push registration gives the client the user's alias and stores the registration id.
 #include "AlertViewController.h"
 #include "AppDelegate.h"
@@ -10,6 +12,8 @@
 #include "MainViewController.h"
 #include "RemindDetailViewController.h"
 #include "SignViewController.h"
+#include "activities/ActivityViewController.h"
+#include "activities/PreActivityController.h"
 
 #include "ScreenTest.h"
 
@@ -22,6 +26,8 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <optional>
 
 namespace {
 
@@ -175,6 +181,45 @@ TEST_F(NotificationRouteTest, RemoteNotificationsReachThePushClientAndOpenNothin
             EXPECT_EQ(kit::Value::parse(kit::PushClient::shared()->handedPayloads().back()),
                       kit::Value::parse(payload));
             EXPECT_EQ(landed(), Lands::Nowhere);
+        }
+    }
+}
+
+TEST_F(NotificationRouteTest, AnOpenedRedEnvelopeMessageOpensTheActivityTabAndTheEnergyPageForALoggedInUser) {
+    struct Case {
+        const char* who;
+        kit::Value message;
+        std::optional<kit::Value> user;
+        size_t screens; // on the stack over the root screen
+        std::string energyUser;
+    };
+    const Case cases[] = {
+        {"nobody stored", {{"type", 99}}, std::nullopt, 1, ""},
+        {"logged out", {{"type", 99}}, kit::Value{{"uid", "8"}, {"isActived", false}}, 1, ""},
+        {"logged in", {{"type", "99"}}, kit::Value{{"uid", "8"}, {"isActived", true}}, 2, "8"},
+        {"an odd user id", {{"type", 99}}, kit::Value{{"uid", "8&a=b c"}, {"isActived", true}}, 2, "8%26a%3Db%20c"},
+        {"another type", {{"type", 98}}, kit::Value{{"uid", "8"}, {"isActived", true}}, 0, ""},
+        {"no type", kit::Value::object(), kit::Value{{"uid", "8"}, {"isActived", true}}, 0, ""},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.who);
+        reset();
+        if (each.user) {
+            MMUserInfoManager::sharedPaser()->storeUserInfo(*each.user);
+        }
+        AppDelegate::current()->pushArticleInfo(each.message);
+        advance(1);
+        auto stack = appNav()->viewControllers();
+        ASSERT_EQ(stack.size(), 1 + each.screens);
+        if (each.screens == 0) {
+            continue;
+        }
+        EXPECT_TRUE(std::dynamic_pointer_cast<ActivityViewController>(stack[1]));
+        if (each.screens == 2) {
+            auto energy = std::dynamic_pointer_cast<PreActivityController>(stack[2]);
+            ASSERT_TRUE(energy);
+            EXPECT_TRUE(isShowing("赚体力"));
+            EXPECT_EQ(energy->urlString(), serverBase() + "/index.php/Mobile/Weitpl/getHP?userId=" + each.energyUser);
         }
     }
 }
