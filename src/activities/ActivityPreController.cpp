@@ -6,6 +6,7 @@
 #include "BundlePicture.h"
 #include "JoinActivityView.h"
 #include "MMHTTPRequest.h"
+#include "MMSignedUpload.h"
 #include "MMTimer.h"
 #include "MMUserInfoManager.h"
 #include "PreHeadView.h"
@@ -19,9 +20,6 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
-
-#include <cstdio>
-#include <map>
 
 using namespace kit::ui;
 
@@ -420,30 +418,14 @@ void ActivityPreController::upload(const std::vector<ImagePtr>& images, int64_t 
         }
         showUpload();
     }
-    std::string activity = m_acModel->zu_id;
-    std::string deleteFlag = std::to_string(isDelete);
-    char timestamp[32];
-    std::snprintf(timestamp, sizeof timestamp, "%.0f", kit::AppContext::current().now());
-    std::optional<kit::Value> user = MMUserInfoManager::sharedPaser()->curUserInfo();
-    std::string userSign = user ? kit::readText(*user, "user_sign") : std::string();
-    // Signed like the profile pictures, over the post's own fields as well.
-    std::map<std::string, std::string> signedValues{
-        {"timestamp", timestamp}, {"ac_id", activity}, {"is_delete", deleteFlag}};
-    kit::HttpHeaders headers{{"timestamp", timestamp}};
-    if (!userSign.empty()) {
-        signedValues["user_sign"] = userSign;
-        headers.emplace_back("usersign", userSign);
-    }
-    headers.emplace_back("sign", MMHTTPRequest::signFromDictForm(signedValues));
     auto weak = weakSelf<ActivityPreController>();
-    m_uploadTask = kit::HttpClient::shared()->sendMultipart(
-        AppConfig::shared()->apiRoot() + UploadPath, std::move(headers),
-        {{"ac_id", activity}, {"is_delete", deleteFlag}}, std::move(parts), {"text/html"},
-        [weak](std::optional<kit::Value> reply, std::optional<kit::HttpError>) {
-            if (auto screen = weak.lock()) {
-                screen->handleUpload(reply);
-            }
-        });
+    m_uploadTask = MMSignedUpload::post(AppConfig::shared()->apiRoot() + UploadPath,
+                                        {{"ac_id", m_acModel->zu_id}, {"is_delete", std::to_string(isDelete)}},
+                                        std::move(parts), [weak](std::optional<kit::Value> reply) {
+                                            if (auto screen = weak.lock()) {
+                                                screen->handleUpload(reply);
+                                            }
+                                        });
 }
 
 void ActivityPreController::handleUpload(const std::optional<kit::Value>& reply) {
