@@ -284,9 +284,17 @@ TEST_F(ActivityPreControllerTest, TheOrganiserUploadsPickedScreenshotsSignedForT
     addPhotos(2);
     auto screen = open(activity(Status::StatusEnded, 0));
 
+    // The server answers only once the box was read, however fast the loopback is.
+    devserver::Reply held = devserver::replyOf(
+        200, devserver::envelope(0, "", R"(["http://img.example.cn/1.jpg", "http://img.example.cn/2.jpg"])"),
+        "text/html");
+    held.hold = true;
+    setReply(UploadRoute, held);
     pickScreenshots(*screen, 2);
     ASSERT_TRUE(screen->uploadWaitView());
+    ASSERT_TRUE(waitForRequests(UploadRoute));
     EXPECT_TRUE(isShowing("上传中，请稍后"));
+    releaseReplies();
     ASSERT_TRUE(waitUntil([&] { return isShowing("上传完成"); }));
 
     auto sent = received(UploadRoute);
