@@ -1,5 +1,6 @@
-// The local server's activities: times counted from its first request, and each identity's joins,
-// copied ids and codes kept apart from everyone else's.
+// The local server's activities: times counted from its first request, each identity's joins,
+// copied ids and codes kept apart from everyone else's, and the organiser's uploaded screenshots in
+// the activity's screenshot list.
 #include "LocalServerTest.h"
 
 namespace {
@@ -23,6 +24,20 @@ protected:
     nlohmann::json post(const std::string& path, const std::string& body, const std::string& sign = "") {
         httplib::Headers headers = {{"timestamp", std::to_string(Start)}, {"usersign", sign}};
         return json(m_client->Post("/index.php/Mobile/" + path, headers, body, "application/x-www-form-urlencoded"));
+    }
+    // The organiser's screenshot upload for the activity known to uploads as `acId`: its reply.
+    nlohmann::json uploadScreenshots(const std::string& acId, int pictures, const std::string& isDelete = "0") {
+        httplib::MultipartFormDataItems parts{{"ac_id", acId, "", ""}, {"is_delete", isDelete, "", ""}};
+        for (int at = 1; at <= pictures; ++at) {
+            parts.push_back({"img" + std::to_string(at), "\xff\xd8shot" + std::to_string(at), "img.jpg", "image/jpeg"});
+        }
+        httplib::Headers headers = {{"timestamp", std::to_string(Start)}, {"usersign", "s501"}};
+        return json(m_client->Post("/index.php/Mobile/WsApp/uploadActivityScreenshot", headers, parts));
+    }
+    // The list reply of the one activity `zuId`, as the preview asks for it.
+    nlohmann::json previewList(const std::string& zuId, const std::string& seller, const std::string& identity) {
+        return get("Weijson/getZuListForWs/flag/2/page/1/limit/40/user_id/" + seller + "/zu_id/" + zuId + "/ac_uid/" +
+                   identity);
     }
     // The activity 9001 as `identity` sees it in the list of all activities.
     nlohmann::json seenBy(const std::string& identity, int64_t time = Start) {
@@ -68,6 +83,31 @@ TEST_F(ActivityRoutesTest, EachSignedUserRatesAndReportsOnce) {
     EXPECT_EQ(post("WsApp/userReportWs", "ac_id=9003&content=虚假活动", "s8")["errno"], 0);
     EXPECT_EQ(post("WsApp/userReportWs", "ac_id=9003&content=虚假活动", "s8")["errno"], 4012);
     EXPECT_EQ(post("WsApp/userReportWs", "ac_id=9003&content=虚假活动", "s9")["errno"], 0);
+}
+
+TEST_F(ActivityRoutesTest, UploadedScreenshotsJoinTheActivitysScreenListForEveryViewer) {
+    nlohmann::json uploaded = uploadScreenshots("7003", 2);
+    ASSERT_EQ(uploaded["errno"], 0);
+    ASSERT_EQ(uploaded["data"].size(), 4u) << "after the two it had";
+    for (const char* identity : {"501", "8"}) {
+        SCOPED_TRACE(identity);
+        nlohmann::json ended = previewList("9003", "501", identity);
+        EXPECT_EQ(ended["info"]["screen_list"], uploaded["data"]);
+        EXPECT_EQ(ended["data"][0]["screen_count"], 4);
+    }
+    std::string shot = uploaded["data"][3];
+    auto served = m_client->Get(shot.substr(m_server->baseUrl().size()));
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->body, "\xff\xd8shot2");
+
+    ASSERT_EQ(uploadScreenshots("7001", 1)["errno"], 0);
+    EXPECT_EQ(previewList("9001", "501", "8")["info"]["screen_list"].size(), 1u);
+    EXPECT_EQ(previewList("9003", "501", "8")["info"]["screen_list"].size(), 4u) << "each activity keeps its own";
+
+    EXPECT_EQ(uploadScreenshots("7003", 0, "1")["data"], nlohmann::json::array()) << "a delete empties the list";
+    nlohmann::json cleared = previewList("9003", "501", "8");
+    EXPECT_EQ(cleared["info"]["screen_list"], nlohmann::json::array());
+    EXPECT_EQ(cleared["data"][0]["screen_count"], 0);
 }
 
 } // namespace

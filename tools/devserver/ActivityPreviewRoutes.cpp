@@ -21,9 +21,8 @@ constexpr const char* UploadRoute = "WsApp/uploadActivityScreenshot";
 constexpr int MissingActivityErrno = 1;
 constexpr int NoPictureErrno = 2;
 
-struct Screenshots {
+struct PreviewState {
     std::mutex mutex;
-    std::map<std::string, std::vector<std::string>> byActivity;
     std::map<std::string, int64_t> shares;
     int64_t stored = 0;
 };
@@ -68,22 +67,23 @@ bool uploadSignatureHolds(const ReceivedRequest& received, const SigningKeys& ke
 
 } // namespace
 
-void addActivityPreviewRoutes(DevServer& server, const Options& options) {
-    auto screenshots = std::make_shared<Screenshots>();
-    server.addRoute(ShareRoute, [screenshots](const ReceivedRequest& received) {
+void addActivityPreviewRoutes(DevServer& server, const Options& options,
+                              std::shared_ptr<ActivityScreenshots> screenshots) {
+    auto state = std::make_shared<PreviewState>();
+    server.addRoute(ShareRoute, [state](const ReceivedRequest& received) {
         std::string activity = received.pair("ac_id").value_or("");
         if (activity.empty()) {
             return replyOf(200, envelope(MissingActivityErrno, "活动不存在"));
         }
-        std::lock_guard lock(screenshots->mutex);
-        ++screenshots->shares[activity];
+        std::lock_guard lock(state->mutex);
+        ++state->shares[activity];
         return replyOf(200, envelope(0, ""));
     });
 
     SigningKeys keys = options.keys;
     server.setSignatureCheck(UploadRoute,
                              [keys](const ReceivedRequest& received) { return uploadSignatureHolds(received, keys); });
-    server.addRoute(UploadRoute, [&server, screenshots](const ReceivedRequest& received) {
+    server.addRoute(UploadRoute, [&server, state, screenshots](const ReceivedRequest& received) {
         std::map<std::string, std::string> fields = formFields(received);
         std::string activity = fields["ac_id"];
         if (activity.empty()) {
@@ -94,18 +94,19 @@ void addActivityPreviewRoutes(DevServer& server, const Options& options) {
         if (!clear && parts.empty()) {
             return htmlReply(NoPictureErrno, "没有上传图片");
         }
-        std::lock_guard lock(screenshots->mutex);
-        std::vector<std::string>& list = screenshots->byActivity[activity];
-        if (clear) {
-            list.clear();
-        }
+        std::vector<std::string> uploaded;
         for (const UploadedFile* part : parts) {
-            std::string path = "/static/screenshots/" + std::to_string(++screenshots->stored) + ".jpg";
+            int64_t number = 0;
+            {
+                std::lock_guard lock(state->mutex);
+                number = ++state->stored;
+            }
+            std::string path = "/static/screenshots/" + std::to_string(number) + ".jpg";
             Reply picture = replyOf(200, part->content, part->contentType);
             server.addRoute(path, [picture](const ReceivedRequest&) { return picture; });
-            list.push_back("{{BASE}}" + path);
+            uploaded.push_back("{{BASE}}" + path);
         }
-        return htmlReply(0, "", nlohmann::json(list).dump());
+        return htmlReply(0, "", nlohmann::json(screenshots->add(activity, uploaded, clear)).dump());
     });
 }
 

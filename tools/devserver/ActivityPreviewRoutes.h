@@ -4,13 +4,19 @@
 // multipart post. The upload is signed over the headers "timestamp" and "usersign" and the form
 // fields "ac_id" and "is_delete" (header "sign"); it keeps the pictures, serves them under
 // "/static/screenshots/" and answers, labelled "text/html", the activity's whole screenshot list
-// as "data". "is_delete" 1 empties the list first.
+// as "data". "is_delete" 1 empties the list first. The lists are those of `screenshots`, which the
+// activity lists show.
+
+#include "ActivityScreenshots.h"
+
+#include <memory>
 
 namespace devserver {
 
 class DevServer;
 struct Options;
 
-void addActivityPreviewRoutes(DevServer& server, const Options& options);
+void addActivityPreviewRoutes(DevServer& server, const Options& options,
+                              std::shared_ptr<ActivityScreenshots> screenshots);
 
 } // namespace devserver

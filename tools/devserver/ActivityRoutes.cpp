@@ -42,7 +42,7 @@ struct Activity {
     int64_t count = 0;
     std::string code;
     std::string qun;
-    nlohmann::json screens = nlohmann::json::array();
+    std::vector<std::string> screens; // the fixture's; uploads are kept with the screenshots
     std::map<std::string, int64_t> scores; // by user sign
 };
 
@@ -68,7 +68,7 @@ Activity activityOf(const nlohmann::json& item) {
     activity.count = item.value("count", int64_t(0));
     activity.code = item.value("code", "");
     activity.qun = item.value("qun", "");
-    activity.screens = item.value("screens", nlohmann::json::array());
+    activity.screens = item.value("screens", std::vector<std::string>());
     int64_t rater = 0;
     for (const auto& score : item.value("scores", nlohmann::json::array())) {
         activity.scores["fixture-" + std::to_string(++rater)] = score.get<int64_t>();
@@ -77,7 +77,10 @@ Activity activityOf(const nlohmann::json& item) {
 }
 
 struct Activities {
+    explicit Activities(std::shared_ptr<ActivityScreenshots> shots) : screenshots(std::move(shots)) {}
+
     std::mutex mutex;
+    std::shared_ptr<ActivityScreenshots> screenshots;
     std::vector<Activity> activities;
     std::map<std::string, nlohmann::json> sellers; // by uid
     nlohmann::json reasons = nlohmann::json::array();
@@ -92,6 +95,7 @@ struct Activities {
         reasons = fixture.value("reasons", reasons);
         for (const auto& item : fixture.value("activities", nlohmann::json::array())) {
             activities.push_back(activityOf(item));
+            screenshots->seed(activities.back().acID, activities.back().screens);
         }
         int64_t pool = fixture.value("open_pool", int64_t(0));
         for (int64_t at = 0; at < pool; ++at) {
@@ -150,7 +154,7 @@ struct Activities {
                 {"full_time", isFull(activity, time) ? *epoch + *activity.fullIn : 0},
                 {"total_money", activity.money},
                 {"hongbao_num", activity.count},
-                {"screen_count", activity.screens.size()},
+                {"screen_count", screenshots->of(activity.acID).size()},
                 {"avg_score", averageScore(activity)},
                 {"is_for_me", isForMe},
                 {"is_over", activity.over ? 1 : 0},
@@ -217,7 +221,7 @@ struct Activities {
         if (const Activity* activity = find(received.pair("zu_id").value_or("-"))) {
             auto score = activity->scores.find(received.header("usersign").value_or(""));
             info["my_score"] = score == activity->scores.end() ? 0 : score->second;
-            info["screen_list"] = activity->screens;
+            info["screen_list"] = screenshots->of(activity->acID);
         }
         Reply reply;
         reply.body = nlohmann::json{{"errno", 0}, {"errmsg", ""}, {"data", data}, {"info", info}}.dump();
@@ -349,8 +353,8 @@ struct Activities {
 
 } // namespace
 
-void addActivityRoutes(DevServer& server, const Options& options) {
-    auto state = std::make_shared<Activities>();
+void addActivityRoutes(DevServer& server, const Options& options, std::shared_ptr<ActivityScreenshots> screenshots) {
+    auto state = std::make_shared<Activities>(std::move(screenshots));
     if (!options.fixtures.empty()) {
         state->load(readJsonFile(options.fixtures / "activities" / "activities.json", nlohmann::json::object()));
     }

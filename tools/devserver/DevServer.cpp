@@ -437,7 +437,8 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addScoreNotesRoutes(*this, credits);
     addStatRoutes(*this, m_state->options);
     addShellRoutes(*this);
-    addActivityPreviewRoutes(*this, m_state->options);
+    auto activityScreenshots = std::make_shared<ActivityScreenshots>();
+    addActivityPreviewRoutes(*this, m_state->options, activityScreenshots);
     addHomeRoutes(*this, m_state->options);
     addUploadRoutes(*this, m_state->options);
     addWeixinRoutes(*this, m_state->options);
@@ -454,7 +455,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addArticleRoutes(*this, m_state->options);
     addSubscribeRoutes(*this);
     addNoticeRoutes(*this, m_state->options);
-    addActivityRoutes(*this, m_state->options);
+    addActivityRoutes(*this, m_state->options, activityScreenshots);
     addActivityPublishRoutes(*this, m_state->options);
     addUnionRoutes(*this, m_state->options);
 }
