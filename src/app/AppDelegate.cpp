@@ -326,12 +326,15 @@ void AppDelegate::gotoSignViewController() {
 }
 
 void AppDelegate::pushArticleInfo(const kit::Value& message) {
-    if (m_nav && kit::readInteger(message, "type") == HongBaoMessageType) {
+    if (kit::readInteger(message, "type") == HongBaoMessageType) {
         pushHongBaoController();
     }
 }
 
 void AppDelegate::pushHongBaoController() {
+    if (!m_nav) {
+        return;
+    }
     m_nav->pushViewController(std::make_shared<ActivityViewController>(), false);
     auto users = MMUserInfoManager::sharedPaser();
     if (!users->userIsLogin()) {
