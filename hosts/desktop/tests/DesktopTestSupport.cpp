@@ -5,18 +5,57 @@
 #include "kit/base/AppFolders.h"
 #include "kit/base/Configuration.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/View.h"
+#include "kit/ui/Window.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 
 namespace desktoptest {
+
+namespace {
+
+bool showsItself(const kit::ui::View& view) {
+    return !view.isHidden() && view.alpha() >= 0.01;
+}
+
+void collectShown(const std::shared_ptr<kit::ui::View>& view,
+                  const std::function<bool(const kit::ui::View&)>& matches,
+                  std::vector<std::shared_ptr<kit::ui::View>>& found) {
+    if (!showsItself(*view)) {
+        return;
+    }
+    const auto& subviews = view->subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+        collectShown(*it, matches, found);
+    }
+    if (matches(*view) && shownMiddle(*view)) {
+        found.push_back(view);
+    }
+}
+
+// The X server's pixel under `point` (app points) of the window.
+std::pair<int, int> serverPixel(desktop::DesktopHost& host, kit::ui::Point point) {
+    GdkWindow* window = gtk_widget_get_window(host.screenWidget());
+    int originX = 0;
+    int originY = 0;
+    gdk_window_get_origin(window, &originX, &originY);
+    auto at = host.widgetFromPoint(point);
+    int scale = gdk_window_get_scale_factor(window);
+    return {(originX + static_cast<int>(std::lround(at.x))) * scale,
+            (originY + static_cast<int>(std::lround(at.y))) * scale};
+}
+
+} // namespace
 
 bool openDisplay() {
     static const bool opened = gtk_init_check(nullptr, nullptr);
@@ -57,19 +96,96 @@ bool waitForWindow(desktop::DesktopHost& host) {
 }
 
 void clickAt(desktop::DesktopHost& host, kit::ui::Point point) {
-    GdkWindow* window = gtk_widget_get_window(host.screenWidget());
-    Display* display = GDK_WINDOW_XDISPLAY(window);
-    int originX = 0;
-    int originY = 0;
-    gdk_window_get_origin(window, &originX, &originY);
-    auto at = host.widgetFromPoint(point);
-    int scale = gdk_window_get_scale_factor(window);
-    int x = (originX + static_cast<int>(std::lround(at.x))) * scale;
-    int y = (originY + static_cast<int>(std::lround(at.y))) * scale;
+    Display* display = GDK_WINDOW_XDISPLAY(gtk_widget_get_window(host.screenWidget()));
+    auto [x, y] = serverPixel(host, point);
     XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, 30);
     XFlush(display);
+}
+
+void dragAlong(desktop::DesktopHost& host, kit::ui::Point from, kit::ui::Point to, double seconds) {
+    Display* display = GDK_WINDOW_XDISPLAY(gtk_widget_get_window(host.screenWidget()));
+    constexpr int Steps = 12;
+    auto stepDelay = static_cast<unsigned long>(std::max(1.0, seconds * 1000 / Steps));
+    auto [x, y] = serverPixel(host, from);
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    for (int step = 1; step <= Steps; ++step) {
+        double t = static_cast<double>(step) / Steps;
+        auto [stepX, stepY] = serverPixel(host, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        // The server holds each event back by the delay after the one before: the drag takes time.
+        XTestFakeMotionEvent(display, -1, stepX, stepY, stepDelay);
+    }
+    XTestFakeButtonEvent(display, 1, False, stepDelay);
+    XFlush(display);
+}
+
+std::optional<kit::ui::Point> shownMiddle(const kit::ui::View& view) {
+    auto key = kit::ui::Window::keyWindow();
+    if (!key || view.window() != key.get()) {
+        return std::nullopt;
+    }
+    kit::ui::Rect visible = view.convertRectTo(view.bounds(), nullptr);
+    for (const kit::ui::View* current = &view; current; current = current->superview().get()) {
+        if (!showsItself(*current)) {
+            return std::nullopt;
+        }
+        if (current != &view && current->clipsToBounds()) {
+            visible = visible.intersection(current->convertRectTo(current->bounds(), nullptr));
+        }
+    }
+    visible = visible.intersection(key->bounds());
+    if (visible.isEmpty()) {
+        return std::nullopt;
+    }
+    return kit::ui::Point{visible.midX(), visible.midY()};
+}
+
+std::vector<std::shared_ptr<kit::ui::View>> findShown(const std::function<bool(const kit::ui::View&)>& matches) {
+    std::vector<std::shared_ptr<kit::ui::View>> found;
+    if (auto key = kit::ui::Window::keyWindow()) {
+        key->layoutIfNeeded();
+        collectShown(key, matches, found);
+    }
+    return found;
+}
+
+std::shared_ptr<kit::ui::View> findText(std::string_view text) {
+    auto found = findShown([text](const kit::ui::View& view) { return view.displayedText() == text; });
+    return found.empty() ? nullptr : found.front();
+}
+
+std::shared_ptr<kit::ui::View> findTextContaining(std::string_view part) {
+    auto found = findShown([part](const kit::ui::View& view) {
+        std::string shown = view.displayedText();
+        return !shown.empty() && shown.find(part) != std::string::npos;
+    });
+    return found.empty() ? nullptr : found.front();
+}
+
+std::string shownTexts() {
+    auto found = findShown([](const kit::ui::View& view) { return !view.displayedText().empty(); });
+    std::string texts;
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+        texts += "[" + (*it)->displayedText() + "] ";
+    }
+    return texts;
+}
+
+bool clickOn(desktop::DesktopHost& host, const std::shared_ptr<kit::ui::View>& view) {
+    if (!view) {
+        return false;
+    }
+    if (auto key = kit::ui::Window::keyWindow()) {
+        key->layoutIfNeeded();
+    }
+    auto middle = shownMiddle(*view);
+    if (!middle) {
+        return false;
+    }
+    clickAt(host, *middle);
+    return true;
 }
 
 void pressKey(desktop::DesktopHost& host, unsigned long keysym, std::initializer_list<unsigned long> modifiers) {
@@ -106,11 +222,81 @@ uint32_t pixel(const kit::ui::Image& image, kit::ui::Point point) {
     return argb & 0xffffffu;
 }
 
+namespace {
+
+struct Snapshot {
+    cairo_surface_t* surface = nullptr;
+    bool done = false;
+};
+
+void snapshotTaken(GObject* view, GAsyncResult* result, gpointer data) {
+    auto* snapshot = static_cast<Snapshot*>(data);
+    snapshot->surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+    snapshot->done = true;
+}
+
+// The engine draws web pages into the window itself, so the app's own picture has a hole where one
+// lies over the screen: each page shown is drawn by the engine and laid into `picture` (the app's
+// picture at its scale) where the window shows it.
+bool drawWebPages(desktop::DesktopHost& host, const kit::ui::Image& picture) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(host.screenOverlay()));
+    bool drawn = true;
+    for (GList* child = children; child; child = child->next) {
+        auto* clip = static_cast<GtkWidget*>(child->data);
+        if (clip == host.screenWidget() || !gtk_widget_get_mapped(clip) || !GTK_IS_CONTAINER(clip)) {
+            continue;
+        }
+        GList* pages = gtk_container_get_children(GTK_CONTAINER(clip));
+        GtkWidget* page = pages ? static_cast<GtkWidget*>(pages->data) : nullptr;
+        g_list_free(pages);
+        if (!page || !WEBKIT_IS_WEB_VIEW(page)) {
+            continue;
+        }
+        Snapshot snapshot;
+        webkit_web_view_get_snapshot(WEBKIT_WEB_VIEW(page), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
+                                     nullptr, snapshotTaken, &snapshot);
+        spinUntil([&] { return snapshot.done; }, 30);
+        if (!snapshot.surface) {
+            drawn = false;
+            continue;
+        }
+        GtkAllocation clipArea;
+        gtk_widget_get_allocation(clip, &clipArea);
+        int pageX = 0;
+        int pageY = 0;
+        gtk_widget_translate_coordinates(page, host.screenOverlay(), 0, 0, &pageX, &pageY);
+        cairo_t* cr = cairo_create(picture.surface());
+        cairo_scale(cr, picture.scale(), picture.scale());
+        auto clipOrigin = host.pointFromWidget(clipArea.x, clipArea.y);
+        auto clipEnd = host.pointFromWidget(clipArea.x + clipArea.width, clipArea.y + clipArea.height);
+        cairo_rectangle(cr, clipOrigin.x, clipOrigin.y, clipEnd.x - clipOrigin.x, clipEnd.y - clipOrigin.y);
+        cairo_clip(cr);
+        // The page's own pixels are widget pixels: scaled to points.
+        auto pageOrigin = host.pointFromWidget(pageX, pageY);
+        auto unit = host.pointFromWidget(1, 1);
+        auto zero = host.pointFromWidget(0, 0);
+        cairo_translate(cr, pageOrigin.x, pageOrigin.y);
+        cairo_scale(cr, unit.x - zero.x, unit.y - zero.y);
+        cairo_set_source_surface(cr, snapshot.surface, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(snapshot.surface);
+    }
+    g_list_free(children);
+    cairo_surface_mark_dirty(picture.surface());
+    return drawn;
+}
+
+} // namespace
+
 bool writeShown(desktop::DesktopHost& host, const std::filesystem::path& file) {
     host.renderPendingFrame();
     settle();
     auto shown = host.frame();
-    auto png = shown ? shown->pngData() : std::nullopt;
+    if (!shown || !drawWebPages(host, *shown)) {
+        return false;
+    }
+    auto png = shown->pngData();
     if (!png) {
         return false;
     }

@@ -20,13 +20,16 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <thread>
 
 namespace kit::ui {
 class NavigationController;
-}
+class View;
+} // namespace kit::ui
 
 namespace desktoptest {
 
@@ -51,6 +54,28 @@ void clickAt(desktop::DesktopHost& host, kit::ui::Point point);
 // held, as X input events from the server; typeKeys presses one key per character of plain ASCII.
 void pressKey(desktop::DesktopHost& host, unsigned long keysym, std::initializer_list<unsigned long> modifiers = {});
 void typeKeys(desktop::DesktopHost& host, std::string_view text);
+
+// Drags with the first button held from `from` to `to` (app points) in even steps over `seconds`,
+// as X input events from the server.
+void dragAlong(desktop::DesktopHost& host, kit::ui::Point from, kit::ui::Point to, double seconds = 0.3);
+
+// What shows on the app's key window: views on it that are not hidden or transparent and of which
+// some part is inside the screen and every clipping view above them. Front to back: the frontmost
+// match first.
+std::vector<std::shared_ptr<kit::ui::View>> findShown(const std::function<bool(const kit::ui::View&)>& matches);
+// The frontmost view that shows `text` exactly, or a text containing it.
+std::shared_ptr<kit::ui::View> findText(std::string_view text);
+std::shared_ptr<kit::ui::View> findTextContaining(std::string_view part);
+template <class T> std::shared_ptr<T> findShown() {
+    auto found = findShown([](const kit::ui::View& view) { return dynamic_cast<const T*>(&view) != nullptr; });
+    return found.empty() ? nullptr : std::dynamic_pointer_cast<T>(found.front());
+}
+// Every text that shows, back to front: what a failed step saw.
+std::string shownTexts();
+// The middle of the part of the view that shows, in app points.
+std::optional<kit::ui::Point> shownMiddle(const kit::ui::View& view);
+// The pointer clicks the middle of the part of the view that shows; false when none of it shows.
+bool clickOn(desktop::DesktopHost& host, const std::shared_ptr<kit::ui::View>& view);
 
 // 0xRRGGBB of the pixel under `point` (app points) of a frame rendered at scale 2.
 uint32_t pixel(const kit::ui::Image& image, kit::ui::Point point);
