@@ -10,6 +10,7 @@
 #include "FLoginViewController.h"
 #include "GuideViewController.h"
 #include "MainView.h"
+#include "MMViewController.h"
 #include "MainViewController.h"
 #include "WaitViewController.h"
 #include "account/LoginViewController.h"
@@ -19,6 +20,7 @@
 #include "activities/FGFActivityView.h"
 #include "activities/HBActivityView.h"
 #include "activities/HBWebView.h"
+#include "activities/PublishActivityController.h"
 #include "activities/ActivityPreController.h"
 #include "activities/ActivityViewController.h"
 #include "activities/WsAcListController.h"
@@ -43,7 +45,10 @@
 #include "home/FirstTopScrollView.h"
 #include "home/FirstView.h"
 #include "net/state/MMUserInfoManager.h"
+#include "union/BusinessInfoViewController.h"
 #include "union/GetFansViewController.h"
+#include "union/MicroBusiness.h"
+#include "union/MicroBusinessCell.h"
 #include "union/MicroBusinessViewController.h"
 #include "union/PublishViewController.h"
 #include "union/WsGetFansView.h"
@@ -54,6 +59,7 @@
 #include "watch/stare/StareViewController.h"
 
 #include "kit/services/JavascriptBridge.h"
+#include "kit/services/WebView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ScrollView.h"
@@ -170,6 +176,17 @@ protected:
         return true;
     }
 
+    // Every web page on screen has loaded.
+    static bool pagesLoaded() {
+        for (const auto& view : findShown([](const kit::ui::View& v) { return dynamic_cast<const kit::ui::WebView*>(&v); })) {
+            auto page = std::static_pointer_cast<kit::ui::WebView>(view);
+            if (page->isLoading() || page->currentURL().empty()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     bool shows(const std::string& text) const { return findText(text) != nullptr; }
     bool showsPart(const std::string& part) const { return desktoptest::findTextContaining(part) != nullptr; }
 };
@@ -261,11 +278,27 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
         {"desktop_walk_30_union", [&] { return openRootPage(UnionPage); },
          [&] { return rootPage<WsGetFansView>() && !rootPage<WsGetFansView>()->indicatorView() && shows("互粉联盟"); }},
         {"desktop_walk_31_union_fans", [&] { return click("互粉联盟"); },
-         [&] { return top<GetFansViewController>() && !top<GetFansViewController>()->isShowingIndicator(); }},
+         [&] { return top<GetFansViewController>() && !top<GetFansViewController>()->isShowingIndicator() && pagesLoaded(); }},
         {"desktop_walk_32_my_micro_business", [&] { return openRootPage(UnionPage) && click("更多"); },
          [&] { return top<MicroBusinessViewController>() && shows("微信号:zhoumo_shop"); }},
         {"desktop_walk_33_micro_business_form", [&] { return click("修改"); },
          [&] { return top<PublishViewController>() != nullptr; }},
+    });
+    // The seller list opens from the union's pages; nothing of the app's own places it, so it is
+    // laid on a screen of its own. A tapped seller opens the seller's detail.
+    std::shared_ptr<MicroBusiness> sellers;
+    walk({
+        {"desktop_walk_34_seller_list",
+         [&] {
+             auto holder = std::make_shared<MMViewController>();
+             push(holder);
+             sellers = MicroBusiness::initWithFrame(holder->view()->bounds());
+             holder->view()->addSubview(sellers);
+             return true;
+         },
+         [&] { return !sellers->dataSource().empty() && findShown<MicroBusinessCell>(); }},
+        {"desktop_walk_35_seller_detail", [&] { return clickFirst<MicroBusinessCell>(); },
+         [&] { return top<BusinessInfoViewController>() != nullptr; }},
     });
 
     // The articles page, pulled down for the server's list; the categories and a category's goods.
@@ -313,11 +346,14 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
     std::shared_ptr<ActivityViewController> activities;
     walk({
         {"desktop_walk_60_activities", [&] { return openRootPage(ActivitiesPage); },
-         [&] { return rootPage<FGFActivityView>() && !rootPage<FGFActivityView>()->officialPage()->webView()->isShowingIndicator(); }},
+         [&] {
+             return rootPage<FGFActivityView>() && !rootPage<FGFActivityView>()->officialPage()->webView()->isShowingIndicator() &&
+                    pagesLoaded();
+         }},
         {"desktop_walk_61_activity_screen", [&] { return push(activities = std::make_shared<ActivityViewController>()); },
          [&] {
              return top<ActivityViewController>() && !activities->getHbView()->officialPage()->webView()->isShowingIndicator() &&
-                    findShown<kit::ui::SegmentedControl>();
+                    pagesLoaded() && findShown<kit::ui::SegmentedControl>();
          }},
         {"desktop_walk_62_sellers_activities",
          [&] {
@@ -338,6 +374,13 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
          [&] {
              auto list = top<WsAcListController>();
              return list && !list->acList_view()->isLoading() && !list->acList_view()->dataSource().empty();
+         }},
+        // The publish button shows only to sellers the server lets publish, and no account of the
+        // local server may: the form it opens is pushed, and fills the seller's contacts from the server.
+        {"desktop_walk_65_publish_form", [&] { return push(std::make_shared<PublishActivityController>()); },
+         [&] {
+             auto form = top<PublishActivityController>();
+             return form && form->weiXinModel() && shows("确认，下一步");
          }},
     });
 
@@ -372,7 +415,7 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
     };
     for (const auto& [entry, picture] : entries) {
         walk({{picture, [&, entry = std::string(entry)] { return openRootPage(MainView::MinePage) && click(entry); },
-               [&] { return nav()->viewControllers().size() == 2; }}});
+               [&] { return nav()->viewControllers().size() == 2 && pagesLoaded(); }}});
     }
 
     // Search from the home page's search tab: its search box opens the search screen; a typed word
@@ -385,7 +428,13 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
                         return home && !home->topScrollView()->btnArray().empty() ? home->topScrollView()->btnArray().front() : nullptr;
                     });
          },
-         [&] { return rootPage<FirstView>() && rootPage<FirstView>()->curIndex() == 0 && findShown<kit::ui::TextField>(); }},
+         [&] {
+             // The channels slide over to the search tab.
+             auto home = rootPage<FirstView>();
+             return home && home->curIndex() == 0 && home->scrollView()->contentOffset().x == 0 &&
+                    !home->scrollView()->isAnimating() && !home->scrollView()->isDecelerating() &&
+                    findShown<kit::ui::TextField>();
+         }},
         {"desktop_walk_91_search", [&] { return clickFirst<kit::ui::TextField>(); },
          [&] { return top<SearchViewController>() && top<SearchViewController>()->textField()->isFirstResponder(); }},
         {"desktop_walk_92_search_nothing_found",
