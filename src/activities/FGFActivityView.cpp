@@ -45,12 +45,15 @@ void FGFActivityView::addHBActivityView() {
     m_officialPage->setType(HBActivityView::OfficialType);
     m_officialPage->setNameArray({" 进行中", " 所有", " 我参与的"});
     m_officialPage->setUrlArray(getUrlArray(HBActivityView::OfficialType));
+    // A pushed screen's view settles under the navigation bar after the pages are built.
+    m_officialPage->setAutoresizingMask(Autoresizing::FlexibleHeight);
     m_bigScroll->addSubview(m_officialPage);
 
     m_sellersPage = HBActivityView::initWithFrame({size.width, 0, size.width, size.height});
     m_sellersPage->setType(HBActivityView::SellersType);
     m_sellersPage->setNameArray({" 进行中", " 所有", " 我发布的"});
     m_sellersPage->setUrlArray(getUrlArray(HBActivityView::SellersType));
+    m_sellersPage->setAutoresizingMask(Autoresizing::FlexibleHeight);
     m_bigScroll->addSubview(m_sellersPage);
 }
 

@@ -132,6 +132,7 @@ void HBActivityView::createScrollView() {
 void HBActivityView::createHBWebView() {
     // The official page lies over the whole view, strip and tip bar included.
     m_webView = HBWebView::initWithFrame(bounds());
+    m_webView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     m_webView->setUrlString(m_urlArray.empty() ? std::string() : m_urlArray.front());
     addSubview(m_webView);
 }
@@ -139,6 +140,7 @@ void HBActivityView::createHBWebView() {
 std::shared_ptr<ActivityListView> HBActivityView::createAcListView(int64_t page) {
     Size size = m_scrollView->bounds().size;
     auto list = ActivityListView::initWithFrame({double(page) * size.width, 0, size.width, size.height});
+    list->setAutoresizingMask(Autoresizing::FlexibleHeight);
     list->setStatus(page);
     m_acListViews.push_back(list);
     return list;
@@ -153,6 +155,7 @@ void HBActivityView::addPublishOrNotice(ActivityListView& ownList) {
             m_pubButton = activity_publishing::makePublishButton(
                 {listFrame.origin.x, listFrame.size.height - activity_publishing::ButtonHeight, listFrame.size.width,
                  activity_publishing::ButtonHeight});
+            m_pubButton->setAutoresizingMask(Autoresizing::FlexibleTopMargin);
         }
         m_scrollView->addSubview(m_pubButton);
         return;

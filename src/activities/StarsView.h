@@ -20,7 +20,11 @@ public:
     // Kept within 0 and the number of stars.
     void setScore(double score);
     bool selectable() const { return m_selectable; }
-    void setSelectable(bool selectable) { m_selectable = selectable; }
+    // A read-only rating takes no touches, so a tap on it reaches the row or card around it.
+    void setSelectable(bool selectable) {
+        m_selectable = selectable;
+        setUserInteractionEnabled(selectable);
+    }
     bool supportDecimal() const { return m_supportDecimal; }
     void setSupportDecimal(bool supportDecimal) { m_supportDecimal = supportDecimal; }
     const std::vector<std::shared_ptr<StarView>>& starViewArr() const { return m_starViewArr; }

@@ -3,7 +3,9 @@
 // the row of its activity, and the countdowns that tick only while a list shows.
 #include "ActivityListView.h"
 #include "ActivityListCell.h"
+#include "ActivityCellView.h"
 #include "ActivityNetManager.h"
+#include "StarsView.h"
 #include "NotAcView.h"
 #include "WsAcListController.h"
 
@@ -228,6 +230,17 @@ TEST_F(ActivityListViewTest, AJoinIsWrittenIntoTheRowOfItsActivityEvenAfterARelo
 
     ActivityNetManager::sharedManager()->inputCodeWithAcid("7001", "86");
     ASSERT_TRUE(waitUntil([&] { return list->dataSource()[1]->status == WSActivityModel::StatusCompleted; }));
+}
+
+TEST_F(ActivityListViewTest, TappingAnEndedActivitysRatingSelectsItsRowLikeTheRestOfTheRow) {
+    logIn();
+    showList(1);
+    ASSERT_EQ(row(2)->acModel()->activity_id, "9003");
+    auto stars = row(2)->cellView()->starView();
+    ASSERT_TRUE(stars && host().isVisible(*stars));
+    ASSERT_TRUE(host().tap(stars));
+    ASSERT_TRUE(list->indexPath()) << "the row opens the activity's preview";
+    EXPECT_EQ(list->indexPath()->row, 2);
 }
 
 TEST_F(ActivityListViewTest, CountdownsTickOnlyWhileTheListShows) {

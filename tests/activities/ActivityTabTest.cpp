@@ -197,4 +197,30 @@ TEST_F(ActivityTabTest, ThePushedScreenSwitchesPagesAndShowsTheAlarmOnTheOfficia
     EXPECT_TRUE(std::dynamic_pointer_cast<AcNotificationController>(appNav()->topViewController()));
 }
 
+TEST_F(ActivityTabTest, OnThePushedScreenThePublishButtonShowsUnderTheOwnListAndOpensTheForm) {
+    storeUser(true, true, {{"is_fabu_ac", 1}});
+    auto screen = std::make_shared<ActivityViewController>();
+    appNav()->pushViewController(screen, false);
+    transition();
+    auto segment = screen->segment();
+    kit::ui::Rect rect = segment->rectForSegment(1);
+    host().tapAt(segment->convertPointTo({rect.midX(), rect.midY()}, nullptr));
+    advance(FGFActivityView::SwitchSeconds);
+    auto sellers = screen->getHbView()->sellersPage();
+    ASSERT_TRUE(host().tap(sellers->topScrollView()->btnArray().at(2)));
+    advance(0.35);
+
+    // The view settles under the navigation bar after the pages were built: the button follows it
+    // to the bottom of the screen, under the own list.
+    auto button = sellers->pubButton();
+    ASSERT_TRUE(button);
+    auto inWindow = [](const kit::ui::View& view) { return view.convertRectTo(view.bounds(), nullptr); };
+    EXPECT_DOUBLE_EQ(inWindow(*button).maxY(), inWindow(*screen->view()).maxY());
+    EXPECT_DOUBLE_EQ(inWindow(*sellers->acListViews().at(2)).maxY(), inWindow(*button).minY());
+    ASSERT_TRUE(host().isVisible(*button));
+    ASSERT_TRUE(tapText("发起活动"));
+    transition();
+    EXPECT_EQ(appNav()->topViewController()->className(), "PublishActivityController");
+}
+
 } // namespace
