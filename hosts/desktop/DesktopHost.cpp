@@ -9,6 +9,7 @@
 #include "kit/base/Clock.h"
 #include "kit/base/RunLoop.h"
 #include "kit/services/AppURLOpener.h"
+#include "kit/services/FeedbackClient.h"
 #include "kit/services/NotificationService.h"
 #include "kit/services/Pasteboard.h"
 #include "kit/services/WebView.h"
@@ -677,8 +678,17 @@ DesktopHost::~DesktopHost() {
 
 namespace {
 
+constexpr const char* FeedbackUnreachable = "no feedback service can be reached from this machine";
+
 // Web links the app sends out go to the desktop's browser; the pasteboard is the desktop clipboard.
+// No feedback service can be reached from a desktop: a post fails on the next turn of the loop, so
+// the screen that sent it says so instead of waiting for ever.
 void connectDesktopServices() {
+    kit::FeedbackClient::shared()->setService([](const std::string&) {
+        kit::AppContext::current().loop().post([] {
+            kit::FeedbackClient::shared()->answerPost(FeedbackUnreachable);
+        });
+    });
     kit::AppURLOpener::install();
     kit::AppURLOpener::shared()->setBrowser([](const std::string& url) {
         GError* error = nullptr;

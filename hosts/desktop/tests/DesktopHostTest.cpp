@@ -2,6 +2,7 @@
 // window shows the changed screen.
 #include "DesktopTestSupport.h"
 
+#include "kit/services/FeedbackClient.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ApplicationDelegate.h"
 #include "kit/ui/Button.h"
@@ -9,6 +10,10 @@
 #include "kit/ui/Window.h"
 
 #include <gtk/gtk.h>
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -63,6 +68,34 @@ TEST(DesktopHost, ClickOnAButtonThroughXChangesTheShownScreen) {
     desktoptest::clickAt(host, {20, 500});
     desktoptest::settle();
     EXPECT_EQ(host.frameNumber(), shown);
+}
+
+// Records how the feedback post it sent ended.
+class FeedbackWaiter : public kit::FeedbackDelegate {
+public:
+    void postFinished(const std::optional<std::string>& error) override {
+        finished = true;
+        this->error = error;
+    }
+    bool finished = false;
+    std::optional<std::string> error;
+};
+
+TEST(DesktopHost, FeedbackFailsOnTheNextTurnInsteadOfWaitingForAServiceThatIsNotThere) {
+    REQUIRE_DISPLAY();
+    auto delegate = std::make_shared<TapDelegate>();
+    desktop::DesktopHost host([delegate] { return delegate; });
+    ASSERT_TRUE(host.launch());
+    ASSERT_TRUE(desktoptest::waitForWindow(host));
+
+    auto waiter = std::make_shared<FeedbackWaiter>();
+    auto client = kit::FeedbackClient::shared();
+    client->setAppKey("key", waiter);
+    ASSERT_TRUE(client->post(kit::Value{{"content", "好用"}}));
+    EXPECT_FALSE(waiter->finished) << "the post ends on a later turn, not inside post()";
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return waiter->finished; }));
+    EXPECT_TRUE(waiter->error.has_value());
+    EXPECT_FALSE(client->isPosting());
 }
 
 } // namespace

@@ -21,6 +21,9 @@ bool FeedbackClient::post(const Value& content) {
     }
     m_posts.push_back(serializeValue(content));
     ++m_waiting;
+    if (m_service) {
+        m_service(m_posts.back());
+    }
     return true;
 }
 

@@ -182,6 +182,7 @@ TEST_F(WebViewTest, BridgeTrustsTheHostsOfTheConfiguration) {
     kit::Configuration::shared()->setValue("asset_base", "http://img.example.cn");
     kit::Configuration::shared()->setValue("mobile_site_base", "http://m.example.cn");
     kit::Configuration::shared()->setValue("web_site_base", "http://www.example.cn");
+    kit::Configuration::shared()->setValue("short_url_base", "http://t.example.cn");
     auto bridge = JavascriptBridge::bridgeForWebView(
         view, delegate, [&](const kit::Value&, kit::ui::BridgeResponseCallback) { ++received; });
     view->loadURL("http://localhost:" + std::to_string(server.port()) + "/page");
