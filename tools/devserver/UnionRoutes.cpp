@@ -108,6 +108,9 @@ void addUnionRoutes(DevServer& server, const Options& options) {
     addPage(server, "WsWap/menuPage", "加粉服务", "扫码加群，分享到朋友圈效果更好。",
             {{"复制微信号", "{action:'copyToWeChat',copy:'lumi_kefu',title:'复制成功',content:'打开微信添加好友'}"},
              {"版本", "{action:'checkVersion'}"}});
+    // The activity tab's page of the official red-envelope activities.
+    addPage(server, "Weitpl/newredenvelope", "露米官方红包活动", "每晚八点开抢，红包直接发到微信群。",
+            {{"检查新版本", "{action:'checkVersion'}"}});
 }
 
 } // namespace devserver

@@ -15,6 +15,7 @@
 #include "WaitViewController.h"
 #include "account/LoginViewController.h"
 #include "account/MineView.h"
+#include "activities/AcNotificationController.h"
 #include "activities/ActivityListCell.h"
 #include "activities/ActivityListView.h"
 #include "activities/FGFActivityView.h"
@@ -341,23 +342,32 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
          [&] { return top<CreditViewController>() && !top<CreditViewController>()->isRequesting(); }},
     });
 
-    // The activities: the official page, the sellers' lists behind the activity screen's switch,
-    // an activity's preview, its seller's activities and the reminder settings.
+    // The activities: the official page, the activity screen's reminder settings and the sellers'
+    // lists behind its switch, an activity's preview, its seller's activities, the publishing form.
     std::shared_ptr<ActivityViewController> activities;
     walk({
         {"desktop_walk_60_activities", [&] { return openRootPage(ActivitiesPage); },
          [&] {
-             return rootPage<FGFActivityView>() && !rootPage<FGFActivityView>()->officialPage()->webView()->isShowingIndicator() &&
-                    pagesLoaded();
+             auto page = rootPage<FGFActivityView>();
+             return page && !page->officialPage()->webView()->isShowingIndicator() && pagesLoaded() &&
+                    page->officialPage()->webView()->webView()->evaluateJavaScript("document.title") == "露米官方红包活动";
          }},
         {"desktop_walk_61_activity_screen", [&] { return push(activities = std::make_shared<ActivityViewController>()); },
          [&] {
              return top<ActivityViewController>() && !activities->getHbView()->officialPage()->webView()->isShowingIndicator() &&
                     pagesLoaded() && findShown<kit::ui::SegmentedControl>();
          }},
-        {"desktop_walk_62_sellers_activities",
+        {"desktop_walk_62_activity_reminders", [&] { return click([&] { return activities->alarmView(); }); },
+         [&] { return top<AcNotificationController>() != nullptr; }},
+        // Escape is the phone's back; the switch's second half shows the sellers' lists.
+        {"desktop_walk_63_sellers_activities",
          [&] {
+             desktoptest::pressKey(host(), XK_Escape);
              auto segment = findShown<kit::ui::SegmentedControl>();
+             if (!desktoptest::spinUntil([&] { return top<ActivityViewController>() && (segment = findShown<kit::ui::SegmentedControl>()); },
+                                         WaitSeconds)) {
+                 return false;
+             }
              auto frame = segment->convertRectTo(segment->bounds(), nullptr);
              desktoptest::clickAt(host(), {frame.maxX() - frame.width() / 4, frame.midY()});
              return true;
@@ -368,16 +378,16 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
              return pages->contentOffset().x >= pages->bounds().width() && !pages->isAnimating() &&
                     findShown<ActivityListCell>() != nullptr;
          }},
-        {"desktop_walk_63_activity_preview", [&] { return clickFirst<ActivityListCell>(); },
+        {"desktop_walk_64_activity_preview", [&] { return clickFirst<ActivityListCell>(); },
          [&] { return top<ActivityPreController>() != nullptr; }},
-        {"desktop_walk_64_activities_of_seller", [&] { return click([] { return desktoptest::findTextContaining("活动:"); }); },
+        {"desktop_walk_65_activities_of_seller", [&] { return click([] { return desktoptest::findTextContaining("活动:"); }); },
          [&] {
              auto list = top<WsAcListController>();
              return list && !list->acList_view()->isLoading() && !list->acList_view()->dataSource().empty();
          }},
         // The publish button shows only to sellers the server lets publish, and no account of the
         // local server may: the form it opens is pushed, and fills the seller's contacts from the server.
-        {"desktop_walk_65_publish_form", [&] { return push(std::make_shared<PublishActivityController>()); },
+        {"desktop_walk_66_publish_form", [&] { return push(std::make_shared<PublishActivityController>()); },
          [&] {
              auto form = top<PublishActivityController>();
              return form && form->weiXinModel() && shows("确认，下一步");
