@@ -1,5 +1,6 @@
 #include "AutoScrollPhotoView.h"
 
+#include "BundlePicture.h"
 #include "UIImageView_WebCache.h"
 #include "Utils.h"
 
@@ -101,7 +102,7 @@ void AutoScrollPhotoView::getPhotoView() {
     for (size_t i = 0; i < m_imagesArray.size(); ++i) {
         auto picture = std::make_shared<kit::ui::ImageView>(
             Rect{f.x() + double(i) * f.width(), f.y(), f.width(), f.height() + 0.5});
-        UIImageView_WebCache::setImageWithURL(picture, m_imagesArray[i], kit::ui::Image::named(Placeholder));
+        UIImageView_WebCache::setImageWithURL(picture, m_imagesArray[i], bundlePicture(Placeholder));
         picture->setBackgroundColor(Color::fromRGB(242, 242, 242));
         picture->setUserInteractionEnabled(true);
         picture->addGestureRecognizer(std::make_shared<kit::ui::TapGestureRecognizer>([weak](kit::ui::GestureRecognizer&) {

@@ -129,9 +129,10 @@ std::vector<BuiltNames> namesBuiltAtRunTime() {
         {"advance-notice shop logos (the slot's hour)", numbered("", 0, 23, ".png")},
         {"category tiles (the top channels of the bundled follow list)", numbered("channel_", 1, 9, ".png")},
         {"credit task icons (task kinds 1 to 6, less one)", numbered("task_", 0, 5, ".png")},
-        // An envelope's amount goes up to 100 yuan, rounded up to whole tens; 0 gives "00".
+        // An envelope's amount goes up to 100 yuan, rounded up to whole tens; 0 gives "00". Pages
+        // may also name the gold envelope.
         {"red-envelope share thumbnails", [] {
-             std::vector<std::string> names{"icon_moneybag_00.png"};
+             std::vector<std::string> names{"icon_moneybag_00.png", "icon_moneybag_gold.png"};
              for (const std::string& tens : numbered("icon_moneybag_", 1, 10, "0.png")) {
                  names.push_back(tens);
              }

@@ -4,6 +4,7 @@
 #include "articles/AutoScrollPhotoView.h"
 
 #include "net/state/ServerAppFixture.h"
+#include "widgets/BundlePicture.h"
 
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -68,6 +69,21 @@ TEST_F(AutoScrollPhotoViewTest, ThreePicturesAreLaidOutWrappedAndStartOnTheFirst
     }
     EXPECT_DOUBLE_EQ(offset(), Width);
     EXPECT_EQ(redBar(), 0);
+}
+
+TEST_F(AutoScrollPhotoViewTest, APictureThatNeverArrivesLeavesTheBundlesPlaceholderInItsPlace) {
+    banner->setDataSource({serverBase() + "/static/banner/missing.png"});
+    host().settle();
+    kit::ui::ImagePtr placeholder = bundlePicture(AutoScrollPhotoView::Placeholder);
+    ASSERT_TRUE(placeholder);
+    size_t pictures = 0;
+    for (const auto& view : banner->scroll()->subviews()) {
+        if (auto picture = std::dynamic_pointer_cast<kit::ui::ImageView>(view)) {
+            EXPECT_EQ(picture->image(), placeholder);
+            ++pictures;
+        }
+    }
+    EXPECT_GT(pictures, 0u);
 }
 
 TEST_F(AutoScrollPhotoViewTest, EveryFiveSecondsTheNextPictureAndFromTheLastBackToTheFirst) {
