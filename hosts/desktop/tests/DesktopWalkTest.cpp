@@ -15,6 +15,7 @@
 #include "WaitViewController.h"
 #include "account/LoginViewController.h"
 #include "account/MineView.h"
+#include "account/MineViewController.h"
 #include "activities/AcNotificationController.h"
 #include "activities/ActivityListCell.h"
 #include "activities/ActivityListView.h"
@@ -37,12 +38,14 @@
 #include "feeds/NewTagView.h"
 #include "feeds/SiftFeedListViewController.h"
 #include "feeds/SortView.h"
+#include "feeds/SortViewController.h"
 #include "feeds/search/SearchListViewController.h"
 #include "feeds/search/SearchViewController.h"
 #include "goods/GoodsCell.h"
 #include "goods/GoodsLinkViewController.h"
 #include "goods/LocalDetailViewController.h"
 #include "home/FirstListView.h"
+#include "home/MMTopNavBar.h"
 #include "home/FirstTopScrollView.h"
 #include "home/FirstView.h"
 #include "net/state/MMUserInfoManager.h"
@@ -189,6 +192,18 @@ protected:
     }
 
     bool shows(const std::string& text) const { return findText(text) != nullptr; }
+    // No view in the tree moves or fades any more (the category tiles come in with a wave).
+    static bool stillUnder(const std::shared_ptr<kit::ui::View>& view) {
+        if (!view || view->hasRunningAnimations()) {
+            return false;
+        }
+        for (const auto& subview : view->subviews()) {
+            if (!stillUnder(subview)) {
+                return false;
+            }
+        }
+        return true;
+    }
     bool showsPart(const std::string& part) const { return desktoptest::findTextContaining(part) != nullptr; }
 };
 
@@ -274,6 +289,30 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
          }},
     });
 
+    // The home page's top bar: its category button and its Mine button push their screens.
+    walk({
+        {"desktop_walk_24_categories_from_home",
+         [&] {
+             return openRootPage(MainView::HomePage) && click([] {
+                        auto bar = findShown<MMTopNavBar>();
+                        return bar ? bar->leftButton() : nullptr;
+                    });
+         },
+         [&] {
+             auto categories = top<SortViewController>();
+             return categories && !categories->sortView()->channelArray().empty() && shows("女装") &&
+                    stillUnder(categories->sortView());
+         }},
+        {"desktop_walk_25_mine_from_home",
+         [&] {
+             return openRootPage(MainView::HomePage) && click([] {
+                        auto bar = findShown<MMTopNavBar>();
+                        return bar ? bar->rightButton() : nullptr;
+                    });
+         },
+         [&] { return top<MineViewController>() && shows("周末"); }},
+    });
+
     // The union: its page, the fans hub, my micro-business and its profile form.
     walk({
         {"desktop_walk_30_union", [&] { return openRootPage(UnionPage); },
@@ -314,7 +353,7 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
          },
          [&] { return rootPage<DiscoverView>() && showsPart("· 90"); }},
         {"desktop_walk_41_sort", [&] { return openRootPage(SortPage); },
-         [&] { return rootPage<SortView>() && shows("女装"); }},
+         [&] { return rootPage<SortView>() && shows("女装") && stillUnder(rootPage<SortView>()); }},
         {"desktop_walk_42_sift_feed", [&] { return click("女装"); },
          [&] {
              auto feed = top<SiftFeedListViewController>();
