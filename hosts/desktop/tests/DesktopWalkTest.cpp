@@ -28,6 +28,7 @@
 #include "activities/WsAcListController.h"
 #include "articles/ArticleMainController.h"
 #include "articles/ArticleMainView.h"
+#include "articles/ChannelViewController.h"
 #include "articles/DiscoverInfoVC.h"
 #include "articles/DiscoverView.h"
 #include "store/ArticleModel.h"
@@ -175,6 +176,21 @@ protected:
         };
     }
 
+    // The pointer clicks the page's button that shows `label`, where the window shows it (the
+    // page's CSS pixels are points in a window at zoom 1).
+    bool clickInPage(kit::ui::WebView& page, const std::string& label) {
+        std::string middle = page.evaluateJavaScript(
+            "(function() { var b = Array.from(document.querySelectorAll('button')).find(function(e) { return e.textContent == '" +
+            label + "'; }); if (!b) return ''; var r = b.getBoundingClientRect(); return (r.left + r.width / 2) + ',' + (r.top + r.height / 2); })()");
+        auto comma = middle.find(',');
+        if (comma == std::string::npos) {
+            return false;
+        }
+        auto origin = page.convertRectTo(page.bounds(), nullptr).origin;
+        desktoptest::clickAt(host(), {origin.x + std::stod(middle.substr(0, comma)), origin.y + std::stod(middle.substr(comma + 1))});
+        return true;
+    }
+
     bool push(const std::shared_ptr<kit::ui::ViewController>& screen) {
         nav()->pushViewController(screen, false);
         return true;
@@ -287,11 +303,19 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
              auto article = top<DiscoverInfoVC>();
              return article && !article->isPageLoading() && !article->bridge()->lastMessageOrigin().empty();
          }},
+        // A button of the page itself, clicked with the pointer: the engine takes the click and the
+        // page asks the app for the channel's article list.
+        {"desktop_walk_24_article_channel",
+         [&] {
+             auto article = top<DiscoverInfoVC>();
+             return article && clickInPage(*article->webView(), "更多穿搭");
+         },
+         [&] { return top<ChannelViewController>() != nullptr; }},
     });
 
     // The home page's top bar: its category button and its Mine button push their screens.
     walk({
-        {"desktop_walk_24_categories_from_home",
+        {"desktop_walk_26_categories_from_home",
          [&] {
              return openRootPage(MainView::HomePage) && click([] {
                         auto bar = findShown<MMTopNavBar>();
@@ -303,7 +327,7 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
              return categories && !categories->sortView()->channelArray().empty() && shows("女装") &&
                     stillUnder(categories->sortView());
          }},
-        {"desktop_walk_25_mine_from_home",
+        {"desktop_walk_27_mine_from_home",
          [&] {
              return openRootPage(MainView::HomePage) && click([] {
                         auto bar = findShown<MMTopNavBar>();
