@@ -1,5 +1,6 @@
 #include "ActivitiesWalk.h"
 
+#include "ActivityWalkSteps.h"
 #include "Host.h"
 #include "WalkPictures.h"
 #include "WalkSteps.h"
@@ -7,12 +8,16 @@
 #include "activities/ActivityEndView.h"
 #include "activities/ActivityListView.h"
 #include "activities/NotAcView.h"
+#include "activities/ReportController.h"
+#include "activities/StarView.h"
+#include "activities/StarsView.h"
 #include "activities/WsAcListController.h"
 #include "net/AppConfig.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Value.h"
+#include "kit/ui/PlaceholderTextView.h"
 
 #include <nlohmann/json.hpp>
 
@@ -60,7 +65,8 @@ void pictureSellerList(Host& host, WalkPictures& pictures, const std::string& ui
 
 // The ended activity 7003 of seller 501 with the server's two screenshots, before and after the
 // user rated it.
-void pictureEnded(Host& host, WalkPictures& pictures, int64_t myScore, const std::string& name) {
+std::shared_ptr<ActivityEndView> pictureEnded(Host& host, WalkPictures& pictures, int64_t myScore,
+                                              const std::string& name) {
     auto ended = ActivityEndView::initWithFrame({0, 0, PageWidth, 388});
     pushHolding(host, ended, "活动已结束");
     ended->setActivity_id("7003");
@@ -71,6 +77,44 @@ void pictureEnded(Host& host, WalkPictures& pictures, int64_t myScore, const std
     ended->setScoreInfo_dic(info);
     host.advance(1);
     pictures.take(name);
+    return ended;
+}
+
+// A rating of four stars sent from the ended activity's area.
+void pictureRating(Host& host, WalkPictures& pictures, const ActivityEndView& ended) {
+    const auto& stars = ended.starsView()->starViewArr();
+    if (stars.size() < 4) {
+        return;
+    }
+    const auto& fourth = stars[3];
+    host.tapAt(fourth->convertPointTo({fourth->bounds().midX(), fourth->bounds().midY()}, nullptr));
+    if (tapButton(host, "提交评分") && waitUntil(host, [&] { return host.isShowing("评分成功"); })) {
+        pictures.take("activity_rating_sent");
+        host.tapText("确定");
+        host.advance(1);
+    }
+}
+
+// The report reasons of the ended activity's "举报", and the form its "其他" opens.
+void pictureReport(Host& host, WalkPictures& pictures) {
+    if (!tapButton(host, "举报") || !waitUntil(host, [&] { return host.isShowing("其他"); })) {
+        return;
+    }
+    pictures.take("activity_report_reasons");
+    if (!host.tapText("其他")) {
+        return;
+    }
+    host.advance(1);
+    auto report = topScreenAs<ReportController>();
+    if (!report || !host.tap(report->textView()) || !host.type("活动结束一天了还没有发红包")) {
+        return;
+    }
+    pictures.take("activity_report");
+    if (tapButton(host, "确认提交") && waitUntil(host, [&] { return host.isShowing("提交成功"); })) {
+        pictures.take("activity_report_sent");
+        host.tapText("确定");
+        host.advance(1);
+    }
 }
 
 } // namespace
@@ -87,7 +131,10 @@ std::vector<std::filesystem::path> walkActivities(Host& host, const std::filesys
     popTo(host, root);
     pictureSellerList(host, pictures, SellerWithActivities, 2, "activities_of_seller");
     popTo(host, root);
-    pictureEnded(host, pictures, 0, "activity_ended");
+    if (auto ended = pictureEnded(host, pictures, 0, "activity_ended")) {
+        pictureRating(host, pictures, *ended);
+        pictureReport(host, pictures);
+    }
     popTo(host, root);
     pictureEnded(host, pictures, 4, "activity_ended_rated");
     popTo(host, root);

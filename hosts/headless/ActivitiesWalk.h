@@ -1,7 +1,8 @@
 #pragma once
 // The red-envelope activities in pictures: the activity lists with their cards in every state the
 // local server's activities take, a seller's list of online activities and the lists' placeholders,
-// and the area an ended activity shows to a user who took part (screenshots, rating, report).
+// and the area an ended activity shows to a user who took part (screenshots, rating, report), with a
+// rating sent, the report reasons and the report form its "举报" opens.
 // Walked after the first-run pages have logged the local server's user in.
 
 #include <filesystem>

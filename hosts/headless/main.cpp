@@ -3,6 +3,9 @@
 // pages to the root screen as a person would, then lays the shell's widgets and lists over it, and
 // writes a picture of each into out/screens/ (or --out <folder>).
 #include "ActivitiesWalk.h"
+#include "ActivityJoiningWalk.h"
+#include "ActivityPublishingWalk.h"
+#include "ActivityTabWalk.h"
 #include "CreditsWalk.h"
 #include "DiscoverWalk.h"
 #include "FirstRunWalk.h"
@@ -90,7 +93,8 @@ int main(int argc, char** argv) {
                              headless::walkGoodsLists, headless::walkShell, headless::walkWatch,
                              headless::walkSearch, headless::walkSiftFeed, headless::walkNotices, headless::walkDiscover,
                              headless::walkMine, headless::walkCredits, headless::walkUnion, headless::walkOlderPages,
-                             headless::walkActivities}) {
+                             headless::walkActivities, headless::walkActivityTab, headless::walkActivityJoining,
+                             headless::walkActivityPublishing}) {
         auto files = walk(host, out);
         written.insert(written.end(), files.begin(), files.end());
     }

@@ -33,7 +33,12 @@ TEST_F(OlderPagesAndActivitiesWalkTest, TheWalksReachTheOlderPagesAndTheActivity
 
     auto activities = namesOf(headless::walkActivities(host(), out.path()));
     EXPECT_EQ(activities, (std::set<std::string>{"activities_in_progress", "activities_all", "activities_of_seller",
-                                                 "activity_ended", "activity_ended_rated"}));
+                                                 "activity_ended", "activity_rating_sent", "activity_report_reasons",
+                                                 "activity_report", "activity_report_sent", "activity_ended_rated"}));
+    auto reports = received("WsApp/userReportWs");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports.front().pair("content"), "活动结束一天了还没有发红包");
+    EXPECT_FALSE(received("WsApp/userScoreWs").empty());
 }
 
 } // namespace

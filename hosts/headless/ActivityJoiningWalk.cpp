@@ -1,0 +1,111 @@
+#include "ActivityJoiningWalk.h"
+
+#include "ActivityWalkSteps.h"
+#include "Host.h"
+#include "WalkPictures.h"
+#include "WalkSteps.h"
+
+#include "activities/ActivityListView.h"
+#include "activities/ActivityPreController.h"
+#include "activities/ActivityViewController.h"
+#include "activities/HBActivityView.h"
+#include "activities/JoinActivityView.h"
+#include "activities/JoiningAcView.h"
+#include "activities/PreHeadView.h"
+#include "activities/WsAcListController.h"
+
+#include <memory>
+#include <string>
+
+namespace headless {
+
+namespace {
+
+// The open activity 9001 of seller 501 (code "86") and the ended 9003 of the same seller.
+constexpr const char* OpenActivity = "#9001";
+constexpr const char* EndedActivity = "#9003";
+constexpr const char* SellerCode = "86";
+constexpr const char* QQNumber = "20150601";
+
+// Taps the list row whose card names the activity and waits for the preview's organiser.
+std::shared_ptr<ActivityPreController> openPreview(Host& host, const char* activity) {
+    auto name = host.findTextContaining(activity);
+    if (!name || !tapShown(host, name->displayedText())) {
+        return nullptr;
+    }
+    auto preview = topScreenAs<ActivityPreController>();
+    if (!preview || !waitUntil(host, [&] { return !preview->headView()->userInfo_dic().empty(); })) {
+        return nullptr;
+    }
+    return preview;
+}
+
+void pictureSharePanel(Host& host, WalkPictures& pictures) {
+    if (tapButton(host, "分享红包活动") && host.isShowing("微信朋友圈")) {
+        pictures.take("activity_share_panel");
+        tapButton(host, "取消");
+    }
+}
+
+// Joins with a QQ number, enters the seller's code and closes the congratulation.
+void pictureJoining(Host& host, WalkPictures& pictures, const ActivityPreController& preview) {
+    auto area = preview.joinView();
+    if (!typeInto(host, "参与抢红包的QQ号", QQNumber) || !typeInto(host, "再输入一次QQ号", QQNumber)) {
+        return;
+    }
+    pictures.take("activity_join_form");
+    if (!tapButton(host, "确认参加") || !waitUntil(host, [&] { return area->joiningView() != nullptr; })) {
+        return;
+    }
+    pictures.take("activity_joining");
+    if (!tapButton(host, "输入露米码") || !host.type(SellerCode) || !tapButton(host, "提交") ||
+        !waitUntil(host, [&] { return host.findTextContaining("露米码填写正确") != nullptr; })) {
+        return;
+    }
+    pictures.take("activity_code_right");
+    if (host.tapText("确定") && waitUntil(host, [&] { return !area->qq_number().empty(); })) {
+        pictures.take("activity_joined");
+    }
+}
+
+// The organiser's activities the preview's header opens; true when they show.
+bool pictureSellerActivities(Host& host, WalkPictures& pictures) {
+    auto count = host.findTextContaining("活动:");
+    if (!count || !host.tap(count)) {
+        return false;
+    }
+    host.advance(1);
+    auto list = topScreenAs<WsAcListController>();
+    if (!list || !waitUntil(host, [&] { return !list->acList_view()->isLoading(); })) {
+        return false;
+    }
+    pictures.take("activity_seller_activities");
+    return true;
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> walkActivityJoining(Host& host, const std::filesystem::path& folder) {
+    WalkPictures pictures(host, folder);
+    showRootPage(host, ActivitiesPage);
+    auto root = stackDepth();
+    auto screen = openActivityScreen(host);
+    auto sellers = screen ? showSellersPage(host, *screen) : nullptr;
+    if (!sellers) {
+        popTo(host, root);
+        return pictures.written();
+    }
+    if (auto preview = openPreview(host, OpenActivity)) {
+        pictures.take("activity_preview");
+        pictureSharePanel(host, pictures);
+        pictureJoining(host, pictures, *preview);
+        // The same seller's ended activity, from the seller's list.
+        if (pictureSellerActivities(host, pictures) && openPreview(host, EndedActivity)) {
+            pictures.take("activity_preview_ended");
+        }
+    }
+    popTo(host, root);
+    return pictures.written();
+}
+
+} // namespace headless

@@ -1,0 +1,137 @@
+#include "ActivityWalkSteps.h"
+
+#include "Host.h"
+#include "WalkSteps.h"
+
+#include "account/EditInfoViewController.h"
+#include "activities/ActivityListView.h"
+#include "activities/ActivityViewController.h"
+#include "activities/FGFActivityView.h"
+#include "activities/HBActivityView.h"
+#include "activities/PreActivityController.h"
+#include "account/LoginViewController.h"
+#include "account/MineView.h"
+#include "app/MainView.h"
+#include "net/state/MMUserInfoManager.h"
+#include "widgets/TopScrollView.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/RunLoop.h"
+#include "kit/ui/Button.h"
+
+#include <string>
+
+namespace headless {
+
+namespace {
+
+// Real time the local server may take to answer.
+constexpr double ServerSeconds = 5;
+constexpr double SettleSeconds = 1;
+
+std::shared_ptr<MineView> showMinePage(Host& host) {
+    return std::dynamic_pointer_cast<MineView>(showRootPage(host, MainView::MinePage));
+}
+
+bool isLoggedIn() { return MMUserInfoManager::sharedPaser()->userIsLogin(); }
+
+// Out through the profile screen's "退出当前账号" and the sheet's "退出登录".
+bool logOut(Host& host) {
+    auto mine = showMinePage(host);
+    if (!mine || !host.tap(mine->avatar())) {
+        return false;
+    }
+    host.advance(SettleSeconds);
+    if (!topScreenAs<EditInfoViewController>() || !tapButton(host, "退出当前账号") || !host.tapText("退出登录")) {
+        return false;
+    }
+    host.advance(SettleSeconds);
+    return !isLoggedIn();
+}
+
+} // namespace
+
+bool waitUntil(Host& host, const std::function<bool()>& done) {
+    bool held = host.context().loop().runUntil(done, ServerSeconds);
+    host.advance(SettleSeconds);
+    return held || done();
+}
+
+bool tapButton(Host& host, std::string_view title) {
+    auto found = host.findAll([&](const kit::ui::View& view) {
+        auto button = dynamic_cast<const kit::ui::Button*>(&view);
+        return button && button->currentTitle() == title;
+    });
+    if (found.empty() || !host.tap(found.front())) {
+        return false;
+    }
+    host.advance(SettleSeconds);
+    return true;
+}
+
+bool tapSegment(Host& host, kit::ui::SegmentedControl& segment, int index) {
+    kit::ui::Rect rect = segment.rectForSegment(index);
+    host.tapAt(segment.convertPointTo({rect.midX(), rect.midY()}, nullptr));
+    host.advance(SettleSeconds);
+    return segment.selectedSegmentIndex() == index;
+}
+
+std::shared_ptr<ActivityViewController> openActivityScreen(Host& host,
+                                                           const std::function<void(PreActivityController&)>& onEnergyPage) {
+    auto app = AppDelegate::current();
+    if (!app || !app->nav()) {
+        return nullptr;
+    }
+    auto depth = stackDepth();
+    app->pushArticleInfo({{"type", AppDelegate::HongBaoMessageType}});
+    host.advance(SettleSeconds);
+    if (auto energy = topScreenAs<PreActivityController>()) {
+        if (onEnergyPage && waitUntil(host, [&] { return !energy->isLoadingRecord(); })) {
+            onEnergyPage(*energy);
+        }
+        popTo(host, depth + 1);
+    }
+    return topScreenAs<ActivityViewController>();
+}
+
+std::shared_ptr<HBActivityView> showSellersPage(Host& host, ActivityViewController& screen) {
+    auto pages = screen.getHbView();
+    auto sellers = pages ? pages->sellersPage() : nullptr;
+    if (!sellers || !screen.segment() || !tapSegment(host, *screen.segment(), 1)) {
+        return nullptr;
+    }
+    const auto& lists = sellers->acListViews();
+    if (lists.empty() || !waitUntil(host, [&] { return !lists.front()->isLoading(); })) {
+        return nullptr;
+    }
+    return sellers;
+}
+
+bool showListTab(Host& host, const HBActivityView& page, size_t index) {
+    const auto& tabs = page.topScrollView()->btnArray();
+    const auto& lists = page.acListViews();
+    if (index >= tabs.size() || index >= lists.size() || !host.tap(tabs[index])) {
+        return false;
+    }
+    return waitUntil(host, [&] { return !lists[index]->isLoading(); });
+}
+
+bool logInAs(Host& host, std::string_view account, std::string_view password) {
+    if (isLoggedIn() && !logOut(host)) {
+        return false;
+    }
+    auto mine = showMinePage(host);
+    if (!mine || !host.tap(mine->avatar())) {
+        return false;
+    }
+    host.advance(SettleSeconds);
+    if (!topScreenAs<LoginViewController>() || !typeInto(host, "请输入邮箱/手机号", account) ||
+        !typeInto(host, "密码", password) || !host.tapText("登录")) {
+        return false;
+    }
+    bool in = waitUntil(host, isLoggedIn);
+    showRootPage(host, MainView::HomePage);
+    return in;
+}
+
+} // namespace headless
