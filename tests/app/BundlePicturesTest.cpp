@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -48,10 +48,45 @@ std::string codeOf(const std::string& line) {
     return line;
 }
 
+bool isPictureName(const std::string& text) {
+    const std::string extension = ".png";
+    if (text.size() <= extension.size() || text.compare(text.size() - extension.size(), extension.size(), extension) != 0 ||
+        !std::isalnum(static_cast<unsigned char>(text.front()))) {
+        return false;
+    }
+    for (size_t i = 0; i < text.size() - extension.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!std::isalnum(c) && c != '_' && c != '@') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The string literals of a line of code that are whole picture names.
+std::vector<std::string> pictureLiteralsOf(const std::string& code) {
+    std::vector<std::string> names;
+    size_t open = code.find('"');
+    while (open != std::string::npos) {
+        size_t close = open + 1;
+        while (close < code.size() && code[close] != '"') {
+            close += code[close] == '\\' ? 2 : 1;
+        }
+        if (close >= code.size()) {
+            break;
+        }
+        std::string literal = code.substr(open + 1, close - open - 1);
+        if (isPictureName(literal)) {
+            names.push_back(literal);
+        }
+        open = code.find('"', close + 1);
+    }
+    return names;
+}
+
 // Every whole picture name written as a literal in the app's sources (the platform layer names no
 // picture of the app). A literal that starts with "_" is the end of a name built at run time.
 std::vector<AskedPicture> readPicturesNamedInSources() {
-    static const std::regex literal(R"re("([A-Za-z0-9][A-Za-z0-9_@]*\.png)")re");
     std::vector<AskedPicture> asked;
     fs::path src = sourceRoot() / "src";
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
@@ -67,8 +102,8 @@ std::vector<AskedPicture> readPicturesNamedInSources() {
         std::string line;
         for (int number = 1; std::getline(file, line); ++number) {
             std::string code = codeOf(line);
-            for (std::sregex_iterator it(code.begin(), code.end(), literal), end; it != end; ++it) {
-                asked.push_back({(*it)[1].str(), "src/" + relative.generic_string() + ":" + std::to_string(number)});
+            for (const std::string& name : pictureLiteralsOf(code)) {
+                asked.push_back({name, "src/" + relative.generic_string() + ":" + std::to_string(number)});
             }
         }
     }
