@@ -137,6 +137,20 @@ void pictureEditForm(Host& host, WalkPictures& pictures) {
     popTo(host, depth);
 }
 
+// The strategy page of the third step, and the question "删除" asks, answered "取消".
+void pictureStrategyAndDelete(Host& host, WalkPictures& pictures) {
+    auto depth = stackDepth();
+    if (tapButton(host, "立即查看") && stackDepth() > depth) {
+        pictures.take("activity_strategy");
+    }
+    popTo(host, depth);
+    if (tapButton(host, "删除") && waitUntil(host, [&] { return host.isShowing("确定删除该活动吗？"); })) {
+        pictures.take("activity_delete_asked");
+        host.tapText("取消");
+        host.advance(1);
+    }
+}
+
 // A page of the official activity page asks for a page of the app's own with "newPage": the web
 // preview of the published activity, then a plain activity page.
 void pictureWebPreviews(Host& host, WalkPictures& pictures, const std::string& activityId) {
@@ -189,6 +203,7 @@ std::vector<std::filesystem::path> walkActivityPublishing(Host& host, const std:
                 pictures.take("activity_info");
                 pictureOrganiserPreview(host, pictures);
                 pictureEditForm(host, pictures);
+                pictureStrategyAndDelete(host, pictures);
                 pictureDetailBelow(host, pictures, *detail);
             }
         }

@@ -2,7 +2,8 @@
 // A seller's red-envelope activity, in pictures: the seller's own list with its publish button, the
 // publishing form filled in by typing with its start-time picker, the fee step, the seller's
 // detail of the new activity (steps, statistics and the activity itself), the organiser's preview
-// its step opens and the form again in edit mode; then the activity's web preview counting down to
+// its step opens, the form again in edit mode, the strategy page and the delete question (answered
+// "取消"); then the activity's web preview counting down to
 // its online time and a web page of the activities, as pages of the app open them.
 // Logs the local server's seller in for the walk and the first-run walk's user back in after it.
 

@@ -49,7 +49,8 @@ TEST_F(ActivityWalksTest, TheWalksReachTheActivityScreensAndSendWhatAPersonEnter
     EXPECT_EQ(namesOf(headless::walkActivityPublishing(host(), out.path())),
               (std::set<std::string>{"activity_screen_own_seller", "activity_publish_form", "activity_publish_time",
                                      "activity_publish_filled", "activity_pay", "activity_info",
-                                     "activity_preview_organiser", "activity_publish_edit", "activity_info_statistics",
+                                     "activity_preview_organiser", "activity_publish_edit", "activity_strategy",
+                                     "activity_delete_asked", "activity_info_statistics",
                                      "activity_info_activity", "activity_web_preview", "activity_web_page"}));
     auto published = received("WsApp/createActivity");
     ASSERT_EQ(published.size(), 1u);
@@ -58,6 +59,7 @@ TEST_F(ActivityWalksTest, TheWalksReachTheActivityScreensAndSendWhatAPersonEnter
         EXPECT_EQ(published.front().pair(key), value) << key;
     }
     EXPECT_FALSE(received("WsApp/getActivityInfo").empty()) << "the web preview asks for the published activity";
+    EXPECT_TRUE(received("WsApp/deleteActivity").empty()) << "the delete was cancelled";
     auto user = MMUserInfoManager::sharedPaser()->curUserInfo();
     ASSERT_TRUE(user);
     EXPECT_EQ(kit::readText(*user, "uid"), "10001") << "the first-run walk's user is logged in again";
