@@ -22,12 +22,17 @@ protected:
 };
 
 TEST_F(DisWebViewControllerTest, AWebPageLoadsUnderTheLoadingViewThatGoesOnceItIsThere) {
-    server().addRoute("/outside/page.html", [](const devserver::ReceivedRequest&) {
-        return devserver::replyOf(200, "<html><body>外站文章</body></html>", "text/html; charset=utf-8");
-    });
+    // The page waits at the server until the loading view has been seen: a quick server could
+    // otherwise answer while the push runs.
+    setReply("/outside/page.html",
+             devserver::replyOf(200, "<html><body>外站文章</body></html>", "text/html; charset=utf-8"));
+    holdReply("/outside/page.html");
     auto page = openPage(serverBase() + "/outside/page.html");
     EXPECT_EQ(page->title(), "");
+    ASSERT_TRUE(waitForRequests("/outside/page.html"));
     ASSERT_TRUE(page->loadingView());
+    EXPECT_FALSE(page->loadingView()->isHidden());
+    releaseReplies();
     ASSERT_TRUE(waitUntil([&] { return !page->loadingView(); }));
     EXPECT_NE(page->webView()->pageHTML().find("外站文章"), std::string::npos);
     EXPECT_TRUE(received("/outside/page.html").back().header("user_sign") == std::nullopt)

@@ -48,14 +48,17 @@ protected:
         m_page = FirstView::initWithFrame({0, 64, 320, 455});
     }
 
-    // "GetData" as the network monitor posts it; the slots request leaves 2 s later.
+    // "GetData" as the network monitor posts it; the slots request leaves 2 s later. Both replies
+    // are in: the tabs' reply rebuilds the page's lists, and a list that goes hides the tip bar.
     void getData() {
         size_t asked = noticeRequests();
         kit::AppContext::current().notifications().post("GetData");
         advance(FirstView::NoticeRequestDelay - 0.1);
         EXPECT_EQ(noticeRequests(), asked);
         advance(0.1);
-        ASSERT_TRUE(waitUntil([&] { return noticeRequests() == asked + 1 && !m_page->isRequestingNotice(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            return noticeRequests() == asked + 1 && !m_page->isRequestingNotice() && !m_page->isRequestingTags();
+        }));
     }
     size_t noticeRequests() const { return received(NoticeRoute).size(); }
     std::optional<devserver::ReceivedRequest> lastNoticeRequest() const {

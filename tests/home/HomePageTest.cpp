@@ -86,6 +86,9 @@ protected:
         launchWith([] { return std::make_shared<AppDelegate>(); }, options);
         // The first launch's pages are done: the app opens on the root screen.
         ASSERT_TRUE(host().relaunch());
+        // The launch's own round is over (the system notice's reply posts "GetData" too), so that
+        // only the tests' "GetData" brings tabs.
+        ASSERT_TRUE(waitForQuiet());
         auto root = std::dynamic_pointer_cast<MainViewController>(AppDelegate::current()->nav()->viewControllers()[0]);
         ASSERT_TRUE(root);
         page = root->mainView()->firstView();

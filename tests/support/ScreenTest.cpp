@@ -4,6 +4,7 @@
 #include "kit/base/Configuration.h"
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
+#include "kit/net/HttpClient.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ApplicationDelegate.h"
 #include "kit/ui/NavigationController.h"
@@ -178,6 +179,11 @@ bool ScreenTest::waitForText(std::string_view text) {
 
 bool ScreenTest::waitForRequests(const std::string& route, size_t count) {
     return waitUntil([&] { return received(route).size() >= count; });
+}
+
+bool ScreenTest::waitForQuiet() {
+    kit::RunLoop& loop = m_host->context().loop();
+    return waitUntil([&] { return kit::HttpClient::shared()->runningCount() == 0 && !loop.runOnce(); });
 }
 
 } // namespace testing_support
