@@ -73,16 +73,19 @@ void BusinessInfoViewController::setWeixinModel(std::shared_ptr<WeiXinModel> mod
 }
 
 void BusinessInfoViewController::createUI() {
+    // The profile usually comes before the view exists: making the view runs viewDidLoad, which
+    // builds the screen, so that happens before the check and the screen is built only once.
+    auto page = view();
     if (m_scrollView) {
         return;
     }
     bool wide = isWideScreen();
-    m_scrollView = std::make_shared<ScrollView>(view()->bounds());
+    m_scrollView = std::make_shared<ScrollView>(page->bounds());
     m_scrollView->setBackgroundColor(Color::clear());
     m_scrollView->setShowsVerticalScrollIndicator(false);
     m_scrollView->setShowsHorizontalScrollIndicator(false);
     m_scrollView->setPagingEnabled(false);
-    view()->addSubview(m_scrollView);
+    page->addSubview(m_scrollView);
 
     m_avatarImg = std::make_shared<ImageView>();
     m_avatarImg->setContentMode(ContentMode::ScaleAspectFit);
@@ -130,7 +133,7 @@ void BusinessInfoViewController::createUI() {
         m_scrollView->addSubview(part);
     }
     if (Utils::getNightModeStatus()) {
-        view()->addSubview(Utils::nightModeImageViewWithFrame(view()->bounds()));
+        page->addSubview(Utils::nightModeImageViewWithFrame(page->bounds()));
     }
 }
 

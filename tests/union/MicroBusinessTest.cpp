@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -104,6 +105,16 @@ TEST_F(MicroBusinessTest, ATappedSellerOpensTheDetailWithTheServersNewerQRCode) 
     EXPECT_TRUE(isShowing("微商详情页"));
     EXPECT_TRUE(isShowing("微信号:lumi_beauty"));
     EXPECT_TRUE(isShowing("扫一扫上面的二维码，加我微信"));
+    // The profile comes before the screen's view is made: the screen is still built once, with no
+    // second set of unplaced texts over its top.
+    std::function<int(const kit::ui::View&)> captions = [&](const kit::ui::View& view) {
+        int found = view.displayedText() == "扫一扫上面的二维码，加我微信" ? 1 : 0;
+        for (const auto& sub : view.subviews()) {
+            found += captions(*sub);
+        }
+        return found;
+    };
+    EXPECT_EQ(captions(*detail->view()), 1);
     ASSERT_TRUE(waitForRequests(InfoRoute));
     EXPECT_EQ(received(InfoRoute).back().pair("wxid"), "101");
 }
