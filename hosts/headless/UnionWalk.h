@@ -1,6 +1,8 @@
 #pragma once
-// The micro-business page of the root screen in a picture: the union head and the get-fans menu
-// from the local server, as the user of the walk (outside the union) sees it, locks and all.
+// The micro-business page and what it opens, as the walk's user (outside the union, without a
+// seller profile) meets them: the menu with its locks and the invitation to join, the join page and
+// the pages its messages open, the head's invitation, code and announcements, and the user's own
+// micro-business screen: the prompt, the profile form filled and published, and the profile shown.
 
 #include <filesystem>
 #include <vector>
@@ -9,7 +11,7 @@ namespace headless {
 
 class Host;
 
-// Writes the picture into `folder` and returns to the home page. Returns the files written.
+// Writes the pictures into `folder` and returns to the home page. Returns the files written.
 std::vector<std::filesystem::path> walkUnion(Host& host, const std::filesystem::path& folder);
 
 } // namespace headless

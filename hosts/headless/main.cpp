@@ -19,6 +19,7 @@
 #include "SearchWalk.h"
 #include "SiftFeedWalk.h"
 #include "ShellWalk.h"
+#include "UnionMemberWalk.h"
 #include "UnionWalk.h"
 #include "WatchWalk.h"
 #include "WidgetWalk.h"
@@ -92,9 +93,9 @@ int main(int argc, char** argv) {
     for (const auto& walk : {headless::walkFirstRun, headless::walkHome, headless::walkHomeLists, headless::walkWidgets,
                              headless::walkGoodsLists, headless::walkShell, headless::walkWatch,
                              headless::walkSearch, headless::walkSiftFeed, headless::walkNotices, headless::walkDiscover,
-                             headless::walkMine, headless::walkCredits, headless::walkUnion, headless::walkOlderPages,
-                             headless::walkActivities, headless::walkActivityTab, headless::walkActivityJoining,
-                             headless::walkActivityPublishing}) {
+                             headless::walkMine, headless::walkCredits, headless::walkUnion, headless::walkUnionMember,
+                             headless::walkOlderPages, headless::walkActivities, headless::walkActivityTab,
+                             headless::walkActivityJoining, headless::walkActivityPublishing}) {
         auto files = walk(host, out);
         written.insert(written.end(), files.begin(), files.end());
     }
