@@ -182,13 +182,8 @@ void pictureUntappedHubs(Host& host, WalkPictures& pictures) {
 
 // The member's own profile with its audit band, and the form "修改" opens on it.
 void pictureOwnProfile(Host& host, WalkPictures& pictures) {
-    auto page = showUnionPage(host);
     auto root = stackDepth();
-    if (!page || !host.tap(page->headView()->moreButton())) {
-        return;
-    }
-    host.advance(1);
-    auto mine = topScreenAs<MicroBusinessViewController>();
+    auto mine = openOwnMicroBusiness(host);
     if (mine && waitAsTimePasses(host, [&] { return mine->weixinModel() != nullptr; })) {
         pictures.take("union_my_business_member");
         // The row's own button, not the row around it.

@@ -138,13 +138,8 @@ bool choosePicture(Host& host, WalkPictures& pictures, PublishViewController& fo
 // is filled (pictures from the album, texts typed) and published, and the screen shows the profile
 // with the footer that invites the user into the union.
 void pictureOwnProfile(Host& host, WalkPictures& pictures) {
-    auto page = showUnionPage(host);
     auto root = stackDepth();
-    if (!page || !host.tap(page->headView()->moreButton())) {
-        return;
-    }
-    host.advance(1);
-    auto mine = topScreenAs<MicroBusinessViewController>();
+    auto mine = openOwnMicroBusiness(host);
     if (!mine || !waitAsTimePasses(host, [&] { return mine->publishView() != nullptr; })) {
         popTo(host, root);
         return;

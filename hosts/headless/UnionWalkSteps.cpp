@@ -3,6 +3,7 @@
 #include "Host.h"
 
 #include "union/ItemView.h"
+#include "union/MicroBusinessViewController.h"
 #include "union/WsGetFansView.h"
 #include "widgets/EditPhotoView.h"
 #include "widgets/MMCustomAlertView.h"
@@ -83,6 +84,15 @@ bool sendFromPage(Host& host, const std::shared_ptr<kit::ui::WebView>& webView, 
     webView->postMessageFromPage(kit::Value{{"data", message}});
     host.advance(SettleSeconds);
     return true;
+}
+
+std::shared_ptr<MicroBusinessViewController> openOwnMicroBusiness(Host& host) {
+    auto page = showUnionPage(host);
+    if (!page || !host.tap(page->headView()->moreButton())) {
+        return nullptr;
+    }
+    host.advance(SettleSeconds);
+    return topScreenAs<MicroBusinessViewController>();
 }
 
 void closeAlert(Host& host, const char* button) {

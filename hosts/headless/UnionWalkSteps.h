@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+class MicroBusinessViewController;
 class WsGetFansView;
 
 namespace headless {
@@ -36,6 +37,9 @@ bool tapMenuTile(Host& host, WsGetFansView& page, std::string_view title);
 // The page in `webView` sends `message` through its bridge, as its own buttons do: an object with
 // "action", or a text holding an object with "type". Waits for the page to load first.
 bool sendFromPage(Host& host, const std::shared_ptr<kit::ui::WebView>& webView, const kit::Value& message);
+
+// "更多" on the micro-business head: the user's own micro-business screen, or none.
+std::shared_ptr<MicroBusinessViewController> openOwnMicroBusiness(Host& host);
 
 // Closes the alert that shows: with its close button when it has one, else with the button
 // titled `button`, or for a sheet without either by a tap on the dimmed screen above it.
