@@ -1,6 +1,7 @@
 #include "Host.h"
 
 #include "kit/ui/InputActions.h"
+#include "kit/ui/ShownViews.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Files.h"
@@ -32,10 +33,6 @@ std::filesystem::path makeTemporaryHome() {
         return made;
     }
     return std::filesystem::temp_directory_path() / "zorva-headless";
-}
-
-bool showsItself(const View& view) {
-    return !view.isHidden() && view.alpha() >= 0.01;
 }
 
 } // namespace
@@ -146,27 +143,13 @@ void Host::layout() const {
     }
 }
 
-void Host::collect(const ViewPtr& view, const std::function<bool(const View&)>& matches,
-                   std::vector<ViewPtr>& found) const {
-    if (!showsItself(*view)) {
-        return;
-    }
-    const auto& subviews = view->subviews();
-    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
-        collect(*it, matches, found);
-    }
-    if (matches(*view) && isVisible(*view)) {
-        found.push_back(view);
-    }
-}
-
 std::vector<Host::ViewPtr> Host::findAll(const std::function<bool(const View&)>& matches) const {
-    std::vector<ViewPtr> found;
-    if (auto key = window()) {
-        layout();
-        collect(key, matches, found);
+    auto key = window();
+    if (!key) {
+        return {};
     }
-    return found;
+    layout();
+    return kit::ui::shownViews(*key, key, matches);
 }
 
 Host::ViewPtr Host::findText(std::string_view text) const {
@@ -205,27 +188,9 @@ bool Host::isVisible(const View& view) const {
     return touchPointOf(view).has_value();
 }
 
-// The middle of the part of the view a person can see: inside the screen and inside every
-// clipping view above it; nothing when it or a view above it is hidden or transparent.
 std::optional<Point> Host::touchPointOf(const View& view) const {
     auto key = window();
-    if (!key || view.window() != key.get()) {
-        return std::nullopt;
-    }
-    Rect visible = view.convertRectTo(view.bounds(), nullptr);
-    for (const View* current = &view; current; current = current->superview().get()) {
-        if (!showsItself(*current)) {
-            return std::nullopt;
-        }
-        if (current != &view && current->clipsToBounds()) {
-            visible = visible.intersection(current->convertRectTo(current->bounds(), nullptr));
-        }
-    }
-    visible = visible.intersection(key->bounds());
-    if (visible.isEmpty()) {
-        return std::nullopt;
-    }
-    return Point{visible.midX(), visible.midY()};
+    return key ? kit::ui::visibleMiddle(view, *key) : std::nullopt;
 }
 
 bool Host::tap(const ViewPtr& view) {

@@ -144,8 +144,6 @@ public:
 
 private:
     std::optional<kit::ui::Point> touchPointOf(const kit::ui::View& view) const;
-    void collect(const ViewPtr& view, const std::function<bool(const kit::ui::View&)>& matches,
-                 std::vector<ViewPtr>& found) const;
     void layout() const;
 
     DelegateFactory m_makeDelegate;

@@ -5,6 +5,7 @@
 #include "kit/base/AppFolders.h"
 #include "kit/base/Configuration.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/ShownViews.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 
@@ -23,25 +24,6 @@
 namespace desktoptest {
 
 namespace {
-
-bool showsItself(const kit::ui::View& view) {
-    return !view.isHidden() && view.alpha() >= 0.01;
-}
-
-void collectShown(const std::shared_ptr<kit::ui::View>& view,
-                  const std::function<bool(const kit::ui::View&)>& matches,
-                  std::vector<std::shared_ptr<kit::ui::View>>& found) {
-    if (!showsItself(*view)) {
-        return;
-    }
-    const auto& subviews = view->subviews();
-    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
-        collectShown(*it, matches, found);
-    }
-    if (matches(*view) && shownMiddle(*view)) {
-        found.push_back(view);
-    }
-}
 
 // The X server's pixel under `point` (app points) of the window.
 std::pair<int, int> serverPixel(desktop::DesktopHost& host, kit::ui::Point point) {
@@ -123,32 +105,16 @@ void dragAlong(desktop::DesktopHost& host, kit::ui::Point from, kit::ui::Point t
 
 std::optional<kit::ui::Point> shownMiddle(const kit::ui::View& view) {
     auto key = kit::ui::Window::keyWindow();
-    if (!key || view.window() != key.get()) {
-        return std::nullopt;
-    }
-    kit::ui::Rect visible = view.convertRectTo(view.bounds(), nullptr);
-    for (const kit::ui::View* current = &view; current; current = current->superview().get()) {
-        if (!showsItself(*current)) {
-            return std::nullopt;
-        }
-        if (current != &view && current->clipsToBounds()) {
-            visible = visible.intersection(current->convertRectTo(current->bounds(), nullptr));
-        }
-    }
-    visible = visible.intersection(key->bounds());
-    if (visible.isEmpty()) {
-        return std::nullopt;
-    }
-    return kit::ui::Point{visible.midX(), visible.midY()};
+    return key ? kit::ui::visibleMiddle(view, *key) : std::nullopt;
 }
 
 std::vector<std::shared_ptr<kit::ui::View>> findShown(const std::function<bool(const kit::ui::View&)>& matches) {
-    std::vector<std::shared_ptr<kit::ui::View>> found;
-    if (auto key = kit::ui::Window::keyWindow()) {
-        key->layoutIfNeeded();
-        collectShown(key, matches, found);
+    auto key = kit::ui::Window::keyWindow();
+    if (!key) {
+        return {};
     }
-    return found;
+    key->layoutIfNeeded();
+    return kit::ui::shownViews(*key, key, matches);
 }
 
 std::shared_ptr<kit::ui::View> findText(std::string_view text) {
