@@ -2,6 +2,7 @@
 
 #include "ActivityCellView.h"
 #include "ActivityShareInfo.h"
+#include "ActivityStyle.h"
 #include "AppConfig.h"
 #include "BundlePicture.h"
 #include "JoinActivityView.h"
@@ -37,14 +38,6 @@ constexpr double ContentHeight = 600;
 constexpr double ContentHeightWithScreenshots = 670;
 constexpr double WideScreenWidth = 414;
 constexpr double UploadBoxHideDelay = 0.5;
-
-Color ruleColor() {
-    return Color::fromRGB(228, 228, 228);
-}
-
-Color shareColor() {
-    return Color::fromRGB(255, 148, 0);
-}
 
 Color disabledColor() {
     return Color::fromRGB(224, 224, 224);
@@ -160,11 +153,11 @@ void ActivityPreController::buildCard(double y) {
     double width = view()->bounds().width();
     m_cellView = ActivityCellView::initWithFrame({0, y, width, CardHeight});
     m_cellView->setBorderWidth(0.5);
-    m_cellView->setBorderColor(ruleColor());
+    m_cellView->setBorderColor(activity_style::frameGrey());
     m_cellView->setIsList(false);
     m_cellView->setAcModel(m_acModel);
     auto rule = std::make_shared<View>(Rect{0, 100, width, 0.5});
-    rule->setBackgroundColor(ruleColor());
+    rule->setBackgroundColor(activity_style::frameGrey());
     m_cellView->addSubview(rule);
     auto note = std::make_shared<Label>(Rect{0, rule->frame().maxY(), width, 20});
     note->setBackgroundColor(Color::fromRGB(247, 247, 247));
@@ -203,11 +196,11 @@ void ActivityPreController::scrollForEditing() {
 void ActivityPreController::buildShareButton() {
     Rect bounds = view()->bounds();
     auto rule = std::make_shared<View>(Rect{0, bounds.height() - ShareAreaHeight - 0.5, bounds.width(), 0.5});
-    rule->setBackgroundColor(ruleColor());
+    rule->setBackgroundColor(activity_style::frameGrey());
     view()->addSubview(rule);
     m_shareBtn = Button::make(ButtonType::Custom, {15, bounds.height() - 108, m_buttonWidth, ButtonHeight});
     m_shareBtn->setCornerRadius(4);
-    m_shareBtn->setBackgroundColor(shareColor());
+    m_shareBtn->setBackgroundColor(activity_style::orange());
     m_shareBtn->setTitle("分享红包活动");
     m_shareBtn->titleLabel()->setFont(Font::system(18));
     UIButton_Utils::addTarget(*m_shareBtn, [weak = weakSelf<ActivityPreController>()](Control&) {
@@ -224,7 +217,7 @@ std::shared_ptr<Button> ActivityPreController::makeBarButton(const std::string& 
                                                              double x) {
     auto button = Button::make(ButtonType::Custom, {x, 5, m_buttonWidth, ButtonHeight});
     button->setCornerRadius(4);
-    button->setBackgroundColor(shareColor());
+    button->setBackgroundColor(activity_style::orange());
     button->setTitle(title);
     button->titleLabel()->setFont(Font::system(18));
     UIButton_Utils::setNormalImage(*button, bundlePicture(image));

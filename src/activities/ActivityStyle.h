@@ -1,7 +1,8 @@
 #pragma once
-// The look the seller's activity screens share (the publishing form, the fee step, the detail and
-// its panels): the orange of their actions, the greys of their texts and frames, the white boxes
-// with a hairline frame, and the labels and buttons built the same way on each of them.
+// The look the activity screens share (the publishing form, the fee step, the detail and its
+// panels, the preview and its join area): the orange of their actions, the greys of their texts
+// and frames, the white boxes with a hairline frame, and the labels and buttons built the same way
+// on each of them.
 
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"

@@ -2,6 +2,7 @@
 
 #include "ActivityEndView.h"
 #include "ActivityNetManager.h"
+#include "ActivityStyle.h"
 #include "JoinAreaStyle.h"
 #include "JoiningAcView.h"
 #include "WSActivityModel.h"
@@ -28,14 +29,6 @@ constexpr const char* DoneText = "任务已完成，QQ群号已可见，记得�
 constexpr const char* FullText = "本活动当前已经满员，如果还没有获得群号，建议换个活动参加！";
 constexpr const char* EndText = "本活动已经结束啦，错过了的小伙伴，赶紧找个活动参与下，压压惊╮(╯▽╰)╭";
 constexpr double TipLabelWidth = 135;
-
-std::shared_ptr<Label> label(const Rect& frame, double size, const Color& color, const std::string& text) {
-    auto label = std::make_shared<Label>(frame);
-    label->setFont(Font::system(size));
-    label->setTextColor(color);
-    label->setText(text);
-    return label;
-}
 
 std::shared_ptr<View> rule(const Rect& frame, const Color& color) {
     auto line = std::make_shared<View>(frame);
@@ -64,7 +57,7 @@ void JoinActivityView::getTipView() {
     double width = bounds().width();
     m_tipView = std::make_shared<View>(Rect{0, 0, width, TipHeight});
     addSubview(m_tipView);
-    auto title = label({0, 0, TipLabelWidth, 34}, 14, Color::white(), "红包活动群号");
+    auto title = activity_style::label({0, 0, TipLabelWidth, 34}, "红包活动群号", Font::system(14), Color::white());
     title->setTextAlignment(TextAlignment::Center);
     title->setBackgroundColor(Color::withPattern(bundlePicture("lb_taskbar_arraw_bg.png")));
     m_tipView->addSubview(title);
@@ -72,7 +65,8 @@ void JoinActivityView::getTipView() {
     m_infoIcon->setImage(bundlePicture("lb_info_icon.png"));
     m_tipView->addSubview(m_infoIcon);
     double hintX = m_infoIcon->frame().maxX();
-    m_tipHint = label({hintX, 0, width - hintX, 34}, 13, join_area::GreyText, "  完成以下任务后,群号可见");
+    m_tipHint = activity_style::label({hintX, 0, width - hintX, 34}, "  完成以下任务后,群号可见", Font::system(13),
+                                      join_area::GreyText);
     m_tipView->addSubview(m_tipHint);
     m_tipView->addSubview(rule({0, 34, width, 0.5}, Color::fromRGB(228, 228, 228)));
 }
@@ -85,7 +79,8 @@ void JoinActivityView::getJoinQunView(const std::string& groupNumber) {
     double x = m_infoIcon->frame().maxX();
     m_infoIcon->removeFromSuperview();
     m_tipHint->removeFromSuperview();
-    m_qunLabel = label({x, (TipHeight - 25) / 2, 75, 25}, 11, join_area::GreyText, groupNumber);
+    m_qunLabel =
+        activity_style::label({x, (TipHeight - 25) / 2, 75, 25}, groupNumber, Font::system(11), join_area::GreyText);
     m_qunLabel->setTextAlignment(TextAlignment::Center);
     m_tipView->addSubview(m_qunLabel);
 
@@ -133,8 +128,10 @@ void JoinActivityView::buildNotJoinHeader() {
     double width = bounds().width();
     auto header = std::make_shared<View>(Rect{0, 0, width, 50});
     header->setBackgroundColor(join_area::StripBackground);
-    header->addSubview(label({15, 10, 300, 13}, 11, join_area::DarkText, "请先输入参与抢红包的QQ号。"));
-    header->addSubview(label({15, 30, 300, 13}, 11, join_area::Brand, "请务必输入正确，否则活动过程中会被群中提出。"));
+    header->addSubview(
+        activity_style::label({15, 10, 300, 13}, "请先输入参与抢红包的QQ号。", Font::system(11), join_area::DarkText));
+    header->addSubview(activity_style::label({15, 30, 300, 13}, "请务必输入正确，否则活动过程中会被群中提出。",
+                                             Font::system(11), join_area::Brand));
     m_notJoinView->addSubview(header);
 }
 
@@ -227,7 +224,8 @@ void JoinActivityView::getFinishView(int64_t type) {
     Rect top = m_finishView->frame();
     top.origin.y = 0;
     m_finishView->setFrame(top);
-    if (type == WSActivityModel::StatusFull || (type == WSActivityModel::StatusTaskFailed && m_acModel->fullTime != 0)) {
+    if (type == WSActivityModel::StatusFull ||
+        (type == WSActivityModel::StatusTaskFailed && m_acModel->fullTime != 0)) {
         createStatusWithDesc(FullText, FullIcon, m_finishView);
     } else if (type == WSActivityModel::StatusEnded) {
         createStatusWithDesc(EndText, EndIcon, m_finishView);
@@ -239,7 +237,8 @@ void JoinActivityView::createStatusWithDesc(const std::string& desc, const std::
     auto icon = std::make_shared<ImageView>(Rect{14, 10, 25, 25});
     icon->setImage(bundlePicture(imageName));
     strip->addSubview(icon);
-    auto text = label({icon->frame().maxX() + 8, 10, bounds().width() - 60, 30}, 11, join_area::DarkText, desc);
+    auto text = activity_style::label({icon->frame().maxX() + 8, 10, bounds().width() - 60, 30}, desc, Font::system(11),
+                                      join_area::DarkText);
     text->setNumberOfLines(0);
     strip->addSubview(text);
 
@@ -354,13 +353,13 @@ void JoinActivityView::join() {
         return;
     }
     auto weak = weakSelf<JoinActivityView>();
-    ActivityNetManager::sharedManager()->userJoinEventWithAcId(m_acModel->activity_id, qq,
-                                                               [weak, qq](const kit::Value& reply) {
-                                                                   auto area = weak.lock();
-                                                                   if (area && kit::readInteger(reply, "errno", -1) == 0) {
-                                                                       area->joined(qq);
-                                                                   }
-                                                               });
+    ActivityNetManager::sharedManager()->userJoinEventWithAcId(
+        m_acModel->activity_id, qq, [weak, qq](const kit::Value& reply) {
+            auto area = weak.lock();
+            if (area && kit::readInteger(reply, "errno", -1) == 0) {
+                area->joined(qq);
+            }
+        });
 }
 
 void JoinActivityView::joined(const std::string& qqNumber) {

@@ -1,5 +1,6 @@
 #include "PreHeadView.h"
 
+#include "ActivityStyle.h"
 #include "AppDelegate.h"
 #include "BundlePicture.h"
 #include "MMUserInfoManager.h"
@@ -25,22 +26,6 @@ constexpr int StarCount = 5;
 constexpr const char* NoScoreYet = "（暂无评分）";
 constexpr const char* NoScore = "(暂无评分)";
 
-Color ruleColor() {
-    return Color::fromRGB(228, 228, 228);
-}
-
-Color greyText() {
-    return Color::fromRGB(153, 153, 153);
-}
-
-std::shared_ptr<Label> label(const Rect& frame, double size, const Color& color, const std::string& text) {
-    auto made = std::make_shared<Label>(frame);
-    made->setFont(Font::system(size));
-    made->setTextColor(color);
-    made->setText(text);
-    return made;
-}
-
 // The score as people write it: one decimal at most ("4.3", "5").
 std::string scoreText(double score) {
     return kit::numberText(std::round(score * 10) / 10);
@@ -59,12 +44,12 @@ PreHeadView::PreHeadView(const Rect& frame) : View(frame) {}
 void PreHeadView::build() {
     setBackgroundColor(Color::white());
     setBorderWidth(0.5);
-    setBorderColor(ruleColor());
+    setBorderColor(activity_style::frameGrey());
     double width = bounds().width();
 
     m_avatar = std::make_shared<ImageView>(Rect{Margin, Margin, AvatarSide, AvatarSide});
     m_avatar->setBorderWidth(0.5);
-    m_avatar->setBorderColor(ruleColor());
+    m_avatar->setBorderColor(activity_style::frameGrey());
     m_avatar->setClipsToBounds(true);
     addSubview(m_avatar);
 
@@ -89,7 +74,8 @@ void PreHeadView::build() {
     stars.origin = {textX, m_nameLabel->frame().maxY() + 5};
     m_starsView->setFrame(stars);
     addSubview(m_starsView);
-    m_scoreLabel = label({stars.maxX() + 6, stars.minY(), 100, 15}, 12, greyText(), NoScoreYet);
+    m_scoreLabel = activity_style::label({stars.maxX() + 6, stars.minY(), 100, 15}, NoScoreYet, Font::system(12),
+                                         activity_style::lightText());
     addSubview(m_scoreLabel);
 
     buildInfoStrip();
@@ -100,12 +86,14 @@ void PreHeadView::buildInfoStrip() {
     double width = bounds().width();
     auto strip = std::make_shared<View>(Rect{0, top, width, bounds().height() - top});
     auto rule = std::make_shared<View>(Rect{0, 0, width, 0.5});
-    rule->setBackgroundColor(ruleColor());
+    rule->setBackgroundColor(activity_style::frameGrey());
     strip->addSubview(rule);
     double height = strip->bounds().height();
-    m_moneyLabel = label({Margin, 0, 100, height}, 13, greyText(), "总金额:0元");
+    m_moneyLabel =
+        activity_style::label({Margin, 0, 100, height}, "总金额:0元", Font::system(13), activity_style::lightText());
     strip->addSubview(m_moneyLabel);
-    m_countLabel = label({m_moneyLabel->frame().maxX(), 0, 100, height}, 13, Color::fromRGB(228, 44, 49), "活动:0次");
+    m_countLabel = activity_style::label({m_moneyLabel->frame().maxX(), 0, 100, height}, "活动:0次", Font::system(13),
+                                         activity_style::red());
     strip->addSubview(m_countLabel);
     auto arrow = std::make_shared<ImageView>(bundlePicture("arrowPoint.png"));
     Size arrowSize = arrow->image() ? arrow->image()->size() : Size{};
