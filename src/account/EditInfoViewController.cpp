@@ -3,7 +3,7 @@
 #include "AccountForm.h"
 #include "AddressManageViewController.h"
 #include "AppConfig.h"
-#include "AppDelegate.h"
+#include "AppNavigation.h"
 #include "BundlePicture.h"
 #include "EditIntroViewController.h"
 #include "EditPhotoChooser.h"
@@ -55,11 +55,6 @@ const Color Brand = Color::fromRGB(228, 44, 49);
 
 kit::AppContext& app() {
     return kit::AppContext::current();
-}
-
-std::shared_ptr<kit::ui::NavigationController> appNav() {
-    auto delegate = AppDelegate::current();
-    return delegate ? delegate->nav() : nullptr;
 }
 
 std::shared_ptr<kit::ui::Label> rowLabel(const Rect& frame, const Color& colour) {

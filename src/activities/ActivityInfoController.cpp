@@ -4,7 +4,7 @@
 #include "ActivityStyle.h"
 #include "ActivityView.h"
 #include "AppConfig.h"
-#include "AppDelegate.h"
+#include "AppNavigation.h"
 #include "MMHTTPRequest.h"
 #include "MMTimer.h"
 #include "PublishActivityController.h"
@@ -35,11 +35,6 @@ constexpr const char* DayPattern = "yyyy-MM-dd HH:mm";
 constexpr const char* OnlineText = "活动已上线，无法修改活动信息";
 constexpr const char* DeletedToast = " 删除成功 ";
 constexpr double DeletedToastDelay = 0.5;
-
-std::shared_ptr<kit::ui::NavigationController> appNav() {
-    auto delegate = AppDelegate::current();
-    return delegate ? delegate->nav() : nullptr;
-}
 
 double now() {
     return kit::AppContext::current().now();
@@ -145,8 +140,8 @@ void ActivityInfoController::buildStatisticsView() {
 
 void ActivityInfoController::createActivityView() {
     double width = m_scrollView->bounds().size.width;
-    m_activityView = ActivityView::initWithFrame(
-        Rect{0, m_statisticsView->frame().maxY() + 10, width, ActivityView::Height});
+    m_activityView =
+        ActivityView::initWithFrame(Rect{0, m_statisticsView->frame().maxY() + 10, width, ActivityView::Height});
     m_activityView->setActivityModel(m_activityModel);
     m_scrollView->addSubview(m_activityView);
 }
@@ -156,15 +151,16 @@ void ActivityInfoController::createBottomView() {
     double width = m_bottomView->bounds().size.width;
     m_bottomView->addSubview(activity_style::label({15, 5, 160, 18}, "成功后10分钟内可以修改",
                                                    kit::ui::Font::boldSystem(12), activity_style::darkText()));
-    m_countDownLabel = activity_style::label({14, 22.5, 200, 25}, "", kit::ui::Font::boldSystem(16), activity_style::red());
+    m_countDownLabel =
+        activity_style::label({14, 22.5, 200, 25}, "", kit::ui::Font::boldSystem(16), activity_style::red());
     m_bottomView->addSubview(m_countDownLabel);
     auto weak = weakSelf<ActivityInfoController>();
-    m_deleteButton = activity_style::filledButton({width - 80, 5, 70, 40}, "删除", kit::ui::Color::fromRGB(225, 47, 55),
-                                                  [weak] {
-                                                      if (auto screen = weak.lock()) {
-                                                          screen->deleteAction();
-                                                      }
-                                                  });
+    m_deleteButton =
+        activity_style::filledButton({width - 80, 5, 70, 40}, "删除", kit::ui::Color::fromRGB(225, 47, 55), [weak] {
+            if (auto screen = weak.lock()) {
+                screen->deleteAction();
+            }
+        });
     m_updateButton = activity_style::filledButton({width - 160, 5, 70, 40}, "修改", activity_style::orange(), [weak] {
         if (auto screen = weak.lock()) {
             screen->updateAction();
@@ -178,8 +174,8 @@ void ActivityInfoController::refreshCountDownAction() {
     if (!m_countDownLabel || !m_activityModel) {
         return;
     }
-    std::optional<std::string> left = m_online ? std::nullopt
-                                               : Utils::cutDownStringWithEndTimeInterval(m_activityModel->onlineTime);
+    std::optional<std::string> left =
+        m_online ? std::nullopt : Utils::cutDownStringWithEndTimeInterval(m_activityModel->onlineTime);
     if (left) {
         m_countDownLabel->setText("倒计时：" + *left);
         return;
@@ -263,13 +259,13 @@ void ActivityInfoController::handleActivityInfo(const MMReplyEnvelope& reply) {
 
 void ActivityInfoController::getActivityConfig() {
     auto weak = weakSelf<ActivityInfoController>();
-    m_configRequest.start(MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + ConfigPath,
-                                                              std::nullopt, {}),
-                          [weak](const MMReplyEnvelope& reply) {
-                              if (auto screen = weak.lock()) {
-                                  screen->handleActivityConfig(reply);
-                              }
-                          });
+    m_configRequest.start(
+        MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + ConfigPath, std::nullopt, {}),
+        [weak](const MMReplyEnvelope& reply) {
+            if (auto screen = weak.lock()) {
+                screen->handleActivityConfig(reply);
+            }
+        });
 }
 
 // Kept for the next detail: the steps on screen were built from the configuration stored before.
@@ -285,15 +281,14 @@ void ActivityInfoController::deleteActivity() {
         return;
     }
     auto weak = weakSelf<ActivityInfoController>();
-    m_deleteRequest.start(
-        MMHTTPRequest::postFormWithBaseURLString(
-            AppConfig::shared()->apiRoot() + DeletePath,
-            {{"zu_id", m_activityModel->zu_id}, {"ac_id", m_activityModel->activity_id}}, {}),
-        [weak](const MMReplyEnvelope& reply) {
-            if (auto screen = weak.lock()) {
-                screen->handleDeleteActivity(reply);
-            }
-        });
+    m_deleteRequest.start(MMHTTPRequest::postFormWithBaseURLString(
+                              AppConfig::shared()->apiRoot() + DeletePath,
+                              {{"zu_id", m_activityModel->zu_id}, {"ac_id", m_activityModel->activity_id}}, {}),
+                          [weak](const MMReplyEnvelope& reply) {
+                              if (auto screen = weak.lock()) {
+                                  screen->handleDeleteActivity(reply);
+                              }
+                          });
 }
 
 void ActivityInfoController::handleDeleteActivity(const MMReplyEnvelope& reply) {

@@ -3,7 +3,7 @@
 #include "ActivityFormCheck.h"
 #include "ActivityModel.h"
 #include "AppConfig.h"
-#include "AppDelegate.h"
+#include "AppNavigation.h"
 #include "MMHTTPRequest.h"
 #include "PayViewController.h"
 #include "Utils.h"
@@ -39,11 +39,6 @@ std::string firstCharacters(const std::string& text, size_t limit) {
         kept += character;
     }
     return kept;
-}
-
-std::shared_ptr<kit::ui::NavigationController> appNav() {
-    auto delegate = AppDelegate::current();
-    return delegate ? delegate->nav() : nullptr;
 }
 
 } // namespace
@@ -97,12 +92,13 @@ void PublishActivityController::fillFromRecord() {
 
 void PublishActivityController::getAcTime() {
     auto weak = weakSelf<PublishActivityController>();
-    m_timeRequest.start(MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + TimePath, std::nullopt, {}),
-                        [weak](const MMReplyEnvelope& reply) {
-                            if (auto form = weak.lock()) {
-                                form->handleAcTime(reply);
-                            }
-                        });
+    m_timeRequest.start(
+        MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + TimePath, std::nullopt, {}),
+        [weak](const MMReplyEnvelope& reply) {
+            if (auto form = weak.lock()) {
+                form->handleAcTime(reply);
+            }
+        });
 }
 
 // The window of starts the server allows; a new activity starts at its beginning.
@@ -157,7 +153,7 @@ void PublishActivityController::handleUserWeiXin(const MMReplyEnvelope& reply) {
 // number fill the two contact fields (an empty record empties them).
 void PublishActivityController::confirmAction(int64_t getfansType) {
     m_getfansType = getfansType;
-    auto nav = AppDelegate::current() ? AppDelegate::current()->nav() : nullptr;
+    auto nav = appNav();
     if (!nav) {
         return;
     }
@@ -275,7 +271,8 @@ void PublishActivityController::applyPublished(const std::shared_ptr<ActivityMod
 }
 
 void PublishActivityController::blankAlert(const std::string& text) {
-    auto alert = std::make_shared<kit::ui::AlertView>("温馨提示", text, std::weak_ptr<kit::ui::AlertViewDelegate>(), "确定");
+    auto alert =
+        std::make_shared<kit::ui::AlertView>("温馨提示", text, std::weak_ptr<kit::ui::AlertViewDelegate>(), "确定");
     alert->show();
 }
 

@@ -1,6 +1,7 @@
 #include "AddressFirstFormViewController.h"
 
 #include "AddressScreenParts.h"
+#include "AppNavigation.h"
 #include "EntityExcViewController.h"
 
 #include "kit/ui/NavigationController.h"
@@ -11,7 +12,7 @@ void AddressFirstFormViewController::didStoreAddress(const std::shared_ptr<Addre
     auto confirmation = std::make_shared<EntityExcViewController>();
     confirmation->setAddress(stored);
     confirmation->setInteModel(m_inteModel);
-    auto nav = address_parts::appNav();
+    auto nav = appNav();
     if (!nav) {
         return;
     }

@@ -4,6 +4,7 @@
 #include "AddressModel.h"
 #include "AddressScreenParts.h"
 #include "AppConfig.h"
+#include "AppNavigation.h"
 #include "BundlePicture.h"
 #include "CreditColors.h"
 #include "EntityExcSuccessViewController.h"
@@ -89,8 +90,8 @@ double EntityExcViewController::addAddressInfo() {
     card->addSubview(edit);
     auto pin = bundleImageView("address_letter_loca.png");
     Rect pinFrame = pin->frame();
-    pin->setFrame({20 - pinFrame.size.width / 2, 60 - pinFrame.size.height / 2, pinFrame.size.width,
-                   pinFrame.size.height});
+    pin->setFrame(
+        {20 - pinFrame.size.width / 2, 60 - pinFrame.size.height / 2, pinFrame.size.width, pinFrame.size.height});
     card->addSubview(pin);
 
     const double x = pin->frame().maxX() + 10;
@@ -175,7 +176,7 @@ void EntityExcViewController::modifyAction() {
     auto chooser = std::make_shared<AddressListViewController>();
     chooser->setDelegate(weakSelf<EntityExcViewController>());
     chooser->setDefAddress(m_address);
-    if (auto nav = address_parts::appNav()) {
+    if (auto nav = appNav()) {
         nav->pushViewController(chooser, true);
     }
 }
@@ -194,7 +195,7 @@ void EntityExcViewController::hasNotAddress(bool gone) {
     if (!gone) {
         return;
     }
-    if (auto nav = address_parts::appNav()) {
+    if (auto nav = appNav()) {
         nav->popViewController(true);
     }
 }
@@ -240,7 +241,7 @@ void EntityExcViewController::dealExcStep() {
     }
     auto success = std::make_shared<EntityExcSuccessViewController>();
     success->setInteModel(m_inteModel);
-    if (auto nav = address_parts::appNav()) {
+    if (auto nav = appNav()) {
         nav->popViewController(false);
         nav->pushViewController(success, true);
     }

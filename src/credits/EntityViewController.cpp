@@ -4,6 +4,7 @@
 #include "AddressFirstFormViewController.h"
 #include "AddressModel.h"
 #include "AddressScreenParts.h"
+#include "AppNavigation.h"
 #include "CreditColors.h"
 #include "EntityExcViewController.h"
 #include "EntityInfoView.h"
@@ -66,8 +67,8 @@ double EntityViewController::buildGiftHead(double width) {
 
     const Font titleFont = Font::system(16);
     double titleHeight = Utils::sizeWithString(gift.inteTitle, {width - 40, 200}, titleFont).height + 10;
-    auto title = UILabel_Utils::defLabelWithFrame({20, picture->frame().maxY() + 20, width - 40, titleHeight},
-                                                  titleFont);
+    auto title =
+        UILabel_Utils::defLabelWithFrame({20, picture->frame().maxY() + 20, width - 40, titleHeight}, titleFont);
     title->setLineBreakMode(kit::ui::LineBreakMode::CharWrap);
     title->setText(gift.inteTitle);
     m_contentView->addSubview(title);
@@ -211,7 +212,7 @@ void EntityViewController::handleAddresses(const MMReplyEnvelope& reply) {
     confirmation->setAddress(addresses.front());
     confirmation->setInteModel(m_inteModel);
     confirmation->setDelegate(weakSelf<EntityViewController>());
-    if (auto nav = address_parts::appNav()) {
+    if (auto nav = appNav()) {
         nav->pushViewController(confirmation, true);
     }
 }
@@ -219,7 +220,7 @@ void EntityViewController::handleAddresses(const MMReplyEnvelope& reply) {
 void EntityViewController::gotoAddressFormViewController() {
     auto form = std::make_shared<AddressFirstFormViewController>();
     form->setInteModel(m_inteModel);
-    if (auto nav = address_parts::appNav()) {
+    if (auto nav = appNav()) {
         nav->pushViewController(form, true);
     }
 }

@@ -7,7 +7,7 @@
 #include "VisibleViewController.h"
 #include "WsUnionInfo.h"
 
-#include "app/AppDelegate.h"
+#include "app/AppNavigation.h"
 #include "net/AppConfig.h"
 #include "net/MMHTTPRequest.h"
 #include "net/MMReplyEnvelope.h"
@@ -33,11 +33,6 @@ constexpr const char* ReuseIdentifier = "reuse";
 constexpr int64_t NoProfileErrno = 9001;
 constexpr int64_t NoProfileYetErrno = 9002;
 const Color Brand = Color::fromRGB(228, 44, 49);
-
-std::shared_ptr<NavigationController> appNav() {
-    auto delegate = AppDelegate::current();
-    return delegate ? delegate->nav() : nullptr;
-}
 
 } // namespace
 
@@ -238,8 +233,8 @@ void MicroBusinessViewController::checkbuttonAction() {
 }
 
 void MicroBusinessViewController::rightBtnAction() {
-    auto alert =
-        MMCustomAlertView::initWithTitle("温馨提示", std::string("测试期间只能添加1个微信号"), "确定", "", "exc_not.png", {20, 2});
+    auto alert = MMCustomAlertView::initWithTitle("温馨提示", std::string("测试期间只能添加1个微信号"), "确定", "",
+                                                  "exc_not.png", {20, 2});
     alert->setDelegate(weakSelf<MicroBusinessViewController>());
     alert->show();
 }

@@ -4,7 +4,7 @@
 #include "WsImageUpload.h"
 #include "WsUnionInfo.h"
 
-#include "app/AppDelegate.h"
+#include "app/AppNavigation.h"
 #include "net/AppConfig.h"
 #include "net/MMHTTPRequest.h"
 #include "net/MMReplyEnvelope.h"
@@ -34,11 +34,6 @@ constexpr double UploadedSide = 200;
 const Color Grey155 = Color::fromRGB(155, 155, 155);
 const Color Grey204 = Color::fromRGB(204, 204, 204);
 const Color Grey85 = Color::fromRGB(85, 85, 85);
-
-std::shared_ptr<NavigationController> appNav() {
-    auto delegate = AppDelegate::current();
-    return delegate ? delegate->nav() : nullptr;
-}
 
 double applicationWidth() {
     return Screen::current().applicationFrame().width();
@@ -135,8 +130,8 @@ void PublishViewController::createUI() {
 }
 
 double PublishViewController::buildTextFields(double width) {
-    m_setLabel = addLabel({20, 15, width - 40, 40},
-                          "完善微商信息后，你的微信号才可以在露米购物助手平台展示，被百万用户访问!");
+    m_setLabel =
+        addLabel({20, 15, width - 40, 40}, "完善微商信息后，你的微信号才可以在露米购物助手平台展示，被百万用户访问!");
     m_setLabel->setNumberOfLines(2);
     m_setLabel->setTextAlignment(TextAlignment::Center);
     m_topLine = UILabel_Utils::defLabelWithFrame({0, m_setLabel->frame().maxY() + 5, width, 0.5}, std::nullopt);
@@ -152,14 +147,14 @@ double PublishViewController::buildTextFields(double width) {
 
 double PublishViewController::buildPictures(double width, double top) {
     auto avatarLabel = addLabel({width / 2 - 81, top + 15, 60, 20}, "微信头像");
-    m_avatarImg = addPictureView({width / 2 - 81, avatarLabel->frame().maxY() + 5, PictureSide, PictureSide},
-                                 AvatarImage);
+    m_avatarImg =
+        addPictureView({width / 2 - 81, avatarLabel->frame().maxY() + 5, PictureSide, PictureSide}, AvatarImage);
     auto qrLabel = addLabel({width / 2 + 30, top + 15, 60, 20}, "二维码");
     m_qrcodeImg = addPictureView({width / 2 + 30, qrLabel->frame().maxY() + 5, PictureSide, PictureSide}, QRCodeImage);
     auto note = addLabel({20, m_avatarImg->frame().maxY() + 21.5, 20, 20}, "注:");
     note->setTextColor(Color::fromRGB(44, 44, 44));
-    auto hint = addLabel({note->frame().maxX() + 5, m_avatarImg->frame().maxY() + 22, 200, 20},
-                         "图片小于200K, JPG/PNG均可");
+    auto hint =
+        addLabel({note->frame().maxX() + 5, m_avatarImg->frame().maxY() + 22, 200, 20}, "图片小于200K, JPG/PNG均可");
     return hint->frame().maxY();
 }
 
@@ -221,7 +216,8 @@ void PublishViewController::prefill() {
         m_descText->setText(m_weixinModel ? m_weixinModel->desc : std::string());
         if (m_weixinModel) {
             ImagePtr placeholder = bundlePicture("add_picture.png");
-            m_avatarLoad = UIImageView_WebCache::setImageWithURL(m_avatarImg, m_weixinModel->wx_avatar_img, placeholder);
+            m_avatarLoad =
+                UIImageView_WebCache::setImageWithURL(m_avatarImg, m_weixinModel->wx_avatar_img, placeholder);
             m_qrcodeLoad = UIImageView_WebCache::setImageWithURL(m_qrcodeImg, m_weixinModel->qr_code_img, placeholder);
         }
     }
@@ -261,8 +257,7 @@ void PublishViewController::presentEditPhotoViewWithSelectTag(int64_t selectTag)
     }
     dissmissEditPhotoView();
     if (auto nav = appNav()) {
-        EditPhotoChooser::presentPicker(selectTag, m_imageType == AvatarImage, *nav,
-                                        weakSelf<PublishViewController>());
+        EditPhotoChooser::presentPicker(selectTag, m_imageType == AvatarImage, *nav, weakSelf<PublishViewController>());
     }
 }
 
@@ -303,11 +298,12 @@ void PublishViewController::postHeadImage(int64_t imageType) {
     }
     auto weak = weakSelf<PublishViewController>();
     m_uploadPrevious.reset();
-    m_uploadTask = WsImageUpload::postHeadImage(std::move(*data), replaced, [weak, imageType](std::optional<int64_t> imgId) {
-        if (auto screen = weak.lock()) {
-            screen->handleUpload(imageType, imgId);
-        }
-    });
+    m_uploadTask =
+        WsImageUpload::postHeadImage(std::move(*data), replaced, [weak, imageType](std::optional<int64_t> imgId) {
+            if (auto screen = weak.lock()) {
+                screen->handleUpload(imageType, imgId);
+            }
+        });
 }
 
 void PublishViewController::handleUpload(int64_t imageType, std::optional<int64_t> imgId) {

@@ -3,6 +3,7 @@
 #include "AccountForm.h"
 #include "AddressManageViewController.h"
 #include "AddressScreenParts.h"
+#include "AppNavigation.h"
 
 #include "kit/ui/NavigationController.h"
 
@@ -32,7 +33,7 @@ void AddressListViewController::navLeftButtonAction() {
 void AddressListViewController::navRightButtonAction() {
     auto manage = std::make_shared<AddressManageViewController>();
     manage->setDelegate(weakSelf<AddressListViewController>());
-    if (auto nav = address_parts::appNav()) {
+    if (auto nav = appNav()) {
         nav->pushViewController(manage, true);
     }
 }
@@ -45,7 +46,7 @@ void AddressListViewController::didSelectRow(kit::ui::TableView& tableView, cons
         return;
     }
     delegate->selectAddress(m_addressArray[row]);
-    if (auto nav = address_parts::appNav()) {
+    if (auto nav = appNav()) {
         nav->popViewController(true);
     }
 }

@@ -4,6 +4,7 @@
 #include "AddressCalls.h"
 #include "AddressFormViewController.h"
 #include "AddressScreenParts.h"
+#include "AppNavigation.h"
 #include "Utils.h"
 #include "state/MMNetworkNotifcator.h"
 
@@ -47,7 +48,7 @@ void AddressManageViewController::didSelectRow(kit::ui::TableView& tableView, co
 }
 
 void AddressManageViewController::pushForm(const std::shared_ptr<AddressModel>& address) {
-    auto nav = address_parts::appNav();
+    auto nav = appNav();
     if (!nav) {
         return;
     }

@@ -1,18 +1,13 @@
 #include "AddressScreenParts.h"
 
 #include "AccountForm.h"
-#include "AppDelegate.h"
+#include "AppNavigation.h"
 #include "UIImageView_SeperateLine.h"
 
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/NavigationItem.h"
 
 namespace address_parts {
-
-std::shared_ptr<kit::ui::NavigationController> appNav() {
-    auto app = AppDelegate::current();
-    return app ? app->nav() : nullptr;
-}
 
 std::shared_ptr<kit::ui::Button> setRightTextItem(kit::ui::NavigationItem& item, const std::string& title,
                                                   kit::ui::Size size, const kit::ui::Font& font,

@@ -20,9 +20,6 @@ namespace address_parts {
 
 constexpr double BottomBarHeight = 44;
 
-// The application delegate's stack; null while the app has none.
-std::shared_ptr<kit::ui::NavigationController> appNav();
-
 // Sets a borderless button titled `title` of `size` as the right bar item.
 std::shared_ptr<kit::ui::Button> setRightTextItem(kit::ui::NavigationItem& item, const std::string& title,
                                                   kit::ui::Size size, const kit::ui::Font& font,
