@@ -4,7 +4,14 @@
 PRESET ?= dev
 WERROR ?= OFF
 export CCACHE_DIR ?= $(HOME)/.cache/zorva-ccache
-export CCACHE_SLOPPINESS = pch_defines,time_macros,include_file_mtime,include_file_ctime
+# The compiler cache serves a build of the same tree in any clone: paths under the clone are hashed
+# relative to it, and the build folder's own path is left out.
+export CCACHE_SLOPPINESS = time_macros,include_file_mtime,include_file_ctime
+export CCACHE_BASEDIR = $(CURDIR)
+export CCACHE_NOHASHDIR = true
+export CCACHE_MAXSIZE ?= 10G
+# ctest runs as many tests at once as there are cores (large test programs run in shards).
+JOBS ?= $(shell nproc)
 
 .PHONY: run test build configure bootstrap bench fuzz format clean
 
@@ -12,7 +19,7 @@ run: build
 	./scripts/run-app build/$(PRESET) $(ARGS)
 
 test: build
-	ctest --preset $(PRESET)
+	ctest --preset $(PRESET) -j $(JOBS)
 
 build: configure
 	cmake --build --preset $(PRESET)

@@ -8,6 +8,14 @@ function(zorva_warnings target)
     endif()
 endfunction()
 
+# Test programs keep each file's fixtures in an anonymous namespace inside the file's own namespace.
+# In a unity batch every file counts as included, so GCC's check for header types built on
+# file-local types would fire on every fixture; the per-file namespaces already keep them apart.
+function(zorva_test_warnings target)
+    zorva_warnings(${target})
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+endfunction()
+
 if(ZORVA_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
@@ -27,22 +35,39 @@ function(zorva_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-    target_precompile_headers(${name} PRIVATE
-        <string> <string_view> <vector> <map> <unordered_map> <memory> <functional> <optional>
-        <nlohmann/json_fwd.hpp>)
     zorva_warnings(${name})
 endfunction()
 
-# zorva_tests(<name> DEPS <targets...>): one test program of every .cpp in the calling folder.
+# zorva_tests(<name> DEPS <targets...> [SHARDS <n>]): one test program of every .cpp in the calling
+# folder. Each test file keeps its helpers in a namespace named after the file, since the files of a
+# program are compiled together in unity batches.
 function(zorva_tests name)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <memory>)
-    zorva_warnings(${name})
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai;ZORVA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    zorva_test_warnings(${name})
+    zorva_add_test(${name} SHARDS ${ARG_SHARDS})
+endfunction()
+
+# zorva_add_test(<program> [SHARDS <n>] [COMMAND <launcher...>] [ENVIRONMENT <var=value...>]):
+# registers a GoogleTest program with ctest. With SHARDS, the program becomes n ctest tests
+# (<program>/<i>), each running every n-th test through GoogleTest's sharding, so `ctest -j` spreads
+# one large program over every core.
+function(zorva_add_test program)
+    cmake_parse_arguments(ARG "" "SHARDS" "COMMAND;ENVIRONMENT" ${ARGN})
+    set(environment "TZ=Asia/Shanghai;ZORVA_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENVIRONMENT}")
+    if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+        add_test(NAME ${program} COMMAND ${ARG_COMMAND} $<TARGET_FILE:${program}> --gtest_brief=1)
+        set_tests_properties(${program} PROPERTIES ENVIRONMENT "${environment}")
+        return()
+    endif()
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(index RANGE ${last})
+        add_test(NAME ${program}/${index} COMMAND ${ARG_COMMAND} $<TARGET_FILE:${program}> --gtest_brief=1)
+        set_tests_properties(${program}/${index} PROPERTIES ENVIRONMENT
+            "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
 endfunction()
 
 # zorva_benchmark(<name> SOURCES <files...> DEPS <targets...>)

@@ -44,11 +44,6 @@ std::filesystem::path makeTemporaryHome() {
     return std::filesystem::temp_directory_path() / "zorva-desktop";
 }
 
-struct SurfaceRelease {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using SurfaceHandle = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
-
 // Rows [first, last] of pixels that differ between two surfaces of one size and format.
 struct RowBand {
     int first = 0;
@@ -99,6 +94,11 @@ constexpr int SwipeFinger = 2;
 } // namespace
 
 struct DesktopHost::Impl {
+    struct SurfaceRelease {
+        void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+    };
+    using SurfaceHandle = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
+
     DesktopHost* owner = nullptr;
     DelegateFactory makeDelegate;
     DesktopOptions options;

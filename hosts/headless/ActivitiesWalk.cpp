@@ -4,6 +4,7 @@
 #include "Host.h"
 #include "WalkPictures.h"
 #include "WalkSteps.h"
+#include "WalkTimes.h"
 
 #include "activities/ActivityEndView.h"
 #include "activities/ActivityListView.h"
@@ -28,7 +29,6 @@ namespace headless {
 
 namespace {
 
-constexpr double WaitSeconds = 5;
 // A page under the navigation bar.
 constexpr double PageWidth = 320;
 constexpr double PageHeight = 504;
@@ -52,8 +52,8 @@ void pictureList(Host& host, WalkPictures& pictures, int64_t status, const std::
     }
 }
 
-void pictureSellerList(Host& host, WalkPictures& pictures, const std::string& uid, int64_t count,
-                       const std::string& name) {
+void pictureSellerActivityList(Host& host, WalkPictures& pictures, const std::string& uid, int64_t count,
+                               const std::string& name) {
     auto sellerList = std::make_shared<WsAcListController>();
     sellerList->setUid(uid);
     sellerList->setAc_count(count);
@@ -129,7 +129,7 @@ std::vector<std::filesystem::path> walkActivities(Host& host, const std::filesys
     popTo(host, root);
     pictureList(host, pictures, 1, "activities_all");
     popTo(host, root);
-    pictureSellerList(host, pictures, SellerWithActivities, 2, "activities_of_seller");
+    pictureSellerActivityList(host, pictures, SellerWithActivities, 2, "activities_of_seller");
     popTo(host, root);
     if (auto ended = pictureEnded(host, pictures, 0, "activity_ended")) {
         pictureRating(host, pictures, *ended);

@@ -46,7 +46,7 @@ std::shared_ptr<kit::ui::TextField> fieldStartingWith(Host& host, const std::str
 }
 
 // Types into the field with `placeholder`, dragging the form up until it shows.
-bool typeIntoForm(Host& host, const char* placeholder, const char* text) {
+bool typeIntoActivityForm(Host& host, const char* placeholder, const char* text) {
     for (int drag = 0; drag < 5; ++drag) {
         if (typeInto(host, placeholder, text)) {
             return true;
@@ -76,8 +76,8 @@ bool pictureForm(Host& host, WalkPictures& pictures) {
         pictures.take("activity_publish_time");
         tapButton(host, "完成");
     }
-    if (!typeIntoForm(host, "输入QQ 群号码", "778899") || !typeIntoForm(host, "输入红包金额", "50") ||
-        !typeIntoForm(host, "输入红包份数", "10")) {
+    if (!typeIntoActivityForm(host, "输入QQ 群号码", "778899") || !typeIntoActivityForm(host, "输入红包金额", "50") ||
+        !typeIntoActivityForm(host, "输入红包份数", "10")) {
         return false;
     }
     form->resignFirstResp();

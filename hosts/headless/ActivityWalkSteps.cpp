@@ -2,6 +2,7 @@
 
 #include "Host.h"
 #include "WalkSteps.h"
+#include "WalkTimes.h"
 
 #include "account/EditInfoViewController.h"
 #include "activities/ActivityListView.h"
@@ -25,14 +26,6 @@ namespace headless {
 
 namespace {
 
-// Real time the local server may take to answer.
-constexpr double ServerSeconds = 5;
-constexpr double SettleSeconds = 1;
-
-std::shared_ptr<MineView> showMinePage(Host& host) {
-    return std::dynamic_pointer_cast<MineView>(showRootPage(host, MainView::MinePage));
-}
-
 bool isLoggedIn() { return MMUserInfoManager::sharedPaser()->userIsLogin(); }
 
 // Out through the profile screen's "退出当前账号" and the sheet's "退出登录".
@@ -52,7 +45,7 @@ bool logOut(Host& host) {
 } // namespace
 
 bool waitUntil(Host& host, const std::function<bool()>& done) {
-    bool held = host.context().loop().runUntil(done, ServerSeconds);
+    bool held = host.context().loop().runUntil(done, WaitSeconds);
     host.advance(SettleSeconds);
     return held || done();
 }

@@ -3,6 +3,7 @@
 #include "Host.h"
 #include "WalkPictures.h"
 #include "WalkSteps.h"
+#include "WalkTimes.h"
 
 #include "app/AppDelegate.h"
 #include "credits/CreditMallView.h"
@@ -22,9 +23,6 @@
 namespace headless {
 
 namespace {
-
-constexpr double WaitSeconds = 5;
-constexpr double TransitionSeconds = 1;
 
 // The credit tasks, each task's own page and the exchange records behind the bar button.
 void walkTasks(Host& host, WalkPictures& pictures) {

@@ -3,6 +3,7 @@
 #include "Host.h"
 #include "WalkPictures.h"
 #include "WalkSteps.h"
+#include "WalkTimes.h"
 
 #include "app/AppDelegate.h"
 #include "articles/ArticleMainController.h"
@@ -20,8 +21,6 @@
 namespace headless {
 
 namespace {
-
-constexpr double WaitSeconds = 5;
 
 std::shared_ptr<ArticleModel> firstArticle(const ArticleMainController& feed) {
     auto main = feed.articleMainView();

@@ -1,6 +1,7 @@
 #include "FirstRunWalk.h"
 
 #include "Host.h"
+#include "WalkTimes.h"
 
 #include "AppDelegate.h"
 #include "FLoginViewController.h"
@@ -28,11 +29,6 @@
 namespace headless {
 
 namespace {
-
-// How long the walk waits, in real time, for the local server's replies.
-constexpr double WaitSeconds = 5;
-// Long enough for a pop's reveal and a bounce to end.
-constexpr double SettleSeconds = 1;
 
 std::shared_ptr<kit::ui::TextField> textField(Host& host, const std::string& placeholder) {
     for (const auto& view : host.findAll([](const kit::ui::View& v) { return v.className() == "TextField"; })) {

@@ -1,6 +1,7 @@
 #include "GoodsListWalk.h"
 
 #include "Host.h"
+#include "WalkTimes.h"
 
 #include "goods/GoodsCell03.h"
 #include "goods/ListStyleSet.h"
@@ -22,9 +23,6 @@ using namespace kit::ui;
 namespace headless {
 
 namespace {
-
-constexpr double WaitSeconds = 5;
-const Rect Content{0, 64, 320, 504};
 
 // The goods drawn by the default goods template, sized as the home lists size their rows.
 class WalkGoodsList : public CollectionViewDataSource, public CollectionViewDelegate {
@@ -109,7 +107,7 @@ std::vector<std::filesystem::path> walkGoodsLists(Host& host, const std::filesys
         return written;
     }
     for (int64_t style : {ListStyleSet::Small, ListStyleSet::Middle, ListStyleSet::Big}) {
-        auto shown = makeGoodsList(goods, style, Content);
+        auto shown = makeGoodsList(goods, style, ContentArea);
         auto list = shown.view;
         window->addSubview(list);
         list->layoutIfNeeded();

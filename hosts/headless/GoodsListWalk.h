@@ -23,6 +23,9 @@ class Host;
 
 using WalkGoods = std::vector<std::shared_ptr<GoodsModel>>;
 
+// The area below the navigation bar, where screens put their lists.
+inline const kit::ui::Rect ContentArea{0, 64, 320, 504};
+
 // A list of goods in the app's goods cells of one list style. The view only refers to its rows'
 // source, so whoever shows the list keeps the pair.
 struct GoodsListOnScreen {

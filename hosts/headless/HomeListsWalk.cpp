@@ -2,6 +2,7 @@
 
 #include "HomeWalk.h"
 #include "Host.h"
+#include "WalkTimes.h"
 
 #include "app/AppDelegate.h"
 #include "articles/GroupViewController.h"
@@ -21,9 +22,6 @@
 namespace headless {
 
 namespace {
-
-constexpr double WaitSeconds = 5;
-constexpr double SettleSeconds = 1;
 
 // The reminder channel is no tab of the server's list: a screen shows its list as the home page
 // would in a slot.

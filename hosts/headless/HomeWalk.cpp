@@ -1,6 +1,7 @@
 #include "HomeWalk.h"
 
 #include "Host.h"
+#include "WalkTimes.h"
 
 #include "app/AppDelegate.h"
 #include "app/MainView.h"
@@ -25,9 +26,6 @@ namespace headless {
 
 namespace {
 
-// How long the walk waits, in real time, for the local server's replies and pictures.
-constexpr double WaitSeconds = 5;
-constexpr double SettleSeconds = 1;
 // The channel the pictures show: the fourth tab of the server's list.
 constexpr int64_t PictureSlot = 4;
 

@@ -38,10 +38,6 @@ constexpr Entry Entries[] = {
     {"加入我们", "mine_join_us"},
 };
 
-std::shared_ptr<MineView> showMinePage(Host& host) {
-    return std::dynamic_pointer_cast<MineView>(showRootPage(host, MainView::MinePage));
-}
-
 } // namespace
 
 std::vector<std::filesystem::path> walkMine(Host& host, const std::filesystem::path& folder) {

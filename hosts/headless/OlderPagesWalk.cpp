@@ -3,6 +3,7 @@
 #include "Host.h"
 #include "WalkPictures.h"
 #include "WalkSteps.h"
+#include "WalkTimes.h"
 
 #include "app/AppDelegate.h"
 #include "articles/AutoScrollPhotoView.h"
@@ -25,8 +26,6 @@
 namespace headless {
 
 namespace {
-
-constexpr double WaitSeconds = 5;
 
 std::shared_ptr<kit::ui::Button> exchangeButtonOf(const MyCreditView& page) {
     for (const auto& view : page.headerView()->subviews()) {

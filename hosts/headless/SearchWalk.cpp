@@ -2,6 +2,7 @@
 
 #include "Host.h"
 #include "WalkPictures.h"
+#include "WalkTimes.h"
 
 #include "app/AppDelegate.h"
 #include "feeds/search/SearchListViewController.h"
@@ -18,8 +19,6 @@ namespace headless {
 
 namespace {
 
-constexpr double WaitSeconds = 5;
-constexpr double SettleSeconds = 1;
 constexpr const char* Keyword = "羽绒服";
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ShellWalk.h"
 
 #include "Host.h"
+#include "WalkTimes.h"
 
 #include "FirstCustomView.h"
 #include "MMBottomBar.h"
@@ -23,9 +24,6 @@ using namespace kit::ui;
 namespace headless {
 
 namespace {
-
-// How long the walk waits, in real time, for the server's figures.
-constexpr double WaitSeconds = 5;
 
 const Rect WizardPage{0, 64, 320, 504};
 

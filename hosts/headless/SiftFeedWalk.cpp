@@ -2,6 +2,7 @@
 
 #include "Host.h"
 #include "WalkPictures.h"
+#include "WalkTimes.h"
 
 #include "app/AppDelegate.h"
 #include "feeds/SiftFeedListViewController.h"
@@ -17,8 +18,6 @@ namespace headless {
 
 namespace {
 
-constexpr double WaitSeconds = 5;
-constexpr double SettleSeconds = 1;
 constexpr double SlideSeconds = 0.5;
 
 } // namespace

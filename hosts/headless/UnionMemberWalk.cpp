@@ -181,7 +181,7 @@ void pictureUntappedHubs(Host& host, WalkPictures& pictures) {
 }
 
 // The member's own profile with its audit band, and the form "修改" opens on it.
-void pictureOwnProfile(Host& host, WalkPictures& pictures) {
+void pictureMemberProfile(Host& host, WalkPictures& pictures) {
     auto root = stackDepth();
     auto mine = openOwnMicroBusiness(host);
     if (mine && waitAsTimePasses(host, [&] { return mine->weixinModel() != nullptr; })) {
@@ -241,7 +241,7 @@ std::vector<std::filesystem::path> walkUnionMember(Host& host, const std::filesy
     pictureMenuWebPages(host, pictures);
     pictureTappedHubs(host, pictures);
     pictureUntappedHubs(host, pictures);
-    pictureOwnProfile(host, pictures);
+    pictureMemberProfile(host, pictures);
     pictureAuditPages(host, pictures);
     pictureSellerList(host, pictures);
     logInAs(host, FirstAccount, FirstPassword);

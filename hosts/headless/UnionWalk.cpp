@@ -104,8 +104,8 @@ void pictureHead(Host& host, WalkPictures& pictures) {
 }
 
 // Scrolls the form so that `input` shows, then taps it and types.
-void typeIntoForm(Host& host, PublishViewController& form, const std::shared_ptr<kit::ui::View>& input,
-                  const std::string& text) {
+void typeIntoProfileForm(Host& host, PublishViewController& form, const std::shared_ptr<kit::ui::View>& input,
+                         const std::string& text) {
     double top = std::max(0.0, input->frame().minY() - 100);
     form.scrollView()->setContentOffset({0, top});
     host.advance(0.5);
@@ -137,7 +137,7 @@ bool choosePicture(Host& host, WalkPictures& pictures, PublishViewController& fo
 // "更多": the user's own micro-business screen asks to complete the profile; the form for a new one
 // is filled (pictures from the album, texts typed) and published, and the screen shows the profile
 // with the footer that invites the user into the union.
-void pictureOwnProfile(Host& host, WalkPictures& pictures) {
+void pictureProfilePublishing(Host& host, WalkPictures& pictures) {
     auto root = stackDepth();
     auto mine = openOwnMicroBusiness(host);
     if (!mine || !waitAsTimePasses(host, [&] { return mine->publishView() != nullptr; })) {
@@ -156,10 +156,10 @@ void pictureOwnProfile(Host& host, WalkPictures& pictures) {
     putPictureInAlbum("IMG_0002.png", 40, 40, 48);
     choosePicture(host, pictures, *form, form->avatarImg(), 1, "union_profile_picture_source");
     choosePicture(host, pictures, *form, form->qrcodeImg(), 2);
-    typeIntoForm(host, *form, form->weixinIdText(), "xiaoman_wx");
-    typeIntoForm(host, *form, form->qqIdText(), "55667788");
-    typeIntoForm(host, *form, form->weixinNameText(), "小满好物");
-    typeIntoForm(host, *form, form->descText(), "只卖正品，欢迎来问。");
+    typeIntoProfileForm(host, *form, form->weixinIdText(), "xiaoman_wx");
+    typeIntoProfileForm(host, *form, form->qqIdText(), "55667788");
+    typeIntoProfileForm(host, *form, form->weixinNameText(), "小满好物");
+    typeIntoProfileForm(host, *form, form->descText(), "只卖正品，欢迎来问。");
     form->keyboardHide();
     form->scrollView()->setContentOffset({0, 0});
     host.advance(0.5);
@@ -192,7 +192,7 @@ std::vector<std::filesystem::path> walkUnion(Host& host, const std::filesystem::
     pictures.take("union_menu_page");
     pictureJoinPages(host, pictures);
     pictureHead(host, pictures);
-    pictureOwnProfile(host, pictures);
+    pictureProfilePublishing(host, pictures);
     showRootPage(host, MainView::HomePage);
     return pictures.written();
 }

@@ -1,6 +1,7 @@
 #include "UnionWalkSteps.h"
 
 #include "Host.h"
+#include "WalkTimes.h"
 
 #include "union/ItemView.h"
 #include "union/MicroBusinessViewController.h"
@@ -25,7 +26,6 @@ namespace headless {
 
 namespace {
 
-constexpr double SettleSeconds = 1;
 constexpr double PollSeconds = 0.05;
 
 // The frontmost view of type `T` for which `matches` holds.

@@ -1,6 +1,7 @@
 #include "WalkPictures.h"
 
 #include "Host.h"
+#include "WalkTimes.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/RunLoop.h"
@@ -10,7 +11,6 @@ namespace headless {
 namespace {
 
 constexpr double ServerWaitSeconds = 0.5;
-constexpr double SettleSeconds = 1;
 
 } // namespace
 

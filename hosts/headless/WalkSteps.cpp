@@ -1,7 +1,9 @@
 #include "WalkSteps.h"
 
 #include "Host.h"
+#include "WalkTimes.h"
 
+#include "account/MineView.h"
 #include "app/AppDelegate.h"
 #include "app/MainView.h"
 #include "app/MainViewController.h"
@@ -15,9 +17,6 @@
 namespace headless {
 
 namespace {
-
-// Long enough for a push or pop to end.
-constexpr double TransitionSeconds = 1;
 
 std::shared_ptr<kit::ui::NavigationController> appNav() {
     auto app = AppDelegate::current();
@@ -41,6 +40,10 @@ std::shared_ptr<kit::ui::View> showRootPage(Host& host, int64_t index) {
     root->mainView()->didselectControlIndex(index);
     host.advance(TransitionSeconds);
     return root->mainView()->curShowView();
+}
+
+std::shared_ptr<MineView> showMinePage(Host& host) {
+    return std::dynamic_pointer_cast<MineView>(showRootPage(host, MainView::MinePage));
 }
 
 bool tapShown(Host& host, std::string_view text) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+class MineView;
+
 namespace headless {
 
 class Host;
@@ -24,6 +26,8 @@ enum RootPage : int64_t { UnionPage = 1, ActivitiesPage = 2, DiscoverPage = 3, S
 // Pops every pushed screen, then switches the root screen to page `index` (MainView's numbering).
 // The page shown, or none when the app has no root screen yet.
 std::shared_ptr<kit::ui::View> showRootPage(Host& host, int64_t index);
+// showRootPage for the Mine page.
+std::shared_ptr<MineView> showMinePage(Host& host);
 
 // Taps what shows `text`: the table row or collection cell around it when it sits in one, else the
 // view itself; then lets a push finish. False when the text does not show.

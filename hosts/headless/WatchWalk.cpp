@@ -2,6 +2,7 @@
 
 #include "Host.h"
 #include "WalkPictures.h"
+#include "WalkTimes.h"
 
 #include "app/AppDelegate.h"
 #include "watch/stare/StareViewController.h"
@@ -14,13 +15,6 @@
 #include <string>
 
 namespace headless {
-
-namespace {
-
-constexpr double WaitSeconds = 5;
-constexpr double SettleSeconds = 1;
-
-} // namespace
 
 std::vector<std::filesystem::path> walkWatch(Host& host, const std::filesystem::path& folder) {
     auto nav = AppDelegate::current() ? AppDelegate::current()->nav() : nullptr;

@@ -30,9 +30,6 @@ namespace headless {
 
 namespace {
 
-// The area below the navigation bar, where screens put their lists.
-const Rect Content{0, 64, 320, 504};
-
 std::shared_ptr<TagModel> tab(const char* name, int64_t count) {
     auto tag = TagModel::initTag();
     tag->tagName = name;
@@ -78,19 +75,19 @@ std::vector<std::filesystem::path> walkWidgets(Host& host, const std::filesystem
     picture("12-alert");
     alert->removeViewFromSuperview();
 
-    auto loading = MMIndicatorView::initWithFrame(Content);
+    auto loading = MMIndicatorView::initWithFrame(ContentArea);
     window->addSubview(loading);
     loading->show();
     picture("13-loading");
     loading->stopAnimating();
 
-    auto empty = HasNotView::initWithFrame(Content);
+    auto empty = HasNotView::initWithFrame(ContentArea);
     window->addSubview(empty);
     picture("14-empty-list");
     empty->removeFromSuperview();
 
     auto owner = std::make_shared<NoOwner>();
-    auto goodsList = makeGoodsList(fetchWalkGoods(host), ListStyleSet::Small, Content);
+    auto goodsList = makeGoodsList(fetchWalkGoods(host), ListStyleSet::Small, ContentArea);
     auto list = goodsList.view;
     window->addSubview(list);
     auto header = DreloHeaderView::initWithScrollView(list);
@@ -131,7 +128,7 @@ std::vector<std::filesystem::path> walkWidgets(Host& host, const std::filesystem
     host.advance(0.5);
     picture("18-tab-strip");
     strip->removeFromSuperview();
-    list->setFrame(Content);
+    list->setFrame(ContentArea);
 
     auto box = UploadWaitView::init();
     box->setCenter({160, 284});
@@ -148,7 +145,7 @@ std::vector<std::filesystem::path> walkWidgets(Host& host, const std::filesystem
 
     // The home page fetches the day's sale slots after "GetData"; the tip bar then announces the
     // next one at the clock's time, as the sale-slot feed shows it.
-    auto home = FirstView::initWithFrame(Content);
+    auto home = FirstView::initWithFrame(ContentArea);
     kit::AppContext::current().notifications().post("GetData");
     host.advance(FirstView::NoticeRequestDelay);
     host.context().loop().runUntil([&] { return !home->isRequestingNotice(); }, 5);

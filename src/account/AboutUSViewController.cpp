@@ -12,8 +12,8 @@ using namespace kit::ui;
 
 namespace {
 
-std::shared_ptr<Label> centredLine(double y, double width, const std::string& text, double fontSize,
-                                   const Color& colour) {
+std::shared_ptr<Label> aboutLine(double y, double width, const std::string& text, double fontSize,
+                                 const Color& colour) {
     auto label = std::make_shared<Label>(Rect{0, y, width, fontSize + 4});
     label->setBackgroundColor(Color::clear());
     label->setFont(Font::system(fontSize));
@@ -24,7 +24,7 @@ std::shared_ptr<Label> centredLine(double y, double width, const std::string& te
 }
 
 // A bundle picture centred across `width` with its top at `y`.
-std::shared_ptr<ImageView> centredPicture(const std::string& name, double y, double width) {
+std::shared_ptr<ImageView> pictureCentredAcross(const std::string& name, double y, double width) {
     ImagePtr picture = bundlePicture(name);
     Size size = picture ? picture->size() : Size{};
     auto view = std::make_shared<ImageView>(Rect{(width - size.width) / 2, y, size.width, size.height});
@@ -47,27 +47,27 @@ void AboutUSViewController::viewDidLoad() {
 
 void AboutUSViewController::buildHead() {
     double width = viewWidth();
-    auto code = centredPicture("QR_about.png", 18, width);
+    auto code = pictureCentredAcross("QR_about.png", 18, width);
     view()->addSubview(code);
-    auto name = centredLine(code->frame().maxY() + 12, width, AppName, 16, Color::black());
+    auto name = aboutLine(code->frame().maxY() + 12, width, AppName, 16, Color::black());
     view()->addSubview(name);
     std::string version;
     if (auto info = kit::PackageInfo::shared()) {
         version = info->shortVersion();
     }
-    auto versionLabel = centredLine(name->frame().maxY() + 10, width, version, 16, Color::black());
+    auto versionLabel = aboutLine(name->frame().maxY() + 10, width, version, 16, Color::black());
     view()->addSubview(versionLabel);
     auto separator =
         UIImageView_SeperateLine::briefSeperateLineWithFrame({40, versionLabel->frame().maxY() + 30, width - 80, 0.5});
     view()->addSubview(separator);
-    view()->addSubview(centredPicture("about_logo.png", separator->frame().maxY() + 29, width));
+    view()->addSubview(pictureCentredAcross("about_logo.png", separator->frame().maxY() + 29, width));
 }
 
 void AboutUSViewController::buildFoot() {
     double width = viewWidth();
     Color grey = Color::fromRGB(85, 85, 85);
-    auto weibo = centredLine(0, width, WeiboLine, 12, grey);
-    auto notice = centredLine(weibo->frame().maxY() + 18, width, RightsNotice, 12, grey);
+    auto weibo = aboutLine(0, width, WeiboLine, 12, grey);
+    auto notice = aboutLine(weibo->frame().maxY() + 18, width, RightsNotice, 12, grey);
     double height = notice->frame().maxY();
     auto block = std::make_shared<View>(Rect{0, viewHeight() - 85 - height, width, height});
     block->setBackgroundColor(Color::clear());

@@ -2,6 +2,7 @@
 
 #include "AccountForm.h"
 #include "AddressManageViewController.h"
+#include "AppColors.h"
 #include "AppConfig.h"
 #include "AppNavigation.h"
 #include "BundlePicture.h"
@@ -42,22 +43,16 @@ using kit::ui::Rect;
 namespace {
 
 constexpr double PanelTop = 20;
-constexpr double AvatarSide = 80;
+constexpr double HeadViewSide = 80;
 constexpr double AvatarTop = 15;
 constexpr double CaptionX = 26;
 constexpr double CaptionWidth = 50;
-constexpr double TextX = CaptionX + CaptionWidth + 7;
+constexpr double ValueTextX = CaptionX + CaptionWidth + 7;
 constexpr double MinTextHeight = 25;
 constexpr double LowestIntroLine = 162;
-const Color Grey85 = Color::fromRGB(85, 85, 85);
 const Color Grey52 = Color::fromRGB(52, 52, 52);
-const Color Brand = Color::fromRGB(228, 44, 49);
 
-kit::AppContext& app() {
-    return kit::AppContext::current();
-}
-
-std::shared_ptr<kit::ui::Label> rowLabel(const Rect& frame, const Color& colour) {
+std::shared_ptr<kit::ui::Label> infoRowLabel(const Rect& frame, const Color& colour) {
     auto label = UILabel_Utils::defLabelWithFrame(frame, Font::system(18));
     label->setTextColor(colour);
     return label;
@@ -83,7 +78,7 @@ std::string recordText(const kit::Value& record, const char* key) {
 }
 
 // The avatar's address in the record, when "avatar" is an object holding one.
-std::string avatarURLOf(const kit::Value& record) {
+std::string recordAvatarURL(const kit::Value& record) {
     const kit::Value* avatar = kit::member(record, "avatar");
     return avatar && avatar->is_object() ? kit::readText(*avatar, "avatar_200_200") : std::string();
 }
@@ -95,7 +90,7 @@ EditInfoViewController::~EditInfoViewController() {
         m_uploadTask->cancel();
     }
     if (m_closeTimer) {
-        app().loop().cancel(*m_closeTimer);
+        kit::AppContext::current().loop().cancel(*m_closeTimer);
     }
 }
 
@@ -112,12 +107,13 @@ void EditInfoViewController::viewDidLoad() {
         view()->addSubview(Utils::nightModeImageViewWithFrame(view()->bounds()));
     }
     auto weak = weakSelf<EditInfoViewController>();
-    m_uploadSuccessObserver = app().notifications().addObserver("uploadSuccess", [weak](const kit::Notification& n) {
+    kit::NotificationCenter& notifications = kit::AppContext::current().notifications();
+    m_uploadSuccessObserver = notifications.addObserver("uploadSuccess", [weak](const kit::Notification& n) {
         if (auto screen = weak.lock()) {
             screen->uploadSuccess(n);
         }
     });
-    m_bindingObserver = app().notifications().addObserver("KBangingNotification", [weak](const kit::Notification& n) {
+    m_bindingObserver = notifications.addObserver("KBangingNotification", [weak](const kit::Notification& n) {
         if (auto screen = weak.lock()) {
             screen->bangdingTel(n);
         }
@@ -138,15 +134,15 @@ void EditInfoViewController::buildUserInfoView() {
     m_scrollView->addSubview(m_userInfoView);
     m_userInfoView->addSubview(UIImageView_SeperateLine::perMaxSeperateLineWithPosition(0));
 
-    m_headView = std::make_shared<kit::ui::ImageView>(Rect{17, AvatarTop, AvatarSide, AvatarSide});
+    m_headView = std::make_shared<kit::ui::ImageView>(Rect{17, AvatarTop, HeadViewSide, HeadViewSide});
     m_headView->setImage(bundlePicture("head_place.png"));
-    m_headView->setCornerRadius(AvatarSide / 2);
+    m_headView->setCornerRadius(HeadViewSide / 2);
     m_headView->setClipsToBounds(true);
     m_userInfoView->addSubview(m_headView);
     double headTextX = m_headView->frame().maxX() + 17;
     auto headText = UILabel_Utils::defLabelWithFrame(
         {headTextX, m_headView->frame().midY() - 12, width - headTextX, 24}, Font::boldSystem(20));
-    headText->setTextColor(Grey85);
+    headText->setTextColor(Color::grey(85));
     headText->setText("点击修改头像");
     m_userInfoView->addSubview(headText);
     double rowBottom = m_headView->frame().maxY() + 10;
@@ -157,27 +153,27 @@ void EditInfoViewController::buildUserInfoView() {
     m_userInfoView->addSubview(UIImageView_SeperateLine::perMaxSeperateLineWithPosition(rowBottom));
 
     auto caption = [&](const char* text) {
-        auto label = rowLabel({CaptionX, 0, CaptionWidth, MinTextHeight}, Grey52);
+        auto label = infoRowLabel({CaptionX, 0, CaptionWidth, MinTextHeight}, Grey52);
         label->setText(text);
         m_userInfoView->addSubview(label);
         return label;
     };
     m_nickTitleLabel = caption("昵称");
-    m_nickLabel = rowLabel({TextX, 0, 0, MinTextHeight}, Grey85);
+    m_nickLabel = infoRowLabel({ValueTextX, 0, 0, MinTextHeight}, Color::grey(85));
     makeTappable(*m_nickLabel, weak, &EditInfoViewController::editNick);
     m_userInfoView->addSubview(m_nickLabel);
     m_nickBottomLine = UIImageView_SeperateLine::perBriefSeperateLineWithPosition({CaptionX, 0});
     m_userInfoView->addSubview(m_nickBottomLine);
 
     m_introTitleLabel = caption("简介");
-    m_introLabel = rowLabel({TextX, 0, 0, MinTextHeight}, Grey85);
+    m_introLabel = infoRowLabel({ValueTextX, 0, 0, MinTextHeight}, Color::grey(85));
     makeTappable(*m_introLabel, weak, &EditInfoViewController::editIntro);
     m_userInfoView->addSubview(m_introLabel);
     m_introBottomLine = UIImageView_SeperateLine::perBriefSeperateLineWithPosition({CaptionX, 0});
     m_userInfoView->addSubview(m_introBottomLine);
 
     m_telLabel = caption("手机");
-    m_telTitleLabel = rowLabel({TextX, 0, width - TextX - 40, MinTextHeight}, Grey85);
+    m_telTitleLabel = infoRowLabel({ValueTextX, 0, width - ValueTextX - 40, MinTextHeight}, Color::grey(85));
     makeTappable(*m_telTitleLabel, weak, &EditInfoViewController::bindingTel);
     m_userInfoView->addSubview(m_telTitleLabel);
     m_telImage = std::make_shared<kit::ui::ImageView>(bundlePicture("arrowPoint.png"));
@@ -188,7 +184,7 @@ void EditInfoViewController::buildAddressRow() {
     double width = view()->bounds().width();
     m_myAddress = std::make_shared<kit::ui::View>(Rect{0, 0, width, 50});
     m_myAddress->setBackgroundColor(Color::white());
-    auto label = rowLabel({CaptionX, 12, width - CaptionX - 40, MinTextHeight}, Grey85);
+    auto label = infoRowLabel({CaptionX, 12, width - CaptionX - 40, MinTextHeight}, Color::grey(85));
     label->setText("管理我的收货地址");
     m_myAddress->addSubview(label);
     auto arrow = std::make_shared<kit::ui::ImageView>(bundlePicture("arrowPoint.png"));
@@ -209,7 +205,7 @@ void EditInfoViewController::buildLogoutButton() {
     m_logoutBtn = kit::ui::Button::make(kit::ui::ButtonType::Custom, {0, 0, width, 44});
     m_logoutBtn->setBackgroundColor(Color::white());
     m_logoutBtn->setTitle("退出当前账号");
-    m_logoutBtn->setTitleColor(Brand);
+    m_logoutBtn->setTitleColor(app_colors::brandRed());
     m_logoutBtn->setCornerRadius(3);
     m_logoutBtn->setBorderWidth(0.5);
     m_logoutBtn->setBorderColor(Color::fromRGB(216, 216, 216));
@@ -222,7 +218,7 @@ void EditInfoViewController::initUserInfo() {
     std::optional<kit::Value> stored = MMUserInfoManager::sharedPaser()->curUserInfo();
     m_userInfo = stored && stored->is_object() ? *stored : kit::Value::object();
     resetLabelFrame();
-    std::string url = avatarURLOf(m_userInfo);
+    std::string url = recordAvatarURL(m_userInfo);
     if (url.empty()) {
         return;
     }
@@ -240,7 +236,7 @@ void EditInfoViewController::resetLabelFrame() {
     auto fit = [&](kit::ui::Label& label, const std::string& text, double top) {
         label.setText(text);
         double height = Utils::sizeWithString(text, {width * 0.6, 150}, font).height;
-        label.setFrame({TextX, top, width * 0.6, std::max(height, MinTextHeight)});
+        label.setFrame({ValueTextX, top, width * 0.6, std::max(height, MinTextHeight)});
     };
     double nickTop = m_headView->frame().maxY() + 10 + 10;
     fit(*m_nickLabel, recordText(m_userInfo, "user_name"), nickTop);
@@ -255,7 +251,7 @@ void EditInfoViewController::resetLabelFrame() {
 
     double telTop = introLine + 10;
     m_telLabel->setFrame({CaptionX, telTop, CaptionWidth, MinTextHeight});
-    m_telTitleLabel->setFrame({TextX, telTop, width - TextX - 40, MinTextHeight});
+    m_telTitleLabel->setFrame({ValueTextX, telTop, width - ValueTextX - 40, MinTextHeight});
     m_telImage->setCenter({width - 30 + m_telImage->frame().width() / 2, telTop + MinTextHeight / 2});
     dealWithTelString(recordText(m_userInfo, "mobile_number"));
 
@@ -434,7 +430,7 @@ void EditInfoViewController::postHeadImage() {
     }
     showUpload();
     char timestamp[32];
-    std::snprintf(timestamp, sizeof timestamp, "%.0f", app().now());
+    std::snprintf(timestamp, sizeof timestamp, "%.0f", kit::AppContext::current().now());
     std::string userSign = recordText(m_userInfo, "user_sign");
     std::string sign = MMHTTPRequest::signFromDictForm({{"timestamp", timestamp}, {"user_sign", userSign}});
     kit::HttpHeaders headers{{"timestamp", timestamp}, {"usersign", userSign}, {"sign", sign}};
@@ -528,7 +524,7 @@ void EditInfoViewController::uploadFinished() {
     }
     m_isEdited = true;
     auto weak = weakSelf<EditInfoViewController>();
-    m_closeTimer = app().loop().schedule(0.5, [weak] {
+    m_closeTimer = kit::AppContext::current().loop().schedule(0.5, [weak] {
         if (auto screen = weak.lock()) {
             screen->m_closeTimer.reset();
             screen->hideUploadWaitView();
@@ -576,7 +572,7 @@ void EditInfoViewController::actionSheetClickedButtonAtIndex(kit::ui::ActionShee
         delegate->logout();
     }
     auto weak = weakSelf<EditInfoViewController>();
-    m_closeTimer = app().loop().schedule(0.2, [weak] {
+    m_closeTimer = kit::AppContext::current().loop().schedule(0.2, [weak] {
         if (auto screen = weak.lock()) {
             screen->m_closeTimer.reset();
             screen->popViewController();

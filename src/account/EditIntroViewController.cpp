@@ -21,7 +21,7 @@ struct EditKind {
     const char* tooLongMessage;
 };
 
-const EditKind& kindOf(int64_t editType) {
+const EditKind& editKindOf(int64_t editType) {
     static const EditKind nick{"编辑昵称", 30, "昵称不能为空", "昵称长度不能超过30"};
     static const EditKind intro{"编辑简介", 60, "简介不能为空", "简介长度不能超过60"};
     return editType == EditIntroViewController::IntroType ? intro : nick;
@@ -30,11 +30,11 @@ const EditKind& kindOf(int64_t editType) {
 } // namespace
 
 int64_t EditIntroViewController::maxLengthOf(int64_t editType) {
-    return kindOf(editType).maxLength;
+    return editKindOf(editType).maxLength;
 }
 
 std::optional<std::string> EditIntroViewController::refusalOf(const std::string& text, int64_t editType) {
-    const EditKind& kind = kindOf(editType);
+    const EditKind& kind = editKindOf(editType);
     std::string trimmed = Utils::removeBothEndsSpacesAndEnter(text);
     if (trimmed.empty()) {
         return kind.emptyMessage;
@@ -53,7 +53,7 @@ void EditIntroViewController::showRefusal(const std::string& message, const std:
 
 void EditIntroViewController::viewDidLoad() {
     MMViewController::viewDidLoad();
-    setTitle(kindOf(m_editType).title);
+    setTitle(editKindOf(m_editType).title);
     view()->setBackgroundColor(Color::fromRGB(249, 249, 249));
     buildConfirmButton();
     buildTextView();

@@ -14,7 +14,7 @@ namespace {
 constexpr double CardInset = 60;
 constexpr double MessageMinHeight = 46;
 constexpr double MessageMaxHeight = 100;
-constexpr double ButtonHeight = 40;
+constexpr double AlertButtonHeight = 40;
 
 Color ruleColor() {
     return Color::fromRGB(162, 162, 162);
@@ -69,11 +69,11 @@ void LoginAlertView::buildButtons(double top) {
     double cardWidth = m_card->frame().size.width;
     addRule({0, top, cardWidth, 0.5});
     double buttonsTop = top + 0.5;
-    addButton({0, buttonsTop, cardWidth / 2, ButtonHeight}, "关闭", CloseTag);
-    addRule({cardWidth / 2, buttonsTop, 0.5, ButtonHeight});
-    addButton({cardWidth / 2, buttonsTop, cardWidth / 2, ButtonHeight}, "去登录", LoginTag);
+    addButton({0, buttonsTop, cardWidth / 2, AlertButtonHeight}, "关闭", CloseTag);
+    addRule({cardWidth / 2, buttonsTop, 0.5, AlertButtonHeight});
+    addButton({cardWidth / 2, buttonsTop, cardWidth / 2, AlertButtonHeight}, "去登录", LoginTag);
 
-    double bottom = buttonsTop + ButtonHeight;
+    double bottom = buttonsTop + AlertButtonHeight;
     if (bottom > CardStartHeight) {
         Rect card = m_card->frame();
         m_card->setFrame({card.origin.x, bounds().size.height / 2 - bottom / 2, card.size.width, bottom});

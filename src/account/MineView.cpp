@@ -1,6 +1,8 @@
 #include "MineView.h"
 
+#include "AppColors.h"
 #include "AppDelegate.h"
+#include "AppScreen.h"
 #include "BundlePicture.h"
 #include "EditInfoViewController.h"
 #include "GenderSelectController.h"
@@ -33,10 +35,8 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr double AvatarSide = 50;
+constexpr double AvatarButtonSide = 50;
 constexpr double AvatarY = 35;
-constexpr double WideScreen = 414;
-const Color BrandRed = Color::fromRGB(228, 44, 49);
 const Color RuleColor = Color::fromRGB(228, 228, 228);
 
 struct ShortcutTile {
@@ -52,10 +52,6 @@ constexpr ShortcutTile Tiles[] = {
     {MineView::TrialsTile, "我的试用 ", "mineView_tryout.png"},
 };
 
-bool isWideScreen() {
-    return Screen::current().applicationFrame().width() == WideScreen;
-}
-
 std::shared_ptr<Label> headLabel(const Font& font) {
     auto label = std::make_shared<Label>(Rect{});
     label->setFont(font);
@@ -69,7 +65,7 @@ bool isLoggedIn(const std::optional<kit::Value>& user) {
 }
 
 // The avatar's address: "avatar_200_200" of the record's "avatar" dictionary, when it is one.
-std::optional<std::string> avatarURLOf(const kit::Value& user) {
+std::optional<std::string> userAvatarURL(const kit::Value& user) {
     const kit::Value* avatar = kit::member(user, "avatar");
     const kit::Value* url = avatar && avatar->is_object() ? kit::member(*avatar, "avatar_200_200") : nullptr;
     if (!url || url->is_null()) {
@@ -97,7 +93,7 @@ std::shared_ptr<MineView> MineView::initWithFrame(const Rect& frame) {
 }
 
 MineView::MineView(const Rect& frame) : View(frame) {
-    m_headHeight = isWideScreen() ? 221 : 217;
+    m_headHeight = app_screen::isWide() ? 221 : 217;
     setBackgroundColor(Color::fromRGB(247, 247, 247));
 }
 
@@ -131,7 +127,7 @@ void MineView::buildUserInfoView() {
     double width = bounds().width();
     m_userInfoView = std::make_shared<View>(Rect{0, 0, width, UserInfoHeight});
     m_userInfoView->setBorderWidth(0.5);
-    m_userInfoView->setBorderColor(BrandRed);
+    m_userInfoView->setBorderColor(app_colors::brandRed());
     auto weak = weakSelf<MineView>();
     m_userInfoView->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
         if (auto page = weak.lock()) {
@@ -140,8 +136,9 @@ void MineView::buildUserInfoView() {
     }));
     m_headView->addSubview(m_userInfoView);
 
-    m_avatar = Button::make(ButtonType::Custom, {(width - AvatarSide) / 2, AvatarY, AvatarSide, AvatarSide});
-    m_avatar->setCornerRadius(AvatarSide / 2);
+    m_avatar =
+        Button::make(ButtonType::Custom, {(width - AvatarButtonSide) / 2, AvatarY, AvatarButtonSide, AvatarButtonSide});
+    m_avatar->setCornerRadius(AvatarButtonSide / 2);
     m_avatar->setClipsToBounds(true);
     m_avatar->setBorderColor(Color::white());
     m_avatar->setBackgroundColor(Color::clear());
@@ -201,7 +198,7 @@ void MineView::buildHeadButtons() {
 void MineView::buildShortcutRow() {
     double width = bounds().width() / 4;
     double height = m_headHeight - UserInfoHeight;
-    double icon = isWideScreen() ? 21 : 17;
+    double icon = app_screen::isWide() ? 21 : 17;
     auto weak = weakSelf<MineView>();
     for (size_t index = 0; index < std::size(Tiles); ++index) {
         const ShortcutTile& shortcut = Tiles[index];
@@ -217,7 +214,7 @@ void MineView::buildShortcutRow() {
         iconView->setImage(bundlePicture(shortcut.icon));
         tile->addSubview(iconView);
         auto title = std::make_shared<Label>(Rect{0, iconView->frame().maxY() + 2, width, 20});
-        title->setFont(Font::system(isWideScreen() ? 13 : 12));
+        title->setFont(Font::system(app_screen::isWide() ? 13 : 12));
         title->setTextColor(Color::fromRGB(51, 51, 51));
         title->setTextAlignment(TextAlignment::Center);
         title->setText(shortcut.title);
@@ -229,7 +226,7 @@ void MineView::buildShortcutRow() {
 void MineView::layoutHead() {
     double width = bounds().width();
     double below = m_avatar->frame().maxY() + 10;
-    m_avatar->setFrame({(width - AvatarSide) / 2, AvatarY, AvatarSide, AvatarSide});
+    m_avatar->setFrame({(width - AvatarButtonSide) / 2, AvatarY, AvatarButtonSide, AvatarButtonSide});
     m_unLoginLabel->setFrame({width / 8, below, width * 3 / 4, 15});
     m_nickLabel->setFrame({width / 8, below, width * 3 / 4, 25});
     m_genderBtn->setFrame({(width - 90) / 2, m_nickLabel->frame().maxY() + 7.5, 90, 22});
@@ -266,7 +263,7 @@ void MineView::showNickname(const kit::Value& user) {
 // The first refresh after the page was made downloads the avatar anew and keeps it under
 // "AvatarImage"; every other one shows the kept picture while the address loads.
 void MineView::refreshHeadIconWithUserInfo(const kit::Value& user) {
-    std::optional<std::string> url = avatarURLOf(user);
+    std::optional<std::string> url = userAvatarURL(user);
     if (!url) {
         return;
     }
@@ -394,7 +391,8 @@ void MineView::statPV() {
 
 void MineView::applyNightMode(bool night) {
     setBackgroundColor(night ? Color::fromRGB(32, 32, 32) : Color::fromRGB(247, 247, 247));
-    m_userInfoView->setBackgroundColor(night ? Color::withPattern(bundlePicture("night_nav_bg_7.png")) : BrandRed);
+    m_userInfoView->setBackgroundColor(night ? Color::withPattern(bundlePicture("night_nav_bg_7.png"))
+                                             : app_colors::brandRed());
     m_btnSet->setAlpha(night ? 0.7 : 1);
     Color text = night ? Color::fromRGB(178, 178, 178) : Color::white();
     m_nickLabel->setTextColor(text);

@@ -76,13 +76,10 @@ const HomeBlock* homeBlock(int64_t tag) {
     return tag >= 1 && tag <= int64_t(HomeBlocks.size()) ? &HomeBlocks[size_t(tag - 1)] : nullptr;
 }
 
-kit::Settings& settings() {
-    return kit::AppContext::current().settings();
-}
-
 void storeBool(const char* key, bool value) {
-    settings().setBool(key, value);
-    settings().synchronize();
+    kit::Settings& settings = kit::AppContext::current().settings();
+    settings.setBool(key, value);
+    settings.synchronize();
 }
 
 void storeHidden(const HomeBlock& block, bool hidden) {
@@ -91,7 +88,7 @@ void storeHidden(const HomeBlock& block, bool hidden) {
                                                     std::string(block.postedObject));
 }
 
-double screenWidth() {
+double screenBoundsWidth() {
     return Screen::current().bounds().width();
 }
 
@@ -132,7 +129,7 @@ MineViewCell::MineViewCell(TableViewCellStyle style, const std::string& reuseIde
     : TableViewCell(style, reuseIdentifier) {}
 
 void MineViewCell::build() {
-    double width = screenWidth();
+    double width = screenBoundsWidth();
     setBackgroundColor(Color::clear());
     m_bgview = std::make_shared<View>(Rect{-20, 0, width + 40, RowHeight});
     contentView()->addSubview(m_bgview);
@@ -170,7 +167,7 @@ void MineViewCell::initColor() {
     ImagePtr arrow = bundlePicture(night ? "night_gray_arrpo.png" : "gray_arrpo.png");
     m_rightImage->setImage(arrow);
     Size size = arrow ? arrow->size() : Size{};
-    m_rightImage->setFrame({screenWidth() - 15 - size.width, 22 - size.height / 2, size.width, size.height});
+    m_rightImage->setFrame({screenBoundsWidth() - 15 - size.width, 22 - size.height / 2, size.width, size.height});
 }
 
 void MineViewCell::setCurSet(std::shared_ptr<SetModel> set) {
@@ -206,7 +203,7 @@ void MineViewCell::drawKind(int64_t kind) {
     m_leftImageView->setImage(look && *look->icon ? bundlePicture(look->icon) : nullptr);
     m_rightImage->setHidden(look && !look->arrow);
 
-    auto& stored = settings();
+    auto& stored = kit::AppContext::current().settings();
     switch (kind) {
     case SetModel::PointsRecord:
         showRightText(pointsText());
@@ -246,7 +243,7 @@ void MineViewCell::drawKind(int64_t kind) {
 }
 
 void MineViewCell::showRightText(const std::string& text) {
-    m_rightLabel = std::make_shared<Label>(Rect{screenWidth() - 200, 0, 160, RowHeight});
+    m_rightLabel = std::make_shared<Label>(Rect{screenBoundsWidth() - 200, 0, 160, RowHeight});
     m_rightLabel->setBackgroundColor(Color::clear());
     m_rightLabel->setFont(Font::system(16));
     m_rightLabel->setTextColor(Color::fromRGB(228, 44, 49));
@@ -258,7 +255,7 @@ void MineViewCell::showRightText(const std::string& text) {
 std::shared_ptr<Switch> MineViewCell::addSwitch(bool on, double centerY, void (MineViewCell::*action)(Control&)) {
     auto control = std::make_shared<Switch>();
     control->setOn(on);
-    control->setCenter({screenWidth() - 10 - control->frame().width() / 2, centerY});
+    control->setCenter({screenBoundsWidth() - 10 - control->frame().width() / 2, centerY});
     control->addTarget(ControlEvent::ValueChanged, sharedSelf<MineViewCell>(), action);
     contentView()->addSubview(control);
     return control;
@@ -332,7 +329,7 @@ void MineViewCell::switchShowSearchStatus(Control& sender) {
 void MineViewCell::blockSwitchChanged(int64_t tag, Control& sender) {
     const HomeBlock& block = *homeBlock(tag);
     bool shown = static_cast<Switch&>(sender).isOn();
-    if (!shown && !settings().boolForKey(block.firstHideSetting)) {
+    if (!shown && !kit::AppContext::current().settings().boolForKey(block.firstHideSetting)) {
         showAlert(tag);
         return;
     }

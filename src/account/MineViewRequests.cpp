@@ -4,6 +4,7 @@
 
 #include "MinePageScreen.h"
 #include "MMUserInfoManager.h"
+#include "MMViewController.h"
 #include "OpenOAuthManager.h"
 #include "credits/CreditTaskViewController.h"
 
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr double TipY = 64;
 constexpr int64_t NoWeiXinErrno1 = 9001;
 constexpr int64_t NoWeiXinErrno2 = 9002;
 
@@ -95,7 +95,7 @@ void MineView::getUserWeiXin() {
 
 void MineView::handleTaskList(const MMReplyEnvelope& reply) {
     if (isTransportFailure(reply)) {
-        Utils::shareUtils()->showTipBarViewWithTip(NetworkTip, TipY);
+        Utils::shareUtils()->showTipBarViewWithTip(NetworkTip, MMViewController::TipOriginY);
         return;
     }
     if (!reply.succeeded() || !reply.data().is_object()) {
@@ -116,7 +116,7 @@ void MineView::handleTaskList(const MMReplyEnvelope& reply) {
 
 void MineView::handleWeiXin(const MMReplyEnvelope& reply) {
     if (isTransportFailure(reply)) {
-        Utils::shareUtils()->showTipBarViewWithTip(NetworkTip, TipY);
+        Utils::shareUtils()->showTipBarViewWithTip(NetworkTip, MMViewController::TipOriginY);
         return;
     }
     if (reply.outcome == MMReplyOutcome::ServerError &&

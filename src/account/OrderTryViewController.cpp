@@ -14,7 +14,7 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr const char* CellIdentifier = "TableViewCell";
+constexpr const char* OrderCellIdentifier = "TableViewCell";
 
 } // namespace
 
@@ -55,9 +55,9 @@ double OrderTryViewController::heightForRow(TableView&, const IndexPath&) {
 }
 
 std::shared_ptr<TableViewCell> OrderTryViewController::cellForRow(TableView& tableView, const IndexPath& indexPath) {
-    auto cell = tableView.dequeueReusableCell(CellIdentifier);
+    auto cell = tableView.dequeueReusableCell(OrderCellIdentifier);
     if (!cell) {
-        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, CellIdentifier);
+        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, OrderCellIdentifier);
         cell->setAccessoryType(TableViewCellAccessory::DisclosureIndicator);
         double width = Screen::current().bounds().width();
         cell->addSubview(UIImageView_SeperateLine::briefSeperateLineWithFrame({0, RowHeight - 0.5, width, 0.5}));

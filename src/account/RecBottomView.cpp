@@ -13,7 +13,7 @@ using kit::ui::Rect;
 
 namespace {
 
-std::shared_ptr<kit::ui::Label> centredLine(const Rect& frame, const std::string& text, const Font& font,
+std::shared_ptr<kit::ui::Label> centredNote(const Rect& frame, const std::string& text, const Font& font,
                                             const Color& colour) {
     auto label = std::make_shared<kit::ui::Label>(frame);
     label->setFont(font);
@@ -44,7 +44,7 @@ void RecBottomView::initUI() {
         addSubview(picture);
         titleTop = picture->frame().maxY() + 10;
     }
-    auto title = centredLine({0, titleTop, width, 20}, "欢迎来提建议！", Font::system(16), Color::black());
+    auto title = centredNote({0, titleTop, width, 20}, "欢迎来提建议！", Font::system(16), Color::black());
     addSubview(title);
     if (m_pattern == 0) {
         return;
@@ -53,7 +53,7 @@ void RecBottomView::initUI() {
                                  std::string("官方QQ群：") + OfficialQQGroup};
     double top = title->frame().maxY() + 10;
     for (const std::string& line : lines) {
-        addSubview(centredLine({0, top, width, 18}, line, Font::system(14), Color::fromRGB(85, 85, 85)));
+        addSubview(centredNote({0, top, width, 18}, line, Font::system(14), Color::fromRGB(85, 85, 85)));
         top += 23;
     }
 }

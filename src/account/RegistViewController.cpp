@@ -17,17 +17,17 @@ using kit::ui::Rect;
 
 namespace {
 
-constexpr double RowHeight = 60;
+constexpr double FieldRowHeight = 60;
 
-std::shared_ptr<kit::ui::Label> rowLabel(double y, const std::string& text) {
-    auto label = std::make_shared<kit::ui::Label>(Rect{0, y, 80, RowHeight});
+std::shared_ptr<kit::ui::Label> fieldCaption(double y, const std::string& text) {
+    auto label = std::make_shared<kit::ui::Label>(Rect{0, y, 80, FieldRowHeight});
     label->setTextAlignment(kit::ui::TextAlignment::Right);
     label->setText(text);
     return label;
 }
 
 std::shared_ptr<kit::ui::TextField> rowField(double y, double width, const std::string& placeholder) {
-    auto field = std::make_shared<kit::ui::TextField>(Rect{90, y, width - 100, RowHeight});
+    auto field = std::make_shared<kit::ui::TextField>(Rect{90, y, width - 100, FieldRowHeight});
     field->setTextColor(Color::black());
     field->setBorderStyle(kit::ui::TextBorderStyle::None);
     field->setBackgroundColor(Color::clear());
@@ -52,17 +52,17 @@ void RegistViewController::buildForm(double width) {
     std::weak_ptr<kit::ui::TextFieldDelegate> fieldDelegate = sharedSelf<RegistViewController>();
     auto panel = std::make_shared<kit::ui::View>(Rect{0, 0, width, 121});
     panel->setBackgroundColor(Color::white());
-    panel->addSubview(rowLabel(0, "邮    箱"));
+    panel->addSubview(fieldCaption(0, "邮    箱"));
     m_emailTF = rowField(0, width, "请输入常用邮箱");
     m_emailTF->setKeyboardType(kit::ui::KeyboardType::EmailAddress);
     m_emailTF->setDelegate(fieldDelegate);
     panel->addSubview(m_emailTF);
-    panel->addSubview(rowLabel(RowHeight, "密    码"));
-    m_psdTF = rowField(RowHeight, width, "6-24位字符");
+    panel->addSubview(fieldCaption(FieldRowHeight, "密    码"));
+    m_psdTF = rowField(FieldRowHeight, width, "6-24位字符");
     m_psdTF->setSecureTextEntry(true);
     m_psdTF->setDelegate(fieldDelegate);
     panel->addSubview(m_psdTF);
-    for (kit::ui::Point at : {kit::ui::Point{0, 0}, kit::ui::Point{20, RowHeight}, kit::ui::Point{0, 120}}) {
+    for (kit::ui::Point at : {kit::ui::Point{0, 0}, kit::ui::Point{20, FieldRowHeight}, kit::ui::Point{0, 120}}) {
         panel->addSubview(UIImageView_SeperateLine::perBriefSeperateLineWithPosition(at));
     }
     m_contentView->addSubview(panel);

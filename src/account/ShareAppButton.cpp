@@ -11,7 +11,7 @@ namespace {
 
 constexpr double PictureTop = 10;
 constexpr double TitleGap = 10;
-constexpr double TitleHeight = 12;
+constexpr double TitleLabelHeight = 12;
 
 } // namespace
 
@@ -44,5 +44,5 @@ void ShareAppButton::layoutPicture() {
     kit::ui::Size picture = m_imageView->image() ? m_imageView->image()->size() : kit::ui::Size{};
     double width = bounds().size.width;
     m_imageView->setFrame({(width - picture.width) / 2, PictureTop, picture.width, picture.height});
-    m_titleLabel->setFrame({0, m_imageView->frame().maxY() + TitleGap, width, TitleHeight});
+    m_titleLabel->setFrame({0, m_imageView->frame().maxY() + TitleGap, width, TitleLabelHeight});
 }

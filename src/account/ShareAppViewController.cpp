@@ -34,7 +34,7 @@ constexpr Channel Channels[] = {
 };
 constexpr int ChannelsPerRow = 4;
 // Phones of at most this height (points of the application frame) get the compact layout.
-constexpr double CompactHeight = 480;
+constexpr double CompactFrameMaxHeight = 480;
 constexpr const char* Recommendation = "给小伙伴们推荐『露米购物助手』，网购省钱必备";
 
 std::shared_ptr<kit::ui::Label> greyCaption(const Rect& frame, const std::string& text) {
@@ -47,7 +47,7 @@ std::shared_ptr<kit::ui::Label> greyCaption(const Rect& frame, const std::string
 }
 
 bool isCompact() {
-    return kit::ui::Screen::current().applicationFrame().size.height <= CompactHeight;
+    return kit::ui::Screen::current().applicationFrame().size.height <= CompactFrameMaxHeight;
 }
 
 } // namespace

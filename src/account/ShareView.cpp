@@ -15,7 +15,7 @@ using kit::ui::Rect;
 namespace {
 
 // By button tag, left to right.
-constexpr ShareTarget Targets[] = {
+constexpr ShareTarget SheetTargets[] = {
     {"微信朋友圈", "share_frind.png", OpenOAuthManager::WeChatMoments},
     {"新浪微博", "share_sina.png", OpenOAuthManager::Weibo},
     {"QQ好友", "share_qq.png", OpenOAuthManager::QQFriend},
@@ -34,7 +34,7 @@ std::shared_ptr<ShareView> ShareView::initWithFrame(const Rect& frame) {
 ShareView::~ShareView() = default;
 
 int64_t ShareView::shareTypeOfTag(int64_t tag) {
-    return share_target_grid::shareTypeOfTag(Targets, tag, OpenOAuthManager::WeChatMoments);
+    return share_target_grid::shareTypeOfTag(SheetTargets, tag, OpenOAuthManager::WeChatMoments);
 }
 
 std::shared_ptr<kit::ui::Button> ShareView::targetButton(int64_t tag) const {
@@ -63,7 +63,7 @@ void ShareView::buildTitle() {
 
 void ShareView::buildTargets() {
     std::weak_ptr<ShareView> weak = std::static_pointer_cast<ShareView>(shared_from_this());
-    m_targetButtons = share_target_grid::addTargets(*m_shareView, Targets, m_titleLabel->frame().maxY() + 20,
+    m_targetButtons = share_target_grid::addTargets(*m_shareView, SheetTargets, m_titleLabel->frame().maxY() + 20,
                                                     [weak](int64_t tag) {
                                                         if (auto sheet = weak.lock()) {
                                                             sheet->shareTo(tag);

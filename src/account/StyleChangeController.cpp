@@ -18,10 +18,10 @@ namespace {
 
 constexpr double CaptionGap = 8;
 constexpr double CaptionHeight = 20;
-constexpr double ButtonWidth = 175;
-constexpr double ButtonHeight = 37.5;
+constexpr double ConfirmWidth = 175;
+constexpr double ConfirmHeight = 37.5;
 // The application frame's height on 3.5-inch phones, which get the tighter layout.
-constexpr double CompactHeight = 460;
+constexpr double CompactFrameHeight = 460;
 
 Color selectionColor() {
     return Color::fromRGB(238, 88, 88);
@@ -29,10 +29,6 @@ Color selectionColor() {
 
 Color plainColor() {
     return Color::fromRGB(170, 170, 170);
-}
-
-kit::Settings& settings() {
-    return kit::AppContext::current().settings();
 }
 
 } // namespace
@@ -70,7 +66,7 @@ void StyleChangeController::createUI() {
     buildOption(m_bigImage, m_bigLabel, "big_default.png", BigCaption, &StyleChangeController::setBigSelect);
     layoutUI();
 
-    m_index = settings().integerForKey(ListStyleSet::SettingKey);
+    m_index = kit::AppContext::current().settings().integerForKey(ListStyleSet::SettingKey);
     showSelection(m_index == ListStyleSet::Big);
 }
 
@@ -84,10 +80,10 @@ void StyleChangeController::viewDidLayoutSubviews() {
 void StyleChangeController::layoutUI() {
     double width = viewWidth();
     double height = viewHeight();
-    bool compact = Screen::current().applicationFrame().size.height == CompactHeight;
+    bool compact = Screen::current().applicationFrame().size.height == CompactFrameHeight;
     m_question->setFrame({60, 25, width - 120, 56});
-    double buttonTop = height - ButtonHeight - (compact ? 20 : 40);
-    m_confirm->setFrame({(width - ButtonWidth) / 2, buttonTop, ButtonWidth, ButtonHeight});
+    double buttonTop = height - ConfirmHeight - (compact ? 20 : 40);
+    m_confirm->setFrame({(width - ConfirmWidth) / 2, buttonTop, ConfirmWidth, ConfirmHeight});
 
     // The two options share the space between the question and the button evenly.
     Size picture = m_smallImage->frame().size;
@@ -145,7 +141,7 @@ void StyleChangeController::setBigSelect() {
 }
 
 void StyleChangeController::next() {
-    auto& store = settings();
+    auto& store = kit::AppContext::current().settings();
     // The home top bar moves the stored style one step (1 → 3, 3 → 1) on every "setUserConfig"
     // and then restyles the home lists, so the style before the chosen one is stored for its step
     // to land on the choice. A style that no step reaches (2, kept when nothing was tapped) is

@@ -17,11 +17,7 @@ using kit::ui::Rect;
 namespace {
 
 constexpr double PanelHeight = 101;
-constexpr double RowHeight = 50.5;
-
-kit::Settings& settings() {
-    return kit::AppContext::current().settings();
-}
+constexpr double SwitchRowHeight = 50.5;
 
 } // namespace
 
@@ -39,7 +35,7 @@ void AcNotificationController::buildPanel() {
     panel->setAutoresizingMask(kit::ui::Autoresizing::FlexibleWidth);
     view()->addSubview(panel);
     m_activitySwitch = addSwitchRow(*panel, "临近开抢提醒", ActivitySetting, 0);
-    m_newActivitySwitch = addSwitchRow(*panel, "每日新活动提醒", NewActivitySetting, RowHeight);
+    m_newActivitySwitch = addSwitchRow(*panel, "每日新活动提醒", NewActivitySetting, SwitchRowHeight);
 }
 
 std::shared_ptr<kit::ui::Switch> AcNotificationController::addSwitchRow(kit::ui::View& panel, const char* title,
@@ -51,7 +47,7 @@ std::shared_ptr<kit::ui::Switch> AcNotificationController::addSwitchRow(kit::ui:
 
     auto control = std::make_shared<kit::ui::Switch>();
     control->setFrame({{viewWidth() - 60, y + 10}, control->frame().size});
-    control->setOn(settings().boolForKey(setting));
+    control->setOn(kit::AppContext::current().settings().boolForKey(setting));
     control->addTarget(kit::ui::ControlEvent::ValueChanged, sharedSelf<AcNotificationController>(),
                        &AcNotificationController::switchAction);
     panel.addSubview(control);
@@ -81,18 +77,19 @@ void AcNotificationController::switchAction(kit::ui::Control& sender) {
         return;
     }
     bool on = changed->isOn();
+    kit::Settings& settings = kit::AppContext::current().settings();
     if (changed == m_activitySwitch.get()) {
-        settings().setBool(ActivitySetting, on);
+        settings.setBool(ActivitySetting, on);
         if (!on) {
             MMLocalNotificationManager::removeActivityLocation(MMLocalNotificationManager::ActivityReminderKey);
         }
     } else if (changed == m_newActivitySwitch.get()) {
-        settings().setBool(NewActivitySetting, on);
+        settings.setBool(NewActivitySetting, on);
         if (on) {
             MMLocalNotificationManager::addActivityLocalNotification(0, NewActivityBody);
         } else {
             MMLocalNotificationManager::removeActivityLocation(MMLocalNotificationManager::NewActivityReminderKey);
         }
     }
-    settings().synchronize();
+    settings.synchronize();
 }

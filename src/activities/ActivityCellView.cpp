@@ -2,6 +2,7 @@
 
 #include "BundlePicture.h"
 #include "StarsView.h"
+#include "TextReplacing.h"
 #include "Utils.h"
 
 #include "kit/base/Text.h"
@@ -12,30 +13,21 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr double PictureWidth = 68;
-constexpr double PictureHeight = 82.5;
+constexpr double CardPictureWidth = 68;
+constexpr double CardPictureHeight = 82.5;
 constexpr double NameTop = 13;
 constexpr double NameHeight = 22;
-constexpr double RowHeight = 15;
-constexpr double RowGap = 3;
-constexpr double StarSide = 13;
-constexpr double StarSpace = 2.5;
-const Color Grey = Color::fromRGB(153, 153, 153);
+constexpr double CardRowHeight = 15;
+constexpr double CardRowGap = 3;
+const Color CardTextGrey = Color::fromRGB(153, 153, 153);
 const Color StatusGrey = Color::fromRGB(85, 85, 85);
 const Color PictureText = Color::fromRGB(255, 255, 11);
 const Color SoonRed = Color::fromRGB(228, 44, 49);
 
-std::string replaceAllOf(std::string text, const std::string& what, const std::string& with) {
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
-        text.replace(at, what.size(), with);
-    }
-    return text;
-}
-
-std::shared_ptr<Label> rowLabel(double width) {
-    auto label = std::make_shared<Label>(Rect{0, 0, width, RowHeight});
+std::shared_ptr<Label> cardRowLabel(double width) {
+    auto label = std::make_shared<Label>(Rect{0, 0, width, CardRowHeight});
     label->setFont(Font::system(13));
-    label->setTextColor(Grey);
+    label->setTextColor(CardTextGrey);
     return label;
 }
 
@@ -59,36 +51,36 @@ void ActivityCellView::build() {
     m_name_label->setLineBreakMode(LineBreakMode::TruncateTail);
     m_name_label->setText("的红包活动");
     addSubview(m_name_label);
-    m_money_label = rowLabel(90);
+    m_money_label = cardRowLabel(90);
     m_money_label->setText("0元 分0份");
     addSubview(m_money_label);
-    m_photos_label = rowLabel(60);
-    m_startTime_label = rowLabel(150);
+    m_photos_label = cardRowLabel(60);
+    m_startTime_label = cardRowLabel(150);
     m_startTime_label->setText("开抢时间");
     addSubview(m_startTime_label);
-    m_countdownLabel = rowLabel(180);
+    m_countdownLabel = cardRowLabel(180);
     addSubview(m_countdownLabel);
     m_status_label = std::make_shared<Label>(Rect{width - 65, 45, 60, 20});
     m_status_label->setFont(Font::boldSystem(15));
     m_status_label->setTextColor(StatusGrey);
     addSubview(m_status_label);
-    m_star_label = rowLabel(100);
+    m_star_label = cardRowLabel(100);
     m_star_label->setFont(Font::system(12));
     resetFrame();
 }
 
 void ActivityCellView::buildPicture() {
-    m_lb_image = std::make_shared<ImageView>(Rect{15, 10, PictureWidth, PictureHeight});
+    m_lb_image = std::make_shared<ImageView>(Rect{15, 10, CardPictureWidth, CardPictureHeight});
     addSubview(m_lb_image);
     setPicture("lb_normal.png");
-    m_lb_money_label = std::make_shared<Label>(Rect{0, 35, PictureWidth, 20});
+    m_lb_money_label = std::make_shared<Label>(Rect{0, 35, CardPictureWidth, 20});
     m_lb_money_label->setTextColor(PictureText);
     m_lb_money_label->setTextAlignment(TextAlignment::Center);
     m_lb_image->addSubview(m_lb_money_label);
-    m_lb_line = std::make_shared<View>(Rect{7.5, 35 + 20 + 4, PictureWidth - 15, 0.5});
+    m_lb_line = std::make_shared<View>(Rect{7.5, 35 + 20 + 4, CardPictureWidth - 15, 0.5});
     m_lb_line->setBackgroundColor(PictureText);
     m_lb_image->addSubview(m_lb_line);
-    m_lb_time_label = std::make_shared<Label>(Rect{0, 35 + 20 + 4 + 0.5 + 4, PictureWidth, 15});
+    m_lb_time_label = std::make_shared<Label>(Rect{0, 35 + 20 + 4 + 0.5 + 4, CardPictureWidth, 15});
     m_lb_time_label->setFont(Font::system(12));
     m_lb_time_label->setTextColor(PictureText);
     m_lb_time_label->setTextAlignment(TextAlignment::Center);
@@ -108,7 +100,7 @@ AttributedString ActivityCellView::setFont(const Font& font, std::size_t locatio
 }
 
 std::string ActivityCellView::getTimeIndex(double time) {
-    return replaceAllOf(Utils::getTimeIndex(time), "天 ", "");
+    return activity_text::replaceAll(Utils::getTimeIndex(time), "天 ", "");
 }
 
 void ActivityCellView::setIsList(bool isList) {
@@ -187,8 +179,8 @@ void ActivityCellView::applyStatus(const WSActivityModel& activity) {
 void ActivityCellView::showEnded(const WSActivityModel& activity) {
     setPicture("lb_finished.png");
     m_status_label->setText(activity.is_for_me == 2 ? "已完成" : activity.is_for_me == 1 ? "任务失败" : "");
-    m_name_label->setTextColor(Grey);
-    m_status_label->setTextColor(Grey);
+    m_name_label->setTextColor(CardTextGrey);
+    m_status_label->setTextColor(CardTextGrey);
     m_startTime_label->setText("结束于 " + Utils::getTimeIndex(activity.startTime));
     m_countdownLabel->removeFromSuperview();
     m_lb_line->removeFromSuperview();
@@ -207,29 +199,30 @@ void ActivityCellView::getStarView() {
     if (m_starView) {
         return;
     }
-    m_starView = StarsView::initWithStarSize({StarSide, StarSide}, StarSpace, 5);
+    m_starView = StarsView::initWithStarSize({StarsView::SmallStarSide, StarsView::SmallStarSide},
+                                             StarsView::SmallStarSpace, StarsView::RatingStarCount);
     m_starView->setSelectable(false);
     Rect frame = m_starView->frame();
     m_starView->setFrame({0, 0, frame.size.width + 2, frame.size.height + 2});
 }
 
 void ActivityCellView::resetFrame() {
-    double x = 15 + PictureWidth + m_or_X;
+    double x = 15 + CardPictureWidth + m_or_X;
     m_name_label->setFrame({x, NameTop, m_name_label->frame().size.width, NameHeight});
-    double y = NameTop + NameHeight + RowGap;
+    double y = NameTop + NameHeight + CardRowGap;
     if (m_starView && m_starView->superview()) {
         Rect stars = m_starView->frame();
         double starsY = NameTop + NameHeight + 5;
         m_starView->setFrame({x, starsY, stars.size.width, stars.size.height});
-        m_star_label->setFrame({x + stars.size.width + 2, starsY, 100, RowHeight});
-        y = starsY + stars.size.height + RowGap;
+        m_star_label->setFrame({x + stars.size.width + 2, starsY, 100, CardRowHeight});
+        y = starsY + stars.size.height + CardRowGap;
     }
-    m_money_label->setFrame({x, y, 90, RowHeight});
-    m_photos_label->setFrame({x + 90, y, 60, RowHeight});
-    y += RowHeight + RowGap;
-    m_startTime_label->setFrame({x, y, 150, RowHeight});
-    y += RowHeight + RowGap;
-    m_countdownLabel->setFrame({x, y, 180, RowHeight});
+    m_money_label->setFrame({x, y, 90, CardRowHeight});
+    m_photos_label->setFrame({x + 90, y, 60, CardRowHeight});
+    y += CardRowHeight + CardRowGap;
+    m_startTime_label->setFrame({x, y, 150, CardRowHeight});
+    y += CardRowHeight + CardRowGap;
+    m_countdownLabel->setFrame({x, y, 180, CardRowHeight});
 }
 
 void ActivityCellView::refreshCountDownAction() {
@@ -241,5 +234,5 @@ void ActivityCellView::refreshCountDownAction() {
         return;
     }
     m_countdownLabel->setText("距离开抢还剩 " + *left);
-    m_countdownLabel->setTextColor(left->rfind("00", 0) == 0 ? SoonRed : Grey);
+    m_countdownLabel->setTextColor(left->rfind("00", 0) == 0 ? SoonRed : CardTextGrey);
 }

@@ -27,21 +27,17 @@ constexpr const char* NoPhotoPicture = "lb_add_photo.png";
 constexpr double SectionTitleHeight = 25;
 constexpr double SellerNoteHeight = 40;
 constexpr int ThumbnailsPerRow = 6;
-constexpr double StarSide = 30;
-constexpr double StarSpace = 10;
-constexpr int StarCount = 5;
-
-double screenWidth() {
-    return Screen::current().bounds().width();
-}
+// The large stars the user rates the finished activity with.
+constexpr double RatingStarSide = 30;
+constexpr double RatingStarSpace = 10;
 
 // The thumbnails' size: six in a row with their gaps across the screen.
 Size thumbnailSize() {
-    double width = (screenWidth() - 55) / ThumbnailsPerRow;
+    double width = (Screen::current().bounds().width() - 55) / ThumbnailsPerRow;
     return {width, 1.14 * width};
 }
 
-std::shared_ptr<Label> sectionTitle(const std::string& text) {
+std::shared_ptr<Label> sectionTitleLabel(const std::string& text) {
     auto title = std::make_shared<Label>(Rect{15, 5, 200, SectionTitleHeight});
     title->setFont(Font::system(14));
     title->setText(text);
@@ -53,7 +49,7 @@ int64_t myScore(const kit::Value& scoreInfo) {
     return kit::readInteger(scoreInfo, "my_score");
 }
 
-std::vector<std::string> textsOf(const kit::Value* list) {
+std::vector<std::string> stringsOf(const kit::Value* list) {
     std::vector<std::string> texts;
     if (list && list->is_array()) {
         for (const auto& entry : *list) {
@@ -109,12 +105,12 @@ void ActivityEndView::getPhotosView() {
     m_photosView = std::make_shared<View>(Rect{0, 0, bounds().width(), seller ? 150.0 : 110.0});
     m_photosView->setBackgroundColor(Color::white());
     addSubview(m_photosView);
-    auto title = sectionTitle("红包活动详情截图");
+    auto title = sectionTitleLabel("红包活动详情截图");
     m_photosView->addSubview(title);
 
     double top = title->frame().maxY() + 5;
     if (seller) {
-        auto note = std::make_shared<Label>(Rect{15, top, screenWidth() - 30, 35});
+        auto note = std::make_shared<Label>(Rect{15, top, Screen::current().bounds().width() - 30, 35});
         note->setFont(Font::system(12));
         note->setTextColor(Color::fromRGB(153, 153, 153));
         note->setNumberOfLines(2);
@@ -123,7 +119,7 @@ void ActivityEndView::getPhotosView() {
         top += SellerNoteHeight;
     }
 
-    m_imgArray = textsOf(kit::member(m_scoreInfo, "screen_list"));
+    m_imgArray = stringsOf(kit::member(m_scoreInfo, "screen_list"));
     Size thumb = thumbnailSize();
     if (m_imgArray.empty()) {
         auto none = std::make_shared<ImageView>(Rect{15, top, thumb.width, thumb.height});
@@ -176,10 +172,10 @@ void ActivityEndView::getScoreView() {
 }
 
 void ActivityEndView::buildScoreHeader(double width) {
-    auto title = sectionTitle("活动评分");
+    auto title = sectionTitleLabel("活动评分");
     m_scoreView->addSubview(title);
 
-    m_reportButton = Button::make(ButtonType::Custom, {screenWidth() - 62, 5, 55, 30});
+    m_reportButton = Button::make(ButtonType::Custom, {Screen::current().bounds().width() - 62, 5, 55, 30});
     m_reportButton->setImage(bundlePicture("lb_report_icon.png"));
     m_reportButton->setTitle("举报");
     m_reportButton->setTitleColor(Color::fromRGB(153, 153, 153));
@@ -200,7 +196,8 @@ void ActivityEndView::buildScoreHeader(double width) {
 
 void ActivityEndView::buildStars(double width) {
     double ruleBottom = SectionTitleHeight + 5 + 5 + 0.5;
-    m_starsView = StarsView::initWithStarSize({StarSide, StarSide}, StarSpace, StarCount);
+    m_starsView =
+        StarsView::initWithStarSize({RatingStarSide, RatingStarSide}, RatingStarSpace, StarsView::RatingStarCount);
     Rect frame = m_starsView->frame();
     frame.origin = {(width - frame.width()) / 2, ruleBottom + 15};
     m_starsView->setFrame(frame);
@@ -246,7 +243,7 @@ void ActivityEndView::reportAction() {
 }
 
 void ActivityEndView::showReportMenu(const kit::Value& reply) {
-    m_reportArr = textsOf(kit::member(reply, "data"));
+    m_reportArr = stringsOf(kit::member(reply, "data"));
     auto sheet = std::make_shared<ActionSheet>("", weakSelf<ActivityEndView>(), "", "");
     for (const auto& reason : m_reportArr) {
         sheet->addButtonWithTitle(reason);

@@ -36,10 +36,6 @@ constexpr const char* OnlineText = "活动已上线，无法修改活动信息";
 constexpr const char* DeletedToast = " 删除成功 ";
 constexpr double DeletedToastDelay = 0.5;
 
-double now() {
-    return kit::AppContext::current().now();
-}
-
 } // namespace
 
 void ActivityInfoController::viewDidLoad() {
@@ -80,7 +76,8 @@ void ActivityInfoController::viewDidAppear(bool animated) {
 // Every second until the activity is online; a screen that takes the shared timer stops it until
 // this one appears again.
 void ActivityInfoController::startCountDown() {
-    if (!m_appeared || !m_activityModel || m_status != NotStarted || now() >= m_activityModel->onlineTime) {
+    if (!m_appeared || !m_activityModel || m_status != NotStarted ||
+        kit::AppContext::current().now() >= m_activityModel->onlineTime) {
         return;
     }
     auto weak = weakSelf<ActivityInfoController>();
@@ -252,7 +249,7 @@ void ActivityInfoController::handleActivityInfo(const MMReplyEnvelope& reply) {
         return;
     }
     m_activityModel = record;
-    m_status = now() < record->startTime ? NotStarted : Started;
+    m_status = kit::AppContext::current().now() < record->startTime ? NotStarted : Started;
     addView();
     startCountDown();
 }

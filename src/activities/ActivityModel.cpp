@@ -10,20 +10,20 @@
 
 namespace {
 
-using R = ActivityModel;
+using Activity = ActivityModel;
 
 constexpr RecordField<ActivityModel> ActivityFields[] = {
-    field<&R::zu_id>().reply<activityRule::requiredID>("zu_id"),
-    field<&R::activity_id>().reply<activityRule::requiredID>("ac_id"),
-    field<&R::activity_name>().reply<activityRule::requiredText>("ws_nick_name"),
-    field<&R::startTime>().reply("ac_start_time"),
-    field<&R::onlineTime>().reply("ac_online_time"),
-    field<&R::qcode>().reply<activityRule::requiredText>("your_lumi_code"),
-    field<&R::getfans_type>().reply("ws_no_type"),
-    field<&R::getfans_id>().reply<activityRule::requiredText>("ws_no"),
-    field<&R::qun_id>().reply<activityRule::requiredText>("ac_qun"),
-    field<&R::activity_money>().reply("activity_money"),
-    field<&R::activity_count>().reply("hongbao_num"),
+    field<&Activity::zu_id>().reply<activityRule::requiredID>("zu_id"),
+    field<&Activity::activity_id>().reply<activityRule::requiredID>("ac_id"),
+    field<&Activity::activity_name>().reply<activityRule::requiredText>("ws_nick_name"),
+    field<&Activity::startTime>().reply("ac_start_time"),
+    field<&Activity::onlineTime>().reply("ac_online_time"),
+    field<&Activity::qcode>().reply<activityRule::requiredText>("your_lumi_code"),
+    field<&Activity::getfans_type>().reply("ws_no_type"),
+    field<&Activity::getfans_id>().reply<activityRule::requiredText>("ws_no"),
+    field<&Activity::qun_id>().reply<activityRule::requiredText>("ac_qun"),
+    field<&Activity::activity_money>().reply("activity_money"),
+    field<&Activity::activity_count>().reply("hongbao_num"),
 };
 
 // The value of a statistic, or none when the server has nothing to show (absent, null or 0).
@@ -46,7 +46,7 @@ std::string durationText(const kit::Value& value) {
     return hours < 1 ? std::to_string(seconds / 60) + "分钟" : std::to_string(hours) + "小时";
 }
 
-std::string countText(const kit::Value& value) {
+std::string timesText(const kit::Value& value) {
     return plainText(value) + "次";
 }
 
@@ -58,13 +58,13 @@ struct Statistic {
 
 // In the order of the statistics table's rows.
 constexpr std::array<Statistic, 7> Statistics{{
-    {&R::jiafen_rank, "jiafen_rank", plainText},
-    {&R::ac_useful_time, "ac_useful_time", durationText},
-    {&R::ac_copy_count, "copy_count", countText},
-    {&R::confirm_count, "confirm_count", countText},
-    {&R::confirm_avg_time, "confirm_avg_time", durationText},
-    {&R::share_count, "share_count", countText},
-    {&R::view_count, "view_count", countText},
+    {&Activity::jiafen_rank, "jiafen_rank", plainText},
+    {&Activity::ac_useful_time, "ac_useful_time", durationText},
+    {&Activity::ac_copy_count, "copy_count", timesText},
+    {&Activity::confirm_count, "confirm_count", timesText},
+    {&Activity::confirm_avg_time, "confirm_avg_time", durationText},
+    {&Activity::share_count, "share_count", timesText},
+    {&Activity::view_count, "view_count", timesText},
 }};
 
 } // namespace

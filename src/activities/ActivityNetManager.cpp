@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr const char* AlertPicture = "exc_not.png";
-constexpr kit::ui::Point AlertPicturePoint{20, 2};
+constexpr const char* OutcomeAlertPicture = "exc_not.png";
+constexpr kit::ui::Point OutcomeAlertPicturePoint{20, 2};
 
 } // namespace
 
@@ -165,8 +165,8 @@ void ActivityNetManager::handleJoined(const Pending& pending) {
 void ActivityNetManager::handleCode(const kit::Value& reply, const Pending& pending) {
     const kit::Value* data = kit::member(reply, "data");
     m_qqNumber = std::make_shared<const kit::Value>(data ? *data : kit::Value());
-    auto alert = MMCustomAlertView::initWithTitle("恭喜", "恭喜你，露米码填写正确!", "确定", "", AlertPicture,
-                                                  AlertPicturePoint);
+    auto alert = MMCustomAlertView::initWithTitle("恭喜", "恭喜你，露米码填写正确!", "确定", "", OutcomeAlertPicture,
+                                                  OutcomeAlertPicturePoint);
     alert->setATag(CodeTag);
     alert->setDelegate(weak_from_this());
     m_confirmations.push_back({alert, m_qqNumber, pending.result});
@@ -181,7 +181,8 @@ void ActivityNetManager::postStandingChanged(int64_t status, const Pending& pend
 }
 
 void ActivityNetManager::showAlertWithTitle(const std::string& title, const std::string& content, int64_t tag) {
-    auto alert = MMCustomAlertView::initWithTitle(title, content, "确定", "", AlertPicture, AlertPicturePoint);
+    auto alert =
+        MMCustomAlertView::initWithTitle(title, content, "确定", "", OutcomeAlertPicture, OutcomeAlertPicturePoint);
     alert->setATag(tag);
     alert->setDelegate(weak_from_this());
     alert->show();

@@ -5,11 +5,11 @@
 #include "ActivityStyle.h"
 #include "AppConfig.h"
 #include "BundlePicture.h"
+#include "CurrentUid.h"
 #include "JoinActivityView.h"
 #include "MMHTTPRequest.h"
 #include "MMSignedUpload.h"
 #include "MMTimer.h"
-#include "MMUserInfoManager.h"
 #include "PreHeadView.h"
 #include "UIButton_Utils.h"
 #include "UploadWaitView.h"
@@ -31,9 +31,9 @@ constexpr const char* GroupInfoPath = "Weijson/getUserZuInfo";
 constexpr const char* UploadPath = "WsApp/uploadActivityScreenshot";
 constexpr const char* GetActivityInfoNotification = "kGetActivityInfo";
 constexpr const char* ReuploadTitle = "  重新上传";
-constexpr double HeaderHeight = 120;
+constexpr double PreviewHeaderHeight = 120;
 constexpr double CardHeight = 120;
-constexpr double ButtonHeight = 35;
+constexpr double PreviewButtonHeight = 35;
 constexpr double ContentHeight = 600;
 constexpr double ContentHeightWithScreenshots = 670;
 constexpr double WideScreenWidth = 414;
@@ -50,11 +50,6 @@ void setButtonEnabled(Button& button, bool enabled) {
     }
 }
 
-std::string currentUid() {
-    std::optional<kit::Value> user = MMUserInfoManager::sharedPaser()->curUserInfo();
-    return user ? kit::readText(*user, "uid") : std::string();
-}
-
 // The reply said it succeeded: "errno" is there and 0.
 bool isAccepted(const kit::Value& reply) {
     return reply.is_object() && kit::hasMember(reply, "errno") && kit::readInteger(reply, "errno", -1) == 0;
@@ -68,7 +63,7 @@ const kit::Value& memberOr(const kit::Value& object, std::string_view key, const
 } // namespace
 
 bool ActivityPreController::viewerIsOrganiser() const {
-    std::string uid = currentUid();
+    std::string uid = activity_user::currentUid();
     return !uid.empty() && uid == m_acModel->zu_ws_uid;
 }
 
@@ -142,7 +137,7 @@ void ActivityPreController::buildScrollView() {
     m_scrollView->setPagingEnabled(false);
     view()->addSubview(m_scrollView);
 
-    m_headView = PreHeadView::initWithFrame({0, 0, bounds.width(), HeaderHeight});
+    m_headView = PreHeadView::initWithFrame({0, 0, bounds.width(), PreviewHeaderHeight});
     m_headView->setUid(m_acModel->zu_ws_uid);
     m_scrollView->addSubview(m_headView);
     buildCard(m_headView->frame().maxY() + 10);
@@ -198,7 +193,7 @@ void ActivityPreController::buildShareButton() {
     auto rule = std::make_shared<View>(Rect{0, bounds.height() - ShareAreaHeight - 0.5, bounds.width(), 0.5});
     rule->setBackgroundColor(activity_style::frameGrey());
     view()->addSubview(rule);
-    m_shareBtn = Button::make(ButtonType::Custom, {15, bounds.height() - 108, m_buttonWidth, ButtonHeight});
+    m_shareBtn = Button::make(ButtonType::Custom, {15, bounds.height() - 108, m_buttonWidth, PreviewButtonHeight});
     m_shareBtn->setCornerRadius(4);
     m_shareBtn->setBackgroundColor(activity_style::orange());
     m_shareBtn->setTitle("分享红包活动");
@@ -215,7 +210,7 @@ void ActivityPreController::buildShareButton() {
 
 std::shared_ptr<Button> ActivityPreController::makeBarButton(const std::string& title, const std::string& image,
                                                              double x) {
-    auto button = Button::make(ButtonType::Custom, {x, 5, m_buttonWidth, ButtonHeight});
+    auto button = Button::make(ButtonType::Custom, {x, 5, m_buttonWidth, PreviewButtonHeight});
     button->setCornerRadius(4);
     button->setBackgroundColor(activity_style::orange());
     button->setTitle(title);
@@ -261,7 +256,7 @@ void ActivityPreController::requestActivityList() {
                                                 {"limit", "40"},
                                                 {"user_id", m_acModel->zu_ws_uid},
                                                 {"zu_id", m_acModel->activity_id},
-                                                {"ac_uid", currentUid()}});
+                                                {"ac_uid", activity_user::currentUid()}});
     auto weak = weakSelf<ActivityPreController>();
     m_listRequest.start(MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + ListPath, form, {}),
                         [weak](const MMReplyEnvelope& reply) {
@@ -272,7 +267,7 @@ void ActivityPreController::requestActivityList() {
 }
 
 void ActivityPreController::requestGroupInfo() {
-    std::string uid = currentUid();
+    std::string uid = activity_user::currentUid();
     // The group information is the viewer's own: nobody to ask it for without a user.
     if (uid.empty()) {
         return;

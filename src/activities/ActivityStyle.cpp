@@ -6,7 +6,7 @@ namespace activity_style {
 
 namespace {
 
-constexpr double BarHeight = 50;
+constexpr double FootBarHeight = 50;
 
 } // namespace
 
@@ -56,7 +56,8 @@ std::shared_ptr<kit::ui::Button> arrowButton(const kit::ui::Rect& frame, const s
 
 std::shared_ptr<kit::ui::View> bottomBar(kit::ui::View& view) {
     kit::ui::Rect area = view.bounds();
-    auto bar = std::make_shared<kit::ui::View>(kit::ui::Rect{0, area.size.height - BarHeight, area.size.width, BarHeight});
+    auto bar = std::make_shared<kit::ui::View>(
+        kit::ui::Rect{0, area.size.height - FootBarHeight, area.size.width, FootBarHeight});
     bar->setBackgroundColor(pageGrey());
     bar->setBorderWidth(0.5);
     bar->setBorderColor(frameGrey());

@@ -15,12 +15,12 @@ using kit::ui::Rect;
 
 namespace {
 
-constexpr double Left = 15;
+constexpr double RowLeft = 15;
 constexpr const char* WeChatKey = "希望交友的的微信号";
 constexpr const char* QQKey = "希望交友的的QQ号";
 
 std::shared_ptr<kit::ui::View> hairline(double top, double width) {
-    auto line = std::make_shared<kit::ui::View>(Rect{Left, top, width, 0.5});
+    auto line = std::make_shared<kit::ui::View>(Rect{RowLeft, top, width, 0.5});
     line->setBackgroundColor(activity_style::frameGrey());
     return line;
 }
@@ -39,7 +39,7 @@ ActivityView::ActivityView(const Rect& frame) : View(frame) {
 
 void ActivityView::createUI() {
     double width = bounds().size.width;
-    auto icon = std::make_shared<kit::ui::ImageView>(Rect{Left, 13, 12, 16.5});
+    auto icon = std::make_shared<kit::ui::ImageView>(Rect{RowLeft, 13, 12, 16.5});
     icon->setImage(bundlePicture("activity_icon.png"));
     addSubview(icon);
     auto header = activity_style::label({icon->frame().maxX() + 7, 9, 150, 25}, "活动详情", kit::ui::Font::boldSystem(14),
@@ -49,7 +49,7 @@ void ActivityView::createUI() {
     addSubview(topLine);
 
     m_name = addRow(topLine->frame().maxY() + 10, "活动名称", "");
-    m_name.value->setFrame({Left, m_name.value->frame().minY(), width - 25, 30});
+    m_name.value->setFrame({RowLeft, m_name.value->frame().minY(), width - 25, 30});
     m_time = addRow(m_name.value->frame().maxY() + 15, "活动时间", "07/15 12:00");
     m_code = addRow(m_time.value->frame().maxY() + 15, "你的露米码", "23");
     m_wx = addRow(m_code.value->frame().maxY() + 15, WeChatKey, "lumilumi");
@@ -59,11 +59,11 @@ void ActivityView::createUI() {
     auto bottomLine = hairline(m_count.value->frame().maxY() + 5, width - 30);
     addSubview(bottomLine);
 
-    m_tipKeyLabel = activity_style::label({Left, bottomLine->frame().maxY() + 10, 200, 25},
+    m_tipKeyLabel = activity_style::label({RowLeft, bottomLine->frame().maxY() + 10, 200, 25},
                                           ActivityConfig::text(activity_config::TipEntry, "title"),
                                           kit::ui::Font::boldSystem(15), activity_style::darkText());
     addSubview(m_tipKeyLabel);
-    m_tipValueLabel = activity_style::label({Left, m_tipKeyLabel->frame().maxY(), width - 30, 40},
+    m_tipValueLabel = activity_style::label({RowLeft, m_tipKeyLabel->frame().maxY(), width - 30, 40},
                                             ActivityConfig::text(activity_config::TipEntry, "desc"),
                                             kit::ui::Font::system(14), activity_style::darkText());
     m_tipValueLabel->setNumberOfLines(0);
@@ -72,8 +72,9 @@ void ActivityView::createUI() {
 
 ActivityView::Row ActivityView::addRow(double top, const char* key, const char* value) {
     Row row;
-    row.key = activity_style::label({Left, top, 200, 25}, key, kit::ui::Font::boldSystem(14), activity_style::darkText());
-    row.value = activity_style::label({Left, row.key->frame().maxY(), 200, 30}, value, kit::ui::Font::boldSystem(15),
+    row.key =
+        activity_style::label({RowLeft, top, 200, 25}, key, kit::ui::Font::boldSystem(14), activity_style::darkText());
+    row.value = activity_style::label({RowLeft, row.key->frame().maxY(), 200, 30}, value, kit::ui::Font::boldSystem(15),
                                       kit::ui::Color::black());
     row.value->setLineBreakMode(kit::ui::LineBreakMode::TruncateTail);
     addSubview(row.key);

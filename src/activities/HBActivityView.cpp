@@ -19,15 +19,13 @@ namespace {
 constexpr double TabSlideSeconds = 0.35;
 // The page of the lists that shows the user's own activities.
 constexpr int64_t OwnListPage = 2;
-// The placeholder that tells why the user may not publish.
-constexpr int64_t PublishNoticeType = 2;
 
-struct TipTexts {
+struct TypeTipTexts {
     const char* title;
     const char* description;
 };
 
-TipTexts tipTextsOf(int64_t type) {
+TypeTipTexts tipTextsOf(int64_t type) {
     if (type == HBActivityView::OfficialType) {
         return {"官方红包活动", "露米官方举办的活动，真实，可靠 "};
     }
@@ -102,7 +100,7 @@ void HBActivityView::createTipView() {
     m_tipView->setBackgroundColor(Color::fromRGB(255, 246, 234));
     bool small = Screen::current().applicationFrame().size.height <= 568;
     double titleWidth = small ? 92 : 100;
-    TipTexts texts = tipTextsOf(m_type);
+    TypeTipTexts texts = tipTextsOf(m_type);
     auto title = UILabel_Utils::defLabelWithFrame({0, 0, titleWidth, TipHeight}, Font::system(small ? 13 : 14));
     title->setText(texts.title);
     auto description = UILabel_Utils::defLabelWithFrame({0, 0, 230, TipHeight}, Font::system(12));
@@ -162,7 +160,7 @@ void HBActivityView::addPublishOrNotice(ActivityListView& ownList) {
     }
     if (!m_notView) {
         m_notView = NotAcView::initWithFrame(ownList.bounds());
-        m_notView->setType(PublishNoticeType);
+        m_notView->setType(NotAcView::PublishNoticeType);
     }
     ownList.addSubview(m_notView);
 }

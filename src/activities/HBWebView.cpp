@@ -17,7 +17,7 @@ namespace {
 
 constexpr double IndicatorLingerSeconds = 0.15;
 constexpr const char* NoNetworkTip = "当前处于无网络连接，请检查网络设置";
-constexpr double TipY = 64;
+constexpr double NoNetworkTipY = 64;
 
 } // namespace
 
@@ -104,7 +104,7 @@ void HBWebView::didFailLoad(WebView&, const WebError& error) {
     if (error.code == WebEngine::CancelledCode) {
         return;
     }
-    Utils::shareUtils()->showTipBarViewWithTip(NoNetworkTip, TipY);
+    Utils::shareUtils()->showTipBarViewWithTip(NoNetworkTip, NoNetworkTipY);
     removeIndicatorView();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ActivityNetManager.h"
 #include "JoinAreaStyle.h"
+#include "TextReplacing.h"
 
 #include "widgets/BundlePicture.h"
 #include "widgets/UIImageView_WebCache.h"
@@ -22,18 +23,11 @@ using namespace kit::ui;
 namespace {
 
 constexpr double StripHeight = 55;
-constexpr double RowHeight = 43;
+constexpr double SellerRowHeight = 43;
 const Color RowBorder = Color::fromRGB(211, 211, 211);
 
 // Where the greeting code starts in the task text, after "…验证码：" and the product's name.
 constexpr size_t DateCodeStart = 24;
-
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
 
 bool isWeChatAccount(const kit::Value& userDic) {
     return kit::readInteger(userDic, "account_type") == 1;
@@ -82,7 +76,7 @@ void JoiningAcView::buildTaskStrip() {
 
 void JoiningAcView::buildSellerRow() {
     double width = bounds().width() * 0.6;
-    m_sellerRow = std::make_shared<View>(Rect{0, StripHeight, width, RowHeight});
+    m_sellerRow = std::make_shared<View>(Rect{0, StripHeight, width, SellerRowHeight});
     m_sellerRow->setBackgroundColor(Color::white());
     m_sellerRow->setBorderWidth(0.5);
     m_sellerRow->setBorderColor(RowBorder);
@@ -109,7 +103,7 @@ void JoiningAcView::buildSellerRow() {
 
 std::shared_ptr<Button> JoiningAcView::codeButton(const char* title, const Color& titleColor, double x) {
     double width = bounds().width() * 0.2;
-    auto button = Button::make(ButtonType::Custom, {x, StripHeight, width, RowHeight});
+    auto button = Button::make(ButtonType::Custom, {x, StripHeight, width, SellerRowHeight});
     button->setBorderWidth(0.5);
     button->setBorderColor(RowBorder);
     button->setBackgroundColor(Color::fromRGB(230, 230, 230));
@@ -203,7 +197,8 @@ void JoiningAcView::getSellerCode() {
                                "2、通过好友后，在对方朋友圈中寻找该微信号对应的“露米码”。";
     bool weChat = isWeChatAccount(m_userDic);
     if (!weChat) {
-        instructions = replaceAll(replaceAll(instructions, "微信", "QQ"), "朋友圈", "QQ空间 ");
+        instructions =
+            activity_text::replaceAll(activity_text::replaceAll(instructions, "微信", "QQ"), "朋友圈", "QQ空间 ");
     }
     join_area::dispatch({{"action", weChat ? "copyToWeChat" : "copyToQQ"},
                          {"title", "如何获得“露米码”"},

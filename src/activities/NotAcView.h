@@ -12,6 +12,8 @@
 class NotAcView : public kit::ui::View {
 public:
     static constexpr int64_t NoActivitiesType = 1;
+    // Why the user may not publish: the testing notice of a member whose publishing is not open yet.
+    static constexpr int64_t PublishNoticeType = 2;
     // The WeChat account that opens publishing to a union member on trial.
     static constexpr const char* ServiceWeChatName = "露米微商助手";
 

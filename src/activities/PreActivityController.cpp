@@ -3,9 +3,9 @@
 #include "ActivityModel.h"
 #include "ActivityShareInfo.h"
 #include "AppConfig.h"
+#include "CurrentUid.h"
 #include "MMHTTPRequest.h"
 #include "MMTimer.h"
-#include "MMUserInfoManager.h"
 #include "UIButton_Utils.h"
 #include "UrlUtils.h"
 #include "Utils.h"
@@ -36,16 +36,11 @@ Color shareColor() {
     return Color::fromRGB(255, 148, 0);
 }
 
-std::string currentUid() {
-    std::optional<kit::Value> user = MMUserInfoManager::sharedPaser()->curUserInfo();
-    return user ? kit::readText(*user, "uid") : std::string();
-}
-
 // The seller's own activity list, shown while the activity is not online yet.
 std::string ownActivityListURL(const std::string& activityId) {
     return AppConfig::shared()->apiRoot() +
            "Weitpl/redEnlpActivityList?inapp=2&no_list=1&zu_id=" + kit::percentEncode(activityId) +
-           "&my_list=1&flag=3&user_id=" + kit::percentEncode(currentUid());
+           "&my_list=1&flag=3&user_id=" + kit::percentEncode(activity_user::currentUid());
 }
 
 } // namespace

@@ -18,11 +18,8 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr double AvatarSide = 60;
-constexpr double Margin = 15;
-constexpr double StarSide = 13;
-constexpr double StarSpace = 2.5;
-constexpr int StarCount = 5;
+constexpr double HeadAvatarSide = 60;
+constexpr double HeadMargin = 15;
 constexpr const char* NoScoreYet = "（暂无评分）";
 constexpr const char* NoScore = "(暂无评分)";
 
@@ -47,14 +44,14 @@ void PreHeadView::build() {
     setBorderColor(activity_style::frameGrey());
     double width = bounds().width();
 
-    m_avatar = std::make_shared<ImageView>(Rect{Margin, Margin, AvatarSide, AvatarSide});
+    m_avatar = std::make_shared<ImageView>(Rect{HeadMargin, HeadMargin, HeadAvatarSide, HeadAvatarSide});
     m_avatar->setBorderWidth(0.5);
     m_avatar->setBorderColor(activity_style::frameGrey());
     m_avatar->setClipsToBounds(true);
     addSubview(m_avatar);
 
-    double textX = m_avatar->frame().maxX() + Margin;
-    m_nameLabel = std::make_shared<Label>(Rect{textX, Margin, width - 100, 20});
+    double textX = m_avatar->frame().maxX() + HeadMargin;
+    m_nameLabel = std::make_shared<Label>(Rect{textX, HeadMargin, width - 100, 20});
     m_nameLabel->setFont(Font::named("宋体", 16));
     m_nameLabel->setLineBreakMode(LineBreakMode::TruncateTail);
     addSubview(m_nameLabel);
@@ -67,7 +64,8 @@ void PreHeadView::build() {
         showAvatar(kit::readText(own, "wx_avatar_img"));
     }
 
-    m_starsView = StarsView::initWithStarSize({StarSide, StarSide}, StarSpace, StarCount);
+    m_starsView = StarsView::initWithStarSize({StarsView::SmallStarSide, StarsView::SmallStarSide},
+                                              StarsView::SmallStarSpace, StarsView::RatingStarCount);
     m_starsView->setSelectable(false);
     m_starsView->setScore(0);
     Rect stars = m_starsView->frame();
@@ -89,8 +87,8 @@ void PreHeadView::buildInfoStrip() {
     rule->setBackgroundColor(activity_style::frameGrey());
     strip->addSubview(rule);
     double height = strip->bounds().height();
-    m_moneyLabel =
-        activity_style::label({Margin, 0, 100, height}, "总金额:0元", Font::system(13), activity_style::lightText());
+    m_moneyLabel = activity_style::label({HeadMargin, 0, 100, height}, "总金额:0元", Font::system(13),
+                                         activity_style::lightText());
     strip->addSubview(m_moneyLabel);
     m_countLabel = activity_style::label({m_moneyLabel->frame().maxX(), 0, 100, height}, "活动:0次", Font::system(13),
                                          activity_style::red());

@@ -22,7 +22,7 @@ namespace {
 
 constexpr double OriX = 15;
 constexpr double FieldHeight = 35;
-constexpr double RowHeight = 40;
+constexpr double ContactRowHeight = 40;
 constexpr double TitleBottom = 40;
 constexpr double ToolbarHeight = 35;
 
@@ -154,7 +154,7 @@ double PublishActivityController::buildContactSection(double top) {
     double width = m_getFansView->bounds().size.width;
     m_getFansView->addSubview(UIImageView_SeperateLine::briefSeperateLineWithFrame({0, TitleBottom, width, 0.5}));
     ContactRow wx = buildContactRow(*m_getFansView, TitleBottom + 10, "微信号：", WeChatContact);
-    ContactRow qq = buildContactRow(*m_getFansView, TitleBottom + 20 + RowHeight, "QQ 号：", QQContact);
+    ContactRow qq = buildContactRow(*m_getFansView, TitleBottom + 20 + ContactRowHeight, "QQ 号：", QQContact);
     m_selectImg1 = wx.mark;
     m_wxLabel = wx.label;
     m_wxText = wx.field;
@@ -177,7 +177,7 @@ PublishActivityController::ContactRow PublishActivityController::buildContactRow
                                                                                   const std::string& title,
                                                                                   int64_t type) {
     double width = box.bounds().size.width;
-    auto row = std::make_shared<kit::ui::View>(Rect{0, top, width, RowHeight});
+    auto row = std::make_shared<kit::ui::View>(Rect{0, top, width, ContactRowHeight});
     row->setAutoresizingMask(kit::ui::Autoresizing::FlexibleWidth);
     auto weak = weakSelf<PublishActivityController>();
     row->addGestureRecognizer(std::make_shared<kit::ui::TapGestureRecognizer>([weak, type](kit::ui::GestureRecognizer&) {
@@ -190,7 +190,7 @@ PublishActivityController::ContactRow PublishActivityController::buildContactRow
         }
     }));
     ContactRow made;
-    made.mark = std::make_shared<kit::ui::ImageView>(Rect{OriX, (RowHeight - 15) / 2, 15, 15});
+    made.mark = std::make_shared<kit::ui::ImageView>(Rect{OriX, (ContactRowHeight - 15) / 2, 15, 15});
     made.label = activity_style::label({OriX + 23, 5, 70, 30}, title, kit::ui::Font::boldSystem(14),
                                        kit::ui::Color::black());
     made.field = std::make_shared<kit::ui::TextField>(Rect{made.label->frame().maxX(), 5, width - 203, 30});

@@ -12,7 +12,7 @@ using namespace kit::ui;
 namespace {
 
 // By button tag: four in the first row, two in the second.
-constexpr ShareTarget Targets[] = {
+constexpr ShareTarget ActivityShareTargets[] = {
     {"微信群", "share_weixin.png", OpenOAuthManager::WeChatChat},
     {"QQ群", "share_qq.png", OpenOAuthManager::QQFriend},
     {"新浪微博", "share_sina.png", OpenOAuthManager::Weibo},
@@ -20,7 +20,7 @@ constexpr ShareTarget Targets[] = {
     {"微信朋友圈", "share_frind.png", OpenOAuthManager::WeChatMoments},
     {"Qzone", "share_qzone.png", OpenOAuthManager::QZone},
 };
-constexpr double FirstRowY = 20;
+constexpr double FirstTargetRowY = 20;
 
 } // namespace
 
@@ -31,7 +31,7 @@ std::shared_ptr<ShareActivityView> ShareActivityView::initWithFrame(const Rect& 
 }
 
 int64_t ShareActivityView::shareTypeOfTag(int64_t tag) {
-    return share_target_grid::shareTypeOfTag(Targets, tag, OpenOAuthManager::WeChatMoments);
+    return share_target_grid::shareTypeOfTag(ActivityShareTargets, tag, OpenOAuthManager::WeChatMoments);
 }
 
 std::shared_ptr<Button> ShareActivityView::targetButton(int64_t tag) const {
@@ -48,11 +48,12 @@ void ShareActivityView::build() {
 
 void ShareActivityView::buildTargets() {
     auto weak = weakSelf<ShareActivityView>();
-    m_targetButtons = share_target_grid::addTargets(*m_sheet, Targets, FirstRowY, [weak](int64_t tag) {
-        if (auto panel = weak.lock()) {
-            panel->shareActivityTo(tag);
-        }
-    });
+    m_targetButtons =
+        share_target_grid::addTargets(*m_sheet, ActivityShareTargets, FirstTargetRowY, [weak](int64_t tag) {
+            if (auto panel = weak.lock()) {
+                panel->shareActivityTo(tag);
+            }
+        });
 }
 
 void ShareActivityView::buildCancelButton() {

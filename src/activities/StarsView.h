@@ -13,6 +13,12 @@
 
 class StarsView : public kit::ui::View {
 public:
+    // An activity is rated out of five stars.
+    static constexpr int RatingStarCount = 5;
+    // The small read-only stars of the activity cards and the preview header.
+    static constexpr double SmallStarSide = 13;
+    static constexpr double SmallStarSpace = 2.5;
+
     static std::shared_ptr<StarsView> initWithStarSize(kit::ui::Size starSize, double space, int numberOfStar);
     StarsView(kit::ui::Size starSize, double space, int numberOfStar);
 

@@ -19,7 +19,7 @@ kit::ui::Color headTint() {
     return kit::ui::Color::fromRGB(251, 251, 251);
 }
 
-std::shared_ptr<kit::ui::View> line() {
+std::shared_ptr<kit::ui::View> frameLine() {
     auto made = std::make_shared<kit::ui::View>();
     made->setBackgroundColor(activity_style::frameGrey());
     return made;
@@ -38,12 +38,12 @@ void StatisticsCell::createUI() {
     m_leftLabel = activity_style::label({}, "", kit::ui::Font::system(14), activity_style::lightText());
     m_leftLabel->setTextAlignment(kit::ui::TextAlignment::Center);
     m_leftLabel->setBackgroundColor(headTint());
-    m_firstLine = line();
+    m_firstLine = frameLine();
     m_centerLabel = activity_style::label({}, "", kit::ui::Font::boldSystem(14), activity_style::darkText());
     m_centerLabel->setTextAlignment(kit::ui::TextAlignment::Center);
-    m_secondLine = line();
+    m_secondLine = frameLine();
     m_rightLabel = activity_style::label({}, "", kit::ui::Font::system(14), activity_style::lightText());
-    m_topLine = line();
+    m_topLine = frameLine();
     m_devImage = std::make_shared<kit::ui::ImageView>(bundlePicture("activity_dev.png"));
     for (const std::shared_ptr<kit::ui::View>& part : std::initializer_list<std::shared_ptr<kit::ui::View>>{
              m_leftLabel, m_firstLine, m_centerLabel, m_secondLine, m_rightLabel, m_topLine}) {

@@ -15,7 +15,7 @@ using kit::ui::Rect;
 
 namespace {
 
-constexpr const char* ReuseIdentifier = "reuse";
+constexpr const char* StatisticsCellId = "reuse";
 constexpr double TableHeight = 320;
 constexpr double LinkHeight = 40;
 
@@ -101,9 +101,9 @@ double StatisticsView::heightForRow(kit::ui::TableView&, const kit::ui::IndexPat
 // A list shorter than the table leaves the missing values empty.
 std::shared_ptr<kit::ui::TableViewCell> StatisticsView::cellForRow(kit::ui::TableView& tableView,
                                                                    const kit::ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<StatisticsCell>(tableView.dequeueReusableCell(ReuseIdentifier));
+    auto cell = std::dynamic_pointer_cast<StatisticsCell>(tableView.dequeueReusableCell(StatisticsCellId));
     if (!cell) {
-        cell = std::make_shared<StatisticsCell>(kit::ui::TableViewCellStyle::Subtitle, ReuseIdentifier);
+        cell = std::make_shared<StatisticsCell>(kit::ui::TableViewCellStyle::Subtitle, StatisticsCellId);
     }
     size_t row = size_t(indexPath.row);
     cell->setIndex(indexPath.row);

@@ -1,14 +1,15 @@
 #include "StepView.h"
 
 #include "ActivityConfigEntries.h"
-#include "union/ActivityConfig.h"
 #include "ActivityModel.h"
 #include "ActivityScreens.h"
 #include "ActivityStyle.h"
 #include "OpenOAuthManager.h"
+#include "TextReplacing.h"
 #include "Utils.h"
 #include "WSActivityModel.h"
 #include "net/state/MMUserInfoManager.h"
+#include "union/ActivityConfig.h"
 
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
@@ -19,20 +20,13 @@ using kit::ui::Rect;
 
 namespace {
 
-constexpr double Margin = 10;
+constexpr double StepMargin = 10;
 constexpr double Inset = 15;
 constexpr double LinkBoxHeight = 80;
 // The share to the timeline that carries the activity's code picture.
 constexpr int64_t ActivityShareMenu = 100;
 constexpr const char* StepOneText =
     "活动上线后，请时刻关注你的活动微信号，及时响应来自活动用户的请求，并告知对方你的露米码";
-
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
 
 } // namespace
 
@@ -48,15 +42,15 @@ StepView::StepView(const Rect& frame) : View(frame) {
 
 void StepView::createUI() {
     auto one = getStepOneView();
-    auto two = getStepTwoView(one->frame().maxY() + Margin);
-    getStepThreeView(two->frame().maxY() + Margin);
+    auto two = getStepTwoView(one->frame().maxY() + StepMargin);
+    getStepThreeView(two->frame().maxY() + StepMargin);
 }
 
 std::shared_ptr<kit::ui::View> StepView::getStepOneView() {
     double screenWidth = bounds().size.width;
-    double width = screenWidth - 2 * Margin;
+    double width = screenWidth - 2 * StepMargin;
     double height = screenWidth == 375 || screenWidth == 414 ? 135 : 150;
-    auto box = std::make_shared<kit::ui::View>(Rect{Margin, Margin, width, height});
+    auto box = std::make_shared<kit::ui::View>(Rect{StepMargin, StepMargin, width, height});
     activity_style::frameBox(*box);
     auto title = activity_style::label({Inset, Inset, width - 2 * Inset, 20},
                                        ActivityConfig::text(activity_config::ShareStepEntry, "title"),
@@ -97,8 +91,8 @@ std::function<void()> StepView::weakAction(void (StepView::*action)()) {
 
 std::shared_ptr<kit::ui::View> StepView::linkBox(double top, const std::string& title, const std::string& rowText,
                                                  const std::string& buttonTitle, std::function<void()> action) {
-    double width = bounds().size.width - 2 * Margin;
-    auto box = std::make_shared<kit::ui::View>(Rect{Margin, top, width, LinkBoxHeight});
+    double width = bounds().size.width - 2 * StepMargin;
+    auto box = std::make_shared<kit::ui::View>(Rect{StepMargin, top, width, LinkBoxHeight});
     activity_style::frameBox(*box);
     box->addSubview(activity_style::label({Inset, Inset, width - 2 * Inset, 20}, title, kit::ui::Font::boldSystem(14),
                                           activity_style::darkText()));
@@ -117,10 +111,11 @@ std::shared_ptr<kit::ui::View> StepView::linkBox(double top, const std::string& 
 
 std::string StepView::shareText() const {
     std::optional<kit::Value> info = MMUserInfoManager::sharedPaser()->weishangInfo();
-    std::string text = replaceAll(ActivityConfig::text(activity_config::ShareTextEntry, "title"), "{code}",
-                                  info ? kit::readText(*info, "code") : std::string());
+    std::string text = activity_text::replaceAll(ActivityConfig::text(activity_config::ShareTextEntry, "title"),
+                                                 "{code}", info ? kit::readText(*info, "code") : std::string());
     double start = m_activityModel ? m_activityModel->startTime : 0;
-    return replaceAll(std::move(text), "{start time}", Utils::timeStringWithInterval(start, "MM月dd日 HH时mm分"));
+    return activity_text::replaceAll(std::move(text), "{start time}",
+                                     Utils::timeStringWithInterval(start, "MM月dd日 HH时mm分"));
 }
 
 void StepView::shareAction() {

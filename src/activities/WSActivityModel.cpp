@@ -7,23 +7,23 @@
 
 namespace {
 
-using R = WSActivityModel;
+using ListActivity = WSActivityModel;
 
 constexpr RecordField<WSActivityModel> ListActivityFields[] = {
-    field<&R::activity_id>().reply<activityRule::requiredID>("id"),
-    field<&R::zu_id>().reply<activityRule::requiredID>("ac_ids"),
-    field<&R::zu_ws_uid>().reply<activityRule::requiredID>("zu_ws_uid"),
-    field<&R::activity_name>().reply("ws_nick_name"),
-    field<&R::startTime>().reply("start_time"),
-    field<&R::onlineTime>().reply("online_time"),
-    field<&R::fullTime>().reply("full_time"),
-    field<&R::activity_money>().reply("total_money"),
-    field<&R::activity_count>().reply("hongbao_num"),
-    field<&R::screen_count>().reply("screen_count"),
-    field<&R::avg_score>().reply("avg_score"),
-    field<&R::is_for_me>().reply("is_for_me"),
-    field<&R::is_over>().reply("is_over"),
-    field<&R::is_copy>().reply("is_copy"),
+    field<&ListActivity::activity_id>().reply<activityRule::requiredID>("id"),
+    field<&ListActivity::zu_id>().reply<activityRule::requiredID>("ac_ids"),
+    field<&ListActivity::zu_ws_uid>().reply<activityRule::requiredID>("zu_ws_uid"),
+    field<&ListActivity::activity_name>().reply("ws_nick_name"),
+    field<&ListActivity::startTime>().reply("start_time"),
+    field<&ListActivity::onlineTime>().reply("online_time"),
+    field<&ListActivity::fullTime>().reply("full_time"),
+    field<&ListActivity::activity_money>().reply("total_money"),
+    field<&ListActivity::activity_count>().reply("hongbao_num"),
+    field<&ListActivity::screen_count>().reply("screen_count"),
+    field<&ListActivity::avg_score>().reply("avg_score"),
+    field<&ListActivity::is_for_me>().reply("is_for_me"),
+    field<&ListActivity::is_over>().reply("is_over"),
+    field<&ListActivity::is_copy>().reply("is_copy"),
 };
 
 } // namespace

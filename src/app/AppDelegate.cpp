@@ -50,10 +50,6 @@ constexpr const char* WeChatDescription = "demo 2.0";
 constexpr unsigned RemoteNotificationTypes =
     kit::NotificationType::Badge | kit::NotificationType::Sound | kit::NotificationType::Alert;
 
-kit::Settings& settings() {
-    return kit::AppContext::current().settings();
-}
-
 } // namespace
 
 std::shared_ptr<AppDelegate> AppDelegate::current() {
@@ -78,10 +74,11 @@ void AppDelegate::exitApplication() {
 }
 
 bool AppDelegate::didFinishLaunching(kit::ui::Application& application, const kit::Value& launchOptions) {
+    kit::Settings& settings = kit::AppContext::current().settings();
     m_window = std::make_shared<kit::ui::Window>(kit::ui::Screen::current().bounds());
     m_window->setBackgroundColor(kit::ui::Color::fromRGB(228, 44, 49));
     m_appLaunchOptions = std::make_shared<const kit::Value>(launchOptions);
-    isNightMode = settings().boolForKey("nightMode");
+    isNightMode = settings.boolForKey("nightMode");
     kit::AppURLOpener::install();
     UserBrowseCache::shareUserBrowseCache()->initCacheArray();
     application.setStatusBarStyle(kit::ui::StatusBarStyle::LightContent);
@@ -90,7 +87,7 @@ bool AppDelegate::didFinishLaunching(kit::ui::Application& application, const ki
     Utils::initUUID();
     registerUserAgent();
     std::string version = AppConfig::shared()->appVersion();
-    std::string stored = settings().stringForKey("version");
+    std::string stored = settings.stringForKey("version");
     if (stored == version) {
         MMDBManager::sharedManager()->createProductDataBase();
         buildRoot();
@@ -106,15 +103,15 @@ bool AppDelegate::didFinishLaunching(kit::ui::Application& application, const ki
     registerAPNSWithOptions(launchOptions);
     checkAPNSApplication(application, launchOptions);
     initCacheSize();
-    settings().setInteger("bottomIndex", 0);
-    settings().synchronize();
+    settings.setInteger("bottomIndex", 0);
+    settings.synchronize();
     return true;
 }
 
 void AppDelegate::registerUserAgent() {
     kit::ui::WebView probe;
     std::string agent = probe.evaluateJavaScript("navigator.userAgent") + UserAgentSuffix;
-    settings().registerDefaults(kit::Value{{"UserAgent", agent}});
+    kit::AppContext::current().settings().registerDefaults(kit::Value{{"UserAgent", agent}});
 }
 
 void AppDelegate::skinNavigationBar() {
@@ -137,36 +134,37 @@ void AppDelegate::buildRoot() {
 }
 
 void AppDelegate::resetForNewVersion(const std::string& version, const std::string& stored) {
+    kit::Settings& settings = kit::AppContext::current().settings();
     clearOldCache();
-    settings().setInteger("ListStyle", 1);
-    settings().setInteger("gender", -1);
+    settings.setInteger("ListStyle", 1);
+    settings.setInteger("gender", -1);
     auto database = MMDBManager::sharedManager();
     database->removeDataBase();
     database->createProductDataBase();
     MMJsonPaserManager::sharedPaser()->jsonWithLocalData();
     kit::NotificationService::shared()->cancelAll();
-    settings().setBool("LocalDefault", true);
-    settings().setBool("kSwitchStatus", true);
-    settings().setBool("kPushSwitchStatus", true);
-    settings().setString("version", version);
-    settings().setBool("Update", false);
-    settings().setBool("UpdateRe", true);
+    settings.setBool("LocalDefault", true);
+    settings.setBool("kSwitchStatus", true);
+    settings.setBool("kPushSwitchStatus", true);
+    settings.setString("version", version);
+    settings.setBool("Update", false);
+    settings.setBool("UpdateRe", true);
     if (GetSysComment::updateWithCurVersion(stored, OldestKeptUserVersion) ||
         !MMUserInfoManager::sharedPaser()->userIsLogin()) {
-        settings().removeObjectForKey("CurrentUser");
+        settings.removeObjectForKey("CurrentUser");
     }
-    settings().setBool("isSign", false);
-    settings().setInteger("gender", 0);
-    settings().setInteger("ListStyle", 1);
-    settings().synchronize();
+    settings.setBool("isSign", false);
+    settings.setInteger("gender", 0);
+    settings.setInteger("ListStyle", 1);
+    settings.synchronize();
     kit::AnalyticsClient::shared()->setAppVersion(version);
     buildRoot();
     // Met from the top: the start-up pictures, the first login, then the gender page.
     m_nav->pushViewController(std::make_shared<GuideViewController>(), false);
     m_nav->pushViewController(std::make_shared<FLoginViewController>(), false);
     m_nav->pushViewController(std::make_shared<WaitViewController>(), false);
-    settings().setBool("firstLaunch", true);
-    settings().setDouble("firstLaunchTime", kit::AppContext::current().now());
+    settings.setBool("firstLaunch", true);
+    settings.setDouble("firstLaunchTime", kit::AppContext::current().now());
 }
 
 void AppDelegate::initCacheSize() {
@@ -184,11 +182,12 @@ void AppDelegate::clearOldCache() {
 }
 
 void AppDelegate::willResignActive(kit::ui::Application& application) {
+    kit::Settings& settings = kit::AppContext::current().settings();
     application.setApplicationIconBadgeNumber(0);
     UserBrowseCache::shareUserBrowseCache()->saveUserBrowseCache();
     kit::PushClient::shared()->resetBadge();
-    settings().setDouble("lastCloseTime", kit::AppContext::current().now());
-    settings().synchronize();
+    settings.setDouble("lastCloseTime", kit::AppContext::current().now());
+    settings.synchronize();
 }
 
 void AppDelegate::didEnterBackground(kit::ui::Application&) {
@@ -264,10 +263,11 @@ void AppDelegate::registerAPNSWithOptions(const kit::Value& launchOptions) {
 }
 
 void AppDelegate::didRegisterForRemoteNotifications(kit::ui::Application&, const std::string& deviceToken) {
+    kit::Settings& settings = kit::AppContext::current().settings();
     auto push = kit::PushClient::shared();
     push->registerDeviceToken(deviceToken);
-    settings().setString("deviceToken", push->registrationID());
-    settings().synchronize();
+    settings.setString("deviceToken", push->registrationID());
+    settings.synchronize();
 }
 
 void AppDelegate::didReceiveRemoteNotification(kit::ui::Application&, const kit::Value& payload) {

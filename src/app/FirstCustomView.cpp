@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* Styles[] = {"small", "mid", "big"};
 constexpr const char* Captions[] = {"小视图(省流量)  ", "中视图(看得多)", "大视图(看得爽)  "};
-constexpr double ButtonHeight = 37.5;
+constexpr double NextButtonHeight = 37.5;
 
 Color chosenColour() {
     return Color::fromRGB(238, 88, 88);
@@ -45,7 +45,7 @@ void FirstCustomView::build() {
     bool small = app.size.height == 460;
     double e = small ? 5 : 10, d = small ? 13 : 18, g = small ? 15 : 24, f = small ? 36 : 65, c = small ? 6 : 21;
     double top = title->frame().maxY();
-    top += (height - f - ButtonHeight - top - 3 * (e + 66.5 + g)) / 2;
+    top += (height - f - NextButtonHeight - top - 3 * (e + 66.5 + g)) / 2;
     std::weak_ptr<FirstCustomView> weak = std::static_pointer_cast<FirstCustomView>(shared_from_this());
     for (int i = 0; i < 3; ++i) {
         m_pictures[i] = std::make_shared<kit::ui::ImageView>(Rect{(appW - 101) / 2, top, 101, 46.5});
@@ -65,7 +65,7 @@ void FirstCustomView::build() {
         top = m_captions[i]->frame().maxY() + d;
     }
 
-    addSubview(wizard::nextButton({(appW - 175) / 2, height - f - ButtonHeight, 175, ButtonHeight}, [weak] {
+    addSubview(wizard::nextButton({(appW - 175) / 2, height - f - NextButtonHeight, 175, NextButtonHeight}, [weak] {
         if (auto page = weak.lock()) {
             page->next();
         }

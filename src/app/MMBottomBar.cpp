@@ -17,7 +17,7 @@ using kit::ui::Rect;
 
 namespace {
 
-struct Tab {
+struct BarTab {
     const char* title;
     const char* day;
     const char* daySelected;
@@ -26,7 +26,7 @@ struct Tab {
     int64_t pageIndex;
 };
 
-constexpr std::array<Tab, 2> Tabs{{
+constexpr std::array<BarTab, 2> BarTabs{{
     {"推荐", "bottom_bar_home.png", "bottom_bar_home_h.png", "bottom_bar_night_home.png", "bottom_bar_night_home_h.png", 0},
     {"我的", "bottom_bar_me.png", "bottom_bar_me_h.png", "bottom_bar_night_me.png", "bottom_bar_night_me_h.png", 6},
 }};
@@ -78,8 +78,8 @@ void MMBottomBar::build() {
 
     m_topLine = std::make_shared<kit::ui::ImageView>(Rect{0, 0, bounds().size.width, 0.5});
     addSubview(m_topLine);
-    double width = static_cast<float>(bounds().size.width / Tabs.size());
-    for (size_t position = 0; position < Tabs.size(); ++position) {
+    double width = static_cast<float>(bounds().size.width / BarTabs.size());
+    for (size_t position = 0; position < BarTabs.size(); ++position) {
         addItem(position, width);
     }
     m_items.back()->createPotLabel();
@@ -95,8 +95,8 @@ void MMBottomBar::addItem(size_t position, double width) {
             bar->itemTapped(index);
         }
     });
-    item->setIndex(Tabs[position].pageIndex);
-    item->titleLabel()->setText(Tabs[position].title);
+    item->setIndex(BarTabs[position].pageIndex);
+    item->titleLabel()->setText(BarTabs[position].title);
     item->setIsSelected(false);
     addSubview(item);
     m_items.push_back(item);
@@ -105,8 +105,8 @@ void MMBottomBar::addItem(size_t position, double width) {
 void MMBottomBar::skin(bool night) {
     m_topLine->setBackgroundColor(night ? Color::fromRGB(74, 74, 74) : Color::fromRGB(178, 178, 178));
     setBackgroundColor(night ? Color::fromRGB(43, 43, 43) : Color::fromRGB(241, 239, 239));
-    for (size_t position = 0; position < m_items.size() && position < Tabs.size(); ++position) {
-        const Tab& tab = Tabs[position];
+    for (size_t position = 0; position < m_items.size() && position < BarTabs.size(); ++position) {
+        const BarTab& tab = BarTabs[position];
         m_items[position]->setNormalImage(bundlePicture(night ? tab.night : tab.day));
         m_items[position]->setHighliedImage(bundlePicture(night ? tab.nightSelected : tab.daySelected));
         m_items[position]->setIsSelected(false);

@@ -19,14 +19,6 @@
 using kit::ui::Color;
 using kit::ui::Rect;
 
-namespace {
-
-kit::Settings& settings() {
-    return kit::AppContext::current().settings();
-}
-
-} // namespace
-
 std::shared_ptr<MMBottomBarItem> MMBottomBarItem::initWithFrame(const Rect& frame) {
     auto item = std::make_shared<MMBottomBarItem>(frame);
     item->build();
@@ -68,7 +60,7 @@ void MMBottomBarItem::build() {
 
 void MMBottomBarItem::setIndex(int64_t index) {
     m_index = index;
-    if (index == 0 && !settings().boolForKey("BottomPot")) {
+    if (index == 0 && !kit::AppContext::current().settings().boolForKey("BottomPot")) {
         m_dot.reset();
         addDot({bounds().size.width - 15, 10});
     } else if (index == ArticlesIndex) {
@@ -91,6 +83,7 @@ void MMBottomBarItem::addDot(kit::ui::Point center) {
 }
 
 void MMBottomBarItem::setIsSelected(bool selected) {
+    kit::Settings& settings = kit::AppContext::current().settings();
     m_isSelected = selected;
     m_pictureView->setImage(selected ? m_highliedImage : m_normalImage);
     bool night = Utils::getNightModeStatus();
@@ -104,15 +97,15 @@ void MMBottomBarItem::setIsSelected(bool selected) {
         if (m_dot) {
             m_dot->removeFromSuperview();
         }
-        settings().setBool("BottomPot", true);
-        settings().synchronize();
+        settings.setBool("BottomPot", true);
+        settings.synchronize();
     } else if (m_index == 6) {
         if (m_dot) {
             m_dot->removeFromSuperview();
             m_dot.reset();
         }
-        settings().setInteger("articleLastCTime", static_cast<int64_t>(kit::AppContext::current().now()));
-        settings().synchronize();
+        settings.setInteger("articleLastCTime", static_cast<int64_t>(kit::AppContext::current().now()));
+        settings.synchronize();
     }
 }
 
@@ -131,7 +124,8 @@ void MMBottomBarItem::createPotLabel() {
 void MMBottomBarItem::sendNewArticlesRequest() {
     std::string form = MMHTTPRequest::pathForm(
         {{"deviceId", Utils::getUUID().value_or("")},
-         {"articleLastCTime", std::to_string(settings().integerForKey("articleLastCTime"))}});
+         {"articleLastCTime",
+          std::to_string(kit::AppContext::current().settings().integerForKey("articleLastCTime"))}});
     auto request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + "Device/getDeviceInfo/", form,
                                                        std::static_pointer_cast<MMBottomBarItem>(shared_from_this()));
     request->startRequest();
@@ -145,7 +139,7 @@ void MMBottomBarItem::requestDidFinishLoading(MMHTTPRequest& request) {
         }
     }
     double width = bounds().size.width;
-    if (settings().integerForKey("articleLastCTime") == 0) {
+    if (kit::AppContext::current().settings().integerForKey("articleLastCTime") == 0) {
         addDot({width / 2 + 4 + 3, 8});
         return;
     }

@@ -28,7 +28,7 @@ namespace {
 constexpr int64_t ActivityConfigTag = 101;
 constexpr int64_t ShopAttributeTag = 1;
 
-std::shared_ptr<MMHTTPRequest> apiGet(const std::string& path, int64_t tag) {
+std::shared_ptr<MMHTTPRequest> apiRootGet(const std::string& path, int64_t tag) {
     auto request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + path, std::nullopt, {});
     request->setTag(tag);
     return request;
@@ -127,7 +127,7 @@ void MainViewController::didReceiveMemoryWarning() {
 
 void MainViewController::getActivityConfig() {
     auto weak = weakSelf<MainViewController>();
-    m_activityConfigRequest.start(apiGet("WsApp/getActivityConfig", ActivityConfigTag),
+    m_activityConfigRequest.start(apiRootGet("WsApp/getActivityConfig", ActivityConfigTag),
                                   [weak](const MMReplyEnvelope& reply) {
                                       if (auto screen = weak.lock()) {
                                           screen->handleActivityConfig(reply);
@@ -261,7 +261,7 @@ void MainViewController::getShopAttribute() {
     std::erase_if(m_shopAttributeRequests, [](const auto& slot) { return !slot->isRunning(); });
     auto weak = weakSelf<MainViewController>();
     auto slot = std::make_unique<MMRequestSlot>();
-    slot->start(apiGet("Shop/getShopAttributeList", ShopAttributeTag), [weak](const MMReplyEnvelope& reply) {
+    slot->start(apiRootGet("Shop/getShopAttributeList", ShopAttributeTag), [weak](const MMReplyEnvelope& reply) {
         if (auto screen = weak.lock()) {
             screen->dealShopAttributeData(reply);
         }

@@ -19,7 +19,7 @@ namespace {
 constexpr double OneDay = 86400;
 constexpr double ThreeDays = 259200;
 
-Color greyText() {
+Color choiceGrey() {
     return Color::fromRGB(181, 181, 181);
 }
 
@@ -106,7 +106,7 @@ void ScoreAppView::initUI() {
 std::shared_ptr<kit::ui::Button> ScoreAppView::addButton(const Rect& frame, const std::string& title, int64_t tag) {
     auto button = kit::ui::Button::make(kit::ui::ButtonType::Custom, frame);
     UIButton_Utils::setTitle(*button, title);
-    UIButton_Utils::setTitleColor(*button, greyText());
+    UIButton_Utils::setTitleColor(*button, choiceGrey());
     button->setAdjustsImageWhenHighlighted(false);
     button->setTag(tag);
     std::weak_ptr<ScoreAppView> weak = std::static_pointer_cast<ScoreAppView>(shared_from_this());
@@ -124,10 +124,10 @@ void ScoreAppView::showSelectStatus() {
     if (!m_notShowImage->image()) {
         // Without the bundle's pictures the tick box is a framed square, filled when ticked.
         m_notShowImage->setBorderWidth(1);
-        m_notShowImage->setBorderColor(greyText());
+        m_notShowImage->setBorderColor(choiceGrey());
         m_notShowImage->setBackgroundColor(m_selectStatus ? Color::fromRGB(238, 88, 88) : Color::clear());
     }
-    UIButton_Utils::setTitleColor(*m_notShowBtn, m_selectStatus ? Color::fromRGB(238, 88, 88) : greyText());
+    UIButton_Utils::setTitleColor(*m_notShowBtn, m_selectStatus ? Color::fromRGB(238, 88, 88) : choiceGrey());
 }
 
 void ScoreAppView::btnAction(kit::ui::Control& button) {

@@ -56,21 +56,21 @@ std::string deviceID() {
     return Utils::getUUID().value_or("");
 }
 
-const kit::Value* present(const kit::Value& item, std::string_view key) {
+const kit::Value* presentMember(const kit::Value& item, std::string_view key) {
     const kit::Value* value = kit::member(item, key);
     return value && !value->is_null() ? value : nullptr;
 }
 
 std::shared_ptr<GoodsModel> shopGoodsOf(const kit::Value& item) {
-    const kit::Value* info = present(item, "goods_info");
+    const kit::Value* info = presentMember(item, "goods_info");
     auto goods = info ? MMJsonPaserManager::sharedPaser()->jsonPaserOneGoodsWithDictionary(*info) : nullptr;
     int64_t shop = goods && goods->shopModel ? goods->shopModel->shopID : 0;
     return shop == TaobaoShop || shop == TmallShop ? goods : nullptr;
 }
 
 std::shared_ptr<GoodsModel> articleGoodsOf(const kit::Value& item) {
-    const kit::Value* info = present(item, "goods_info");
-    if (!info || !present(*info, "goods_id")) {
+    const kit::Value* info = presentMember(item, "goods_info");
+    if (!info || !presentMember(*info, "goods_id")) {
         return nullptr;
     }
     auto goods = MMJsonPaserManager::sharedPaser()->jsonPaserOneArticleGoodsWithDictionary(*info);

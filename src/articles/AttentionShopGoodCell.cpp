@@ -21,12 +21,12 @@ namespace {
 // The right column's left edge, and how far the text column stays off the row's right edge.
 constexpr double Column = 132;
 constexpr double TitleInset = 142;
-constexpr double TitleMaxHeight = 60;
+constexpr double ShopGoodsTitleMaxHeight = 60;
 const Color Running = Color::fromRGB(228, 44, 49);
 const Color Ended = Color::fromRGB(166, 166, 166);
 
-double titleHeight(const std::string& title, double width) {
-    return Utils::sizeWithString(title, {width, TitleMaxHeight}, Font::system(15)).height;
+double shopGoodsTitleHeight(const std::string& title, double width) {
+    return Utils::sizeWithString(title, {width, ShopGoodsTitleMaxHeight}, Font::system(15)).height;
 }
 
 // The price block's range and marker take 55 points; the plain price 20.
@@ -84,13 +84,13 @@ double AttentionShopGoodCell::heightForRowWithGoods(const GoodsModel* goods, int
     double rate = goods->hasPriceRate ? 60 : 20;
     switch (cellStyle) {
     case 1:
-        return std::max(titleHeight(goods->title, width - TitleInset) + 65 + rate, 130.0) + 8;
+        return std::max(shopGoodsTitleHeight(goods->title, width - TitleInset) + 65 + rate, 130.0) + 8;
     case 2:
-        return 150 + 10 + titleHeight(goods->title, (width - 20) / 2 - 0.5) + 65 + rate + 8;
+        return 150 + 10 + shopGoodsTitleHeight(goods->title, (width - 20) / 2 - 0.5) + 65 + rate + 8;
     case 3:
         break;
     default:
-        return 10 + titleHeight(goods->title, 0) + 65 + rate + 8;
+        return 10 + shopGoodsTitleHeight(goods->title, 0) + 65 + rate + 8;
     }
     double w = double(goods->goods_image_width);
     double h = double(goods->goods_image_height);
@@ -102,7 +102,7 @@ double AttentionShopGoodCell::heightForRowWithGoods(const GoodsModel* goods, int
     } else if (w > width) {
         picture = h * width / w;
     }
-    return picture + 10 + titleHeight(goods->title, width - 24) + 65 + rate + 8;
+    return picture + 10 + shopGoodsTitleHeight(goods->title, width - 24) + 65 + rate + 8;
 }
 
 void AttentionShopGoodCell::setGoods(std::shared_ptr<GoodsModel> goods) {
@@ -172,7 +172,7 @@ void AttentionShopGoodCell::layoutSubviews() {
     double height = contentView()->bounds().height();
     m_gImageView->setFrame({10, (height - 110) / 2, 110, 110});
     m_shopNameLabel->setFrame({Column, 10, width - 152, 15});
-    double title = m_goods ? titleHeight(m_goods->title, width - TitleInset) : 0;
+    double title = m_goods ? shopGoodsTitleHeight(m_goods->title, width - TitleInset) : 0;
     m_gNameLabel->setFrame({Column, m_shopNameLabel->frame().maxY() + 5, width - TitleInset, title + 5});
     double priceHeight = m_goods ? priceBlockHeight(*m_goods) : 20;
     m_gPriceView->setFrame({Column, m_gNameLabel->frame().maxY() + 3, width - TitleInset, priceHeight});

@@ -2,6 +2,7 @@
 
 #include "AppConfig.h"
 #include "AppDelegate.h"
+#include "ArticleScreenParts.h"
 #include "MMHTTPRequest.h"
 
 #include "store/ArticleModel.h"
@@ -26,19 +27,10 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr double PanBackDistance = 20;
-
-void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+void replaceAllIn(std::string& text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
     }
-}
-
-std::shared_ptr<Button> barButton(const char* title, std::function<void()> action) {
-    auto button = Button::make(ButtonType::Custom, {0, 0, 40, 30});
-    UIButton_Utils::setTitle(*button, title);
-    button->addTarget(ControlEvent::TouchUpInside, [action = std::move(action)](Control&) { action(); });
-    return button;
 }
 
 } // namespace
@@ -54,7 +46,7 @@ std::string CommentVC::getAddress() {
 
 std::string CommentVC::encodedContent(const std::string& text) {
     std::string content = kit::base64Encode(text);
-    replaceAll(content, "/", "_a");
+    replaceAllIn(content, "/", "_a");
     return content;
 }
 
@@ -62,8 +54,8 @@ std::string CommentVC::commentBody(const std::string& articleID, const std::stri
                                    const std::string& deviceID, const std::string& content, int64_t channel) {
     std::string body = "article_id=" + articleID + "&user_ip=" + userIP + "&device_id=" + deviceID +
                        "&content=" + content + "&qid=" + std::to_string(channel);
-    replaceAll(body, "+", "%2B");
-    replaceAll(body, "_a", "/");
+    replaceAllIn(body, "+", "%2B");
+    replaceAllIn(body, "_a", "/");
     return body;
 }
 
@@ -99,12 +91,12 @@ void CommentVC::viewDidLoad() {
 
 void CommentVC::buildBarButtons() {
     auto weak = weakSelf<CommentVC>();
-    navigationItem().setLeftBarButtonItem(BarButtonItem::withCustomView(barButton("取消", [weak] {
+    navigationItem().setLeftBarButtonItem(BarButtonItem::withCustomView(article_screens::barButton("取消", [weak] {
         if (auto screen = weak.lock()) {
             screen->navLeftButtonAction();
         }
     })));
-    m_sendButton = barButton("发送", [weak] {
+    m_sendButton = article_screens::barButton("发送", [weak] {
         if (auto screen = weak.lock()) {
             screen->sendAction();
         }
@@ -243,7 +235,8 @@ void CommentVC::touchesBegan(const Touches& touches) {
 
 void CommentVC::panGestureRecognizer(GestureRecognizer& recognizer) {
     auto* pan = dynamic_cast<PanGestureRecognizer*>(&recognizer);
-    if (pan && pan->state() == GestureState::Ended && pan->translationInView(view().get()).x > PanBackDistance) {
+    if (pan && pan->state() == GestureState::Ended &&
+        pan->translationInView(view().get()).x > article_screens::PanBackDistance) {
         navLeftButtonAction();
     }
 }

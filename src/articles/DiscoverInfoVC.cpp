@@ -7,6 +7,7 @@
 #include "AppDelegate.h"
 #include "ArticleBarSkin.h"
 #include "ArticleModel.h"
+#include "ArticleScreenParts.h"
 #include "GoodsLinkViewController.h"
 #include "MMDBManager.h"
 #include "MMUserInfoManager.h"
@@ -33,7 +34,6 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr double PanBackDistance = 20;
 const Color BarColor = Color::fromRGB(249, 249, 249);
 const Color LineColor = Color::fromRGB(204, 204, 204);
 const Color BarTextColor = Color::fromRGB(178, 178, 178);
@@ -343,7 +343,8 @@ void DiscoverInfoVC::navLeftButtonAction() {
 
 void DiscoverInfoVC::panGestureRecognizer(GestureRecognizer& recognizer) {
     auto* pan = dynamic_cast<PanGestureRecognizer*>(&recognizer);
-    if (pan && pan->state() == GestureState::Ended && pan->translationInView(view().get()).x > PanBackDistance) {
+    if (pan && pan->state() == GestureState::Ended &&
+        pan->translationInView(view().get()).x > article_screens::PanBackDistance) {
         navLeftButtonAction();
     }
 }

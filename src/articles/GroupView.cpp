@@ -4,7 +4,7 @@
 #include "GroupViewCell.h"
 #include "GroupViewController.h"
 
-#include "AppDelegate.h"
+#include "AppNavigation.h"
 #include "store/ArticleModel.h"
 #include "store/GroupModel.h"
 #include "widgets/MMTimer.h"
@@ -24,13 +24,6 @@ namespace {
 
 constexpr const char* GroupChannelId = "33";
 constexpr const char* GroupChannelName = "团购活动";
-
-void push(const std::shared_ptr<ViewController>& screen) {
-    auto app = AppDelegate::current();
-    if (app && app->nav()) {
-        app->nav()->pushViewController(screen, true);
-    }
-}
 
 } // namespace
 
@@ -118,7 +111,9 @@ double GroupView::rowHeight() {
 }
 
 void GroupView::groupAction() {
-    push(std::make_shared<GroupViewController>());
+    if (auto nav = appNav()) {
+        nav->pushViewController(std::make_shared<GroupViewController>(), true);
+    }
     kit::AnalyticsClient::shared()->event("moreGroup");
 }
 
@@ -167,5 +162,7 @@ void GroupView::didSelectRow(TableView&, const IndexPath& indexPath) {
     page->setIsGroup(true);
     article->article_url = DiscoverInfoVC::articleDetailURL();
     page->setArtModel(article);
-    push(page);
+    if (auto nav = appNav()) {
+        nav->pushViewController(page, true);
+    }
 }

@@ -21,11 +21,11 @@ using namespace kit::ui;
 namespace {
 
 constexpr double LogoSide = 14;
-constexpr double NameMaxHeight = 40;
+constexpr double GroupGoodsNameMaxHeight = 40;
 const Color PriceRed = Color::fromRGB(248, 60, 65);
 const Color Grey125 = Color::fromRGB(125, 125, 125);
 
-std::shared_ptr<Label> label(double size) {
+std::shared_ptr<Label> sizedLabel(double size) {
     auto text = std::make_shared<Label>();
     text->setFont(Font::system(size));
     return text;
@@ -59,17 +59,17 @@ void GroupViewCell::initFrame() {
     m_goodsImage->setImage(bundlePicture("goods_cell_place.png"));
     m_shopImage = std::make_shared<ImageView>();
     m_shopImage->setClipsToBounds(true);
-    m_goodsName = label(15);
+    m_goodsName = sizedLabel(15);
     m_goodsName->setNumberOfLines(2);
-    m_groupLabel = label(12);
+    m_groupLabel = sizedLabel(12);
     m_groupLabel->setText("团购价:");
-    m_groupPrice = label(18);
+    m_groupPrice = sizedLabel(18);
     m_shipImage = std::make_shared<ImageView>();
     m_marketPrice = std::make_shared<MMStrikeThroughLabel>();
     m_marketPrice->setFont(Font::system(12));
     m_marketPrice->setStrikeThroughEnabled(true);
-    m_timeLabel = label(11);
-    m_groupCount = label(11);
+    m_timeLabel = sizedLabel(11);
+    m_groupCount = sizedLabel(11);
     m_groupCount->setTextAlignment(TextAlignment::Right);
     m_line = std::make_shared<ImageView>();
     m_line->setBackgroundColor(Color::fromRGB(228, 228, 228));
@@ -159,7 +159,8 @@ void GroupViewCell::layoutSubviews() {
     m_line->setFrame({0, h - 0.5, bounds().width(), 0.5});
     m_goodsImage->setFrame({10, (h - side) / 2, side, side});
     m_shopImage->setFrame({left, 10, LogoSide, LogoSide});
-    double nameHeight = Utils::sizeWithString(m_goodsName->text(), {textWidth, NameMaxHeight}, Font::system(15)).height;
+    double nameHeight =
+        Utils::sizeWithString(m_goodsName->text(), {textWidth, GroupGoodsNameMaxHeight}, Font::system(15)).height;
     m_goodsName->setFrame({left, 7.5, textWidth, nameHeight});
     double priceY = m_goodsName->frame().maxY() + gap;
     m_groupLabel->setFrame({left, priceY, 50, 20});

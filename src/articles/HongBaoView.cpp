@@ -12,7 +12,7 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr double BarHeight = 44;
+constexpr double HeadBarHeight = 44;
 
 } // namespace
 
@@ -39,7 +39,7 @@ void HongBaoView::initUI() {
 
 void HongBaoView::buildBar() {
     bool night = Utils::getNightModeStatus();
-    auto bar = std::make_shared<View>(Rect{0, 0, bounds().width(), BarHeight});
+    auto bar = std::make_shared<View>(Rect{0, 0, bounds().width(), HeadBarHeight});
     if (auto pattern = bundlePicture(night ? "night_nav_bg_7.png" : "nav_bg.png")) {
         bar->setBackgroundColor(Color::withPattern(pattern));
     }

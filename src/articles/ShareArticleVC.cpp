@@ -1,5 +1,6 @@
 #include "ShareArticleVC.h"
 
+#include "ArticleScreenParts.h"
 #include "account/OpenOAuthManager.h"
 #include "store/ArticleModel.h"
 #include "widgets/UIButton_Utils.h"
@@ -16,15 +17,6 @@
 using namespace kit::ui;
 
 namespace {
-
-constexpr double PanBackDistance = 20;
-
-std::shared_ptr<Button> barButton(const char* title, std::function<void()> action) {
-    auto button = Button::make(ButtonType::Custom, {0, 0, 40, 30});
-    UIButton_Utils::setTitle(*button, title);
-    button->addTarget(ControlEvent::TouchUpInside, [action = std::move(action)](Control&) { action(); });
-    return button;
-}
 
 std::shared_ptr<Label> greyLabel(const Rect& frame, const std::string& text) {
     auto label = UILabel_Utils::defLabelWithFrame<Label>(frame, Font::system(13));
@@ -52,12 +44,12 @@ void ShareArticleVC::viewDidLoad() {
 
 void ShareArticleVC::buildBarButtons() {
     auto weak = weakSelf<ShareArticleVC>();
-    navigationItem().setLeftBarButtonItem(BarButtonItem::withCustomView(barButton("取消", [weak] {
+    navigationItem().setLeftBarButtonItem(BarButtonItem::withCustomView(article_screens::barButton("取消", [weak] {
         if (auto screen = weak.lock()) {
             screen->navLeftButtonAction();
         }
     })));
-    navigationItem().setRightBarButtonItem(BarButtonItem::withCustomView(barButton("发送", [weak] {
+    navigationItem().setRightBarButtonItem(BarButtonItem::withCustomView(article_screens::barButton("发送", [weak] {
         if (auto screen = weak.lock()) {
             screen->sendAction();
         }
@@ -108,7 +100,8 @@ void ShareArticleVC::touchesBegan(const Touches& touches) {
 
 void ShareArticleVC::panGestureRecognizer(GestureRecognizer& recognizer) {
     auto* pan = dynamic_cast<PanGestureRecognizer*>(&recognizer);
-    if (pan && pan->state() == GestureState::Ended && pan->translationInView(view().get()).x > PanBackDistance) {
+    if (pan && pan->state() == GestureState::Ended &&
+        pan->translationInView(view().get()).x > article_screens::PanBackDistance) {
         navLeftButtonAction();
     }
 }

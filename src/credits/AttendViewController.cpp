@@ -34,12 +34,12 @@ using kit::ui::Rect;
 
 namespace {
 
-constexpr double ButtonSide = 120;
+constexpr double SignButtonSide = 120;
 constexpr double ButtonTop = 60;
 constexpr double SecondsPerDay = 86400;
 constexpr double TipHideDelay = 3.5;
 
-std::shared_ptr<kit::ui::Label> centredLabel(const Rect& frame, double fontSize, const std::string& text = {}) {
+std::shared_ptr<kit::ui::Label> centredPlainLabel(const Rect& frame, double fontSize, const std::string& text = {}) {
     auto label = UILabel_Utils::defLabelWithFrame(frame, Font::system(fontSize));
     label->setTextAlignment(kit::ui::TextAlignment::Center);
     label->setTextColor(credit_colors::plainText());
@@ -51,7 +51,7 @@ std::shared_ptr<kit::ui::Label> centredLabel(const Rect& frame, double fontSize,
 std::shared_ptr<kit::ui::ImageView> buttonFace(const char* picture) {
     auto face = std::make_shared<kit::ui::ImageView>(bundlePicture(picture));
     if (face->bounds().size.width <= 0) {
-        face->setFrame({0, 0, ButtonSide, ButtonSide});
+        face->setFrame({0, 0, SignButtonSide, SignButtonSide});
     }
     return face;
 }
@@ -81,11 +81,11 @@ void AttendViewController::viewDidLoad() {
     m_todayAtted = todayAttended();
     if (!m_todayAtted) {
         m_attBgView = buttonFace("att_bg.png");
-        m_attBgView->addSubview(centredLabel({0, 25, ButtonSide, 50}, 40, "签到"));
-        m_attBgView->addSubview(centredLabel({0, 80, ButtonSide, 20}, 13, "立即领取积分"));
+        m_attBgView->addSubview(centredPlainLabel({0, 25, SignButtonSide, 50}, 40, "签到"));
+        m_attBgView->addSubview(centredPlainLabel({0, 80, SignButtonSide, 20}, 13, "立即领取积分"));
         m_attView->addSubview(m_attBgView);
     }
-    m_attRecordLabel = centredLabel({0, 20, width, 20}, 17);
+    m_attRecordLabel = centredPlainLabel({0, 20, width, 20}, 17);
     m_attRecordLabel->setTextColor(Color::black());
     view()->addSubview(m_attRecordLabel);
     buildSignedFace();
@@ -102,7 +102,7 @@ void AttendViewController::viewDidLoad() {
 }
 
 void AttendViewController::buildSignInButton(double width) {
-    m_attView = std::make_shared<kit::ui::View>(Rect{0, ButtonTop, ButtonSide, ButtonSide});
+    m_attView = std::make_shared<kit::ui::View>(Rect{0, ButtonTop, SignButtonSide, SignButtonSide});
     m_attView->setCenter({width / 2, m_attView->center().y});
     m_attView->setBackgroundColor(Color::clear());
     m_attView->setUserInteractionEnabled(true);
@@ -118,12 +118,12 @@ void AttendViewController::buildSignInButton(double width) {
 
 void AttendViewController::buildSignedFace() {
     m_attedBgView = buttonFace("att_bg_h.png");
-    m_tomLabel = centredLabel({0, 22, ButtonSide, 20}, 13, "明日可领取30分");
-    m_creLabel = centredLabel({0, 0, ButtonSide, 40}, 35);
+    m_tomLabel = centredPlainLabel({0, 22, SignButtonSide, 20}, 13, "明日可领取30分");
+    m_creLabel = centredPlainLabel({0, 0, SignButtonSide, 40}, 35);
     m_creLabel->setCenter({60, 60});
     m_attedBgView->addSubview(m_tomLabel);
     m_attedBgView->addSubview(m_creLabel);
-    m_attedBgView->addSubview(centredLabel({0, 80, ButtonSide, 20}, 13, "今日已领过"));
+    m_attedBgView->addSubview(centredPlainLabel({0, 80, SignButtonSide, 20}, 13, "今日已领过"));
     m_attedBgView->setHidden(true);
     m_attView->addSubview(m_attedBgView);
 }
@@ -147,12 +147,13 @@ void AttendViewController::buildStreakStrip(double width) {
 }
 
 void AttendViewController::buildRules(double width) {
-    auto heading = centredLabel({0, 300, width, 20}, 15, "如何赚取积分");
+    auto heading = centredPlainLabel({0, 300, width, 20}, 15, "如何赚取积分");
     heading->setTextColor(Color::black());
     view()->addSubview(heading);
-    view()->addSubview(centredLabel({30, 335, width - 60, 60}, 13,
-                                    "签到1天可赚5个积分，连续签到2天可获得10个积分，连续签到3天以上可获得20个积分。"
-                                    "若连续签到中断，则重新按照第1天计算。"));
+    view()->addSubview(
+        centredPlainLabel({30, 335, width - 60, 60}, 13,
+                          "签到1天可赚5个积分，连续签到2天可获得10个积分，连续签到3天以上可获得20个积分。"
+                          "若连续签到中断，则重新按照第1天计算。"));
 }
 
 void AttendViewController::viewWillAppear(bool animated) {

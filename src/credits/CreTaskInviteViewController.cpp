@@ -20,7 +20,7 @@ using kit::ui::Rect;
 
 namespace {
 
-constexpr double Left = 10;
+constexpr double InvitePageLeft = 10;
 constexpr const char* Fetching = "获取中";
 
 } // namespace
@@ -44,7 +44,7 @@ void CreTaskInviteViewController::viewDidLoad() {
     view()->addSubview(m_contentView);
 
     buildHead();
-    double headingBottom = addRulesHeading(*m_contentView, Left, m_doneLabel->frame().maxY(), viewWidth());
+    double headingBottom = addRulesHeading(*m_contentView, InvitePageLeft, m_doneLabel->frame().maxY(), viewWidth());
     buildInvite(buildCode(headingBottom));
 
     getInviteCode();
@@ -59,17 +59,17 @@ void CreTaskInviteViewController::viewDidLoad() {
 
 void CreTaskInviteViewController::buildHead() {
     double width = viewWidth() - 50;
-    addLabel(*m_contentView, {Left, 15, width, 20}, 17, awardTitle(m_task->title));
+    addLabel(*m_contentView, {InvitePageLeft, 15, width, 20}, 17, awardTitle(m_task->title));
     double top = 40;
     if (m_task->userNum >= 1) {
-        m_conLabel = addLabel(*m_contentView, {Left, 40, width, 50}, 12.5);
+        m_conLabel = addLabel(*m_contentView, {InvitePageLeft, 40, width, 50}, 12.5);
         m_conLabel->setTextColor(greyText());
         showCredits();
         top = m_conLabel->frame().maxY() + 5;
     }
-    auto award = addLabel(*m_contentView, {Left, top, width, 16}, 14,
+    auto award = addLabel(*m_contentView, {InvitePageLeft, top, width, 16}, 14,
                           "每次奖励：" + Utils::stringFromInteger(m_task->score) + "积分");
-    m_doneLabel = addLabel(*m_contentView, {Left, award->frame().maxY(), width, 16}, 14,
+    m_doneLabel = addLabel(*m_contentView, {InvitePageLeft, award->frame().maxY(), width, 16}, 14,
                            progressText(m_task->userNum, m_task->allNum));
 }
 
@@ -82,11 +82,11 @@ void CreTaskInviteViewController::showCredits() {
 // The explanation, the code with its copy button; returns the copy button's bottom.
 double CreTaskInviteViewController::buildCode(double top) {
     double width = viewWidth() - 50;
-    auto explanation = addLabel(*m_contentView, {Left, top, width, 85}, 14,
+    auto explanation = addLabel(*m_contentView, {InvitePageLeft, top, width, 85}, 14,
                                 "1、邀请从未安装过露米购物助手的小伙伴下载并安装露米购物助手\n2、好友注册露米购物助手账"
                                 "号或首次登录后填入你的专属邀请码即可");
     double codeTop = explanation->frame().maxY();
-    addLabel(*m_contentView, {Left, codeTop, 60, 20}, 14, "邀请码：");
+    addLabel(*m_contentView, {InvitePageLeft, codeTop, 60, 20}, 14, "邀请码：");
     m_cotLabel = addLabel(*m_contentView, {70, codeTop, 80, 20}, 14, Fetching);
     m_cotLabel->setTextColor(fieldGrey());
 
@@ -104,7 +104,7 @@ double CreTaskInviteViewController::buildCode(double top) {
 
 void CreTaskInviteViewController::buildInvite(double top) {
     double width = viewWidth() - 50;
-    auto howTo = addLabel(*m_contentView, {Left, top + 10, width, 80}, 14,
+    auto howTo = addLabel(*m_contentView, {InvitePageLeft, top + 10, width, 80}, 14,
                           "如何输入激活码：\n登录后，在“积分”—“特殊积分奖励”中找到“填写小伙伴邀请码”，小伙伴输入你的专"
                           "属邀请码之后你就能获得" +
                               Utils::stringFromInteger(m_task->score) + "积分！");

@@ -16,7 +16,7 @@ using kit::ui::Rect;
 
 namespace {
 
-constexpr double Left = 20;
+constexpr double TaskPageLeft = 20;
 constexpr const char* VoteExplanation =
     "对你认为值得买的抢购商品点@“值”\n点“值”能帮助大家看到真正的好抢购,越值的商品,越容易被更多人看到。\n值不值，"
     "大家说了算！\n\n1、点击商品右侧更多按钮\n2、点“值”后,即可获得积分";
@@ -44,15 +44,15 @@ void CreTaskViewController::viewDidLoad() {
     view()->addSubview(m_contentView);
 
     buildHead();
-    double width = viewWidth() - 2 * Left;
+    double width = viewWidth() - 2 * TaskPageLeft;
     double bottom = buildTaskExtras(buildExplanation(m_doneLabel->frame().maxY()));
     m_contentView->setContentSize({width, bottom + 20});
 }
 
 void CreTaskViewController::buildHead() {
-    double width = viewWidth() - 2 * Left;
-    addLabel(*m_contentView, {Left, 15, width, 20}, 17, awardTitle(m_task->title));
-    m_conLabel = addLabel(*m_contentView, {Left, 40, width, 40}, 12.5);
+    double width = viewWidth() - 2 * TaskPageLeft;
+    addLabel(*m_contentView, {TaskPageLeft, 15, width, 20}, 17, awardTitle(m_task->title));
+    m_conLabel = addLabel(*m_contentView, {TaskPageLeft, 40, width, 40}, 12.5);
     m_conLabel->setTextColor(greyText());
     if (m_task->userNum != 0) {
         showCredits("今日你",
@@ -60,21 +60,23 @@ void CreTaskViewController::buildHead() {
     } else {
         showCredits("今日你还没有", "实惠商品,赶快分享,获得积分吧");
     }
-    addLabel(*m_contentView, {Left, 85, width, 16}, 14,
+    addLabel(*m_contentView, {TaskPageLeft, 85, width, 16}, 14,
              "每次奖励：+" + Utils::stringFromInteger(m_task->score) + "积分");
-    m_doneLabel = addLabel(*m_contentView, {Left, 101, width, 16}, 14, progressText(m_task->userNum, m_task->allNum));
+    m_doneLabel =
+        addLabel(*m_contentView, {TaskPageLeft, 101, width, 16}, 14, progressText(m_task->userNum, m_task->allNum));
 }
 
 double CreTaskViewController::buildExplanation(double top) {
-    double width = viewWidth() - 2 * Left;
-    double headingBottom = addRulesHeading(*m_contentView, Left, top, viewWidth());
-    return addExplanation(*m_contentView, Left, headingBottom, width, 13, explanationOf(*m_task))->frame().maxY();
+    double width = viewWidth() - 2 * TaskPageLeft;
+    double headingBottom = addRulesHeading(*m_contentView, TaskPageLeft, top, viewWidth());
+    auto explanation = addExplanation(*m_contentView, TaskPageLeft, headingBottom, width, 13, explanationOf(*m_task));
+    return explanation->frame().maxY();
 }
 
 // What follows the explanation: the invite button, the share steps with their picture, or the
 // picture of the vote.
 double CreTaskViewController::buildTaskExtras(double top) {
-    double width = viewWidth() - 2 * Left;
+    double width = viewWidth() - 2 * TaskPageLeft;
     auto centredPicture = [this](const char* name, double pictureTop) {
         kit::ui::ImagePtr image = bundlePicture(name);
         kit::ui::Size size = image ? image->size() : kit::ui::Size{};
@@ -98,9 +100,9 @@ double CreTaskViewController::buildTaskExtras(double top) {
         return invite->frame().maxY();
     }
     case ShareTask: {
-        auto steps = addLabel(*m_contentView, {Left, top, width, 40}, 13, "1、打开商品详情页\n2、点击分享按钮");
+        auto steps = addLabel(*m_contentView, {TaskPageLeft, top, width, 40}, 13, "1、打开商品详情页\n2、点击分享按钮");
         double pictureBottom = centredPicture("task_share.png", steps->frame().maxY() + 5);
-        return addLabel(*m_contentView, {Left, pictureBottom, width, 45}, 13,
+        return addLabel(*m_contentView, {TaskPageLeft, pictureBottom, width, 45}, 13,
                         "3、选择想要分享的平台\n4、分享成功后,返回露米购物助手即可获得积分奖励")
             ->frame()
             .maxY();

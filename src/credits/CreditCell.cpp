@@ -18,7 +18,7 @@ using kit::ui::Font;
 namespace {
 
 constexpr const char* EarnedIcon = "checkIn_head.png";
-constexpr double TitleWidth = 160;
+constexpr double DetailTitleWidth = 160;
 
 } // namespace
 
@@ -31,7 +31,7 @@ CreditCell::CreditCell(std::string reuseIdentifier)
     m_headImage = std::make_shared<kit::ui::ImageView>(kit::ui::Rect{25, 10, 40, 40});
     m_headImage->setContentMode(kit::ui::ContentMode::ScaleAspectFit);
     m_headImage->setBackgroundColor(Color::fromRGB(255, 0, 0));
-    m_titleLabel = UILabel_Utils::defLabelWithFrame({85, 10, TitleWidth, 20}, Font::system(16));
+    m_titleLabel = UILabel_Utils::defLabelWithFrame({85, 10, DetailTitleWidth, 20}, Font::system(16));
     m_titleLabel->setTextColor(Color::black());
     m_timeLabel = UILabel_Utils::defLabelWithFrame({90, 35, 160, 20}, Font::system(15));
     m_timeLabel->setTextColor(Color::fromRGB(149, 149, 149));
@@ -52,7 +52,7 @@ void CreditCell::setCreditModel(std::shared_ptr<CreditModel> record) {
     const CreditModel& credit = *m_creditModel;
     m_titleLabel->setText(credit.detail);
     // A title that needs more than two lines' room gets two lines; the time goes below it.
-    double needed = Utils::sizeWithString(credit.detail, {TitleWidth, 60}, Font::system(16)).height;
+    double needed = Utils::sizeWithString(credit.detail, {DetailTitleWidth, 60}, Font::system(16)).height;
     kit::ui::Rect title = m_titleLabel->frame();
     title.size.height = needed > 40 ? 40 : 20;
     m_titleLabel->setFrame(title);

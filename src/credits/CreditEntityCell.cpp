@@ -22,14 +22,10 @@ namespace {
 constexpr double TitleLimit = 200;
 constexpr double TitleMinimum = 30;
 
-double screenWidth() {
-    return kit::ui::Screen::current().applicationFrame().width();
-}
-
 } // namespace
 
 CreditEntityCell::CreditEntityCell() : TableViewCell(kit::ui::TableViewCellStyle::Default, ReuseIdentifier) {
-    double width = screenWidth();
+    double width = kit::ui::Screen::current().applicationFrame().width();
     m_headImage = std::make_shared<kit::ui::ImageView>(Rect{15, 6, 50, 50});
     m_headImage->setImage(bundlePicture("checkIn_head.png"));
     m_titleLabel = UILabel_Utils::defLabelWithFrame({77, 6, width - 137, 34}, Font::system(16));

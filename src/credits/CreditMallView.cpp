@@ -23,7 +23,7 @@ using kit::ui::Color;
 
 namespace {
 
-std::filesystem::path cachePath() {
+std::filesystem::path mallCachePath() {
     return storeLibraryPath() / CreditMallView::CacheFile;
 }
 
@@ -122,11 +122,11 @@ void CreditMallView::handleRewardList(const MMReplyEnvelope& reply) {
 }
 
 std::optional<CreditMallView::Gifts> CreditMallView::getInteArray() {
-    return readArchivedList<GiftModel>(cachePath());
+    return readArchivedList<GiftModel>(mallCachePath());
 }
 
 void CreditMallView::keyedArchiverInteArray(const Gifts& gifts) {
-    writeArchivedList(gifts, cachePath());
+    writeArchivedList(gifts, mallCachePath());
 }
 
 void CreditMallView::excSuccess(const std::shared_ptr<GiftModel>& gift) {

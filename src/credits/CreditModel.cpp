@@ -4,23 +4,23 @@
 
 namespace {
 
-using R = CreditModel;
-constexpr unsigned Gifts = R::VirtualReader | R::PhysicalReader;
+using Credit = CreditModel;
+constexpr unsigned Gifts = Credit::VirtualReader | Credit::PhysicalReader;
 
 constexpr RecordField<CreditModel> CreditFields[] = {
-    field<&R::creID>(),
-    field<&R::uid>().reply<R::replyNumber>("user_id"),
-    field<&R::score>().reply<R::replyNumber>("score"),
-    field<&R::ctime>().reply<R::replyNumber>("create_time"),
-    field<&R::detail>().reply("detail"),
-    field<&R::useDesc>().reply("take_desc", Gifts),
-    field<&R::scoreForm>(),
-    field<&R::level>(),
-    field<&R::task_id>().reply<R::replyNumber>("task_id", R::IncomeReader),
-    field<&R::conNum>().reply<R::replyNumber>("day_num", R::IncomeReader),
-    field<&R::totalNum>().reply<R::replyNumber>("total_day_num", R::IncomeReader),
-    field<&R::image>().reply("image", Gifts),
-    field<&R::wcode>().reply("code", R::VirtualReader),
+    field<&Credit::creID>(),
+    field<&Credit::uid>().reply<Credit::replyNumber>("user_id"),
+    field<&Credit::score>().reply<Credit::replyNumber>("score"),
+    field<&Credit::ctime>().reply<Credit::replyNumber>("create_time"),
+    field<&Credit::detail>().reply("detail"),
+    field<&Credit::useDesc>().reply("take_desc", Gifts),
+    field<&Credit::scoreForm>(),
+    field<&Credit::level>(),
+    field<&Credit::task_id>().reply<Credit::replyNumber>("task_id", Credit::IncomeReader),
+    field<&Credit::conNum>().reply<Credit::replyNumber>("day_num", Credit::IncomeReader),
+    field<&Credit::totalNum>().reply<Credit::replyNumber>("total_day_num", Credit::IncomeReader),
+    field<&Credit::image>().reply("image", Gifts),
+    field<&Credit::wcode>().reply("code", Credit::VirtualReader),
 };
 
 } // namespace

@@ -14,7 +14,7 @@ namespace {
 constexpr double SectionRowHeight = 55;
 constexpr double TaskRowHeight = 45;
 
-const char* sectionTitle(int section) {
+const char* titleOfSection(int section) {
     return section == 0 ? "今日积分任务" : section == 1 ? "特殊积分奖励" : "";
 }
 
@@ -47,7 +47,7 @@ std::shared_ptr<kit::ui::TableViewCell> cellForRow(kit::ui::TableView& tableView
         if (!cell) {
             cell = std::make_shared<MyCreSectionCell>();
         }
-        cell->setTitle(sectionTitle(indexPath.section));
+        cell->setTitle(titleOfSection(indexPath.section));
         return cell;
     }
     auto cell = std::dynamic_pointer_cast<MyCreditCell>(tableView.dequeueReusableCell(MyCreditCell::ReuseIdentifier));

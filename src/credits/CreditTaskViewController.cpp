@@ -13,7 +13,7 @@
 
 namespace {
 
-std::filesystem::path cachePath() {
+std::filesystem::path taskCachePath() {
     return storeDocumentPath() / CreditTaskViewController::CacheFile;
 }
 
@@ -50,12 +50,12 @@ void CreditTaskViewController::storeScoreSummary(const TaskModel& signIn) {
 
 void CreditTaskViewController::keyedArchiverTaskArray(const std::vector<TaskGroup>& groups) {
     if (std::optional<std::string> bytes = kit::archivedDataOfListOfLists(groups)) {
-        kit::writeFileAtomically(cachePath(), *bytes);
+        kit::writeFileAtomically(taskCachePath(), *bytes);
     }
 }
 
 std::optional<std::vector<CreditTaskViewController::TaskGroup>> CreditTaskViewController::getTaskData() {
-    auto archive = kit::KeyedArchive::fromFile(cachePath());
+    auto archive = kit::KeyedArchive::fromFile(taskCachePath());
     if (!archive) {
         return std::nullopt;
     }
@@ -64,7 +64,7 @@ std::optional<std::vector<CreditTaskViewController::TaskGroup>> CreditTaskViewCo
 
 void CreditTaskViewController::removeTaskData() {
     std::error_code ignored;
-    std::filesystem::remove(cachePath(), ignored);
+    std::filesystem::remove(taskCachePath(), ignored);
 }
 
 std::optional<std::tuple<int64_t, int64_t, int64_t>> CreditTaskViewController::storedScoreFigures() {

@@ -27,9 +27,9 @@ using kit::ui::Rect;
 
 namespace {
 
-constexpr double TabBarHeight = 42;
+constexpr double RecordTabBarHeight = 42;
 
-struct Tab {
+struct RecordTab {
     const char* title;
     int32_t type;
     const char* emptyFirst;
@@ -37,19 +37,16 @@ struct Tab {
 };
 
 // By button tag.
-constexpr std::array<Tab, 3> Tabs = {{
+constexpr std::array<RecordTab, 3> RecordTabs = {{
     {"全部记录", ScoreNotes::AllRecords, "暂无积分记录", ""},
     {"兑换记录", ScoreNotes::ExchangeRecords, "还没有兑换记录哦", "赶紧兑换吧"},
     {"收入记录", ScoreNotes::IncomeRecords, "你还没有做过任务哦", "赶紧去做任务吧"},
 }};
 
-const Tab& tabOfType(int32_t type) {
-    auto tab = std::find_if(Tabs.begin(), Tabs.end(), [type](const Tab& t) { return t.type == type; });
-    return tab == Tabs.end() ? Tabs.front() : *tab;
-}
-
-double textHeight(const std::string& text, kit::ui::Size limit, double fontSize) {
-    return Utils::sizeWithString(text, limit, Font::system(fontSize)).height;
+const RecordTab& tabOfType(int32_t type) {
+    auto tab =
+        std::find_if(RecordTabs.begin(), RecordTabs.end(), [type](const RecordTab& t) { return t.type == type; });
+    return tab == RecordTabs.end() ? RecordTabs.front() : *tab;
 }
 
 void styleTab(kit::ui::Button& button, bool selected) {
@@ -66,7 +63,7 @@ void CreditViewController::viewDidLoad() {
     setTitle("积分记录");
     headerView();
     Rect bounds = view()->bounds();
-    buildTable({0, TabBarHeight, bounds.width(), bounds.height() - TabBarHeight});
+    buildTable({0, RecordTabBarHeight, bounds.width(), bounds.height() - RecordTabBarHeight});
     m_tableView->setAutoresizingMask(kit::ui::Autoresizing::FlexibleHeight);
     m_tableView->setSeparatorStyle(kit::ui::TableViewCellSeparatorStyle::SingleLine);
     m_tableView->setSeparatorColor(Color::fromRGB(216, 216, 216));
@@ -94,12 +91,12 @@ void CreditViewController::headerView() {
     double buttonWidth = (width - 20) / 3 + 1;
     std::shared_ptr<kit::ui::Button>* buttons[] = {&m_allBtn, &m_payBtn, &m_earnBtn};
     auto weak = weakSelf<CreditViewController>();
-    for (size_t tag = 0; tag < Tabs.size(); ++tag) {
+    for (size_t tag = 0; tag < RecordTabs.size(); ++tag) {
         auto button = kit::ui::Button::make(kit::ui::ButtonType::Custom,
                                             {double(tag) * (buttonWidth - 1), 0, buttonWidth, 30});
         button->setBorderWidth(1);
         button->setBorderColor(Color::white());
-        button->setTitle(Tabs[tag].title);
+        button->setTitle(RecordTabs[tag].title);
         button->setTag(int64_t(tag));
         styleTab(*button, tag == 0);
         button->addTarget(kit::ui::ControlEvent::TouchUpInside, [weak](kit::ui::Control& tapped) {
@@ -120,7 +117,7 @@ void CreditViewController::accountList(kit::ui::Control& button) {
         m_notExcView.reset();
     }
     int64_t tag = button.tag();
-    int32_t type = tag >= 0 && tag < int64_t(Tabs.size()) ? Tabs[size_t(tag)].type : ScoreNotes::AllRecords;
+    int32_t type = tag >= 0 && tag < int64_t(RecordTabs.size()) ? RecordTabs[size_t(tag)].type : ScoreNotes::AllRecords;
     if (type == m_ctype) {
         return;
     }
@@ -175,7 +172,7 @@ void CreditViewController::handleScoreList(CreditRecordPages::Request page, int3
 
 void CreditViewController::hasNotExc() {
     Rect bounds = view()->bounds();
-    const Tab& tab = tabOfType(m_ctype);
+    const RecordTab& tab = tabOfType(m_ctype);
     showNotExcView({0, bounds.height() / 2 - 100, bounds.width(), 200}, Color::lightGray())
         .setLines(tab.emptyFirst, tab.emptySecond);
 }
@@ -203,13 +200,13 @@ double CreditViewController::heightOfRecord(const CreditModel* record, double wi
         return 65;
     }
     if (record->scoreForm == CreditModel::Income) {
-        return 65 + std::max(0.0, textHeight(record->detail, {200, 60}, 16) - 20);
+        return 65 + std::max(0.0, Utils::sizeWithString(record->detail, {200, 60}, Font::system(16)).height - 20);
     }
     if (record->isPhysicalExchange()) {
         return CreditEntityCell::heightForDetail(record->detail, width);
     }
     if (!record->wcode.empty()) {
-        return 85 + std::max(0.0, textHeight(record->wcode, {180, 60}, 15) - 18);
+        return 85 + std::max(0.0, Utils::sizeWithString(record->wcode, {180, 60}, Font::system(15)).height - 18);
     }
     return 65;
 }

@@ -27,9 +27,7 @@ using kit::ui::Rect;
 
 namespace {
 
-const Color Grey = Color::fromRGB(123, 123, 123);
-
-std::string countText(int64_t count) {
+std::string stockText(int64_t count) {
     return "剩余数量：" + Utils::stringFromInteger(count) + "个";
 }
 
@@ -80,7 +78,7 @@ double EntityViewController::buildGiftHead(double width) {
     m_contentView->addSubview(price);
     m_numLabel = UILabel_Utils::defLabelWithFrame({width - 135, priceTop, 120, 20}, Font::system(13));
     m_numLabel->setTextAlignment(kit::ui::TextAlignment::Right);
-    m_numLabel->setText(countText(gift.inteNum));
+    m_numLabel->setText(stockText(gift.inteNum));
     m_contentView->addSubview(m_numLabel);
 
     double marketTop = price->frame().maxY() + 5;
@@ -125,7 +123,7 @@ double EntityViewController::buildGiftTexts(double width, double top) {
         const Font supplierFont = Font::system(14);
         double height = Utils::sizeWithString(gift.supplier, {width, 100}, supplierFont).height + 5;
         auto supplier = UILabel_Utils::defLabelWithFrame({20, heading->frame().maxY(), width, height}, supplierFont);
-        supplier->setTextColor(Grey);
+        supplier->setTextColor(credit_colors::mutedGrey());
         supplier->setText(gift.supplier);
         m_contentView->addSubview(supplier);
         bottom = supplier->frame().maxY();
@@ -146,7 +144,7 @@ void EntityViewController::viewWillAppear(bool animated) {
 
 // Sold out, the button stays tappable: its action ignores the tap.
 void EntityViewController::refreshExcButton(bool soldOut) {
-    m_excBtn->setBackgroundColor(soldOut ? Grey : credit_colors::brandRed());
+    m_excBtn->setBackgroundColor(soldOut ? credit_colors::mutedGrey() : credit_colors::brandRed());
     m_excBtn->setTitle(soldOut ? "已兑完" : "兑换");
 }
 
@@ -228,7 +226,7 @@ void EntityViewController::gotoAddressFormViewController() {
 void EntityViewController::entityExcSuccess(const std::shared_ptr<GiftModel>& gift) {
     m_inteModel = gift;
     if (m_numLabel) {
-        m_numLabel->setText(countText(gift->inteNum));
+        m_numLabel->setText(stockText(gift->inteNum));
     }
     if (auto delegate = m_delegate.lock()) {
         delegate->excSuccess(gift);

@@ -25,11 +25,7 @@ using kit::ui::Rect;
 
 namespace {
 
-constexpr double TextX = 150;
-
-double textHeight(const std::string& text, double width, double maxHeight, const Font& font) {
-    return Utils::sizeWithString(text, {width, maxHeight}, font).height;
-}
+constexpr double InfoColumnX = 150;
 
 } // namespace
 
@@ -86,18 +82,22 @@ double IntExcViewController::buildGift(double width, double top) {
 
     Font nameFont = Font::system(16);
     auto name = UILabel_Utils::defLabelWithFrame(
-        {TextX, top, textWidth, textHeight(m_exchange->detail, textWidth, 300, nameFont) + 10}, nameFont);
+        {InfoColumnX, top, textWidth,
+         Utils::sizeWithString(m_exchange->detail, {textWidth, 300}, nameFont).height + 10},
+        nameFont);
     name->setText(m_exchange->detail);
     m_contentView->addSubview(name);
 
     Font codeFont = Font::system(14);
     std::string code = "兑换码：\n" + m_exchange->wcode;
-    m_codeLabel = UILabel_Utils::defLabelWithFrame(
-        {TextX, name->frame().maxY() + 5, textWidth, textHeight(code, textWidth, 300, codeFont)}, codeFont);
+    m_codeLabel = UILabel_Utils::defLabelWithFrame({InfoColumnX, name->frame().maxY() + 5, textWidth,
+                                                    Utils::sizeWithString(code, {textWidth, 300}, codeFont).height},
+                                                   codeFont);
     m_codeLabel->setText(code);
     m_contentView->addSubview(m_codeLabel);
 
-    m_copyButton = kit::ui::Button::make(kit::ui::ButtonType::Custom, {TextX, m_codeLabel->frame().maxY() + 5, 100, 25});
+    m_copyButton =
+        kit::ui::Button::make(kit::ui::ButtonType::Custom, {InfoColumnX, m_codeLabel->frame().maxY() + 5, 100, 25});
     m_copyButton->setBackgroundColor(credit_colors::brandRed());
     m_copyButton->setCornerRadius(6);
     m_copyButton->setClipsToBounds(true);
@@ -122,7 +122,8 @@ double IntExcViewController::buildUseText(double width, double top) {
     m_contentView->addSubview(heading);
     // Measured in the heading's font and shown a size smaller, so the text always fits.
     auto use = UILabel_Utils::defLabelWithFrame(
-        {20, heading->frame().maxY(), textWidth, textHeight(m_exchange->useDesc, textWidth, 3000, Font::system(16))},
+        {20, heading->frame().maxY(), textWidth,
+         Utils::sizeWithString(m_exchange->useDesc, {textWidth, 3000}, Font::system(16)).height},
         Font::system(15));
     use->setText(m_exchange->useDesc);
     m_contentView->addSubview(use);

@@ -29,14 +29,6 @@ using kit::ui::Color;
 using kit::ui::Font;
 using kit::ui::Rect;
 
-namespace {
-
-double textHeight(const std::string& text, double width, double maxHeight, const Font& font) {
-    return Utils::sizeWithString(text, {width, maxHeight}, font).height;
-}
-
-} // namespace
-
 void InteGoodsViewController::viewDidLoad() {
     MMViewController::viewDidLoad();
     setTitle(m_inteModel->inteTitle);
@@ -65,7 +57,7 @@ double InteGoodsViewController::buildGift(double width) {
 
     Font nameFont = Font::system(16);
     auto name = UILabel_Utils::defLabelWithFrame(
-        {20, 200, textWidth, textHeight(gift.inteTitle, textWidth, 200, nameFont) + 10}, nameFont);
+        {20, 200, textWidth, Utils::sizeWithString(gift.inteTitle, {textWidth, 200}, nameFont).height + 10}, nameFont);
     name->setLineBreakMode(kit::ui::LineBreakMode::CharWrap);
     name->setText(gift.inteTitle);
     m_contentView->addSubview(name);
@@ -103,7 +95,8 @@ double InteGoodsViewController::buildRules(double width, double top) {
     m_contentView->addSubview(heading);
     Font rulesFont = Font::system(15);
     auto rules = UILabel_Utils::defLabelWithFrame(
-        {20, heading->frame().maxY() + 13, textWidth, textHeight(m_inteModel->useRule, textWidth, 3000, rulesFont)},
+        {20, heading->frame().maxY() + 13, textWidth,
+         Utils::sizeWithString(m_inteModel->useRule, {textWidth, 3000}, rulesFont).height},
         rulesFont);
     rules->setTextColor(credit_colors::mutedGrey());
     rules->setText(m_inteModel->useRule);

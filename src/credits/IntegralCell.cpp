@@ -16,9 +16,9 @@ using kit::ui::Rect;
 
 namespace {
 
-constexpr double NameMaxHeight = 40;
+constexpr double GiftNameMaxHeight = 40;
 
-Color greyText() {
+Color secondaryTextGrey() {
     return Color::fromRGB(149, 149, 149);
 }
 
@@ -58,12 +58,12 @@ void IntegralCell::initUI() {
     m_inteIcon->setBackgroundColor(Color::clear());
     m_inteIcon->setContentMode(kit::ui::ContentMode::ScaleAspectFit);
     m_inteIcon->setImage(bundlePicture("goods_cell_place.png"));
-    m_nameLabel = UILabel_Utils::defLabelWithFrame({120, 15, cardWidth - 140, NameMaxHeight}, Font::system(16));
+    m_nameLabel = UILabel_Utils::defLabelWithFrame({120, 15, cardWidth - 140, GiftNameMaxHeight}, Font::system(16));
     m_nameLabel->setLineBreakMode(kit::ui::LineBreakMode::TruncateTail);
     m_inteLabel = UILabel_Utils::defLabelWithFrame({120, 60, cardWidth - 250, 20}, Font::system(16));
     m_inteLabel->setTextColor(credit_colors::brandRed());
     m_numLabel = UILabel_Utils::defLabelWithFrame({120, 90, cardWidth - 140, 20}, Font::system(13));
-    m_numLabel->setTextColor(greyText());
+    m_numLabel->setTextColor(secondaryTextGrey());
     for (const auto& part : {std::static_pointer_cast<kit::ui::View>(m_inteIcon),
                              std::static_pointer_cast<kit::ui::View>(m_nameLabel),
                              std::static_pointer_cast<kit::ui::View>(m_inteLabel),
@@ -82,8 +82,9 @@ void IntegralCell::setCurIntegral(std::shared_ptr<GiftModel> gift) {
 
     m_nameLabel->setText(shown.inteTitle);
     Rect name = m_nameLabel->frame();
-    double nameHeight = Utils::sizeWithString(shown.inteTitle, {name.width(), NameMaxHeight}, m_nameLabel->font()).height;
-    name.size.height = std::min(nameHeight, NameMaxHeight) + 5;
+    double nameHeight =
+        Utils::sizeWithString(shown.inteTitle, {name.width(), GiftNameMaxHeight}, m_nameLabel->font()).height;
+    name.size.height = std::min(nameHeight, GiftNameMaxHeight) + 5;
     m_nameLabel->setFrame(name);
 
     std::string credits = Utils::stringFromInteger(shown.inteScore) + "分";
@@ -106,7 +107,7 @@ void IntegralCell::showMarketPrice() {
         if (!m_lbMarketPrice) {
             double cardWidth = m_mContentView->bounds().width();
             m_lbMarketPrice = UILabel_Utils::defLabelWithFrame({cardWidth - 120, credits.y(), 110, 20}, Font::system(13));
-            m_lbMarketPrice->setTextColor(greyText());
+            m_lbMarketPrice->setTextColor(secondaryTextGrey());
             m_mContentView->addSubview(m_lbMarketPrice);
         }
         m_lbMarketPrice->setText("市场价 ￥" + price);

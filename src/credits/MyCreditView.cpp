@@ -1,7 +1,7 @@
 #include "MyCreditView.h"
 
 #include "AppConfig.h"
-#include "AppDelegate.h"
+#include "AppNavigation.h"
 #include "BundlePicture.h"
 #include "CreditColors.h"
 #include "CreditHeaderView.h"
@@ -36,12 +36,6 @@ namespace {
 
 // The header's controls leave the exchange button this much room on the right.
 constexpr double ExchangeButtonRoom = 100;
-
-void push(const std::shared_ptr<kit::ui::ViewController>& screen) {
-    if (auto nav = AppDelegate::current()->nav()) {
-        nav->pushViewController(screen, true);
-    }
-}
 
 } // namespace
 
@@ -199,14 +193,18 @@ void MyCreditView::lookUpCreditRecord() {
 void MyCreditView::gotoInteMallVC() {
     auto mall = std::make_shared<IntegralMallViewController>();
     mall->setDelegate(weakSelf<MyCreditView>());
-    push(mall);
+    if (auto nav = appNav()) {
+        nav->pushViewController(mall, true);
+    }
 }
 
 void MyCreditView::gotoLogin() {
     auto login = std::make_shared<LoginViewController>();
     login->setCpl(3);
     login->setType(0);
-    push(login);
+    if (auto nav = appNav()) {
+        nav->pushViewController(login, true);
+    }
 }
 
 bool MyCreditView::userLoginAlert() {
@@ -245,7 +243,9 @@ double MyCreditView::heightForRow(kit::ui::TableView&, const kit::ui::IndexPath&
 void MyCreditView::didSelectRow(kit::ui::TableView& tableView, const kit::ui::IndexPath& indexPath) {
     if (auto task =
             credit_task_sections::tappedTask(tableView, m_dataArray, indexPath, [this] { return userLoginAlert(); })) {
-        push(pageOfTask(task));
+        if (auto nav = appNav()) {
+            nav->pushViewController(pageOfTask(task), true);
+        }
     }
 }
 

@@ -16,7 +16,7 @@ constexpr int64_t EarningSource = 1;
 constexpr int64_t SpendingSource = 2;
 
 // Where an entry goes under each list's rule, by its source type and gift level.
-Kind kindOf(int64_t sourceType, int64_t level, ScoreNotes::Acceptance acceptance) {
+Kind kindOfEntry(int64_t sourceType, int64_t level, ScoreNotes::Acceptance acceptance) {
     if (sourceType == EarningSource) {
         return acceptance == ScoreNotes::Acceptance::CreditRecords ? Kind::Income : Kind::Skipped;
     }
@@ -92,7 +92,7 @@ std::shared_ptr<CreditModel> ScoreNotes::recordOfEntry(const kit::Value& entry, 
     if (!sourceType || !level || !id) {
         return nullptr;
     }
-    Kind kind = kindOf(*sourceType, *level, acceptance);
+    Kind kind = kindOfEntry(*sourceType, *level, acceptance);
     if (kind == Kind::Skipped) {
         return nullptr;
     }

@@ -24,7 +24,6 @@ using kit::ui::Font;
 
 namespace {
 
-const Color BrandRed = credit_colors::brandRed();
 const Color PageBackground = Color::fromRGB(249, 249, 249);
 constexpr const char* Rules = "每天打开露米购物助手，且已经登录，就能签到赚积分哟！签到第一天+5积分，连续签到2天+10分，"
                               "连续签到3天及以上就能+20积分。小伙伴们一定要记得天天手动来签到哦!";
@@ -39,7 +38,9 @@ kit::ui::AttributedString streakText(const std::string& text, int64_t streak) {
     size_t space = text.find(' ');
     if (space != std::string::npos) {
         size_t at = kit::ui::AttributedString(text.substr(0, space)).length() + 1;
-        styled.addAttributes(kit::ui::TextAttributes{Font::italicSystem(17), BrandRed, std::nullopt, std::nullopt}, at, streak < 10 ? 1 : 2);
+        styled.addAttributes(
+            kit::ui::TextAttributes{Font::italicSystem(17), credit_colors::brandRed(), std::nullopt, std::nullopt}, at,
+            streak < 10 ? 1 : 2);
     }
     return styled;
 }
@@ -100,9 +101,11 @@ void SignViewController::readScores() {
 double SignViewController::buildHead(double width) {
     m_totalScore = UILabel_Utils::defLabelWithFrame({(width - 100) / 2 - 5, 10, 100, 30}, Font::boldSystem(24));
     m_totalScore->setTextAlignment(kit::ui::TextAlignment::Center);
-    m_totalScore->setTextColor(BrandRed);
+    m_totalScore->setTextColor(credit_colors::brandRed());
     kit::ui::AttributedString total("   " + number(m_allScore) + " 分");
-    total.addAttributes(kit::ui::TextAttributes{Font::boldSystem(15), BrandRed, std::nullopt, std::nullopt}, total.length() - 1, 1);
+    total.addAttributes(
+        kit::ui::TextAttributes{Font::boldSystem(15), credit_colors::brandRed(), std::nullopt, std::nullopt},
+        total.length() - 1, 1);
     m_totalScore->setAttributedText(total);
     m_contentView->addSubview(m_totalScore);
 
@@ -165,7 +168,7 @@ void SignViewController::showSignButton() {
         m_signButton->setBackgroundColor(Color::lightGray());
     } else {
         m_signButton->setTitle("今日签到 +" + number(m_todayCanGet));
-        m_signButton->setBackgroundColor(BrandRed);
+        m_signButton->setBackgroundColor(credit_colors::brandRed());
     }
 }
 

@@ -16,7 +16,7 @@ using kit::ui::Rect;
 
 namespace {
 
-constexpr double Left = 26;
+constexpr double CodePageLeft = 26;
 
 std::string successText(int64_t score) {
     return "已成功提交，你已获得" + Utils::stringFromInteger(score) + "积分奖励";
@@ -36,11 +36,11 @@ void TaskInputCodeViewController::viewDidLoad() {
     view()->addSubview(m_contentView);
 
     buildHead();
-    double width = viewWidth() - 2 * Left;
-    double headingBottom = addRulesHeading(*m_contentView, Left, m_doneLabel->frame().maxY(), viewWidth());
+    double width = viewWidth() - 2 * CodePageLeft;
+    double headingBottom = addRulesHeading(*m_contentView, CodePageLeft, m_doneLabel->frame().maxY(), viewWidth());
     std::string explanation = "1、输入小伙伴的邀请码至下方输入框内\n2、点击“提交邀请码\n3、你和你的小伙伴都可以获得+" +
                               Utils::stringFromInteger(m_task->score) + "积分奖励";
-    double top = addExplanation(*m_contentView, Left, headingBottom, width, 13, explanation)->frame().maxY();
+    double top = addExplanation(*m_contentView, CodePageLeft, headingBottom, width, 13, explanation)->frame().maxY();
     if (m_task->userNum == m_task->allNum) {
         buildDone(top);
     } else {
@@ -49,13 +49,15 @@ void TaskInputCodeViewController::viewDidLoad() {
 }
 
 void TaskInputCodeViewController::buildHead() {
-    double width = viewWidth() - 2 * Left;
-    addLabel(*m_contentView, {Left, 15, width, 20}, 17, awardTitle(m_task->title));
-    m_conLabel = addLabel(*m_contentView, {Left, 40, width, 16}, 12.5);
+    double width = viewWidth() - 2 * CodePageLeft;
+    addLabel(*m_contentView, {CodePageLeft, 15, width, 20}, 17, awardTitle(m_task->title));
+    m_conLabel = addLabel(*m_contentView, {CodePageLeft, 40, width, 16}, 12.5);
     m_conLabel->setTextColor(greyText());
     showCredits();
-    addLabel(*m_contentView, {Left, 61, width, 16}, 14, "奖励：" + Utils::stringFromInteger(m_task->score) + "积分");
-    m_doneLabel = addLabel(*m_contentView, {Left, 77, width, 16}, 14, progressText(m_task->userNum, m_task->allNum));
+    addLabel(*m_contentView, {CodePageLeft, 61, width, 16}, 14,
+             "奖励：" + Utils::stringFromInteger(m_task->score) + "积分");
+    m_doneLabel =
+        addLabel(*m_contentView, {CodePageLeft, 77, width, 16}, 14, progressText(m_task->userNum, m_task->allNum));
 }
 
 void TaskInputCodeViewController::showCredits() {
@@ -68,13 +70,14 @@ void TaskInputCodeViewController::showCredits() {
 }
 
 void TaskInputCodeViewController::buildDone(double top) {
-    m_attLabel = addLabel(*m_contentView, {Left, top, viewWidth() - 2 * Left, 20}, 13, successText(m_task->score));
+    m_attLabel = addLabel(*m_contentView, {CodePageLeft, top, viewWidth() - 2 * CodePageLeft, 20}, 13,
+                          successText(m_task->score));
     m_attLabel->setTextColor(credit_colors::brandRed());
 }
 
 void TaskInputCodeViewController::buildCodeForm(double top) {
-    double width = viewWidth() - 2 * Left;
-    m_textField = std::make_shared<kit::ui::TextField>(Rect{Left, top + 5, width, 30});
+    double width = viewWidth() - 2 * CodePageLeft;
+    m_textField = std::make_shared<kit::ui::TextField>(Rect{CodePageLeft, top + 5, width, 30});
     m_textField->setBorderWidth(0.5);
     m_textField->setBorderColor(Color::fromRGB(191, 191, 191));
     m_textField->setLeftView(std::make_shared<kit::ui::View>(Rect{0, 0, 10, 30}));
@@ -82,11 +85,11 @@ void TaskInputCodeViewController::buildCodeForm(double top) {
     m_textField->setPlaceholder("输入好友的邀请码");
     m_contentView->addSubview(m_textField);
 
-    m_attLabel = addLabel(*m_contentView, {Left, m_textField->frame().maxY() + 10, width, 40}, 13,
+    m_attLabel = addLabel(*m_contentView, {CodePageLeft, m_textField->frame().maxY() + 10, width, 40}, 13,
                           "注：邀请码有效期为一个月，加积分可能会有延迟，请耐心等待。");
     m_attLabel->setTextColor(fieldGrey());
 
-    m_submitBtn = brandButton({Left, m_attLabel->frame().maxY() + 10, width, 44}, "提交邀请码", 5);
+    m_submitBtn = brandButton({CodePageLeft, m_attLabel->frame().maxY() + 10, width, 44}, "提交邀请码", 5);
     m_submitBtn->setEnabled(m_task->userNum < m_task->allNum);
     auto weak = weakSelf<TaskInputCodeViewController>();
     m_submitBtn->addTarget(kit::ui::ControlEvent::TouchUpInside, [weak](kit::ui::Control&) {

@@ -31,15 +31,11 @@ Color rgb(int r, int g, int b) {
     return Color::fromRGB(r, g, b);
 }
 
-std::shared_ptr<Label> label(const Rect& frame, const std::string& text, double size, const Color& color) {
+std::shared_ptr<Label> colouredLabel(const Rect& frame, const std::string& text, double size, const Color& color) {
     auto made = UILabel_Utils::defLabelWithFrame(frame, Font::system(size));
     made->setText(text);
     made->setTextColor(color);
     return made;
-}
-
-double screenWidth() {
-    return Screen::current().applicationFrame().width();
 }
 
 } // namespace
@@ -75,11 +71,12 @@ void HotSearchView::setShowBgImage(bool show) {
     if (!show) {
         return;
     }
-    ImagePtr picture = bundlePicture(screenWidth() == 375 ? "recommend_bg_image_6.png" : "recommend_bg_image.png");
+    double screenWidth = Screen::current().applicationFrame().width();
+    ImagePtr picture = bundlePicture(screenWidth == 375 ? "recommend_bg_image_6.png" : "recommend_bg_image.png");
     Size size = picture ? picture->size() : Size{};
     // Above the content: it shows only while the block is pulled down.
     auto backdrop =
-        std::make_shared<ImageView>(Rect{(screenWidth() - size.width) / 2, -size.height, size.width, size.height});
+        std::make_shared<ImageView>(Rect{(screenWidth - size.width) / 2, -size.height, size.width, size.height});
     backdrop->setImage(picture);
     m_scrollView->addSubview(backdrop);
 }
@@ -120,7 +117,7 @@ const std::shared_ptr<TextField>& HotSearchView::textField() {
         return m_textField;
     }
     const Color blue = rgb(76, 180, 212);
-    m_textField = std::make_shared<TextField>(Rect{screenWidth() - 120, 6, 100, 20});
+    m_textField = std::make_shared<TextField>(Rect{Screen::current().applicationFrame().width() - 120, 6, 100, 20});
     m_textField->setDelegate(weakSelf<HotSearchView>());
     m_textField->setCornerRadius(10);
     m_textField->setClipsToBounds(true);
@@ -164,11 +161,11 @@ void HotSearchView::buildHead() {
     if (m_controllerType == ShortBlock) {
         m_headView->addSubview(textField());
     }
-    m_descLabel = label({10, 6, 120, 20}, RecordsHead, 12, rgb(123, 123, 123));
+    m_descLabel = colouredLabel({10, 6, 120, 20}, RecordsHead, 12, rgb(123, 123, 123));
     m_headView->addSubview(m_descLabel);
     buildRecordRow(m_descLabel->frame().maxY() + 10);
-    m_titleLabel = label({10, m_recordView->frame().maxY() + 6, 100, 20},
-                         m_controllerType == ShortBlock ? "热搜宝贝" : "全部热搜宝贝", 12, rgb(123, 123, 123));
+    m_titleLabel = colouredLabel({10, m_recordView->frame().maxY() + 6, 100, 20},
+                                 m_controllerType == ShortBlock ? "热搜宝贝" : "全部热搜宝贝", 12, rgb(123, 123, 123));
     m_headView->addSubview(m_titleLabel);
     m_headView->setFrame({0, top, width, m_titleLabel->frame().maxY()});
     m_scrollView->addSubview(m_headView);
@@ -255,7 +252,8 @@ void HotSearchView::buildMoreLink() {
     m_line = std::make_shared<Label>(Rect{0, lineY, bounds().width(), 0.5});
     m_line->setBackgroundColor(rgb(228, 228, 228));
     m_searchView->addSubview(m_line);
-    m_moreLabel = label({0, m_line->frame().maxY(), screenWidth(), 40}, MoreLink, 14, rgb(85, 85, 85));
+    m_moreLabel = colouredLabel({0, m_line->frame().maxY(), Screen::current().applicationFrame().width(), 40}, MoreLink,
+                                14, rgb(85, 85, 85));
     m_moreLabel->setBackgroundColor(Color::white());
     m_moreLabel->setUserInteractionEnabled(true);
     std::weak_ptr<HotSearchView> weak = weakSelf<HotSearchView>();
@@ -274,7 +272,7 @@ void HotSearchView::placeSearchView() {
     if (m_line && m_moreLabel) {
         double lineY = m_searchView->bounds().height() - 40;
         m_line->setFrame({0, lineY, bounds().width(), 0.5});
-        m_moreLabel->setFrame({0, m_line->frame().maxY(), screenWidth(), 40});
+        m_moreLabel->setFrame({0, m_line->frame().maxY(), Screen::current().applicationFrame().width(), 40});
     }
 }
 

@@ -26,7 +26,7 @@ constexpr const char* BadgePicture = "tag_new_qm.png";
 constexpr double BadgeHeight = 30;
 
 // A button of the bundle's picture; where the bundle has none, its words show instead.
-std::shared_ptr<kit::ui::Button> pictureButton(const Rect& frame, const char* picture, const char* words) {
+std::shared_ptr<kit::ui::Button> pictureOrWordsButton(const Rect& frame, const char* picture, const char* words) {
     auto button = kit::ui::Button::make(kit::ui::ButtonType::Custom, frame);
     if (kit::ui::ImagePtr image = bundlePicture(picture)) {
         button->setImage(image);
@@ -38,7 +38,8 @@ std::shared_ptr<kit::ui::Button> pictureButton(const Rect& frame, const char* pi
 }
 
 // A picture of the bundle centred in `width` with its top at `top`; its height when it is missing.
-std::shared_ptr<kit::ui::ImageView> centredPicture(const char* name, double width, double top, double missingHeight) {
+std::shared_ptr<kit::ui::ImageView> centredBundlePicture(const char* name, double width, double top,
+                                                         double missingHeight) {
     kit::ui::ImagePtr image = bundlePicture(name);
     kit::ui::Size size = image ? image->size() : kit::ui::Size{0, missingHeight};
     auto view = std::make_shared<kit::ui::ImageView>(image);
@@ -64,7 +65,7 @@ void NewTagView::build() {
 
     auto weak = weakSelf<NewTagView>();
     double closeTop = kit::ui::Screen::current().systemVersionNumber() >= 7 ? 47 : 27;
-    m_closeButton = pictureButton({w - 50, closeTop, 50, 30}, "tag_new_close.png", "关闭");
+    m_closeButton = pictureOrWordsButton({w - 50, closeTop, 50, 30}, "tag_new_close.png", "关闭");
     UIButton_Utils::addTarget(*m_closeButton, [weak](kit::ui::Control&) {
         if (auto view = weak.lock()) {
             view->closeAction();
@@ -75,7 +76,7 @@ void NewTagView::build() {
     auto content = std::make_shared<kit::ui::View>(Rect{0, 0, w, 0});
     content->setBackgroundColor(Color::clear());
     m_contentView = content;
-    auto gift = centredPicture("tag_new_gift.png", w, 0, 120);
+    auto gift = centredBundlePicture("tag_new_gift.png", w, 0, 120);
     content->addSubview(gift);
     double badgeTop = gift->frame().maxY() - 15;
     m_qmImageView = std::make_shared<kit::ui::ImageView>(Rect{w / 2, badgeTop, 0, BadgeHeight});
@@ -87,10 +88,11 @@ void NewTagView::build() {
     m_titleLabel->setFont(kit::ui::Font::boldSystem(35));
     m_titleLabel->setTextColor(Color::fromRGB(229, 68, 55));
     content->addSubview(m_titleLabel);
-    auto online = centredPicture("tag_new_online.png", w, m_titleLabel->frame().maxY() + screenHeight * 10 / 480, 20);
+    auto online =
+        centredBundlePicture("tag_new_online.png", w, m_titleLabel->frame().maxY() + screenHeight * 10 / 480, 20);
     content->addSubview(online);
-    m_goButton = pictureButton({w / 2 - 80, online->frame().maxY() + screenHeight * 70 / 480, 160, 60},
-                               "tag_new_gofo.png", "去看看");
+    m_goButton = pictureOrWordsButton({w / 2 - 80, online->frame().maxY() + screenHeight * 70 / 480, 160, 60},
+                                      "tag_new_gofo.png", "去看看");
     UIButton_Utils::addTarget(*m_goButton, [weak](kit::ui::Control&) {
         if (auto view = weak.lock()) {
             view->goAction();

@@ -1,5 +1,6 @@
 #include "SiftFeedListViewController.h"
 
+#include "FeedColors.h"
 #include "GoodsCell.h"
 #include "GoodsListChanges.h"
 #include "ListStyleSet.h"
@@ -34,11 +35,7 @@ using namespace kit::ui;
 namespace {
 
 constexpr double TitleBarHeight = 44;
-constexpr double HeaderHeight = 28;
-
-Color brandRed() {
-    return Color::fromRGB(228, 44, 49);
-}
+constexpr double ListHeaderHeight = 28;
 
 } // namespace
 
@@ -62,7 +59,7 @@ void SiftFeedListViewController::viewDidLoad() {
     MMViewController::viewDidLoad();
     double top = Screen::current().systemVersionNumber() >= 7 ? Screen::StatusBarHeight : 0;
     observeNotifications();
-    view()->setBackgroundColor(brandRed());
+    view()->setBackgroundColor(feed_colors::brandRed());
     buildTitleBar(top);
     if (!m_tagModel && m_fpModel) {
         getTagListByType();
@@ -97,7 +94,7 @@ void SiftFeedListViewController::observeNotifications() {
 void SiftFeedListViewController::buildTitleBar(double top) {
     double width = view()->bounds().width();
     m_titleView = std::make_shared<View>(Rect{0, top, width, TitleBarHeight});
-    m_titleView->setBackgroundColor(brandRed());
+    m_titleView->setBackgroundColor(feed_colors::brandRed());
     view()->addSubview(m_titleView);
     std::weak_ptr<SiftFeedListViewController> weak = weakSelf<SiftFeedListViewController>();
 
@@ -394,7 +391,7 @@ Size SiftFeedListViewController::sizeForItem(CollectionView& view, const IndexPa
 }
 
 double SiftFeedListViewController::heightForHeader(CollectionView&, int) {
-    return headerText().empty() ? 0 : HeaderHeight;
+    return headerText().empty() ? 0 : ListHeaderHeight;
 }
 
 std::shared_ptr<CollectionReusableView>
@@ -410,7 +407,7 @@ SiftFeedListViewController::viewForSupplementary(CollectionView& view, const std
     bool night = Utils::getNightModeStatus();
     double width = header->bounds().width();
     header->setBackgroundColor(night ? Color::fromRGB(92, 92, 92) : Color::white());
-    auto label = std::make_shared<Label>(Rect{12, 0, width - 24, HeaderHeight});
+    auto label = std::make_shared<Label>(Rect{12, 0, width - 24, ListHeaderHeight});
     label->setFont(Font::system(11));
     label->setTextAlignment(TextAlignment::Left);
     label->setNumberOfLines(2);

@@ -1,5 +1,6 @@
 #include "AcroScreenViewController.h"
 
+#include "app/AppColors.h"
 #include "net/AppConfig.h"
 #include "net/MMHTTPRequest.h"
 #include "net/state/MMNetworkNotifcator.h"
@@ -27,12 +28,11 @@ using namespace kit::ui;
 
 namespace {
 
-const Color CodeRed = Color::fromRGB(228, 44, 49);
 const Color HintGrey = Color::fromRGB(166, 166, 166);
 constexpr const char* IntroPrefix = "② 填写接收码";
 constexpr const char* IntroSuffix = ",即刻打开商品详情页。";
 
-std::shared_ptr<Label> makeLabel(const Rect& frame, const std::string& text, const Font& font,
+std::shared_ptr<Label> acroLabel(const Rect& frame, const std::string& text, const Font& font,
                                  TextAlignment alignment = TextAlignment::Left) {
     auto label = UILabel_Utils::defLabelWithFrame(frame, font);
     label->setText(text);
@@ -41,7 +41,7 @@ std::shared_ptr<Label> makeLabel(const Rect& frame, const std::string& text, con
 }
 
 // A picture of the bundle at its own size, centred on `centre`.
-std::shared_ptr<ImageView> centredPicture(const std::string& name, Point centre) {
+std::shared_ptr<ImageView> pictureCentredOn(const std::string& name, Point centre) {
     auto view = std::make_shared<ImageView>(bundlePicture(name));
     Size size = view->image() ? view->image()->size() : Size{};
     view->setFrame({0, 0, size.width, size.height});
@@ -92,7 +92,7 @@ double AcroScreenViewController::buildGoodsHeader(double width) {
                                                           bundlePicture("goods_cell_place.png"));
     m_contentView->addSubview(m_goodsImage);
 
-    auto title = makeLabel({90, 10, width - 110, 50}, m_curGoods ? m_curGoods->title : "", Font::system(15));
+    auto title = acroLabel({90, 10, width - 110, 50}, m_curGoods ? m_curGoods->title : "", Font::system(15));
     title->setTextColor(Color::black());
     m_contentView->addSubview(title);
 
@@ -102,13 +102,13 @@ double AcroScreenViewController::buildGoodsHeader(double width) {
 }
 
 double AcroScreenViewController::buildCodeBlock(double top, double width) {
-    auto heading = makeLabel({0, top + 15, width, 20}, "本商品电脑访问接收码", Font::system(15), TextAlignment::Center);
+    auto heading = acroLabel({0, top + 15, width, 20}, "本商品电脑访问接收码", Font::system(15), TextAlignment::Center);
     m_contentView->addSubview(heading);
 
-    m_codeLabel = makeLabel({0, heading->frame().maxY() + 15, 100, 30}, "", Font::named("Futura-Medium", 20),
+    m_codeLabel = acroLabel({0, heading->frame().maxY() + 15, 100, 30}, "", Font::named("Futura-Medium", 20),
                             TextAlignment::Center);
     m_codeLabel->setCenter({width / 2, m_codeLabel->center().y});
-    m_codeLabel->setTextColor(CodeRed);
+    m_codeLabel->setTextColor(app_colors::brandRed());
     m_codeLabel->setBorderWidth(0.5);
     m_codeLabel->setBorderColor(Color::fromRGB(216, 216, 216));
     m_contentView->addSubview(m_codeLabel);
@@ -118,9 +118,9 @@ double AcroScreenViewController::buildCodeBlock(double top, double width) {
     m_indicator->startAnimating();
     m_contentView->addSubview(m_indicator);
 
-    m_timeLabel = makeLabel({0, m_codeLabel->frame().maxY() + 15, width, 20}, remainingText(300),
+    m_timeLabel = acroLabel({0, m_codeLabel->frame().maxY() + 15, width, 20}, remainingText(300),
                             Font::named("Futura-Medium", 16), TextAlignment::Center);
-    m_timeLabel->setTextColor(CodeRed);
+    m_timeLabel->setTextColor(app_colors::brandRed());
     m_contentView->addSubview(m_timeLabel);
 
     auto line =
@@ -130,23 +130,23 @@ double AcroScreenViewController::buildCodeBlock(double top, double width) {
 }
 
 double AcroScreenViewController::buildSteps(double top, double width) {
-    auto howTo = makeLabel({10, top + 10, 100, 20}, "使用方法", Font::system(16));
+    auto howTo = acroLabel({10, top + 10, 100, 20}, "使用方法", Font::system(16));
     m_contentView->addSubview(howTo);
     std::string stepOneText = "① 打开电脑中浏览器,输入";
     stepOneText += WebSiteHost;
-    auto stepOne = makeLabel({10, howTo->frame().maxY() + 10, width - 20, 15}, stepOneText, Font::system(13));
+    auto stepOne = acroLabel({10, howTo->frame().maxY() + 10, width - 20, 15}, stepOneText, Font::system(13));
     m_contentView->addSubview(stepOne);
-    auto hint = makeLabel({28, stepOne->frame().maxY() + 5, width - 25, 15}, "(www + 露米的英文名zorva + .com)",
+    auto hint = acroLabel({28, stepOne->frame().maxY() + 5, width - 25, 15}, "(www + 露米的英文名zorva + .com)",
                           Font::system(12));
     hint->setTextColor(HintGrey);
     m_contentView->addSubview(hint);
-    auto addressBar = centredPicture("addressBar.png", {width / 2, hint->frame().maxY() + 25});
+    auto addressBar = pictureCentredOn("addressBar.png", {width / 2, hint->frame().maxY() + 25});
     m_contentView->addSubview(addressBar);
 
-    m_introLabel = makeLabel({10, addressBar->frame().maxY() + 10, width - 20, 20},
+    m_introLabel = acroLabel({10, addressBar->frame().maxY() + 10, width - 20, 20},
                              "② 填写接收码，立即打开对应商品详情页", Font::system(13));
     m_contentView->addSubview(m_introLabel);
-    auto website = centredPicture("cro_website.png", {width / 2, m_introLabel->frame().maxY() + 90});
+    auto website = pictureCentredOn("cro_website.png", {width / 2, m_introLabel->frame().maxY() + 90});
     m_contentView->addSubview(website);
     return website->frame().maxY();
 }
@@ -180,7 +180,7 @@ void AcroScreenViewController::handleAccessCode(const MMReplyEnvelope& reply) {
         m_indicator->removeFromSuperview();
         m_indicator.reset();
     }
-    m_codeLabel->setTextColor(CodeRed);
+    m_codeLabel->setTextColor(app_colors::brandRed());
     // Read as text: a code may begin with zeros, and the user types what shows.
     std::string code = reply.succeeded() ? kit::readText(reply.data(), "code") : std::string();
     if (code.empty()) {
@@ -218,7 +218,7 @@ void AcroScreenViewController::showIntroWithCode(const std::string& code) {
     AttributedString text(IntroPrefix + code + IntroSuffix);
     AttributedString prefix(IntroPrefix);
     AttributedString shown(code);
-    text.setColor(CodeRed, prefix.length(), shown.length());
+    text.setColor(app_colors::brandRed(), prefix.length(), shown.length());
     m_introLabel->setAttributedText(std::move(text));
 }
 
@@ -255,7 +255,7 @@ void AcroScreenViewController::showRefreshBtn() {
     if (!m_refreshBtn) {
         Rect code = m_codeLabel->frame();
         m_refreshBtn = Button::make(ButtonType::Custom, {code.maxX() + 5, code.minY(), 80, 30});
-        m_refreshBtn->setBackgroundColor(CodeRed);
+        m_refreshBtn->setBackgroundColor(app_colors::brandRed());
         m_refreshBtn->setImage(bundlePicture("re_get_code.png"));
         auto weak = weakSelf<AcroScreenViewController>();
         m_refreshBtn->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {

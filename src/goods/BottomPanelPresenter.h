@@ -16,6 +16,8 @@ public:
     static constexpr double Duration = 0.4;
     static constexpr double DimAlpha = 0.4;
     static constexpr double CancelBarHeight = 53;
+    // The side of the panels' square buttons: the share targets, "添加盯", "电脑打开".
+    static constexpr double ButtonSide = 60;
 
     // Puts the dimming view and `panel` on the key window, the panel just below the bottom edge
     // (a panel already shown stays where it is), and slides it up. False without a key window.

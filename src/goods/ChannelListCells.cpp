@@ -17,12 +17,6 @@
 #include "kit/base/AppContext.h"
 #include "kit/ui/CollectionView.h"
 
-namespace {
-
-constexpr int64_t NoticeChannel = 48;
-
-} // namespace
-
 void ChannelListCells::registerClass(kit::ui::CollectionView& view, const std::string& name) {
     if (name == "GoodsCell04") {
         view.registerCellClass<GoodsCell04>(name);
@@ -46,7 +40,7 @@ void ChannelListCells::registerClass(kit::ui::CollectionView& view, const std::s
 }
 
 void ChannelListCells::registerCells(kit::ui::CollectionView& view, const TagModel& channel) {
-    registerClass(view, channel.tag_id == NoticeChannel ? "GoodsCellNotice03" : "GoodsCell06");
+    registerClass(view, channel.tag_id == GoodsRowClass::NoticeChannel ? "GoodsCellNotice03" : "GoodsCell06");
     // Rows of template 6 take the coming-sale class registered first.
     int64_t cellTemplate = channel.cellTemplate == 6 ? 3 : channel.cellTemplate;
     registerClass(view, GoodsRowClass::classForTemplate(cellTemplate, channel.tag_id));

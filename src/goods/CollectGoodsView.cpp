@@ -31,10 +31,6 @@ struct DislikeReasonGuard {
     bool asked = false;
 };
 
-kit::Settings& settings() {
-    return kit::AppContext::current().settings();
-}
-
 void postRemoveCollect() {
     kit::AppContext::current().notifications().post(GoodsCell::RemoveCollectNotification);
 }
@@ -74,7 +70,7 @@ void CollectGoodsView::buildRows() {
     wireRow(m_likeImage, [this] { collect(); });
     wireRow(m_dislikeImage, [this] { disCollect(); });
     wireRow(m_relevantImage, [this] { relevantAction(); });
-    m_array = settings().arrayForKey(DislikeListSetting);
+    m_array = kit::AppContext::current().settings().arrayForKey(DislikeListSetting);
 }
 
 CollectGoodsView::~CollectGoodsView() {
@@ -184,11 +180,12 @@ void CollectGoodsView::getDislikeList() {
 }
 
 void CollectGoodsView::handleReasonList(const MMHTTPRequest& request) {
+    kit::Settings& settings = kit::AppContext::current().settings();
     std::optional<kit::Value> reply = Utils::jsonFromData(request.responseData());
     const kit::Value* data = reply ? kit::member(*reply, "data") : nullptr;
     if (!data || !data->is_array()) {
-        settings().removeObjectForKey(DislikeListSetting);
-        settings().synchronize();
+        settings.removeObjectForKey(DislikeListSetting);
+        settings.synchronize();
         return;
     }
     // Only reasons the chooser can show are kept.
@@ -198,14 +195,14 @@ void CollectGoodsView::handleReasonList(const MMHTTPRequest& request) {
             reasons.push_back(reason);
         }
     }
-    settings().setObject(DislikeListSetting, reasons);
-    settings().synchronize();
+    settings.setObject(DislikeListSetting, reasons);
+    settings.synchronize();
 }
 
 // Dislike
 
 void CollectGoodsView::disCollect() {
-    m_array = settings().arrayForKey(DislikeListSetting);
+    m_array = kit::AppContext::current().settings().arrayForKey(DislikeListSetting);
     if (m_array.empty()) {
         return;
     }

@@ -11,8 +11,8 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr double RowHeight = 40;
-constexpr double FirstRowY = 80.5;
+constexpr double ChoiceRowHeight = 40;
+constexpr double FirstChoiceY = 80.5;
 
 Color choiceColor() {
     return Color::fromRGB(0, 122, 255);
@@ -32,7 +32,7 @@ void DislikeAlertView::build(const kit::Value& dataSource, const std::string& me
     setBackgroundColor(Color::black().withAlpha(0.8));
     size_t count = dataSource.is_array() ? dataSource.size() : 0;
     double width = frame.width() - 60;
-    double height = double(count) * RowHeight + 120;
+    double height = double(count) * ChoiceRowHeight + 120;
     m_panel = std::make_shared<View>(
         Rect{(frame.width() - width) / 2, (frame.height() - height) / 2, width, height});
     m_panel->setBackgroundColor(Color::white().withAlpha(0.9));
@@ -50,10 +50,10 @@ void DislikeAlertView::build(const kit::Value& dataSource, const std::string& me
 
     for (size_t i = 0; i < count; ++i) {
         auto button = addChoice(kit::readText(dataSource[i], "name"), FirstReasonTag + int64_t(i),
-                                {0, FirstRowY + RowHeight * double(i), width, 39.5});
+                                {0, FirstChoiceY + ChoiceRowHeight * double(i), width, 39.5});
         addLine(button->frame().maxY());
     }
-    addChoice(CancelTitle, CancelTag, {0, FirstRowY + RowHeight * double(count), width, RowHeight});
+    addChoice(CancelTitle, CancelTag, {0, FirstChoiceY + ChoiceRowHeight * double(count), width, ChoiceRowHeight});
 
     auto knave = std::make_shared<ImageView>(bundlePicture("alert_small_knave_3.png"));
     Size size = knave->image() ? knave->image()->size() : Size{};

@@ -6,6 +6,7 @@
 #include "SiftFeedListViewController.h"
 #include "TagSetView.h"
 
+#include "app/AppScreen.h"
 #include "net/state/MMNetworkNotifcator.h"
 #include "net/state/MMUserInfoManager.h"
 #include "store/GoodsModel.h"
@@ -28,14 +29,6 @@ constexpr double OverlayOpenSeconds = 0.3;
 constexpr double OverlayCloseSeconds = 0.4;
 constexpr double EndedAlpha = 0.6;
 constexpr double SmallPictureSide = 140;
-
-double applicationWidth() {
-    return Screen::current().applicationFrame().width();
-}
-
-Color grey(int value) {
-    return Color::fromRGB(value, value, value);
-}
 
 } // namespace
 
@@ -75,7 +68,7 @@ bool GoodsCell::showWatchLoginAlert() {
 void GoodsCell::initUI() {
     double width = frame().width();
     double height = frame().height();
-    bool wide = applicationWidth() == 414;
+    bool wide = app_screen::isWide();
 
     m_gImageView = std::make_shared<ImageView>();
     m_gImageView->setContentMode(ContentMode::ScaleAspectFill);
@@ -214,7 +207,7 @@ void GoodsCell::applyEndedLook() {
     m_actEnd = true;
     m_expiredImg->setHidden(false);
     m_gImageView->setAlpha(EndedAlpha);
-    m_gTimeLabel->setTextColor(grey(166));
+    m_gTimeLabel->setTextColor(Color::grey(166));
 }
 
 void GoodsCell::removeTodayBadge() {
@@ -294,7 +287,7 @@ void GoodsCell::resetWithMode(int64_t cellMode, bool /*animated*/) {
     Rect picture;
     std::string stamp;
     if (cellMode == 1) {
-        double appWidth = applicationWidth();
+        double appWidth = app_screen::width();
         double side = appWidth == 414 ? 138.46153846153845 : appWidth == 375 ? 140 : 110;
         picture = {10, 10, side, side};
         m_x = side + 22;
@@ -355,7 +348,7 @@ void GoodsCell::showEnlargeOffer() {
         m_btnEnlarge = Button::make(ButtonType::Custom, {0, 0, 140, 20});
         m_btnEnlarge->setImage(bundlePicture("enlarge.png"));
         m_btnEnlarge->setTitle("点击图片加载大图");
-        m_btnEnlarge->setTitleColor(grey(178));
+        m_btnEnlarge->setTitleColor(Color::grey(178));
         m_btnEnlarge->titleLabel()->setFont(Font::system(14));
         m_btnEnlarge->addTarget(ControlEvent::TouchUpInside, [this](Control&) { enlargeAction(); });
         contentView()->addSubview(m_btnEnlarge);
@@ -426,12 +419,12 @@ void GoodsCell::enlargeAction() {
 // Colours
 
 void GoodsCell::initColorWithStatus(bool night) {
-    setBackgroundColor(night ? grey(43) : Color::white());
+    setBackgroundColor(night ? Color::grey(43) : Color::white());
     if (!m_actEnd) {
         m_gImageView->setAlpha(night ? 0.7 : 1);
     }
-    m_gNameLabel->setTextColor(night ? grey(128) : grey(69));
-    m_saleCntLabel->setTextColor(night ? grey(92) : grey(123));
+    m_gNameLabel->setTextColor(night ? Color::grey(128) : Color::grey(69));
+    m_saleCntLabel->setTextColor(night ? Color::grey(92) : Color::grey(123));
     if (night) {
         m_gTimeLabel->setTextAlignment(TextAlignment::Left);
         m_gTimeLabel->setBackgroundColor(Color::clear());
@@ -439,7 +432,7 @@ void GoodsCell::initColorWithStatus(bool night) {
         m_gTimeLabel->setTextAlignment(TextAlignment::Center);
         m_gTimeLabel->setBackgroundColor(Color::fromRGB(240, 241, 242));
     }
-    m_gTimeLabel->setTextColor(m_actEnd ? grey(166) : night ? grey(92) : Color::fromRGB(228, 44, 49));
+    m_gTimeLabel->setTextColor(m_actEnd ? Color::grey(166) : night ? Color::grey(92) : Color::fromRGB(228, 44, 49));
     m_collectView->bg_image()->setImage(
         bundlePicture(night ? "collect_background_night.png" : "collect_background.png"));
     m_collectView->setTitleColorForNight(night);
@@ -474,7 +467,7 @@ void GoodsCell::rightAction() {
 
 void GoodsCell::removeCollectView() {
     auto overlay = m_collectView;
-    double away = applicationWidth() + 5;
+    double away = app_screen::width() + 5;
     if (overlay->isHidden()) {
         // Every cell hears "removeCollect": a closed overlay only keeps its place, unanimated.
         Rect frame = overlay->frame();

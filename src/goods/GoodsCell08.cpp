@@ -2,6 +2,7 @@
 
 #include "GoodsCellHeight.h"
 #include "GoodsMoneyText.h"
+#include "GoodsTemplateLayout.h"
 
 #include "store/GoodsModel.h"
 #include "store/TagModel.h"
@@ -12,13 +13,6 @@
 
 using namespace kit::ui;
 
-namespace {
-
-// A text that shrinks to fit its width stays readable.
-constexpr double ShrinkLimit = 0.5;
-
-} // namespace
-
 GoodsCell08::GoodsCell08() {
     m_priceLabel->setFont(Font::system(15));
     m_discountLabel = std::make_shared<Label>(Rect{0, 0, 35, 17});
@@ -27,7 +21,7 @@ GoodsCell08::GoodsCell08() {
     m_discountLabel->setBackgroundColor(Color::clear());
     m_discountLabel->setTextAlignment(TextAlignment::Center);
     m_discountLabel->setAdjustsFontSizeToFitWidth(true);
-    m_discountLabel->setMinimumScaleFactor(ShrinkLimit);
+    m_discountLabel->setMinimumScaleFactor(goods_layout::ShrinkLimit);
     contentView()->addSubview(m_discountLabel);
 }
 

@@ -2,6 +2,7 @@
 
 #include "GoodsCellHeight.h"
 #include "GoodsMoneyText.h"
+#include "GoodsTemplateLayout.h"
 
 #include "store/GoodsModel.h"
 #include "widgets/Utils.h"
@@ -10,19 +11,12 @@
 
 using namespace kit::ui;
 
-namespace {
-
-// A text that shrinks to fit its width stays readable.
-constexpr double ShrinkLimit = 0.5;
-
-} // namespace
-
 GoodsCell10::GoodsCell10() {
     m_priceLabel->setFont(Font::system(15));
     m_priceLabel->setTextColor(Color::white());
     m_priceLabel->setBackgroundColor(Color::fromRGB(228, 44, 49));
     m_priceLabel->setAdjustsFontSizeToFitWidth(true);
-    m_priceLabel->setMinimumScaleFactor(ShrinkLimit);
+    m_priceLabel->setMinimumScaleFactor(goods_layout::ShrinkLimit);
     m_paperPriceLabel = std::make_shared<Label>(Rect{0, 0, 1, 20});
     m_paperPriceLabel->setFont(Font::system(13));
     m_paperPriceLabel->setTextColor(Color::fromRGB(123, 123, 123));

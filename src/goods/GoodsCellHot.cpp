@@ -7,6 +7,7 @@
 #include "GoodsTemplateLayout.h"
 #include "TagSetView.h"
 
+#include "app/AppColors.h"
 #include "store/GoodsModel.h"
 #include "store/TagModel.h"
 #include "widgets/BundlePicture.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr double TextLeft = 12;
 constexpr double CommentSide = 10;
 constexpr double CommentMaxHeight = 200;
-const Color Brand = Color::fromRGB(228, 44, 49);
 
 double pictureHeight(const char* name) {
     ImagePtr picture = bundlePicture(name);
@@ -49,7 +49,7 @@ GoodsCellHot::GoodsCellHot() {
     m_priceLabel = std::make_shared<Label>(Rect{0, 0, 10, 17});
     m_priceLabel->setFont(Font::system(15));
     m_priceLabel->setTextColor(Color::white());
-    m_priceLabel->setBackgroundColor(Brand);
+    m_priceLabel->setBackgroundColor(app_colors::brandRed());
     contentView()->addSubview(m_priceLabel);
 
     m_shipImage = std::make_shared<ImageView>(bundlePicture("freeShip_red.png"));
@@ -149,7 +149,7 @@ void GoodsCellHot::resetWithMode(int64_t, bool animated) {
 
     // A fill's colours set the tag's background again, so the ended look lasts only until then.
     bool running = goodsModel() && double(goodsModel()->goods_endtime) - kit::AppContext::current().now() > 0;
-    m_priceLabel->setBackgroundColor(running ? Brand : Color::fromRGB(255, 169, 171));
+    m_priceLabel->setBackgroundColor(running ? app_colors::brandRed() : Color::fromRGB(255, 169, 171));
     collectView()->setFrame({width + 5, row - 30, CollectGoodsView::Width, CollectGoodsView::Height});
 }
 
@@ -160,7 +160,7 @@ void GoodsCellHot::initColorWithStatus(bool night) {
     }
     m_shipImage->setImage(bundlePicture(night ? "freeShip_night.png" : "freeShip_red.png"));
     m_priceLabel->setTextColor(night ? Color::fromRGB(248, 60, 65) : Color::white());
-    m_priceLabel->setBackgroundColor(night ? Color::clear() : Brand);
+    m_priceLabel->setBackgroundColor(night ? Color::clear() : app_colors::brandRed());
     double alpha = night ? 0.5 : 1;
     if (m_indexLabel) {
         m_indexLabel->setAlpha(alpha);

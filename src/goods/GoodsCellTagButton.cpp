@@ -1,5 +1,6 @@
 #include "GoodsCellTagButton.h"
 
+#include "GoodsTemplateLayout.h"
 #include "NightModeObserver.h"
 
 #include "store/TagModel.h"
@@ -12,8 +13,6 @@ namespace {
 const Color DayColor = Color::fromRGB(255, 192, 0);
 const Color NightColor = Color::fromRGB(92, 92, 92);
 const Color WeakColor = Color::fromRGB(123, 123, 123);
-// A long tag name shrinks to fit its button, readable still.
-constexpr double ShrinkLimit = 0.5;
 
 } // namespace
 
@@ -35,7 +34,7 @@ void GoodsCellTagButton::buildParts() {
     m_titleLabel->setFont(Font::system(10));
     m_titleLabel->setTextAlignment(TextAlignment::Center);
     m_titleLabel->setAdjustsFontSizeToFitWidth(true);
-    m_titleLabel->setMinimumScaleFactor(ShrinkLimit);
+    m_titleLabel->setMinimumScaleFactor(goods_layout::ShrinkLimit);
     m_titleLabel->setBackgroundColor(Color::clear());
     addSubview(m_titleLabel);
 

@@ -5,6 +5,7 @@
 #include "GoodsTemplateLayout.h"
 #include "MMDateManager.h"
 
+#include "app/AppColors.h"
 #include "store/GoodsModel.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/Utils.h"
@@ -14,7 +15,6 @@ using goods_layout::moveTo;
 
 namespace {
 
-const Color CountdownGreen = Color::fromRGB(46, 188, 50);
 constexpr double TimeLabelWidth = 120;
 
 } // namespace
@@ -48,7 +48,7 @@ void GoodsComingSaleCell::setGoods(std::shared_ptr<GoodsModel> goods, int64_t ce
     resetWithMode(cellMode, true);
     initColorWithStatus(Utils::getNightModeStatus());
     // Green also once the sale has started; the colour step would paint the time red.
-    gTimeLabel()->setTextColor(CountdownGreen);
+    gTimeLabel()->setTextColor(app_colors::countdownGreen());
 }
 
 void GoodsComingSaleCell::setCountDown() {

@@ -26,11 +26,7 @@ using namespace kit::ui;
 
 namespace {
 
-Color grey(int value) {
-    return Color::fromRGB(value, value, value);
-}
-
-std::shared_ptr<Label> clearLabel(const Rect& frame, const Font& font, const Color& colour) {
+std::shared_ptr<Label> clearDetailLabel(const Rect& frame, const Font& font, const Color& colour) {
     auto label = std::make_shared<Label>(frame);
     label->setFont(font);
     label->setTextColor(colour);
@@ -131,12 +127,12 @@ void GoodsDetailScreen::buildTextBlock() {
     m_infoView->setBackgroundColor(Color::clear());
     m_scrollView->addSubview(m_infoView);
 
-    m_shopNameLabel = clearLabel({20, 16, 160, 12}, Font::boldSystem(12), grey(123));
+    m_shopNameLabel = clearDetailLabel({20, 16, 160, 12}, Font::boldSystem(12), Color::grey(123));
     m_infoView->addSubview(m_shopNameLabel);
-    m_sinTimeLabel = clearLabel({a - 140, 16, 120, 24}, Font::system(12), grey(166));
+    m_sinTimeLabel = clearDetailLabel({a - 140, 16, 120, 24}, Font::system(12), Color::grey(166));
     m_sinTimeLabel->setTextAlignment(TextAlignment::Right);
     m_infoView->addSubview(m_sinTimeLabel);
-    m_descLabel = clearLabel({20, 43, a - 40, 0}, Font::system(15), grey(69));
+    m_descLabel = clearDetailLabel({20, 43, a - 40, 0}, Font::system(15), Color::grey(69));
     m_descLabel->setNumberOfLines(0);
     m_descLabel->setLineBreakMode(LineBreakMode::WordWrap);
     m_infoView->addSubview(m_descLabel);
@@ -145,9 +141,9 @@ void GoodsDetailScreen::buildTextBlock() {
 }
 
 void GoodsDetailScreen::makeCountdownLabel() {
-    m_countdownLabel =
-        clearLabel({20, m_goodPriceView->frame().maxY() + 10, 120, 20}, Font::system(14), Color::fromRGB(228, 44, 49));
-    m_countdownLabel->setBackgroundColor(grey(245));
+    m_countdownLabel = clearDetailLabel({20, m_goodPriceView->frame().maxY() + 10, 120, 20}, Font::system(14),
+                                        Color::fromRGB(228, 44, 49));
+    m_countdownLabel->setBackgroundColor(Color::grey(245));
     m_countdownLabel->setTextAlignment(TextAlignment::Center);
     m_countdownLabel->setAdjustsFontSizeToFitWidth(true);
     m_infoView->addSubview(m_countdownLabel);

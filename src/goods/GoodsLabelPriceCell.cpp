@@ -4,6 +4,7 @@
 #include "GoodsMoneyText.h"
 #include "GoodsTemplateLayout.h"
 
+#include "app/AppColors.h"
 #include "store/GoodsModel.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/Utils.h"
@@ -15,7 +16,6 @@ using goods_layout::moveTo;
 
 namespace {
 
-const Color Brand = Color::fromRGB(228, 44, 49);
 const Color EndedPrice = Color::fromRGB(255, 169, 171);
 
 } // namespace
@@ -101,7 +101,7 @@ void GoodsLabelPriceCell::resetWithMode(int64_t cellMode, bool animated) {
 }
 
 Color GoodsLabelPriceCell::priceBackground() const {
-    return shownEndTime() > now() ? Brand : EndedPrice;
+    return shownEndTime() > now() ? app_colors::brandRed() : EndedPrice;
 }
 
 void GoodsLabelPriceCell::initColorWithStatus(bool night) {
@@ -116,6 +116,6 @@ void GoodsLabelPriceCell::initColorWithStatus(bool night) {
     } else {
         m_priceLabel->setTextColor(Color::white());
         // An ended sale keeps its pale price by day as well.
-        m_priceLabel->setBackgroundColor(palesWhenEnded() ? priceBackground() : Brand);
+        m_priceLabel->setBackgroundColor(palesWhenEnded() ? priceBackground() : app_colors::brandRed());
     }
 }

@@ -41,13 +41,13 @@ std::string textOfHTML(const std::string& html) {
     return text;
 }
 
-struct TipTexts {
+struct LinkTipTexts {
     std::string before;
     std::string middle;
     std::string after;
 };
 
-TipTexts textsOf(GoodsLinkViewController::TipKind kind, const GoodsModel& goods) {
+LinkTipTexts linkTipTexts(GoodsLinkViewController::TipKind kind, const GoodsModel& goods) {
     switch (kind) {
     case GoodsLinkViewController::PriceTip:
         return {"拍下自动变为", GoodsLinkViewController::tipPriceText(goods.price), "元哦~"};
@@ -130,7 +130,7 @@ void GoodsLinkViewController::showTipWithHtmlString(const std::string& html) {
         label->setNumberOfLines(2);
         bar->addSubview(label);
     } else {
-        TipTexts texts = textsOf(kind, *m_curModel);
+        LinkTipTexts texts = linkTipTexts(kind, *m_curModel);
         TextAttributes plain;
         plain.font = Font::system(15);
         plain.color = Color::black();

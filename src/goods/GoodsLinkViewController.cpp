@@ -44,7 +44,7 @@ bool isOwnHost(const std::string& url) {
     return std::find(own.begin(), own.end(), kit::asciiLower(kit::hostOfURL(url))) != own.end();
 }
 
-void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+void replaceAllInPlace(std::string& text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
     }
@@ -82,7 +82,7 @@ std::string GoodsLinkViewController::buyLinkURL(const GoodsModel& goods, const s
         std::string sign = signForURL(link, userSign);
         link.replace(at, 3, sign.empty() ? std::string("0") : sign);
     }
-    replaceAll(link, "+", "%2B");
+    replaceAllInPlace(link, "+", "%2B");
     return link;
 }
 

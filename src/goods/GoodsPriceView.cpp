@@ -1,14 +1,9 @@
 #include "GoodsPriceView.h"
 
+#include "app/AppColors.h"
 #include "widgets/BundlePicture.h"
 
 using namespace kit::ui;
-
-namespace {
-
-const Color Brand = Color::fromRGB(228, 44, 49);
-
-} // namespace
 
 std::shared_ptr<GoodsPriceView> GoodsPriceView::make(const Rect& frame) {
     auto view = std::make_shared<GoodsPriceView>(frame);
@@ -48,7 +43,7 @@ void GoodsPriceView::initColorWithStatus(bool night) {
         m_priceLabel->setBackgroundColor(Color::clear());
         m_priceLabel->setTextColor(Color::fromRGB(248, 60, 65));
     } else {
-        m_priceLabel->setBackgroundColor(Brand);
+        m_priceLabel->setBackgroundColor(app_colors::brandRed());
         m_priceLabel->setTextColor(Color::white());
     }
     m_shipImage->setImage(bundlePicture(night ? "freeShip_night.png" : "freeShip_red.png"));

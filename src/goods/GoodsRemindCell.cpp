@@ -4,6 +4,7 @@
 #include "GoodsTemplateLayout.h"
 #include "TagSetView.h"
 
+#include "app/AppScreen.h"
 #include "store/GoodsModel.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/Utils.h"
@@ -15,20 +16,12 @@
 using namespace kit::ui;
 using goods_layout::moveTo;
 
-namespace {
-
-double applicationWidth() {
-    return Screen::current().applicationFrame().width();
-}
-
-} // namespace
-
 double GoodsRemindCell::textColumnLeft(double screenWidth) {
     return screenWidth == 414 ? 158.46153846153845 : screenWidth == 375 ? 160 : 132;
 }
 
 GoodsRemindCell::GoodsRemindCell() {
-    double left = textColumnLeft(applicationWidth());
+    double left = textColumnLeft(app_screen::width());
     saleCntLabel()->removeFromSuperview();
     m_priceView = GoodsPricecurve03::make({left, 0, 0, GoodsPricecurve03::Height});
     contentView()->addSubview(m_priceView);
@@ -69,7 +62,7 @@ void GoodsRemindCell::resetWithMode(int64_t cellMode, bool animated) {
     dingImage()->setFrame(
         {cell.width - button.width() - 17, cell.height - button.height(), button.width(), button.height()});
     Rect overlay = collectView()->frame();
-    collectView()->setFrame({applicationWidth() + 5, overlay.y(), CollectGoodsView::Width, CollectGoodsView::Height});
+    collectView()->setFrame({app_screen::width() + 5, overlay.y(), CollectGoodsView::Width, CollectGoodsView::Height});
     contentView()->bringSubviewToFront(gRightBtn());
 }
 
@@ -80,7 +73,7 @@ void GoodsRemindCell::setCountDown() {
 }
 
 double GoodsRemindCell::heightForRowWithGoods(const GoodsModel& goods, int64_t) {
-    double screenWidth = applicationWidth();
+    double screenWidth = app_screen::width();
     double picture = screenWidth == 414 ? 158.46153846153845 : screenWidth == 375 ? 160 : 130;
     double title = Utils::sizeWithString("    " + goods.title, {screenWidth - 142, 60}, Font::system(15)).height;
     double column = title + 45 + (goods.hasPriceRate ? 55 : 20);

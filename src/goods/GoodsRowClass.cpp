@@ -7,10 +7,8 @@
 
 namespace {
 
-constexpr int64_t NoticeChannel = 48;
 constexpr const char* ComingSale = "GoodsCell06";
 constexpr const char* ComingSaleNotice = "GoodsCellNotice03";
-constexpr const char* RemindCell = "GoodsRemindCell";
 
 bool hasNotStarted(const GoodsModel& goods, double now) {
     return goods.publish_time > static_cast<int64_t>(std::floor(now));

@@ -11,6 +11,11 @@ class TagModel;
 
 class GoodsRowClass {
 public:
+    // The advance-notice channel, whose coming sales take GoodsCellNotice03.
+    static constexpr int64_t NoticeChannel = 48;
+    // The class of a tag feed's coming sale.
+    static constexpr const char* RemindCell = "GoodsRemindCell";
+
     enum class List {
         // Base rule: start test, channel 48, the channel's cell template.
         Base,

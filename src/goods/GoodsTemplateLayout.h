@@ -1,6 +1,7 @@
 #pragma once
 // Small steps the goods cell templates share when they place their price rows and the rows under
-// them: moving a part keeping its size, and where the time row goes in the small style.
+// them: moving a part keeping its size, where the time row goes in the small style, and how far
+// their texts shrink to fit.
 
 #include "kit/ui/Geometry.h"
 
@@ -13,6 +14,9 @@ class GoodsCell;
 class GoodsPriceBlock;
 
 namespace goods_layout {
+
+// The least a text of the cells that shrinks to fit its width is scaled to: it stays readable.
+constexpr double ShrinkLimit = 0.5;
 
 void moveTo(kit::ui::View& view, kit::ui::Point origin);
 // The price block under the title, across the text column (10.5 narrower in two columns), laid

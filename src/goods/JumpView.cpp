@@ -15,7 +15,7 @@ using namespace kit::ui;
 
 namespace {
 
-std::shared_ptr<Label> makeLabel(const Rect& frame, const std::string& text, double size, TextAlignment alignment) {
+std::shared_ptr<Label> jumpLabel(const Rect& frame, const std::string& text, double size, TextAlignment alignment) {
     auto label = std::make_shared<Label>(frame);
     label->setText(text);
     label->setFont(Font::system(size));
@@ -44,7 +44,7 @@ void JumpView::build(const std::string& shopName) {
     addSubview(icon);
 
     double d = icon->frame().maxY() + 30;
-    auto appLabel = makeLabel({w / 2 - 125, d, 80, 25}, "露米", 20, TextAlignment::Right);
+    auto appLabel = jumpLabel({w / 2 - 125, d, 80, 25}, "露米", 20, TextAlignment::Right);
     appLabel->setTextColor(Color::fromRGB(228, 44, 49));
     addSubview(appLabel);
 
@@ -54,12 +54,12 @@ void JumpView::build(const std::string& shopName) {
     arrow->setCenter({w / 2, appLabel->frame().midY()});
     addSubview(arrow);
 
-    m_shopLabel = makeLabel({arrow->frame().maxX() + 5, d, 100, 25}, shopName, 20, TextAlignment::Left);
+    m_shopLabel = jumpLabel({arrow->frame().maxX() + 5, d, 100, 25}, shopName, 20, TextAlignment::Left);
     m_shopLabel->setTextColor(Color::black());
     addSubview(m_shopLabel);
 
     double hintWidth = TextLayout::measureLine("如果等待时间过长，请直接点击这里", Font::system(15)).width;
-    auto hint = makeLabel({w / 2 - hintWidth / 2, m_shopLabel->frame().maxY() + 30, 135, 20}, "如果等待时间过长，", 15,
+    auto hint = jumpLabel({w / 2 - hintWidth / 2, m_shopLabel->frame().maxY() + 30, 135, 20}, "如果等待时间过长，", 15,
                           TextAlignment::Right);
     addSubview(hint);
 
@@ -76,7 +76,7 @@ void JumpView::build(const std::string& shopName) {
     addSubview(spinner);
 
     double appWidth = Screen::current().applicationFrame().width();
-    addSubview(makeLabel({(appWidth - 120) / 2, spinner->frame().maxY() + 20, 120, 20}, "正在加载中...", 15,
+    addSubview(jumpLabel({(appWidth - 120) / 2, spinner->frame().maxY() + 20, 120, 20}, "正在加载中...", 15,
                          TextAlignment::Center));
 
     if (Utils::getNightModeStatus()) {

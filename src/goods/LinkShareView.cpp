@@ -18,15 +18,13 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr double ButtonSide = 60;
-
-struct ShareTarget {
+struct LinkShareTarget {
     const char* picture;
     const char* caption;
     int64_t code;
 };
 
-constexpr ShareTarget ShareTargets[] = {
+constexpr LinkShareTarget LinkShareTargets[] = {
     {"share_frind.png", "微信朋友圈", 200},
     {"share_sina.png", "新浪微博", 201},
     {"share_qq.png", "QQ好友", 203},
@@ -45,9 +43,9 @@ std::shared_ptr<LinkShareView> LinkShareView::make(const Rect& frame) {
 
 int64_t LinkShareView::shareCode(int64_t tag) {
     if (tag < 0 || tag > 3) {
-        return ShareTargets[0].code;
+        return LinkShareTargets[0].code;
     }
-    return ShareTargets[tag].code;
+    return LinkShareTargets[tag].code;
 }
 
 void LinkShareView::setTypeString(const std::string& typeString) {
@@ -67,12 +65,13 @@ std::shared_ptr<Button> LinkShareView::addSlot(int slot, const std::string& pict
     float l = g + 60;
     double x = g + (slot % 4) * l;
     double y = slot / 4 == 0 ? 25 : 125;
-    auto button = Button::make(ButtonType::Custom, {x, y, ButtonSide, ButtonSide});
+    double side = BottomPanelPresenter::ButtonSide;
+    auto button = Button::make(ButtonType::Custom, {x, y, side, side});
     button->setImage(bundlePicture(picture));
     button->addTarget(ControlEvent::TouchUpInside, [action = std::move(action)](Control&) { action(); });
     m_shareView->addSubview(button);
 
-    auto label = std::make_shared<Label>(Rect{x + (ButtonSide - captionWidth) / 2, y + ButtonSide + 5, captionWidth, 12});
+    auto label = std::make_shared<Label>(Rect{x + (side - captionWidth) / 2, y + side + 5, captionWidth, 12});
     label->setText(caption);
     label->setFont(Font::system(11));
     label->setTextAlignment(TextAlignment::Center);
@@ -95,13 +94,13 @@ void LinkShareView::initUI() {
     // The panel lives no longer than its buttons, so they may reach it directly.
     int e = m_typeString == GoodsLinkViewController::ArticleGoods ? 0 : 1;
     if (e == 1) {
-        addSlot(0, "share_collection_new.png", "添加盯", ButtonSide, [this] { collectGoods(); });
+        addSlot(0, "share_collection_new.png", "添加盯", BottomPanelPresenter::ButtonSide, [this] { collectGoods(); });
     }
     addSlot(e, "safari.png", "在Safari中打开", 82, [this] { openInfoInSafari(); });
     addSlot(e + 1, "cor_share_new.png", "跨屏抢购", 82, [this] { acrScreenAction(); });
     for (int i = 0; i < 4; ++i) {
-        auto button = addSlot(e + 2 + i, ShareTargets[i].picture, ShareTargets[i].caption, ButtonSide,
-                              [this, i] { shareTo(i); });
+        auto button = addSlot(e + 2 + i, LinkShareTargets[i].picture, LinkShareTargets[i].caption,
+                              BottomPanelPresenter::ButtonSide, [this, i] { shareTo(i); });
         button->setTag(i);
     }
 

@@ -12,22 +12,20 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr double ButtonSide = 60;
-
-struct Item {
+struct DetailShareItem {
     const char* caption;
     const char* picture;
     int64_t code;
 };
 
-constexpr Item Items[] = {
+constexpr DetailShareItem DetailShareItems[] = {
     {"电脑打开", "cor_share_new.png", LoaclDetailShareView::AcroScreenCode},
     {"新浪微博", "share_sina.png", 201},
     {"微信朋友圈", "share_frind.png", 200},
     {"微信好友", "share_weixin.png", 205},
     {"QQ好友", "share_qq.png", 203},
 };
-constexpr int64_t ItemCount = sizeof(Items) / sizeof(Items[0]);
+constexpr int64_t DetailShareItemCount = sizeof(DetailShareItems) / sizeof(DetailShareItems[0]);
 constexpr int64_t FirstRowItems = 2;
 
 } // namespace
@@ -41,14 +39,14 @@ std::shared_ptr<LoaclDetailShareView> LoaclDetailShareView::initWithFrame(const 
 LoaclDetailShareView::LoaclDetailShareView(const Rect& frame) : View(frame) {}
 
 int64_t LoaclDetailShareView::shareCode(int64_t tag) {
-    return tag >= 0 && tag < ItemCount ? Items[tag].code : 200;
+    return tag >= 0 && tag < DetailShareItemCount ? DetailShareItems[tag].code : 200;
 }
 
 void LoaclDetailShareView::build() {
     m_shareView = std::make_shared<View>(bounds());
     m_shareView->setBackgroundColor(Color::white());
     addSubview(m_shareView);
-    for (int64_t tag = 0; tag < ItemCount; ++tag) {
+    for (int64_t tag = 0; tag < DetailShareItemCount; ++tag) {
         addItem(tag);
     }
     auto cancel = BottomPanelPresenter::cancelBar(bounds().width(), bounds().height());
@@ -63,13 +61,14 @@ void LoaclDetailShareView::build() {
 
 void LoaclDetailShareView::addItem(int64_t tag) {
     // Computed in single precision, as the panel always placed its columns.
+    double side = BottomPanelPresenter::ButtonSide;
     float g = (float(bounds().width()) - 240) / 5;
     bool firstRow = tag < FirstRowItems;
     int64_t column = firstRow ? tag : tag - FirstRowItems;
-    double x = double(g + float(column) * (g + float(ButtonSide)));
+    double x = double(g + float(column) * (g + float(side)));
     double y = firstRow ? 20 : 120;
-    auto button = Button::make(ButtonType::Custom, {x, y, ButtonSide, ButtonSide});
-    button->setImage(bundlePicture(Items[tag].picture));
+    auto button = Button::make(ButtonType::Custom, {x, y, side, side});
+    button->setImage(bundlePicture(DetailShareItems[tag].picture));
     button->setTag(tag);
     std::weak_ptr<LoaclDetailShareView> weak = weakSelf<LoaclDetailShareView>();
     button->addTarget(ControlEvent::TouchUpInside, [weak, tag](Control&) {
@@ -79,8 +78,8 @@ void LoaclDetailShareView::addItem(int64_t tag) {
     });
     m_shareView->addSubview(button);
 
-    auto caption = std::make_shared<Label>(Rect{x, y + ButtonSide + 10, ButtonSide, 12});
-    caption->setText(Items[tag].caption);
+    auto caption = std::make_shared<Label>(Rect{x, y + side + 10, side, 12});
+    caption->setText(DetailShareItems[tag].caption);
     caption->setFont(Font::system(11));
     caption->setTextAlignment(TextAlignment::Center);
     caption->setTextColor(Color::fromRGB(136, 136, 136));

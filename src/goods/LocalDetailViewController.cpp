@@ -6,6 +6,7 @@
 #include "GoodsPriceView.h"
 #include "MMDateManager.h"
 
+#include "app/AppScreen.h"
 #include "net/state/StatUtils.h"
 #include "store/GoodsModel.h"
 #include "store/ShopModel.h"
@@ -23,14 +24,6 @@
 #include "kit/ui/ScrollView.h"
 
 using namespace kit::ui;
-
-namespace {
-
-double applicationWidth() {
-    return Screen::current().applicationFrame().width();
-}
-
-} // namespace
 
 LocalDetailViewController::LocalDetailViewController()
     : GoodsDetailScreen(Look{Color::fromRGB(239, 239, 244), Color::white(), SmallPictureSide, "collection_yes.png",
@@ -108,7 +101,7 @@ void LocalDetailViewController::refreshData() {
 }
 
 void LocalDetailViewController::layoutInfoView() {
-    double a = applicationWidth();
+    double a = app_screen::width();
     double titleHeight = Utils::sizeWithString(m_descLabel->text(), {a - 40, 100}, m_descLabel->font()).height;
     m_descLabel->setFrame({20, m_shopNameLabel->frame().maxY() + 15, a - 40, titleHeight});
     bool withRange = m_curGoods && m_curGoods->hasPriceRate;

@@ -14,17 +14,13 @@ namespace {
 
 constexpr double Day = 86400;
 
-double now() {
-    return kit::AppContext::current().now();
-}
-
 std::string numbered(const char* pattern, int64_t value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, pattern, static_cast<long long>(value));
     return buffer;
 }
 
-std::string priceText(double price) {
+std::string plainPriceText(double price) {
     char buffer[64];
     if (price != std::trunc(price)) {
         std::snprintf(buffer, sizeof buffer, "%0.2f", price);
@@ -45,7 +41,7 @@ std::string MMDateManager::formatter(double time) const {
 }
 
 std::string MMDateManager::ageOf(double time, AgeKind kind) const {
-    double elapsed = now() - time;
+    double elapsed = kit::AppContext::current().now() - time;
     auto hours = static_cast<int64_t>(elapsed / 3600);
     int64_t minutes = static_cast<int64_t>(elapsed / 60) % 60;
     if (hours < 1) {
@@ -90,19 +86,19 @@ kit::ui::AttributedString MMDateManager::attributedStringWithGoods(const GoodsMo
     kit::ui::AttributedString text("当时抢购价为");
     kit::ui::TextAttributes red;
     red.color = kit::ui::Color::fromRGB(228, 44, 49);
-    text.append(priceText(goods.price), red);
+    text.append(plainPriceText(goods.price), red);
     text.append("元");
     return text;
 }
 
 bool MMDateManager::timeInTodayWithTimeInterval(double time) {
-    return kit::componentsOf(time).day == kit::componentsOf(now()).day;
+    return kit::componentsOf(time).day == kit::componentsOf(kit::AppContext::current().now()).day;
 }
 
 int MMDateManager::proDayCountWithCompareWithDate(double time) {
     // Calendar days as the user lives them (the system time zone), so that a time shortly after
     // local midnight counts as today.
-    double current = now();
+    double current = kit::AppContext::current().now();
     for (int back = 0; back < 4; ++back) {
         if (kit::isSameDay(time, current - back * Day)) {
             return back;

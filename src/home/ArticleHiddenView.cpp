@@ -9,9 +9,9 @@ using namespace kit::ui;
 
 namespace {
 
-const Color Brand = Color::fromRGB(254, 84, 89);
-constexpr double ButtonWidth = 90;
-constexpr double ButtonHeight = 33;
+const Color ChoiceRed = Color::fromRGB(254, 84, 89);
+constexpr double ChoiceButtonWidth = 90;
+constexpr double ChoiceButtonHeight = 33;
 
 } // namespace
 
@@ -65,13 +65,14 @@ void ArticleHiddenView::buildButtons() {
     double top = m_hiddenLabel->frame().maxY() + 12;
     std::weak_ptr<ArticleHiddenView> weak = weakSelf<ArticleHiddenView>();
 
-    m_hiddenButton = Button::make(ButtonType::Custom, {(cardWidth - 210) / 2, top, ButtonWidth, ButtonHeight});
+    m_hiddenButton =
+        Button::make(ButtonType::Custom, {(cardWidth - 210) / 2, top, ChoiceButtonWidth, ChoiceButtonHeight});
     m_hiddenButton->setCornerRadius(15);
     m_hiddenButton->setBorderWidth(1);
-    m_hiddenButton->setBorderColor(Brand);
+    m_hiddenButton->setBorderColor(ChoiceRed);
     m_hiddenButton->setBackgroundColor(Color::clear());
     m_hiddenButton->setTitle(ConfirmTitle);
-    m_hiddenButton->setTitleColor(Brand);
+    m_hiddenButton->setTitleColor(ChoiceRed);
     m_hiddenButton->titleLabel()->setFont(Font::system(14));
     m_hiddenButton->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
         if (auto view = weak.lock()) {
@@ -83,10 +84,10 @@ void ArticleHiddenView::buildButtons() {
     });
     m_hiddenBgImg->addSubview(m_hiddenButton);
 
-    m_hiddenCancelBtn =
-        Button::make(ButtonType::Custom, {m_hiddenButton->frame().maxX() + 30, top, ButtonWidth, ButtonHeight});
+    m_hiddenCancelBtn = Button::make(ButtonType::Custom,
+                                     {m_hiddenButton->frame().maxX() + 30, top, ChoiceButtonWidth, ChoiceButtonHeight});
     m_hiddenCancelBtn->setCornerRadius(15);
-    m_hiddenCancelBtn->setBackgroundColor(Brand);
+    m_hiddenCancelBtn->setBackgroundColor(ChoiceRed);
     m_hiddenCancelBtn->setTitle(CancelTitle);
     m_hiddenCancelBtn->setTitleColor(Color::white());
     m_hiddenCancelBtn->titleLabel()->setFont(Font::system(14));

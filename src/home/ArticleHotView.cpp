@@ -22,18 +22,14 @@ using namespace kit::ui;
 
 namespace {
 
-Color grey(int value) {
-    return Color::fromRGB(value, value, value);
-}
-
-std::shared_ptr<Label> label(const Rect& frame, double size, const Color& colour) {
+std::shared_ptr<Label> hotLabel(const Rect& frame, double size, const Color& colour) {
     auto text = std::make_shared<Label>(frame);
     text->setFont(Font::system(size));
     text->setTextColor(colour);
     return text;
 }
 
-std::string priceText(double price) {
+std::string yuanPriceText(double price) {
     char text[64];
     std::snprintf(text, sizeof text, "￥ %.2f", price);
     return text;
@@ -84,7 +80,7 @@ void ArticleHotView::createUI(int column) {
     m_goodsImage = std::make_shared<ImageView>(Rect{x, 10, side, side});
     UIImageView_WebCache::setImageWithURL(m_goodsImage, goods.goods_min_image, bundlePicture("group_cell_place.png"));
     m_goodsImage->setBorderWidth(0.5);
-    m_goodsImage->setBorderColor(grey(232));
+    m_goodsImage->setBorderColor(Color::grey(232));
     m_goodsImage->setContentMode(ContentMode::ScaleAspectFill);
     m_goodsImage->setClipsToBounds(true);
     m_goodsImage->setTag(PictureTagBase + column);
@@ -101,7 +97,7 @@ void ArticleHotView::createUI(int column) {
     m_rankBgImg = std::make_shared<ImageView>(Rect{5, 0, 14.5, 18.5});
     m_rankBgImg->setImage(bundlePicture("hotSale_rank_bg.png"));
     m_goodsImage->addSubview(m_rankBgImg);
-    m_rankLabel = label({5, 1, 14.5, 12}, 13, Color::white());
+    m_rankLabel = hotLabel({5, 1, 14.5, 12}, 13, Color::white());
     m_rankLabel->setTextAlignment(TextAlignment::Center);
     m_rankLabel->setText(std::to_string(column + 1));
     m_goodsImage->addSubview(m_rankLabel);
@@ -109,30 +105,31 @@ void ArticleHotView::createUI(int column) {
     m_timeBgView = std::make_shared<View>(Rect{0, side - 15, side, 15});
     m_timeBgView->setBackgroundColor(Color::fromRGB(0, 0, 0, 0.4));
     m_goodsImage->addSubview(m_timeBgView);
-    auto timeLabel = label({0, side - 15, side, 15}, 11, Color::white());
+    auto timeLabel = hotLabel({0, side - 15, side, 15}, 11, Color::white());
     timeLabel->setTextAlignment(TextAlignment::Center);
     timeLabel->setText(setCountDown(goods));
     m_goodsImage->addSubview(timeLabel);
     m_timeLabelArray.push_back(timeLabel);
 
-    m_titleLabel = label({x, side + 20, side, 15}, 12, grey(153));
+    m_titleLabel = hotLabel({x, side + 20, side, 15}, 12, Color::grey(153));
     m_titleLabel->setNumberOfLines(1);
     m_titleLabel->setLineBreakMode(LineBreakMode::TruncateTail);
     m_titleLabel->setText(goods.title);
     addSubview(m_titleLabel);
 
-    m_priceLabel = label({x - 1, side + 40, side, 15}, 14, Color::fromRGB(248, 60, 65));
-    m_priceLabel->setText(priceText(goods.price));
+    m_priceLabel = hotLabel({x - 1, side + 40, side, 15}, 14, Color::fromRGB(248, 60, 65));
+    m_priceLabel->setText(yuanPriceText(goods.price));
     addSubview(m_priceLabel);
 }
 
 void ArticleHotView::buildFooter() {
     double width = bounds().width();
     m_line = std::make_shared<View>(Rect{0, bounds().height() - 40.5, width, 0.5});
-    m_line->setBackgroundColor(grey(228));
+    m_line->setBackgroundColor(Color::grey(228));
     addSubview(m_line);
 
-    m_moreLabel = label({0, m_line->frame().maxY(), Screen::current().applicationFrame().width(), 40}, 14, grey(85));
+    m_moreLabel =
+        hotLabel({0, m_line->frame().maxY(), Screen::current().applicationFrame().width(), 40}, 14, Color::grey(85));
     m_moreLabel->setBackgroundColor(Color::white());
     m_moreLabel->setText(MoreLinkText);
     m_moreLabel->setUserInteractionEnabled(true);

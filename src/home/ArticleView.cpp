@@ -41,10 +41,6 @@ const char* const HotTitle = "24小时畅销";
 const char* const SearchTitle = "热搜宝贝";
 const char* const GoodsTitle = "精选宝贝";
 
-Color grey(int value) {
-    return Color::fromRGB(value, value, value);
-}
-
 Rect appFrame() {
     return Screen::current().applicationFrame();
 }
@@ -192,7 +188,7 @@ std::shared_ptr<View> ArticleView::makeWelfareFooter() {
     auto footer = std::make_shared<Label>(Rect{0, 0, appFrame().width(), WelfareFooterHeight});
     footer->setText(WelfareMoreText);
     footer->setFont(Font::system(14));
-    footer->setTextColor(grey(85));
+    footer->setTextColor(Color::grey(85));
     footer->setBackgroundColor(Color::white());
     footer->setUserInteractionEnabled(true);
     footer->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([](GestureRecognizer&) {
@@ -249,7 +245,7 @@ void ArticleView::buildGoodsHead() {
     }
     m_goodsHeadView = makeHead(GoodsTitle, m_goodsDesc, 0);
     m_goodsLine = std::make_shared<View>(Rect{0, ArticleTopHeadView::Height, appFrame().width(), 0.5});
-    m_goodsLine->setBackgroundColor(grey(224));
+    m_goodsLine->setBackgroundColor(Color::grey(224));
     m_goodsHeadView->addSubview(m_goodsLine);
     layoutBlocks();
 }
@@ -442,17 +438,17 @@ void ArticleView::initColorWithStatus(bool night) {
     if (!night) {
         setBackgroundColor(Color::clear());
     }
-    m_dateView->setBackgroundColor(night ? grey(76) : Color::white());
+    m_dateView->setBackgroundColor(night ? Color::grey(76) : Color::white());
     for (const auto& head : {m_fuliHeadView, m_groupHeadView, m_goodsHeadView}) {
         if (head) {
-            head->setBackgroundColor(night ? grey(43) : Color::white());
+            head->setBackgroundColor(night ? Color::grey(43) : Color::white());
         }
     }
     if (m_tableView) {
-        m_tableView->setBackgroundColor(night ? grey(32) : Color::clear());
+        m_tableView->setBackgroundColor(night ? Color::grey(32) : Color::clear());
     }
     if (m_goodsLine) {
-        m_goodsLine->setBackgroundColor(night ? grey(63) : grey(224));
+        m_goodsLine->setBackgroundColor(night ? Color::grey(63) : Color::grey(224));
     }
 }
 

@@ -18,13 +18,9 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr double PictureSide = 770.0 / 13;
-constexpr double PictureHeight = 532.0 / 13;
+constexpr double ArticlePictureWidth = 770.0 / 13;
+constexpr double ArticlePictureHeight = 532.0 / 13;
 constexpr double TagMaxWidth = 100;
-
-Color grey(int value) {
-    return Color::fromRGB(value, value, value);
-}
 
 // The first channel of the article, when it is an object.
 const kit::Value* firstChannel(const ArticleModel& article) {
@@ -59,7 +55,7 @@ void ArticleViewCell::build() {
     m_imgView = std::make_shared<ImageView>();
     m_imgView->setContentMode(ContentMode::ScaleAspectFill);
     m_imgView->setClipsToBounds(true);
-    m_imgView->setBackgroundColor(grey(242));
+    m_imgView->setBackgroundColor(Color::grey(242));
     m_imgView->setImage(bundlePicture("goods_cell_place.png"));
     contentView()->addSubview(m_imgView);
 
@@ -79,7 +75,7 @@ void ArticleViewCell::build() {
     contentView()->addSubview(m_readLabel);
 
     m_line = std::make_shared<View>();
-    m_line->setBackgroundColor(grey(228));
+    m_line->setBackgroundColor(Color::grey(228));
     contentView()->addSubview(m_line);
 }
 
@@ -117,9 +113,9 @@ void ArticleViewCell::layoutSubviews() {
     double width = bounds().width();
     double height = bounds().height();
     m_line->setFrame({0, height - 0.5, width, 0.5});
-    m_imgView->setFrame({15, 10, PictureSide, PictureHeight});
+    m_imgView->setFrame({15, 10, ArticlePictureWidth, ArticlePictureHeight});
     double left = m_imgView->frame().maxX() + 15;
-    m_titleLabel->setFrame({left, 6, width - 40 - PictureSide, 25});
+    m_titleLabel->setFrame({left, 6, width - 40 - ArticlePictureWidth, 25});
     double top = m_titleLabel->frame().maxY() + 6;
     if (m_channelLabel->isHidden()) {
         m_readLabel->setFrame({left, top, 100, 18});
@@ -133,13 +129,13 @@ void ArticleViewCell::layoutSubviews() {
 
 void ArticleViewCell::applyColours(bool night) {
     bool read = MMDBManager::sharedManager()->articleIsRead(m_article);
-    setBackgroundColor(night ? grey(43) : Color::white());
+    setBackgroundColor(night ? Color::grey(43) : Color::white());
     if (night) {
-        m_titleLabel->setTextColor(read ? grey(92) : grey(128));
+        m_titleLabel->setTextColor(read ? Color::grey(92) : Color::grey(128));
     } else {
-        m_titleLabel->setTextColor(read ? grey(195) : grey(69));
+        m_titleLabel->setTextColor(read ? Color::grey(195) : Color::grey(69));
     }
-    Color small = night ? (read ? grey(92) : grey(128)) : (read ? grey(184) : grey(116));
+    Color small = night ? (read ? Color::grey(92) : Color::grey(128)) : (read ? Color::grey(184) : Color::grey(116));
     m_channelLabel->setTextColor(small);
     m_readLabel->setTextColor(small);
     m_imgView->setAlpha(night ? 0.7 : 1);

@@ -20,19 +20,12 @@
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Settings.h"
+#include "kit/base/Value.h"
 #include "kit/ui/NavigationController.h"
 
 #include <algorithm>
 
 namespace {
-
-const kit::Value* member(const kit::Value& object, const char* key) {
-    if (!object.is_object()) {
-        return nullptr;
-    }
-    auto found = object.find(key);
-    return found != object.end() ? &*found : nullptr;
-}
 
 bool isEmptyValue(const kit::Value* value) {
     return !value || value->is_null() || (value->is_string() && value->get<std::string>().empty());
@@ -91,11 +84,11 @@ void ArticleView::requestDidFailWithError(MMHTTPRequest& request, const kit::Htt
 }
 
 void ArticleView::handleArticles(const kit::Value& reply) {
-    if (const kit::Value* words = member(reply, "words"); words && words->is_object()) {
+    if (const kit::Value* words = kit::member(reply, "words"); words && words->is_object()) {
         readWords(*words);
     }
     storeReplySettings(reply);
-    const kit::Value* data = member(reply, "data");
+    const kit::Value* data = kit::member(reply, "data");
     if (data && data->is_array() && !data->empty()) {
         auto articles = MMJsonPaserManager::sharedPaser()->jsonPaserArticleListWithData(reply.dump());
         m_fuliArray.clear();
@@ -108,7 +101,7 @@ void ArticleView::handleArticles(const kit::Value& reply) {
             buildFuLiView();
         }
     }
-    const kit::Value* groups = member(reply, "tuangou");
+    const kit::Value* groups = kit::member(reply, "tuangou");
     if (groups && groups->is_array() && !groups->empty()) {
         m_groupArray = MMJsonPaserManager::sharedPaser()
                            ->jsonPaserGroupListWithData(reply.dump(), "tuangou")
@@ -120,7 +113,7 @@ void ArticleView::handleArticles(const kit::Value& reply) {
 
 void ArticleView::readWords(const kit::Value& words) {
     auto replaceWhenGiven = [&](const char* key, std::string& desc) {
-        const kit::Value* value = member(words, key);
+        const kit::Value* value = kit::member(words, key);
         if (!isEmptyValue(value)) {
             desc = kit::readText(words, key);
         }
@@ -130,7 +123,7 @@ void ArticleView::readWords(const kit::Value& words) {
     // These three fall back to their defaults only when the server sends null or an empty text;
     // a key it leaves out leaves the head without a description.
     auto setOrDefault = [&](const char* key, std::string& desc, const char* fallback) {
-        const kit::Value* value = member(words, key);
+        const kit::Value* value = kit::member(words, key);
         if (value && isEmptyValue(value)) {
             desc = fallback;
         } else {
@@ -145,7 +138,7 @@ void ArticleView::readWords(const kit::Value& words) {
 void ArticleView::storeReplySettings(const kit::Value& reply) {
     auto& settings = kit::AppContext::current().settings();
     for (auto [from, to] : {std::pair{"jiaqun", JiaqunKey}, std::pair{"recommend_count", RecommendCountKey}}) {
-        const kit::Value* value = member(reply, from);
+        const kit::Value* value = kit::member(reply, from);
         if (value && !value->is_null()) {
             settings.setObject(to, *value);
             settings.synchronize();
@@ -154,7 +147,7 @@ void ArticleView::storeReplySettings(const kit::Value& reply) {
 }
 
 void ArticleView::handleHotGoods(const kit::Value& reply) {
-    const kit::Value* data = member(reply, "data");
+    const kit::Value* data = kit::member(reply, "data");
     if (data && data->is_array() && data->size() > 2) {
         for (size_t i = 0; i < 3; ++i) {
             if (auto goods = MMJsonPaserManager::sharedPaser()->jsonPaserOneGoodsWithDictionary((*data)[i])) {

@@ -34,10 +34,6 @@ namespace {
 constexpr const char* TemplateClasses[] = {"GoodsCell03", "GoodsCell04", "GoodsCell05", "GoodsCell06",
                                            "GoodsCell07", "GoodsCell08", "GoodsCell09", "GoodsCell10"};
 
-Color grey(int value) {
-    return Color::fromRGB(value, value, value);
-}
-
 UserBrowseCache::GoodsList& history() {
     return UserBrowseCache::shareUserBrowseCache()->cacheArray();
 }
@@ -111,7 +107,7 @@ void BrowseCacheView::reloadList() {
 }
 
 void BrowseCacheView::applyBackground(bool night) {
-    m_collectionView->setBackgroundColor(night ? grey(32) : grey(242));
+    m_collectionView->setBackgroundColor(night ? Color::grey(32) : Color::grey(242));
 }
 
 void BrowseCacheView::scrollToTop() {
@@ -158,7 +154,7 @@ void BrowseCacheView::showNotBrowseView() {
         m_noBrowseLabel->setNumberOfLines(0);
         m_noBrowseLabel->setUserInteractionEnabled(false);
         TextAttributes title;
-        title.color = grey(149);
+        title.color = Color::grey(149);
         TextAttributes action;
         action.color = Color::black();
         AttributedString text;

@@ -32,10 +32,6 @@ using namespace kit::ui;
 
 namespace {
 
-Color grey(int value) {
-    return Color::fromRGB(value, value, value);
-}
-
 } // namespace
 
 FirstGoodsListView::FirstGoodsListView(const Rect& frame) : FirstListView(frame) {}
@@ -362,15 +358,15 @@ void FirstGoodsListView::changeNightMode(const kit::Notification& notification) 
         return;
     }
     if (m_footer) {
-        m_footer->setBackgroundColor(*night ? grey(43) : Color::fromRGB(239, 239, 244));
+        m_footer->setBackgroundColor(*night ? Color::grey(43) : Color::fromRGB(239, 239, 244));
     }
     initColorWithStatus(*night);
 }
 
 void FirstGoodsListView::initColorWithStatus(bool night) {
-    m_collectionView->setBackgroundColor(night ? grey(32) : grey(242));
+    m_collectionView->setBackgroundColor(night ? Color::grey(32) : Color::grey(242));
     if (night) {
-        m_indicatior->setBackgroundColor(grey(43));
+        m_indicatior->setBackgroundColor(Color::grey(43));
     }
     m_indicatior->indicator()->setStyle(night ? ActivityIndicatorStyle::White : ActivityIndicatorStyle::Gray);
     applyHeaderColours(night);
@@ -401,12 +397,12 @@ FirstGoodsListView::descriptionHeader(CollectionView& view, const IndexPath& ind
 
 void FirstGoodsListView::applyHeaderColours(bool night) {
     if (m_tagDescView) {
-        m_tagDescView->setBackgroundColor(night ? grey(92) : Color::white());
+        m_tagDescView->setBackgroundColor(night ? Color::grey(92) : Color::white());
     }
     if (m_descLabel) {
-        m_descLabel->setTextColor(night ? Color::black() : grey(149));
+        m_descLabel->setTextColor(night ? Color::black() : Color::grey(149));
     }
     if (m_line) {
-        m_line->setBackgroundColor(night ? Color::clear() : grey(224));
+        m_line->setBackgroundColor(night ? Color::clear() : Color::grey(224));
     }
 }

@@ -1,5 +1,6 @@
 #include "FirstTopScrollView.h"
 
+#include "app/AppColors.h"
 #include "store/TagModel.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/Utils.h"
@@ -12,7 +13,6 @@ using namespace kit::ui;
 
 namespace {
 
-const Color Brand = Color::fromRGB(228, 44, 49);
 constexpr int64_t SearchTab = -99;
 constexpr int64_t FootprintsTab = -10;
 constexpr double MoreWidth = 35;
@@ -152,12 +152,12 @@ void FirstTopScrollView::showMark(int64_t index, bool marked) {
     }
     int64_t tagId = m_tagsArray[size_t(index)]->tag_id;
     if (tagId == FootprintsTab) {
-        button->setTitleColor(marked ? Brand : Color::black(), ControlState::Normal);
+        button->setTitleColor(marked ? app_colors::brandRed() : Color::black(), ControlState::Normal);
         button->setImage(bundlePicture(marked ? "footer_h.png" : "footer.png"), ControlState::Normal);
     } else if (tagId == SearchTab) {
         button->setImage(bundlePicture(marked ? "navi_search_on.png" : "navi_search_off.png"), ControlState::Normal);
     } else if (marked) {
-        label->setTextColor(Brand);
+        label->setTextColor(app_colors::brandRed());
     } else {
         label->setBackgroundColor(Color::clear());
         label->setTextColor(Color::black());
@@ -212,7 +212,7 @@ void FirstTopScrollView::buildTitleRow() {
     auto title = std::make_shared<Label>(Rect{10, 0, 70, rowHeight});
     title->setText(TitleText);
     title->setFont(Font::system(16));
-    title->setTextColor(Brand);
+    title->setTextColor(app_colors::brandRed());
     title->setBackgroundColor(Color::clear());
     m_ediTitleView->addSubview(title);
     m_tipLabel = std::make_shared<Label>(Rect{85, 0, 100, rowHeight});

@@ -18,6 +18,7 @@
 #include "kit/base/AppContext.h"
 #include "kit/base/KeyedArchive.h"
 #include "kit/base/Settings.h"
+#include "kit/base/Value.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,39 +29,34 @@ namespace {
 
 constexpr const char* HotWordsFile = "SearchRecordsCacheData";
 
-const kit::Value* member(const kit::Value& object, const char* key) {
-    auto found = object.find(key);
-    return found != object.end() ? &*found : nullptr;
-}
-
 // One tab of "tag_useful"; nothing when its id or name is null.
 std::shared_ptr<TagModel> tagOfEntry(const kit::Value& entry) {
     if (!entry.is_object()) {
         return nullptr;
     }
-    const kit::Value* id = member(entry, "tag_id");
-    const kit::Value* name = member(entry, "tag_name");
+    const kit::Value* id = kit::member(entry, "tag_id");
+    const kit::Value* name = kit::member(entry, "tag_name");
     if (!id || id->is_null() || !name || name->is_null()) {
         return nullptr;
     }
     auto tag = TagModel::initTag();
     replyRule::keep(tag->tag_id, id);
     replyRule::keep(tag->tagName, name);
-    replyRule::keep(tag->followed_num, member(entry, "followed_num"));
-    replyRule::keep(tag->effectCnt, member(entry, "valid_num"));
-    replyRule::keep(tag->tagDesc, member(entry, "tag_desc"));
-    if (const kit::Value* icons = member(entry, "icons"); icons && icons->is_object()) {
-        replyRule::keep(tag->tagImage, member(*icons, "ios_grey_icon_url"));
+    replyRule::keep(tag->followed_num, kit::member(entry, "followed_num"));
+    replyRule::keep(tag->effectCnt, kit::member(entry, "valid_num"));
+    replyRule::keep(tag->tagDesc, kit::member(entry, "tag_desc"));
+    if (const kit::Value* icons = kit::member(entry, "icons"); icons && icons->is_object()) {
+        replyRule::keep(tag->tagImage, kit::member(*icons, "ios_grey_icon_url"));
     }
-    if (const kit::Value* cellTemplate = member(entry, "template"); cellTemplate && !cellTemplate->is_null()) {
+    if (const kit::Value* cellTemplate = kit::member(entry, "template"); cellTemplate && !cellTemplate->is_null()) {
         std::string text;
         replyRule::keep(text, cellTemplate);
         tag->cellTemplate = GoodsModel::mostSuitableTemplateFromString(text);
     }
-    replyRule::keep(tag->tagType, member(entry, "tag_type"));
-    replyRule::keep(tag->isTop, member(entry, "is_top"));
-    replyRule::keep(tag->isRemind, member(entry, "is_remind"));
-    replyRule::keep(tag->is_business, member(entry, "is_business"));
+    replyRule::keep(tag->tagType, kit::member(entry, "tag_type"));
+    replyRule::keep(tag->isTop, kit::member(entry, "is_top"));
+    replyRule::keep(tag->isRemind, kit::member(entry, "is_remind"));
+    replyRule::keep(tag->is_business, kit::member(entry, "is_business"));
     return tag;
 }
 
@@ -68,7 +64,7 @@ bool hasYes(const kit::Value& dictionary, int64_t tagId) {
     if (!dictionary.is_object()) {
         return false;
     }
-    const kit::Value* flag = member(dictionary, std::to_string(tagId).c_str());
+    const kit::Value* flag = kit::member(dictionary, std::to_string(tagId).c_str());
     bool yes = false;
     return flag && replyRule::keep(yes, flag) && yes;
 }
@@ -174,8 +170,8 @@ void FirstView::handleHotWords(const std::string& body) {
         return;
     }
     int64_t errnoValue = -1;
-    replyRule::keep(errnoValue, member(*reply, "errno"));
-    const kit::Value* data = member(*reply, "data");
+    replyRule::keep(errnoValue, kit::member(*reply, "errno"));
+    const kit::Value* data = kit::member(*reply, "data");
     if (errnoValue != 0 || !data || !data->is_array() || data->empty()) {
         return;
     }
@@ -223,8 +219,8 @@ FirstView::MergedTags FirstView::mergeTags(Tags all, const Tags& old, const kit:
 
 void FirstView::dealTagsData(const std::string& body) {
     std::optional<kit::Value> reply = Utils::jsonFromData(body);
-    const kit::Value* data = reply && reply->is_object() ? member(*reply, "data") : nullptr;
-    const kit::Value* useful = data && data->is_object() ? member(*data, "tag_useful") : nullptr;
+    const kit::Value* data = reply && reply->is_object() ? kit::member(*reply, "data") : nullptr;
+    const kit::Value* useful = data && data->is_object() ? kit::member(*data, "tag_useful") : nullptr;
     if (!useful || !useful->is_array()) {
         return;
     }

@@ -6,7 +6,7 @@ using namespace kit::ui;
 
 namespace {
 
-const Color LineGrey = Color::fromRGB(228, 228, 228);
+const Color DateLineGrey = Color::fromRGB(228, 228, 228);
 const Color TextGrey = Color::fromRGB(149, 149, 149);
 
 } // namespace
@@ -24,7 +24,7 @@ HomeDateView::HomeDateView(const Rect& frame) : View(frame) {
 void HomeDateView::build() {
     double width = bounds().width();
     m_dateLine = std::make_shared<View>(Rect{0, bounds().height() - 0.5, width, 0.5});
-    m_dateLine->setBackgroundColor(LineGrey);
+    m_dateLine->setBackgroundColor(DateLineGrey);
     addSubview(m_dateLine);
 
     m_dateLabel = std::make_shared<Label>(Rect{15, 2, 155, 16});

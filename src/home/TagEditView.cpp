@@ -1,5 +1,6 @@
 #include "TagEditView.h"
 
+#include "app/AppColors.h"
 #include "store/ChannelManager.h"
 #include "store/TagModel.h"
 #include "widgets/Utils.h"
@@ -8,7 +9,6 @@ using namespace kit::ui;
 
 namespace {
 
-const Color Brand = Color::fromRGB(228, 44, 49);
 const Color TileText = Color::fromRGB(99, 99, 99);
 
 } // namespace
@@ -97,7 +97,7 @@ void TagEditView::show() {
     for (size_t j = 0; j < m_modelArr1.size(); ++j) {
         auto tile = makeTile(grid.mine(j), true);
         m_viewArr1->push_back(tile);
-        tile->label()->setTextColor(j == 0 ? Brand : TileText);
+        tile->label()->setTextColor(j == 0 ? app_colors::brandRed() : TileText);
         tile->setTagModel(m_modelArr1[j]);
         m_contentView->addSubview(tile);
     }

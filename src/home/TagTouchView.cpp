@@ -2,6 +2,7 @@
 
 #include "FirstTopScrollView.h"
 
+#include "app/AppColors.h"
 #include "store/TagModel.h"
 #include "widgets/BundlePicture.h"
 
@@ -16,8 +17,6 @@
 using namespace kit::ui;
 
 namespace {
-
-const Color Brand = Color::fromRGB(228, 44, 49);
 
 void take(TagTouchView::Tiles& tiles, const TagTouchView* tile) {
     tiles.erase(std::remove_if(tiles.begin(), tiles.end(), [tile](const auto& t) { return t.get() == tile; }),
@@ -94,7 +93,7 @@ void TagTouchView::setTagModel(std::shared_ptr<TagModel> tag) {
     if (!isFixedTag(id)) {
         return;
     }
-    m_label->setTextColor(Brand);
+    m_label->setTextColor(app_colors::brandRed());
     if (id == 66) {
         return;
     }

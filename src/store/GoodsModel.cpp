@@ -74,7 +74,7 @@ namespace {
 constexpr unsigned Feeds = GoodsModel::GeneralFeed | GoodsModel::TagFeed;
 
 // A "shop" object gives the goods a shop of its own; anything else leaves it without one.
-bool readShop(std::shared_ptr<ShopModel>& shop, const kit::Value* found) {
+bool readGoodsShop(std::shared_ptr<ShopModel>& shop, const kit::Value* found) {
     if (found && found->is_object()) {
         shop = ShopModel::initShop();
         readReplyFields(ShopModel::fields(), *shop, *found, ShopModel::GoodsShop);
@@ -107,7 +107,7 @@ constexpr RecordField<GoodsModel> GoodsFields[] = {
     field<&GoodsModel::marketPrice>("marketPrice").reply("market_price", Feeds),
     field<&GoodsModel::radar>("radar"),
     field<&GoodsModel::radar_tip>("radar_tip").reply("radar_tip", Feeds),
-    field<&GoodsModel::shopModel>("shopModel").reply<readShop>("shop", Feeds),
+    field<&GoodsModel::shopModel>("shopModel").reply<readGoodsShop>("shop", Feeds),
     field<&GoodsModel::hasPriceRate>("hasPriceRate"),
     field<&GoodsModel::has_wap>("has_wap").reply("has_wap", Feeds),
     field<&GoodsModel::activityname>("activityname").reply("activity_name", Feeds).inside("activity"),

@@ -23,7 +23,7 @@ bool neededText(std::string& field, const kit::Value* found) {
 }
 
 // Every item has a shop, an empty one when the reply has no "shop" object.
-bool readShop(std::shared_ptr<ShopModel>& shop, const kit::Value* found) {
+bool readGroupShop(std::shared_ptr<ShopModel>& shop, const kit::Value* found) {
     shop = ShopModel::initShop();
     if (found && found->is_object()) {
         readReplyFields(ShopModel::fields(), *shop, *found, ShopModel::GroupShop);
@@ -41,7 +41,7 @@ constexpr RecordField<GroupModel> GroupFields[] = {
     field<&GroupModel::tg_start_time>().reply("tg_start_time"),
     field<&GroupModel::tg_end_time>().reply("tg_end_time"),
     field<&GroupModel::tg_user_count>().reply("tg_user_count"),
-    field<&GroupModel::shopModel>().reply<readShop>("shop"),
+    field<&GroupModel::shopModel>().reply<readGroupShop>("shop"),
 };
 
 } // namespace

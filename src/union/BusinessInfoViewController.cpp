@@ -1,5 +1,6 @@
 #include "BusinessInfoViewController.h"
 
+#include "UnionWideScreen.h"
 #include "net/AppConfig.h"
 #include "net/MMHTTPRequest.h"
 #include "net/MMReplyEnvelope.h"
@@ -21,25 +22,12 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr double WideScale = 1.3;
 constexpr double DescMeasureHeight = 200;
 const Color Pink = Color::fromRGB(252, 92, 98);
 
-Color grey(int value) {
-    return Color::fromRGB(value, value, value);
-}
-
-double applicationWidth() {
-    return Screen::current().applicationFrame().width();
-}
-
-bool isWideScreen() {
-    return applicationWidth() == 414;
-}
-
 std::shared_ptr<Label> lineLabel() {
     auto line = std::make_shared<Label>();
-    line->setBackgroundColor(grey(228));
+    line->setBackgroundColor(Color::grey(228));
     return line;
 }
 
@@ -79,7 +67,7 @@ void BusinessInfoViewController::createUI() {
     if (m_scrollView) {
         return;
     }
-    bool wide = isWideScreen();
+    bool wide = union_wide::isWideScreen();
     m_scrollView = std::make_shared<ScrollView>(page->bounds());
     m_scrollView->setBackgroundColor(Color::clear());
     m_scrollView->setShowsVerticalScrollIndicator(false);
@@ -91,25 +79,25 @@ void BusinessInfoViewController::createUI() {
     m_avatarImg->setContentMode(ContentMode::ScaleAspectFit);
     m_avatarImg->setClipsToBounds(true);
     m_avatarImg->setCornerRadius(5);
-    m_avatarImg->setBackgroundColor(grey(242));
-    m_weixinName = UILabel_Utils::defLabelWithFrame({}, Font::system(wide ? 23 / WideScale : 15));
-    m_weixinName->setTextColor(grey(52));
-    m_weixinId = UILabel_Utils::defLabelWithFrame({}, Font::system(wide ? 18 / WideScale : 13));
-    m_weixinId->setTextColor(grey(123));
+    m_avatarImg->setBackgroundColor(Color::grey(242));
+    m_weixinName = UILabel_Utils::defLabelWithFrame({}, Font::system(wide ? 23 / union_wide::ProfileScale : 15));
+    m_weixinName->setTextColor(Color::grey(52));
+    m_weixinId = UILabel_Utils::defLabelWithFrame({}, Font::system(wide ? 18 / union_wide::ProfileScale : 13));
+    m_weixinId->setTextColor(Color::grey(123));
     m_topLine = lineLabel();
-    m_descLabel = UILabel_Utils::defLabelWithFrame({}, Font::system(wide ? 17 / WideScale : 12));
-    m_descLabel->setTextColor(grey(123));
+    m_descLabel = UILabel_Utils::defLabelWithFrame({}, Font::system(wide ? 17 / union_wide::ProfileScale : 12));
+    m_descLabel->setTextColor(Color::grey(123));
     m_descLabel->setNumberOfLines(0);
     m_bottomLine = lineLabel();
 
     m_qrcodeImg = std::make_shared<ImageView>();
     m_qrcodeImg->setContentMode(ContentMode::ScaleAspectFit);
     m_qrcodeImg->setBorderWidth(1);
-    m_qrcodeImg->setBorderColor(grey(194));
-    m_qrcodeImg->setBackgroundColor(grey(242));
+    m_qrcodeImg->setBorderColor(Color::grey(194));
+    m_qrcodeImg->setBackgroundColor(Color::grey(242));
     m_joinLabel = UILabel_Utils::defLabelWithFrame({}, Font::system(12));
     m_joinLabel->setTextAlignment(TextAlignment::Center);
-    m_joinLabel->setTextColor(grey(162));
+    m_joinLabel->setTextColor(Color::grey(162));
     m_joinLabel->setText("扫一扫上面的二维码，加我微信");
 
     m_downQrcode = Button::make(ButtonType::Custom);
@@ -161,12 +149,12 @@ void BusinessInfoViewController::loadQrcode(const std::string& url) {
 }
 
 void BusinessInfoViewController::layout() {
-    double width = applicationWidth();
-    bool wide = isWideScreen();
+    double width = Screen::current().applicationFrame().width();
+    bool wide = union_wide::isWideScreen();
     if (wide) {
-        double side = 115 / WideScale;
-        m_avatarImg->setFrame({15 / WideScale, 15 / WideScale, side, side});
-        m_weixinName->setFrame({95, 18.9 / WideScale, width - 100, 15});
+        double side = 115 / union_wide::ProfileScale;
+        m_avatarImg->setFrame({15 / union_wide::ProfileScale, 15 / union_wide::ProfileScale, side, side});
+        m_weixinName->setFrame({95, 18.9 / union_wide::ProfileScale, width - 100, 15});
         m_weixinId->setFrame({95, m_weixinName->frame().maxY() + 10, width - 100, 12});
         m_topLine->setFrame({0, m_avatarImg->frame().maxY() + 15, width, 0.5});
     } else {
@@ -175,12 +163,13 @@ void BusinessInfoViewController::layout() {
         m_weixinId->setFrame({95, 40, width - 100, 15});
         m_topLine->setFrame({0, 95, width, 0.5});
     }
-    Font measureFont = Font::system(wide ? 19 / WideScale : 12);
-    double descWidth = wide ? width - 30 / WideScale : width - 30;
+    Font measureFont = Font::system(wide ? 19 / union_wide::ProfileScale : 12);
+    double descWidth = wide ? width - 30 / union_wide::ProfileScale : width - 30;
     double descHeight = TextLayout::measure(m_descLabel->text(), measureFont, {width - 30, DescMeasureHeight},
                                             LineBreakMode::CharWrap)
                             .height;
-    m_descLabel->setFrame({wide ? 20 / WideScale : 15, m_topLine->frame().maxY() + 10, descWidth, descHeight});
+    m_descLabel->setFrame(
+        {wide ? 20 / union_wide::ProfileScale : 15, m_topLine->frame().maxY() + 10, descWidth, descHeight});
     m_bottomLine->setFrame({0, m_descLabel->frame().maxY() + 18, width, 0.5});
     m_qrcodeImg->setFrame({(width - 210) / 2, m_bottomLine->frame().maxY() + 30, 209, 209});
     m_joinLabel->setFrame({0, m_qrcodeImg->frame().maxY() + 15, width, 15});

@@ -9,10 +9,10 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr double ButtonWidth = 100;
-constexpr double ButtonHeight = 50;
+constexpr double TabButtonWidth = 100;
+constexpr double TabButtonHeight = 50;
 const Color BarGrey = Color::fromRGB(238, 238, 238);
-const Color LineGrey = Color::fromRGB(178, 178, 178);
+const Color TopLineGrey = Color::fromRGB(178, 178, 178);
 const Color SelectedRed = Color::fromRGB(216, 44, 53);
 
 } // namespace
@@ -29,13 +29,13 @@ void GenFansBottomBar::setTitleArray(std::vector<std::string> titles) {
     m_titleArray = std::move(titles);
     double width = bounds().size.width;
     m_topLine = std::make_shared<ImageView>(Rect{0, 0, width, 0.5});
-    m_topLine->setBackgroundColor(LineGrey);
+    m_topLine->setBackgroundColor(TopLineGrey);
     addSubview(m_topLine);
     if (m_titleArray.size() == 3) {
-        double inset = (width / 3 - ButtonWidth) / 2;
-        m_leftBtn = makeButton({inset, 0, ButtonWidth, ButtonHeight}, LeftTab);
-        m_midBtn = makeButton({width / 3 + inset, 0, ButtonWidth, ButtonHeight}, MiddleTab);
-        m_rightBtn = makeButton({2 * width / 3 + inset, 0, ButtonWidth, ButtonHeight}, RightTab);
+        double inset = (width / 3 - TabButtonWidth) / 2;
+        m_leftBtn = makeButton({inset, 0, TabButtonWidth, TabButtonHeight}, LeftTab);
+        m_midBtn = makeButton({width / 3 + inset, 0, TabButtonWidth, TabButtonHeight}, MiddleTab);
+        m_rightBtn = makeButton({2 * width / 3 + inset, 0, TabButtonWidth, TabButtonHeight}, RightTab);
     } else {
         createUI();
     }
@@ -44,8 +44,8 @@ void GenFansBottomBar::setTitleArray(std::vector<std::string> titles) {
 
 void GenFansBottomBar::createUI() {
     double half = Screen::current().applicationFrame().size.width / 2;
-    m_leftBtn = makeButton({half - 130, 0, ButtonWidth, ButtonHeight}, LeftTab);
-    m_rightBtn = makeButton({half + 30, 0, ButtonWidth, ButtonHeight}, RightTab);
+    m_leftBtn = makeButton({half - 130, 0, TabButtonWidth, TabButtonHeight}, LeftTab);
+    m_rightBtn = makeButton({half + 30, 0, TabButtonWidth, TabButtonHeight}, RightTab);
 }
 
 std::shared_ptr<Button> GenFansBottomBar::makeButton(const Rect& frame, int64_t tag) {

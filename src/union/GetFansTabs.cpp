@@ -4,12 +4,12 @@
 
 #include "ActivityListView.h"
 #include "ActivityPublishing.h"
+#include "CurrentUid.h"
 #include "HBActivityView.h"
 #include "MyShareView.h"
 #include "NotAcView.h"
 
 #include "articles/ArticleMainView.h"
-#include "net/state/MMUserInfoManager.h"
 #include "store/WsMenuModel.h"
 #include "widgets/MMIndicatorView.h"
 
@@ -26,13 +26,6 @@ namespace {
 // The list statuses of all activities and of the user's own.
 constexpr int64_t AllActivitiesStatus = 1;
 constexpr int64_t OwnActivitiesStatus = 2;
-// The testing notice of a member whose publishing is not open yet.
-constexpr int64_t PublishNoticeType = 2;
-
-std::string currentUid() {
-    auto user = MMUserInfoManager::sharedPaser()->curUserInfo();
-    return user ? kit::readText(*user, "uid") : std::string();
-}
 
 } // namespace
 
@@ -172,7 +165,7 @@ void GetFansViewController::didFailLoad(WebView&, const WebError& error) {
 const std::shared_ptr<ActivityListView>& GetFansViewController::getAcListView() {
     if (!m_acListView_all) {
         m_acListView_all = ActivityListView::initWithFrame({0, 0, contentWidth(), viewHeight() - 110});
-        m_acListView_all->setUid(currentUid());
+        m_acListView_all->setUid(activity_user::currentUid());
         m_acListView_all->setStatus(AllActivitiesStatus);
     }
     return m_acListView_all;
@@ -181,7 +174,7 @@ const std::shared_ptr<ActivityListView>& GetFansViewController::getAcListView() 
 const std::shared_ptr<ActivityListView>& GetFansViewController::getMyAcListView() {
     if (!m_acListView_my) {
         m_acListView_my = ActivityListView::initWithFrame({0, 0, contentWidth(), viewHeight() - 44});
-        m_acListView_my->setUid(currentUid());
+        m_acListView_my->setUid(activity_user::currentUid());
         m_acListView_my->setStatus(OwnActivitiesStatus);
     }
     return m_acListView_my;
@@ -201,7 +194,7 @@ const std::shared_ptr<Button>& GetFansViewController::createButton() {
 const std::shared_ptr<NotAcView>& GetFansViewController::createTestView() {
     if (!m_testView) {
         m_testView = NotAcView::initWithFrame({0, 0, contentWidth(), viewHeight() - 46});
-        m_testView->setType(PublishNoticeType);
+        m_testView->setType(NotAcView::PublishNoticeType);
     }
     return m_testView;
 }

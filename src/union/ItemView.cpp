@@ -1,6 +1,7 @@
 #include "ItemView.h"
 
 #include "MMUserInfoManager.h"
+#include "UnionWideScreen.h"
 
 #include "store/WsMenuModel.h"
 #include "widgets/BundlePicture.h"
@@ -15,12 +16,7 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr double WideScreen = 414;
-constexpr double WideScale = 15.0 / 13;
-
-bool isWide() {
-    return Screen::current().applicationFrame().width() == WideScreen;
-}
+constexpr double TileWideScale = 15.0 / 13;
 
 bool isTall() {
     return Screen::current().applicationFrame().height() > 568;
@@ -70,12 +66,12 @@ void ItemView::initUI() {
     addSubview(m_icon_img);
 
     m_titleLabel = std::make_shared<Label>();
-    m_titleLabel->setFont(Font::system(width == WideScreen ? 230.0 / 13 : width == 375 ? 16 : 14));
+    m_titleLabel->setFont(Font::system(width == union_wide::ScreenWidth ? 230.0 / 13 : width == 375 ? 16 : 14));
     m_titleLabel->setBackgroundColor(Color::clear());
     addSubview(m_titleLabel);
 
     m_descLabel = std::make_shared<Label>();
-    m_descLabel->setFont(Font::system(width == WideScreen ? 170.0 / 13 : 12));
+    m_descLabel->setFont(Font::system(width == union_wide::ScreenWidth ? 170.0 / 13 : 12));
     m_descLabel->setTextColor(Color::fromRGB(123, 123, 123));
     m_descLabel->setNumberOfLines(0);
     m_descLabel->setLineBreakMode(LineBreakMode::TruncateTail);
@@ -101,13 +97,13 @@ void ItemView::layoutSubviews() {
     View::layoutSubviews();
     double tileWidth = bounds().width();
     double screenWidth = Screen::current().applicationFrame().width();
-    if (isWide()) {
-        double icon = 40 * WideScale;
-        double iconX = 10 * WideScale;
+    if (union_wide::isWideScreen()) {
+        double icon = 40 * TileWideScale;
+        double iconX = 10 * TileWideScale;
         double textX = iconX + icon + 15;
-        m_line->setFrame({0, 99.5 * WideScale, screenWidth, 0.5});
+        m_line->setFrame({0, 99.5 * TileWideScale, screenWidth, 0.5});
         m_icon_img->setFrame({iconX, 25, icon, icon});
-        m_titleLabel->setFrame({textX, 20 * WideScale, tileWidth - textX, 15 * WideScale});
+        m_titleLabel->setFrame({textX, 20 * TileWideScale, tileWidth - textX, 15 * TileWideScale});
         m_descLabel->setFrame({textX, m_titleLabel->frame().maxY() + 5, tileWidth - textX - 10, 35});
         double marks = m_descLabel->frame().maxY() + 5;
         if (m_joinLabel) {

@@ -4,6 +4,7 @@
 #include "CheckViewController.h"
 #include "MMUserInfoManager.h"
 #include "MicroBusinessViewController.h"
+#include "UnionWideScreen.h"
 
 #include "widgets/BundlePicture.h"
 #include "widgets/UIButton_Utils.h"
@@ -24,8 +25,7 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr double WideScreen = 414;
-const Color CodeRed = Color::fromRGB(254, 84, 89);
+const Color CodeLabelRed = Color::fromRGB(254, 84, 89);
 
 std::shared_ptr<ImageView> picture(const std::string& name, const Rect& frame) {
     auto view = std::make_shared<ImageView>(frame);
@@ -44,11 +44,11 @@ std::shared_ptr<Label> boldLabel(const Rect& frame, double size, const std::stri
 } // namespace
 
 double MenuHeadView::rowHeight(double screenWidth) {
-    return screenWidth == WideScreen ? 60 : 50;
+    return screenWidth == union_wide::ScreenWidth ? 60 : 50;
 }
 
 double MenuHeadView::iconSide(double screenWidth) {
-    return screenWidth == WideScreen ? 600.0 / 13 : 40;
+    return screenWidth == union_wide::ScreenWidth ? 600.0 / 13 : 40;
 }
 
 std::shared_ptr<MenuHeadView> MenuHeadView::initWithFrame(const Rect& frame) {
@@ -147,7 +147,7 @@ void MenuHeadView::buildBottomRow(double width, double row, double icon) {
     m_codeHalf = tapArea({0, row, half, row}, &MenuHeadView::codeAction);
     m_codeHalf->addSubview(picture("code_icon.png", {10, gap, icon, icon}));
     m_codeLabel = boldLabel({10 + icon + 10, gap, 100, icon}, 15, "露米码  " + m_code);
-    m_codeLabel->setTextColor(CodeRed);
+    m_codeLabel->setTextColor(CodeLabelRed);
     m_codeHalf->addSubview(m_codeLabel);
 
     auto divider = std::make_shared<View>(Rect{half, row, 0.5, row});

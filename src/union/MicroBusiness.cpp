@@ -24,9 +24,9 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr const char* ReuseIdentifier = "reuse";
+constexpr const char* BusinessCellId = "reuse";
 constexpr int64_t NothingMoreErrno = 9001;
-constexpr double TitleHeight = 44;
+constexpr double BusinessTitleBarHeight = 44;
 const Color NightBackground = Color::fromRGB(32, 32, 32);
 
 } // namespace
@@ -64,7 +64,7 @@ void MicroBusiness::build() {
 }
 
 void MicroBusiness::createTitle() {
-    auto bar = std::make_shared<View>(Rect{0, 0, bounds().width(), TitleHeight});
+    auto bar = std::make_shared<View>(Rect{0, 0, bounds().width(), BusinessTitleBarHeight});
     bool night = Utils::getNightModeStatus();
     if (ImagePtr picture = bundlePicture(night ? "night_nav_bg_7.png" : "nav_bg.png")) {
         bar->setBackgroundColor(Color::withPattern(picture));
@@ -82,8 +82,8 @@ void MicroBusiness::createTitle() {
 
 void MicroBusiness::createTable() {
     double width = Screen::current().applicationFrame().width();
-    m_tableView = std::make_shared<TableView>(Rect{0, TitleHeight, width, bounds().height() - TitleHeight},
-                                              TableViewStyle::Plain);
+    m_tableView = std::make_shared<TableView>(
+        Rect{0, BusinessTitleBarHeight, width, bounds().height() - BusinessTitleBarHeight}, TableViewStyle::Plain);
     m_tableView->setBackgroundColor(Color::clear());
     m_tableView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     m_tableView->setDataSource(weakSelf<MicroBusiness>());
@@ -158,9 +158,9 @@ int MicroBusiness::numberOfRows(TableView&, int) {
 }
 
 std::shared_ptr<TableViewCell> MicroBusiness::cellForRow(TableView& tableView, const IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<MicroBusinessCell>(tableView.dequeueReusableCell(ReuseIdentifier));
+    auto cell = std::dynamic_pointer_cast<MicroBusinessCell>(tableView.dequeueReusableCell(BusinessCellId));
     if (!cell) {
-        cell = std::make_shared<MicroBusinessCell>(TableViewCellStyle::Subtitle, ReuseIdentifier);
+        cell = std::make_shared<MicroBusinessCell>(TableViewCellStyle::Subtitle, BusinessCellId);
     }
     cell->setWeiXinModel(m_dataSource.at(size_t(indexPath.row)));
     return cell;

@@ -1,5 +1,6 @@
 #include "MicroBusinessCell.h"
 
+#include "UnionWideScreen.h"
 #include "store/WeiXinModel.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/UIImageView_SeperateLine.h"
@@ -9,17 +10,6 @@
 #include "kit/ui/Screen.h"
 
 using namespace kit::ui;
-
-namespace {
-
-// The wide screen's sizes are the narrow ones' design values divided by 1.3.
-constexpr double WideScale = 1.3;
-
-Color grey(int value) {
-    return Color::fromRGB(value, value, value);
-}
-
-} // namespace
 
 MicroBusinessCell::MicroBusinessCell(TableViewCellStyle style, std::string reuseIdentifier)
     : TableViewCell(style, std::move(reuseIdentifier)) {
@@ -48,16 +38,16 @@ void MicroBusinessCell::initUI() {
     m_avatarImg->setClipsToBounds(true);
     m_avatarImg->setCornerRadius(5);
     m_avatarImg->setBorderWidth(0.5);
-    m_avatarImg->setBorderColor(grey(228));
-    m_avatarImg->setBackgroundColor(grey(242));
+    m_avatarImg->setBorderColor(Color::grey(228));
+    m_avatarImg->setBackgroundColor(Color::grey(242));
     m_nameLabel = std::make_shared<Label>();
-    m_nameLabel->setFont(Font::system(wide ? 23 / WideScale : 16));
+    m_nameLabel->setFont(Font::system(wide ? 23 / union_wide::ProfileScale : 16));
     m_weixinId = std::make_shared<Label>();
-    m_weixinId->setFont(Font::system(wide ? 18 / WideScale : 14));
-    m_weixinId->setTextColor(grey(123));
+    m_weixinId->setFont(Font::system(wide ? 18 / union_wide::ProfileScale : 14));
+    m_weixinId->setTextColor(Color::grey(123));
     m_descLabel = std::make_shared<Label>();
-    m_descLabel->setFont(Font::system(wide ? 17 / WideScale : 13));
-    m_descLabel->setTextColor(grey(123));
+    m_descLabel->setFont(Font::system(wide ? 17 / union_wide::ProfileScale : 13));
+    m_descLabel->setTextColor(Color::grey(123));
     m_descLabel->setNumberOfLines(2);
     m_descLabel->setLineBreakMode(LineBreakMode::TruncateTail);
     for (const auto& part : {std::static_pointer_cast<View>(m_avatarImg), std::static_pointer_cast<View>(m_nameLabel),
@@ -79,10 +69,10 @@ void MicroBusinessCell::setWeiXinModel(std::shared_ptr<WeiXinModel> model) {
 }
 
 void MicroBusinessCell::initColorWithStatus(bool night) {
-    setBackgroundColor(night ? grey(43) : Color::white());
-    setBorderColor(night ? grey(63) : grey(228));
-    m_line->setBackgroundColor(night ? grey(63) : grey(228));
-    m_nameLabel->setTextColor(night ? grey(128) : grey(52));
+    setBackgroundColor(night ? Color::grey(43) : Color::white());
+    setBorderColor(night ? Color::grey(63) : Color::grey(228));
+    m_line->setBackgroundColor(night ? Color::grey(63) : Color::grey(228));
+    m_nameLabel->setTextColor(night ? Color::grey(128) : Color::grey(52));
 }
 
 void MicroBusinessCell::layoutSubviews() {
@@ -91,11 +81,12 @@ void MicroBusinessCell::layoutSubviews() {
     bool wide = isWideScreen();
     Rect content = contentView()->bounds();
     m_line->setFrame({0, content.height() - 0.5, width, 0.5});
-    double avatarSide = wide ? 115 / WideScale : 65;
-    double avatarOrigin = wide ? 15 / WideScale : 10;
+    double avatarSide = wide ? 115 / union_wide::ProfileScale : 65;
+    double avatarOrigin = wide ? 15 / union_wide::ProfileScale : 10;
     m_avatarImg->setFrame({avatarOrigin, avatarOrigin, avatarSide, avatarSide});
     double textX = m_avatarImg->frame().maxX() + 15;
-    m_nameLabel->setFrame({textX, wide ? 18.9 / WideScale : 13, width - 100, 15});
+    m_nameLabel->setFrame({textX, wide ? 18.9 / union_wide::ProfileScale : 13, width - 100, 15});
     m_weixinId->setFrame({textX, m_nameLabel->frame().maxY() + (wide ? 10 : 8), width - 100, 14});
-    m_descLabel->setFrame({textX, m_weixinId->frame().maxY() + 3, width - (wide ? 164.5 / WideScale : 110), 40});
+    m_descLabel->setFrame(
+        {textX, m_weixinId->frame().maxY() + 3, width - (wide ? 164.5 / union_wide::ProfileScale : 110), 40});
 }

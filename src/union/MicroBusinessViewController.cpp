@@ -4,6 +4,7 @@
 #include "PublishBusinessCell.h"
 #include "PublishInfoView.h"
 #include "PublishViewController.h"
+#include "UnionColors.h"
 #include "VisibleViewController.h"
 #include "WsUnionInfo.h"
 
@@ -29,10 +30,9 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr const char* ReuseIdentifier = "reuse";
+constexpr const char* ProfileCellId = "reuse";
 constexpr int64_t NoProfileErrno = 9001;
 constexpr int64_t NoProfileYetErrno = 9002;
-const Color Brand = Color::fromRGB(228, 44, 49);
 
 } // namespace
 
@@ -110,7 +110,7 @@ std::shared_ptr<View> MicroBusinessViewController::createCerView() {
 
     auto join = Button::make(ButtonType::Custom, {120, text->frame().maxY(), 140, 30});
     join->setCornerRadius(10);
-    join->setBackgroundColor(Brand);
+    join->setBackgroundColor(union_colors::brandRed());
     join->setTitle("加入微商联盟");
     join->setTitleColor(Color::white());
     join->titleLabel()->setFont(Font::system(14));
@@ -175,9 +175,9 @@ int MicroBusinessViewController::numberOfRows(TableView&, int) {
 }
 
 std::shared_ptr<TableViewCell> MicroBusinessViewController::cellForRow(TableView& tableView, const IndexPath&) {
-    auto cell = std::dynamic_pointer_cast<PublishBusinessCell>(tableView.dequeueReusableCell(ReuseIdentifier));
+    auto cell = std::dynamic_pointer_cast<PublishBusinessCell>(tableView.dequeueReusableCell(ProfileCellId));
     if (!cell) {
-        cell = std::make_shared<PublishBusinessCell>(TableViewCellStyle::Subtitle, ReuseIdentifier);
+        cell = std::make_shared<PublishBusinessCell>(TableViewCellStyle::Subtitle, ProfileCellId);
     }
     cell->setWeiXinModel(m_weixinModel);
     auto weak = weakSelf<MicroBusinessViewController>();

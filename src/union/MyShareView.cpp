@@ -21,7 +21,7 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr double TipY = 64;
+constexpr double NetworkTipY = 64;
 
 } // namespace
 
@@ -140,7 +140,7 @@ void MyShareView::recoverRefreshState() {
 }
 
 void MyShareView::showNetView() {
-    Utils::shareUtils()->showTipBarViewWithTip(NetworkTip, TipY);
+    Utils::shareUtils()->showTipBarViewWithTip(NetworkTip, NetworkTipY);
     recoverRefreshState();
 }
 

@@ -16,10 +16,6 @@ namespace {
 constexpr double AuditTextLimit = 50;
 const Font AuditFont = Font::system(12);
 
-Color grey(int value) {
-    return Color::fromRGB(value, value, value);
-}
-
 } // namespace
 
 PublishBusinessCell::PublishBusinessCell(TableViewCellStyle style, std::string reuseIdentifier)
@@ -50,20 +46,20 @@ std::shared_ptr<Button> PublishBusinessCell::makeButton(int64_t tag, const char*
 void PublishBusinessCell::createButton() {
     Color rose = Color::fromRGB(233, 113, 119);
     m_modifyBtn = makeButton(ModifyTag, "修改", "modify_icon.png", rose, rose);
-    m_topBtn = makeButton(TopTag, "置顶 ", "top_icon.png", grey(153), grey(228));
+    m_topBtn = makeButton(TopTag, "置顶 ", "top_icon.png", Color::grey(153), Color::grey(228));
     if (WsUnionInfo::weishangStatus() != 1) {
         return;
     }
     m_bgView = std::make_shared<View>();
-    m_bgView->setBackgroundColor(grey(246));
+    m_bgView->setBackgroundColor(Color::grey(246));
     m_bgView->setClipsToBounds(true);
     m_bgView->setBorderWidth(0.5);
-    m_bgView->setBorderColor(grey(228));
+    m_bgView->setBorderColor(Color::grey(228));
     m_checkLabel = std::make_shared<Label>();
     m_checkLabel->setTextAlignment(TextAlignment::Left);
     m_checkLabel->setNumberOfLines(0);
     m_checkLabel->setFont(AuditFont);
-    m_checkLabel->setTextColor(grey(187));
+    m_checkLabel->setTextColor(Color::grey(187));
     m_bgView->addSubview(m_checkLabel);
     contentView()->addSubview(m_bgView);
 }
@@ -80,7 +76,7 @@ std::string PublishBusinessCell::auditText(int64_t wxStatus, const std::string& 
 
 void PublishBusinessCell::setWeiXinModel(std::shared_ptr<WeiXinModel> model) {
     MicroBusinessCell::setWeiXinModel(std::move(model));
-    line()->setBackgroundColor(grey(228));
+    line()->setBackgroundColor(Color::grey(228));
     if (m_checkLabel) {
         const auto& profile = weiXinModel();
         m_checkLabel->setText(profile ? auditText(profile->wx_status, profile->ws_status_word) : auditText(0, {}));

@@ -13,7 +13,6 @@ using namespace kit::ui;
 
 namespace {
 
-const Color Grey85 = Color::fromRGB(85, 85, 85);
 constexpr const char* Explanation =
     "请认真填写你的微商信息，这关系到你的微信号能否被更多人浏览，审核通过后将会在微商列表（频道）里展现。";
 
@@ -36,7 +35,7 @@ void PublishInfoView::createUI() {
 
     m_titleLabel = std::make_shared<Label>(Rect{0, 20, boxWidth, 25});
     m_titleLabel->setFont(Font::boldSystem(16));
-    m_titleLabel->setTextColor(Grey85);
+    m_titleLabel->setTextColor(Color::grey(85));
     m_titleLabel->setTextAlignment(TextAlignment::Center);
     m_titleLabel->setText("完善微商信息");
 
@@ -44,7 +43,7 @@ void PublishInfoView::createUI() {
     double descHeight = TextLayout::measure(Explanation, descFont, {boxWidth - 30, 100}).height;
     m_descLabel = std::make_shared<Label>(Rect{15, m_titleLabel->frame().maxY() + 5, boxWidth - 30, descHeight});
     m_descLabel->setFont(descFont);
-    m_descLabel->setTextColor(Grey85);
+    m_descLabel->setTextColor(Color::grey(85));
     m_descLabel->setTextAlignment(TextAlignment::Center);
     m_descLabel->setNumberOfLines(0);
     m_descLabel->setText(Explanation);

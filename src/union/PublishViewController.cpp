@@ -29,15 +29,10 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr double PictureSide = 51;
+constexpr double PictureButtonSide = 51;
 constexpr double UploadedSide = 200;
 const Color Grey155 = Color::fromRGB(155, 155, 155);
 const Color Grey204 = Color::fromRGB(204, 204, 204);
-const Color Grey85 = Color::fromRGB(85, 85, 85);
-
-double applicationWidth() {
-    return Screen::current().applicationFrame().width();
-}
 
 } // namespace
 
@@ -92,7 +87,7 @@ std::shared_ptr<TextField> PublishViewController::addTextField(const Rect& frame
     auto field = std::make_shared<TextField>(frame);
     field->setBorderStyle(TextBorderStyle::RoundedRect);
     field->setFont(Font::system(14));
-    field->setTextColor(Grey85);
+    field->setTextColor(Color::grey(85));
     field->setDelegate(weakSelf<PublishViewController>());
     m_scrollView->addSubview(field);
     return field;
@@ -117,7 +112,7 @@ std::shared_ptr<ImageView> PublishViewController::addPictureView(const Rect& fra
 }
 
 void PublishViewController::createUI() {
-    double width = applicationWidth();
+    double width = Screen::current().applicationFrame().width();
     double top = buildTextFields(width);
     top = buildPictures(width, top);
     top = buildNameAndDescription(width, top);
@@ -147,10 +142,11 @@ double PublishViewController::buildTextFields(double width) {
 
 double PublishViewController::buildPictures(double width, double top) {
     auto avatarLabel = addLabel({width / 2 - 81, top + 15, 60, 20}, "微信头像");
-    m_avatarImg =
-        addPictureView({width / 2 - 81, avatarLabel->frame().maxY() + 5, PictureSide, PictureSide}, AvatarImage);
+    m_avatarImg = addPictureView(
+        {width / 2 - 81, avatarLabel->frame().maxY() + 5, PictureButtonSide, PictureButtonSide}, AvatarImage);
     auto qrLabel = addLabel({width / 2 + 30, top + 15, 60, 20}, "二维码");
-    m_qrcodeImg = addPictureView({width / 2 + 30, qrLabel->frame().maxY() + 5, PictureSide, PictureSide}, QRCodeImage);
+    m_qrcodeImg = addPictureView({width / 2 + 30, qrLabel->frame().maxY() + 5, PictureButtonSide, PictureButtonSide},
+                                 QRCodeImage);
     auto note = addLabel({20, m_avatarImg->frame().maxY() + 21.5, 20, 20}, "注:");
     note->setTextColor(Color::fromRGB(44, 44, 44));
     auto hint =

@@ -13,11 +13,11 @@ using namespace kit::ui;
 
 namespace {
 
-const Color LineGrey = Color::fromRGB(187, 187, 187);
+const Color DividerGrey = Color::fromRGB(187, 187, 187);
 
-std::shared_ptr<View> line(const Rect& frame) {
+std::shared_ptr<View> divider(const Rect& frame) {
     auto view = std::make_shared<View>(frame);
-    view->setBackgroundColor(LineGrey);
+    view->setBackgroundColor(DividerGrey);
     return view;
 }
 
@@ -50,10 +50,10 @@ UnionSharePanel::UnionSharePanel(const Layout& layout, std::function<void(int64_
     m_picture = std::make_shared<ImageView>(pictureFrame);
     m_picture->setImage(bundlePicture("share_image.png"));
     m_panel->addSubview(m_picture);
-    m_panel->addSubview(line({0, h - buttons - 0.5, w, 0.5}));
+    m_panel->addSubview(divider({0, h - buttons - 0.5, w, 0.5}));
     addButton({0, h - buttons, w / 2, buttons}, "关闭", CloseTag)->setTitleColor(Color::fromRGB(170, 170, 170));
     addButton({w / 2, h - buttons, w / 2, buttons}, "立即打开微信", OpenWeChatTag);
-    m_panel->addSubview(line({w / 2 - layout.dividerWidth / 2, h - buttons, layout.dividerWidth, buttons}));
+    m_panel->addSubview(divider({w / 2 - layout.dividerWidth / 2, h - buttons, layout.dividerWidth, buttons}));
 
     if (auto window = Window::keyWindow()) {
         window->addSubview(m_layer);

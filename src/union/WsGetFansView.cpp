@@ -5,6 +5,7 @@
 #include "CheckViewController.h"
 #include "MMHTTPRequest.h"
 #include "MMNetworkNotifcator.h"
+#include "UnionColors.h"
 #include "WsGetFansCell.h"
 
 #include "AppConfig.h"
@@ -28,10 +29,9 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr const char* ReuseIdentifier = "reuse";
-const Color BrandRed = Color::fromRGB(228, 44, 49);
+constexpr const char* MenuCellId = "reuse";
 
-std::shared_ptr<MMHTTPRequest> apiGet(const std::string& path, std::optional<std::string> form, int64_t tag) {
+std::shared_ptr<MMHTTPRequest> taggedApiGet(const std::string& path, std::optional<std::string> form, int64_t tag) {
     auto request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + path, form, {});
     request->setTag(tag);
     return request;
@@ -41,7 +41,7 @@ bool menuChange() {
     return kit::AppContext::current().settings().boolForKey(WsGetFansView::MenuChangeSetting);
 }
 
-std::shared_ptr<Label> centredLabel(const Rect& frame, const Font& font, const std::string& text) {
+std::shared_ptr<Label> centredClearLabel(const Rect& frame, const Font& font, const std::string& text) {
     auto label = std::make_shared<Label>(frame);
     label->setFont(font);
     label->setTextAlignment(TextAlignment::Center);
@@ -89,7 +89,7 @@ void WsGetFansView::createTitle() {
     } else {
         m_titleBar->setBackgroundColor(Color::fromRGB(225, 47, 55));
     }
-    auto title = centredLabel(m_titleBar->bounds(), Font::system(20), "露米微商助手");
+    auto title = centredClearLabel(m_titleBar->bounds(), Font::system(20), "露米微商助手");
     title->setTextColor(Color::white());
     m_titleBar->addSubview(title);
     addSubview(m_titleBar);
@@ -122,16 +122,17 @@ const std::shared_ptr<TableView>& WsGetFansView::createTable() {
 
 void WsGetFansView::getWeiXinList() {
     auto weak = weakSelf<WsGetFansView>();
-    m_menuRequest.start(apiGet(MenuPath, std::string("ids/") + MenuIds, MenuTag), [weak](const MMReplyEnvelope& reply) {
-        if (auto page = weak.lock()) {
-            page->handleWeiXinList(reply);
-        }
-    });
+    m_menuRequest.start(taggedApiGet(MenuPath, std::string("ids/") + MenuIds, MenuTag),
+                        [weak](const MMReplyEnvelope& reply) {
+                            if (auto page = weak.lock()) {
+                                page->handleWeiXinList(reply);
+                            }
+                        });
 }
 
 void WsGetFansView::getActivityConfig() {
     auto weak = weakSelf<WsGetFansView>();
-    m_configRequest.start(apiGet("WsApp/getActivityConfig", std::nullopt, ActivityConfigTag),
+    m_configRequest.start(taggedApiGet("WsApp/getActivityConfig", std::nullopt, ActivityConfigTag),
                           [weak](const MMReplyEnvelope& reply) {
                               if (auto page = weak.lock()) {
                                   page->handleActivityConfig(reply);
@@ -196,9 +197,9 @@ int WsGetFansView::numberOfRows(TableView&, int section) {
 }
 
 std::shared_ptr<TableViewCell> WsGetFansView::cellForRow(TableView& tableView, const IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<WsGetFansCell>(tableView.dequeueReusableCell(ReuseIdentifier));
+    auto cell = std::dynamic_pointer_cast<WsGetFansCell>(tableView.dequeueReusableCell(MenuCellId));
     if (!cell) {
-        cell = WsGetFansCell::initWithStyle(TableViewCellStyle::Default, ReuseIdentifier);
+        cell = WsGetFansCell::initWithStyle(TableViewCellStyle::Default, MenuCellId);
     }
     const MenuList& records = sectionRecords(indexPath.section);
     size_t first = static_cast<size_t>(indexPath.row) * 2;
@@ -238,9 +239,9 @@ std::shared_ptr<View> WsGetFansView::viewForHeader(TableView& tableView, int sec
     line->setBackgroundColor(Color::fromRGB(228, 228, 228));
     strip->addSubview(line);
     if (customer) {
-        auto badge = centredLabel({187, 6, 40, 15}, Font::system(12), "独家");
-        badge->setTextColor(BrandRed);
-        badge->setBorderColor(BrandRed);
+        auto badge = centredClearLabel({187, 6, 40, 15}, Font::system(12), "独家");
+        badge->setTextColor(union_colors::brandRed());
+        badge->setBorderColor(union_colors::brandRed());
         badge->setBorderWidth(0.5);
         badge->setCornerRadius(8);
         strip->addSubview(badge);
@@ -289,9 +290,10 @@ void WsGetFansView::createShareView() {
     auto star = std::make_shared<ImageView>(Rect{(boxWidth - 69) / 2, 20, 69, 77});
     star->setImage(bundlePicture("join_star_logo.png"));
     m_shareView->addSubview(star);
-    auto title = centredLabel({0, star->frame().maxY() + 10, boxWidth, 22}, Font::boldSystem(18), "恭喜你");
+    auto title = centredClearLabel({0, star->frame().maxY() + 10, boxWidth, 22}, Font::boldSystem(18), "恭喜你");
     m_shareView->addSubview(title);
-    auto line = centredLabel({0, title->frame().maxY() + 5, boxWidth, 20}, Font::system(15), "- 已成功加入微商联盟 -");
+    auto line =
+        centredClearLabel({0, title->frame().maxY() + 5, boxWidth, 20}, Font::system(15), "- 已成功加入微商联盟 -");
     m_shareView->addSubview(line);
     auto rule = std::make_shared<View>(Rect{0, line->frame().maxY() + 15, boxWidth, 0.5});
     rule->setBackgroundColor(Color::fromRGB(216, 216, 216));

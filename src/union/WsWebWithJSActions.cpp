@@ -2,7 +2,7 @@
 // QQ group cards, the page's kept value, the activity reminder and the count of a copied text.
 #include "WsWebWithJS.h"
 
-#include "AppDelegate.h"
+#include "AppNavigation.h"
 #include "BusinessInfoViewController.h"
 #include "FansViewController.h"
 #include "account/FindPwdViewController.h"
@@ -34,9 +34,9 @@
 
 namespace {
 
-constexpr const char* AlertPicture = "exc_not.png";
+constexpr const char* PageAlertPicture = "exc_not.png";
 constexpr const char* QuestionPicture = "alert_small_knave_7.png";
-const kit::ui::Point AlertPictureOffset{20, 2};
+const kit::ui::Point PageAlertPictureOffset{20, 2};
 // The union announcements among the article channels.
 constexpr int64_t AnnouncementChannel = 41;
 constexpr const char* AnnouncementChannelName = "微商公告";
@@ -45,17 +45,6 @@ constexpr int64_t ActivityInfoFromPage = 2;
 // A copy message counts only when it names its count request: "type", "url" and "data" besides
 // "action", "copy", "title" and "content".
 constexpr size_t UncountedCopyKeys = 5;
-
-void push(const std::shared_ptr<kit::ui::ViewController>& screen) {
-    auto app = AppDelegate::current();
-    if (app && app->nav()) {
-        app->nav()->pushViewController(screen, true);
-    }
-}
-
-kit::Settings& settings() {
-    return kit::AppContext::current().settings();
-}
 
 // A page supplies only the path of its count request: a plain absolute path, so that the request
 // stays on the API host with the user's sign.
@@ -118,11 +107,15 @@ void WsWebWithJS::gotoWeiShangAnn() {
     auto channel = std::make_shared<ChannelViewController>();
     channel->setChannel_name(AnnouncementChannelName);
     channel->setChannel_id(AnnouncementChannel);
-    push(channel);
+    if (auto nav = appNav()) {
+        nav->pushViewController(channel, true);
+    }
 }
 
 void WsWebWithJS::gotFansVC() {
-    push(std::make_shared<FansViewController>());
+    if (auto nav = appNav()) {
+        nav->pushViewController(std::make_shared<FansViewController>(), true);
+    }
 }
 
 void WsWebWithJS::gotoBusinessInfo(const kit::Value& message) {
@@ -133,7 +126,9 @@ void WsWebWithJS::gotoBusinessInfo(const kit::Value& message) {
     }
     auto screen = std::make_shared<BusinessInfoViewController>();
     screen->setWeixinModel(model);
-    push(screen);
+    if (auto nav = appNav()) {
+        nav->pushViewController(screen, true);
+    }
 }
 
 void WsWebWithJS::openActivityPage(const std::string& title, const std::string& activityId, const std::string& url) {
@@ -141,7 +136,9 @@ void WsWebWithJS::openActivityPage(const std::string& title, const std::string& 
     screen->setTitleStr(title);
     screen->setAc_id(activityId);
     screen->setUrlString(url);
-    push(screen);
+    if (auto nav = appNav()) {
+        nav->pushViewController(screen, true);
+    }
 }
 
 void WsWebWithJS::copeWeiXinId(const kit::Value& message) {
@@ -154,10 +151,9 @@ void WsWebWithJS::copeQQId(const kit::Value& message) {
 
 void WsWebWithJS::showCopyAlert(const kit::Value& message, int64_t tag, const std::string& openTitle) {
     copyToPasteboard(Utils::filterAlertHTML(kit::readText(message, "copy")));
-    auto alert =
-        MMCustomAlertView::initWithTitle(Utils::filterAlertHTML(kit::readText(message, "title")),
-                                         Utils::filterAlertHTML(kit::readText(message, "content")), "取消", openTitle,
-                                         AlertPicture, AlertPictureOffset);
+    auto alert = MMCustomAlertView::initWithTitle(Utils::filterAlertHTML(kit::readText(message, "title")),
+                                                  Utils::filterAlertHTML(kit::readText(message, "content")), "取消",
+                                                  openTitle, PageAlertPicture, PageAlertPictureOffset);
     alert->setATag(tag);
     alert->setOtherInfo(message);
     alert->setDelegate(weak_from_this());
@@ -165,12 +161,13 @@ void WsWebWithJS::showCopyAlert(const kit::Value& message, int64_t tag, const st
 }
 
 void WsWebWithJS::showAlert(const std::string& title, const std::string& content) {
-    MMCustomAlertView::initWithTitle(title, content, "确定", "", AlertPicture, AlertPictureOffset)->show();
+    MMCustomAlertView::initWithTitle(title, content, "确定", "", PageAlertPicture, PageAlertPictureOffset)->show();
 }
 
 void WsWebWithJS::showQuestion(const std::string& title, const std::string& content, const std::string& confirm,
                                int64_t tag) {
-    auto alert = MMCustomAlertView::initWithTitle(title, content, "关闭", confirm, QuestionPicture, AlertPictureOffset);
+    auto alert =
+        MMCustomAlertView::initWithTitle(title, content, "关闭", confirm, QuestionPicture, PageAlertPictureOffset);
     alert->setATag(tag);
     alert->setDelegate(weak_from_this());
     alert->show();
@@ -204,14 +201,18 @@ void WsWebWithJS::mmAlertView(MMCustomAlertView& alert, int64_t buttonIndex) {
         auto bind = std::make_shared<FindPwdViewController>();
         bind->setTitleString("请输入手机号");
         bind->setCodetype(FindPwdViewController::BindCode);
-        push(bind);
+        if (auto nav = appNav()) {
+            nav->pushViewController(bind, true);
+        }
         break;
     }
     case LoginAlertTag: {
         auto login = std::make_shared<LoginViewController>();
         login->setCpl(LoginViewController::NoOrigin);
         login->setType(2);
-        push(login);
+        if (auto nav = appNav()) {
+            nav->pushViewController(login, true);
+        }
         break;
     }
     default:
@@ -298,19 +299,20 @@ void WsWebWithJS::imageSavedToPhotosAlbum(bool failed) {
 
 void WsWebWithJS::storePageData(const kit::Value& message) {
     const kit::Value* data = kit::member(message, "data");
+    kit::Settings& settings = kit::AppContext::current().settings();
     if (data && !data->is_null()) {
-        settings().setObject(PageDataSetting, *data);
+        settings.setObject(PageDataSetting, *data);
     } else {
-        settings().removeObjectForKey(PageDataSetting);
+        settings.removeObjectForKey(PageDataSetting);
     }
-    settings().synchronize();
+    settings.synchronize();
 }
 
 void WsWebWithJS::pushPageData(const std::shared_ptr<kit::ui::WebView>& webView) {
     if (!webView) {
         return;
     }
-    kit::Value stored = settings().objectForKey(PageDataSetting);
+    kit::Value stored = kit::AppContext::current().settings().objectForKey(PageDataSetting);
     std::string text = stored.is_null() ? std::string() : kit::textOf(stored).value_or(stored.dump());
     // Handed over as a string, never as part of the script.
     webView->evaluateJavaScript("Bridge.pushData(" + scriptLiteral(text) + ")");
@@ -318,7 +320,8 @@ void WsWebWithJS::pushPageData(const std::shared_ptr<kit::ui::WebView>& webView)
 
 void WsWebWithJS::setActivityAlert(const kit::Value& message) {
     const kit::Value* time = kit::member(message, "time");
-    if (!settings().boolForKey(MMLocalNotificationManager::ActivityReminderKey) || !time || time->is_null()) {
+    if (!kit::AppContext::current().settings().boolForKey(MMLocalNotificationManager::ActivityReminderKey) || !time ||
+        time->is_null()) {
         return;
     }
     // A reminder needs its moment: without one it would turn into the daily reminder of new activities.

@@ -26,7 +26,7 @@ ImagePtr barPicture(double topCap) {
     return picture ? picture->stretchable(LeftCap, topCap) : nullptr;
 }
 
-std::string format(std::string pattern, const std::string& first, const std::string& second) {
+std::string fillPattern(std::string pattern, const std::string& first, const std::string& second) {
     for (const std::string* value : {&first, &second}) {
         if (auto at = pattern.find("%@"); at != std::string::npos) {
             pattern.replace(at, 2, *value);
@@ -137,15 +137,15 @@ std::string HasNotNewGoodsView::teaserTitle(int choice) {
     const std::string& title = notice->nAnnounceTitle;
     switch (choice & 3) {
     case 0:
-        return format("嘻嘻~小道消息:据说%@会有“%@”等活动的新东东开抢哦", withinHour ? time + "后" : time, title);
+        return fillPattern("嘻嘻~小道消息:据说%@会有“%@”等活动的新东东开抢哦", withinHour ? time + "后" : time, title);
     case 1:
-        return format("小盆友，表着急哦~抢购新品将在%@闪亮登场，“%@”不容错过！", withinHour ? time + "后" : time,
+        return fillPattern("小盆友，表着急哦~抢购新品将在%@闪亮登场，“%@”不容错过！", withinHour ? time + "后" : time,
                       title);
     case 2:
-        return format("雷锋蜀黍说了, 要乖乖等%@，才会有“%@”等活动的新抢购出场噢", withinHour ? time : "到" + time,
+        return fillPattern("雷锋蜀黍说了, 要乖乖等%@，才会有“%@”等活动的新抢购出场噢", withinHour ? time : "到" + time,
                       title);
     default:
-        return format("^_^%@来刷的小伙伴有福啦，到时会有“%@”等活动……惊喜等着你", withinHour ? time + "后" : time,
+        return fillPattern("^_^%@来刷的小伙伴有福啦，到时会有“%@”等活动……惊喜等着你", withinHour ? time + "后" : time,
                       title);
     }
 }

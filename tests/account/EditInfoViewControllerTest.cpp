@@ -26,6 +26,8 @@
 #include <filesystem>
 #include <string>
 
+namespace edit_info_view_controller_test {
+
 namespace {
 
 constexpr const char* ProfileRoute = "User/updateUserInfo";
@@ -401,3 +403,5 @@ TEST_F(EditInfoViewControllerTest, LoggingOutAsksFirstAndLeavesTheLogoutToTheMin
 }
 
 } // namespace
+
+}  // namespace edit_info_view_controller_test

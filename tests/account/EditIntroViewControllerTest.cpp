@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace edit_intro_view_controller_test {
+
 namespace {
 
 class Edits : public EditIntroDelegate {
@@ -112,3 +114,5 @@ TEST_F(EditIntroViewControllerTest, BackHandsNothingBack) {
 }
 
 } // namespace
+
+}  // namespace edit_intro_view_controller_test

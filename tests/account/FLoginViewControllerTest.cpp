@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace f_login_view_controller_test {
+
 namespace {
 
 class FLoginViewControllerTest : public account_tests::LoginScreenTest {
@@ -113,3 +115,5 @@ TEST_F(FLoginViewControllerTest, TheKindChoiceOpensTheSameLoginForBothKindsOrLea
 }
 
 } // namespace
+
+}  // namespace f_login_view_controller_test

@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 
+namespace home_follows_mine_switches_test {
+
 namespace {
 
 class HomeFollowsMineSwitchesTest : public home_testing::HeaderTest {
@@ -106,3 +108,5 @@ TEST_F(HomeFollowsMineSwitchesTest, ClearingTheBrowseHistoryBringsBackTheFootpri
 }
 
 } // namespace
+
+}  // namespace home_follows_mine_switches_test

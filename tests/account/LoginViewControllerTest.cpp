@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace login_view_controller_test {
+
 namespace {
 
 using account_tests::LoginScreenTest;
@@ -255,3 +257,5 @@ TEST_F(LoginViewControllerTest, TheMinePageOpensTheLoginScreenAndShowsTheUserAft
 }
 
 } // namespace
+
+}  // namespace login_view_controller_test

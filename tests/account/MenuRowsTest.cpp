@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace menu_rows_test {
+
 namespace {
 
 using kit::ui::Color;
@@ -284,3 +286,5 @@ TEST_F(MenuRowsTest, TurningABlockOnStoresNoAndAnnouncesIt) {
 }
 
 } // namespace
+
+}  // namespace menu_rows_test

@@ -33,6 +33,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace mine_page_test {
+
 namespace {
 
 using namespace kit::ui;
@@ -436,3 +438,5 @@ TEST(MinePageLayoutTest, TheHeadAndItsShortcutsGrowOnTheWidestScreen) {
 }
 
 } // namespace
+
+}  // namespace mine_page_test

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace open_o_auth_manager_test {
+
 namespace {
 
 using kit::OutsideAnswer;
@@ -286,3 +288,5 @@ TEST_F(OpenOAuthManagerTest, LogoutEndsThePendingOutsideLogin) {
 }
 
 } // namespace
+
+}  // namespace open_o_auth_manager_test

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace phone_flow_test {
+
 namespace {
 
 constexpr const char* NewNumber = "13600136000";
@@ -340,3 +342,5 @@ TEST_F(PhoneFlowTest, BindingStoresTheNumberAndReturnsToTheScreenThatAskedForIt)
 }
 
 } // namespace
+
+}  // namespace phone_flow_test

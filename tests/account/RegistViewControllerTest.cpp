@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace regist_view_controller_test {
+
 namespace {
 
 constexpr const char* Route = "User/nativeRegister";
@@ -138,3 +140,5 @@ TEST_F(RegistViewControllerTest, RepliesThatAreNoRegistration) {
 }
 
 } // namespace
+
+}  // namespace regist_view_controller_test

@@ -30,6 +30,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace settings_page_test {
+
 namespace {
 
 constexpr const char* FollowListRoute = "Subscribe/getAllUserFollowList_v1";
@@ -233,3 +235,5 @@ TEST_F(SettingsPageTest, TheBackButtonTellsTheMinePageBeforeItCloses) {
 }
 
 } // namespace
+
+}  // namespace settings_page_test

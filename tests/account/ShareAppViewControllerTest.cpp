@@ -14,6 +14,8 @@
 
 #include <string>
 
+namespace share_app_view_controller_test {
+
 namespace {
 
 constexpr const char* Text = "给小伙伴们推荐『露米购物助手』，网购省钱必备";
@@ -67,3 +69,5 @@ TEST(ShareAppCodePictureTest, MiddleWidthPhonesGetTheLargerCode) {
 }
 
 } // namespace
+
+}  // namespace share_app_view_controller_test

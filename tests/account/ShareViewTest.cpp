@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace share_view_test {
+
 namespace {
 
 class SheetOwner : public ShareViewDelegate {
@@ -151,3 +153,5 @@ TEST_F(ShareViewArticleTest, ShareTypeOneSharesTheSheetsArticleToTheTappedTarget
 }
 
 } // namespace
+
+}  // namespace share_view_test

@@ -15,6 +15,8 @@
 
 #include "kit/net/UrlCache.h"
 
+namespace shop_pages_test {
+
 namespace {
 
 using namespace kit::ui;
@@ -182,3 +184,5 @@ TEST_F(ShopPagesTest, TheJoinUsPageShowsTheRecruitingPage) {
 }
 
 } // namespace
+
+}  // namespace shop_pages_test

@@ -24,6 +24,8 @@
 
 #include <optional>
 
+namespace style_change_controller_test {
+
 namespace {
 
 using kit::ui::Color;
@@ -146,7 +148,7 @@ protected:
         home = root->mainView()->firstView();
         ASSERT_TRUE(home);
         kit::AppContext::current().notifications().post("GetData");
-        ASSERT_TRUE(waitUntil([&] { return home->subViewArray().size() > 1 && !home->isRequestingTags(); }, 20));
+        ASSERT_TRUE(waitUntil([&] { return home->subViewArray().size() > 1 && !home->isRequestingTags(); }));
         advance(1);
     }
     void choose(const char* caption) {
@@ -188,3 +190,5 @@ TEST_F(StyleChangeInAppTest, TheChosenStyleIsStoredAndTheHomeListsShowIt) {
 }
 
 } // namespace
+
+}  // namespace style_change_controller_test

@@ -16,6 +16,8 @@
 
 #include <string>
 
+namespace suggest_view_controller_test {
+
 namespace {
 
 class SuggestViewControllerTest : public account_tests::LoginScreenTest {
@@ -136,3 +138,5 @@ TEST_F(SuggestViewControllerTest, TheTextStopsAt200CharactersAsThePlatformCounts
 }
 
 } // namespace
+
+}  // namespace suggest_view_controller_test

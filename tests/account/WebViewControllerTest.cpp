@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace web_view_controller_test {
+
 namespace {
 
 constexpr const char* SignInPage = "<html><body><form>淘宝账户登录</form></body></html>";
@@ -173,3 +175,5 @@ TEST_F(WebViewControllerTest, TheSignInTextsAreReadAndTheProfileRequestIsSignedB
 }
 
 } // namespace
+
+}  // namespace web_view_controller_test

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace ac_notification_controller_test {
+
 namespace {
 
 class AcNotificationControllerTest : public net_tests::ServerAppFixture {
@@ -119,3 +121,5 @@ TEST_F(AcNotificationControllerTest, TheStoredStatesShowOnTheNextVisitAndAfterAR
 }
 
 } // namespace
+
+}  // namespace ac_notification_controller_test

@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace activity_card_test {
+
 namespace {
 
 using kit::ui::Color;
@@ -231,3 +233,5 @@ TEST_F(StarsViewTest, TouchingTheStarsSetsTheScore) {
 }
 
 } // namespace
+
+}  // namespace activity_card_test

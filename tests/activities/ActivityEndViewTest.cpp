@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace activity_end_view_test {
+
 namespace {
 
 using activity_tests::ActivityScreenTest;
@@ -207,3 +209,5 @@ TEST_F(ActivityEndViewTest, OtherOpensTheReportScreenForTheActivity) {
 }
 
 } // namespace
+
+}  // namespace activity_end_view_test

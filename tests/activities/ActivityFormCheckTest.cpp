@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace activity_form_check_test {
+
 namespace {
 
 using activity_form::Entries;
@@ -102,3 +104,5 @@ TEST_F(ActivityFormCheckTest, AmountsAreExactInFenAndWrittenWithoutTrailingZeros
 }
 
 } // namespace
+
+}  // namespace activity_form_check_test

@@ -16,6 +16,8 @@
 #include "kit/services/WeChatClient.h"
 #include "kit/ui/NavigationController.h"
 
+namespace activity_info_controller_test {
+
 namespace {
 
 constexpr double Now = kit::ManualClock::DefaultStart; // 2026-12-12 09:00 in Beijing
@@ -257,3 +259,5 @@ TEST_F(ActivityInfoControllerTest, ModifyingOpensTheFormOnACopyOfTheActivity) {
 }
 
 } // namespace
+
+}  // namespace activity_info_controller_test

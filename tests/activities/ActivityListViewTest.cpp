@@ -21,6 +21,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace activity_list_view_test {
+
 namespace {
 
 constexpr const char* ListRoute = "Weijson/getZuListForWs";
@@ -268,3 +270,5 @@ TEST_F(ActivityListViewTest, CountdownsTickOnlyWhileTheListShows) {
 }
 
 } // namespace
+
+}  // namespace activity_list_view_test

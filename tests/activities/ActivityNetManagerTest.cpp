@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace activity_net_manager_test {
+
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -230,3 +232,5 @@ TEST_F(ActivityNetManagerTest, AFailedRequestAnswersNobody) {
 }
 
 } // namespace
+
+}  // namespace activity_net_manager_test

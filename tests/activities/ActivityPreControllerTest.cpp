@@ -31,6 +31,8 @@
 #include <memory>
 #include <string>
 
+namespace activity_pre_controller_test {
+
 namespace {
 
 using Status = WSActivityModel::Status;
@@ -355,3 +357,5 @@ TEST_F(ActivityPreControllerTest, TheCountdownStopsWhenTheScreenGoes) {
 }
 
 } // namespace
+
+}  // namespace activity_pre_controller_test

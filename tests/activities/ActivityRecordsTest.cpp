@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace activity_records_test {
+
 namespace {
 
 kit::Value sellerReply(const char* tongji) {
@@ -163,3 +165,5 @@ TEST(WSActivityModelTest, TheStatusComesFromTheFirstMatchingRow) {
 }
 
 } // namespace
+
+}  // namespace activity_records_test

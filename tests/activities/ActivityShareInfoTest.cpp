@@ -15,6 +15,8 @@
 
 #include <string>
 
+namespace activity_share_info_test {
+
 namespace {
 
 TEST(ActivityShareInfoTest, PictureNameCountsTheMoneyInTensRoundedUp) {
@@ -72,3 +74,5 @@ TEST_F(ActivityShareInfoSharingTest, ShareCountIsSentForTheActivity) {
 }
 
 } // namespace
+
+}  // namespace activity_share_info_test

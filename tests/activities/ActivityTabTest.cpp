@@ -16,6 +16,8 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 
+namespace activity_tab_test {
+
 namespace {
 
 using kit::Value;
@@ -224,3 +226,5 @@ TEST_F(ActivityTabTest, OnThePushedScreenThePublishButtonShowsUnderTheOwnListAnd
 }
 
 } // namespace
+
+}  // namespace activity_tab_test

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace hb_web_view_test {
+
 namespace {
 
 using kit::Value;
@@ -95,3 +97,5 @@ TEST_F(HBWebViewTest, OnePageAskingForARefreshReloadsEveryActivityPage) {
 }
 
 } // namespace
+
+}  // namespace hb_web_view_test

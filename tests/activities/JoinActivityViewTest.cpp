@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace join_activity_view_test {
+
 namespace {
 
 using activity_tests::ActivityScreenTest;
@@ -320,3 +322,5 @@ TEST_F(JoinActivityViewTest, TheGroupRowCopiesTheNumberAfterTheSameChecks) {
 }
 
 } // namespace
+
+}  // namespace join_activity_view_test

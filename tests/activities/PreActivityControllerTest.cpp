@@ -22,6 +22,8 @@
 #include <memory>
 #include <string>
 
+namespace pre_activity_controller_test {
+
 namespace {
 
 constexpr const char* InfoRoute = "WsApp/getActivityInfo";
@@ -269,3 +271,5 @@ TEST_F(PreActivityControllerTest, TheCountdownStopsWhenTheScreenGoes) {
 }
 
 } // namespace
+
+}  // namespace pre_activity_controller_test

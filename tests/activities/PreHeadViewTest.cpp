@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+namespace pre_head_view_test {
+
 namespace {
 
 class PreHeadViewTest : public net_tests::ServerAppFixture {
@@ -92,3 +94,5 @@ TEST_F(PreHeadViewTest, TappingTheStripOpensTheOrganisersActivities) {
 }
 
 } // namespace
+
+}  // namespace pre_head_view_test

@@ -16,6 +16,8 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/Keyboard.h"
 
+namespace publish_activity_form_test {
+
 namespace {
 
 constexpr double Now = kit::ManualClock::DefaultStart; // 2026-12-12 09:00 in Beijing
@@ -32,6 +34,9 @@ protected:
         }
         push(form);
         EXPECT_TRUE(waitUntil([&] { return host().findTextContaining(" 开始时间 ") != nullptr; }));
+        // The seller's profile comes in its own reply, after or before the time's.
+        EXPECT_TRUE(waitUntil([&] { return !received(PublishActivityController::ProfilePath).empty(); }));
+        EXPECT_TRUE(waitForQuiet());
         return form;
     }
     void fillRest(const std::string& amount = "12.3", const std::string& count = "10") {
@@ -267,3 +272,5 @@ TEST_F(PublishActivityFormTest, ChangingAnActivityKeepsItsStartAndChangesTheDeta
 }
 
 } // namespace
+
+}  // namespace publish_activity_form_test

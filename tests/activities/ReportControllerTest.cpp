@@ -6,6 +6,8 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/PlaceholderTextView.h"
 
+namespace report_controller_test {
+
 namespace {
 
 class ReportControllerTest : public activity_tests::ActivityScreenTest {
@@ -68,3 +70,5 @@ TEST_F(ReportControllerTest, WithoutAnActivityNothingGoesOut) {
 }
 
 } // namespace
+
+}  // namespace report_controller_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace share_activity_view_test {
+
 namespace {
 
 class SheetHost : public ShareViewDelegate {
@@ -107,3 +109,5 @@ TEST_F(ShareActivityViewTest, AHostThatHasGoneGetsNothingAndTheSheetStillTakesTa
 }
 
 } // namespace
+
+}  // namespace share_activity_view_test

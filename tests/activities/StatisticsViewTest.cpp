@@ -10,6 +10,8 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
 
+namespace statistics_view_test {
+
 namespace {
 
 class StatisticsViewTest : public activity_tests::SellerScreenTest {
@@ -66,3 +68,5 @@ TEST_F(StatisticsViewTest, AReusedRowTakesTheLookOfItsNewRow) {
 }
 
 } // namespace
+
+}  // namespace statistics_view_test

@@ -35,6 +35,8 @@
 
 #include <filesystem>
 
+namespace app_delegate_test {
+
 namespace {
 
 class AppDelegateTest : public testing_support::ScreenTest {
@@ -265,3 +267,5 @@ TEST_F(AppDelegateTest, AMemoryWarningEmptiesTheURLCacheAndKeepsTheLibrarysFiles
 }
 
 } // namespace
+
+}  // namespace app_delegate_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace bundle_pictures_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -224,3 +226,5 @@ TEST_F(BundlePicturesTest, EveryNameBuiltAtRunTimeIsInThePackage) {
 }
 
 } // namespace
+
+}  // namespace bundle_pictures_test

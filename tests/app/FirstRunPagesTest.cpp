@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace first_run_pages_test {
+
 namespace {
 
 // The gender choice of the account screens: the page in setting mode, its choice handed back.
@@ -143,3 +145,5 @@ TEST_F(FirstRunPagesTest, TheStartPicturesFillTallScreensAndShowTheirMiddleOnSho
 }
 
 } // namespace
+
+}  // namespace first_run_pages_test

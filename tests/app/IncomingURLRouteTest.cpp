@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace incoming_url_route_test {
+
 namespace {
 
 constexpr const char* Shared = "分享成功";
@@ -195,3 +197,5 @@ TEST_F(IncomingURLRouteTest, AWeChatAnswerIsASuccessOnlyWithCodeZeroAndNoErrorTe
 }
 
 } // namespace
+
+}  // namespace incoming_url_route_test

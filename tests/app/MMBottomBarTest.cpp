@@ -12,6 +12,8 @@
 
 #include <vector>
 
+namespace mm_bottom_bar_test {
+
 namespace {
 
 class BarOwner : public MMBottomBarDelegate {
@@ -151,3 +153,5 @@ TEST_F(MMBottomBarTest, WithoutAnArticleTimeTheArticlesTabShowsTheDotEvenOnABadR
 }
 
 } // namespace
+
+}  // namespace mm_bottom_bar_test

@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace mm_view_controller_test {
+
 namespace {
 
 constexpr const char* ListRoute = "Sample/getList";
@@ -213,3 +215,5 @@ TEST_F(MMViewControllerTest, APushedScreenAnswersForTheSwipeBackWhichStillPops) 
 }
 
 } // namespace
+
+}  // namespace mm_view_controller_test

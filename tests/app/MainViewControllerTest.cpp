@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace main_view_controller_test {
+
 namespace {
 
 constexpr const char* ConfigRoute = "WsApp/getActivityConfig";
@@ -117,3 +119,5 @@ TEST_F(MainViewControllerTest, LoginsAndTappedNotificationsShowTheMinePage) {
 }
 
 } // namespace
+
+}  // namespace main_view_controller_test

@@ -29,6 +29,8 @@
 
 #include <optional>
 
+namespace notification_route_test {
+
 namespace {
 
 using State = kit::ui::ApplicationState;
@@ -284,3 +286,5 @@ TEST_F(NotificationRouteTest, PushRegistrationSetsTheUsersAliasAndStoresTheRegis
 }
 
 } // namespace
+
+}  // namespace notification_route_test

@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace root_screen_places_test {
+
 namespace {
 
 constexpr const char* StatisRoute = "AppFunc/statisGoods";
@@ -105,3 +107,5 @@ TEST_F(RootScreenPlacesTest, ANewTagWaitsWhileThePanelIsUp) {
 }
 
 } // namespace
+
+}  // namespace root_screen_places_test

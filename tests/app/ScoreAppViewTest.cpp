@@ -8,6 +8,8 @@
 
 #include "kit/base/Settings.h"
 
+namespace score_app_view_test {
+
 namespace {
 
 constexpr double Day = 86400;
@@ -95,3 +97,5 @@ TEST_F(ScoreAppViewTest, TheRootScreensRuleAsksADayAfterANewVersionThenEveryThre
 }
 
 } // namespace
+
+}  // namespace score_app_view_test

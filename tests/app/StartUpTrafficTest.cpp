@@ -15,6 +15,8 @@
 
 #include <map>
 
+namespace start_up_traffic_test {
+
 namespace {
 
 class StartUpTrafficTest : public testing_support::ScreenTest {
@@ -76,3 +78,5 @@ TEST_F(StartUpTrafficTest, EveryStartUpRequestIsSignedAndCarriesItsOwnPairs) {
 }
 
 } // namespace
+
+}  // namespace start_up_traffic_test

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace statis_goods_count_view_test {
+
 namespace {
 
 constexpr const char* Route = "AppFunc/statisGoods";
@@ -169,3 +171,5 @@ TEST_F(StatisGoodsCountViewTest, SharingSendsTheFiguresAsALinkWithThe24HourTime)
 }
 
 } // namespace
+
+}  // namespace statis_goods_count_view_test

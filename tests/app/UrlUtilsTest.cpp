@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+namespace url_utils_test {
+
 namespace {
 
 constexpr const char* LongUrl = "http://www.zorva.com/goods/880231?from=share&u=a b";
@@ -62,3 +64,5 @@ TEST_F(UrlUtilsTest, FailuresGiveTheLongLink) {
 }
 
 } // namespace
+
+}  // namespace url_utils_test

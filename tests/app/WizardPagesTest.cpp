@@ -16,6 +16,8 @@
 
 #include <optional>
 
+namespace wizard_pages_test {
+
 namespace {
 
 const kit::ui::Rect Page{0, 64, 320, 504};
@@ -140,3 +142,5 @@ TEST_F(WizardPagesTest, TheKindsPageHandsOnPositionsAndMarksFollowTheirEntries) 
 }
 
 } // namespace
+
+}  // namespace wizard_pages_test

@@ -5,6 +5,8 @@
 #include "articles/ArticleMainController.h"
 #include "articles/ArticleMainView.h"
 
+namespace article_main_controller_test {
+
 namespace {
 
 class ArticleMainControllerTest : public article_testing::ArticleScreenTest {};
@@ -28,3 +30,5 @@ TEST_F(ArticleMainControllerTest, OpenedWithItsTitleItShowsTheFeedOverItsViewAnd
 }
 
 } // namespace
+
+}  // namespace article_main_controller_test

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace article_main_view_test {
+
 namespace {
 
 using namespace kit::ui;
@@ -176,3 +178,5 @@ TEST_F(ArticleMainViewTest, WithoutANetworkTheLoadingViewStays) {
 }
 
 } // namespace
+
+}  // namespace article_main_view_test

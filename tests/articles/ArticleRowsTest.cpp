@@ -19,6 +19,8 @@
 #include "kit/ui/Renderer.h"
 #include "kit/ui/Screen.h"
 
+namespace article_rows_test {
+
 namespace {
 
 using namespace kit::ui;
@@ -310,3 +312,5 @@ TEST_F(ArticleRowsTest, BothPictureRowsMatchTheirReferencePictures) {
 }
 
 } // namespace
+
+}  // namespace article_rows_test

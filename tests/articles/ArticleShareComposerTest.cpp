@@ -18,6 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace article_share_composer_test {
+
 namespace {
 
 using namespace kit::ui;
@@ -149,3 +151,5 @@ TEST_F(ArticleShareComposerTest, TheCountHolderMakesItsThreeEmptyLabelsOnlyWhenA
 }
 
 } // namespace
+
+}  // namespace article_share_composer_test

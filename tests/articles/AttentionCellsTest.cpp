@@ -19,6 +19,8 @@
 #include "kit/base/Settings.h"
 #include "kit/net/Reachability.h"
 
+namespace attention_cells_test {
+
 namespace {
 
 using namespace kit::ui;
@@ -223,3 +225,5 @@ TEST_F(AttentionCellsTest, RowsMadeAtNightTakeTheNightLook) {
 }
 
 } // namespace
+
+}  // namespace attention_cells_test

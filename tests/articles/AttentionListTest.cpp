@@ -27,6 +27,8 @@
 
 #include <set>
 
+namespace attention_list_test {
+
 namespace {
 
 using namespace kit::ui;
@@ -398,3 +400,5 @@ TEST_F(AttentionListTest, ATappedRowOpensItsPage) {
 }
 
 } // namespace
+
+}  // namespace attention_list_test

@@ -17,6 +17,8 @@
 #include "kit/ui/TextLayout.h"
 #include "kit/ui/Window.h"
 
+namespace attention_picture_view_controller_test {
+
 namespace {
 
 using namespace kit::ui;
@@ -212,3 +214,5 @@ TEST_F(AttentionPictureViewControllerTest, ASaveThatCannotHappenSaysWhere) {
 }
 
 } // namespace
+
+}  // namespace attention_picture_view_controller_test

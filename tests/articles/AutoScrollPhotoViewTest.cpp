@@ -10,6 +10,8 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 
+namespace auto_scroll_photo_view_test {
+
 namespace {
 
 constexpr double Width = 320;
@@ -130,3 +132,5 @@ TEST_F(AutoScrollPhotoViewTest, OnePictureNeitherWrapsNorMoves) {
 }
 
 } // namespace
+
+}  // namespace auto_scroll_photo_view_test

@@ -17,6 +17,8 @@
 
 #include <string>
 
+namespace channel_view_controller_test {
+
 namespace {
 
 using namespace kit::ui;
@@ -98,3 +100,5 @@ TEST_F(ChannelViewControllerTest, ATappedArticleIsReadAndOpenedWithTheFeedsSourc
 }
 
 } // namespace
+
+}  // namespace channel_view_controller_test

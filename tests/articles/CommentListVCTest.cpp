@@ -7,6 +7,8 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
 
+namespace comment_list_vc_test {
+
 namespace {
 
 class CommentListVCTest : public net_tests::ServerAppFixture {};
@@ -35,3 +37,5 @@ TEST_F(CommentListVCTest, TwentyRowsOfTheSampleCommentDownToTheEnd) {
 }
 
 } // namespace
+
+}  // namespace comment_list_vc_test

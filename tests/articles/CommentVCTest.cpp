@@ -18,6 +18,8 @@
 #include <any>
 #include <string>
 
+namespace comment_vc_test {
+
 namespace {
 
 class CommentVCTest : public article_testing::ArticleScreenTest {
@@ -155,3 +157,5 @@ TEST_F(CommentVCTest, TypingStopsAt200CharactersButDeletingGoesOn) {
 }
 
 } // namespace
+
+}  // namespace comment_vc_test

@@ -8,6 +8,8 @@
 
 #include "kit/ui/NavigationController.h"
 
+namespace dis_web_view_controller_test {
+
 namespace {
 
 class DisWebViewControllerTest : public article_testing::ArticleScreenTest {
@@ -56,3 +58,5 @@ TEST_F(DisWebViewControllerTest, OnlyWebAddressesAreLoaded) {
 }
 
 } // namespace
+
+}  // namespace dis_web_view_controller_test

@@ -25,6 +25,8 @@
 
 #include <optional>
 
+namespace discover_info_vc_test {
+
 namespace {
 
 using article_testing::ArticleScreenTest;
@@ -360,3 +362,5 @@ TEST_F(DiscoverInfoVCTest, TheGroupBuyShareRecordShowsWholePricesPlainAndOthersW
 }
 
 } // namespace
+
+}  // namespace discover_info_vc_test

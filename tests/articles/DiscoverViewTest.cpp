@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace discover_view_test {
+
 namespace {
 
 using article_testing::articlePage;
@@ -203,9 +205,13 @@ TEST_F(DiscoverViewTest, ScrollingBackUpNearTheEndLoadsNothing) {
     // A next page of one short row, held while the drag that asked for it ends.
     setApiReply(Route, articlePage({11}));
     holdReply(Route);
+    size_t before = received(Route).size();
     for (int drags = 0; !m_feed->state() && drags < 20; ++drags) {
         dragUp(100);
     }
+    // A reply is released only once its request has reached the server: one arriving later waits
+    // for the next release.
+    ASSERT_TRUE(waitForRequests(Route, before + 1));
     releaseReplies();
     ASSERT_TRUE(waitUntil([&] { return m_feed->dataSource().size() == 11 && !m_feed->state(); }));
     server().clearReplies();
@@ -303,3 +309,5 @@ TEST_F(DiscoverViewTest, NightModeDarkensTheList) {
 }
 
 } // namespace
+
+}  // namespace discover_view_test

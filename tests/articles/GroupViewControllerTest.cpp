@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+namespace group_view_controller_test {
+
 namespace {
 
 using namespace kit::ui;
@@ -190,3 +192,5 @@ TEST_F(GroupViewControllerTest, VisibleRowsTickTogetherAndAgainAfterATip) {
 }
 
 } // namespace
+
+}  // namespace group_view_controller_test

@@ -22,6 +22,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace group_view_test {
+
 namespace {
 
 using namespace kit::ui;
@@ -260,3 +262,5 @@ TEST(GroupViewRowLayoutTest, RowsAreLaidOutForEachScreenWidth) {
 }
 
 } // namespace
+
+}  // namespace group_view_test

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace hong_bao_view_test {
+
 namespace {
 
 constexpr const char* Route = article_testing::ListRoute;
@@ -136,3 +138,5 @@ TEST_F(HongBaoViewTest, ATappedArticleIsMarkedReadCountedAndOpened) {
 }
 
 } // namespace
+
+}  // namespace hong_bao_view_test

@@ -6,6 +6,8 @@
 #include "AddressCalls.h"
 #include "credits/AddressFirstFormViewController.h"
 
+namespace address_first_form_test {
+
 namespace {
 
 using credit_tests::PhysicalGiftScreenTest;
@@ -122,3 +124,5 @@ TEST_F(AddressFirstFormTest, AStoredAddressBringsUpTheConfirmationInTheFormsPlac
 }
 
 } // namespace
+
+}  // namespace address_first_form_test

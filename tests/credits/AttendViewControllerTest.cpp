@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace attend_view_controller_test {
+
 namespace {
 
 constexpr double Now = kit::ManualClock::DefaultStart;
@@ -152,3 +154,5 @@ TEST_F(AttendViewControllerTest, ALoggedOutTapOpensTheLoginPage) {
 }
 
 } // namespace
+
+}  // namespace attend_view_controller_test

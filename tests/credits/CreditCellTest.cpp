@@ -8,6 +8,8 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 
+namespace credit_cell_test {
+
 namespace {
 
 class CreditCellTest : public net_tests::ServerAppFixture {
@@ -56,3 +58,5 @@ TEST_F(CreditCellTest, ASpentLineShowsTheGiftPictureAndAnotherKindChangesNothing
 }
 
 } // namespace
+
+}  // namespace credit_cell_test

@@ -7,6 +7,8 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/ScrollView.h"
 
+namespace credit_entity_view_controller_test {
+
 namespace {
 
 using kit::ui::Color;
@@ -74,3 +76,5 @@ TEST_F(CreditEntityViewControllerTest, ALongNamePushesTheInformationDown) {
 }
 
 } // namespace
+
+}  // namespace credit_entity_view_controller_test

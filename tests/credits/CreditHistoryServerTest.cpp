@@ -11,6 +11,8 @@
 #include "widgets/DreloFooterView.h"
 #include "widgets/DreloHeaderView.h"
 
+namespace credit_history_server_test {
+
 namespace {
 
 class CreditHistoryServerTest : public account_tests::LoginScreenTest {
@@ -65,3 +67,5 @@ TEST_F(CreditHistoryServerTest, TheExchangeRecordsListShowsTheGiftsOfLevelOneAnd
 }
 
 } // namespace
+
+}  // namespace credit_history_server_test

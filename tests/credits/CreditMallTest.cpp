@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace credit_mall_test {
+
 namespace {
 
 constexpr const char* GiftList = "ScoreTask/getRewardGiftList";
@@ -181,3 +183,5 @@ TEST_F(CreditMallTest, EachTapOnEarnCreditsPushesANewTaskScreen) {
 }
 
 } // namespace
+
+}  // namespace credit_mall_test

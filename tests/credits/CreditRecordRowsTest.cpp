@@ -10,6 +10,8 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 
+namespace credit_record_rows_test {
+
 namespace {
 
 using kit::ui::Color;
@@ -139,3 +141,5 @@ TEST_F(CreditRecordRowsTest, APhysicalGiftLaysOutItsStripUnderTheTimeAndShowsIts
 }
 
 } // namespace
+
+}  // namespace credit_record_rows_test

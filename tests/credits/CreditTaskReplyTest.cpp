@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace credit_task_reply_test {
+
 namespace {
 
 class CreditTaskReplyTest : public net_tests::ServerAppFixture {
@@ -73,3 +75,5 @@ TEST_F(CreditTaskReplyTest, TheSummaryTakesTheFirstSignInAndWhatCanStillBeEarned
 }
 
 } // namespace
+
+}  // namespace credit_task_reply_test

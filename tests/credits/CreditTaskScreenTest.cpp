@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace credit_task_screen_test {
+
 namespace {
 
 constexpr const char* TaskList = "ScoreTask/getTaskList";
@@ -193,3 +195,5 @@ TEST_F(CreditTaskScreenTest, ASecondUserAfterALogoutSeesTheirOwnTasks) {
 }
 
 } // namespace
+
+}  // namespace credit_task_screen_test

@@ -15,6 +15,8 @@
 
 #include "kit/ui/Button.h"
 
+namespace credit_view_controller_test {
+
 namespace {
 
 using namespace credit_records_testing;
@@ -178,3 +180,5 @@ TEST_F(CreditViewControllerTest, ARowOpensThePageOfItsKind) {
 }
 
 } // namespace
+
+}  // namespace credit_view_controller_test

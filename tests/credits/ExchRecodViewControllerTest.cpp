@@ -8,6 +8,8 @@
 
 #include "widgets/Utils.h"
 
+namespace exch_recod_view_controller_test {
+
 namespace {
 
 using namespace credit_records_testing;
@@ -95,3 +97,5 @@ TEST_F(ExchRecodViewControllerTest, APhysicalGiftOpensItsShippingDetail) {
 }
 
 } // namespace
+
+}  // namespace exch_recod_view_controller_test

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace gift_model_test {
+
 namespace {
 
 TEST(GiftModelTest, AnEntrySetsEveryFieldAndNumbersMayComeAsText) {
@@ -70,3 +72,5 @@ TEST(GiftModelTest, AnArchivedListComesBackWithAllElevenFields) {
 }
 
 } // namespace
+
+}  // namespace gift_model_test

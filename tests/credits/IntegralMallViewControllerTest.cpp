@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace integral_mall_view_controller_test {
+
 namespace {
 
 constexpr const char* GiftList = "ScoreTask/getRewardGiftList";
@@ -113,3 +115,5 @@ TEST_F(IntegralMallViewControllerTest, AnExchangeTellsTheOpenerAndTheLoweredCoun
 }
 
 } // namespace
+
+}  // namespace integral_mall_view_controller_test

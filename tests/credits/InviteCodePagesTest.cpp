@@ -21,6 +21,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace invite_code_pages_test {
+
 namespace {
 
 using credit_tests::TaskPageFixture;
@@ -409,3 +411,5 @@ TEST_F(InviteCodeServerTest, AFriendsCodeEarnsBothOnceAndAnOwnCodeNothing) {
 }
 
 } // namespace
+
+}  // namespace invite_code_pages_test

@@ -21,6 +21,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace my_credit_view_test {
+
 namespace {
 
 constexpr const char* TaskList = "ScoreTask/getTaskList";
@@ -220,3 +222,5 @@ TEST_F(MyCreditViewTest, AnExchangeInTheOlderMallLowersTheCreditsShown) {
 }
 
 } // namespace
+
+}  // namespace my_credit_view_test

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace physical_gift_exchange_test {
+
 namespace {
 
 using credit_tests::GiftListRecorder;
@@ -207,3 +209,5 @@ TEST_F(PhysicalGiftExchangeTest, TheMallHearsOfAnExchangeFromItsGiftPageAndLists
 }
 
 } // namespace
+
+}  // namespace physical_gift_exchange_test

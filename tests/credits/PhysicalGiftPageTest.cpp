@@ -6,6 +6,8 @@
 #include "AddressCalls.h"
 #include "credits/AddressFirstFormViewController.h"
 
+namespace physical_gift_page_test {
+
 namespace {
 
 using credit_tests::PhysicalGiftScreenTest;
@@ -148,3 +150,5 @@ TEST_F(PhysicalGiftPageTest, AFailedAddressFetchShowsWhyAndOpensNothing) {
 }
 
 } // namespace
+
+}  // namespace physical_gift_page_test

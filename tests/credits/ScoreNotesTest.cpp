@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace score_notes_test {
+
 namespace {
 
 using Acceptance = ScoreNotes::Acceptance;
@@ -188,3 +190,5 @@ TEST(ScoreNotesTest, APageIsAskedByLimitPageAndType) {
 }
 
 } // namespace
+
+}  // namespace score_notes_test

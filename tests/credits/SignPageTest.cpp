@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace sign_page_test {
+
 namespace {
 
 using kit::ui::Label;
@@ -126,3 +128,5 @@ TEST_F(SignPageTest, ALoggedOutTapAsksForALoginAndSendsNothing) {
 }
 
 } // namespace
+
+}  // namespace sign_page_test

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+namespace task_pages_test {
+
 namespace {
 
 using credit_tests::TaskPageFixture;
@@ -179,3 +181,5 @@ TEST_F(TaskPagesTest, GoingBackFromAnyTaskPageTellsTheTaskListsBeforeThePageLeav
 }
 
 } // namespace
+
+}  // namespace task_pages_test

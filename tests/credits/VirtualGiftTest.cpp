@@ -23,6 +23,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace virtual_gift_test {
+
 namespace {
 
 constexpr const char* Exchange = "ScoreTask/doRewardGiftToMobileCard";
@@ -299,3 +301,5 @@ TEST_F(VirtualGiftTest, TheCodePageOfARecordHasNoHeaderAndCopiesOnlyTheCode) {
 }
 
 } // namespace
+
+}  // namespace virtual_gift_test

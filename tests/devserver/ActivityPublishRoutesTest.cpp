@@ -6,6 +6,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+namespace activity_publish_routes_test {
+
 namespace {
 
 constexpr const char* Xiaoman = "a3f1c9d27e4b8f60";
@@ -100,3 +102,5 @@ TEST_F(ActivityPublishRoutesTest, OnlyTheSellerChangesOrDeletesAndOnlyBeforeItIs
 }
 
 } // namespace
+
+}  // namespace activity_publish_routes_test

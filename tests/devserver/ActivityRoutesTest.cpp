@@ -3,6 +3,8 @@
 // the activity's screenshot list.
 #include "LocalServerTest.h"
 
+namespace activity_routes_test {
+
 namespace {
 
 class ActivityRoutesTest : public devserver_tests::LocalServerTest {
@@ -111,3 +113,5 @@ TEST_F(ActivityRoutesTest, UploadedScreenshotsJoinTheActivitysScreenListForEvery
 }
 
 } // namespace
+
+}  // namespace activity_routes_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace credit_ledger_test {
+
 namespace {
 
 using devserver::CreditLedger;
@@ -45,3 +47,5 @@ TEST(CreditLedgerTest, ASpendingIsRefundedOnce) {
 }
 
 } // namespace
+
+}  // namespace credit_ledger_test

@@ -7,6 +7,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+namespace credit_task_routes_test {
+
 namespace {
 
 constexpr const char* FirstUser = "a3f1c9d27e4b8f60";  // 120 credits in the fixtures
@@ -128,3 +130,5 @@ TEST_F(CreditTaskRoutesTest, TasksNeedASignedInUser) {
 }
 
 } // namespace
+
+}  // namespace credit_task_routes_test

@@ -10,6 +10,8 @@
 #include <future>
 #include <thread>
 
+namespace dev_server_test {
+
 namespace {
 
 const devserver::SigningKeys Keys{"pre1", "suf2"};
@@ -287,8 +289,6 @@ TEST(DevServerStart, TwoServersGetDifferentFreePortsAndStopCleanly) {
     EXPECT_TRUE(second.isRunning());
 }
 
-} // namespace
-
 TEST_F(DevServerTest, WatchingGoodsNeedsALoggedInUsersSign) {
     auto watch = [this](const std::string& action, const std::string& userSign) {
         // Signed pairs: goods_id, timestamp, user_sign.
@@ -307,3 +307,7 @@ TEST_F(DevServerTest, WatchingGoodsNeedsALoggedInUsersSign) {
     ASSERT_TRUE(m_server->lastRequest());
     EXPECT_TRUE(m_server->lastRequest()->signatureValid);
 }
+
+} // namespace
+
+}  // namespace dev_server_test

@@ -8,6 +8,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+namespace gift_mall_routes_test {
+
 namespace {
 
 const devserver::SigningKeys Keys{"pre1", "suf2"};
@@ -81,3 +83,5 @@ TEST_F(GiftMallRoutesTest, ExchangesBeyondTheCreditsOrOfUnknownGiftsAreRefused) 
 }
 
 } // namespace
+
+}  // namespace gift_mall_routes_test

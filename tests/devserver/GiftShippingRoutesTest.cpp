@@ -6,6 +6,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+namespace gift_shipping_routes_test {
+
 namespace {
 
 // 林小满: 120 credits, addresses 501 and 502. 周大宇: 35 credits, no address.
@@ -94,3 +96,5 @@ TEST_F(GiftShippingRoutesTest, AGrantedExchangeSpendsTheCreditsAndTakesTheLastOn
 }
 
 } // namespace
+
+}  // namespace gift_shipping_routes_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace subscribe_routes_test {
+
 namespace {
 
 using devserver::SubscribeChange;
@@ -47,3 +49,5 @@ TEST(SubscribeRoutesTest, ABatchWithAnyFaultIsRefusedWhole) {
 }
 
 } // namespace
+
+}  // namespace subscribe_routes_test

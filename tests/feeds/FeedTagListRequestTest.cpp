@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace feed_tag_list_request_test {
+
 namespace {
 
 using Pairs = FeedTagListRequest::Pairs;
@@ -120,3 +122,5 @@ TEST_F(FeedTagListRequestTest, RepliesBecomeTagsWithoutTheEntriesThatHaveNoIdOrN
 }
 
 } // namespace
+
+}  // namespace feed_tag_list_request_test

@@ -23,13 +23,14 @@
 #include <string>
 #include <vector>
 
+namespace goods_feed_query_test {
+
 namespace {
 
 using Pairs = GoodsFeedQuery::Pairs;
 using Outcome = GoodsFeedPage::Outcome;
 
 constexpr const char* Route = "Goods/getTagGoodsList_v1";
-constexpr double ServerWait = 20;
 
 // What a list hears from its pager.
 class Recorder : public GoodsFeedPagerDelegate {
@@ -90,7 +91,7 @@ protected:
         return pager;
     }
     // Until the pager has nothing in flight.
-    void settle() { ASSERT_TRUE(waitUntil([&] { return !pager->isRequesting(); }, ServerWait)); }
+    void settle() { ASSERT_TRUE(waitUntil([&] { return !pager->isRequesting(); })); }
     // Opens a feed of the query and lets the server answer until a full page or the end.
     void open(const std::function<void(GoodsFeedQuery&)>& set) {
         makePager();
@@ -338,3 +339,5 @@ TEST_F(GoodsFeedQueryTest, OnlyOnePageIsInFlightAndARestartDropsIt) {
 }
 
 } // namespace
+
+}  // namespace goods_feed_query_test

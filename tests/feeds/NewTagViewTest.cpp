@@ -19,6 +19,8 @@
 #include <optional>
 #include <string>
 
+namespace new_tag_view_test {
+
 namespace {
 
 std::shared_ptr<TagModel> tag(int64_t id, const std::string& name, bool business = false) {
@@ -95,3 +97,5 @@ TEST_F(NewTagViewTest, GoOpensTheTagsFeedWithTheCategoryGroupUnlessTheTagIsABusi
 }
 
 } // namespace
+
+}  // namespace new_tag_view_test

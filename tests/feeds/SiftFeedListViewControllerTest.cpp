@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+namespace sift_feed_list_view_controller_test {
+
 namespace {
 
 using Feed = SiftFeedListViewController;
@@ -74,7 +76,7 @@ protected:
         settle();
     }
     void settle() {
-        ASSERT_TRUE(waitUntil([&] { return !feed->isRequesting(); }, 20));
+        ASSERT_TRUE(waitUntil([&] { return !feed->isRequesting(); }));
         feed->collectionView()->layoutIfNeeded();
     }
     // The panel slid in, then its choices tapped by their texts, then "确定".
@@ -364,3 +366,5 @@ TEST_F(SiftFeedListViewControllerTest, ATappedGoodsItemOpensWithoutEntranceAndTh
 }
 
 } // namespace
+
+}  // namespace sift_feed_list_view_controller_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace sift_right_view_test {
+
 namespace {
 
 struct Handed {
@@ -192,3 +194,5 @@ TEST_F(SiftRightViewTest, WithoutAListeningOpenerBothButtonsDoNothing) {
 }
 
 } // namespace
+
+}  // namespace sift_right_view_test

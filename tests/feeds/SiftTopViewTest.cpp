@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace sift_top_view_test {
+
 namespace {
 
 using kit::ui::Color;
@@ -215,3 +217,5 @@ TEST_F(SiftViewTest, ChannelOpensItsGoodsListAsAChannelFootprint) {
 }
 
 } // namespace
+
+}  // namespace sift_top_view_test

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace tag_list_controller_test {
+
 namespace {
 
 constexpr const char* GoodsRoute = "Goods/getTagGoodsList_v1";
@@ -51,7 +53,7 @@ protected:
         settle();
     }
     void settle() {
-        ASSERT_TRUE(waitUntil([&] { return !list->isRequesting(); }, 20));
+        ASSERT_TRUE(waitUntil([&] { return !list->isRequesting(); }));
         list->collectionView()->layoutIfNeeded();
     }
     void pullUp() {
@@ -183,3 +185,5 @@ TEST_F(TagListControllerTest, ASortChoiceOpensTheTagGoodsFeedInThatOrder) {
 }
 
 } // namespace
+
+}  // namespace tag_list_controller_test

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace replay_test {
+
 namespace {
 
 std::filesystem::path corpusOf(const char* name) {
@@ -41,3 +43,5 @@ INSTANTIATE_TEST_SUITE_P(Fuzz, CorpusReplay, ::testing::ValuesIn(fuzz::targets()
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace replay_test

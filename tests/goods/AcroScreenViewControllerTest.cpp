@@ -23,12 +23,13 @@
 
 #include <nlohmann/json.hpp>
 
+namespace acro_screen_view_controller_test {
+
 namespace {
 
 using Screen = AcroScreenViewController;
 
 // Real seconds the server's answers may take on a busy machine (sanitizer builds included).
-constexpr double ServerWait = 20;
 const kit::ui::Color CodeRed = kit::ui::Color::fromRGB(228, 44, 49);
 
 class AcroScreenViewControllerTest : public net_tests::ServerAppFixture {
@@ -66,7 +67,7 @@ protected:
         transition();
     }
     bool waitForCode(const std::shared_ptr<Screen>& screen) {
-        return waitUntil([&] { return !screen->acrossCode().empty(); }, ServerWait);
+        return waitUntil([&] { return !screen->acrossCode().empty(); });
     }
     double now() const { return host().clock().now(); }
 
@@ -117,7 +118,7 @@ TEST_F(AcroScreenViewControllerTest, TheCodeCountsDownItsLifetimeAndANewOneCanBe
     // A new code: the same goods, the button goes, the countdown starts over.
     setApiReply(Screen::CodePath, codeReply("5678", int64_t(now())));
     ASSERT_TRUE(host().tap(screen->refreshBtn()));
-    ASSERT_TRUE(waitUntil([&] { return screen->acrossCode() == "5678"; }, ServerWait));
+    ASSERT_TRUE(waitUntil([&] { return screen->acrossCode() == "5678"; }));
     ASSERT_EQ(received(Screen::CodePath).size(), 2u);
     EXPECT_EQ(received(Screen::CodePath).back().pair("goods_id"), "91");
     EXPECT_TRUE(screen->refreshBtn()->isHidden());
@@ -167,7 +168,7 @@ TEST_F(AcroScreenViewControllerTest, AFailedRequestSaysSoAndOffersAnotherTry) {
     setApiReply(Screen::CodePath, devserver::envelope(20001, "商品已下架"));
     auto screen = open();
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(waitUntil([&] { return isShowing("商品已下架"); }, ServerWait));
+    ASSERT_TRUE(waitUntil([&] { return isShowing("商品已下架"); }));
     EXPECT_FALSE(screen->indicator());
     EXPECT_EQ(screen->codeLabel()->text(), "");
     EXPECT_TRUE(isShowing(Screen::FailedText));
@@ -177,7 +178,7 @@ TEST_F(AcroScreenViewControllerTest, AFailedRequestSaysSoAndOffersAnotherTry) {
     // No connection: the network tip, and the button stays.
     stopServer();
     ASSERT_TRUE(host().tap(screen->refreshBtn()));
-    ASSERT_TRUE(waitUntil([&] { return isShowing(MMNetworkNotifcator::NoNetworkTip); }, ServerWait));
+    ASSERT_TRUE(waitUntil([&] { return isShowing(MMNetworkNotifcator::NoNetworkTip); }));
     EXPECT_TRUE(isShowing(Screen::FailedText));
     EXPECT_FALSE(screen->refreshBtn()->isHidden());
 
@@ -194,7 +195,7 @@ TEST_F(AcroScreenViewControllerTest, AFailedRequestSaysSoAndOffersAnotherTry) {
     ASSERT_TRUE(isShowing(Screen::ExpiredText));
     setApiReply(Screen::CodePath, devserver::envelope(20001, "商品已下架"));
     ASSERT_TRUE(host().tap(screen->refreshBtn()));
-    ASSERT_TRUE(waitUntil([&] { return isShowing(Screen::FailedText); }, ServerWait));
+    ASSERT_TRUE(waitUntil([&] { return isShowing(Screen::FailedText); }));
     advance(5);
     EXPECT_TRUE(isShowing(Screen::FailedText));
     EXPECT_TRUE(isShowing(Screen::NoCodeText));
@@ -230,3 +231,5 @@ TEST_F(AcroScreenViewControllerTest, TheScreenMatchesItsReferencePicture) {
 }
 
 } // namespace
+
+}  // namespace acro_screen_view_controller_test

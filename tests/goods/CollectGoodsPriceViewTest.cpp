@@ -6,6 +6,8 @@
 
 #include "store/GoodsModel.h"
 
+namespace collect_goods_price_view_test {
+
 namespace {
 
 using namespace kit::ui;
@@ -50,3 +52,5 @@ TEST_F(CollectGoodsPriceViewTest, TheSpanTextStaysCentredUnderTheRangeLine) {
 }
 
 } // namespace
+
+}  // namespace collect_goods_price_view_test

@@ -18,10 +18,11 @@
 
 #include <nlohmann/json.hpp>
 
+namespace collect_goods_view_dislike_test {
+
 namespace {
 
 // Real seconds the server's answers may take on a busy machine (sanitizer builds included).
-constexpr double ServerWait = 20;
 constexpr const char* ReasonsRoute = "Goods/getDislike";
 constexpr const char* DislikeRoute = "Goods/addDislike";
 constexpr const char* Reason = "价格不够优惠";
@@ -62,8 +63,7 @@ protected:
         return cell->collectView();
     }
     bool reasonsStored() {
-        return waitUntil([] { return !kit::AppContext::current().settings().arrayForKey(CollectGoodsView::DislikeListSetting).empty(); },
-                         ServerWait);
+        return waitUntil([] { return !kit::AppContext::current().settings().arrayForKey(CollectGoodsView::DislikeListSetting).empty(); });
     }
     // Opens the first cell's overlay, lets the reasons arrive, and picks one; waits until the
     // server has the dislike, or until the request has failed when the server has stopped.
@@ -77,11 +77,11 @@ protected:
         if (serverUp) {
             ASSERT_TRUE(waitForRequests(DislikeRoute, ++dislikesSent));
         } else {
-            ASSERT_TRUE(waitUntil([] { return kit::HttpClient::shared()->runningCount() == 0; }, ServerWait));
+            ASSERT_TRUE(waitUntil([] { return kit::HttpClient::shared()->runningCount() == 0; }));
         }
     }
     bool waitForToast(const std::string& text) {
-        return waitUntil([&] { return isShowing(text); }, ServerWait);
+        return waitUntil([&] { return isShowing(text); });
     }
     static bool inDislikeTable(int64_t id) {
         auto goods = std::make_shared<GoodsModel>();
@@ -132,7 +132,7 @@ TEST_F(CollectGoodsViewDislikeTest, TheReasonsAreAskedForOncePerRun) {
     ASSERT_TRUE(waitUntil([] {
         auto reasons = kit::AppContext::current().settings().arrayForKey(CollectGoodsView::DislikeListSetting);
         return reasons.size() == 1;
-    }, ServerWait));
+    }));
 }
 
 TEST_F(CollectGoodsViewDislikeTest, AReasonListThatIsNotAListIsForgotten) {
@@ -140,8 +140,7 @@ TEST_F(CollectGoodsViewDislikeTest, AReasonListThatIsNotAListIsForgotten) {
                                                     kit::Value::array({{{"id", "1"}, {"name", "旧的原因"}}}));
     setApiReply(ReasonsRoute, devserver::envelope(0, "", R"({"id": "1"})"));
     openOverlay(0);
-    ASSERT_TRUE(waitUntil([] { return !kit::AppContext::current().settings().hasKey(CollectGoodsView::DislikeListSetting); },
-                          ServerWait));
+    ASSERT_TRUE(waitUntil([] { return !kit::AppContext::current().settings().hasKey(CollectGoodsView::DislikeListSetting); }));
 }
 
 TEST_F(CollectGoodsViewDislikeTest, CancellingTheChooserSendsNothing) {
@@ -229,3 +228,5 @@ TEST_F(CollectGoodsViewDislikeTest, RelatedGoodsOpenForTheCellsItem) {
 }
 
 } // namespace
+
+}  // namespace collect_goods_view_dislike_test

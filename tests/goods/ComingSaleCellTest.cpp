@@ -21,6 +21,8 @@
 #include "kit/services/NotificationService.h"
 #include "kit/ui/NavigationController.h"
 
+namespace coming_sale_cell_test {
+
 namespace {
 
 using namespace kit::ui;
@@ -263,3 +265,5 @@ TEST_F(ComingSaleCellTest, TheFreeShippingMarkFollowsTheGoodsOnAReusedCell) {
 }
 
 } // namespace
+
+}  // namespace coming_sale_cell_test

@@ -8,6 +8,8 @@
 #include "store/GoodsModel.h"
 #include "store/TagModel.h"
 
+namespace goods_cell_tag_tap_test {
+
 namespace {
 
 using namespace kit::ui;
@@ -44,3 +46,5 @@ TEST_F(GoodsCellTagTapTest, TappingATagOpensItsGoodsFeed) {
 }
 
 } // namespace
+
+}  // namespace goods_cell_tag_tap_test

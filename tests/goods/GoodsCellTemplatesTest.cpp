@@ -30,6 +30,8 @@
 
 #include <set>
 
+namespace goods_cell_templates_test {
+
 namespace {
 
 using namespace kit::ui;
@@ -445,3 +447,5 @@ TEST_F(GoodsCellTemplatesTest, EachTemplateMatchesItsReferencePicture) {
 }
 
 } // namespace
+
+}  // namespace goods_cell_templates_test

@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+namespace goods_cell_test {
+
 namespace {
 
 using namespace kit::ui;
@@ -347,3 +349,5 @@ TEST_F(GoodsCellTest, ReusedCellShowsNothingOfItsEarlierGoods) {
 }
 
 } // namespace
+
+}  // namespace goods_cell_test

@@ -19,10 +19,11 @@
 
 #include <functional>
 
+namespace goods_cell_watch_test {
+
 namespace {
 
 // Real seconds the server's answers may take on a busy machine (sanitizer builds included).
-constexpr double ServerWait = 20;
 constexpr const char* WatchRoute = "Goods/addCollection";
 constexpr const char* UnwatchRoute = "Goods/removeCollection";
 
@@ -49,7 +50,7 @@ protected:
         ASSERT_TRUE(cell);
     }
     double now() const { return host().clock().now(); }
-    bool waitForAnswer(const std::function<bool()>& condition) { return waitUntil(condition, ServerWait); }
+    bool waitForAnswer(const std::function<bool()>& condition) { return waitUntil(condition); }
     bool waitForToast(const std::string& text) {
         return waitForAnswer([&] { return isShowing(text); });
     }
@@ -213,7 +214,7 @@ TEST_F(GoodsCellPictureTest, ReusedCellNeverShowsThePictureOfItsEarlierRow) {
     screen->collection->layoutIfNeeded();
     auto first = screen->cellAt(0);
     ASSERT_TRUE(first);
-    ASSERT_TRUE(waitUntil([&] { return received("/static/goods/1.png").size() == 1; }, ServerWait));
+    ASSERT_TRUE(waitUntil([&] { return received("/static/goods/1.png").size() == 1; }));
 
     screen->collection->setContentOffset({0, 225 * 15});
     screen->collection->layoutIfNeeded();
@@ -221,10 +222,12 @@ TEST_F(GoodsCellPictureTest, ReusedCellNeverShowsThePictureOfItsEarlierRow) {
     EXPECT_FALSE(first->showsGoodsPicture());
     // The earlier row's picture is let through first, then the new row's arrives.
     releaseReplies();
-    ASSERT_TRUE(waitUntil([&] { return screen->cellAt(15) && screen->cellAt(15)->showsGoodsPicture(); }, ServerWait));
+    ASSERT_TRUE(waitUntil([&] { return screen->cellAt(15) && screen->cellAt(15)->showsGoodsPicture(); }));
     if (first->goodsModel() != rows[15]) {
         EXPECT_FALSE(first->showsGoodsPicture());
     }
 }
 
 } // namespace
+
+}  // namespace goods_cell_watch_test

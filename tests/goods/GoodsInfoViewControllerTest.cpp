@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace goods_info_view_controller_test {
+
 namespace {
 
 class GoodsInfoViewControllerTest : public net_tests::ServerAppFixture {};
@@ -34,3 +36,5 @@ TEST_F(GoodsInfoViewControllerTest, BackGoesBackInsideThePageFirst) {
 }
 
 } // namespace
+
+}  // namespace goods_info_view_controller_test

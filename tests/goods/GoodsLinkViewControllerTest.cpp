@@ -26,6 +26,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace goods_link_view_controller_test {
+
 namespace {
 
 // The value of a key in a form body the statistics endpoint received.
@@ -318,3 +320,5 @@ TEST_F(GoodsLinkViewControllerTest, ClosingTellsTheOpenerThenPops) {
 }
 
 } // namespace
+
+}  // namespace goods_link_view_controller_test

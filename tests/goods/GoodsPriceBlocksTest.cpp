@@ -14,6 +14,8 @@
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Settings.h"
 
+namespace goods_price_blocks_test {
+
 namespace {
 
 using namespace kit::ui;
@@ -271,3 +273,5 @@ TEST_F(GoodsPricecurveTest, NightModeRecoloursTheSmallTextsAndTheMarkWithoutRefi
 }
 
 } // namespace
+
+}  // namespace goods_price_blocks_test

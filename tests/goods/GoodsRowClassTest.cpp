@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace goods_row_class_test {
+
 namespace {
 
 constexpr double Now = 1797037200.5;
@@ -71,3 +73,5 @@ TEST(GoodsRowClassTest, OtherListsUseTheirOwnRule) {
 }
 
 } // namespace
+
+}  // namespace goods_row_class_test

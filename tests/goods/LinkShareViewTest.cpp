@@ -32,12 +32,13 @@
 
 #include <nlohmann/json.hpp>
 
+namespace link_share_view_test {
+
 namespace {
 
 using namespace kit::ui;
 
 // Real seconds the server's answers may take on a busy machine (sanitizer builds included).
-constexpr double ServerWait = 20;
 constexpr double SlideSeconds = 0.4;
 constexpr double ScreenHeight = 568;
 
@@ -101,7 +102,7 @@ protected:
     bool panelGone(const std::shared_ptr<GoodsLinkViewController>& page) const {
         return !page->shareView() && !host().findClass("LinkShareView") && !isShowing("微信朋友圈");
     }
-    bool waitForAnswer(const std::function<bool()>& condition) { return waitUntil(condition, ServerWait); }
+    bool waitForAnswer(const std::function<bool()>& condition) { return waitUntil(condition); }
     // Where a caption's middle shows, in the panel's own coordinates.
     Point captionAt(const std::shared_ptr<GoodsLinkViewController>& page, std::string_view caption) const {
         auto label = host().findText(caption);
@@ -434,7 +435,7 @@ TEST_F(LinkShareViewTest, BrowserAndComputerHandTheGoodsOverAndTheBarMovesThePag
 
     // Reload asks the shop's page again; back returns to the page before.
     // Once the shop's page is there.
-    ASSERT_TRUE(waitUntil([&] { return !page->jumpView(); }, ServerWait));
+    ASSERT_TRUE(waitUntil([&] { return !page->jumpView(); }));
     ASSERT_TRUE(tapPicture("wap_refresh.png"));
     ASSERT_TRUE(waitForRequests("/static/goods/1.html", 2));
     page->webView()->followLink(serverBase() + "/static/goods/2.html");
@@ -444,3 +445,5 @@ TEST_F(LinkShareViewTest, BrowserAndComputerHandTheGoodsOverAndTheBarMovesThePag
 }
 
 } // namespace
+
+}  // namespace link_share_view_test

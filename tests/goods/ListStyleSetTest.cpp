@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace list_style_set_test {
+
 namespace {
 
 class ListStyleSetTest : public ::testing::Test {
@@ -67,3 +69,5 @@ TEST_F(ListStyleSetTest, OnlyTheMiddleStyleHasTwoColumns) {
 }
 
 } // namespace
+
+}  // namespace list_style_set_test

@@ -32,9 +32,10 @@
 
 #include <nlohmann/json.hpp>
 
+namespace local_detail_view_controller_test {
+
 namespace {
 
-constexpr double ServerWait = 20;
 
 class Opener : public GoodsLinkDelegate, public LocalDetailVCDelegate {
 public:
@@ -130,8 +131,7 @@ TEST_F(LocalDetailViewControllerTest, OnWiFiTheBigPictureFillsTheLargeFrame) {
     EXPECT_TRUE(isShowing("1小时前发布"));
     EXPECT_TRUE(isShowing("去小鹿家购买"));
     ASSERT_TRUE(waitUntil(
-        [&] { return detail->goodsImage()->frame() == detail->largeFrame() && detail->largeFrame().height() > 0; },
-        ServerWait));
+        [&] { return detail->goodsImage()->frame() == detail->largeFrame() && detail->largeFrame().height() > 0; }));
     EXPECT_TRUE(detail->enlarged());
     EXPECT_EQ(detail->largeFrame(), (kit::ui::Rect{0, 0, 320, 260}));
     EXPECT_EQ(detail->goodsImage()->gestureRecognizers().size(), 1u);
@@ -151,7 +151,7 @@ TEST_F(LocalDetailViewControllerTest, OnACellularNetworkTheSmallPictureOffersThe
     kit::AppContext::current().settings().setBool("kSwitchStatus", false);
     auto detail = open(goods(2, 3600, false));
     ASSERT_TRUE(detail);
-    ASSERT_TRUE(waitUntil([&] { return detail->btnEnlarge() != nullptr; }, ServerWait));
+    ASSERT_TRUE(waitUntil([&] { return detail->btnEnlarge() != nullptr; }));
     EXPECT_FALSE(detail->enlarged());
     EXPECT_TRUE(isShowing(LocalDetailViewController::EnlargeTitle));
     EXPECT_EQ(detail->goodsImage()->frame(), (kit::ui::Rect{90, 60, 140, 140}));
@@ -259,7 +259,7 @@ TEST_F(LocalDetailViewControllerTest, TheCountdownTicksWithTheSharedTimerAndStop
     // The look note's answer is in before the clock moves: a request that times out would show
     // the no-network tip, which takes the shared timer.
     ASSERT_TRUE(waitForRequests("Goods/addGoodsLookNotes"));
-    ASSERT_TRUE(waitUntil([] { return kit::HttpClient::shared()->runningCount() == 0; }, ServerWait));
+    ASSERT_TRUE(waitUntil([] { return kit::HttpClient::shared()->runningCount() == 0; }));
     advance(60);
     EXPECT_NE(detail->countdownLabel()->text(), first);
     advance(120);
@@ -274,7 +274,7 @@ TEST_F(LocalDetailViewControllerTest, TheCountdownTicksWithTheSharedTimerAndStop
     MMTimer::sharedTimer()->setTargetAction(owner, [&] { ticked = true; });
     open(goods(7, -10, false));
     ASSERT_TRUE(waitForRequests("Goods/addGoodsLookNotes", 2));
-    ASSERT_TRUE(waitUntil([] { return kit::HttpClient::shared()->runningCount() == 0; }, ServerWait));
+    ASSERT_TRUE(waitUntil([] { return kit::HttpClient::shared()->runningCount() == 0; }));
     advance(61);
     EXPECT_TRUE(ticked);
 }
@@ -316,7 +316,7 @@ TEST_F(LocalDetailViewControllerTest, TheWatchToggleAsksForALoginAndPutsARefusal
     EXPECT_TRUE(isShowing("已添加盯"));
     ASSERT_TRUE(waitForRequests("Goods/addCollection"));
     releaseReplies();
-    ASSERT_TRUE(waitUntil([&] { return isShowing("商品已下架"); }, ServerWait));
+    ASSERT_TRUE(waitUntil([&] { return isShowing("商品已下架"); }));
     EXPECT_TRUE(isShowing("添加盯"));
     EXPECT_EQ(item->collection_status, 0);
     EXPECT_EQ(item->collection_count, 0);
@@ -395,3 +395,5 @@ TEST_F(LocalDetailViewControllerTest, LeavingHandsTheGoodsBack) {
 }
 
 } // namespace
+
+}  // namespace local_detail_view_controller_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace mm_date_manager_test {
+
 namespace {
 
 constexpr double Minute = 60;
@@ -93,3 +95,5 @@ TEST_F(MMDateManagerTest, SalePriceTextMarksThePriceInRed) {
 }
 
 } // namespace
+
+}  // namespace mm_date_manager_test

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace nav_uni_push_test {
+
 namespace {
 
 // A goods list as the router sees it: it adopts both hand-backs and keeps what came back.
@@ -219,3 +221,5 @@ TEST_F(NavUniPushTest, FootprintAndShopNoticeListsOpenWithTheirEntry) {
 }
 
 } // namespace
+
+}  // namespace nav_uni_push_test

@@ -22,6 +22,8 @@
 
 #include <set>
 
+namespace tag_list_view_controller_test {
+
 namespace {
 
 class TagListViewControllerTest : public net_tests::ServerAppFixture {
@@ -42,7 +44,7 @@ protected:
         settle();
     }
     void settle() {
-        ASSERT_TRUE(waitUntil([&] { return !list->isRequesting(); }, 20));
+        ASSERT_TRUE(waitUntil([&] { return !list->isRequesting(); }));
         list->collectionView()->layoutIfNeeded();
     }
     // A person drags the list up past its end until the footer loads the next page.
@@ -206,3 +208,5 @@ TEST_F(TagListViewControllerTest, ScrollingClosesOverlaysOnlyWhileNoPageIsOnItsW
 }
 
 } // namespace
+
+}  // namespace tag_list_view_controller_test

@@ -10,6 +10,8 @@
 #include "kit/base/AppContext.h"
 #include "kit/base/NotificationCenter.h"
 
+namespace tag_set_view_test {
+
 namespace {
 
 using namespace kit::ui;
@@ -122,3 +124,5 @@ TEST_F(TagSetViewTest, TagsAreYellowByDayGreyAtNightAndMutedUntilTheNextChange) 
 }
 
 } // namespace
+
+}  // namespace tag_set_view_test

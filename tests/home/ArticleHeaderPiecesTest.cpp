@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace article_header_pieces_test {
+
 namespace {
 
 using kit::ui::Color;
@@ -184,3 +186,5 @@ TEST(ArticleHiddenViewNoteTest, TheNoteIsSmallerOnShortScreens) {
 }
 
 } // namespace
+
+}  // namespace article_header_pieces_test

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace article_view_test {
+
 namespace {
 
 using home_testing::HeaderTest;
@@ -392,3 +394,5 @@ TEST(ArticleViewHeightTest, GroupBuyingIsAsHighAsTheListReservesOnEachScreen) {
 }
 
 } // namespace
+
+}  // namespace article_view_test

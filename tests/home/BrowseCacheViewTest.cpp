@@ -28,6 +28,8 @@
 
 #include <algorithm>
 
+namespace browse_cache_view_test {
+
 namespace {
 
 class Owner : public home_testing::ListOwner {
@@ -277,3 +279,5 @@ TEST_F(BrowseCacheViewTest, ScrollingTellsTheHomePageWhichWayTheListMoves) {
 }
 
 } // namespace
+
+}  // namespace browse_cache_view_test

@@ -27,10 +27,11 @@
 #include <functional>
 #include <tuple>
 
+namespace featurelist_view_test {
+
 namespace {
 
 constexpr const char* Route = "Goods/getTagGoodsList_v1";
-constexpr double ServerWait = 20;
 
 struct Stage {
     std::string status;
@@ -64,7 +65,7 @@ protected:
     }
     // Until the list has no request in flight and the server has answered all it received.
     void settle() {
-        ASSERT_TRUE(waitUntil([&] { return !list->isRequesting(); }, ServerWait));
+        ASSERT_TRUE(waitUntil([&] { return !list->isRequesting(); }));
         list->collectionView()->layoutIfNeeded();
     }
     std::vector<Stage> stages() const {
@@ -137,7 +138,7 @@ TEST_F(FeaturelistViewTest, TwoFullPagesAskForAThirdThenStageTwoFromItsStart) {
     settle();
     scrollNearEnd(700);
     settle();
-    ASSERT_TRUE(waitUntil([&] { return list->isOver(); }, ServerWait));
+    ASSERT_TRUE(waitUntil([&] { return list->isOver(); }));
 
     auto seen = stages();
     ASSERT_EQ(seen.size(), 4u);
@@ -335,3 +336,5 @@ TEST_F(FeaturelistViewTest, ALongChannelKeepsOnlyAScreenfulOfCellsAlive) {
 }
 
 } // namespace
+
+}  // namespace featurelist_view_test

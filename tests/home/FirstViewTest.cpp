@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace first_view_test {
+
 namespace {
 
 constexpr const char* NoticeRoute = "Basis/getPredictionList";
@@ -127,3 +129,5 @@ TEST_F(FirstViewTest, RepliesWithoutSlotsKeepTheNoticeCache) {
 }
 
 } // namespace
+
+}  // namespace first_view_test

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace home_bars_test {
+
 namespace {
 
 using kit::ui::Rect;
@@ -202,3 +204,5 @@ TEST_F(HomeBarsTest, TheTodayBadgeCountsTheRecommendedGoodsBeyondARow) {
 }
 
 } // namespace
+
+}  // namespace home_bars_test

@@ -40,11 +40,12 @@
 #include <string>
 #include <vector>
 
+namespace home_page_test {
+
 namespace {
 
 constexpr const char* TagsRoute = "Subscribe/getTagList_v2";
 constexpr const char* GoodsRoute = "Goods/getTagGoodsList_v1";
-constexpr double ServerWait = 20;
 
 using Tags = FirstView::Tags;
 
@@ -106,7 +107,7 @@ protected:
         kit::AppContext::current().notifications().post("GetData");
         ASSERT_TRUE(waitForRequests(TagsRoute, asked + 1));
         ASSERT_TRUE(
-            waitUntil([&] { return page->subViewArray().size() > 1 && !page->isRequestingTags(); }, ServerWait));
+            waitUntil([&] { return page->subViewArray().size() > 1 && !page->isRequestingTags(); }));
         advance(0.5);
         // The root screen announces a new remind tag over everything; the user closes it.
         if (auto announced = host().find<NewTagView>()) {
@@ -212,7 +213,7 @@ TEST_F(HomePageTest, SwipingTheHomePageChangesChannel) {
     advance(1);
     EXPECT_EQ(page->curIndex(), 2);
     EXPECT_EQ(page->topScrollView()->selectedIndex(), 2);
-    EXPECT_TRUE(waitUntil(asksForHot, ServerWait)) << "the hot channel's list loads";
+    EXPECT_TRUE(waitUntil(asksForHot)) << "the hot channel's list loads";
 }
 
 TEST_F(HomePageTest, TheSortPopUpOpensTheTagFeedInTheChosenOrder) {
@@ -239,7 +240,7 @@ TEST_F(HomePageTest, AStyleStepRestylesEveryListAndKeepsItsGoods) {
     getData();
     auto first = std::dynamic_pointer_cast<FirstGoodsListView>(page->listAt(1));
     ASSERT_TRUE(first);
-    ASSERT_TRUE(waitUntil([&] { return !first->goodsArray().empty() && !first->isRequesting(); }, ServerWait));
+    ASSERT_TRUE(waitUntil([&] { return !first->goodsArray().empty() && !first->isRequesting(); }));
     size_t held = first->goodsArray().size();
     kit::AppContext::current().settings().setInteger(ListStyleSet::SettingKey, ListStyleSet::Small);
     kit::AppContext::current().notifications().post(MMTopNavBar::SetUserConfigNotification);
@@ -296,7 +297,7 @@ TEST_F(HomePageTest, AWatchedGoodsPictureFliesToTheTopBarOnlyWhileTheRootIsOnTop
     page->didSelectNameButtonIndex(slotOf(12));
     advance(0.5);
     auto list = page->listAt(page->curIndex());
-    ASSERT_TRUE(waitUntil([&] { return !list->collectionView()->visibleCells().empty(); }, ServerWait));
+    ASSERT_TRUE(waitUntil([&] { return !list->collectionView()->visibleCells().empty(); }));
     auto cell = std::dynamic_pointer_cast<GoodsCell>(list->collectionView()->visibleCells().front());
     ASSERT_TRUE(cell);
     auto window = AppDelegate::current()->window();
@@ -321,7 +322,7 @@ TEST_F(HomePageTest, HotSearchWordsFillTheSearchBlockAndTheirCache) {
     EXPECT_EQ(request.pair("page"), "1");
     EXPECT_EQ(request.pair("limit"), "40");
     EXPECT_EQ(request.pair("is_hot_only"), "1");
-    ASSERT_TRUE(waitUntil([&] { return FirstView::getSearchArray().has_value(); }, ServerWait));
+    ASSERT_TRUE(waitUntil([&] { return FirstView::getSearchArray().has_value(); }));
     EXPECT_EQ(FirstView::getSearchArray()->size(), 9u);
     EXPECT_EQ(page->searchView()->searchArray().size(), 9u);
     page->didSelectNameButtonIndex(0);
@@ -331,3 +332,5 @@ TEST_F(HomePageTest, HotSearchWordsFillTheSearchBlockAndTheirCache) {
 }
 
 } // namespace
+
+}  // namespace home_page_test

@@ -25,10 +25,11 @@
 #include <algorithm>
 #include <set>
 
+namespace hot_list_view_test {
+
 namespace {
 
 constexpr const char* Route = "Goods/getTagGoodsList_v1";
-constexpr double ServerWait = 20;
 constexpr int64_t HotGoods = 52;
 
 class HotListViewTest : public testing_support::ScreenTest {
@@ -48,7 +49,7 @@ protected:
         settle();
     }
     void settle() {
-        ASSERT_TRUE(waitUntil([&] { return !list->isRequesting(); }, ServerWait));
+        ASSERT_TRUE(waitUntil([&] { return !list->isRequesting(); }));
         list->collectionView()->layoutIfNeeded();
     }
     std::vector<std::string> pages() const {
@@ -237,3 +238,5 @@ TEST_F(HotListViewTest, AFailedPageStepsBackWithTheTipAndTheListIgnoresWhatItDoe
 }
 
 } // namespace
+
+}  // namespace hot_list_view_test

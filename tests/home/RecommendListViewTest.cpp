@@ -21,10 +21,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace recommend_list_view_test {
+
 namespace {
 
 constexpr const char* Route = "Goods/getTjGoodsList";
-constexpr double ServerWait = 20;
 
 class RecommendListViewTest : public testing_support::ScreenTest {
 protected:
@@ -47,7 +48,7 @@ protected:
         settle();
     }
     void settle() {
-        ASSERT_TRUE(waitUntil([&] { return !list->isRequesting(); }, ServerWait));
+        ASSERT_TRUE(waitUntil([&] { return !list->isRequesting(); }));
         list->collectionView()->layoutIfNeeded();
     }
     std::vector<std::string> pages() const {
@@ -88,7 +89,7 @@ protected:
     void waitForHeader() {
         auto header = list->articleView();
         ASSERT_TRUE(header);
-        ASSERT_TRUE(waitUntil([&] { return !header->fuliArray().empty() && !header->hotArray().empty(); }, ServerWait));
+        ASSERT_TRUE(waitUntil([&] { return !header->fuliArray().empty() && !header->hotArray().empty(); }));
         list->collectionView()->layoutIfNeeded();
     }
     void setCount(int64_t count) { kit::AppContext::current().settings().setInteger("recommend_count", count); }
@@ -295,3 +296,5 @@ TEST_F(RecommendListViewTest, ScrollingToTheGoodsLeavesOnlyTheHeadersBottomHeadA
 }
 
 } // namespace
+
+}  // namespace recommend_list_view_test

@@ -28,10 +28,11 @@
 #include <set>
 #include <tuple>
 
+namespace remind_list_view_test {
+
 namespace {
 
 constexpr const char* Route = "Goods/getTagGoodsList_v1";
-constexpr double ServerWait = 20;
 
 struct Feed {
     std::string status;
@@ -64,7 +65,7 @@ protected:
         settle();
     }
     void settle() {
-        ASSERT_TRUE(waitUntil([&] { return !list->isRequesting(); }, ServerWait));
+        ASSERT_TRUE(waitUntil([&] { return !list->isRequesting(); }));
         list->collectionView()->layoutIfNeeded();
     }
     std::vector<Feed> feeds() const {
@@ -116,7 +117,7 @@ TEST_F(RemindListViewTest, ReadsTheFourFeedsInOrderPageByPageThenEnds) {
     EXPECT_TRUE(isShowing("开抢提醒 不错过"));
 
     scrollToEnd();
-    ASSERT_TRUE(waitUntil([&] { return list->isOver(); }, ServerWait));
+    ASSERT_TRUE(waitUntil([&] { return list->isOver(); }));
     std::string marker = std::to_string(1797000000 - 100000 - 20000 - 39);
     std::vector<Feed> expectedFeeds{{"1", "1", "1", "0"},
                                     {"1", "2", "1", "0"},
@@ -206,7 +207,7 @@ TEST_F(RemindListViewTest, TheStripSetsAndCancelsTheReminderAndTellsOfRunningSal
 
     // A running sale: the strip counts down to its end; a tap only says so.
     scrollToEnd();
-    ASSERT_TRUE(waitUntil([&] { return list->isOver(); }, ServerWait));
+    ASSERT_TRUE(waitUntil([&] { return list->isOver(); }));
     auto view = list->collectionView();
     view->setContentOffset({0, view->contentSize().height - view->bounds().height()});
     view->layoutIfNeeded();
@@ -228,3 +229,5 @@ TEST_F(RemindListViewTest, TheStripSetsAndCancelsTheReminderAndTellsOfRunningSal
 }
 
 } // namespace
+
+}  // namespace remind_list_view_test

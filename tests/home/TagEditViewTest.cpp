@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+namespace tag_edit_view_test {
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -84,7 +86,7 @@ protected:
         findPage();
         // The app's own tag request comes first; then the user's earlier choice is what is stored.
         ASSERT_TRUE(waitForRequests("Subscribe/getTagList_v2"));
-        ASSERT_TRUE(waitUntil([&] { return page->subViewArray().size() > 1 && !page->isRequestingTags(); }, 20));
+        ASSERT_TRUE(waitUntil([&] { return page->subViewArray().size() > 1 && !page->isRequestingTags(); }));
         advance(1);
         // The root screen announces a new remind tag over everything; the user closes it.
         if (auto announced = host().find<NewTagView>()) {
@@ -289,7 +291,7 @@ TEST_F(TagEditViewTest, TapsInEditModeMoveChannelsBetweenTheGroups) {
     EXPECT_EQ(tabs(), applied) << "kept after a relaunch";
     // The server's tags that come after the relaunch keep the top channels the user left out.
     ASSERT_TRUE(waitForRequests("Subscribe/getTagList_v2", 2));
-    ASSERT_TRUE(waitUntil([&] { return !page->isRequestingTags(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return !page->isRequestingTags(); }));
     EXPECT_EQ(tabs(), applied);
 }
 
@@ -369,3 +371,5 @@ TEST_F(TagEditViewTest, SwipingTheEditorAwayChangesNothing) {
 }
 
 } // namespace
+
+}  // namespace tag_edit_view_test

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <set>
 
+namespace account_walks_test {
+
 namespace {
 
 using walk_tests::namesOf;
@@ -55,3 +57,5 @@ TEST_F(AccountWalksTest, TheWalksReachTheArticleMineAndCreditScreens) {
 }
 
 } // namespace
+
+}  // namespace account_walks_test

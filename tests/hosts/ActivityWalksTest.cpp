@@ -19,6 +19,8 @@
 
 #include <set>
 
+namespace activity_walks_test {
+
 namespace {
 
 using walk_tests::namesOf;
@@ -66,3 +68,5 @@ TEST_F(ActivityWalksTest, TheWalksReachTheActivityScreensAndSendWhatAPersonEnter
 }
 
 } // namespace
+
+}  // namespace activity_walks_test

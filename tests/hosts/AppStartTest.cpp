@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <functional>
 
+namespace app_start_test {
+
 namespace {
 
 constexpr const char* ConfigRoute = "WsApp/getActivityConfig";
@@ -150,3 +152,5 @@ TEST_F(AppStartTest, AStartAgainstAFailingServerKeepsNothingAndTheNextLaunchFetc
 }
 
 } // namespace
+
+}  // namespace app_start_test

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace notice_walk_test {
+
 namespace {
 
 class NoticeWalkTest : public testing_support::ScreenTest {};
@@ -27,3 +29,5 @@ TEST_F(NoticeWalkTest, TheWalkPicturesTheDaysSlotsWithTheCurrentOneOpen) {
 }
 
 } // namespace
+
+}  // namespace notice_walk_test

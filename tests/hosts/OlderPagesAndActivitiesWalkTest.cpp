@@ -15,6 +15,8 @@
 
 #include <set>
 
+namespace older_pages_and_activities_walk_test {
+
 namespace {
 
 using walk_tests::namesOf;
@@ -42,3 +44,5 @@ TEST_F(OlderPagesAndActivitiesWalkTest, TheWalksReachTheOlderPagesAndTheActivity
 }
 
 } // namespace
+
+}  // namespace older_pages_and_activities_walk_test

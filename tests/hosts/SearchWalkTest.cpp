@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace search_walk_test {
+
 namespace {
 
 class SearchWalkTest : public testing_support::ScreenTest {};
@@ -32,3 +34,5 @@ TEST_F(SearchWalkTest, TheWalkTypesAKeywordAndPicturesItsResults) {
 }
 
 } // namespace
+
+}  // namespace search_walk_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sift_feed_walk_test {
+
 namespace {
 
 class SiftFeedWalkTest : public testing_support::ScreenTest {};
@@ -35,3 +37,5 @@ TEST_F(SiftFeedWalkTest, TheWalkPicturesTheFeedAndItsFilterPanel) {
 }
 
 } // namespace
+
+}  // namespace sift_feed_walk_test

@@ -23,6 +23,8 @@
 #include <set>
 #include <string>
 
+namespace union_walk_test {
+
 namespace {
 
 using walk_tests::namesOf;
@@ -94,3 +96,5 @@ TEST_F(UnionWalkTest, AMemberReachesEveryMenuHubTabAndTheSellerScreens) {
 }
 
 } // namespace
+
+}  // namespace union_walk_test

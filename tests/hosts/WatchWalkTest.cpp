@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace watch_walk_test {
+
 namespace {
 
 class WatchWalkTest : public testing_support::ScreenTest {};
@@ -34,3 +36,5 @@ TEST_F(WatchWalkTest, TheWalkPicturesTheWatchedGoodsTabs) {
 }
 
 } // namespace
+
+}  // namespace watch_walk_test

@@ -19,6 +19,8 @@
 
 #include <cstdlib>
 
+namespace follow_list_request_test {
+
 namespace {
 
 const char* FollowListPath = "Subscribe/getAllUserFollowList_v1";
@@ -143,3 +145,5 @@ TEST_F(FollowListRequestTest, ARequestUnderWayWhenTheAppEndsIsCancelled) {
 }
 
 } // namespace
+
+}  // namespace follow_list_request_test

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace mmhttp_request_test {
+
 namespace {
 
 // Records what a request's owner hears.
@@ -340,3 +342,5 @@ TEST_F(MMHTTPRequestTest, StatisticsRequestsArePlainPosts) {
 }
 
 } // namespace
+
+}  // namespace mmhttp_request_test

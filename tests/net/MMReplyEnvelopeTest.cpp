@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace mm_reply_envelope_test {
+
 namespace {
 
 // Reads the envelope in whichever delegate call ends the request, as a screen does.
@@ -118,3 +120,5 @@ TEST_F(MMReplyEnvelopeTest, MessageFallsBackToTheScreensOwnText) {
 }
 
 } // namespace
+
+}  // namespace mm_reply_envelope_test

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace archives_test {
+
 namespace {
 
 using testing_support::TestApp;
@@ -173,3 +175,5 @@ TEST(ArchivesTest, PackageBundledCachesReadBackAsTheirRecords) {
 }
 
 } // namespace
+
+}  // namespace archives_test

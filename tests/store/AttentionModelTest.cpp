@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace attention_model_test {
+
 namespace {
 
 TEST(AttentionModelTest, APictureIsReadFromTheItemsTopLevelKeys) {
@@ -42,3 +44,5 @@ TEST(AttentionModelTest, TheArchiveNamesEachPropertyByItsOwnName) {
 }
 
 } // namespace
+
+}  // namespace attention_model_test

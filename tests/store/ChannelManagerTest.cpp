@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace channel_manager_test {
+
 namespace {
 
 using testing_support::TestApp;
@@ -121,3 +123,5 @@ TEST_F(ChannelManagerTest, TagListsKeepOrReplaceAsEachListSays) {
 }
 
 } // namespace
+
+}  // namespace channel_manager_test

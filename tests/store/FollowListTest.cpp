@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace follow_list_test {
+
 namespace {
 
 using testing_support::TestApp;
@@ -154,3 +156,5 @@ TEST_F(FollowListTest, ThePackageCopyFillsTheStoresWithoutAMerge) {
 }
 
 } // namespace
+
+}  // namespace follow_list_test

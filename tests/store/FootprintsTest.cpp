@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace footprints_test {
+
 namespace {
 
 using testing_support::TestApp;
@@ -274,3 +276,5 @@ TEST_F(FootprintsTest, FollowedKeywordsNeedAnEntryAndLeaveTheirFileWhenNoneAreLe
 }
 
 } // namespace
+
+}  // namespace footprints_test

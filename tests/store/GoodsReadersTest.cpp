@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace goods_readers_test {
+
 namespace {
 
 using testing_support::TestApp;
@@ -249,3 +251,5 @@ TEST_F(GoodsReadersTest, ArticleGoodsTakesTheShopNameFromAText) {
 }
 
 } // namespace
+
+}  // namespace goods_readers_test

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace list_mappers_test {
+
 namespace {
 
 using testing_support::TestApp;
@@ -263,3 +265,5 @@ TEST_F(ListMappersTest, TitleHeightWrapsAtAnyCharacterWithinTheBox) {
 }
 
 } // namespace
+
+}  // namespace list_mappers_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace mm_cache_manager_test {
+
 namespace {
 
 using testing_support::TestApp;
@@ -35,3 +37,5 @@ TEST(MMCacheManagerTest, ClearCacheEmptiesLibraryButKeepsPreferencesAndDocuments
 }
 
 } // namespace
+
+}  // namespace mm_cache_manager_test

@@ -16,6 +16,8 @@
 
 #include <map>
 
+namespace mmdb_manager_test {
+
 namespace {
 
 using testing_support::TestApp;
@@ -505,3 +507,5 @@ TEST_F(MMDBManagerTest, ErasingOnePairOfCounterTablesLeavesTheOther) {
 }
 
 } // namespace
+
+}  // namespace mmdb_manager_test

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace mall_and_notice_caches_test {
+
 namespace {
 
 using testing_support::TestApp;
@@ -123,3 +125,5 @@ TEST_F(MallAndNoticeCachesTest, ADamagedNoticeFileGivesNoSlots) {
 }
 
 } // namespace
+
+}  // namespace mall_and_notice_caches_test

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace notice_model_test {
+
 namespace {
 
 std::shared_ptr<NoticeModel> slotFrom(const char* json) {
@@ -88,3 +90,5 @@ TEST(NoticeModelTest, AShopListThatIsNotAListKeepsTheCount) {
 }
 
 } // namespace
+
+}  // namespace notice_model_test

@@ -21,6 +21,8 @@
 
 #include <filesystem>
 
+namespace record_fields_test {
+
 namespace {
 
 template <class T> kit::Value archivedField(const RecordField<T>& field, const T& record) {
@@ -97,3 +99,5 @@ TEST(RecordFieldsTest, ArchivesWrittenBeforeReadAndWriteAsBefore) {
 }
 
 } // namespace
+
+}  // namespace record_fields_test

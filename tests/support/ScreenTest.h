@@ -33,8 +33,9 @@
 //     }
 //
 // Waiting: the server answers on its own thread, so a test turns the app's loop until a condition
-// holds (waitUntil, waitForText, waitForRequests: a few seconds of real time at most); the clock
-// only moves through advance().
+// holds (waitUntil, waitForText, waitForRequests); the clock only moves through advance(). A wait
+// ends as soon as its condition holds, so its limit only bounds a failing test: it is long enough for
+// a slow machine running the sanitizers and the whole suite at once, and no test needs a longer one.
 
 #include "DevServer.h"
 
@@ -96,7 +97,8 @@ protected:
 
     // Turns the loop (real sockets, the clock stands still) until `condition` holds; false after
     // `seconds` of real time.
-    bool waitUntil(const std::function<bool()>& condition, double seconds = 5);
+    static constexpr double DefaultWaitSeconds = 30;
+    bool waitUntil(const std::function<bool()>& condition, double seconds = DefaultWaitSeconds);
     bool waitForText(std::string_view text);
     // Until the server has received `count` requests of the route in all.
     bool waitForRequests(const std::string& route, size_t count = 1);

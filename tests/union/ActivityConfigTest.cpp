@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace activity_config_test {
+
 namespace {
 
 TEST(ActivityConfigTest, AnEntryIsReadOnlyWhereTheListHasATextForIt) {
@@ -48,3 +50,5 @@ TEST(ActivityConfigTest, AnEntryIsReadOnlyWhereTheListHasATextForIt) {
 }
 
 } // namespace
+
+}  // namespace activity_config_test

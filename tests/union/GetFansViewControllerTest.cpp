@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace get_fans_view_controller_test {
+
 namespace {
 
 using kit::Value;
@@ -146,3 +148,5 @@ TEST_F(GetFansViewControllerTest, TheActivityMenuTitlesItsTabsAndOffersPublishin
 }
 
 } // namespace
+
+}  // namespace get_fans_view_controller_test

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace menu_web_page_test {
+
 namespace {
 
 using namespace kit::ui;
@@ -116,3 +118,5 @@ TEST_F(MenuWebPageTest, APageThatFailsToLoadGetsNoHelpButton) {
 }
 
 } // namespace
+
+}  // namespace menu_web_page_test

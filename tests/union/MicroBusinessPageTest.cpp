@@ -25,6 +25,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace micro_business_page_test {
+
 namespace {
 
 using namespace kit::ui;
@@ -406,3 +408,5 @@ TEST_F(MicroBusinessPageTest, TheConfigurationRequestKeepsOnlyAnAcceptedList) {
 }
 
 } // namespace
+
+}  // namespace micro_business_page_test

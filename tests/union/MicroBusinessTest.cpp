@@ -18,6 +18,8 @@
 #include <functional>
 #include <string>
 
+namespace micro_business_test {
+
 namespace {
 
 constexpr const char* ListRoute = "WsApp/getWeixinList";
@@ -167,3 +169,5 @@ TEST_F(MicroBusinessTest, TheQRCodeIsSavedOnceLoadedAndARefusedAlbumSaysWhy) {
 }
 
 } // namespace
+
+}  // namespace micro_business_test

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <string>
 
+namespace micro_business_view_controller_test {
+
 namespace {
 
 constexpr const char* ProfileRoute = "WsApp/getUserWeixin";
@@ -210,3 +212,5 @@ TEST_F(MicroBusinessViewControllerTest, BackTellsTheTaskListAndReturnsOneScreenO
 }
 
 } // namespace
+
+}  // namespace micro_business_view_controller_test

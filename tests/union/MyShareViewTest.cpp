@@ -12,6 +12,8 @@
 
 #include "kit/ui/NavigationController.h"
 
+namespace my_share_view_test {
+
 namespace {
 
 using nlohmann::json;
@@ -182,3 +184,5 @@ TEST_F(MyShareViewTest, ATappedArticleIsRecordedReadCountedAndOpened) {
 }
 
 } // namespace
+
+}  // namespace my_share_view_test

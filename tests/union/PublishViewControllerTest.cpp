@@ -17,6 +17,8 @@
 
 #include <string>
 
+namespace publish_view_controller_test {
+
 namespace {
 
 constexpr const char* PublishRoute = "WsApp/createWeixin";
@@ -297,3 +299,5 @@ TEST_F(PublishViewControllerTest, TextsKeepTheirLimitsAndTheEmojiKeyboardTypesNo
 }
 
 } // namespace
+
+}  // namespace publish_view_controller_test

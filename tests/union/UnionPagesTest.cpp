@@ -21,6 +21,8 @@
 
 #include <functional>
 
+namespace union_pages_test {
+
 namespace {
 
 using namespace kit::ui;
@@ -279,3 +281,5 @@ TEST_F(UnionPagesTest, TheAuditPageLowersTheWaitingCountOnlyForAConfirmedSeller)
 }
 
 } // namespace
+
+}  // namespace union_pages_test

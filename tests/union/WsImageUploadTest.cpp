@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 
+namespace ws_image_upload_test {
+
 namespace {
 
 constexpr const char* UploadRoute = "FxWeb/uploadWxImages";
@@ -194,3 +196,5 @@ TEST_F(WsImageUploadTest, AQRCodeKeepsItsModulesWhileAnAvatarIsSentAsSmallAsPoss
 }
 
 } // namespace
+
+}  // namespace ws_image_upload_test

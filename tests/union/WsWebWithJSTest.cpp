@@ -24,6 +24,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace ws_web_with_js_test {
+
 namespace {
 
 using kit::Value;
@@ -378,3 +380,5 @@ TEST_F(WsWebWithJSTest, RefreshBeforePageTellsTheWebListsToReload) {
 }
 
 } // namespace
+
+}  // namespace ws_web_with_js_test

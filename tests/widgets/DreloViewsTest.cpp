@@ -10,6 +10,8 @@
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Settings.h"
 
+namespace drelo_views_test {
+
 using namespace kit::ui;
 
 namespace {
@@ -249,3 +251,5 @@ TEST_F(DreloFooterTest, AFreedOrDetachedFooterIgnoresItsOldList) {
 }
 
 } // namespace
+
+}  // namespace drelo_views_test

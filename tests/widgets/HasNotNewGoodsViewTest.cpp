@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace has_not_new_goods_view_test {
+
 namespace {
 
 double at(int day, int hour, int minute) {
@@ -97,3 +99,5 @@ TEST_F(NearestNoticeTest, TeasersSayMinutesWithinTheHourAndTheClockTimeBeyond) {
 }
 
 } // namespace
+
+}  // namespace has_not_new_goods_view_test

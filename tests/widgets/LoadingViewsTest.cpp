@@ -11,6 +11,8 @@
 #include "kit/base/Settings.h"
 #include "kit/ui/Screen.h"
 
+namespace loading_views_test {
+
 using namespace kit::ui;
 
 namespace {
@@ -124,3 +126,5 @@ TEST_F(LoadingViewsTest, ThePhotoChooserReportsTheSourceOrTheCancel) {
 }
 
 } // namespace
+
+}  // namespace loading_views_test

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace mm_custom_alert_view_test {
+
 using namespace kit::ui;
 
 namespace {
@@ -170,3 +172,5 @@ TEST_F(MMCustomAlertViewTest, TheDimmingLayerKeepsTouchesFromTheScreenBeneath) {
 }
 
 } // namespace
+
+}  // namespace mm_custom_alert_view_test

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace mm_timer_test {
+
 namespace {
 
 struct Screen {
@@ -94,3 +96,5 @@ TEST_F(MMTimerTest, AScreenThatWentAwayIsNotKeptAliveNorCalled) {
 }
 
 } // namespace
+
+}  // namespace mm_timer_test

@@ -11,6 +11,8 @@
 #include "kit/services/Pasteboard.h"
 #include "kit/ui/TextLayout.h"
 
+namespace tip_bar_and_toast_test {
+
 using namespace kit::ui;
 
 namespace {
@@ -249,3 +251,5 @@ TEST_F(NightModeTest, FoldersAndTheShopList) {
 }
 
 } // namespace
+
+}  // namespace tip_bar_and_toast_test

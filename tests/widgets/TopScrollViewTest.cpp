@@ -7,6 +7,8 @@
 
 #include "Utils.h"
 
+namespace top_scroll_view_test {
+
 using namespace kit::ui;
 
 namespace {
@@ -147,3 +149,5 @@ TEST_F(TopScrollViewTest, TheTouchTablePassesOnTheTouchesItReceives) {
 }
 
 } // namespace
+
+}  // namespace top_scroll_view_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace utils_dates_test {
+
 namespace {
 
 // The tests run in Beijing time (TZ=Asia/Shanghai): 2026-12-12 is a Saturday.
@@ -112,3 +114,5 @@ TEST_F(UtilsDatesTest, RelativeAgeAtItsBoundaries) {
 }
 
 } // namespace
+
+}  // namespace utils_dates_test

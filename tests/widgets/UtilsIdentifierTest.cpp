@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace utils_identifier_test {
+
 namespace {
 
 constexpr const char* Generic = "com.zorva.identifierForVendor";
@@ -108,3 +110,5 @@ TEST(UtilsDigest, Sha1IsLowerAndMd5UpperHexOfUtf8) {
 }
 
 } // namespace
+
+}  // namespace utils_identifier_test

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace utils_texts_test {
+
 namespace {
 
 TEST(UtilsJson, ReplyBodiesOfFewerThanTenBytesOrNotAnObjectOrListAreNoReply) {
@@ -146,3 +148,5 @@ TEST(UtilsMeasure, WrappedWithinTheBoxOrOnOneLine) {
 }
 
 } // namespace
+
+}  // namespace utils_texts_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace widget_extensions_test {
+
 using namespace kit::ui;
 
 namespace {
@@ -118,3 +120,5 @@ TEST_F(WidgetExtensionsTest, PicturesScaleWithoutKeepingTheirShapeAndCropInPixel
 }
 
 } // namespace
+
+}  // namespace widget_extensions_test

@@ -3,7 +3,9 @@
 #include "ApiReplies.h"
 #include "CreditLedger.h"
 #include "DevServer.h"
+#include "DevServerErrnos.h"
 #include "FixtureFiles.h"
+#include "JsonFields.h"
 
 #include "kit/base/Digest.h"
 #include "kit/base/Files.h"
@@ -20,22 +22,15 @@ namespace devserver {
 
 namespace {
 
-constexpr int RefusedErrno = 2;
-constexpr int NotLoggedInErrno = 2001;
 constexpr int TaskErrno = 3001;
 constexpr int NoSellerErrno = 9001;
 constexpr int NoSuchNumberErrno = 1802;
 constexpr int NumberRegisteredErrno = 1114;
-constexpr int WrongCodeErrno = 1116;
+constexpr int WrongVerifyCodeErrno = 1116;
 constexpr int NumberBoundErrno = 1118;
 
 std::string pairOr(const ReceivedRequest& received, const std::string& key) {
     return received.pair(key).value_or("");
-}
-
-std::string textOf(const nlohmann::json& object, const char* key) {
-    auto found = object.find(key);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
 } // namespace
@@ -234,7 +229,7 @@ Reply Accounts::mobileRegister(const ReceivedRequest& received) {
         return refused(RefusedErrno, "两次密码不一致");
     }
     if (!takeCode(mobile, pairOr(received, "code"))) {
-        return refused(WrongCodeErrno, "验证码错误");
+        return refused(WrongVerifyCodeErrno, "验证码错误");
     }
     nlohmann::json& account = addAccount("手机用户" + mobile.substr(7), "mobile:" + mobile);
     account["mobile_number"] = mobile;
@@ -253,7 +248,7 @@ Reply Accounts::forgetPassword(const ReceivedRequest& received) {
         return refused(RefusedErrno, "两次密码不一致");
     }
     if (!takeCode(mobile, pairOr(received, "code"))) {
-        return refused(WrongCodeErrno, "验证码错误，请重新获取");
+        return refused(WrongVerifyCodeErrno, "验证码错误，请重新获取");
     }
     (*account)["password"] = password;
     return success(nullptr);
@@ -269,7 +264,7 @@ Reply Accounts::bindMobile(const ReceivedRequest& received) {
         return refused(NumberBoundErrno, "该手机号已绑定过");
     }
     if (!takeCode(mobile, pairOr(received, "code"))) {
-        return refused(WrongCodeErrno, "验证码错误");
+        return refused(WrongVerifyCodeErrno, "验证码错误");
     }
     (*user)["mobile_number"] = mobile;
     return success(publicRecord(*user));

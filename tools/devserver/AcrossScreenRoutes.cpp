@@ -1,6 +1,7 @@
 #include "AcrossScreenRoutes.h"
 
 #include "DevServer.h"
+#include "DevServerErrnos.h"
 #include "FixtureFiles.h"
 
 #include <nlohmann/json.hpp>
@@ -13,9 +14,6 @@
 namespace devserver {
 
 namespace {
-
-constexpr int NoGoods = 10002;
-constexpr const char* NoGoodsMessage = "商品不存在";
 
 Reply codeReply(std::atomic<int64_t>& made, const ReceivedRequest& request) {
     Reply reply;

@@ -1,5 +1,6 @@
 #include "ActivityPreviewRoutes.h"
 
+#include "ApiReplies.h"
 #include "DevServer.h"
 
 #include <nlohmann/json.hpp>
@@ -19,7 +20,7 @@ namespace {
 constexpr const char* ShareRoute = "WsApp/shareActivity";
 constexpr const char* UploadRoute = "WsApp/uploadActivityScreenshot";
 constexpr int MissingActivityErrno = 1;
-constexpr int NoPictureErrno = 2;
+constexpr int NoScreenshotErrno = 2;
 
 struct PreviewState {
     std::mutex mutex;
@@ -50,10 +51,6 @@ std::vector<const UploadedFile*> pictures(const ReceivedRequest& received) {
         return keyLess(left->field, right->field);
     });
     return found;
-}
-
-Reply htmlReply(int errnoValue, const std::string& errmsg, const std::string& dataJson = "null") {
-    return replyOf(200, envelope(errnoValue, errmsg, dataJson), "text/html; charset=utf-8");
 }
 
 bool uploadSignatureHolds(const ReceivedRequest& received, const SigningKeys& keys) {
@@ -92,7 +89,7 @@ void addActivityPreviewRoutes(DevServer& server, const Options& options,
         bool clear = fields["is_delete"] == "1";
         std::vector<const UploadedFile*> parts = pictures(received);
         if (!clear && parts.empty()) {
-            return htmlReply(NoPictureErrno, "没有上传图片");
+            return htmlReply(NoScreenshotErrno, "没有上传图片");
         }
         std::vector<std::string> uploaded;
         for (const UploadedFile* part : parts) {

@@ -3,6 +3,7 @@
 #include "ApiReplies.h"
 #include "CreditLedger.h"
 #include "DevServer.h"
+#include "DevServerErrnos.h"
 #include "FixtureFiles.h"
 
 #include "kit/base/Digest.h"
@@ -19,8 +20,7 @@ namespace devserver {
 
 namespace {
 
-constexpr int NotLoggedInErrno = 2001;
-constexpr int RefusedErrno = 4001;
+constexpr int PublishRefusedErrno = 4001;
 constexpr int NoSuchActivityErrno = 4004;
 // A new activity may start from an hour after now until a week after now; the app keeps the last
 // six hours of the window free.
@@ -30,7 +30,7 @@ constexpr int64_t OnlineDelay = 600;
 constexpr int64_t MaxAmountFen = 10000;
 constexpr int64_t MaxCount = 200;
 
-struct Activity {
+struct PublishedActivity {
     int64_t ownId = 0;   // "zu_id"
     int64_t groupId = 0; // "ac_id"
     std::string owner;
@@ -79,14 +79,14 @@ std::optional<int64_t> fenOf(const std::string& text) {
     return fen;
 }
 
-std::optional<int64_t> wholeNumber(const std::optional<std::string>& text) {
+std::optional<int64_t> digitsValue(const std::optional<std::string>& text) {
     if (!text || !allDigits(*text, 10)) {
         return std::nullopt;
     }
     return std::stoll(*text);
 }
 
-nlohmann::json huodongOf(const Activity& activity) {
+nlohmann::json huodongOf(const PublishedActivity& activity) {
     return {{"zu_id", std::to_string(activity.ownId)},
             {"ac_id", std::to_string(activity.groupId)},
             {"ws_nick_name", activity.name},
@@ -101,7 +101,7 @@ nlohmann::json huodongOf(const Activity& activity) {
 }
 
 // The activity beside the envelope's keys, as the app reads it; its statistics start empty.
-Reply activityReply(const Activity& activity) {
+Reply activityReply(const PublishedActivity& activity) {
     nlohmann::json reply = {{"errno", 0},
                             {"errmsg", ""},
                             {"error", 0},
@@ -121,14 +121,14 @@ Reply activityReply(const Activity& activity) {
 
 Reply publishRefused(const std::string& errmsg) {
     Reply made;
-    made.body = nlohmann::json{{"errno", RefusedErrno}, {"errmsg", errmsg}, {"error", 1}}.dump();
+    made.body = nlohmann::json{{"errno", PublishRefusedErrno}, {"errmsg", errmsg}, {"error", 1}}.dump();
     return made;
 }
 
-struct Activities {
+struct PublishedActivities {
     std::mutex mutex;
     std::map<std::string, std::string> codeOfSign;
-    std::map<int64_t, Activity> byGroup;
+    std::map<int64_t, PublishedActivity> byGroup;
     int64_t nextOwnId = 501;
     int64_t nextGroupId = 7001;
 
@@ -142,19 +142,19 @@ struct Activities {
 
     // The values a publish or change carries, checked as the app checks them; the refusal's text
     // when one is wrong.
-    std::optional<std::string> read(const ReceivedRequest& received, Activity& activity) const {
+    std::optional<std::string> read(const ReceivedRequest& received, PublishedActivity& activity) const {
         activity.name = received.pair("ws_nick_name").value_or("");
         activity.contact = received.pair("ws_no").value_or("");
         activity.qun = received.pair("ac_qun").value_or("");
         if (activity.name.find_first_not_of(" \t\r\n") == std::string::npos) {
             return "活动名称不能为空";
         }
-        auto type = wholeNumber(received.pair("ws_no_type"));
+        auto type = digitsValue(received.pair("ws_no_type"));
         if (!type || (*type != 1 && *type != 2) || activity.contact.empty()) {
             return "加粉号不能为空";
         }
         activity.contactType = *type;
-        if (!wholeNumber(activity.qun)) {
+        if (!digitsValue(activity.qun)) {
             return "QQ群号码不正确";
         }
         auto fen = fenOf(received.pair("total_money").value_or(""));
@@ -162,12 +162,12 @@ struct Activities {
             return "红包金额须在0.01元至100元之间";
         }
         activity.amountFen = *fen;
-        auto count = wholeNumber(received.pair("hongbao_num"));
+        auto count = digitsValue(received.pair("hongbao_num"));
         if (!count || *count < 1 || *count > MaxCount) {
             return "红包份数须在1份至200份之间";
         }
         activity.count = *count;
-        auto start = wholeNumber(received.pair("ac_start_time"));
+        auto start = digitsValue(received.pair("ac_start_time"));
         int64_t now = requestTime(received);
         if (!start || *start < now || *start > now + WindowLength) {
             return "活动开始时间不正确";
@@ -176,9 +176,9 @@ struct Activities {
         return std::nullopt;
     }
 
-    Activity* owned(const ReceivedRequest& received, const std::string& sign) {
-        auto group = wholeNumber(received.pair("ac_id"));
-        auto own = wholeNumber(received.pair("zu_id"));
+    PublishedActivity* owned(const ReceivedRequest& received, const std::string& sign) {
+        auto group = digitsValue(received.pair("ac_id"));
+        auto own = digitsValue(received.pair("zu_id"));
         auto found = group ? byGroup.find(*group) : byGroup.end();
         if (found == byGroup.end() || !own || found->second.ownId != *own || found->second.owner != sign) {
             return nullptr;
@@ -192,7 +192,7 @@ struct Activities {
             return publishRefused("请先登录");
         }
         bool change = received.pair("zu_id").has_value() || received.pair("ac_id").has_value();
-        Activity* existing = change ? owned(received, sign) : nullptr;
+        PublishedActivity* existing = change ? owned(received, sign) : nullptr;
         if (change && !existing) {
             return publishRefused("活动不存在");
         }
@@ -200,7 +200,7 @@ struct Activities {
         if (existing && now >= existing->online) {
             return publishRefused("活动已上线，无法修改活动信息");
         }
-        Activity activity = existing ? *existing : Activity{};
+        PublishedActivity activity = existing ? *existing : PublishedActivity{};
         if (auto problem = read(received, activity)) {
             return publishRefused(*problem);
         }
@@ -216,7 +216,7 @@ struct Activities {
     }
 
     Reply info(const ReceivedRequest& received) {
-        auto group = wholeNumber(received.pair("zu_id"));
+        auto group = digitsValue(received.pair("zu_id"));
         auto found = group ? byGroup.find(*group) : byGroup.end();
         if (found == byGroup.end()) {
             return refused(NoSuchActivityErrno, "活动不存在");
@@ -229,12 +229,12 @@ struct Activities {
         if (sign.empty()) {
             return refused(NotLoggedInErrno, "请先登录");
         }
-        Activity* existing = owned(received, sign);
+        PublishedActivity* existing = owned(received, sign);
         if (!existing) {
             return refused(NoSuchActivityErrno, "活动不存在");
         }
         if (requestTime(received) >= existing->online) {
-            return refused(RefusedErrno, "活动已上线，无法删除");
+            return refused(PublishRefusedErrno, "活动已上线，无法删除");
         }
         byGroup.erase(existing->groupId);
         return success(nullptr);
@@ -244,7 +244,7 @@ struct Activities {
 } // namespace
 
 void addActivityPublishRoutes(DevServer& server, const Options& options) {
-    auto activities = std::make_shared<Activities>();
+    auto activities = std::make_shared<PublishedActivities>();
     if (!options.fixtures.empty()) {
         nlohmann::json accounts = readJsonFile(options.fixtures / "accounts.json", nlohmann::json::object());
         for (const auto& user : accounts.value("accounts", nlohmann::json::array())) {

@@ -3,6 +3,7 @@
 #include "ApiReplies.h"
 #include "CreditLedger.h"
 #include "DevServer.h"
+#include "DevServerErrnos.h"
 #include "FixtureFiles.h"
 
 #include <nlohmann/json.hpp>
@@ -18,12 +19,10 @@ namespace devserver {
 
 namespace {
 
-constexpr int NothingMoreErrno = 9001;
-constexpr int NotLoggedInErrno = 2001;
 constexpr int NoActivityErrno = 4004;
 constexpr int JoinRefusedErrno = 4001;
 constexpr int NotJoinedErrno = 4005;
-constexpr int WrongCodeErrno = 4006;
+constexpr int WrongLumiCodeErrno = 4006;
 constexpr int ScoreRefusedErrno = 4010;
 constexpr int ReportRefusedErrno = 4012;
 constexpr int64_t PoolFirstID = 9101;
@@ -297,7 +296,7 @@ struct Activities {
     Reply inputCode(const ReceivedRequest& received) {
         return afterJoining(received, [&](const Activity& activity, Join& join) {
             if (received.pair("code").value_or("") != activity.code) {
-                return refused(WrongCodeErrno, "露米码不正确");
+                return refused(WrongLumiCodeErrno, "露米码不正确");
             }
             join.codeDone = true;
             return success({{"qun_number", activity.qun}});

@@ -2,6 +2,7 @@
 
 #include "ApiReplies.h"
 #include "DevServer.h"
+#include "DevServerErrnos.h"
 #include "FixtureFiles.h"
 
 #include <nlohmann/json.hpp>
@@ -15,8 +16,6 @@ namespace devserver {
 
 namespace {
 
-constexpr int RefusedErrno = 2;
-constexpr int NotLoggedInErrno = 2001;
 constexpr const char* TextKeys[] = {"name", "phone_number", "qq_number", "postmail", "area", "street"};
 
 // Every user's addresses, the default first; every handler holds the mutex.

@@ -1,5 +1,6 @@
 #include "ArticlePageRoutes.h"
 
+#include "ApiReplies.h"
 #include "DevServer.h"
 
 #include "kit/base/Digest.h"
@@ -25,10 +26,6 @@ struct Comments {
         return found == counts.end() ? InitialComments : found->second;
     }
 };
-
-Reply json(const std::string& body) {
-    return replyOf(200, body, "application/json; charset=utf-8");
-}
 
 std::string queryValue(const std::string& target, const std::string& name) {
     size_t query = target.find('?');
@@ -67,7 +64,7 @@ std::string escapeHTML(const std::string& text) {
 }
 
 // The page's script: the bridge object comes from the app's web view.
-constexpr const char* PageScript = R"JS(
+constexpr const char* ArticlePageScript = R"JS(
 function zorvaSend(message) {
     var text = typeof message === 'string' ? message : JSON.stringify(message);
     if (window.ZorvaBridge) { window.ZorvaBridge.send({data: text}); }
@@ -110,7 +107,7 @@ Reply articlePage(Comments& comments, const ReceivedRequest& request) {
                               {"is_allow_comment", 1},
                               {"article_share_url", "{{BASE}}/index.php/Share/FxArticle/articleDetail"},
                               {"channel_list", nlohmann::json::array({{{"channel_id", 7}, {"channel_name", "穿搭"}}})}};
-    std::string script = PageScript;
+    std::string script = ArticlePageScript;
     script.replace(script.find("ARTICLE"), 7, article.dump());
     auto messageButton = [](const std::string& message, const std::string& label) {
         return "<button onclick='zorvaSend(" + message + ")'>" + label + "</button>";
@@ -134,11 +131,11 @@ Reply sendComment(Comments& comments, const ReceivedRequest& request) {
     std::string id = request.pair("article_id").value_or("");
     auto content = kit::base64Decode(request.pair("content").value_or(""));
     if (id.empty() || !content || content->empty()) {
-        return json(envelope(1, "评论内容不能为空"));
+        return jsonReply(envelope(1, "评论内容不能为空"));
     }
     std::lock_guard lock(comments.mutex);
     comments.counts[id] = comments.countOf(id) + 1;
-    return json(envelope(0, ""));
+    return jsonReply(envelope(0, ""));
 }
 
 } // namespace
@@ -151,9 +148,9 @@ void addArticlePageRoutes(DevServer& server) {
                     [comments](const ReceivedRequest& request) { return sendComment(*comments, request); });
     server.addRoute("Fx/doShare", [](const ReceivedRequest& request) {
         if (request.pair("article_id").value_or("").empty() || request.pair("share_type").value_or("").empty()) {
-            return json(envelope(1, "参数错误"));
+            return jsonReply(envelope(1, "参数错误"));
         }
-        return json(envelope(0, ""));
+        return jsonReply(envelope(0, ""));
     });
 }
 

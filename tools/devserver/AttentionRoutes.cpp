@@ -1,5 +1,6 @@
 #include "AttentionRoutes.h"
 
+#include "ApiReplies.h"
 #include "DevServer.h"
 #include "FixtureFiles.h"
 
@@ -115,12 +116,6 @@ ItemKey keyOf(const nlohmann::json& entry) {
     return {entry.value("object_type", int64_t(-1)), entry.value("object_id", std::string())};
 }
 
-Reply json(const std::string& body) {
-    Reply reply;
-    reply.body = body;
-    return reply;
-}
-
 Reply listReply(Attentions& attentions, const ReceivedRequest& request) {
     std::set<ItemKey> removed;
     {
@@ -141,20 +136,20 @@ Reply listReply(Attentions& attentions, const ReceivedRequest& request) {
          ++index) {
         data.push_back(kept[size_t(index)]);
     }
-    return json(envelope(0, "", data.dump()));
+    return jsonReply(envelope(0, "", data.dump()));
 }
 
 Reply toggleReply(Attentions& attentions, const ReceivedRequest& request) {
     ItemKey key{integerPair(request, "object_type", -1), request.pair("object_id").value_or("")};
     if (key.first < 0 || key.second.empty()) {
-        return json(envelope(1, "参数错误"));
+        return jsonReply(envelope(1, "参数错误"));
     }
     std::lock_guard lock(attentions.mutex);
     auto& removed = attentions.removed[request.pair("device_id").value_or("")];
     if (!removed.erase(key)) {
         removed.insert(key);
     }
-    return json(envelope(0, ""));
+    return jsonReply(envelope(0, ""));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "ArticleRoutes.h"
 #include "AttentionRoutes.h"
 #include "FeedQueryRoutes.h"
+#include "FormDecoding.h"
 #include "GiftMallRoutes.h"
 #include "GiftShippingRoutes.h"
 #include "GoodsDetailRoutes.h"
@@ -79,10 +80,6 @@ std::string decoded(const std::string& text) {
     return kit::percentDecode(text).value_or(text);
 }
 
-std::string formDecoded(const std::string& text) {
-    return decoded(replaceAll(text, "+", " "));
-}
-
 Pairs formPairs(const std::string& body) {
     Pairs pairs;
     if (body.empty()) {
@@ -106,6 +103,10 @@ bool isFormBody(const httplib::Request& request) {
 }
 
 } // namespace
+
+std::string formDecoded(const std::string& text) {
+    return decoded(replaceAll(text, "+", " "));
+}
 
 bool keyLess(const std::string& left, const std::string& right) {
     size_t i = 0;

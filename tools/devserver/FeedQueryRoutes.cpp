@@ -16,11 +16,9 @@ namespace devserver {
 
 namespace {
 
-// Paging markers count down from here: newer goods have larger markers.
-constexpr int64_t NewestMarker = 1797000000;
 constexpr int64_t FirstGoodsId = 7000000;
 
-struct Feeds {
+struct QueryFeeds {
     nlohmann::json fixture;
     nlohmann::json pool;
 
@@ -157,7 +155,7 @@ FeedPages goodsFeedQueryPages(const Options& options) {
 }
 
 FeedPages goodsFeedPagesOf(const Options& options, const std::string& fixture) {
-    auto feeds = std::make_shared<Feeds>();
+    auto feeds = std::make_shared<QueryFeeds>();
     feeds->fixture = readJsonFile(options.fixtures / "feeds" / fixture, nlohmann::json::object());
     if (!feeds->fixture.is_object()) {
         feeds->fixture = nlohmann::json::object();

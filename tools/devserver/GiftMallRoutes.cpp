@@ -3,7 +3,9 @@
 #include "ApiReplies.h"
 #include "CreditLedger.h"
 #include "DevServer.h"
+#include "DevServerErrnos.h"
 #include "FixtureFiles.h"
+#include "JsonFields.h"
 
 #include "kit/base/Digest.h"
 
@@ -17,23 +19,10 @@ namespace devserver {
 
 namespace {
 
-constexpr int NotLoggedInErrno = 2001;
 constexpr int NoSuchGiftErrno = 4001;
 constexpr int SoldOutErrno = 4002;
 constexpr int TooFewCreditsErrno = 4003;
 constexpr int VirtualLevel = 1;
-
-// A gift list entry's number, written as a number or a numeric text.
-int64_t numberOf(const nlohmann::json& gift, const char* key) {
-    const nlohmann::json& value = gift.contains(key) ? gift.at(key) : nlohmann::json();
-    if (value.is_number_integer()) {
-        return value.get<int64_t>();
-    }
-    if (value.is_string()) {
-        return std::atoll(value.get<std::string>().c_str());
-    }
-    return 0;
-}
 
 // The gifts with their stock; every handler holds the mutex.
 struct GiftMall {
@@ -67,8 +56,9 @@ Reply GiftMall::list() {
 }
 
 nlohmann::json* GiftMall::giftWithId(int64_t id) {
-    auto found = std::find_if(gifts.begin(), gifts.end(),
-                              [id](const nlohmann::json& gift) { return id != 0 && numberOf(gift, "gift_id") == id; });
+    auto found = std::find_if(gifts.begin(), gifts.end(), [id](const nlohmann::json& gift) {
+        return id != 0 && wholeNumber(gift, "gift_id") == id;
+    });
     return found == gifts.end() ? nullptr : &*found;
 }
 
@@ -90,21 +80,21 @@ Reply GiftMall::exchange(const ReceivedRequest& received) {
     std::string id = received.pair("gift_id").value_or("");
     std::lock_guard lock(mutex);
     nlohmann::json* gift = giftWithId(std::atoll(id.c_str()));
-    if (!gift || numberOf(*gift, "level") != VirtualLevel) {
+    if (!gift || wholeNumber(*gift, "level") != VirtualLevel) {
         return refused(NoSuchGiftErrno, "礼品不存在");
     }
-    int64_t stock = numberOf(*gift, "total_num");
+    int64_t stock = wholeNumber(*gift, "total_num");
     if (stock < 1) {
         return refused(SoldOutErrno, "礼品已兑完");
     }
-    std::string code = codeFor(sign, numberOf(*gift, "gift_id"));
+    std::string code = codeFor(sign, wholeNumber(*gift, "gift_id"));
     std::string takeDesc = gift->value("take_desc", "");
     nlohmann::json note{{"detail", gift->value("gift_title", "")},
                         {"level", VirtualLevel},
                         {"image", gift->value("gift_image", "")},
                         {"code", code},
                         {"take_desc", takeDesc}};
-    if (!ledger->spend(sign, numberOf(*gift, "score"), requestTime(received), std::move(note))) {
+    if (!ledger->spend(sign, wholeNumber(*gift, "score"), requestTime(received), std::move(note))) {
         return refused(TooFewCreditsErrno, "积分不足");
     }
     (*gift)["total_num"] = std::to_string(stock - 1);
@@ -130,7 +120,7 @@ GiftShelf addGiftMallRoutes(DevServer& server, const Options& options, std::shar
     shelf.takeOne = [mall](int64_t giftID) {
         std::lock_guard lock(mall->mutex);
         nlohmann::json* gift = mall->giftWithId(giftID);
-        int64_t stock = gift ? numberOf(*gift, "total_num") : 0;
+        int64_t stock = gift ? wholeNumber(*gift, "total_num") : 0;
         if (stock < 1) {
             return false;
         }

@@ -3,7 +3,9 @@
 #include "ApiReplies.h"
 #include "CreditLedger.h"
 #include "DevServer.h"
+#include "DevServerErrnos.h"
 #include "FixtureFiles.h"
+#include "JsonFields.h"
 
 #include <mutex>
 
@@ -11,30 +13,8 @@ namespace devserver {
 
 namespace {
 
-constexpr int RefusedErrno = 2;
-constexpr int NotLoggedInErrno = 2001;
 constexpr int64_t ShippedLevel = 2;
 constexpr int NotShippedYet = 1;
-
-// A list entry's whole number, whether the list writes it as a number or a numeric text.
-int64_t wholeNumber(const nlohmann::json& entry, const char* key) {
-    auto value = entry.find(key);
-    if (value == entry.end()) {
-        return 0;
-    }
-    if (value->is_number_integer()) {
-        return value->get<int64_t>();
-    }
-    if (value->is_string()) {
-        return std::atoll(value->get<std::string>().c_str());
-    }
-    return 0;
-}
-
-std::string textOf(const nlohmann::json& entry, const char* key) {
-    auto value = entry.find(key);
-    return value != entry.end() && value->is_string() ? value->get<std::string>() : std::string();
-}
 
 // The address as the note keeps it: the six texts, without the book's id.
 nlohmann::json shippingAddress(const nlohmann::json& address) {

@@ -1,6 +1,8 @@
 #include "GoodsDetailRoutes.h"
 
+#include "ApiReplies.h"
 #include "DevServer.h"
+#include "DevServerErrnos.h"
 #include "FixtureFiles.h"
 
 #include <nlohmann/json.hpp>
@@ -13,31 +15,22 @@ namespace devserver {
 
 namespace {
 
-constexpr int NoGoods = 10002;
-constexpr const char* NoGoodsMessage = "商品不存在";
-
-Reply json(std::string body) {
-    Reply reply;
-    reply.body = std::move(body);
-    return reply;
-}
-
 Reply detailReply(const nlohmann::json& pool, const ReceivedRequest& request) {
     int64_t id = integerPair(request, "goods_id", 0);
     if (id <= 0 || pool.empty()) {
-        return json(envelope(NoGoods, NoGoodsMessage));
+        return jsonReply(envelope(NoGoods, NoGoodsMessage));
     }
     nlohmann::json goods = pool[static_cast<size_t>(id % static_cast<int64_t>(pool.size()))];
     goods["feed_id"] = std::to_string(id);
     goods["goods_id"] = std::to_string(id);
-    return json(envelope(0, "", goods.dump()));
+    return jsonReply(envelope(0, "", goods.dump()));
 }
 
 Reply lookNoteReply(const ReceivedRequest& request) {
     if (integerPair(request, "goods_id", 0) <= 0) {
-        return json(envelope(NoGoods, NoGoodsMessage));
+        return jsonReply(envelope(NoGoods, NoGoodsMessage));
     }
-    return json(envelope(0, ""));
+    return jsonReply(envelope(0, ""));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "GoodsRoutes.h"
 
+#include "ApiReplies.h"
 #include "DevServer.h"
+#include "DevServerErrnos.h"
 
 #include <map>
 #include <memory>
@@ -13,26 +15,18 @@ namespace {
 
 constexpr int NotLoggedIn = 10001;
 constexpr const char* NotLoggedInMessage = "请先登录";
-constexpr int NoGoods = 10002;
-constexpr const char* NoGoodsMessage = "商品不存在";
-
-Reply json(const std::string& body) {
-    Reply reply;
-    reply.body = body;
-    return reply;
-}
 
 Reply watchReply(WatchBook& watches, const ReceivedRequest& request, bool watch) {
     std::string sign = request.header("usersign").value_or("");
     if (sign.empty()) {
-        return json(envelope(NotLoggedIn, NotLoggedInMessage));
+        return jsonReply(envelope(NotLoggedIn, NotLoggedInMessage));
     }
     std::string goods = request.pair("goods_id").value_or("");
     if (goods.empty() || goods == "0") {
-        return json(envelope(NoGoods, NoGoodsMessage));
+        return jsonReply(envelope(NoGoods, NoGoodsMessage));
     }
     watches.set(sign, goods, watch);
-    return json(envelope(0, ""));
+    return jsonReply(envelope(0, ""));
 }
 
 // The dislike reasons of "Goods/getDislike" (its fixture lists the same ids).
@@ -44,12 +38,12 @@ bool isDislikeReason(const std::string& id) {
 Reply dislikeReply(const ReceivedRequest& request) {
     std::string goods = request.pair("goods_id").value_or("");
     if (goods.empty() || goods == "0") {
-        return json(R"({"error": 1, "msg": "商品不存在"})");
+        return jsonReply(R"({"error": 1, "msg": "商品不存在"})");
     }
     if (!isDislikeReason(request.pair("dis_id").value_or(""))) {
-        return json(R"({"error": 2, "msg": "原因不存在"})");
+        return jsonReply(R"({"error": 2, "msg": "原因不存在"})");
     }
-    return json(R"({"error": 0, "msg": ""})");
+    return jsonReply(R"({"error": 0, "msg": ""})");
 }
 
 } // namespace

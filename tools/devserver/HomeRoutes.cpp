@@ -19,9 +19,6 @@ namespace devserver {
 namespace {
 
 constexpr const char* GoodsRoute = "Goods/getTagGoodsList_v1";
-// Paging markers count down from here: newer goods have larger markers.
-constexpr int64_t NewestMarker = 1797000000;
-
 struct Channels {
     nlohmann::json fixture;
     std::string generalFeed;

@@ -13,16 +13,13 @@ namespace devserver {
 
 namespace {
 
-// Paging markers count down from here: newer goods have larger markers.
-constexpr int64_t NewestMarker = 1797000000;
-
 const nlohmann::json& member(const nlohmann::json& object, const char* key) {
     static const nlohmann::json none = nlohmann::json::object();
     auto found = object.find(key);
     return found != object.end() ? *found : none;
 }
 
-struct Feeds {
+struct HotRemindFeeds {
     nlohmann::json fixture;
     nlohmann::json pool;
 
@@ -97,7 +94,7 @@ struct Feeds {
 } // namespace
 
 FeedPages hotAndReminderFeeds(const Options& options) {
-    auto feeds = std::make_shared<Feeds>();
+    auto feeds = std::make_shared<HotRemindFeeds>();
     feeds->fixture = readJsonFile(options.fixtures / "home" / "hot_remind_goods.json", nlohmann::json::object());
     if (!feeds->fixture.is_object()) {
         feeds->fixture = nlohmann::json::object();

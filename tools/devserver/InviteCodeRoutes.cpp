@@ -3,6 +3,7 @@
 #include "ApiReplies.h"
 #include "CreditLedger.h"
 #include "DevServer.h"
+#include "DevServerErrnos.h"
 #include "FixtureFiles.h"
 
 #include "kit/base/Digest.h"
@@ -18,7 +19,6 @@ namespace devserver {
 
 namespace {
 
-constexpr int NotLoggedInErrno = 2001;
 constexpr int OwnCodeErrno = 3002;
 constexpr int CodeUsedErrno = 3003;
 constexpr int NoSuchCodeErrno = 3004;

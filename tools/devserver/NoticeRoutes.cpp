@@ -53,7 +53,7 @@ int64_t dayStartOf(int64_t seconds) {
 }
 
 // A JSON number or numeric text as a whole number.
-int64_t wholeNumber(const nlohmann::json& value, int64_t fallback) {
+int64_t wholeNumberOr(const nlohmann::json& value, int64_t fallback) {
     if (value.is_number()) {
         return value.get<int64_t>();
     }
@@ -79,9 +79,9 @@ struct Notices {
         int64_t dayStart = noon > 0 ? noon - NoonSeconds : dayStartOf(static_cast<int64_t>(current));
         nlohmann::json data = nlohmann::json::array();
         for (nlohmann::json slot : slots) {
-            int64_t hour = wholeNumber(slot.value("hour", nlohmann::json()), 0);
-            int64_t length = wholeNumber(slot.value("stop_time", nlohmann::json()), 0) -
-                             wholeNumber(slot.value("start_time", nlohmann::json()), 0);
+            int64_t hour = wholeNumberOr(slot.value("hour", nlohmann::json()), 0);
+            int64_t length = wholeNumberOr(slot.value("stop_time", nlohmann::json()), 0) -
+                             wholeNumberOr(slot.value("start_time", nlohmann::json()), 0);
             int64_t start = dayStart + hour * HourSeconds;
             slot["daytime"] = std::to_string(dayStart);
             slot["start_time"] = std::to_string(start);
@@ -102,7 +102,7 @@ struct Notices {
         std::string hour = std::to_string(localTime(start).tm_hour);
         if (start > 0 && !pool.empty() && counts.contains(hour) && counts[hour].is_array() &&
             counts[hour].size() == 2) {
-            int64_t count = wholeNumber(counts[hour][static_cast<size_t>(status - 1)], 0);
+            int64_t count = wholeNumberOr(counts[hour][static_cast<size_t>(status - 1)], 0);
             int64_t stop = integerPair(received, "stop_time", start + DefaultLength);
             goods = pageOfGoods(count, received, [&](int64_t at) {
                 nlohmann::json item = pool[static_cast<size_t>(at) % pool.size()];

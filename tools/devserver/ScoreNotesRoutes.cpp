@@ -2,6 +2,7 @@
 
 #include "CreditLedger.h"
 #include "DevServer.h"
+#include "DevServerErrnos.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,12 +13,12 @@ namespace devserver {
 
 namespace {
 
-constexpr int NotLoggedInErrno = 2001;
 constexpr int64_t DefaultLimit = 40;
 constexpr int IncomeType = 2;
 constexpr int ExchangeType = 3;
 
-int64_t integerPair(const ReceivedRequest& received, const char* key, int64_t fallback) {
+// The number the pair starts with, as atoll reads it; `fallback` only when the pair is absent or empty.
+int64_t leadingNumberPair(const ReceivedRequest& received, const char* key, int64_t fallback) {
     std::optional<std::string> value = received.pair(key);
     return value && !value->empty() ? std::atoll(value->c_str()) : fallback;
 }
@@ -40,9 +41,9 @@ Reply notesPage(const CreditLedger& ledger, const ReceivedRequest& received) {
         reply.body = envelope(NotLoggedInErrno, "请先登录");
         return reply;
     }
-    int64_t limit = std::max<int64_t>(integerPair(received, "limit", DefaultLimit), 0);
-    int64_t page = integerPair(received, "page", 1);
-    int64_t type = integerPair(received, "type", 1);
+    int64_t limit = std::max<int64_t>(leadingNumberPair(received, "limit", DefaultLimit), 0);
+    int64_t page = leadingNumberPair(received, "page", 1);
+    int64_t type = leadingNumberPair(received, "type", 1);
     nlohmann::json list = nlohmann::json::array();
     int64_t index = 0;
     for (const nlohmann::json& note : ledger.notes(sign)) {

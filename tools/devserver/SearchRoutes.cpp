@@ -1,5 +1,6 @@
 #include "SearchRoutes.h"
 
+#include "ApiReplies.h"
 #include "DevServer.h"
 #include "FeedQueryRoutes.h"
 #include "FixtureFiles.h"
@@ -17,12 +18,6 @@ namespace {
 constexpr const char* SearchRoute = "Goods/getSearchKeywordsGoodsList_v2";
 constexpr const char* HotKeywordsRoute = "GoodsAbout/getHotSearchKeywords";
 
-Reply replyWithBody(std::string body) {
-    Reply reply;
-    reply.body = std::move(body);
-    return reply;
-}
-
 } // namespace
 
 void addSearchRoutes(DevServer& server, const Options& options) {
@@ -31,7 +26,7 @@ void addSearchRoutes(DevServer& server, const Options& options) {
         if (auto reply = searchFeeds(received)) {
             return *reply;
         }
-        return replyWithBody(envelope(0, "", "[]"));
+        return jsonReply(envelope(0, "", "[]"));
     });
 
     nlohmann::json keywords = readJsonFile(options.fixtures / "feeds" / "search_keywords.json", nlohmann::json::array());
@@ -39,9 +34,9 @@ void addSearchRoutes(DevServer& server, const Options& options) {
     auto homeWords = std::make_shared<std::optional<std::string>>(fixtureText(options.fixtures, HotKeywordsRoute));
     server.addRoute(HotKeywordsRoute, [searchKeywords, homeWords](const ReceivedRequest& received) {
         if (received.pair("is_hot_only").value_or("") == "0") {
-            return replyWithBody(*searchKeywords);
+            return jsonReply(*searchKeywords);
         }
-        return replyWithBody(homeWords->value_or(envelope(0, "", "[]")));
+        return jsonReply(homeWords->value_or(envelope(0, "", "[]")));
     });
 }
 

@@ -8,7 +8,7 @@ namespace devserver {
 
 namespace {
 
-Reply page(const std::string& title, const std::string& body) {
+Reply htmlPage(const std::string& title, const std::string& body) {
     Reply reply;
     reply.contentType = "text/html; charset=utf-8";
     reply.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><h1>" +
@@ -32,11 +32,11 @@ void addShopPageRoutes(DevServer& server) {
              {Purpose{"orders", "我的订单"}, Purpose{"try", "试用中心"}, Purpose{"cart", "购物车"}}) {
             std::string title = std::string(shop.name) + purpose.name;
             server.addRoute(std::string("/shops/") + shop.path + "/" + purpose.path + ".html",
-                            [title](const ReceivedRequest&) { return page(title, "<p>登录后查看</p>"); });
+                            [title](const ReceivedRequest&) { return htmlPage(title, "<p>登录后查看</p>"); });
         }
     }
     server.addRoute("/hr.html", [](const ReceivedRequest&) {
-        return page("加入我们", "<p>我们在招：客户端工程师、产品编辑、运营专员。简历请寄 hr@zorva.com</p>");
+        return htmlPage("加入我们", "<p>我们在招：客户端工程师、产品编辑、运营专员。简历请寄 hr@zorva.com</p>");
     });
 }
 

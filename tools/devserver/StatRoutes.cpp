@@ -1,10 +1,11 @@
 #include "StatRoutes.h"
 
+#include "FormDecoding.h"
+
 #include "kit/base/Digest.h"
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <map>
 
 namespace devserver {
@@ -15,11 +16,6 @@ constexpr const char* PagesPath = "/pv.php";
 constexpr const char* InstallPath = "/install.php";
 constexpr int UnreadableErrno = 1;
 
-std::string formDecoded(std::string text) {
-    std::replace(text.begin(), text.end(), '+', ' ');
-    return kit::percentDecode(text).value_or(text);
-}
-
 std::string fieldOr(const Pairs& fields, const std::string& key) {
     for (const auto& [name, value] : fields) {
         if (name == key) {
@@ -29,7 +25,7 @@ std::string fieldOr(const Pairs& fields, const std::string& key) {
     return {};
 }
 
-Reply answer(bool readable) {
+Reply statReply(bool readable) {
     Reply reply;
     reply.body = readable ? envelope(0, "") : envelope(UnreadableErrno, "数据格式错误");
     return reply;
@@ -93,11 +89,11 @@ void addStatRoutes(DevServer& server, const Options& options) {
 
     server.addRoute(PagesPath, [](const ReceivedRequest& received) {
         bool readable = fieldOr(statFormFields(received), "type") == "pv" && uploadedPages(received).has_value();
-        return answer(readable);
+        return statReply(readable);
     });
     server.addRoute(InstallPath, [](const ReceivedRequest& received) {
         Pairs fields = statFormFields(received);
-        return answer(fieldOr(fields, "type") == "install" && !fieldOr(fields, "imei").empty());
+        return statReply(fieldOr(fields, "type") == "install" && !fieldOr(fields, "imei").empty());
     });
 }
 

@@ -1,6 +1,8 @@
 #include "SubscribeRoutes.h"
 
+#include "ApiReplies.h"
 #include "DevServer.h"
+#include "DevServerErrnos.h"
 
 #include "kit/base/Digest.h"
 
@@ -13,7 +15,6 @@ namespace devserver {
 namespace {
 
 constexpr int BadBatchErrno = 1;
-constexpr int NotLoggedInErrno = 2001;
 
 bool isWholeNumberText(const std::string& text) {
     size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
@@ -54,12 +55,6 @@ std::optional<SubscribeChange> readChange(const nlohmann::json& entry, std::stri
     return change;
 }
 
-Reply answer(int errnoValue, const std::string& errmsg, const nlohmann::json& data = nullptr) {
-    Reply reply;
-    reply.body = envelope(errnoValue, errmsg, data.dump());
-    return reply;
-}
-
 } // namespace
 
 std::optional<std::vector<SubscribeChange>> decodeSubscribeBatch(const std::string& data, std::string* why) {
@@ -92,13 +87,13 @@ std::optional<std::vector<SubscribeChange>> decodeSubscribeBatch(const std::stri
 void addSubscribeRoutes(DevServer& server) {
     server.addRoute("Subscribe/batchDealSubscribe", [](const ReceivedRequest& received) {
         if (received.header("usersign").value_or("").empty()) {
-            return answer(NotLoggedInErrno, "请先登录");
+            return apiReply(NotLoggedInErrno, "请先登录");
         }
         auto changes = decodeSubscribeBatch(received.pair("data").value_or(""));
         if (!changes) {
-            return answer(BadBatchErrno, "参数错误");
+            return apiReply(BadBatchErrno, "参数错误");
         }
-        return answer(0, "", {{"count", changes->size()}});
+        return apiReply(0, "", {{"count", changes->size()}});
     });
 }
 

@@ -13,7 +13,7 @@ namespace devserver {
 namespace {
 
 // The bridge object comes from the app's web view; texts the app sends show in "#from-app".
-constexpr const char* PageScript = R"JS(
+constexpr const char* UnionPageScript = R"JS(
 // Typed messages travel as texts, action messages as objects.
 function zorvaSend(message) {
     if (window.ZorvaBridge) { window.ZorvaBridge.send({data: JSON.stringify(message)}); }
@@ -47,8 +47,8 @@ Reply unionPage(const std::string& title, const std::string& text, const std::ve
     reply.contentType = "text/html; charset=utf-8";
     reply.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
                  "content=\"width=device-width\"><title>" +
-                 title + "</title><script>" + PageScript + "</script></head><body><h1>" + title + "</h1><p>" + text +
-                 "</p>" + body + "<p id='from-app'></p></body></html>";
+                 title + "</title><script>" + UnionPageScript + "</script></head><body><h1>" + title + "</h1><p>" +
+                 text + "</p>" + body + "<p id='from-app'></p></body></html>";
     return reply;
 }
 

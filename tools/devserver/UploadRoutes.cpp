@@ -1,5 +1,6 @@
 #include "UploadRoutes.h"
 
+#include "ApiReplies.h"
 #include "DevServer.h"
 
 #include <nlohmann/json.hpp>
@@ -17,10 +18,6 @@ namespace {
 constexpr const char* UploadPath = "/upload.php";
 constexpr const char* SellerPictureRoute = "FxWeb/uploadWxImages";
 constexpr int NoPictureErrno = 1;
-
-Reply htmlReply(int errnoValue, const std::string& errmsg, const std::string& dataJson = "null") {
-    return replyOf(200, envelope(errnoValue, errmsg, dataJson), "text/html; charset=utf-8");
-}
 
 // The file name's extension a picture of this type is served under; empty for other types.
 std::string extensionOf(const std::string& contentType) {

@@ -2,6 +2,7 @@
 
 #include "ApiReplies.h"
 #include "DevServer.h"
+#include "DevServerErrnos.h"
 #include "FixtureFiles.h"
 #include "UploadRoutes.h"
 
@@ -19,10 +20,8 @@ namespace devserver {
 
 namespace {
 
-constexpr int NothingMoreErrno = 9001;
 constexpr int NoProfileErrno = 9002;
-constexpr int RefusedErrno = 1;
-constexpr int NotLoggedInErrno = 2001;
+constexpr int ProfileRefusedErrno = 1;
 
 int64_t integerOf(const std::optional<std::string>& text) {
     try {
@@ -149,7 +148,7 @@ Reply SellerBook::publish(const ReceivedRequest& received) {
         return refused(NotLoggedInErrno, "请先登录");
     }
     if (std::optional<std::string> refusal = refusalOf(received)) {
-        return refused(RefusedErrno, *refusal);
+        return refused(ProfileRefusedErrno, *refusal);
     }
     std::lock_guard lock(mutex);
     auto found = profiles.find(sign);

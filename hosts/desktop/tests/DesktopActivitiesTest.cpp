@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+namespace desktop_activities_test {
+
 namespace {
 
 class DesktopActivities : public desktoptest::LocalServerApp {};
@@ -49,3 +51,5 @@ TEST_F(DesktopActivities, TheWindowShowsTheUnionPageAndASellersActivitiesFromThe
 }
 
 } // namespace
+
+}  // namespace desktop_activities_test

@@ -11,6 +11,8 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
 
+namespace desktop_app_test {
+
 namespace {
 
 std::shared_ptr<kit::ui::ViewController> topScreen() {
@@ -51,3 +53,5 @@ TEST(DesktopApp, TheWindowShowsTheFirstRunPagesThenTheRootScreenOnTheNextStart) 
 }
 
 } // namespace
+
+}  // namespace desktop_app_test

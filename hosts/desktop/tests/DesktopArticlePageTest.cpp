@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+namespace desktop_article_page_test {
+
 namespace {
 
 class DesktopArticlePage : public desktoptest::LocalServerApp {};
@@ -57,3 +59,5 @@ TEST_F(DesktopArticlePage, ThePageTalksThroughTheBridgeAndShowsACommentSentFromI
 }
 
 } // namespace
+
+}  // namespace desktop_article_page_test

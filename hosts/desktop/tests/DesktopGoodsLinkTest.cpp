@@ -25,6 +25,8 @@
 #include <string>
 #include <utility>
 
+namespace desktop_goods_link_test {
+
 namespace {
 
 // A shop's goods page; remembers the user agent of the engine that asked for it.
@@ -105,3 +107,5 @@ TEST(DesktopGoodsLink, AnAgentWebKitWouldRefuseKeepsTheAppsMarkAsAProductOfItsOw
 }
 
 } // namespace
+
+}  // namespace desktop_goods_link_test

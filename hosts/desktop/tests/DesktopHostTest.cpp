@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+namespace desktop_host_test {
+
 namespace {
 
 using kit::ui::Color;
@@ -99,3 +101,5 @@ TEST(DesktopHost, FeedbackFailsOnTheNextTurnInsteadOfWaitingForAServiceThatIsNot
 }
 
 } // namespace
+
+}  // namespace desktop_host_test

@@ -16,6 +16,8 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
+namespace desktop_notifications_test {
+
 namespace {
 
 using kit::ui::Application;
@@ -233,3 +235,5 @@ TEST_F(DesktopNotificationsTest, WithoutANotificationServiceTheAppRunsOn) {
 }
 
 } // namespace
+
+}  // namespace desktop_notifications_test

@@ -347,3 +347,17 @@ std::string LoopbackServer::url(const std::string& host, const std::string& path
 }
 
 } // namespace desktoptest
+
+// Xlib's constants are macros named by plain words. A unity build compiles other sources after this
+// one in the same unit, and their enumerators have those names (the key commands' None, the
+// activity model's Status).
+#undef None
+#undef Bool
+#undef Status
+#undef Success
+#undef Always
+#undef True
+#undef False
+#undef Above
+#undef Below
+#undef CurrentTime

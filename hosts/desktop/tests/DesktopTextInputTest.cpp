@@ -14,6 +14,8 @@
 #include <X11/keysym.h>
 #include <gtk/gtk.h>
 
+namespace desktop_text_input_test {
+
 namespace {
 
 using desktop::KeyCommand;
@@ -161,3 +163,5 @@ TEST(DesktopTextInput, ComposingTextStaysBehindWhenFocusMoves) {
 }
 
 } // namespace
+
+}  // namespace desktop_text_input_test

@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 
+namespace desktop_union_page_test {
+
 namespace {
 
 class DesktopUnionPage : public desktoptest::LocalServerApp {};
@@ -56,3 +58,5 @@ TEST_F(DesktopUnionPage, ATypedMessageOfTheJoinPageOpensTheSharePanelAndThePageH
 }
 
 } // namespace
+
+}  // namespace desktop_union_page_test

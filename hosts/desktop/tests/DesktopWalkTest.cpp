@@ -78,6 +78,8 @@
 #include <string>
 #include <vector>
 
+namespace desktop_walk_test {
+
 namespace {
 
 using desktoptest::findShown;
@@ -534,3 +536,5 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
 }
 
 } // namespace
+
+}  // namespace desktop_walk_test

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace desktop_web_view_test {
+
 namespace {
 
 class WebScreen : public kit::ui::ApplicationDelegate {
@@ -205,3 +207,5 @@ TEST(DesktopWebView, PasteboardIsTheDesktopClipboard) {
 }
 
 } // namespace
+
+}  // namespace desktop_web_view_test

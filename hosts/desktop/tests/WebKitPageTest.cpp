@@ -12,6 +12,8 @@
 #include <condition_variable>
 #include <mutex>
 
+namespace web_kit_page_test {
+
 namespace {
 
 constexpr const char* PageHTML = R"HTML(<!doctype html>
@@ -168,3 +170,5 @@ TEST_F(WebKitPageTest, StoppingALoadUnderWayFailsItAsCancelled) {
 }
 
 } // namespace
+
+}  // namespace web_kit_page_test

@@ -20,7 +20,7 @@ MMHTTPRequest::Pairs textPairs(const AddressModel& address) {
             {"area", address.strArea},       {"street", address.street}};
 }
 
-std::shared_ptr<MMHTTPRequest> post(const char* path, const MMHTTPRequest::Pairs& pairs) {
+std::shared_ptr<MMHTTPRequest> postForm(const char* path, const MMHTTPRequest::Pairs& pairs) {
     return MMHTTPRequest::postFormWithBaseURLString(urlOf(path), pairs, {});
 }
 
@@ -31,21 +31,21 @@ std::shared_ptr<MMHTTPRequest> getAddress() {
 }
 
 std::shared_ptr<MMHTTPRequest> addAddress(const AddressModel& address) {
-    return post(AddAddress, textPairs(address));
+    return postForm(AddAddress, textPairs(address));
 }
 
 std::shared_ptr<MMHTTPRequest> updateAddress(const AddressModel& address) {
     MMHTTPRequest::Pairs pairs = textPairs(address);
     pairs.emplace_back("address_id", std::to_string(address.addID));
-    return post(UpdateAddress, pairs);
+    return postForm(UpdateAddress, pairs);
 }
 
 std::shared_ptr<MMHTTPRequest> removeAddress(int64_t addressId) {
-    return post(RemoveAddress, {{"address_id", std::to_string(addressId)}});
+    return postForm(RemoveAddress, {{"address_id", std::to_string(addressId)}});
 }
 
 std::shared_ptr<MMHTTPRequest> selectAddress(int64_t addressId) {
-    return post(SelectAddress, {{"address_id", std::to_string(addressId)}});
+    return postForm(SelectAddress, {{"address_id", std::to_string(addressId)}});
 }
 
 } // namespace address_calls

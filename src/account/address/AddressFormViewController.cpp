@@ -20,7 +20,7 @@ using kit::ui::Rect;
 
 namespace {
 
-constexpr double RowHeight = 50;
+constexpr double FormRowHeight = 50;
 
 struct RowSpec {
     const char* label;
@@ -84,8 +84,8 @@ void AddressFormViewController::buildRows() {
     double width = m_scrollView->bounds().size.width;
     auto self = sharedSelf<AddressFormViewController>();
     for (int row = 0; row < RowCount; ++row) {
-        double top = RowHeight * row;
-        auto label = UILabel_Utils::defLabelWithFrame({10, top, 80, RowHeight}, kit::ui::Font::system(15));
+        double top = FormRowHeight * row;
+        auto label = UILabel_Utils::defLabelWithFrame({10, top, 80, FormRowHeight}, kit::ui::Font::system(15));
         label->setText(Rows[size_t(row)].label);
         m_scrollView->addSubview(label);
         auto field = std::make_shared<kit::ui::TextField>(Rect{95, top + 10, width - 100, 30});
@@ -103,9 +103,9 @@ void AddressFormViewController::buildRows() {
         m_scrollView->addSubview(field);
         m_textFieldArray.push_back(field);
         m_scrollView->addSubview(
-            UIImageView_SeperateLine::briefSeperateLineWithFrame({0, RowHeight * (row + 1), width, 0.5}));
+            UIImageView_SeperateLine::briefSeperateLineWithFrame({0, FormRowHeight * (row + 1), width, 0.5}));
     }
-    m_scrollView->setContentSize({width, RowHeight * double(RowCount)});
+    m_scrollView->setContentSize({width, FormRowHeight * double(RowCount)});
 }
 
 void AddressFormViewController::initText() {

@@ -12,8 +12,8 @@ using kit::ui::Rect;
 
 namespace {
 
-constexpr double BarHeight = 40;
-constexpr double RowHeight = 40;
+constexpr double AccessoryBarHeight = 40;
+constexpr double PickerRowHeight = 40;
 
 City cityOf(const kit::Value& entry) {
     return {kit::readText(entry, "divisionCode"), kit::readText(entry, "divisionName"), kit::readInteger(entry, "post"),
@@ -90,12 +90,12 @@ void AreaPickView::selectCity(size_t row) {
 
 void AreaPickView::buildInputAccView() {
     double width = bounds().size.width;
-    m_inputAccView = std::make_shared<kit::ui::View>(Rect{0, 0, width, BarHeight});
+    m_inputAccView = std::make_shared<kit::ui::View>(Rect{0, 0, width, AccessoryBarHeight});
     m_inputAccView->setBackgroundColor(Color::fromRGB(249, 249, 249));
     m_inputAccView->addSubview(UIImageView_SeperateLine::briefSeperateLineWithFrame({0, 0, width, 0.5}));
     std::weak_ptr<AreaPickView> weak = weakSelf<AreaPickView>();
     auto addButton = [&](const char* title, double x, void (AreaPickView::*action)()) {
-        auto button = kit::ui::Button::make(kit::ui::ButtonType::Custom, {x, 0, 80, BarHeight});
+        auto button = kit::ui::Button::make(kit::ui::ButtonType::Custom, {x, 0, 80, AccessoryBarHeight});
         button->setTitle(title);
         button->setTitleColor(kit::ui::Button::systemTint());
         button->addTarget(kit::ui::ControlEvent::TouchUpInside, [weak, action](kit::ui::Control&) {
@@ -169,7 +169,7 @@ double AreaPickView::widthForComponent(kit::ui::PickerView&, int component) {
 }
 
 double AreaPickView::rowHeightForComponent(kit::ui::PickerView&, int) {
-    return RowHeight;
+    return PickerRowHeight;
 }
 
 std::string AreaPickView::titleForRow(kit::ui::PickerView&, int row, int component) {
@@ -184,7 +184,7 @@ std::string AreaPickView::titleForRow(kit::ui::PickerView&, int row, int compone
 std::shared_ptr<kit::ui::View> AreaPickView::viewForRow(kit::ui::PickerView& picker, int row, int component,
                                                         std::shared_ptr<kit::ui::View>) {
     double width = (bounds().size.width - 20) / 3 + (component == 0 ? -10 : component == 2 ? 10 : 0);
-    return pickLabel({0, 0, width, RowHeight}, titleForRow(picker, row, component));
+    return pickLabel({0, 0, width, PickerRowHeight}, titleForRow(picker, row, component));
 }
 
 std::shared_ptr<kit::ui::Label> AreaPickView::pickLabel(const Rect& frame, const std::string& text) {

@@ -27,7 +27,6 @@ namespace {
 
 constexpr std::string_view LocalPicturePrefix = "local://hongbao";
 constexpr size_t LocalPictureNameLimit = 32;
-constexpr const char* WeiboSuffix = "  (分享自 @露米购物助手)";
 constexpr const char* EmptyPageTitle = "这是标题";
 constexpr const char* GroupLogo = "share_qun_logo.png";
 constexpr const char* DefaultLogo = "share_default_logo.png";
@@ -170,7 +169,7 @@ void OpenOAuthManager::shareActivityToSina(const std::string& content, const std
     }
     ShareTargets::waitForOutsideApp(AppDelegate::WeiboPending);
     kit::WeiboMessage message;
-    message.text = content + WeiboSuffix + shareUrl;
+    message.text = content + ShareTargets::WeiboSuffix + shareUrl;
     if (isLocalPicture(imageUrl)) {
         ShareTargets::sendWeiboMessage(message, localPicturePNG(imageUrl));
     } else {

@@ -20,8 +20,7 @@
 
 namespace {
 
-constexpr const char* WeiboSuffix = " (分享自 @露米购物助手)";
-constexpr const char* ArticleWeiboSuffix = "  (分享自 @露米购物助手)";
+constexpr const char* PictureWeiboSuffix = " (分享自 @露米购物助手)";
 constexpr const char* WeChatRefusal = "尚未安装微信客户端";
 constexpr size_t DescriptionLimit = 50;
 constexpr const char* QRCode = "QR_code.png";
@@ -134,10 +133,10 @@ void OpenOAuthManager::shareToSinaWeiboWithOneArticle(const std::shared_ptr<Arti
     kit::WeiboMessage message;
     std::string pictureURL;
     if (article) {
-        message.text = article->article_title + ArticleWeiboSuffix + withQid(articleLink(*article), WeiboQid);
+        message.text = article->article_title + ShareTargets::WeiboSuffix + withQid(articleLink(*article), WeiboQid);
         pictureURL = firstPicture(*article);
     } else {
-        message.text = std::string(ArticleWeiboSuffix) + ShareTargets::appDownloadLink();
+        message.text = std::string(ShareTargets::WeiboSuffix) + ShareTargets::appDownloadLink();
     }
     pictureURL = weiShangAvatar().value_or(pictureURL);
     auto send = [message](const std::string& data) {
@@ -218,7 +217,7 @@ void OpenOAuthManager::shareToSinaWeiboWithOnePicture(const kit::Value& picture,
         return;
     }
     kit::WeiboMessage message;
-    message.text = pictureTitle(picture) + WeiboSuffix + appendUDID(kit::readText(picture, "share_url"));
+    message.text = pictureTitle(picture) + PictureWeiboSuffix + appendUDID(kit::readText(picture, "share_url"));
     fetchPicture(kit::readText(picture, "image_url"), [message](const std::string& data) {
         if (ShareTargets::sendWeiboMessage(message, data)) {
             sharedManager()->countWhenSucceeded(OpenOAuthManager::CountWeibo);

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* WeiboSuffix = "（分享自@露米购物助手）";
+constexpr const char* GoodsWeiboSuffix = "（分享自@露米购物助手）";
 constexpr size_t WeiboTextLimit = 140;
 constexpr const char* GoodsDataTitle = "“打折”被玩坏之后，我们还能相信什么？";
 constexpr const char* GoodsDataDescription = "真实的价格！露米购物助手每天为你分析购物大数据...";
@@ -59,7 +59,7 @@ std::string saleText(const GoodsModel& goods) {
 // The title part is cut so that title, suffix and link keep within Weibo's 140 characters;
 // nothing when suffix and link alone take them all.
 std::optional<std::string> weiboGoodsText(const std::string& titlePart, const std::string& link) {
-    std::string tail = std::string(WeiboSuffix) + link;
+    std::string tail = std::string(GoodsWeiboSuffix) + link;
     std::string text = titlePart + tail;
     if (kit::utf16Length(text) < WeiboTextLimit) {
         return text;
@@ -148,7 +148,7 @@ void OpenOAuthManager::shareToSinaWeiboWithOneGoods(const std::shared_ptr<GoodsM
     }
     kit::WeiboMessage message;
     if (!goods) {
-        message.text = text + WeiboSuffix + ShareTargets::appDownloadLink();
+        message.text = text + GoodsWeiboSuffix + ShareTargets::appDownloadLink();
         ShareTargets::sendWeiboMessage(message, SharePicture::bundlePNG("QR_banner.png"));
         return;
     }
@@ -222,7 +222,7 @@ void OpenOAuthManager::shareToSinaWeiboWithGoodsData(const std::string& link, in
     }
     kit::WeiboMessage message;
     message.text = GoodsDataTitle;
-    message.text += WeiboSuffix;
+    message.text += GoodsWeiboSuffix;
     message.text += link;
     message.imageData = SharePicture::bundlePNG(GoodsDataPicture);
     kit::WeiboClient::shared()->sendMessage(message);

@@ -18,6 +18,8 @@ namespace ShareTargets {
 
 // The signature the app signs its shared texts with.
 constexpr const char* AppName = "露米购物助手";
+// The signature between the title and the link of an activity's or an article's Weibo post.
+constexpr const char* WeiboSuffix = "  (分享自 @露米购物助手)";
 
 struct Senders {
     std::function<void()> weChat;

@@ -10,7 +10,7 @@ using namespace kit::ui;
 
 namespace {
 
-const Color LineGrey = Color::fromRGB(204, 204, 204);
+const Color SeparatorGrey = Color::fromRGB(204, 204, 204);
 
 } // namespace
 
@@ -24,7 +24,7 @@ SiftCell::SiftCell() : TableViewCell(TableViewCellStyle::Default, Identifier) {}
 
 void SiftCell::addTopLine(TableViewCell& cell) {
     auto line = std::make_shared<View>(Rect{0, 0, Screen::current().applicationFrame().width(), 0.5});
-    line->setBackgroundColor(LineGrey);
+    line->setBackgroundColor(SeparatorGrey);
     cell.addSubview(line);
 }
 

@@ -30,14 +30,6 @@ constexpr int64_t KindRecommend = 7;
 // Tags whose lists keep the server's order.
 constexpr int64_t FixedOrderTags[] = {54, 55};
 
-std::string text(int64_t number) {
-    return std::to_string(number);
-}
-
-Color grey(int value) {
-    return Color::fromRGB(value, value, value);
-}
-
 } // namespace
 
 std::shared_ptr<SiftDefListView> SiftDefListView::initWithFrame(const Rect& frame, std::shared_ptr<TagModel> tag) {
@@ -101,7 +93,7 @@ void SiftDefListView::buildList() {
     m_collectionView->setAutoresizingMask(Autoresizing::FlexibleHeight);
     m_collectionView->setDataSource(std::weak_ptr<CollectionViewDataSource>(self));
     m_collectionView->setDelegate(std::weak_ptr<CollectionViewDelegate>(self));
-    m_collectionView->setBackgroundColor(grey(242));
+    m_collectionView->setBackgroundColor(Color::grey(242));
     m_collectionView->setAlwaysBounceVertical(true);
     ChannelListCells::registerCells(*m_collectionView, *m_tagModel);
     addSubview(m_collectionView);
@@ -110,8 +102,8 @@ void SiftDefListView::buildList() {
 }
 
 void SiftDefListView::applyNightColours() {
-    m_collectionView->setBackgroundColor(grey(32));
-    m_indicatior->setBackgroundColor(grey(43));
+    m_collectionView->setBackgroundColor(Color::grey(32));
+    m_indicatior->setBackgroundColor(Color::grey(43));
     m_indicatior->indicator()->setStyle(ActivityIndicatorStyle::White);
 }
 
@@ -152,16 +144,16 @@ GoodsFeedQuery::Pairs SiftDefListView::pagePairs(const GoodsFeedQuery& query) co
         recommend = query.sortType == GoodsFeedQuery::SortDefault ? (stage == 3 || stage == 5 ? 1 : 2) : 0;
     }
     GoodsFeedQuery::Pairs pairs{
-        {"tag_id", text(query.tagId)},
-        {"status", text(status)},
-        {"sort_type", text(sort.sortType)},
-        {"sort_rule", text(sort.sortRule)},
-        {"page", text(std::max<int64_t>(1, query.currentPage))},
-        {"limit", text(GoodsFeedQuery::PageLimit)},
+        {"tag_id", std::to_string(query.tagId)},
+        {"status", std::to_string(status)},
+        {"sort_type", std::to_string(sort.sortType)},
+        {"sort_rule", std::to_string(sort.sortRule)},
+        {"page", std::to_string(std::max<int64_t>(1, query.currentPage))},
+        {"limit", std::to_string(GoodsFeedQuery::PageLimit)},
         {"shops", Utils::configParameter()},
         {"is_total", "1"},
-        {"is_recommend", text(recommend)},
-        {"last_create_time_gid", text(query.lastCreateTimeGid)},
+        {"is_recommend", std::to_string(recommend)},
+        {"last_create_time_gid", std::to_string(query.lastCreateTimeGid)},
     };
     if (m_fpModel) {
         GoodsFeedQuery::Pairs extra = m_fpModel->fpCat == KindRecommend
@@ -332,12 +324,12 @@ std::string SiftDefListView::rowClass(const GoodsModel& goods) const {
 }
 
 std::string SiftDefListView::cellEntrance(int64_t row) const {
-    return m_entrance + "_" + m_tagModel->tagName + "_" + text(row);
+    return m_entrance + "_" + m_tagModel->tagName + "_" + std::to_string(row);
 }
 
 std::string SiftDefListView::tapEntrance(int64_t row) const {
     std::string name = m_fpModel ? m_fpModel->fpName : std::string();
-    return m_entrance + "-" + name + "_" + m_tagModel->tagName + "_" + text(row);
+    return m_entrance + "-" + name + "_" + m_tagModel->tagName + "_" + std::to_string(row);
 }
 
 void SiftDefListView::fillCell(GoodsCell& cell, int64_t row) {

@@ -16,18 +16,6 @@
 
 using namespace kit::ui;
 
-namespace {
-
-std::string text(int64_t number) {
-    return std::to_string(number);
-}
-
-Color grey(int value) {
-    return Color::fromRGB(value, value, value);
-}
-
-} // namespace
-
 std::shared_ptr<OperatTagListView> OperatTagListView::initWithFrame(const Rect& frame, std::shared_ptr<TagModel> tag) {
     auto page = std::make_shared<OperatTagListView>(frame);
     page->setTagModel(std::move(tag));
@@ -57,19 +45,19 @@ GoodsFeedQuery::Pairs OperatTagListView::pagePairs(const GoodsFeedQuery& query) 
         sort.sortType = HomeSortType;
     }
     GoodsFeedQuery::Pairs pairs{
-        {"tag_id", text(query.tagId)},
+        {"tag_id", std::to_string(query.tagId)},
         {"status", "1"},
-        {"sort_type", text(sort.sortType)},
-        {"sort_rule", text(sort.sortRule)},
-        {"page", text(std::max<int64_t>(1, query.currentPage))},
-        {"limit", text(GoodsFeedQuery::PageLimit)},
+        {"sort_type", std::to_string(sort.sortType)},
+        {"sort_rule", std::to_string(sort.sortRule)},
+        {"page", std::to_string(std::max<int64_t>(1, query.currentPage))},
+        {"limit", std::to_string(GoodsFeedQuery::PageLimit)},
         {"shops", Utils::configParameter()},
         {"is_total", "1"},
     };
     if (!isFromHome()) {
         pairs.emplace_back("is_recommend", query.sortType == GoodsFeedQuery::SortDefault ? "1" : "0");
     }
-    pairs.emplace_back("last_create_time_gid", text(query.lastCreateTimeGid));
+    pairs.emplace_back("last_create_time_gid", std::to_string(query.lastCreateTimeGid));
     return pairs;
 }
 
@@ -161,7 +149,7 @@ OperatTagListView::viewForSupplementary(CollectionView& view, const std::string&
 }
 
 void OperatTagListView::applyHeaderColours(bool night) {
-    m_tagDescView->setBackgroundColor(night ? grey(92) : Color::white());
-    m_descLabel->setTextColor(night ? Color::black() : grey(149));
-    m_line->setBackgroundColor(night ? Color::clear() : grey(224));
+    m_tagDescView->setBackgroundColor(night ? Color::grey(92) : Color::white());
+    m_descLabel->setTextColor(night ? Color::black() : Color::grey(149));
+    m_line->setBackgroundColor(night ? Color::clear() : Color::grey(224));
 }

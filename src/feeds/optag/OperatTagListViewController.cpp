@@ -35,7 +35,7 @@ namespace {
 constexpr const char* AllName = "全部";
 
 // The key is there with a value other than JSON null.
-bool present(const kit::Value* value) {
+bool isPresent(const kit::Value* value) {
     return value && !value->is_null();
 }
 
@@ -47,7 +47,7 @@ std::shared_ptr<TagModel> childTagOf(const kit::Value& entry, int64_t parentId) 
     }
     const kit::Value* id = kit::member(entry, "tag_id");
     const kit::Value* name = kit::member(entry, "tag_name");
-    if (!present(id) || !present(name)) {
+    if (!isPresent(id) || !isPresent(name)) {
         return nullptr;
     }
     auto tag = TagModel::initTag();
@@ -64,9 +64,9 @@ std::shared_ptr<TagModel> childTagOf(const kit::Value& entry, int64_t parentId) 
     tag->tagDesc = kit::readText(entry, "tag_desc", tag->tagDesc);
     const kit::Value* cellTemplate = kit::member(entry, "template");
     const kit::Value* tempTemplate = kit::member(entry, "temp_template");
-    if (present(cellTemplate)) {
+    if (isPresent(cellTemplate)) {
         tag->cellTemplate = GoodsModel::mostSuitableTemplateFromString(kit::textOf(*cellTemplate));
-    } else if (present(tempTemplate)) {
+    } else if (isPresent(tempTemplate)) {
         tag->cellTemplate = kit::integerOf(*tempTemplate).value_or(tag->cellTemplate);
     }
     tag->tagType = kit::readInteger(entry, "tag_type", tag->tagType);

@@ -17,7 +17,7 @@ Color selectedColour() {
     return Color::fromRGB(228, 44, 49);
 }
 
-std::shared_ptr<ImageView> line(const Rect& frame) {
+std::shared_ptr<ImageView> lineView(const Rect& frame) {
     auto view = std::make_shared<ImageView>(frame);
     view->setBackgroundColor(lineColour());
     return view;
@@ -41,7 +41,7 @@ double TagTopHeadView::heightForTags(size_t count) {
 void TagTopHeadView::build() {
     setBackgroundColor(Color::fromRGB(244, 245, 246));
     m_btnArray.clear();
-    auto bottom = line({0, bounds().height() - 0.5, bounds().width(), 0.5});
+    auto bottom = lineView({0, bounds().height() - 0.5, bounds().width(), 0.5});
     bottom->setAutoresizingMask(Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleWidth);
     addSubview(bottom);
 }
@@ -75,9 +75,9 @@ std::shared_ptr<Button> TagTopHeadView::makeButton(size_t index, double width) {
     button->setTitle(m_tagsArray[index] ? m_tagsArray[index]->tagName : std::string(), ControlState::Normal);
     button->setTitleColor(Color::black(), ControlState::Normal);
     button->titleLabel()->setFont(Font::system(16));
-    button->addSubview(line({width - 0.5, 0, 0.5, RowHeight}));
+    button->addSubview(lineView({width - 0.5, 0, 0.5, RowHeight}));
     if (button->frame().maxY() != bounds().height()) {
-        button->addSubview(line({0, RowHeight - 0.5, width, 0.5}));
+        button->addSubview(lineView({0, RowHeight - 0.5, width, 0.5}));
     }
     std::weak_ptr<TagTopHeadView> weak = weakSelf<TagTopHeadView>();
     button->addTarget(ControlEvent::TouchUpInside, [weak](Control& control) {

@@ -12,10 +12,6 @@ constexpr int64_t KindHotGoods = 6;
 constexpr int64_t KindRecommended = 7;
 constexpr int64_t KindActivity = 8;
 
-std::string text(int64_t number) {
-    return std::to_string(number);
-}
-
 } // namespace
 
 GoodsFeedSort GoodsFeedQuery::sortMap(int64_t sortType) {
@@ -64,10 +60,10 @@ std::optional<int64_t> GoodsFeedQuery::stageAfterShortPage(int64_t stage, int64_
 GoodsFeedQuery::Pairs GoodsFeedQuery::footprintPairs(const FootprintsModel& footprint) {
     switch (footprint.fpCat) {
     case FootprintsModel::KindChannel:
-        return {{"channels", footprint.subChannels.empty() ? text(footprint.fpID) : footprint.subChannels}};
+        return {{"channels", footprint.subChannels.empty() ? std::to_string(footprint.fpID) : footprint.subChannels}};
     case FootprintsModel::KindKeyword:
         if (footprint.fpID >= 0) {
-            return {{"keyword_id", text(footprint.fpID)}};
+            return {{"keyword_id", std::to_string(footprint.fpID)}};
         }
         // A keyword known only by its name is asked for by name, as a search text.
         return {{"keyword_name", footprint.fpName}};
@@ -78,7 +74,7 @@ GoodsFeedQuery::Pairs GoodsFeedQuery::footprintPairs(const FootprintsModel& foot
     case KindHotGoods:
         return {{"is_hot", "1"}};
     case KindActivity:
-        return {{"activity_id", text(footprint.fpID)}};
+        return {{"activity_id", std::to_string(footprint.fpID)}};
     default:
         return {};
     }
@@ -88,7 +84,7 @@ std::string GoodsFeedQuery::joinedSubChannels(const std::vector<std::shared_ptr<
     std::string joined;
     for (const auto& subChannel : subChannels) {
         if (subChannel) {
-            joined += text(subChannel->channelID) + ",";
+            joined += std::to_string(subChannel->channelID) + ",";
         }
     }
     if (joined.size() < 3) {
@@ -100,26 +96,26 @@ std::string GoodsFeedQuery::joinedSubChannels(const std::vector<std::shared_ptr<
 
 std::string GoodsFeedQuery::panelChannels(const ChannelModel& channel) {
     std::string joined = joinedSubChannels(channel.subChannels);
-    return joined.empty() ? text(channel.channelID) : joined;
+    return joined.empty() ? std::to_string(channel.channelID) : joined;
 }
 
 GoodsFeedQuery::Pairs GoodsFeedQuery::pairs() const {
     GoodsFeedSort sort = sortMap(sortType);
     Pairs pairs{
-        {"tag_id", text(tagId)},
-        {"status", text(stageStatus(feedListState, sortType))},
-        {"sort_type", text(sort.sortType)},
-        {"sort_rule", text(sort.sortRule)},
-        {"page", text(std::max<int64_t>(1, currentPage))},
-        {"limit", text(PageLimit)},
+        {"tag_id", std::to_string(tagId)},
+        {"status", std::to_string(stageStatus(feedListState, sortType))},
+        {"sort_type", std::to_string(sort.sortType)},
+        {"sort_rule", std::to_string(sort.sortRule)},
+        {"page", std::to_string(std::max<int64_t>(1, currentPage))},
+        {"limit", std::to_string(PageLimit)},
         {"shops", shop},
         {"is_total", "1"},
-        {"last_create_time_gid", text(lastCreateTimeGid)},
-        {"is_yugao", text(isYugao)},
-        {"sex", text(sex)},
+        {"last_create_time_gid", std::to_string(lastCreateTimeGid)},
+        {"is_yugao", std::to_string(isYugao)},
+        {"sex", std::to_string(sex)},
     };
     if (std::optional<int64_t> recommend = stageRecommend(feedListState, sortType)) {
-        pairs.emplace_back("is_recommend", text(*recommend));
+        pairs.emplace_back("is_recommend", std::to_string(*recommend));
     }
     if (fpModel) {
         Pairs extra = footprintPairs(*fpModel);
@@ -139,16 +135,16 @@ GoodsFeedQuery::Pairs GoodsFeedQuery::defListPairs(const GoodsFeedQuery& query) 
     int64_t status = staged && stage >= 5 ? 2 : 1;
     int64_t recommend = !staged ? 1 : query.sortType != SortDefault ? 0 : (stage == 3 || stage == 5 ? 1 : 2);
     Pairs pairs{
-        {"tag_id", text(query.tagId)},
-        {"status", text(status)},
-        {"sort_type", text(sort.sortType)},
-        {"sort_rule", text(sort.sortRule)},
-        {"page", text(std::max<int64_t>(1, query.currentPage))},
-        {"limit", text(PageLimit)},
+        {"tag_id", std::to_string(query.tagId)},
+        {"status", std::to_string(status)},
+        {"sort_type", std::to_string(sort.sortType)},
+        {"sort_rule", std::to_string(sort.sortRule)},
+        {"page", std::to_string(std::max<int64_t>(1, query.currentPage))},
+        {"limit", std::to_string(PageLimit)},
         {"shops", query.shop},
         {"is_total", "1"},
-        {"is_recommend", text(recommend)},
-        {"last_create_time_gid", text(query.lastCreateTimeGid)},
+        {"is_recommend", std::to_string(recommend)},
+        {"last_create_time_gid", std::to_string(query.lastCreateTimeGid)},
     };
     if (query.fpModel) {
         Pairs extra = query.fpModel->fpCat == KindRecommended ? Pairs{{"is_recommend", "1"}}

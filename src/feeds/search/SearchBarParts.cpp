@@ -1,5 +1,6 @@
 #include "SearchBarParts.h"
 
+#include "feeds/FeedColors.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/Utils.h"
 
@@ -22,7 +23,7 @@ std::function<void(Control&)> calling(std::function<void()> action) {
 } // namespace
 
 Color brandRed() {
-    return Color::fromRGB(228, 44, 49);
+    return feed_colors::brandRed();
 }
 
 std::shared_ptr<View> makeTitleBar(double top, double width) {

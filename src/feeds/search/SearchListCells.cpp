@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* RemindCell = "GoodsRemindCell";
+constexpr const char* RemindCellClass = "GoodsRemindCell";
 
 } // namespace
 
@@ -32,13 +32,13 @@ void SearchListCells::registerCells(kit::ui::CollectionView& view) {
     view.registerCellClass<GoodsCell08>("GoodsCell08");
     view.registerCellClass<GoodsCell09>("GoodsCell09");
     view.registerCellClass<GoodsCell10>("GoodsCell10");
-    view.registerCellClass<GoodsRemindCell>(RemindCell);
+    view.registerCellClass<GoodsRemindCell>(RemindCellClass);
     view.registerCellClass<GoodsCellNotice03>("GoodsCellNotice03");
 }
 
 std::string SearchListCells::classForRow(const GoodsModel& goods, const TagModel* tag, bool notices, double now) {
     if (notices) {
-        return RemindCell;
+        return RemindCellClass;
     }
     // Without a tag the list draws a started goods item in the default template and a sale still
     // to come with its reminder strip.
@@ -47,7 +47,7 @@ std::string SearchListCells::classForRow(const GoodsModel& goods, const TagModel
 }
 
 double SearchListCells::heightForRow(const std::string& className, const GoodsModel& goods, int64_t cellMode) {
-    if (className == RemindCell) {
+    if (className == RemindCellClass) {
         return GoodsRemindCell::heightForRowWithGoods(goods, cellMode);
     }
     auto cell = GoodsCellHeight::templateNamed(className);

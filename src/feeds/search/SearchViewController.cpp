@@ -5,7 +5,7 @@
 #include "SearchHeaderView.h"
 #include "SearchListViewController.h"
 
-#include "AppDelegate.h"
+#include "AppNavigation.h"
 #include "feeds/optag/OperatTagListViewController.h"
 #include "store/SearchHistory.h"
 #include "widgets/BundlePicture.h"
@@ -17,16 +17,6 @@
 #include "kit/ui/Screen.h"
 
 using namespace kit::ui;
-
-namespace {
-
-void push(const std::shared_ptr<ViewController>& screen) {
-    if (auto app = AppDelegate::current()) {
-        app->nav()->pushViewController(screen, true);
-    }
-}
-
-} // namespace
 
 void SearchViewController::viewDidLoad() {
     MMViewController::viewDidLoad();
@@ -154,14 +144,18 @@ void SearchViewController::openResults(const std::shared_ptr<FootprintsModel>& e
             screen->reloadFootMarkArray();
         }
     });
-    push(results);
+    if (auto nav = appNav()) {
+        nav->pushViewController(results, true);
+    }
 }
 
 void SearchViewController::openOperationTag(const std::shared_ptr<FootprintsModel>& keyword) {
     auto tag = std::make_shared<OperatTagListViewController>();
     tag->setFpModel(keyword);
     tag->setEntrance(OperationTagEntrance);
-    push(tag);
+    if (auto nav = appNav()) {
+        nav->pushViewController(tag, true);
+    }
 }
 
 void SearchViewController::searchAction() {

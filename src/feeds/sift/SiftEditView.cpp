@@ -13,7 +13,7 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr std::array<const char*, 3> Titles{"默认", "价格从\n低到高", "销量从\n高到低"};
+constexpr std::array<const char*, 3> SortTitles{"默认", "价格从\n低到高", "销量从\n高到低"};
 constexpr std::array<int64_t, 3> SortTypes{GoodsFeedQuery::SortDefault, GoodsFeedQuery::SortPriceUp,
                                            GoodsFeedQuery::SortAttentionDown};
 constexpr double FirstButtonTop = 2;
@@ -40,10 +40,10 @@ void SiftEditView::build() {
     setFrame({0, 0, background->bounds().width(), background->bounds().height()});
     std::weak_ptr<SiftEditView> weak = weakSelf<SiftEditView>();
     double top = FirstButtonTop;
-    for (size_t i = 0; i < Titles.size(); ++i) {
+    for (size_t i = 0; i < SortTitles.size(); ++i) {
         auto button = Button::make(ButtonType::Custom, {0, top, bounds().width(), ButtonHeight});
         button->setTag(int64_t(i));
-        button->setTitle(Titles[i], ControlState::Normal);
+        button->setTitle(SortTitles[i], ControlState::Normal);
         button->titleLabel()->setFont(Font::system(13));
         button->titleLabel()->setNumberOfLines(2);
         button->titleLabel()->setTextAlignment(TextAlignment::Center);

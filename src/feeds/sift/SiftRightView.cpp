@@ -15,7 +15,7 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr double TitleHeight = 42;
+constexpr double PanelTitleHeight = 42;
 
 // The title of a custom choice: a promotion's name, a category's title, else nothing.
 std::string titleOf(const FeedCustomData& choice) {
@@ -91,7 +91,7 @@ double SiftRightView::buildTitle() {
     m_scrollView->addSubview(strip);
     m_scrollView->addSubview(UIImageView_SeperateLine::briefSeperateLineWithFrame({0, 0, width, 0.5}));
     double titleY = Screen::current().systemVersionNumber() >= 7 ? 20 : 0;
-    auto title = std::make_shared<Label>(Rect{0, titleY, width, TitleHeight});
+    auto title = std::make_shared<Label>(Rect{0, titleY, width, PanelTitleHeight});
     title->setBackgroundColor(Color::white());
     title->setTextAlignment(TextAlignment::Center);
     title->setTextColor(Color::fromRGB(57, 57, 57));
@@ -101,7 +101,7 @@ double SiftRightView::buildTitle() {
 
     std::weak_ptr<SiftRightView> weak = weakSelf<SiftRightView>();
     auto button = [&](double x, const char* text, void (SiftRightView::*action)()) {
-        auto made = Button::make(ButtonType::Custom, {x, titleY, 60, TitleHeight});
+        auto made = Button::make(ButtonType::Custom, {x, titleY, 60, PanelTitleHeight});
         made->setTitle(text);
         made->setTitleColor(Color::fromRGB(136, 136, 136));
         made->titleLabel()->setFont(Font::boldSystem(16));
@@ -114,7 +114,7 @@ double SiftRightView::buildTitle() {
     };
     button(width - 60, "确定", &SiftRightView::deterBtnAction);
     button(0, "取消", &SiftRightView::cancelBtnAction);
-    double bottom = titleY + TitleHeight;
+    double bottom = titleY + PanelTitleHeight;
     m_scrollView->addSubview(UIImageView_SeperateLine::briefSeperateLineWithFrame({0, bottom - 0.5, width, 0.5}));
     return bottom;
 }

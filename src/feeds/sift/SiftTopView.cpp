@@ -1,5 +1,6 @@
 #include "SiftTopView.h"
 
+#include "feeds/FeedColors.h"
 #include "feeds/query/GoodsFeedQuery.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/UIImageView_SeperateLine.h"
@@ -11,15 +12,11 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr std::array<const char*, 4> Titles{"默认", "关注度", "价格", "最新"};
+constexpr std::array<const char*, 4> TabTitles{"默认", "关注度", "价格", "最新"};
 constexpr int64_t TagDefault = 0;
 constexpr int64_t TagAttention = 1;
 constexpr int64_t TagPrice = 2;
 constexpr int64_t TagNewest = 3;
-
-Color brandRed() {
-    return Color::fromRGB(228, 44, 49);
-}
 
 Color plainGrey() {
     return Color::fromRGB(69, 69, 69);
@@ -44,13 +41,13 @@ void SiftTopView::build() {
     double width = bounds().width() / 4;
     double height = bounds().height();
     std::weak_ptr<SiftTopView> weak = weakSelf<SiftTopView>();
-    for (size_t i = 0; i < Titles.size(); ++i) {
+    for (size_t i = 0; i < TabTitles.size(); ++i) {
         auto tag = int64_t(i);
         auto button = Button::make(ButtonType::Custom, {width * double(i), 0, width, height});
         button->setTag(tag);
-        button->setTitle(Titles[i]);
+        button->setTitle(TabTitles[i]);
         button->titleLabel()->setFont(Font::system(15));
-        button->setTitleColor(tag == TagDefault ? brandRed() : plainGrey());
+        button->setTitleColor(tag == TagDefault ? feed_colors::brandRed() : plainGrey());
         button->addTarget(ControlEvent::TouchUpInside, [weak](Control& sender) {
             if (auto self = weak.lock()) {
                 self->btnAction(static_cast<Button&>(sender));
@@ -63,7 +60,7 @@ void SiftTopView::build() {
         }
         addSubview(button);
         m_btnArray.push_back(button);
-        if (i + 1 < Titles.size()) {
+        if (i + 1 < TabTitles.size()) {
             addSubview(UIImageView_SeperateLine::briefSeperateLineWithFrame({width * double(i + 1), 6, 0.5, height - 12}));
         }
     }
@@ -76,7 +73,7 @@ void SiftTopView::build() {
 void SiftTopView::highlight(int64_t tag, const char* arrow) {
     for (const auto& button : m_btnArray) {
         bool chosen = button->tag() == tag;
-        button->setTitleColor(chosen ? brandRed() : plainGrey());
+        button->setTitleColor(chosen ? feed_colors::brandRed() : plainGrey());
         if (hasArrow(button->tag())) {
             button->setImage(bundlePicture(chosen ? arrow : NeutralArrow));
         }

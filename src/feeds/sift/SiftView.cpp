@@ -16,7 +16,7 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr std::array<const char*, 4> Titles{"男", "女", "价格\n从低到高", "关注度\n从高到低"};
+constexpr std::array<const char*, 4> ChoiceTitles{"男", "女", "价格\n从低到高", "关注度\n从高到低"};
 constexpr std::array<int64_t, 4> Values{6, 7, 1, 4};
 
 } // namespace
@@ -31,17 +31,17 @@ SiftView::SiftView() = default;
 
 void SiftView::build() {
     ImagePtr background = bundlePicture("sift_sorting_bg.png");
-    Size size = background ? background->size() : Size{80, RowHeight * double(Titles.size())};
+    Size size = background ? background->size() : Size{80, RowHeight * double(ChoiceTitles.size())};
     setFrame({0, 0, size.width, size.height});
     setBackgroundColor(Color::clear());
     auto backdrop = std::make_shared<ImageView>(bounds());
     backdrop->setImage(background);
     addSubview(backdrop);
     std::weak_ptr<SiftView> weak = weakSelf<SiftView>();
-    for (size_t i = 0; i < Titles.size(); ++i) {
+    for (size_t i = 0; i < ChoiceTitles.size(); ++i) {
         auto button = Button::make(ButtonType::Custom, {0, RowHeight * double(i), size.width, RowHeight});
         button->setTag(int64_t(i));
-        button->setTitle(Titles[i], ControlState::Normal);
+        button->setTitle(ChoiceTitles[i], ControlState::Normal);
         button->setTitleColor(Color::white(), ControlState::Normal);
         button->setTitleColor(Color::fromRGB(225, 47, 55), ControlState::Highlighted);
         button->titleLabel()->setFont(Font::system(13));

@@ -14,7 +14,7 @@ using namespace kit::ui;
 namespace {
 
 constexpr double BoxMargin = 16;
-constexpr double BoxTop = 15;
+constexpr double BoxGridTop = 15;
 constexpr double BoxHeight = 90;
 constexpr double RowPitch = 100;
 constexpr int Columns = 3;
@@ -53,15 +53,15 @@ void SiftFootView::reloadShopBoxs() {
     m_shopBoxes.clear();
     double w = bounds().width();
     double boxWidth = (w - 4 * BoxMargin) / Columns;
-    double contentHeight = BoxTop;
+    double contentHeight = BoxGridTop;
     int index = 0;
     for (const auto& shop : MMDBManager::sharedManager()->getShopArray()) {
-        Rect frame{BoxMargin + (boxWidth + BoxMargin) * (index % Columns), BoxTop + RowPitch * (index / Columns),
+        Rect frame{BoxMargin + (boxWidth + BoxMargin) * (index % Columns), BoxGridTop + RowPitch * (index / Columns),
                    boxWidth, BoxHeight};
         auto box = ShopBox::initWithFrame(frame, shop);
         m_contentView->addSubview(box);
         m_shopBoxes.push_back(box);
-        contentHeight = frame.maxY() + BoxTop;
+        contentHeight = frame.maxY() + BoxGridTop;
         ++index;
     }
     m_contentView->setFrame({0, BarHeight, w, contentHeight});

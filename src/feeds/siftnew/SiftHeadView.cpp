@@ -24,9 +24,10 @@ namespace {
 
 constexpr double FootprintBarTop = 45;
 constexpr double GridTop = 99.5;
-constexpr double MoveSeconds = 0.3;
+constexpr double TileFlowSeconds = 0.3;
 
-std::shared_ptr<Button> pictureButton(const Rect& frame, const std::string& picture, std::function<void()> action) {
+std::shared_ptr<Button> pictureActionButton(const Rect& frame, const std::string& picture,
+                                            std::function<void()> action) {
     auto button = Button::make(ButtonType::Custom, frame);
     button->setImage(bundlePicture(picture));
     if (action) {
@@ -72,7 +73,7 @@ void SiftHeadView::buildSearchField() {
     auto left = std::make_shared<View>(Rect{0, 0, 30, 30});
     left->setBackgroundColor(Color::clear());
     std::weak_ptr<SiftHeadView> weak = weakSelf<SiftHeadView>();
-    left->addSubview(pictureButton({10, 0, 15, 30}, "search_icon.png", [weak] {
+    left->addSubview(pictureActionButton({10, 0, 15, 30}, "search_icon.png", [weak] {
         if (auto header = weak.lock()) {
             header->searchAction();
         }
@@ -86,7 +87,7 @@ void SiftHeadView::buildFootprintBar() {
     double w = bounds().width();
     auto bar = std::make_shared<View>(Rect{0, FootprintBarTop, w, 44});
     bar->setBackgroundColor(Color::fromRGB(242, 242, 242));
-    auto title = pictureButton({10, 0, 60, 44}, "sift_head_foot.png", {});
+    auto title = pictureActionButton({10, 0, 60, 44}, "sift_head_foot.png", {});
     title->setTitle("  足迹");
     title->setTitleColor(Color::fromRGB(85, 85, 85));
     title->titleLabel()->setFont(Font::system(15));
@@ -96,13 +97,13 @@ void SiftHeadView::buildFootprintBar() {
     limit->setText("最多20个");
     bar->addSubview(limit);
     std::weak_ptr<SiftHeadView> weak = weakSelf<SiftHeadView>();
-    m_btnDelete = pictureButton({w - 120, 0, 60, 44}, "sift_head_delete.png", [weak] {
+    m_btnDelete = pictureActionButton({w - 120, 0, 60, 44}, "sift_head_delete.png", [weak] {
         if (auto header = weak.lock()) {
             header->deleteSomeFootMark();
         }
     });
     bar->addSubview(m_btnDelete);
-    m_btnSet = pictureButton({w - 60, 0, 50, 44}, "sift_head_set.png", [weak] {
+    m_btnSet = pictureActionButton({w - 60, 0, 50, 44}, "sift_head_set.png", [weak] {
         if (auto header = weak.lock()) {
             header->setSubFootMark();
         }
@@ -186,7 +187,7 @@ void SiftHeadView::rearrangeSuboxWithOldIndex(int64_t oldIndex, int64_t newIndex
         m_suboxArray.push_back(box);
     }
     std::weak_ptr<SiftHeadView> weak = weakSelf<SiftHeadView>();
-    View::animate(MoveSeconds, [weak] {
+    View::animate(TileFlowSeconds, [weak] {
         auto header = weak.lock();
         if (!header || header->m_suboxArray.empty()) {
             return;

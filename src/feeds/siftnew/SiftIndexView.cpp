@@ -17,7 +17,7 @@ namespace {
 constexpr const char* StopTitles[SiftIndexView::StopCount] = {"搜索", "足迹", "商城", "分类"};
 constexpr double TrackInset = 42;
 constexpr double StopSize = 40;
-constexpr double MoveSeconds = 0.2;
+constexpr double MarkerMoveSeconds = 0.2;
 
 } // namespace
 
@@ -83,7 +83,7 @@ void SiftIndexView::styleLabels(int64_t current) {
 
 void SiftIndexView::moveTo(int64_t index) {
     std::weak_ptr<SiftIndexView> weak = weakSelf<SiftIndexView>();
-    View::animate(MoveSeconds, [weak, index] {
+    View::animate(MarkerMoveSeconds, [weak, index] {
         auto view = weak.lock();
         if (!view) {
             return;
@@ -100,7 +100,7 @@ void SiftIndexView::selectSiftIndex(Button& button) {
         // The marker takes the button's centre, y included.
         std::weak_ptr<SiftIndexView> weak = weakSelf<SiftIndexView>();
         Point target = button.center();
-        View::animate(MoveSeconds, [weak, target, index] {
+        View::animate(MarkerMoveSeconds, [weak, target, index] {
             if (auto view = weak.lock()) {
                 view->m_indexImage->setCenter(target);
                 view->styleLabels(index);

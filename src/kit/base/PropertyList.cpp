@@ -16,7 +16,7 @@ namespace {
 
 // libplist parses and frees nested containers recursively and overflows the stack on files nested
 // a hundred thousand deep; no list the app writes comes near this.
-constexpr size_t MaxNesting = 512;
+constexpr size_t MaxPlistNesting = 512;
 // A binary list may refer to one object from many places, and libplist (then the reader) copies
 // it for each: a few hundred bytes of containers that each hold the next one twice expand to
 // billions of objects. What a file may expand to is bounded by its size; a list written by the app
@@ -42,7 +42,7 @@ uint64_t readBigEndian(const unsigned char* bytes, size_t size) {
 }
 
 // Checks a binary list's object graph before libplist sees it: every reference inside the file,
-// no cycles, no deeper nesting than MaxNesting, plain texts as keys, and a bounded size once every
+// no cycles, no deeper nesting than MaxPlistNesting, plain texts as keys, and a bounded size once every
 // shared object is copied where it is referred to. Walks without recursion.
 class BinaryNestingCheck {
 public:
@@ -125,7 +125,7 @@ private:
                 return false;
             }
             if (m_state[child] == Done) {
-                if (path.size() + m_height[child] > MaxNesting) {
+                if (path.size() + m_height[child] > MaxPlistNesting) {
                     return false;
                 }
                 frame.height = std::max(frame.height, m_height[child]);
@@ -232,7 +232,7 @@ private:
         if (count > (m_objectsEnd - std::min<size_t>(at, m_objectsEnd)) / m_referenceSize / perEntry) {
             return false;
         }
-        if (path.size() + 1 > MaxNesting) {
+        if (path.size() + 1 > MaxPlistNesting) {
             return false;
         }
         m_state[object] = Open;
@@ -278,7 +278,7 @@ bool xmlNestingWithinLimit(std::string_view text) {
         bool empty = end != std::string_view::npos && end > 0 && rest[end - 1] == '/';
         if (closing) {
             depth = depth > 0 ? depth - 1 : 0;
-        } else if (!empty && ++depth > MaxNesting) {
+        } else if (!empty && ++depth > MaxPlistNesting) {
             return false;
         }
     }
@@ -383,7 +383,7 @@ std::optional<Value> arrayOfNode(plist_t node, size_t depth) {
 }
 
 std::optional<Value> valueOfNode(plist_t node, size_t depth) {
-    if (node == nullptr || depth > MaxNesting) {
+    if (node == nullptr || depth > MaxPlistNesting) {
         return std::nullopt;
     }
     switch (plist_get_node_type(node)) {
@@ -459,7 +459,7 @@ Node unsignedNode(uint64_t number) {
 }
 
 Node nodeOfValue(const Value& value, size_t depth) {
-    if (depth > MaxNesting) {
+    if (depth > MaxPlistNesting) {
         return nullptr;
     }
     switch (value.type()) {

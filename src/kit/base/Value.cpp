@@ -14,10 +14,10 @@ namespace {
 
 // Copying, comparing and writing a value recurse once per level of nesting, so a reply nested
 // deeper than any the server sends would overflow the stack later; it is refused as malformed.
-constexpr size_t MaxNesting = 512;
+constexpr size_t MaxJsonNesting = 512;
 
 struct TextScan {
-    // No array or object in the text opens deeper than MaxNesting.
+    // No array or object in the text opens deeper than MaxJsonNesting.
     bool withinLimit = true;
     // A "-0" number with no fraction or exponent, read as a signed integer zero by the general
     // parser and as an unsigned one by the fast parser.
@@ -41,7 +41,7 @@ TextScan scanText(std::string_view text) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > MaxNesting) {
+            if (++depth > MaxJsonNesting) {
                 scan.withinLimit = false;
                 return scan;
             }

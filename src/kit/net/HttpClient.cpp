@@ -3,6 +3,7 @@
 #include "kit/base/AppContext.h"
 #include "kit/base/LoopThread.h"
 #include "kit/base/RunLoop.h"
+#include "kit/base/Text.h"
 #include "kit/net/HttpCookieStorage.h"
 #include "kit/net/UrlCache.h"
 
@@ -27,13 +28,6 @@ namespace {
 void initCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string lowerCase(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -121,7 +115,7 @@ void fillContentType(HttpResponse& response) {
     std::string contentType = response.header("Content-Type");
     std::string_view rest = contentType;
     auto semicolon = rest.find(';');
-    response.mimeType = lowerCase(trimmed(rest.substr(0, semicolon)));
+    response.mimeType = asciiLower(std::string(trimmed(rest.substr(0, semicolon))));
     while (semicolon != std::string_view::npos) {
         rest = rest.substr(semicolon + 1);
         semicolon = rest.find(';');
@@ -131,7 +125,7 @@ void fillContentType(HttpResponse& response) {
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
                 value = value.substr(1, value.size() - 2);
             }
-            response.textEncodingName = lowerCase(value);
+            response.textEncodingName = asciiLower(std::string(value));
         }
     }
 }

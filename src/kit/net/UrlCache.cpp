@@ -4,6 +4,7 @@
 #include "kit/base/Digest.h"
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
+#include "kit/base/Text.h"
 
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
@@ -19,13 +20,6 @@ namespace kit {
 
 namespace {
 
-std::string lowerCase(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
-
 // The directives of a Cache-Control header, lower case, with their values ("max-age" -> "60").
 std::map<std::string, std::string> cacheDirectives(const std::string& header) {
     std::map<std::string, std::string> directives;
@@ -39,7 +33,7 @@ std::map<std::string, std::string> cacheDirectives(const std::string& header) {
             auto last = text.find_last_not_of(" \t\"");
             return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
         };
-        std::string name = lowerCase(clean(item.substr(0, equals)));
+        std::string name = asciiLower(std::string(clean(item.substr(0, equals))));
         if (!name.empty()) {
             directives[name] = equals == std::string::npos ? std::string() : clean(item.substr(equals + 1));
         }
@@ -64,9 +58,9 @@ std::optional<double> httpDate(const std::string& text) {
 
 bool requestRefusesCache(const HttpRequest& request) {
     for (const auto& [name, value] : request.headers) {
-        std::string lowerName = lowerCase(name);
+        std::string lowerName = asciiLower(std::string(name));
         if ((lowerName == "cache-control" || lowerName == "pragma") &&
-            lowerCase(value).find("no-cache") != std::string::npos) {
+            asciiLower(std::string(value)).find("no-cache") != std::string::npos) {
             return true;
         }
     }
@@ -130,13 +124,13 @@ void completeResponse(HttpResponse& response, const std::string& body) {
     std::string mime = contentType.substr(0, semicolon);
     mime.erase(0, mime.find_first_not_of(' '));
     mime.erase(mime.find_last_not_of(' ') + 1);
-    response.mimeType = lowerCase(mime);
-    auto charset = lowerCase(contentType).find("charset=");
+    response.mimeType = asciiLower(std::string(mime));
+    auto charset = asciiLower(std::string(contentType)).find("charset=");
     if (charset != std::string::npos) {
         std::string value = contentType.substr(charset + 8);
         value = value.substr(0, value.find(';'));
         value.erase(std::remove(value.begin(), value.end(), '"'), value.end());
-        response.textEncodingName = lowerCase(value);
+        response.textEncodingName = asciiLower(std::string(value));
     }
     response.expectedContentLength = static_cast<int64_t>(body.size());
 }
@@ -325,7 +319,8 @@ std::optional<double> UrlCache::freshnessLifetime(const HttpResponse& response) 
     if (directives.count("no-store") || directives.count("no-cache") || directives.count("private")) {
         return std::nullopt;
     }
-    if (lowerCase(response.header("Pragma")).find("no-cache") != std::string::npos || response.header("Vary") == "*") {
+    if (asciiLower(std::string(response.header("Pragma"))).find("no-cache") != std::string::npos ||
+        response.header("Vary") == "*") {
         return std::nullopt;
     }
     double age = 0;

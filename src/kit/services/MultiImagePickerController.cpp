@@ -10,7 +10,7 @@ namespace kit::ui {
 namespace {
 
 constexpr double Top = 64;
-constexpr double Cell = 80;
+constexpr double ThumbnailSide = 80;
 
 } // namespace
 
@@ -39,7 +39,7 @@ void MultiImagePickerController::loadView() {
 
     auto photos = PhotoLibrary::shared()->photos();
     for (size_t i = 0; i < photos.size(); ++i) {
-        auto cell = addButton("", {double(i % 4) * Cell, Top + double(i / 4) * Cell, Cell - 1, Cell - 1},
+        auto cell = addButton("", {double(i % 4) * ThumbnailSide, Top + double(i / 4) * ThumbnailSide, ThumbnailSide - 1, ThumbnailSide - 1},
                               [i](MultiImagePickerController& self) { self.toggle(i); });
         cell->setImage(Image::fromFile(photos[i]));
         cell->setTag(int64_t(i) + 1);

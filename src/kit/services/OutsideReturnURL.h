@@ -10,6 +10,9 @@
 
 namespace kit {
 
+// The kind of return URL with which an outside app answers a login or a share.
+inline constexpr const char* ResponseReturnKind = "response";
+
 std::string makeReturnURL(const std::string& scheme, const std::string& kind, const Value& answer);
 // The answer of a return URL of `scheme` and `kind`; nullopt for any other URL.
 std::optional<Value> readReturnURL(const std::string& url, const std::string& scheme, const std::string& kind);

@@ -14,7 +14,6 @@ namespace kit {
 namespace {
 
 constexpr const char* LoginKind = "login";
-constexpr const char* ResponseKind = "response";
 constexpr const char* QQSource = "com.tencent.mqq";
 
 std::string appScheme() {
@@ -125,7 +124,7 @@ bool QQClient::handleOpenURL(const std::string& url, QQMessageDelegate& receiver
     if (!m_pending) {
         return false;
     }
-    auto answer = readReturnURL(url, appScheme(), ResponseKind);
+    auto answer = readReturnURL(url, appScheme(), ResponseReturnKind);
     if (!answer) {
         return false;
     }
@@ -142,7 +141,7 @@ bool QQClient::answerMessage(OutsideAnswer answer) {
     } else if (answer == OutsideAnswer::Failure) {
         response = {{"result", "-1"}, {"errorDescription", "分享失败"}, {"extendInfo", ""}};
     }
-    return ui::Application::shared().openIncomingURL(makeReturnURL(appScheme(), ResponseKind, response), QQSource);
+    return ui::Application::shared().openIncomingURL(makeReturnURL(appScheme(), ResponseReturnKind, response), QQSource);
 }
 
 bool QQClient::answerLogin(const QQLoginAnswer& answer) {

@@ -13,7 +13,6 @@ namespace kit {
 
 namespace {
 
-constexpr const char* ResponseKind = "response";
 constexpr const char* RequestKind = "request";
 
 } // namespace
@@ -80,7 +79,7 @@ bool WeiboClient::handleOpenURL(const std::string& url, WeiboDelegate& receiver)
         receiver.didReceiveWeiboRequest(*request);
         return true;
     }
-    auto answer = readReturnURL(url, scheme, ResponseKind);
+    auto answer = readReturnURL(url, scheme, ResponseReturnKind);
     if (!answer) {
         return false;
     }
@@ -102,16 +101,16 @@ bool WeiboClient::answerMessage(OutsideAnswer answer) {
     int status = answer == OutsideAnswer::Success  ? WeiboStatus::Success
                  : answer == OutsideAnswer::Cancel ? WeiboStatus::UserCancel
                                                    : WeiboStatus::SentFail;
-    return reopen(ResponseKind, {{"statusCode", status}});
+    return reopen(ResponseReturnKind, {{"statusCode", status}});
 }
 
 bool WeiboClient::answerAuthorize(OutsideAnswer answer, const std::string& userID, const std::string& accessToken) {
     if (answer == OutsideAnswer::Success) {
-        return reopen(ResponseKind,
+        return reopen(ResponseReturnKind,
                       {{"statusCode", WeiboStatus::Success}, {"uid", userID}, {"access_token", accessToken}});
     }
     int status = answer == OutsideAnswer::Cancel ? WeiboStatus::UserCancel : WeiboStatus::AuthDeny;
-    return reopen(ResponseKind, {{"statusCode", status}});
+    return reopen(ResponseReturnKind, {{"statusCode", status}});
 }
 
 bool WeiboClient::sendRequestFromWeibo() {

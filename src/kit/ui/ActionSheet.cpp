@@ -9,10 +9,7 @@ namespace kit::ui {
 
 namespace {
 
-const Color ButtonBlue = Color::fromRGB(0, 122, 255);
 const Color DestructiveRed = Color::fromRGB(255, 59, 48);
-const Color SeparatorGray = Color::fromWhite(0.8);
-const Color PressedGray = Color::fromWhite(0.85);
 
 std::shared_ptr<View> makeGroup(double width) {
     auto group = std::make_shared<View>(Rect{0, 0, width, 0});
@@ -101,10 +98,10 @@ void ActionSheet::build() {
     auto addButton = [&](View& group, int index, double top) {
         TextStyle style;
         style.font = index == m_cancelIndex ? Font::boldSystem(20) : Font::system(20);
-        style.color = index == m_destructiveIndex ? DestructiveRed : ButtonBlue;
+        style.color = index == m_destructiveIndex ? DestructiveRed : ChromeButtonBlue;
         style.alignment = TextAlignment::Center;
         auto button = std::make_shared<ChromeButton>(m_buttonTitles[index], style, "ActionSheetButton");
-        button->setHighlightColor(PressedGray);
+        button->setHighlightColor(ChromePressedGray);
         button->setTag(index);
         button->setFrame({0, top, width, ButtonHeight});
         button->addTarget(ControlEvent::TouchUpInside, [weak, index](Control&) {
@@ -115,7 +112,7 @@ void ActionSheet::build() {
         group.addSubview(button);
         if (top > 0) {
             auto line = std::make_shared<View>(Rect{0, top, width, 0.5});
-            line->setBackgroundColor(SeparatorGray);
+            line->setBackgroundColor(ChromeSeparatorGray);
             line->setUserInteractionEnabled(false);
             group.addSubview(line);
         }

@@ -10,9 +10,6 @@ namespace kit::ui {
 
 namespace {
 
-const Color ButtonBlue = Color::fromRGB(0, 122, 255);
-const Color SeparatorGray = Color::fromWhite(0.8);
-const Color PressedGray = Color::fromWhite(0.85);
 
 TextStyle textStyle(Font font, int lines) {
     TextStyle style;
@@ -25,7 +22,7 @@ TextStyle textStyle(Font font, int lines) {
 
 std::shared_ptr<View> separator(const Rect& frame) {
     auto line = std::make_shared<View>(frame);
-    line->setBackgroundColor(SeparatorGray);
+    line->setBackgroundColor(ChromeSeparatorGray);
     line->setUserInteractionEnabled(false);
     return line;
 }
@@ -122,10 +119,10 @@ void AlertView::build() {
     for (std::size_t n = 0; n < order.size(); ++n) {
         int index = order[n];
         TextStyle style = textStyle(index == m_cancelIndex ? Font::boldSystem(17) : Font::system(17), 1);
-        style.color = ButtonBlue;
+        style.color = ChromeButtonBlue;
         style.lineBreakMode = LineBreakMode::TruncateMiddle;
         auto button = std::make_shared<ChromeButton>(m_buttonTitles[index], style, "AlertButton");
-        button->setHighlightColor(PressedGray);
+        button->setHighlightColor(ChromePressedGray);
         button->setTag(index);
         button->addTarget(ControlEvent::TouchUpInside, [weak, index](Control&) {
             if (auto self = weak.lock()) {

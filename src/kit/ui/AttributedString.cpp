@@ -9,11 +9,11 @@ namespace kit::ui {
 namespace {
 
 // A range edge inside a surrogate pair moves to the start of the character.
-std::size_t byteOffset(const std::string& text, std::size_t utf16Index) {
+std::size_t byteOffsetOfUtf16(const std::string& text, std::size_t utf16Index) {
     if (auto offset = utf8OffsetOfUtf16Index(text, utf16Index)) {
         return *offset;
     }
-    return utf16Index > 0 ? byteOffset(text, utf16Index - 1) : 0;
+    return utf16Index > 0 ? byteOffsetOfUtf16(text, utf16Index - 1) : 0;
 }
 
 } // namespace
@@ -110,8 +110,8 @@ TextAttributes AttributedString::attributesAt(std::size_t index) const {
 std::vector<AttributedString::Run> AttributedString::runs() const {
     std::vector<Run> runs;
     for (const Span& span : m_spans) {
-        std::size_t start = byteOffset(m_text, span.start);
-        std::size_t end = byteOffset(m_text, span.end);
+        std::size_t start = byteOffsetOfUtf16(m_text, span.start);
+        std::size_t end = byteOffsetOfUtf16(m_text, span.end);
         if (start == end) {
             continue;
         }

@@ -9,6 +9,11 @@
 
 namespace kit::ui {
 
+// The colours of the system's alerts and action sheets.
+inline const Color ChromeButtonBlue = Color::fromRGB(0, 122, 255);
+inline const Color ChromeSeparatorGray = Color::fromWhite(0.8);
+inline const Color ChromePressedGray = Color::fromWhite(0.85);
+
 class ChromeText : public View {
 public:
     ChromeText(std::string text, TextStyle style, std::string className = "ChromeText");

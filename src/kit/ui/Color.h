@@ -27,6 +27,8 @@ struct Color {
         return fromRGB(int((rgb >> 16) & 0xff), int((rgb >> 8) & 0xff), int(rgb & 0xff), a);
     }
     static Color fromWhite(double white, double a = 1) { return {white, white, white, a}; }
+    // A grey of equal 0-255 channels, as most screens give their greys.
+    static Color grey(int value) { return fromRGB(value, value, value); }
     static Color withPattern(std::shared_ptr<const Image> image) {
         Color c{0, 0, 0, 1};
         c.pattern = std::move(image);

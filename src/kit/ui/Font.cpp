@@ -63,7 +63,7 @@ constexpr std::array<FamilyEntry, 21> KnownFamilies{{
     {"Baskerville", SerifFamilies},
 }};
 
-bool contains(std::string_view text, std::string_view part) {
+bool styleHas(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
@@ -106,13 +106,13 @@ Font Font::named(std::string_view name, double pointSize) {
     }
     f.m_name = std::string(name);
     f.m_families = found->families;
-    f.m_bold = contains(style, "Bold") || contains(style, "Heavy") || contains(style, "Black");
-    f.m_italic = contains(style, "Italic") || contains(style, "Oblique");
+    f.m_bold = styleHas(style, "Bold") || styleHas(style, "Heavy") || styleHas(style, "Black");
+    f.m_italic = styleHas(style, "Italic") || styleHas(style, "Oblique");
     if (f.m_bold) {
         f.m_weight = 700;
-    } else if (contains(style, "Light") || contains(style, "Thin")) {
+    } else if (styleHas(style, "Light") || styleHas(style, "Thin")) {
         f.m_weight = 300;
-    } else if (contains(style, "Medium") || contains(style, "Semibold")) {
+    } else if (styleHas(style, "Medium") || styleHas(style, "Semibold")) {
         f.m_weight = 500;
     }
     return f;

@@ -16,12 +16,39 @@
 
 namespace kit::ui {
 
-namespace {
+// The laid-out text that TextLayout keeps between calls (named, as the class holds it).
+namespace text_layout_parts {
 
 struct LayoutDeleter {
     void operator()(PangoLayout* layout) const { g_object_unref(layout); }
 };
 using LayoutHandle = std::unique_ptr<PangoLayout, LayoutDeleter>;
+
+struct LineBox {
+    PangoLayoutLine* line = nullptr;
+    double top = 0;
+    double bottom = 0;
+    double baseline = 0;
+    double x = 0;
+    double width = 0;
+};
+
+// The laid-out text for a box: the layout (ellipsized where the mode truncates) and its visible
+// lines.
+struct Arranged {
+    LayoutHandle layout;
+    std::vector<LineBox> lines;
+    Size size;
+};
+
+} // namespace text_layout_parts
+
+namespace {
+
+using text_layout_parts::Arranged;
+using text_layout_parts::LayoutHandle;
+using text_layout_parts::LineBox;
+
 
 constexpr double Unlimited = std::numeric_limits<double>::infinity();
 // Lines count as fitting a box when they overshoot it by less than this (rounding of metrics).
@@ -115,15 +142,6 @@ PangoEllipsizeMode ellipsizeMode(LineBreakMode mode) {
     }
 }
 
-struct LineBox {
-    PangoLayoutLine* line = nullptr;
-    double top = 0;
-    double bottom = 0;
-    double baseline = 0;
-    double x = 0;
-    double width = 0;
-};
-
 std::vector<LineBox> lineBoxes(PangoLayout* layout) {
     std::vector<LineBox> lines;
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
@@ -139,14 +157,6 @@ std::vector<LineBox> lineBoxes(PangoLayout* layout) {
     pango_layout_iter_free(iter);
     return lines;
 }
-
-// The laid-out text for a box: the layout (ellipsized where the mode truncates) and its visible
-// lines.
-struct Arranged {
-    LayoutHandle layout;
-    std::vector<LineBox> lines;
-    Size size;
-};
 
 Arranged arrange(const AttributedString& text, const TextStyle& style, Size box, double fontScale, double alpha) {
     double width = box.width > 0 ? box.width : Unlimited;
@@ -234,7 +244,7 @@ struct TextLayout::Arrangement {
     Size box;
     double fontScale = 1;
     double alpha = 1;
-    Arranged value;
+    text_layout_parts::Arranged value;
 };
 
 // The last few arrangements of one text and style (a label's box at its drawing alpha, the sizes

@@ -21,15 +21,12 @@
 
 namespace {
 
-constexpr const char* AlertPicture = "alert_image.png";
-
-kit::Settings& settings() {
-    return kit::AppContext::current().settings();
-}
+constexpr const char* SysAlertPicture = "alert_image.png";
 
 void setBoolAndWrite(const char* key, bool value) {
-    settings().setBool(key, value);
-    settings().synchronize();
+    kit::Settings& settings = kit::AppContext::current().settings();
+    settings.setBool(key, value);
+    settings.synchronize();
 }
 
 std::vector<int64_t> versionParts(std::string_view version) {
@@ -125,18 +122,20 @@ void GetSysComment::dealData(std::string_view data, int statusCode) {
 }
 
 void GetSysComment::handleNotice(const kit::Value& data, const std::string& title, const std::string& content) {
+    kit::Settings& settings = kit::AppContext::current().settings();
     if (!kit::isNull(kit::member(data, "upgrade_value"))) {
         int64_t value = kit::readInteger(data, "upgrade_value");
-        if (value > settings().integerForKey("gonggao")) {
+        if (value > settings.integerForKey("gonggao")) {
             showAlert(title, content, "知道了", "", NoticeTag);
-            settings().setInteger("gonggao", value);
-            settings().synchronize();
+            settings.setInteger("gonggao", value);
+            settings.synchronize();
         }
     }
     runContinue();
 }
 
 void GetSysComment::handleUpgrade(const kit::Value& data, const std::string& title, const std::string& content) {
+    kit::Settings& settings = kit::AppContext::current().settings();
     auto config = AppConfig::shared();
     std::string link = kit::readText(data, "upgrade_url", config->appStoreUrl());
     std::string force = kit::readText(data, "force_upgrade_value", "");
@@ -151,15 +150,15 @@ void GetSysComment::handleUpgrade(const kit::Value& data, const std::string& tit
     if (!updateWithCurVersion(current, latest)) {
         return;
     }
-    std::string previous = settings().stringForKey("latestUpdate");
-    settings().setString("latestUpdate", latest);
-    settings().synchronize();
+    std::string previous = settings.stringForKey("latestUpdate");
+    settings.setString("latestUpdate", latest);
+    settings.synchronize();
     bool remind;
     if (!previous.empty()) {
         remind = updateWithCurVersion(previous, latest);
         setBoolAndWrite("UpdateRe", true);
     } else {
-        remind = settings().boolForKey("UpdateRe");
+        remind = settings.boolForKey("UpdateRe");
     }
     if (remind) {
         showUpgradeAlert(title, content, link, false);
@@ -175,7 +174,7 @@ void GetSysComment::showUpgradeAlert(const std::string& title, const std::string
 
 void GetSysComment::showAlert(const std::string& title, const std::string& content, const std::string& left,
                               const std::string& right, int64_t tag, const kit::Value* otherInfo) {
-    auto alert = MMCustomAlertView::initWithTitle(title, content, left, right, AlertPicture, {0, 0});
+    auto alert = MMCustomAlertView::initWithTitle(title, content, left, right, SysAlertPicture, {0, 0});
     alert->setDelegate(weak_from_this());
     alert->setATag(tag);
     if (otherInfo) {
@@ -202,14 +201,15 @@ void GetSysComment::mmAlertView(MMCustomAlertView& alert, int64_t buttonIndex) {
 }
 
 void GetSysComment::answerUpgrade(const MMCustomAlertView& alert, int64_t buttonIndex) {
+    kit::Settings& settings = kit::AppContext::current().settings();
     const kit::Value& info = alert.otherInfo();
     if (buttonIndex == 0) {
         if (kit::readFlag(info, "force")) {
             AppDelegate::exitApplication();
         } else {
-            settings().setBool("UpdateRe", false);
-            settings().setBool("Update", true);
-            settings().synchronize();
+            settings.setBool("UpdateRe", false);
+            settings.setBool("Update", true);
+            settings.synchronize();
         }
         return;
     }
@@ -217,9 +217,9 @@ void GetSysComment::answerUpgrade(const MMCustomAlertView& alert, int64_t button
     if (!isWebLink(link)) {
         link = AppConfig::shared()->appStoreUrl();
     }
-    settings().setString("UpgradeUrl", link);
-    settings().setString("latestUpdate", "");
-    settings().synchronize();
+    settings.setString("UpgradeUrl", link);
+    settings.setString("latestUpdate", "");
+    settings.synchronize();
     kit::ui::Application::shared().openURL(link);
 }
 

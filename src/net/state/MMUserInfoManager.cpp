@@ -28,12 +28,8 @@ constexpr int64_t InviteTask = 5;
 // The origin code of a login asked for to show the watched goods, which open once it is done.
 constexpr int64_t StareOrigin = 4;
 
-kit::AppContext& app() {
-    return kit::AppContext::current();
-}
-
-void post(const std::string& name, std::any object = {}) {
-    app().notifications().post(name, std::move(object));
+void postNotification(const std::string& name, std::any object = {}) {
+    kit::AppContext::current().notifications().post(name, std::move(object));
 }
 
 std::shared_ptr<kit::ui::NavigationController> appNavigation() {
@@ -52,14 +48,15 @@ int64_t tomorrowScore(int64_t today) {
 } // namespace
 
 std::shared_ptr<MMUserInfoManager> MMUserInfoManager::sharedPaser() {
-    return app().shared<MMUserInfoManager>();
+    return kit::AppContext::current().shared<MMUserInfoManager>();
 }
 
 MMUserInfoManager::MMUserInfoManager() {
-    m_needLoginObserver = app().notifications().addObserver("UserNeedLogin", [this](const kit::Notification& note) {
-        const int64_t* origin = note.objectAs<int64_t>();
-        m_proLogin = origin ? *origin : -1;
-    });
+    m_needLoginObserver =
+        kit::AppContext::current().notifications().addObserver("UserNeedLogin", [this](const kit::Notification& note) {
+            const int64_t* origin = note.objectAs<int64_t>();
+            m_proLogin = origin ? *origin : -1;
+        });
 }
 
 std::optional<kit::Value> MMUserInfoManager::curUserInfo() const {
@@ -96,7 +93,7 @@ std::optional<kit::Value> MMUserInfoManager::weishangInfo() const {
 }
 
 int64_t MMUserInfoManager::userScore() {
-    kit::Value scores = app().settings().arrayForKey("UserScore");
+    kit::Value scores = kit::AppContext::current().settings().arrayForKey("UserScore");
     int64_t score = scores.empty() ? 0 : kit::integerOf(scores[0]).value_or(0);
     if (score != 0) {
         return score;
@@ -109,7 +106,7 @@ int64_t MMUserInfoManager::userScore() {
 }
 
 void MMUserInfoManager::writeScore(int64_t score) {
-    kit::Settings& settings = app().settings();
+    kit::Settings& settings = kit::AppContext::current().settings();
     kit::Value scores = settings.arrayForKey("UserScore");
     if (scores.empty()) {
         scores.push_back(score);
@@ -157,9 +154,9 @@ void MMUserInfoManager::zorvaLoginWithTel(const std::string& mobile, const std::
 
 void MMUserInfoManager::loginWithOpenIDOAuthType(const std::string& type, const std::string& uid,
                                                  const std::string& token, const std::optional<std::string>& usernick) {
-    m_isFirst = app().settings().boolForKey("firstLogin");
+    m_isFirst = kit::AppContext::current().settings().boolForKey("firstLogin");
     if (!m_isFirst) {
-        post("ZorvaLogin", int64_t(0));
+        postNotification("ZorvaLogin", int64_t(0));
     }
     MMHTTPRequest::Pairs pairs = {{"type", type},   {"thirdparty_id", uid},
                                   {"token", token}, {"device_id", Utils::getUUID().value_or("")},
@@ -219,17 +216,17 @@ void MMUserInfoManager::handleAccountReply(MMHTTPRequest& request) {
     MMReplyEnvelope reply = MMReplyEnvelope::read(request);
     if (tag == ProfileTag) {
         // The profile screen closes on it, and only when the update went through.
-        post("uploadSuccess", reply);
+        postNotification("uploadSuccess", reply);
     }
     if (reply.outcome == MMReplyOutcome::ServerError) {
-        post("ZorvaLogin", reply.errmsg);
+        postNotification("ZorvaLogin", reply.errmsg);
         m_proLogin = -1;
         return;
     }
     if (!reply.succeeded()) {
         // A reply that is no envelope (an error page, a broken body) is a failed login, never a
         // login without a user.
-        post("ZorvaLogin");
+        postNotification("ZorvaLogin");
         m_proLogin = -1;
         return;
     }
@@ -237,18 +234,18 @@ void MMUserInfoManager::handleAccountReply(MMHTTPRequest& request) {
         storeReplyRecord(reply.data(), tag);
     }
     if (tag == OwnLoginTag) {
-        post("GetData");
+        postNotification("GetData");
         loginEnd();
     } else if (tag == UserInfoTag) {
-        post("OpenUserInfo");
+        postNotification("OpenUserInfo");
     } else if (tag == OutsideLoginTag) {
         if (m_isFirst) {
-            post("firstLogin");
-            app().settings().removeObjectForKey("firstLogin");
-            app().settings().synchronize();
+            postNotification("firstLogin");
+            kit::AppContext::current().settings().removeObjectForKey("firstLogin");
+            kit::AppContext::current().settings().synchronize();
         } else {
-            post("ZorvaLogin", int64_t(1));
-            post("GetData");
+            postNotification("ZorvaLogin", int64_t(1));
+            postNotification("GetData");
             loginEnd();
         }
     }
@@ -272,9 +269,9 @@ void MMUserInfoManager::storeReplyRecord(const kit::Value& data, int64_t tag) {
 
 void MMUserInfoManager::loginEnd() {
     if (m_isFirst) {
-        post("firstLogin");
+        postNotification("firstLogin");
     } else {
-        post("OpenUserInfo", true);
+        postNotification("OpenUserInfo", true);
         // The login screen goes once the user is in, whoever opened it; another screen on top
         // (the user went on from the login screen) stays.
         auto nav = appNavigation();
@@ -291,7 +288,7 @@ void MMUserInfoManager::loginEnd() {
 
 void MMUserInfoManager::dealTaskReWithData(const MMReplyEnvelope& reply) {
     if (reply.succeeded()) {
-        post("GetUserTaskList");
+        postNotification("GetUserTaskList");
         if (m_taskID == QuietTask) {
             return;
         }
@@ -299,9 +296,9 @@ void MMUserInfoManager::dealTaskReWithData(const MMReplyEnvelope& reply) {
         std::string title = kit::readText(reply.data(), "task_title");
         int64_t score = kit::readInteger(reply.data(), "task_score");
         if (m_taskID == SignInTask) {
-            app().settings().setBool("isSign", true);
-            app().settings().synchronize();
-            post("doneSignTask", reply.reply());
+            kit::AppContext::current().settings().setBool("isSign", true);
+            kit::AppContext::current().settings().synchronize();
+            postNotification("doneSignTask", reply.reply());
             Utils::showTaskAttTitle(title, total, score, tomorrowScore(score));
             return;
         }
@@ -309,7 +306,7 @@ void MMUserInfoManager::dealTaskReWithData(const MMReplyEnvelope& reply) {
     }
     getUserInfo();
     if (m_taskID == InviteTask) {
-        post("InviteFriend");
+        postNotification("InviteFriend");
     }
 }
 
@@ -320,11 +317,11 @@ void MMUserInfoManager::requestDidFailWithError(MMHTTPRequest& request, const ki
     }
     if (tag == OwnLoginTag || tag == OutsideLoginTag) {
         MMNetworkNotifcator::sharedNotifcator()->showNetStateLabel();
-        post("ZorvaLogin", int64_t(3));
-        post("uploadSuccess");
+        postNotification("ZorvaLogin", int64_t(3));
+        postNotification("uploadSuccess");
     } else if (tag == ProfileTag) {
         // Without a reply too: the profile screen must not wait for ever.
-        post("uploadSuccess", MMReplyEnvelope::read(request));
+        postNotification("uploadSuccess", MMReplyEnvelope::read(request));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "NoticeLook.h"
 
+#include "app/AppScreen.h"
 #include "net/state/StatUtils.h"
 #include "store/NoticeModel.h"
 #include "watch/reminders/MMLocalNotificationManager.h"
@@ -19,19 +20,15 @@ using namespace notice_look;
 
 namespace {
 
-constexpr double BoxTop = 7;
-constexpr double TitleWidth = 155;
+constexpr double SectionBoxTop = 7;
+constexpr double AnnounceTitleWidth = 155;
 constexpr double TimeWidth = 60;
 constexpr double CountAreaWidth = 70;
 constexpr double MinTitleHeight = 36;
 constexpr const char* CountFont = "Futura-Medium";
 
-double titleHeight(const std::string& title) {
-    return Utils::sizeWithString(title, {TitleWidth, 300}, Font::system(15)).height;
-}
-
-double appWidth() {
-    return Screen::current().applicationFrame().width();
+double announceTitleHeight(const std::string& title) {
+    return Utils::sizeWithString(title, {AnnounceTitleWidth, 300}, Font::system(15)).height;
 }
 
 std::shared_ptr<Button> tapArea(const Rect& frame, std::weak_ptr<AdvanceNoticeSection> weak,
@@ -57,22 +54,22 @@ std::shared_ptr<AdvanceNoticeSection> AdvanceNoticeSection::initWithFrame(const 
 AdvanceNoticeSection::AdvanceNoticeSection(const Rect& frame) : View(frame) {}
 
 double AdvanceNoticeSection::heightForNotice(const NoticeModel& notice) {
-    return std::max(MinHeight, titleHeight(notice.nAnnounceTitle) + 35);
+    return std::max(MinHeight, announceTitleHeight(notice.nAnnounceTitle) + 35);
 }
 
 void AdvanceNoticeSection::build() {
     double width = bounds().width();
-    double boxHeight = bounds().height() - BoxTop;
-    m_rightView = std::make_shared<View>(Rect{0, BoxTop, appWidth() + 20, boxHeight});
+    double boxHeight = bounds().height() - SectionBoxTop;
+    m_rightView = std::make_shared<View>(Rect{0, SectionBoxTop, app_screen::width() + 20, boxHeight});
     m_rightView->setBackgroundColor(Color::fromRGB(254, 186, 1));
     if (ImagePtr picture = bundlePicture("notice_new.png")) {
         auto mark = std::make_shared<ImageView>(picture);
-        mark->setFrame({appWidth() - picture->size().width, 0, picture->size().width, picture->size().height});
+        mark->setFrame({app_screen::width() - picture->size().width, 0, picture->size().width, picture->size().height});
         m_rightView->addSubview(mark);
     }
     addSubview(m_rightView);
 
-    m_contentView = std::make_shared<View>(Rect{5, BoxTop, width - 10, boxHeight});
+    m_contentView = std::make_shared<View>(Rect{5, SectionBoxTop, width - 10, boxHeight});
     m_contentView->setBorderColor(Color::fromRGB(140, 203, 235));
     m_contentView->setBorderWidth(0.5);
     m_contentView->setCornerRadius(3);
@@ -80,13 +77,13 @@ void AdvanceNoticeSection::build() {
     addSubview(m_contentView);
     buildTimeArea(boxHeight);
 
-    m_announceLabel = std::make_shared<Label>(Rect{72, 13, TitleWidth, MinTitleHeight});
+    m_announceLabel = std::make_shared<Label>(Rect{72, 13, AnnounceTitleWidth, MinTitleHeight});
     m_announceLabel->setFont(Font::system(15));
     m_announceLabel->setNumberOfLines(0);
     m_announceLabel->setBackgroundColor(Color::clear());
     m_contentView->addSubview(m_announceLabel);
-    m_shopControl =
-        tapArea({68, 18, appWidth() - 60, 20}, weakSelf<AdvanceNoticeSection>(), &AdvanceNoticeSection::sectionTapAction);
+    m_shopControl = tapArea({68, 18, app_screen::width() - 60, 20}, weakSelf<AdvanceNoticeSection>(),
+                            &AdvanceNoticeSection::sectionTapAction);
     m_contentView->addSubview(m_shopControl);
     buildRightEnd(width - 10, boxHeight);
 }
@@ -121,7 +118,7 @@ void AdvanceNoticeSection::buildRightEnd(double boxWidth, double boxHeight) {
     m_verLine = std::make_shared<View>(Rect{boxWidth - 60, 10, 0.5, bounds().height() - 27});
     m_contentView->addSubview(m_verLine);
 
-    m_countControl = tapArea({appWidth() - CountAreaWidth, 0, CountAreaWidth, boxHeight},
+    m_countControl = tapArea({app_screen::width() - CountAreaWidth, 0, CountAreaWidth, boxHeight},
                              weakSelf<AdvanceNoticeSection>(), &AdvanceNoticeSection::showFeedList);
     m_contentView->addSubview(m_countControl);
 }
@@ -131,10 +128,10 @@ void AdvanceNoticeSection::setNoticeModel(const std::shared_ptr<NoticeModel>& no
     if (!notice) {
         return;
     }
-    double title = std::max(MinTitleHeight, titleHeight(notice->nAnnounceTitle));
-    m_announceLabel->setFrame({72, 13, TitleWidth, title});
+    double title = std::max(MinTitleHeight, announceTitleHeight(notice->nAnnounceTitle));
+    m_announceLabel->setFrame({72, 13, AnnounceTitleWidth, title});
     m_announceLabel->setText(notice->nAnnounceTitle);
-    m_shopControl->setFrame({68, 18, appWidth() - 60, title + 40});
+    m_shopControl->setFrame({68, 18, app_screen::width() - 60, title + 40});
     showAlarm(MMLocalNotificationManager::existLocalNotificationWithHour(notice->hour));
     applyStatus();
 }

@@ -31,7 +31,7 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr const char* CellIdentifier = "GoodsCell09";
+constexpr const char* GoodsCellIdentifier = "GoodsCell09";
 // A swipe this far to the right goes back.
 constexpr double SwipeBackDistance = 20;
 
@@ -97,7 +97,7 @@ void NoticeFeedListViewController::buildNavigationItems() {
 void NoticeFeedListViewController::createUI() {
     m_collectionView = ListStyleSet::collectionViewWithCellStyle(m_cellStyle, sharedSelf<NoticeFeedListViewController>(),
                                                                  view()->bounds());
-    m_collectionView->registerCellClass<GoodsCell09>(CellIdentifier);
+    m_collectionView->registerCellClass<GoodsCell09>(GoodsCellIdentifier);
     view()->addSubview(m_collectionView);
     std::weak_ptr<DreloBaseViewDelegate> delegate = weakSelf<NoticeFeedListViewController>();
     m_header = DreloHeaderView::initWithScrollView(m_collectionView);
@@ -406,7 +406,7 @@ int NoticeFeedListViewController::numberOfItems(CollectionView&, int) {
 
 std::shared_ptr<CollectionViewCell> NoticeFeedListViewController::cellForItem(CollectionView& view,
                                                                               const IndexPath& indexPath) {
-    auto cell = std::static_pointer_cast<GoodsCell>(view.dequeueReusableCell(CellIdentifier, indexPath));
+    auto cell = std::static_pointer_cast<GoodsCell>(view.dequeueReusableCell(GoodsCellIdentifier, indexPath));
     cell->setGoods(m_goodsArray[size_t(indexPath.item())], m_cellStyle);
     return cell;
 }

@@ -2,6 +2,8 @@
 
 #include "MMLocalNotificationManager.h"
 
+#include "app/AppColors.h"
+#include "app/AppScreen.h"
 #include "goods/ComingSaleClock.h"
 #include "goods/GoodsMoneyText.h"
 #include "goods/MMDateManager.h"
@@ -19,25 +21,19 @@ using namespace kit::ui;
 
 namespace {
 
-constexpr double TitleMaxHeight = 60;
+constexpr double GoodsTitleMaxHeight = 60;
 // Two lines of the title in its font; a longer title makes the taller row.
 constexpr double TwoLines = 36;
-
-double applicationWidth() {
-    return Screen::current().applicationFrame().width();
-}
 
 const Font& titleFont() {
     static const Font font = Font::system(15);
     return font;
 }
 
-const Color Green = Color::fromRGB(46, 188, 50);
-
 } // namespace
 
 double AlertTableViewCell::titleHeight(const std::string& title) {
-    return Utils::sizeWithString(title, {applicationWidth() - 140, TitleMaxHeight}, titleFont()).height;
+    return Utils::sizeWithString(title, {app_screen::width() - 140, GoodsTitleMaxHeight}, titleFont()).height;
 }
 
 double AlertTableViewCell::heightForTitle(const std::string& title) {
@@ -85,7 +81,7 @@ void AlertTableViewCell::initUI() {
     m_gTimeLabel->setTextAlignment(TextAlignment::Center);
     m_gTimeLabel->setBackgroundColor(Color::fromRGB(240, 241, 242));
     m_gTimeLabel->setFont(Font::system(13));
-    m_gTimeLabel->setTextColor(Green);
+    m_gTimeLabel->setTextColor(app_colors::countdownGreen());
     m_gTimeLabel->setAdjustsFontSizeToFitWidth(true);
     contentView()->addSubview(m_gTimeLabel);
 
@@ -113,7 +109,7 @@ void AlertTableViewCell::setGoods(std::shared_ptr<GoodsModel> goods) {
     if (!m_goods) {
         return;
     }
-    double width = applicationWidth();
+    double width = app_screen::width();
     m_gImageView->setFrame({10, 10, PictureSide, PictureSide});
     if (m_pictureLoad) {
         m_pictureLoad->cancel();
@@ -134,7 +130,7 @@ void AlertTableViewCell::setGoods(std::shared_ptr<GoodsModel> goods) {
 
     m_gTimeLabel->setFrame({TextLeft, m_priceLabel->frame().maxY() + 8, 140, 20});
     if (double(m_goods->goods_endtime) > kit::AppContext::current().now()) {
-        m_gTimeLabel->setTextColor(Green);
+        m_gTimeLabel->setTextColor(app_colors::countdownGreen());
     } else {
         m_gTimeLabel->setTextColor(Color::fromRGB(166, 166, 166));
         m_gTimeLabel->setText(MMDateManager::dateManager()->endTimeStringWithGoods(*m_goods));

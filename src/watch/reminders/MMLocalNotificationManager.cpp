@@ -18,10 +18,6 @@ kit::NotificationService& service() {
     return *kit::NotificationService::shared();
 }
 
-kit::Settings& settings() {
-    return kit::AppContext::current().settings();
-}
-
 // Reminders follow the wall clock of the device's zone, as the user set them.
 std::string defaultTimeZone() {
     const char* zone = std::getenv("TZ");
@@ -103,13 +99,14 @@ void MMLocalNotificationManager::cancelRemindersOfGoods(int64_t goodsID) {
 }
 
 void MMLocalNotificationManager::lowerUserScore() {
-    kit::Value scores = settings().arrayForKey(UserScoreSetting);
+    kit::Settings& settings = kit::AppContext::current().settings();
+    kit::Value scores = settings.arrayForKey(UserScoreSetting);
     if (scores.empty()) {
         return;
     }
     scores[0] = kit::integerOf(scores[0]).value_or(0) - 1;
-    settings().setObject(UserScoreSetting, scores);
-    settings().synchronize();
+    settings.setObject(UserScoreSetting, scores);
+    settings.synchronize();
 }
 
 void MMLocalNotificationManager::IOS8_registLocalNotification() {
@@ -118,7 +115,7 @@ void MMLocalNotificationManager::IOS8_registLocalNotification() {
 }
 
 bool MMLocalNotificationManager::existLocalNotificationWithHour(int64_t hour) {
-    for (const auto& stored : settings().arrayForKey(LocationNotificationsSetting)) {
+    for (const auto& stored : kit::AppContext::current().settings().arrayForKey(LocationNotificationsSetting)) {
         if (kit::integerOf(stored) == hour) {
             return true;
         }
@@ -127,15 +124,16 @@ bool MMLocalNotificationManager::existLocalNotificationWithHour(int64_t hour) {
 }
 
 void MMLocalNotificationManager::removeLocalNotificationWithHour(int64_t hour) {
-    kit::Value hours = settings().arrayForKey(LocationNotificationsSetting);
+    kit::Settings& settings = kit::AppContext::current().settings();
+    kit::Value hours = settings.arrayForKey(LocationNotificationsSetting);
     for (auto it = hours.begin(); it != hours.end(); ++it) {
         if (kit::integerOf(*it) == hour) {
             hours.erase(it);
             break;
         }
     }
-    settings().setObject(LocationNotificationsSetting, hours);
-    settings().synchronize();
+    settings.setObject(LocationNotificationsSetting, hours);
+    settings.synchronize();
 
     for (const auto& notification : service().scheduled()) {
         const kit::Value& info = notification.userInfo;

@@ -5,6 +5,7 @@
 
 #include "DetailTimeSet.h"
 
+#include "app/AppScreen.h"
 #include "goods/GoodsCell.h"
 #include "goods/GoodsDetailParts.h"
 #include "goods/GoodsPriceView.h"
@@ -37,20 +38,8 @@
 
 using namespace kit::ui;
 
-namespace {
-
-double applicationWidth() {
-    return Screen::current().applicationFrame().width();
-}
-
-double now() {
-    return kit::AppContext::current().now();
-}
-
-} // namespace
-
 bool RemindDetailViewController::saleStarted() const {
-    return !m_curGoods || double(m_curGoods->publish_time) <= now();
+    return !m_curGoods || double(m_curGoods->publish_time) <= kit::AppContext::current().now();
 }
 
 RemindDetailViewController::RemindDetailViewController()
@@ -121,7 +110,7 @@ void RemindDetailViewController::createCountdownLabel() {
 }
 
 bool RemindDetailViewController::showTimeLeft() {
-    double left = double(m_curGoods->goods_endtime) - now();
+    double left = double(m_curGoods->goods_endtime) - kit::AppContext::current().now();
     m_countdownLabel->setHidden(left <= 0);
     if (left > 0) {
         m_countdownLabel->setText(TimeLeftPrefix + Utils::timeDownStringFronTimeInterval(left));
@@ -186,7 +175,7 @@ void RemindDetailViewController::refreshData() {
 }
 
 void RemindDetailViewController::layoutInfoView() {
-    double a = applicationWidth();
+    double a = app_screen::width();
     double titleHeight = Utils::sizeWithString(m_descLabel->text(), {a - 40, 100}, m_descLabel->font()).height;
     m_descLabel->setFrame({20, 43, a - 40, titleHeight});
     bool withRange = m_curGoods && m_curGoods->hasPriceRate;

@@ -2,6 +2,7 @@
 
 #include "MMLocalNotificationManager.h"
 
+#include "app/AppColors.h"
 #include "goods/ComingSaleClock.h"
 #include "net/MMReplyEnvelope.h"
 #include "store/GoodsModel.h"
@@ -11,12 +12,6 @@
 #include "kit/base/AppContext.h"
 
 using namespace kit::ui;
-
-namespace {
-
-const Color Green = Color::fromRGB(46, 188, 50);
-
-} // namespace
 
 std::shared_ptr<RemindTimeSet> RemindTimeSet::initWithPoint(Point point) {
     ImagePtr background = bundlePicture(ReminderSetBackground);
@@ -46,7 +41,7 @@ void RemindTimeSet::build() {
     m_lbTime = std::make_shared<Label>(Rect{0, 15, width / 2, 15});
     m_lbTime->setTextAlignment(TextAlignment::Center);
     m_lbTime->setAdjustsFontSizeToFitWidth(true);
-    m_lbTime->setTextColor(Green);
+    m_lbTime->setTextColor(app_colors::countdownGreen());
     m_lbTime->setFont(Font::system(12));
     addSubview(m_lbTime);
 
@@ -102,14 +97,14 @@ void RemindTimeSet::refreshNotifiState() {
         m_imgBg->setImage(bundlePicture(ReminderSetBackground));
         m_btnSet->setImage(bundlePicture(ComingSaleClock::ReminderSetPicture));
         m_btnSet->setTitle(CancelButton);
-        m_btnSet->setTitleColor(Green);
+        m_btnSet->setTitleColor(app_colors::countdownGreen());
     } else {
         m_imgBg->setImage(bundlePicture(ReminderUnsetBackground));
         m_btnSet->setImage(bundlePicture(ComingSaleClock::ReminderUnsetPicture));
         m_btnSet->setTitle(RemindButton);
         m_btnSet->setTitleColor(Color::white());
     }
-    m_lbTime->setTextColor(Green);
+    m_lbTime->setTextColor(app_colors::countdownGreen());
 }
 
 void RemindTimeSet::tipSetAction() {

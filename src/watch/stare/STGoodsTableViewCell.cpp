@@ -27,7 +27,7 @@ namespace {
 constexpr const char* PicturePlaceholder = "group_cell_place.png";
 // Room for the shop logo before the name's first word.
 constexpr const char* NameIndent = "    ";
-constexpr double NameMaxHeight = 60;
+constexpr double GoodsNameMaxHeight = 60;
 constexpr double PictureBottom = 120;
 
 struct PriceClass {
@@ -71,7 +71,7 @@ std::string classText(const StareGoodsModel& goods) {
     }
 }
 
-std::shared_ptr<kit::ui::Label> clearLabel(const Rect& frame, const Font& font) {
+std::shared_ptr<kit::ui::Label> clearCellLabel(const Rect& frame, const Font& font) {
     auto label = std::make_shared<kit::ui::Label>(frame);
     label->setBackgroundColor(Color::clear());
     label->setFont(font);
@@ -99,25 +99,25 @@ void STGoodsTableViewCell::build() {
     m_imageView->setContentMode(kit::ui::ContentMode::ScaleAspectFit);
     m_imageView->setBackgroundColor(Color::clear());
     m_shopImgView = std::make_shared<kit::ui::ImageView>(Rect{130, 14, 12, 12});
-    m_gNameLabel = clearLabel({130, 10, s - 140, 50}, Font::system(15));
+    m_gNameLabel = clearCellLabel({130, 10, s - 140, 50}, Font::system(15));
     m_gNameLabel->setNumberOfLines(3);
     m_gNameLabel->setLineBreakMode(kit::ui::LineBreakMode::TruncateTail);
-    m_priceLabel = clearLabel({128, 0, 10, 22}, Font::boldSystem(20));
+    m_priceLabel = clearCellLabel({128, 0, 10, 22}, Font::boldSystem(20));
     m_priceLabel->setTextColor(Color::fromRGB(248, 60, 65));
-    m_starePriceLabel = clearLabel({130, 0, 10, 15}, Font::system(13));
+    m_starePriceLabel = clearCellLabel({130, 0, 10, 15}, Font::system(13));
     m_starePriceLabel->setTextColor(Color::fromRGB(123, 123, 123));
     m_shipImage = std::make_shared<kit::ui::ImageView>(
         bundlePicture(Utils::getNightModeStatus() ? "freeShip_night.png" : "freeShip_red.png"));
     m_shipImage->setContentMode(kit::ui::ContentMode::ScaleAspectFit);
     m_shipImage->setBackgroundColor(Color::clear());
     m_shipImage->setHidden(true);
-    m_flagLabel = clearLabel({10, PictureBottom + 8, 40, 18}, Font::boldSystem(13));
+    m_flagLabel = clearCellLabel({10, PictureBottom + 8, 40, 18}, Font::boldSystem(13));
     m_flagLabel->setTextColor(Color::white());
     m_flagLabel->setTextAlignment(kit::ui::TextAlignment::Center);
     m_flagLabel->setCornerRadius(4);
     m_flagLabel->setClipsToBounds(true);
     Rect badge = m_flagLabel->frame();
-    m_flagWord = clearLabel({badge.maxX() + 5, badge.y(), 200, 18}, Font::boldSystem(13));
+    m_flagWord = clearCellLabel({badge.maxX() + 5, badge.y(), 200, 18}, Font::boldSystem(13));
     m_foldImg = std::make_shared<kit::ui::ImageView>(bundlePicture(UnfoldImage));
     kit::ui::Size arrow = m_foldImg->frame().size;
     m_foldImg->setFrame(
@@ -168,7 +168,7 @@ void STGoodsTableViewCell::fillName() {
     std::string name = NameIndent + m_stareGoods->title;
     m_gNameLabel->setText(name);
     Rect frame = m_gNameLabel->frame();
-    kit::ui::Size fitted = kit::ui::TextLayout::measure(name, m_gNameLabel->font(), {frame.width(), NameMaxHeight},
+    kit::ui::Size fitted = kit::ui::TextLayout::measure(name, m_gNameLabel->font(), {frame.width(), GoodsNameMaxHeight},
                                                         kit::ui::LineBreakMode::WordWrap, 3);
     m_gNameLabel->setFrame({frame.x(), frame.y(), frame.width(), std::ceil(fitted.height) + 2});
 }

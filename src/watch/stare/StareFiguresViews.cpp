@@ -23,7 +23,7 @@ using kit::ui::Rect;
 
 namespace {
 
-constexpr double TabBarHeight = 40;
+constexpr double FiguresTabBarHeight = 40;
 constexpr double FiguresHeight = 200;
 constexpr const char* FigureFont = "STHeitiSC-Light";
 
@@ -74,13 +74,13 @@ void layNightOverlay(kit::ui::View& view) {
 
 void StareViewController::buildTabBar() {
     double w = viewWidth();
-    m_tabBar = std::make_shared<kit::ui::View>(Rect{0, 0, w, TabBarHeight});
+    m_tabBar = std::make_shared<kit::ui::View>(Rect{0, 0, w, FiguresTabBarHeight});
     m_tabBar->setBackgroundColor(Color::fromRGB(245, 243, 237));
     view()->addSubview(m_tabBar);
     auto weak = weakSelf<StareViewController>();
     for (size_t i = 0; i < tabTitles().size(); ++i) {
         double x = double(i) * w / 4;
-        auto button = kit::ui::Button::make(kit::ui::ButtonType::Custom, {x, 0, w / 4, TabBarHeight});
+        auto button = kit::ui::Button::make(kit::ui::ButtonType::Custom, {x, 0, w / 4, FiguresTabBarHeight});
         button->setTag(int64_t(i));
         button->setTitle(tabTitles()[i]);
         button->titleLabel()->setFont(Font::system(15));
@@ -96,7 +96,7 @@ void StareViewController::buildTabBar() {
             m_tabBar->addSubview(UIImageView_SeperateLine::briefSeperateLineWithFrame({x, 6, 0.5, 28}));
         }
     }
-    m_tabBar->addSubview(UIImageView_SeperateLine::briefSeperateLineWithFrame({0, TabBarHeight - 0.5, w, 0.5}));
+    m_tabBar->addSubview(UIImageView_SeperateLine::briefSeperateLineWithFrame({0, FiguresTabBarHeight - 0.5, w, 0.5}));
     layNightOverlay(*m_tabBar);
 }
 
@@ -129,13 +129,13 @@ void StareViewController::refreshFiguresHeader() {
 void StareViewController::showTabHeader() {
     if (!m_tableHeaderView2) {
         double w = m_tableView->frame().width();
-        m_tableHeaderView2 = std::make_shared<kit::ui::View>(Rect{0, 0, w, TabBarHeight});
+        m_tableHeaderView2 = std::make_shared<kit::ui::View>(Rect{0, 0, w, FiguresTabBarHeight});
         m_tableHeaderView2->setBackgroundColor(listBackground());
         m_tableHeaderLabel = figureLabel(m_tableHeaderView2->bounds(), Font::system(14), Color::fromRGB(111, 96, 93));
         m_tableHeaderLabel->setTextAlignment(kit::ui::TextAlignment::Center);
         m_tableHeaderView2->addSubview(m_tableHeaderLabel);
         m_tableHeaderView2->addSubview(
-            UIImageView_SeperateLine::briefSeperateLineWithFrame({0, TabBarHeight - 0.5, w, 0.5}));
+            UIImageView_SeperateLine::briefSeperateLineWithFrame({0, FiguresTabBarHeight - 0.5, w, 0.5}));
         layNightOverlay(*m_tableHeaderView2);
     }
     m_tableHeaderLabel->setText(tabHeaderTexts()[size_t(std::clamp<int64_t>(m_goodsType, 0, 3))]);

@@ -8,6 +8,8 @@
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/Window.h"
 
+namespace address_form_test {
+
 namespace {
 
 using address_tests::AddressScreenTest;
@@ -151,3 +153,5 @@ TEST_F(AddressFormTest, RefusedAndLostSavesKeepTheFormForAnotherTry) {
 }
 
 } // namespace
+
+}  // namespace address_form_test

@@ -12,6 +12,8 @@
 
 #include "kit/net/Reachability.h"
 
+namespace address_lists_test {
+
 namespace {
 
 using address_tests::AddressScreenTest;
@@ -220,3 +222,5 @@ TEST_F(AddressListsTest, TheProfileScreenOpensTheManagementWhichSimplyClosesOnBa
 }
 
 } // namespace
+
+}  // namespace address_lists_test

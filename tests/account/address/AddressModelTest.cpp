@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace address_model_test {
+
 namespace {
 
 TEST(AddressModelTest, ReadsTheEntriesOfAListReplyInOrder) {
@@ -46,3 +48,5 @@ TEST(AddressModelTest, AReplyWithoutAListGivesNoAddresses) {
 }
 
 } // namespace
+
+}  // namespace address_model_test

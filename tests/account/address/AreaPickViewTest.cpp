@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace area_pick_view_test {
+
 namespace {
 
 class Answers : public AreaPickViewDelegate {
@@ -111,3 +113,5 @@ TEST_F(AreaPickViewTest, ThePackageCarriesChinasRegions) {
 }
 
 } // namespace
+
+}  // namespace area_pick_view_test

@@ -15,6 +15,8 @@
 
 #include <string>
 
+namespace activity_share_test {
+
 namespace {
 
 using share_tests::ShareFixture;
@@ -164,3 +166,5 @@ TEST_F(ActivityShareTest, TextsGoToWeChatExceptForTheConfiguredAccountWhichCopie
 }
 
 } // namespace
+
+}  // namespace activity_share_test

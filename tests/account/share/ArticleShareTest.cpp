@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace article_share_test {
+
 namespace {
 
 using share_tests::ShareFixture;
@@ -233,3 +235,5 @@ TEST_F(ArticleShareTest, APictureIsSharedUnderItsDescriptionWhenItHasNoTitle) {
 }
 
 } // namespace
+
+}  // namespace article_share_test

@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+namespace goods_share_test {
+
 namespace {
 
 using share_tests::ShareFixture;
@@ -272,3 +274,5 @@ TEST_F(GoodsShareTest, StatisticsAreSharedWithTheirFixedTextsAndLeaveTheShareSta
 }
 
 } // namespace
+
+}  // namespace goods_share_test

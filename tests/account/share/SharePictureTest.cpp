@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace share_picture_test {
+
 namespace {
 
 std::string noisyPng(int side) {
@@ -46,3 +48,5 @@ TEST(SharePictureTest, PicturesAreFittedOrGivenUp) {
 }
 
 } // namespace
+
+}  // namespace share_picture_test

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sort_view_test {
+
 namespace {
 
 using feeds_testing::channel;
@@ -231,3 +233,5 @@ TEST_F(CategoryPageOfTheRootScreenTest, PageFourShowsTheFollowedChannelsAndGoesW
 }
 
 } // namespace
+
+}  // namespace sort_view_test

@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+namespace goods_list_view_controller_test {
+
 namespace {
 
 constexpr const char* GoodsRoute = "Goods/getTagGoodsList_v1";
@@ -307,3 +309,5 @@ TEST_F(GoodsListViewControllerTest, APageFollowsDislikesAndWatchChangesMadeElsew
 }
 
 } // namespace
+
+}  // namespace goods_list_view_controller_test

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+namespace operat_tag_list_view_controller_test {
+
 namespace {
 
 constexpr const char* GoodsRoute = "Goods/getTagGoodsList_v1";
@@ -305,3 +307,5 @@ TEST_F(OperatTagListViewControllerTest, AFailedTabRequestShowsTheNetworkTip) {
 }
 
 } // namespace
+
+}  // namespace operat_tag_list_view_controller_test

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace hot_search_view_test {
+
 namespace {
 
 using kit::ui::Rect;
@@ -287,3 +289,5 @@ TEST_F(HotSearchViewTest, OnTheHotSearchScreenATileStillOpensWhileTheKeyboardGoe
 }
 
 } // namespace
+
+}  // namespace hot_search_view_test

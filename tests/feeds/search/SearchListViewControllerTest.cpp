@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+namespace search_list_view_controller_test {
+
 namespace {
 
 constexpr const char* SearchRoute = "Goods/getSearchKeywordsGoodsList_v2";
@@ -59,7 +61,7 @@ protected:
         settle();
     }
     void settle() {
-        ASSERT_TRUE(waitUntil([&] { return !list->isRequesting(); }, 20));
+        ASSERT_TRUE(waitUntil([&] { return !list->isRequesting(); }));
         list->collectionView()->layoutIfNeeded();
     }
     // A person drags the list up past its end until the footer loads the next page.
@@ -308,3 +310,5 @@ TEST_F(SearchListViewControllerTest, ScrollingLoadsMoreOnlyWhileMovingTowardsThe
 }
 
 } // namespace
+
+}  // namespace search_list_view_controller_test

@@ -22,6 +22,8 @@
 
 #include <set>
 
+namespace search_view_controller_test {
+
 namespace {
 
 constexpr const char* HotRoute = "GoodsAbout/getHotSearchKeywords";
@@ -308,3 +310,5 @@ TEST_F(SearchViewControllerTest, KeywordsThatNeverComeLeaveTheCachedOnesAndNoLoa
 }
 
 } // namespace
+
+}  // namespace search_view_controller_test

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace search_view_test {
+
 namespace {
 
 using kit::ui::Rect;
@@ -151,3 +153,5 @@ TEST_F(SearchViewTest, HistoryRowsOpenGoAndClearAfterTheQuestionUntold) {
 }
 
 } // namespace
+
+}  // namespace search_view_test

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sift_view_controller_test {
+
 namespace {
 
 constexpr const char* HotRoute = "GoodsAbout/getHotSearchKeywords";
@@ -158,3 +160,5 @@ TEST_F(SiftViewControllerTest, TheTableEndsAboveTheKeyboardOnceAndTakesTheViewAg
 }
 
 } // namespace
+
+}  // namespace sift_view_controller_test

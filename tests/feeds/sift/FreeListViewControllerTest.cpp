@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace free_list_view_controller_test {
+
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -72,7 +74,7 @@ protected:
     }
     // Until the feed has ended and its goods show.
     void waitForEnd() {
-        ASSERT_TRUE(waitUntil([&] { return list->isOver(); }, 20));
+        ASSERT_TRUE(waitUntil([&] { return list->isOver(); }));
         list->collectionView()->layoutIfNeeded();
     }
     // The pairs of a page as sent, without the signature's own.
@@ -175,3 +177,5 @@ TEST_F(FreeListViewControllerTest, ComingSaleIsDrawnInTheComingSaleCellWhateverI
 }
 
 } // namespace
+
+}  // namespace free_list_view_controller_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sift_edit_view_test {
+
 namespace {
 
 using kit::ui::Color;
@@ -95,3 +97,5 @@ TEST_F(SiftEditViewTest, FadesInAndATouchBesideTheChoicesClosesIt) {
 }
 
 } // namespace
+
+}  // namespace sift_edit_view_test

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sift_new_edit_test {
+
 namespace {
 
 using devserver::SubscribeChange;
@@ -252,3 +254,5 @@ TEST_F(SiftNewEditTest, ABatchHoldingEveryBase64SignReachesTheServerIntact) {
 }
 
 } // namespace
+
+}  // namespace sift_new_edit_test

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sift_new_screen_test {
+
 namespace {
 
 using sift_tests::footprint;
@@ -247,3 +249,5 @@ TEST_F(SiftNewShortScreenTest, GuidePicturesAreCutOnA480PointScreen) {
 }
 
 } // namespace
+
+}  // namespace sift_new_screen_test

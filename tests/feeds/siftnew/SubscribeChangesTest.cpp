@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace subscribe_changes_test {
+
 namespace {
 
 std::shared_ptr<FootprintsModel> entry(int64_t cat, int64_t id, const std::string& name, bool pinned) {
@@ -60,3 +62,5 @@ TEST(SubscribeChangesTest, TheBatchValueIsTheChangesAsJsonInStandardBase64) {
 }
 
 } // namespace
+
+}  // namespace subscribe_changes_test

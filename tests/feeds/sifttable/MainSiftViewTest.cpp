@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace main_sift_view_test {
+
 namespace {
 
 using feeds_testing::channel;
@@ -226,3 +228,5 @@ TEST_F(SiftChannelButtonsTest, TextButtonTurnsRedUnderTheFingerAndReportsWhenLif
 }
 
 } // namespace
+
+}  // namespace main_sift_view_test

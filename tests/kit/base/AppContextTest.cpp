@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace app_context_test {
+
 namespace {
 
 struct Counter {
@@ -93,3 +95,5 @@ TEST(AppContext, LaunchesWithDefaultSettingsWhenTheSettingsFileWouldExpandWithou
     app.relaunch();
     EXPECT_EQ(app.context().settings().integerForKey("launches"), 1);
 }
+
+}  // namespace app_context_test

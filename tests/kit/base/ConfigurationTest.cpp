@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+namespace configuration_test {
+
 namespace {
 
 using kit::Configuration;
@@ -103,3 +105,5 @@ TEST_F(ConfigurationTest, OwnHostsAreThoseOfTheBaseAddressesAndTheWebHosts) {
 }
 
 } // namespace
+
+}  // namespace configuration_test

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace dates_test {
+
 namespace {
 
 // Times below are written for UTC+8; the fixture pins the zone so the suite also runs outside ctest.
@@ -140,3 +142,5 @@ TEST(DatesNames, ChineseWeekdayNames) {
     EXPECT_EQ(kit::chineseWeekdayName(0), "");
     EXPECT_EQ(kit::chineseWeekdayName(8), "");
 }
+
+}  // namespace dates_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace digest_test {
+
 TEST(Digest, KnownVectors) {
     struct Case {
         const char* text;
@@ -55,3 +57,5 @@ TEST(Digest, PercentDecodeRejectsBadEscapes) {
         EXPECT_FALSE(kit::percentDecode(text).has_value()) << text;
     }
 }
+
+}  // namespace digest_test

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+namespace files_test {
+
 namespace {
 mode_t permissionsOf(const std::filesystem::path& path) {
     struct stat info {};
@@ -50,3 +52,5 @@ TEST(AppFolders, HomeHasTheStandardPrivateFolders) {
     }
     EXPECT_EQ(folders.resource("config.json"), temp.path() / "package" / "config.json");
 }
+
+}  // namespace files_test

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace keyed_archive_test {
+
 using kit::ArchiveReader;
 using kit::ArchiveWriter;
 using kit::Value;
@@ -221,3 +223,5 @@ TEST(KeyedArchive, DamagedOrForeignArchivesGiveNothing) {
         (void)kit::unarchiveObject<FakeGoods>(flipped);
     }
 }
+
+}  // namespace keyed_archive_test

@@ -11,6 +11,8 @@
 #include <functional>
 #include <thread>
 
+namespace loop_thread_test {
+
 namespace {
 
 using testing_support::TestApp;
@@ -68,3 +70,5 @@ INSTANTIATE_TEST_SUITE_P(
 #endif
 
 } // namespace
+
+}  // namespace loop_thread_test

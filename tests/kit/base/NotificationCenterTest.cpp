@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace notification_center_test {
+
 TEST(NotificationCenter, ObserversOfANameReceiveObjectAndUserInfo) {
     kit::NotificationCenter center;
     int nightPosts = 0;
@@ -53,3 +55,5 @@ TEST(NotificationCenter, TokenOutlivingTheCenterIsHarmless) {
     EXPECT_FALSE(token.isActive());
     token.reset();
 }
+
+}  // namespace notification_center_test

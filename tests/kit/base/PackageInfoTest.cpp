@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace package_info_test {
+
 namespace {
 
 using kit::PackageInfo;
@@ -84,3 +86,5 @@ TEST_F(PackageInfoTest, AMissingOrDamagedPackageFileGivesNoValuesAndTheDefaultId
 }
 
 } // namespace
+
+}  // namespace package_info_test

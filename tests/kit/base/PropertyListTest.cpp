@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+namespace property_list_test {
+
 using kit::PropertyListFormat;
 using kit::Value;
 
@@ -187,3 +189,5 @@ TEST(PropertyList, DatesReadAsSecondsSince1970AndBrokenTextIsMended) {
     ASSERT_TRUE(bytes.has_value());
     EXPECT_EQ((*kit::parsePropertyList(*bytes))["t"], "ab\xEF\xBF\xBD\xEF\xBF\xBD");
 }
+
+}  // namespace property_list_test

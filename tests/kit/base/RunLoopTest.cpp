@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace run_loop_test {
+
 namespace {
 
 struct ManualLoop {
@@ -132,3 +134,5 @@ TEST(Timer, OutlivingItsLoopIsHarmless) {
     EXPECT_FALSE(timer.isValid());
     timer.invalidate();
 }
+
+}  // namespace run_loop_test

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace settings_test {
+
 using kit::Settings;
 using kit::Value;
 
@@ -166,3 +168,5 @@ TEST_F(SettingsFile, ProcessKilledWhileWritingLeavesAReadableFile) {
     EXPECT_TRUE(settings.synchronize());
     EXPECT_EQ(Settings(file()).integerForKey("round"), -1);
 }
+
+}  // namespace settings_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sqlite_test {
+
 using kit::SqliteDatabase;
 using kit::SqliteStatement;
 using Step = kit::SqliteStatement::StepResult;
@@ -162,3 +164,5 @@ TEST(SqliteFile, DatabaseFileIsPrivate) {
     EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
               std::filesystem::perms::none);
 }
+
+}  // namespace sqlite_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace text_test {
+
 namespace {
 const std::string Family = "👨‍👩‍👧‍👦"; // man ZWJ woman ZWJ girl ZWJ boy: 4 surrogate pairs, 3 joiners
 const std::string Flag = "🇨🇳";
@@ -139,3 +141,5 @@ TEST(Text, EqualIgnoringCaseFoldsLettersOfCasedScripts) {
         EXPECT_FALSE(kit::equalIgnoringCase(first, second)) << first << " / " << second;
     }
 }
+
+}  // namespace text_test

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace value_test {
+
 using kit::Value;
 
 TEST(Value, MalformedJsonGivesNoValue) {
@@ -137,3 +139,5 @@ TEST(Value, TextsOfNumbersReadLikeThePlatform) {
     EXPECT_EQ(kit::readText(object, "big"), "3000000000");
     EXPECT_DOUBLE_EQ(kit::readDouble(*kit::parseValue(R"({"p": "12.30元"})"), "p"), 12.3);
 }
+
+}  // namespace value_test

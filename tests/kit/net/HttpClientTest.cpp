@@ -11,6 +11,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace http_client_test {
+
 using testing_support::LoopbackServer;
 
 namespace {
@@ -417,3 +419,5 @@ TEST_F(HttpClientTest, MultipartUploadSendsPartsAndReadsAnHtmlLabelledJsonReply)
 }
 
 } // namespace
+
+}  // namespace http_client_test

@@ -7,6 +7,8 @@
 
 #include <thread>
 
+namespace http_client_thread_test {
+
 namespace {
 
 #ifndef NDEBUG
@@ -28,3 +30,5 @@ TEST(HttpClientThreadDeathTest, StartingARequestFromAnotherThreadStopsTheApp) {
 #endif
 
 } // namespace
+
+}  // namespace http_client_thread_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace http_cookie_storage_test {
+
 using testing_support::LoopbackServer;
 
 namespace {
@@ -87,3 +89,5 @@ TEST_F(HttpCookieStorageTest, SetCookiesAreSentToTheirHostOnlyAndDeletedOnesNoMo
 }
 
 } // namespace
+
+}  // namespace http_cookie_storage_test

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+namespace image_loader_test {
+
 using testing_support::LoopbackServer;
 
 namespace {
@@ -177,3 +179,5 @@ TEST_F(ImageLoaderTest, ExpiredFilesAreRemovedByTheLoopClock) {
 }
 
 } // namespace
+
+}  // namespace image_loader_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace reachability_test {
+
 namespace {
 
 // A routing table and interface folder in the kernel's layout.
@@ -105,3 +107,5 @@ TEST(Reachability, ReportsTheFirstStateAfterAStartThenOnlyChanges) {
 }
 
 } // namespace
+
+}  // namespace reachability_test

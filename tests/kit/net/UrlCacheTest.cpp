@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace url_cache_test {
+
 using testing_support::LoopbackServer;
 
 namespace {
@@ -169,3 +171,5 @@ TEST_F(UrlCacheTest, OldestRepliesGiveWayWhenTheDiskIsFull) {
 }
 
 } // namespace
+
+}  // namespace url_cache_test

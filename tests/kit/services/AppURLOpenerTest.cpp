@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app_url_opener_test {
+
 namespace {
 
 using kit::AppURLOpener;
@@ -65,3 +67,5 @@ TEST(Pasteboard, KeepsTheCopiedTextOrUsesTheHostClipboard) {
 }
 
 } // namespace
+
+}  // namespace app_url_opener_test

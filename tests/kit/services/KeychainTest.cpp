@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+namespace keychain_test {
+
 namespace {
 
 using kit::Keychain;
@@ -81,3 +83,5 @@ TEST(DeviceIdentity, PlatformIdentifiersAreStableUuidTextsAndCanBeReplaced) {
 }
 
 } // namespace
+
+}  // namespace keychain_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace loaded_image_test {
+
 namespace {
 
 TEST(LoadedImage, DecodedPictureKeepsItsColoursAndTransparency) {
@@ -31,3 +33,5 @@ TEST(LoadedImage, DecodedPictureKeepsItsColoursAndTransparency) {
 }
 
 } // namespace
+
+}  // namespace loaded_image_test

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace notification_service_test {
+
 namespace {
 
 using kit::LocalNotification;
@@ -216,3 +218,5 @@ TEST_F(NotificationServiceTest, RemoteRegistrationGivesATokenAndPayloadsFlowOnly
 }
 
 } // namespace
+
+}  // namespace notification_service_test

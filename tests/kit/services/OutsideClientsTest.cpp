@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace outside_clients_test {
+
 namespace {
 
 using kit::OutsideAnswer;
@@ -214,3 +216,5 @@ TEST_F(OutsideClientsTest, PushAnalyticsAndFeedbackRecordAndAnswer) {
 }
 
 } // namespace
+
+}  // namespace outside_clients_test

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace photos_test {
+
 namespace {
 
 using kit::PhotoLibrary;
@@ -143,3 +145,5 @@ TEST_F(PhotosTest, BrowserShowsPlaceholdersUntilPicturesArriveAndMovesByIndex) {
 }
 
 } // namespace
+
+}  // namespace photos_test

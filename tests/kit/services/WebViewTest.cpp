@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace web_view_test {
+
 namespace {
 
 using kit::ui::JavascriptBridge;
@@ -198,3 +200,5 @@ TEST_F(WebViewTest, BridgeTrustsTheHostsOfTheConfiguration) {
 }
 
 } // namespace
+
+}  // namespace web_view_test

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace alert_view_test {
+
 using namespace kit::ui;
 
 namespace {
@@ -141,3 +143,5 @@ TEST_F(AlertTest, TheCancelButtonOfASheetSitsApartAtTheBottom) {
 }
 
 } // namespace
+
+}  // namespace alert_view_test

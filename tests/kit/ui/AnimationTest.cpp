@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace animation_test {
+
 using testing_support::WindowTest;
 
 using namespace kit::ui;
@@ -167,3 +169,5 @@ TEST_F(Animated, RevealSlidesTheOldPictureAwayOverTheNewOne) {
     frame = window->render(2);
     EXPECT_GT(frame->pixel(5 * 2, 110 * 2).blue, 0.9);
 }
+
+}  // namespace animation_test

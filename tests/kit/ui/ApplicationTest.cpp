@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace application_test {
+
 using namespace kit::ui;
 
 namespace {
@@ -144,3 +146,5 @@ TEST_F(ApplicationTest, BadgeStatusBarURLOpenerAndExit) {
 }
 
 } // namespace
+
+}  // namespace application_test

@@ -3,6 +3,8 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
 
+namespace button_test {
+
 using testing_support::WindowTest;
 
 using namespace kit::ui;
@@ -100,3 +102,5 @@ TEST_F(ButtonOnScreen, ShowsTheTitleAndImageOfItsStateAndCentresThem) {
     button->setImageEdgeInsets({0, 0, 0, 20});
     EXPECT_NEAR(button->imageRect().minX(), image.minX() - 10, 0.5);
 }
+
+}  // namespace button_test

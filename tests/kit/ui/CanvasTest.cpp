@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace canvas_test {
+
 using namespace kit::ui;
 
 namespace {
@@ -146,3 +148,5 @@ TEST(CanvasTest, PatternColoursTileTheirImage) {
     }
     EXPECT_NEAR(image->pixel(4, 0).alpha, 0.5, 0.01);
 }
+
+}  // namespace canvas_test

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace collection_view_test {
+
 using testing_support::WindowTest;
 
 using namespace kit::ui;
@@ -154,3 +156,5 @@ TEST_F(CollectionViewTest, CellsAreFilledAtTheSizeTheLayoutGivesThem) {
         EXPECT_EQ(goods->corner->frame(), (Rect{300, 300, 10, 10}));
     }
 }
+
+}  // namespace collection_view_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace font_test {
+
 using namespace kit::ui;
 
 TEST(FontTest, NamedFontsMapToInstalledFacesWithTheirStyle) {
@@ -55,3 +57,5 @@ TEST(FontTest, MetricsComeFromTheFaceAndScaleWithTheSize) {
     EXPECT_NEAR(Font::system(20).lineHeight(), 20 * 1.117, 0.3);
     EXPECT_NEAR(Font::named("STHeitiSC-Light", 20).lineHeight(), 20 * 1.448, 0.3);
 }
+
+}  // namespace font_test

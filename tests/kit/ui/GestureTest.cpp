@@ -3,6 +3,8 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/View.h"
 
+namespace gesture_test {
+
 using testing_support::WindowTest;
 
 using namespace kit::ui;
@@ -146,3 +148,5 @@ TEST_F(Gestures, DelegateCanStopAGestureFromBeginning) {
     EXPECT_EQ(pans, 0);
     EXPECT_EQ(pad->events.back(), "ended");
 }
+
+}  // namespace gesture_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace headless_host_test {
+
 using namespace kit::ui;
 
 namespace {
@@ -46,3 +48,5 @@ TEST(HeadlessHost, TapOnATextSaysWhetherTheFingerReachedWhatShowsIt) {
 }
 
 } // namespace
+
+}  // namespace headless_host_test

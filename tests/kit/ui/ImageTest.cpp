@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace image_test {
+
 using namespace kit::ui;
 
 namespace {
@@ -156,3 +158,5 @@ TEST(ImageTest, DecodedPixelBuffersBecomeImages) {
     expectColor(image->pixel(1, 2), Green);
     EXPECT_FALSE(Image::fromARGB32(4, 3, 16, pixels));
 }
+
+}  // namespace image_test

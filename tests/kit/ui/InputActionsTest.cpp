@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace input_actions_test {
+
 using testing_support::WindowTest;
 
 using namespace kit::ui;
@@ -91,3 +93,5 @@ TEST_F(InputActionsTest, ScrollUntilATextShowsThenSwipeItAway) {
 }
 
 } // namespace
+
+}  // namespace input_actions_test

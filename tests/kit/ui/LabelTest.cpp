@@ -3,6 +3,8 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/TextLayout.h"
 
+namespace label_test {
+
 using testing_support::WindowTest;
 
 using namespace kit::ui;
@@ -78,3 +80,5 @@ TEST_F(WindowTest, AttributedLabelsMeasureTheirRuns) {
     styled->setText("plain again");
     EXPECT_FALSE(styled->attributedText().has_value());
 }
+
+}  // namespace label_test

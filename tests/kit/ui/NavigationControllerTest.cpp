@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace navigation_controller_test {
+
 using namespace kit::ui;
 
 namespace {
@@ -288,3 +290,5 @@ TEST_F(NavigationTest, ASwipeFromTheLeftEdgePopsUnlessTheDelegateRefuses) {
 }
 
 } // namespace
+
+}  // namespace navigation_controller_test

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace picker_test {
+
 using testing_support::WindowTest;
 
 using namespace kit::ui;
@@ -108,3 +110,5 @@ TEST_F(PickerTest, SwitchesAndSegmentsChangeOnATapOnly) {
 }
 
 } // namespace
+
+}  // namespace picker_test

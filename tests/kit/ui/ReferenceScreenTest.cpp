@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace reference_screen_test {
+
 using namespace kit::ui;
 using testing_support::channelDifference;
 
@@ -116,3 +118,5 @@ TEST(ReferenceScreenTest, ANightScreenWithChineseTextPicturesAndCornersMatchesTh
 }
 
 } // namespace
+
+}  // namespace reference_screen_test

@@ -3,6 +3,8 @@
 #include "kit/ui/Canvas.h"
 #include "kit/ui/View.h"
 
+namespace renderer_test {
+
 using testing_support::WindowTest;
 
 using namespace kit::ui;
@@ -87,3 +89,5 @@ TEST_F(WindowTest, FramesDrawIntoTheOneSurfaceTheWindowKeepsWhilePicturesAreCopi
 
     EXPECT_EQ(cairo_image_surface_get_width(window->renderFrame(1)), 320) << "another scale, another surface";
 }
+
+}  // namespace renderer_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace screen_test {
+
 using namespace kit::ui;
 
 TEST(ScreenTest, ApplicationFrameLeavesTheStatusBarOnEveryDevice) {
@@ -33,3 +35,5 @@ TEST(ScreenTest, EachRunningAppHasItsOwnScreen) {
     app.relaunch();
     EXPECT_EQ(Screen::current().size(), Screen::Phone4);
 }
+
+}  // namespace screen_test

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace scroll_view_test {
+
 using testing_support::WindowTest;
 
 using namespace kit::ui;
@@ -179,3 +181,5 @@ TEST_F(ScrollViewTest, ZoomScalesTheZoomViewWithinItsLimits) {
 }
 
 } // namespace
+
+}  // namespace scroll_view_test

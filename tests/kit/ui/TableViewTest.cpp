@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace table_view_test {
+
 using testing_support::WindowTest;
 
 using namespace kit::ui;
@@ -207,3 +209,5 @@ TEST_F(TableViewTest, ScrollToRowPlacesItAtTheAskedPosition) {
 }
 
 } // namespace
+
+}  // namespace table_view_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace text_editing_test {
+
 using testing_support::WindowTest;
 
 using namespace kit::ui;
@@ -325,3 +327,5 @@ TEST_F(TextEditingTest, TextViewMovesByShownLines) {
 }
 
 } // namespace
+
+}  // namespace text_editing_test

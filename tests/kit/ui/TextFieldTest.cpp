@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace text_field_test {
+
 using testing_support::WindowTest;
 
 using namespace kit::ui;
@@ -171,3 +173,5 @@ TEST_F(TextFieldTest, TextViewAsksBeforeEachChange) {
 }
 
 } // namespace
+
+}  // namespace text_field_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace text_layout_test {
+
 using namespace kit::ui;
 
 namespace {
@@ -151,3 +153,5 @@ TEST(TextLayoutTest, AttributedRangesInUtf16UnitsChangeFontsAndColours) {
     EXPECT_TRUE(joined.attributesAt(2).font.has_value());
     EXPECT_FALSE(joined.attributesAt(1).font.has_value());
 }
+
+}  // namespace text_layout_test

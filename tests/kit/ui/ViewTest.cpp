@@ -8,6 +8,8 @@
 #include <cmath>
 #include <functional>
 
+namespace view_test {
+
 using testing_support::WindowTest;
 
 using namespace kit::ui;
@@ -200,3 +202,5 @@ TEST_F(WindowTest, LayoutRunsOnceBeforeTheNextTurnAfterChanges) {
     view->layoutIfNeeded();
     EXPECT_EQ(view->layouts, 2);
 }
+
+}  // namespace view_test

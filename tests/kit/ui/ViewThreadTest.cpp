@@ -7,6 +7,8 @@
 
 #include <thread>
 
+namespace view_thread_test {
+
 namespace {
 
 #ifndef NDEBUG
@@ -24,3 +26,5 @@ TEST(ViewThreadDeathTest, AddingASubviewFromAnotherThreadStopsTheApp) {
 #endif
 
 } // namespace
+
+}  // namespace view_thread_test

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace get_sys_comment_test {
+
 namespace {
 
 constexpr const char* NoticeRoute = "Basis/getSystemNotice";
@@ -183,3 +185,5 @@ TEST(GetSysCommentVersions, DottedVersionsCompareWithMissingPartsAsZero) {
 }
 
 } // namespace
+
+}  // namespace get_sys_comment_test

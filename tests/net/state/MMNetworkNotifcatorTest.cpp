@@ -8,6 +8,8 @@
 #include "kit/base/Settings.h"
 #include "kit/net/Reachability.h"
 
+namespace mm_network_notifcator_test {
+
 namespace {
 
 using kit::NetworkStatus::Cellular;
@@ -102,3 +104,5 @@ TEST_F(MMNetworkNotifcatorTest, AFailedLoginTipHidesAfterTwoSeconds) {
 }
 
 } // namespace
+
+}  // namespace mm_network_notifcator_test

@@ -17,6 +17,8 @@
 
 #include <map>
 
+namespace mm_user_info_manager_test {
+
 namespace {
 
 constexpr const char* EmailAccount = "xiaoman@example.com";
@@ -306,3 +308,5 @@ TEST_F(MMUserInfoManagerTest, DoneTasksPostTheirNotificationsAndUpdateTheScore) 
 }
 
 } // namespace
+
+}  // namespace mm_user_info_manager_test

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace stat_utils_test {
+
 namespace {
 
 constexpr const char* PagesPath = "/pv.php";
@@ -167,3 +169,5 @@ TEST_F(StatUtilsTest, AnInstallReportSurvivesARelaunchUntilItIsSent) {
 }
 
 } // namespace
+
+}  // namespace stat_utils_test

@@ -28,6 +28,8 @@
 #include <filesystem>
 #include <set>
 
+namespace notice_feed_list_view_controller_test {
+
 namespace {
 
 using namespace notice_tests;
@@ -223,3 +225,5 @@ TEST_F(NoticeFeedListViewControllerTest, GoingBackCountsTheNoticePageAgain) {
 }
 
 } // namespace
+
+}  // namespace notice_feed_list_view_controller_test

@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace notice_view_controller_test {
+
 namespace {
 
 using namespace notice_tests;
@@ -216,3 +218,5 @@ TEST_F(NoticeViewControllerTest, AFailedOrUnusableAnswerKeepsTheSlots) {
 }
 
 } // namespace
+
+}  // namespace notice_view_controller_test

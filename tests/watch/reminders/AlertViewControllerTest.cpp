@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace alert_view_controller_test {
+
 namespace {
 
 constexpr int64_t Hour = 3600;
@@ -164,3 +166,5 @@ TEST_F(AlertViewControllerTest, ATappedRowOpensTheGoodsPage) {
 }
 
 } // namespace
+
+}  // namespace alert_view_controller_test

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace mm_local_notification_manager_test {
+
 namespace {
 
 using Manager = MMLocalNotificationManager;
@@ -269,3 +271,5 @@ TEST_F(MMLocalNotificationManagerTest, ActivityRemindersFireAtTheirTimeUnderThei
 }
 
 } // namespace
+
+}  // namespace mm_local_notification_manager_test

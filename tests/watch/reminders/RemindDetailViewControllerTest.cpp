@@ -29,9 +29,10 @@
 
 #include <nlohmann/json.hpp>
 
+namespace remind_detail_view_controller_test {
+
 namespace {
 
-constexpr double ServerWait = 20;
 constexpr const char* DetailRoute = "Goods/getGoodsDetail";
 constexpr const char* LookRoute = "Goods/addGoodsLookNotes";
 
@@ -95,7 +96,7 @@ protected:
     // Lets every request in flight end: a request that timed out would show the no-network tip,
     // which takes the shared timer.
     void settle() {
-        ASSERT_TRUE(waitUntil([] { return kit::HttpClient::shared()->runningCount() == 0; }, ServerWait));
+        ASSERT_TRUE(waitUntil([] { return kit::HttpClient::shared()->runningCount() == 0; }));
     }
     void logIn() {
         MMUserInfoManager::sharedPaser()->storeUserInfo({{"uid", "7"}, {"user_sign", "u-sign-7"}, {"isActived", true}});
@@ -118,7 +119,7 @@ TEST_F(RemindDetailViewControllerTest, OpenedByIdItShowsTheServersGoodsAndNotesT
     EXPECT_EQ(look.pair("goods_id"), "1204");
     EXPECT_TRUE(look.signatureValid);
 
-    ASSERT_TRUE(waitUntil([&] { return detail->curGoods() != nullptr; }, ServerWait));
+    ASSERT_TRUE(waitUntil([&] { return detail->curGoods() != nullptr; }));
     EXPECT_EQ(detail->curGoods()->feed_id, 1204);
     EXPECT_EQ(detail->title(), detail->curGoods()->title);
     EXPECT_TRUE(isShowing(detail->curGoods()->title));
@@ -144,7 +145,7 @@ TEST_F(RemindDetailViewControllerTest, AGoodsIdTheServerDoesNotKnowLeavesThePage
 TEST_F(RemindDetailViewControllerTest, TheStripCountsDownToTheSaleAndGivesWayToTheTimeLeft) {
     serveComingSale(77, 2 * 3600);
     auto detail = openWithID(77);
-    ASSERT_TRUE(waitUntil([&] { return detail->timeSet() != nullptr; }, ServerWait));
+    ASSERT_TRUE(waitUntil([&] { return detail->timeSet() != nullptr; }));
     settle();
     auto strip = detail->timeSet();
     EXPECT_TRUE(host().isVisible(*strip));
@@ -230,7 +231,7 @@ TEST_F(RemindDetailViewControllerTest, TheWatchToggleIsPutBackWhenTheServerRefus
     EXPECT_EQ(collectChanges, 2);
     ASSERT_TRUE(waitForRequests("Goods/removeCollection"));
     releaseReplies();
-    ASSERT_TRUE(waitUntil([&] { return isShowing("商品已下架"); }, ServerWait));
+    ASSERT_TRUE(waitUntil([&] { return isShowing("商品已下架"); }));
     EXPECT_TRUE(isShowing(RemindDetailViewController::WatchedTitle));
     EXPECT_EQ(item->collection_status, 1);
     EXPECT_EQ(item->collection_count, 1);
@@ -265,3 +266,5 @@ TEST_F(RemindDetailViewControllerTest, TheShareSheetsComputerChoiceClosesItAndOp
 }
 
 } // namespace
+
+}  // namespace remind_detail_view_controller_test

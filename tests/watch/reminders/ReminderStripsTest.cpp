@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace reminder_strips_test {
+
 namespace {
 
 using kit::ui::Button;
@@ -214,3 +216,5 @@ TEST_F(ReminderStripsTest, TheCellStripTakesTheServersAnswerToAReminderRequest) 
 }
 
 } // namespace
+
+}  // namespace reminder_strips_test

@@ -20,9 +20,10 @@
 
 #include <nlohmann/json.hpp>
 
+namespace reminder_tap_test {
+
 namespace {
 
-constexpr double ServerWait = 20;
 constexpr int64_t GoodsID = 5512;
 constexpr double StartsIn = 2 * 3600;
 
@@ -73,7 +74,7 @@ TEST_F(ReminderTapTest, ATappedReminderAfterARelaunchOpensTheListAndThenTheDetai
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->goodsID(), GoodsID);
 
-    ASSERT_TRUE(waitUntil([&] { return detail->curGoods() != nullptr; }, ServerWait));
+    ASSERT_TRUE(waitUntil([&] { return detail->curGoods() != nullptr; }));
     EXPECT_TRUE(isShowing("加厚羊羔绒连帽卫衣"));
     ASSERT_TRUE(detail->timeSet()) << "the sale starts in five minutes";
     EXPECT_EQ(detail->timeSet()->btnSet()->currentTitle(), DetailTimeSet::StartsSoonButton);
@@ -86,3 +87,5 @@ TEST_F(ReminderTapTest, ATappedReminderAfterARelaunchOpensTheListAndThenTheDetai
 }
 
 } // namespace
+
+}  // namespace reminder_tap_test

@@ -9,6 +9,8 @@
 
 #include "kit/ui/Renderer.h"
 
+namespace st_curve_view_test {
+
 namespace {
 
 using kit::ui::Color;
@@ -115,3 +117,5 @@ TEST_F(STCurveViewTest, ACurveRowMatchesItsReferencePicture) {
 }
 
 } // namespace
+
+}  // namespace st_curve_view_test

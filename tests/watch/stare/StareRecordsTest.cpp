@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace stare_records_test {
+
 namespace {
 
 using kit::ui::Color;
@@ -230,3 +232,5 @@ TEST_F(StareRecordsTest, TheWatchGuideGoesAtATapAnywhereOnIt) {
 }
 
 } // namespace
+
+}  // namespace stare_records_test

@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace stare_view_controller_test {
+
 namespace {
 
 constexpr const char* ListRoute = "Goods/getUserAttentionGoods";
@@ -388,3 +390,5 @@ TEST_F(StareViewControllerTest, ALoginAskedForToShowTheWatchedGoodsOpensThemOnce
 }
 
 } // namespace
+
+}  // namespace stare_view_controller_test

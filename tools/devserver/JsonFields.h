@@ -1,0 +1,34 @@
+#pragma once
+// Reading the members of the fixtures' and the server's own JSON records, which write numbers as
+// numbers or as numeric texts.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace devserver {
+
+// The member's text; empty when it is absent or no text.
+inline std::string textOf(const nlohmann::json& entry, const char* key) {
+    auto value = entry.find(key);
+    return value != entry.end() && value->is_string() ? value->get<std::string>() : std::string();
+}
+
+// The member's whole number, whether written as a number or a numeric text; 0 otherwise.
+inline int64_t wholeNumber(const nlohmann::json& entry, const char* key) {
+    auto value = entry.find(key);
+    if (value == entry.end()) {
+        return 0;
+    }
+    if (value->is_number_integer()) {
+        return value->get<int64_t>();
+    }
+    if (value->is_string()) {
+        return std::atoll(value->get<std::string>().c_str());
+    }
+    return 0;
+}
+
+} // namespace devserver
