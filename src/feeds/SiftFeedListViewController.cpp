@@ -68,7 +68,7 @@ void SiftFeedListViewController::viewDidLoad() {
                                                                        : ListStyleSet::currentStyle();
     m_shop = GoodsFeedQuery::BothMalls;
     m_isYugao = 0;
-    m_customData = {};
+    m_customData.emplace<std::monostate>();
     buildSortBar();
     buildList();
     makePager();
