@@ -199,6 +199,29 @@ TEST_F(WebViewTest, BridgeTrustsTheHostsOfTheConfiguration) {
     EXPECT_EQ(bridge->refusedMessageCount(), 1);
 }
 
+// A page asked for without the shared cache (one that carries the user) is fetched from its
+// server every time, though its server lets others keep it.
+TEST_F(WebViewTest, APageAskedForWithoutTheCacheIsFetchedAnew) {
+    server.setReply("/kept",
+                    devserver::Reply{200, "<body>kept</body>", "text/html", {{"Cache-Control", "max-age=600"}}});
+    kit::HttpRequest shared;
+    shared.url = url("/kept");
+    for (int round = 0; round < 2; ++round) {
+        view->loadRequest(shared);
+        waitForEnd();
+    }
+    EXPECT_EQ(server.requestCount(), 1u);
+
+    kit::HttpRequest personal = shared;
+    personal.headers = {{"user_sign", "u-1"}};
+    personal.useCache = false;
+    for (int round = 0; round < 2; ++round) {
+        view->loadRequest(personal);
+        waitForEnd();
+    }
+    EXPECT_EQ(server.requestCount(), 3u);
+}
+
 // The app package's own configuration: the bridge obeys the pages of the API server and the web
 // sites, never those of the outside login, the outside gateway or the link shortener, although
 // their addresses are configured alongside.
