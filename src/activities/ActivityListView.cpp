@@ -269,6 +269,10 @@ void ActivityListView::gotoActivityPreVC(size_t row) {
     }
 }
 
+void ActivityListView::gotoPreActivityVC() {
+    activityScreens::pushWebPreview();
+}
+
 int ActivityListView::numberOfRows(TableView&, int) {
     return static_cast<int>(m_dataSource.size());
 }

@@ -56,6 +56,8 @@ public:
     void getIndicatorView();
     void removeIndictoreView();
     void gotoActivityPreVC(size_t row);
+    // The web preview of an activity, with nothing set on it; no control of the list calls it.
+    void gotoPreActivityVC();
 
     const std::vector<std::shared_ptr<WSActivityModel>>& dataSource() const { return m_dataSource; }
     int64_t page() const { return m_page; }

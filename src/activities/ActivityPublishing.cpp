@@ -13,14 +13,14 @@
 
 namespace activity_publishing {
 
-bool userMayPublish() {
-    auto users = MMUserInfoManager::sharedPaser();
-    if (!users->userIsWeiShang()) {
-        return false;
-    }
-    std::optional<kit::Value> info = users->weishangInfo();
+bool detailsAllowPublishing() {
+    std::optional<kit::Value> info = MMUserInfoManager::sharedPaser()->weishangInfo();
     const kit::Value* allowed = info ? kit::member(*info, "is_fabu_ac") : nullptr;
     return allowed && !allowed->is_null() && kit::flagOf(*allowed).value_or(false);
+}
+
+bool userMayPublish() {
+    return MMUserInfoManager::sharedPaser()->userIsWeiShang() && detailsAllowPublishing();
 }
 
 std::shared_ptr<kit::ui::Button> makePublishButton(const kit::ui::Rect& frame) {

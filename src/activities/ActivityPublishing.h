@@ -11,7 +11,10 @@ namespace activity_publishing {
 
 constexpr double ButtonHeight = 40;
 
-// A union member whose details allow publishing ("is_fabu_ac" present, not null and true).
+// Whether the user's union details allow publishing ("is_fabu_ac" present, not null and true).
+// The get-fans hub asks only this.
+bool detailsAllowPublishing();
+// A union member whose details allow publishing: what the activity lists and tab ask.
 bool userMayPublish();
 // The button, its picture after its title; a tap opens the publishing form.
 std::shared_ptr<kit::ui::Button> makePublishButton(const kit::ui::Rect& frame);

@@ -3,6 +3,7 @@
 #include "ActivityInfoController.h"
 #include "ActivityPreController.h"
 #include "AppNavigation.h"
+#include "PreActivityController.h"
 #include "WSActivityModel.h"
 #include "union/StrategyViewController.h"
 
@@ -19,6 +20,12 @@ void pushActivityPreview(const std::shared_ptr<WSActivityModel>& acModel, int64_
     preview->setAcModel(acModel);
     preview->setFlag(flag);
     nav->pushViewController(preview, true);
+}
+
+void pushWebPreview() {
+    if (auto nav = appNav()) {
+        nav->pushViewController(std::make_shared<PreActivityController>(), true);
+    }
 }
 
 void pushActivityInfo(const std::string& activityID, int64_t fromType) {

@@ -43,12 +43,21 @@ void NotAcView::build() {
     addSubview(m_test_label);
 }
 
+std::string NotAcView::trialNotice() {
+    return std::string("该功能测试中，请联系微信号“") + ServiceWeChatName + "”申请开通试用";
+}
+
+void NotAcView::showTrialNotice() {
+    m_type = PublishNoticeType;
+    m_test_label->setText(trialNotice());
+}
+
 void NotAcView::setType(int64_t type) {
     m_type = type;
     if (type == NoActivitiesType) {
         m_test_label->setText("现在暂时还没有活动");
     } else if (MMUserInfoManager::sharedPaser()->userIsWeiShang()) {
-        m_test_label->setText(std::string("该功能测试中，请联系微信号“") + ServiceWeChatName + "”申请开通试用");
+        m_test_label->setText(trialNotice());
     } else {
         m_test_label->setText(">_< 很抱歉！< \n商家才可以发布红包活动");
     }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class NotAcView : public kit::ui::View {
 public:
@@ -20,8 +21,14 @@ public:
     static std::shared_ptr<NotAcView> initWithFrame(const kit::ui::Rect& frame);
     explicit NotAcView(const kit::ui::Rect& frame);
 
+    // The notice of a user whose publishing is not open yet: ask the service's WeChat account.
+    static std::string trialNotice();
+
     int64_t type() const { return m_type; }
     void setType(int64_t type);
+    // The publish notice as the trial notice, whether or not the user is a union member (the
+    // get-fans hub's testing panel).
+    void showTrialNotice();
 
     const std::shared_ptr<kit::ui::ImageView>& test_image() const { return m_test_image; }
     const std::shared_ptr<kit::ui::Label>& test_label() const { return m_test_label; }

@@ -25,16 +25,6 @@
 
 using namespace kit::ui;
 
-namespace {
-
-void replaceAllIn(std::string& text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-}
-
-} // namespace
-
 CommentVC::~CommentVC() {
     m_sendRequest.cancel();
     m_filterRequest.cancel();
@@ -44,19 +34,13 @@ std::string CommentVC::getAddress() {
     return kit::ipv4AddressOfInterface("en0").value_or("error");
 }
 
-std::string CommentVC::encodedContent(const std::string& text) {
-    std::string content = kit::base64Encode(text);
-    replaceAllIn(content, "/", "_a");
-    return content;
-}
-
-std::string CommentVC::commentBody(const std::string& articleID, const std::string& userIP,
-                                   const std::string& deviceID, const std::string& content, int64_t channel) {
-    std::string body = "article_id=" + articleID + "&user_ip=" + userIP + "&device_id=" + deviceID +
-                       "&content=" + content + "&qid=" + std::to_string(channel);
-    replaceAllIn(body, "+", "%2B");
-    replaceAllIn(body, "_a", "/");
-    return body;
+MMHTTPRequest::Pairs CommentVC::commentPairs(const std::string& articleID, const std::string& userIP,
+                                             const std::string& deviceID, const std::string& text, int64_t channel) {
+    return {{"article_id", articleID},
+            {"user_ip", userIP},
+            {"device_id", deviceID},
+            {"content", kit::base64Encode(text)},
+            {"qid", std::to_string(channel)}};
 }
 
 void CommentVC::viewDidLoad() {
@@ -140,14 +124,11 @@ void CommentVC::sendAction() {
         return;
     }
     setSending(true);
-    std::string content = encodedContent(text);
-    std::string ip = getAddress();
-    std::string device = Utils::getUUID().value_or("");
-    // The path form carries the pairs the request is signed with ("_a" reads as "/" there).
-    std::string form = "article_id/" + m_artModel->article_id + "/user_ip/" + ip + "/device_id/" + device +
-                       "/content/" + content + "/qid/" + std::to_string(m_articleChannel);
-    auto request = MMHTTPRequest::postWithBaseURLString(AppConfig::shared()->apiRoot() + "Fx/sendComment", form, {});
-    request->setHTTPBody(commentBody(m_artModel->article_id, ip, device, content, m_articleChannel));
+    // The request layer encodes every value, so an id or a content holding "/", "&" or "+" stays
+    // the one value it is in the signed pairs and the body.
+    auto request = MMHTTPRequest::postFormWithBaseURLString(
+        AppConfig::shared()->apiRoot() + "Fx/sendComment",
+        commentPairs(m_artModel->article_id, getAddress(), Utils::getUUID().value_or(""), text, m_articleChannel), {});
     m_sendRequest.start(request, [weak = weakSelf<CommentVC>()](const MMReplyEnvelope& reply) {
         if (auto screen = weak.lock()) {
             screen->handleSent(reply);

@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kit::ui {
 class ActivityIndicator;
@@ -51,11 +53,12 @@ public:
     void sendAction();
     // The IPv4 address of "en0", or "error".
     static std::string getAddress();
-    // The comment's content as the server reads it: Base64 of the UTF-8 text, with "/" as "_a".
-    static std::string encodedContent(const std::string& text);
-    // The form body of a comment: every "+" sent as "%2B" and "_a" read back as "/".
-    static std::string commentBody(const std::string& articleID, const std::string& userIP,
-                                   const std::string& deviceID, const std::string& content, int64_t channel);
+    // The pairs of a comment, signed and sent as the form body by the request layer: the content
+    // is the Base64 of the UTF-8 text.
+    static std::vector<std::pair<std::string, std::string>> commentPairs(const std::string& articleID,
+                                                                         const std::string& userIP,
+                                                                         const std::string& deviceID,
+                                                                         const std::string& text, int64_t channel);
     // The filter words the server may give ("Fx/getCommentFilter"); no step loads them.
     void getDataSource();
     bool isContainsFilter(const std::string& text) const;

@@ -79,6 +79,8 @@ std::optional<kit::HttpRequest> DiscoverInfoVC::pageRequest(const ArticleModel& 
     }
     request.url += "&qid=" + std::to_string(channel) + "&degenerate=1";
     request.headers.emplace_back("user_sign", sign);
+    // A page for the user is never kept for, nor taken from, the cache others share.
+    request.useCache = sign.empty();
     return request;
 }
 
@@ -151,8 +153,8 @@ void DiscoverInfoVC::viewDidLoad() {
     spacer->setAlpha(0);
     navigationItem().setRightBarButtonItem(BarButtonItem::withCustomView(spacer));
     view()->setBackgroundColor(BarColor);
-    view()->addGestureRecognizer(std::make_shared<PanGestureRecognizer>(
-        [weak = weakSelf<DiscoverInfoVC>()](GestureRecognizer& recognizer) {
+    view()->addGestureRecognizer(
+        std::make_shared<PanGestureRecognizer>([weak = weakSelf<DiscoverInfoVC>()](GestureRecognizer& recognizer) {
             if (auto screen = weak.lock()) {
                 screen->panGestureRecognizer(recognizer);
             }
@@ -278,8 +280,8 @@ void DiscoverInfoVC::rightTapAction() {
 
 void DiscoverInfoVC::removeIndicatorView() {
     if (m_artModel && m_lookComment && m_commentCount) {
-        int64_t fresh = m_artModel->comment_num -
-                        MMDBManager::sharedManager()->getLastCommentNumWithArtID(m_artModel->article_id);
+        int64_t fresh =
+            m_artModel->comment_num - MMDBManager::sharedManager()->getLastCommentNumWithArtID(m_artModel->article_id);
         if (fresh < 1) {
             m_commentCount->removeFromSuperview();
         } else {

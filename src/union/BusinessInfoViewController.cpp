@@ -115,9 +115,9 @@ void BusinessInfoViewController::createUI() {
             screen->downQrcode();
         }
     });
-    for (const auto& part : std::initializer_list<std::shared_ptr<View>>{
-             m_avatarImg, m_weixinName, m_weixinId, m_topLine, m_descLabel, m_bottomLine, m_qrcodeImg, m_joinLabel,
-             m_downQrcode}) {
+    for (const auto& part :
+         std::initializer_list<std::shared_ptr<View>>{m_avatarImg, m_weixinName, m_weixinId, m_topLine, m_descLabel,
+                                                      m_bottomLine, m_qrcodeImg, m_joinLabel, m_downQrcode}) {
         m_scrollView->addSubview(part);
     }
     if (Utils::getNightModeStatus()) {
@@ -165,9 +165,9 @@ void BusinessInfoViewController::layout() {
     }
     Font measureFont = Font::system(wide ? 19 / union_wide::ProfileScale : 12);
     double descWidth = wide ? width - 30 / union_wide::ProfileScale : width - 30;
-    double descHeight = TextLayout::measure(m_descLabel->text(), measureFont, {width - 30, DescMeasureHeight},
-                                            LineBreakMode::CharWrap)
-                            .height;
+    double descHeight =
+        TextLayout::measure(m_descLabel->text(), measureFont, {width - 30, DescMeasureHeight}, LineBreakMode::CharWrap)
+            .height;
     m_descLabel->setFrame(
         {wide ? 20 / union_wide::ProfileScale : 15, m_topLine->frame().maxY() + 10, descWidth, descHeight});
     m_bottomLine->setFrame({0, m_descLabel->frame().maxY() + 18, width, 0.5});
@@ -194,10 +194,15 @@ void BusinessInfoViewController::handleWeiXinInfo(const MMReplyEnvelope& reply) 
         return;
     }
     // Only an accepted reply with a profile replaces the one the screen shows.
-    if (!reply.succeeded() || !reply.data().is_object()) {
+    if (!reply.succeeded()) {
         return;
     }
-    m_weixinModel = WeiXinModel::jsonPaserOneWeiXinWithDictionary(reply.data());
+    auto profile = WeiXinModel::jsonPaserOneWeiXinWithDictionary(reply.data());
+    if (!profile) {
+        Utils::showCusRe(LoadFailedToast);
+        return;
+    }
+    m_weixinModel = std::move(profile);
     loadQrcode(m_weixinModel->qr_code_img);
 }
 
@@ -219,7 +224,7 @@ void BusinessInfoViewController::imageSavedToPhotosAlbum(const std::optional<std
         Utils::showCusRe("二维码已成功保存到相册");
         return;
     }
-    auto alert = MMCustomAlertView::initWithTitle("保存失败了", std::string("请在 设置 > 隐私 >  照片 中开启“露米”对照片的访问权限"),
-                                                  "确定", "", "", {0, 0});
+    auto alert = MMCustomAlertView::initWithTitle(
+        "保存失败了", std::string("请在 设置 > 隐私 >  照片 中开启“露米”对照片的访问权限"), "确定", "", "", {0, 0});
     alert->show();
 }

@@ -21,6 +21,9 @@ struct MMReplyEnvelope;
 
 class BusinessInfoViewController : public MMViewController {
 public:
+    // An accepted reply that holds no readable profile: the screen keeps what it shows.
+    static constexpr const char* LoadFailedToast = "微商信息获取失败，请稍后再试";
+
     ~BusinessInfoViewController() override;
 
     // Builds the screen from the profile and asks the server for it again. Called once, before

@@ -122,7 +122,8 @@ void GetFansViewController::loadPage(const std::string& url) {
 void GetFansViewController::addIndicatView(int64_t item) {
     if (menuId() == ActivityListMenu) {
         if (item == GenFansBottomBar::MiddleTab) {
-            if (activity_publishing::userMayPublish()) {
+            // The hub asks the union details alone; whoever they refuse sees the trial notice.
+            if (activity_publishing::detailsAllowPublishing()) {
                 view()->addSubview(createButton());
             } else {
                 getMyAcListView()->addSubview(createTestView());
@@ -194,7 +195,7 @@ const std::shared_ptr<Button>& GetFansViewController::createButton() {
 const std::shared_ptr<NotAcView>& GetFansViewController::createTestView() {
     if (!m_testView) {
         m_testView = NotAcView::initWithFrame({0, 0, contentWidth(), viewHeight() - 46});
-        m_testView->setType(NotAcView::PublishNoticeType);
+        m_testView->showTrialNotice();
     }
     return m_testView;
 }

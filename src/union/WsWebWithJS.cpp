@@ -126,7 +126,11 @@ void WsWebWithJS::dealTypedMessage(const kit::Value& message) {
             copeWeiXinId(kit::Value{{"copy", weixin}, {"content", "已复制微信号：" + weixin}});
         }
     } else if (type == "infoPage") {
-        if (hasData) {
+        // The profile comes under "content"; pages that send it under "data" are understood too.
+        const kit::Value* content = kit::member(message, "content");
+        if (content && !content->is_null()) {
+            gotoBusinessInfo(kit::Value{{"content", *content}});
+        } else if (hasData) {
             gotoBusinessInfo(kit::Value{{"content", *data}});
         }
     } else if (type == "faqFans") {

@@ -73,7 +73,8 @@ public:
     void openWeiXin();
     void openQQ();
     static void copyToPasteboard(const std::string& text);
-    // The count request a copy message names with "type", "url" and "data": always to the API host.
+    // The count request a copy message names with "type", "url" and "data": always to the API host,
+    // and only to a plain path under "/index.php/Mobile/".
     void copyCount(const kit::Value& copy);
 
 private:

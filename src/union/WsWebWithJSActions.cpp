@@ -32,6 +32,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string_view>
+
 namespace {
 
 constexpr const char* PageAlertPicture = "exc_not.png";
@@ -46,11 +48,14 @@ constexpr int64_t ActivityInfoFromPage = 2;
 // "action", "copy", "title" and "content".
 constexpr size_t UncountedCopyKeys = 5;
 
-// A page supplies only the path of its count request: a plain absolute path, so that the request
-// stays on the API host with the user's sign.
+// Where every count request of the pages lies.
+constexpr std::string_view CountPathRoot = "/index.php/Mobile/";
+
+// A page supplies only the path of its count request: a plain path under the API's pages, so that
+// the request stays on the API host, among the API's own actions, with the user's sign.
 bool isPlainPath(const std::string& path) {
-    if (path.empty() || path.front() != '/' || path.find("//") != std::string::npos ||
-        path.find("..") != std::string::npos) {
+    if (path.rfind(CountPathRoot, 0) != 0 || path.size() == CountPathRoot.size() ||
+        path.find("//") != std::string::npos || path.find("..") != std::string::npos) {
         return false;
     }
     for (char c : path) {
@@ -242,7 +247,8 @@ void WsWebWithJS::shareToWeChatWithData(const kit::Value& message) {
         manager->gotoWeiXin(kit::readText(message, "title"));
         return;
     }
-    int64_t target = kit::readFlag(message, "timeLine") ? OpenOAuthManager::WeChatMoments : OpenOAuthManager::WeChatChat;
+    int64_t target =
+        kit::readFlag(message, "timeLine") ? OpenOAuthManager::WeChatMoments : OpenOAuthManager::WeChatChat;
     manager->shareToWechat(kit::readText(message, "title"), kit::readText(message, "content"),
                            kit::readText(message, "imageUrl"), kit::readText(message, "targetUrl"), target);
 }

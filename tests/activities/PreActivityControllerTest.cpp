@@ -4,6 +4,8 @@
 // data, the share count, and the countdown ending with the screen.
 #include "PreActivityController.h"
 
+#include "ActivityListView.h"
+
 #include "MMTimer.h"
 #include "MMUserInfoManager.h"
 #include "ShareActivityView.h"
@@ -196,6 +198,20 @@ TEST_F(PreActivityControllerTest, OpenedWithoutAnActivityShowsThePageAndAsksForN
     EXPECT_FALSE(shareButton());
 }
 
+TEST_F(PreActivityControllerTest, TheActivityListOpensABarePreviewThatAsksForNothing) {
+    auto list = ActivityListView::initWithFrame({0, 64, 320, 504});
+    size_t before = appNav()->viewControllers().size();
+    list->gotoPreActivityVC();
+    transition();
+    ASSERT_EQ(appNav()->viewControllers().size(), before + 1);
+    auto screen = std::dynamic_pointer_cast<PreActivityController>(appNav()->topViewController());
+    ASSERT_TRUE(screen);
+    host().settle();
+    EXPECT_TRUE(screen->ac_id().empty());
+    EXPECT_TRUE(received(InfoRoute).empty());
+    EXPECT_FALSE(shareButton());
+}
+
 TEST_F(PreActivityControllerTest, CopyLinkCopiesThePagesTitleWithTheShortLinkAndSharesCarryThePagesOwnLink) {
     setApiReply(InfoRoute, activityReply(Now - 60, Now - 30));
     auto screen = open("红包活动");
@@ -272,4 +288,4 @@ TEST_F(PreActivityControllerTest, TheCountdownStopsWhenTheScreenGoes) {
 
 } // namespace
 
-}  // namespace pre_activity_controller_test
+} // namespace pre_activity_controller_test

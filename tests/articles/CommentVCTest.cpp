@@ -1,6 +1,6 @@
 // The comment composer as a reader uses it: typing up to its limit, sending within 120 characters,
-// the content's encoding in the signed pairs and the body, a refused or unreadable reply that
-// keeps the text, and an accepted one that raises the count, tells the lists and closes.
+// every value reaching the server as it is (signed pairs and body), a refused or unreadable reply
+// that keeps the text, and an accepted one that raises the count, tells the lists and closes.
 #include "ArticleTesting.h"
 
 #include "articles/CommentVC.h"
@@ -71,25 +71,20 @@ TEST_F(CommentVCTest, OnlyATrimmedTextOfOneTo120CharactersIsSent) {
     EXPECT_EQ(sent.pair("user_ip"), CommentVC::getAddress());
 }
 
-TEST_F(CommentVCTest, TheContentKeepsItsSlashesAndPlusesInTheFormAndTheBody) {
-    // "???" and "~~~" make Base64 with "/" and "+".
-    std::string content = CommentVC::encodedContent("???~~~");
+TEST_F(CommentVCTest, EveryValueReachesTheServerAsItIsThroughTheRequestLayersEncoding) {
+    // "???" and "~~~" make Base64 with "/" and "+"; an article id of a page may hold anything.
     ASSERT_EQ(kit::base64Encode("???~~~"), "Pz8/fn5+");
-    EXPECT_EQ(content, "Pz8_afn5+");
-    EXPECT_EQ(CommentVC::commentBody("7", "error", "D+1", content, 1),
-              "article_id=7&user_ip=error&device_id=D%2B1&content=Pz8/fn5%2B&qid=1");
-    EXPECT_EQ(CommentVC::encodedContent(">>>"), "Pj4+");
-    EXPECT_EQ(CommentVC::commentBody("7", "error", "D", CommentVC::encodedContent(">>>"), 1),
-              "article_id=7&user_ip=error&device_id=D&content=Pj4%2B&qid=1");
-
-    // The server reads the same text from the pairs it signs and the body.
     auto composer = openComposer();
+    m_article->article_id = "77/qid/9&qid=8";
     composer->textView()->setText("???~~~ >>>");
     composer->sendAction();
     ASSERT_TRUE(waitForRequests("Fx/sendComment"));
     auto sent = received("Fx/sendComment").back();
     EXPECT_TRUE(sent.signatureValid);
     EXPECT_EQ(kit::base64Decode(sent.pair("content").value_or("")), "???~~~ >>>");
+    EXPECT_EQ(sent.pair("article_id"), "77/qid/9&qid=8");
+    EXPECT_EQ(sent.pair("qid"), "2");
+    EXPECT_EQ(sent.body.find("qid=8"), std::string::npos) << sent.body;
 }
 
 TEST_F(CommentVCTest, ARefusedOrUnreadableReplyKeepsTheTextForAnotherTry) {
@@ -124,11 +119,12 @@ TEST_F(CommentVCTest, ARefusedOrUnreadableReplyKeepsTheTextForAnotherTry) {
 TEST_F(CommentVCTest, AnAcceptedCommentRaisesTheCountTellsTheListsAndClosesEvenWhenTheSharedTimerIsTaken) {
     auto composer = openComposer();
     std::shared_ptr<ArticleModel> announced;
-    auto token = kit::AppContext::current().notifications().addObserver("AddComment", [&](const kit::Notification& note) {
-        if (auto* article = std::any_cast<std::shared_ptr<ArticleModel>>(&note.object())) {
-            announced = *article;
-        }
-    });
+    auto token =
+        kit::AppContext::current().notifications().addObserver("AddComment", [&](const kit::Notification& note) {
+            if (auto* article = std::any_cast<std::shared_ptr<ArticleModel>>(&note.object())) {
+                announced = *article;
+            }
+        });
     composer->textView()->setText("很实用");
     composer->sendAction();
     ASSERT_TRUE(waitForText("评论成功"));
@@ -158,4 +154,4 @@ TEST_F(CommentVCTest, TypingStopsAt200CharactersButDeletingGoesOn) {
 
 } // namespace
 
-}  // namespace comment_vc_test
+} // namespace comment_vc_test

@@ -68,13 +68,12 @@ protected:
     static void logIn() {
         MMUserInfoManager::sharedPaser()->storeUserInfo({{"uid", "8"}, {"user_sign", "s8"}, {"isActived", 1}});
     }
-    template <class Screen>
-    std::shared_ptr<Screen> top() {
+    template <class Screen> std::shared_ptr<Screen> top() {
         return std::dynamic_pointer_cast<Screen>(appNav()->topViewController());
     }
 };
 
-TEST_F(DiscoverInfoVCTest, ThePageRequestCarriesTheSignOnlyForALoggedInUserOnTheAppsHosts) {
+TEST_F(DiscoverInfoVCTest, ThePageRequestCarriesTheSignOnlyForALoggedInUserOnTheAppsHostsAndNotThroughTheCache) {
     auto item = article();
     struct Case {
         std::optional<std::string> sign;
@@ -96,6 +95,7 @@ TEST_F(DiscoverInfoVCTest, ThePageRequestCarriesTheSignOnlyForALoggedInUserOnThe
         EXPECT_EQ(request->url, each.url + each.query);
         ASSERT_EQ(request->headers.size(), 1u);
         EXPECT_EQ(request->headers[0], std::make_pair(std::string("user_sign"), each.header));
+        EXPECT_EQ(request->useCache, each.header.empty()) << "a page for the user stays out of the shared cache";
     }
     item->article_url.clear();
     EXPECT_FALSE(DiscoverInfoVC::pageRequest(*item, 1, "D1", std::nullopt)) << "no page, and no sample article";
@@ -165,7 +165,8 @@ TEST_F(DiscoverInfoVCTest, EachPageMessageOpensOrSharesWhatItAsksFor) {
              auto web = top<DisWebViewController>();
              return web && web->urlString() == "https://news.example.com/a.html";
          }},
-        {R"({"type":"goArtPage","site":")" + DiscoverInfoVC::articleDetailURL() + R"(?article_id=31&x=1","title":"下一篇"})",
+        {R"({"type":"goArtPage","site":")" + DiscoverInfoVC::articleDetailURL() +
+             R"(?article_id=31&x=1","title":"下一篇"})",
          [&] {
              auto next = top<DiscoverInfoVC>();
              return next && next != page && next->isPush() && next->artModel()->article_id == "31" &&
@@ -179,7 +180,8 @@ TEST_F(DiscoverInfoVCTest, EachPageMessageOpensOrSharesWhatItAsksFor) {
         {R"({"type":"img","site":"zoom","info":{"url":"http://p/1.jpg","desc":"图一"}})",
          [&] {
              auto viewer = top<AttentionPictureViewController>();
-             return viewer && viewer->picture()->image_url == "http://p/1.jpg" && viewer->picture()->image_desc == "图一";
+             return viewer && viewer->picture()->image_url == "http://p/1.jpg" &&
+                    viewer->picture()->image_desc == "图一";
          }},
     };
     for (const auto& each : openings) {
@@ -215,7 +217,8 @@ TEST_F(DiscoverInfoVCTest, EachPageMessageOpensOrSharesWhatItAsksFor) {
         std::string target;
         int64_t code;
     };
-    for (const Code& each : {Code{"weibo", 201}, Code{"weixin", 205}, Code{"friend", 200}, Code{"qq", 202}, Code{"", 202}}) {
+    for (const Code& each :
+         {Code{"weibo", 201}, Code{"weixin", 205}, Code{"friend", 200}, Code{"qq", 202}, Code{"", 202}}) {
         EXPECT_EQ(DiscoverInfoVC::shareCodeOfTarget(each.target), each.code) << each.target;
     }
 }
@@ -249,8 +252,9 @@ TEST_F(DiscoverInfoVCTest, LoadedPageGivesTheTextOrTheWholeRecordAndReachingTheC
     appNav()->pushViewController(pushed, false);
     transition();
     ASSERT_TRUE(waitUntil([&] { return !pushed->webView()->currentURL().empty(); }));
-    pageSays(*pushed,
-             R"({"type":"jsonloaded","info":{"article_id":"78","article_title":"整篇文章","comment_num":2,"collection_status":1}})");
+    pageSays(
+        *pushed,
+        R"({"type":"jsonloaded","info":{"article_id":"78","article_title":"整篇文章","comment_num":2,"collection_status":1}})");
     EXPECT_EQ(pushed->artModel()->article_title, "整篇文章");
     EXPECT_EQ(pushed->title(), "整篇文章");
     EXPECT_TRUE(pushed->artModel()->collection_status);
@@ -363,4 +367,4 @@ TEST_F(DiscoverInfoVCTest, TheGroupBuyShareRecordShowsWholePricesPlainAndOthersW
 
 } // namespace
 
-}  // namespace discover_info_vc_test
+} // namespace discover_info_vc_test

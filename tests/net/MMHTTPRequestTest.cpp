@@ -11,6 +11,7 @@
 #include "kit/base/KeyedArchive.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Settings.h"
+#include "kit/net/UrlCache.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -212,6 +213,37 @@ TEST_F(MMHTTPRequestTest, CommonHeadersWithTokenAndUser) {
     EXPECT_TRUE(received.signatureValid);
 }
 
+// The shared cache is keyed by the address alone while the user travels in a header: a reply for
+// a user is neither kept for nor served to anyone, also not to the same user later.
+TEST_F(MMHTTPRequestTest, RepliesForAUserNeverGoThroughTheSharedCache) {
+    devserver::Reply cacheable;
+    cacheable.body = R"({"errno":0,"data":{"score":7}})";
+    cacheable.headers = {{"Cache-Control", "max-age=600"}};
+    m_server->setReply("/index.php/Mobile/Goods/cacheable", cacheable);
+    auto ask = [&] {
+        auto owner = std::make_shared<Owner>();
+        MMHTTPRequest::getWithBaseURLString(api("Goods/cacheable"), std::nullopt, owner)->startRequest();
+        EXPECT_TRUE(runUntilAnswered(*owner));
+        EXPECT_EQ(owner->body, cacheable.body);
+    };
+    // Nobody logged in: the second answer comes from the cache.
+    ask();
+    ask();
+    EXPECT_EQ(m_server->requestCount(), 1u);
+
+    storeUser({{"uid", "8"}, {"user_sign", "US8"}});
+    ask();
+    ask();
+    EXPECT_EQ(m_server->requestCount(), 3u);
+
+    // Nor is a user's reply kept for the next one who asks without a user.
+    kit::UrlCache::shared()->removeAllCachedResponses();
+    ask();
+    storeUser({{"uid", "0"}});
+    ask();
+    EXPECT_EQ(m_server->requestCount(), 5u);
+}
+
 TEST_F(MMHTTPRequestTest, PostSignsThePathFormAndSendsTheFormBody) {
     m_server->setApiReply("User/nativeLogin", devserver::envelope(0, "", R"({"uid":"8"})"));
     const MMHTTPRequest::Pairs pairs{{"email", "li@example.cn"}, {"password", "p/w+&=%"}};
@@ -343,4 +375,4 @@ TEST_F(MMHTTPRequestTest, StatisticsRequestsArePlainPosts) {
 
 } // namespace
 
-}  // namespace mmhttp_request_test
+} // namespace mmhttp_request_test

@@ -64,12 +64,14 @@ TEST_F(GetFansViewControllerTest, EachMenuHasItsTabsAndPages) {
     struct Case {
         std::string id;
         std::vector<std::string> titles;
-        std::string left;  // the page the left tab loads; empty: no page
+        std::string left; // the page the left tab loads; empty: no page
         std::string right;
     };
     const Case cases[] = {
         {"7", {"微群交友", "高效加群"}, page("WsWap/tzlj?from=menu&type=ios"), page("WsWap/ksjr")},
-        {"8", {"欢迎加入", "审核列表"}, root + "Weixin/rzNew/user_id/8/usign/a-b_c",
+        {"8",
+         {"欢迎加入", "审核列表"},
+         root + "Weixin/rzNew/user_id/8/usign/a-b_c",
          root + "Weixin/wxAudit/user_id/8/usign/a-b_c"},
         {"9", {"妙文加友", "我分享的妙文"}, "", ""},
         {"10", {"自由交友", "高效加友"}, page("WsWap/tzlj?from=menu&type=ios"), page("WsWap/ksjr")},
@@ -119,13 +121,26 @@ TEST_F(GetFansViewControllerTest, TheBarTakesNoTouchesWhileAPageLoads) {
 }
 
 TEST_F(GetFansViewControllerTest, TheActivityMenuTitlesItsTabsAndOffersPublishingOnlyWhereAllowed) {
-    for (bool allowed : {false, true}) {
-        SCOPED_TRACE(allowed ? "may publish" : "on trial");
+    // The union details alone decide; whoever they refuse sees the trial notice.
+    struct Case {
+        const char* what;
+        int member;
+        kit::Value details;
+        bool allowed;
+    } cases[] = {
+        {"member allowed", 1, {{"is_fabu_ac", 1}}, true},
+        {"member on trial", 1, {{"is_fabu_ac", 0}}, false},
+        {"allowed, union status not sent", 0, {{"is_fabu_ac", 1}}, true},
+        {"neither", 0, {{"is_fabu_ac", nullptr}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool allowed = c.allowed;
         MMUserInfoManager::sharedPaser()->storeUserInfo({{"uid", "8"},
                                                          {"user_sign", "s8"},
                                                          {"isActived", 1},
-                                                         {"is_weishang", 1},
-                                                         {"weishang_info", {{"is_fabu_ac", allowed ? 1 : 0}}}});
+                                                         {"is_weishang", c.member},
+                                                         {"weishang_info", c.details}});
         auto screen = open("12");
         EXPECT_EQ(screen->title(), "全部活动");
         EXPECT_TRUE(screen->getAcListView()->superview());
@@ -136,7 +151,8 @@ TEST_F(GetFansViewControllerTest, TheActivityMenuTitlesItsTabsAndOffersPublishin
         EXPECT_EQ(screen->getMyAcListView()->status(), 2);
         EXPECT_FALSE(screen->getAcListView()->superview());
         EXPECT_EQ(isShowing("发起活动"), allowed);
-        EXPECT_EQ(bool(host().findTextContaining("该功能测试中")), !allowed);
+        EXPECT_EQ(isShowing(NotAcView::trialNotice()), !allowed);
+        EXPECT_FALSE(host().findTextContaining("商家才可以发布红包活动"));
 
         ASSERT_TRUE(host().tap(screen->bottomBar()->rightBtn()));
         EXPECT_EQ(screen->title(), "活动说明");
@@ -149,4 +165,4 @@ TEST_F(GetFansViewControllerTest, TheActivityMenuTitlesItsTabsAndOffersPublishin
 
 } // namespace
 
-}  // namespace get_fans_view_controller_test
+} // namespace get_fans_view_controller_test

@@ -4,6 +4,7 @@
 // badges and taps, and what a failed or unreadable menu reply leaves.
 #include "union/ActivityConfig.h"
 #include "union/CheckViewController.h"
+#include "union/FGFGetFansController.h"
 #include "union/GetFansNewController.h"
 #include "union/GetFansViewController.h"
 #include "union/ItemView.h"
@@ -229,6 +230,23 @@ TEST_F(MicroBusinessPageTest, AMembersTapOpensTheMenusScreen) {
     EXPECT_EQ(hub->wsMenu()->menu_id, "8");
 }
 
+TEST_F(MicroBusinessPageTest, TheBareGetFansScreenKeepsItsMenuAndShowsOnlyTheNavigationBar) {
+    auto menu = WsMenuModel::initWithDictionary({{"id", "8"}, {"title", "认证加友"}});
+    ASSERT_TRUE(menu);
+    auto screen = std::make_shared<FGFGetFansController>();
+    screen->setWsMenu(menu);
+    size_t depth = appNav()->viewControllers().size();
+    appNav()->pushViewController(screen, false);
+    transition();
+    EXPECT_EQ(top(), screen);
+    EXPECT_EQ(screen->wsMenu(), menu);
+    EXPECT_TRUE(screen->view()->subviews().empty()) << "it builds nothing of its own";
+    EXPECT_FALSE(isShowing("认证加友"));
+    screen->navLeftButtonAction();
+    transition();
+    EXPECT_EQ(appNav()->viewControllers().size(), depth);
+}
+
 TEST_F(MicroBusinessPageTest, AUserOutsideTheUnionIsInvitedToJoinAndLedToTheJoinPage) {
     MMUserInfoManager::sharedPaser()->storeUserInfo(Outsider);
     auto page = showPage();
@@ -335,8 +353,8 @@ TEST_F(MicroBusinessPageTest, TheHeadShowsTheSellerAndOpensTheCodeAndAnnouncemen
     }
 
     // "更多" and the name open the seller's own micro-business screen.
-    for (const auto& target : {std::static_pointer_cast<View>(head->moreButton()),
-                               std::static_pointer_cast<View>(head->nameLabel())}) {
+    for (const auto& target :
+         {std::static_pointer_cast<View>(head->moreButton()), std::static_pointer_cast<View>(head->nameLabel())}) {
         ASSERT_TRUE(host().tap(target));
         transition();
         EXPECT_TRUE(std::dynamic_pointer_cast<MicroBusinessViewController>(top()));
@@ -409,4 +427,4 @@ TEST_F(MicroBusinessPageTest, TheConfigurationRequestKeepsOnlyAnAcceptedList) {
 
 } // namespace
 
-}  // namespace micro_business_page_test
+} // namespace micro_business_page_test

@@ -36,9 +36,7 @@ protected:
     bool rowsArrive(const std::shared_ptr<MicroBusiness>& list, size_t count) {
         return waitUntil([&] { return list->dataSource().size() == count; });
     }
-    void pullUp(const std::shared_ptr<MicroBusiness>& list) {
-        list->refreshViewBeginRefreshing(*list->footer());
-    }
+    void pullUp(const std::shared_ptr<MicroBusiness>& list) { list->refreshViewBeginRefreshing(*list->footer()); }
     std::vector<std::string> pagesAsked() const {
         std::vector<std::string> pages;
         for (const auto& request : received(ListRoute)) {
@@ -47,9 +45,11 @@ protected:
         return pages;
     }
     std::shared_ptr<BusinessInfoViewController> openDetail(const std::string& id, const std::string& qrCode) {
-        auto profile = WeiXinModel::jsonPaserOneWeiXinWithDictionary(
-            {{"id", id}, {"weixin_name", "小鹿美妆"}, {"weixin_id", "lumi_beauty"}, {"desc", "正品美妆"},
-             {"qr_code_img", qrCode}});
+        auto profile = WeiXinModel::jsonPaserOneWeiXinWithDictionary({{"id", id},
+                                                                      {"weixin_name", "小鹿美妆"},
+                                                                      {"weixin_id", "lumi_beauty"},
+                                                                      {"desc", "正品美妆"},
+                                                                      {"qr_code_img", qrCode}});
         auto detail = std::make_shared<BusinessInfoViewController>();
         detail->setWeixinModel(profile);
         appNav()->pushViewController(detail, true);
@@ -126,10 +126,17 @@ TEST_F(MicroBusinessTest, TheDetailReplacesTheQRCodeOnlyWithAnAcceptedProfile) {
         const char* what;
         std::string reply;
         bool replaced;
+        std::string toast;
     } cases[] = {
-        {"accepted", devserver::envelope(0, "", R"({"id":"101","weixin_name":"别的名字","qr_code_img":"{{BASE}}/static/goods/4.png"})"), true},
-        {"no such seller", devserver::envelope(9001, "没有"), false},
-        {"server error", devserver::envelope(5, "忙", R"({"qr_code_img":""})"), false},
+        {"accepted",
+         devserver::envelope(0, "",
+                             R"({"id":"101","weixin_name":"别的名字","qr_code_img":"{{BASE}}/static/goods/4.png"})"),
+         true, ""},
+        {"no such seller", devserver::envelope(9001, "没有"), false, ""},
+        {"server error", devserver::envelope(5, "忙", R"({"qr_code_img":""})"), false, ""},
+        {"accepted without an id", devserver::envelope(0, "", R"({"weixin_name":"别的名字","qr_code_img":"x"})"), false,
+         BusinessInfoViewController::LoadFailedToast},
+        {"accepted without a profile", devserver::envelope(0, ""), false, BusinessInfoViewController::LoadFailedToast},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -140,6 +147,9 @@ TEST_F(MicroBusinessTest, TheDetailReplacesTheQRCodeOnlyWithAnAcceptedProfile) {
         EXPECT_EQ(detail->weixinModel()->qr_code_img,
                   c.replaced ? serverBase() + "/static/goods/4.png" : serverBase() + "/static/goods/2.png");
         EXPECT_TRUE(isShowing("小鹿美妆")) << "the name stays the one the detail opened with";
+        if (!c.toast.empty()) {
+            EXPECT_TRUE(waitForText(c.toast));
+        }
         appNav()->popToRootViewController(false);
         server().clearRequests();
     }
@@ -170,4 +180,4 @@ TEST_F(MicroBusinessTest, TheQRCodeIsSavedOnceLoadedAndARefusedAlbumSaysWhy) {
 
 } // namespace
 
-}  // namespace micro_business_test
+} // namespace micro_business_test

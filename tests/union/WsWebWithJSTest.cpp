@@ -8,8 +8,8 @@
 
 #include "account/FindPwdViewController.h"
 #include "account/LoginViewController.h"
-#include "articles/ChannelViewController.h"
 #include "activities/PreActivityController.h"
+#include "articles/ChannelViewController.h"
 #include "store/WeiXinModel.h"
 #include "union/BusinessInfoViewController.h"
 #include "union/FansViewController.h"
@@ -144,12 +144,17 @@ TEST_F(WsWebWithJSTest, ACountedCopyIsCountedOnceOnTheApiHostWithItsValuesEncode
         {"GET", "//evil.example.com/index.php/Mobile/WsApp/copyCount", ""},
         {"GET", "/index.php/../../etc/passwd", ""},
         {"POST", "/index.php/Mobile/WsApp/copyCount?user=1", ""},
+        // Only the API's own actions are counted with the user's sign.
+        {"GET", "/static/goods/1.png", ""},
+        {"POST", "/index.php/Admin/WsApp/copyCount", ""},
+        {"GET", "/index.php/Mobile/", ""},
+        {"GET", "/index.php/MobileX/WsApp/copyCount", ""},
     };
     size_t sent = 0;
     for (const auto& each : cases) {
         SCOPED_TRACE(each.type + " " + each.url);
-        Value copy{{"action", "copyToWeChat"}, {"copy", "wx"}, {"title", "已复制"}, {"content", "c"},
-                   {"url", each.url}, {"data", {{"wx", "a&b=c/d"}, {"menu_id", 7}}}};
+        Value copy{{"action", "copyToWeChat"}, {"copy", "wx"},    {"title", "已复制"},
+                   {"content", "c"},           {"url", each.url}, {"data", {{"wx", "a&b=c/d"}, {"menu_id", 7}}}};
         if (!each.type.empty()) {
             copy["type"] = each.type;
         }
@@ -209,13 +214,19 @@ TEST_F(WsWebWithJSTest, SharesGoToTheTargetThePageNames) {
     installAll();
     struct Case {
         Value message;
-        bool text;   // a plain text to WeChat
-        int scene;   // WeChat scene, or -1 for QQ
+        bool text; // a plain text to WeChat
+        int scene; // WeChat scene, or -1 for QQ
         kit::QQTarget qq;
     };
     const Case cases[] = {
-        {{{"action", "shareToWeChat"}, {"type", "richText"}, {"timeLine", true}}, false, kit::WeChatScene::Timeline, {}},
-        {{{"action", "shareToWeChat"}, {"type", "richText"}, {"timeLine", false}}, false, kit::WeChatScene::Session, {}},
+        {{{"action", "shareToWeChat"}, {"type", "richText"}, {"timeLine", true}},
+         false,
+         kit::WeChatScene::Timeline,
+         {}},
+        {{{"action", "shareToWeChat"}, {"type", "richText"}, {"timeLine", false}},
+         false,
+         kit::WeChatScene::Session,
+         {}},
         {{{"action", "shareToWeChat"}, {"type", "richText"}}, false, kit::WeChatScene::Session, {}},
         {{{"action", "shareToWeChat"}, {"type", "text"}}, true, kit::WeChatScene::Timeline, {}},
         {{{"action", "shareToQQ"}, {"scope", "qZone"}}, false, -1, kit::QQTarget::QZone},
@@ -256,7 +267,9 @@ TEST_F(WsWebWithJSTest, AGroupCardOpensOnlyForAGroupNumber) {
 }
 
 TEST_F(WsWebWithJSTest, AReminderIsSetOnlyWhileTheSwitchIsOnAndForAMoment) {
-    auto reminders = [] { return kit::NotificationService::shared()->scheduled(); };
+    auto reminders = [] {
+        return kit::NotificationService::shared()->scheduled();
+    };
     double start = host().clock().now() + 3600;
     says(Value{{"action", "setAlert"}, {"time", start}, {"content", "开抢啦"}});
     EXPECT_TRUE(reminders().empty()) << "the switch is off";
@@ -308,6 +321,7 @@ TEST_F(WsWebWithJSTest, PagesOpenTheUnionScreensTheyName) {
     // A seller's profile handed over by the page, as an action and as a typed message.
     Value seller{{"id", "501"}, {"weixin_name", "周末小店"}, {"weixin_id", "zhoumo_shop"}};
     for (const Value& message : {Value{{"action", "infoPage"}, {"content", seller}},
+                                 Value(std::string(R"({"type":"infoPage","content":)") + seller.dump() + "}"),
                                  Value(std::string(R"({"type":"infoPage","data":)") + seller.dump() + "}")}) {
         says(message);
         transition();
@@ -381,4 +395,4 @@ TEST_F(WsWebWithJSTest, RefreshBeforePageTellsTheWebListsToReload) {
 
 } // namespace
 
-}  // namespace ws_web_with_js_test
+} // namespace ws_web_with_js_test

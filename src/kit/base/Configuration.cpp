@@ -12,14 +12,6 @@
 
 namespace kit {
 
-namespace {
-
-bool endsWith(const std::string& text, std::string_view end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-} // namespace
-
 Configuration Configuration::load(const std::vector<std::filesystem::path>& files,
                                   const std::map<std::string, std::string>& options) {
     Configuration configuration;
@@ -98,10 +90,8 @@ std::vector<std::string> Configuration::ownHosts() const {
             hosts.push_back(std::move(host));
         }
     };
-    for (const auto& [key, url] : m_texts) {
-        if (endsWith(key, "_base")) {
-            add(hostOfURL(url));
-        }
+    for (const char* key : PageHostKeys) {
+        add(hostOfURL(value(key)));
     }
     for (const auto& host : list(WebHostsKey)) {
         add(asciiLower(host));

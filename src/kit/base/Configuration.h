@@ -5,6 +5,7 @@
 // (AppOptions::configuration), then values set while running (tests). kit reads only generic
 // rules here; the app names its keys and defaults above it. Values are secrets in part: never logged.
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -18,8 +19,12 @@ class Configuration {
 public:
     static constexpr const char* PackageFile = "config.json";
     static constexpr const char* FileVariable = "ZORVA_CONFIG";
-    // The list of page hosts (besides those of the "*_base" URLs) whose pages the app trusts.
+    // The list of page hosts (besides those of PageHostKeys) whose pages the app trusts.
     static constexpr const char* WebHostsKey = "web_hosts";
+    // The addresses whose hosts serve the app's own pages: the API server and the web sites. The
+    // other "*_base" addresses (statistics, pictures, outside login and gateway, link shortener,
+    // shared links) name hosts the app talks to, never pages it obeys.
+    static constexpr std::array<const char*, 3> PageHostKeys = {"api_base", "mobile_site_base", "web_site_base"};
 
     // Empty: no values.
     Configuration() = default;
@@ -44,8 +49,8 @@ public:
     void setValue(const std::string& key, std::string value);
     void setList(const std::string& key, std::vector<std::string> values);
 
-    // The app's own hosts, lower case: those of every "*_base" URL and of the list "web_hosts".
-    // Only their pages may talk to the app through a web page bridge.
+    // The app's own hosts, lower case: those of the PageHostKeys addresses and of the list
+    // "web_hosts". Only their pages may talk to the app through a web page bridge.
     std::vector<std::string> ownHosts() const;
 
 private:

@@ -244,9 +244,8 @@ void WebView::start(HttpRequest request, WebNavigationType type, std::optional<s
                 again->fail({error.domain, error.code, error.description});
             }
         };
-        HttpRequest sent = request;
-        sent.useCache = true;
-        self->m_task = HttpClient::shared()->send(std::move(sent), std::move(callbacks));
+        // A page asked for without the shared cache (one that carries the user) is fetched anew.
+        self->m_task = HttpClient::shared()->send(request, std::move(callbacks));
     });
 }
 

@@ -88,30 +88,58 @@ TEST_F(AreaPickViewTest, WithoutProvincesTheWheelsAreEmptyAndTheAnswerIsEmpty) {
     EXPECT_EQ(confirm(*picker), "");
 }
 
-TEST_F(AreaPickViewTest, ThePackageCarriesChinasRegions) {
+// The package carries the whole of China's divisions (GB/T 2260), not a sample: a real shipping
+// address anywhere can be entered.
+TEST_F(AreaPickViewTest, ThePackageCarriesEveryProvinceCityAndDistrictOfChina) {
     auto picker = AreaPickView::initWithFrame({0, 568, 320, 200});
     picker->setDelegate(answers);
-    EXPECT_EQ(picker->pickView()->numberOfRows(0), 34);
+    auto& wheels = *picker->pickView();
+    EXPECT_EQ(wheels.numberOfRows(0), 34);
     EXPECT_EQ(confirm(*picker), "北京市北京市东城区");
-    int guangdong = -1;
-    for (int row = 0; row < picker->pickView()->numberOfRows(0); ++row) {
-        if (picker->titleForRow(*picker->pickView(), row, 0) == "广东省") {
-            guangdong = row;
+
+    int cities = 0;
+    int districts = 0;
+    for (int province = 0; province < wheels.numberOfRows(0); ++province) {
+        turn(*picker, province, 0);
+        for (int city = 0; city < wheels.numberOfRows(1); ++city) {
+            turn(*picker, city, 1);
+            ++cities;
+            districts += wheels.numberOfRows(2);
         }
     }
-    ASSERT_GE(guangdong, 0);
-    turn(*picker, guangdong, 0);
-    for (int row = 0; row < picker->pickView()->numberOfRows(1); ++row) {
-        turn(*picker, row, 1);
-        if (picker->titleForRow(*picker->pickView(), row, 1) == "东莞市") {
-            EXPECT_EQ(picker->pickView()->numberOfRows(2), 0);
-            EXPECT_EQ(confirm(*picker), "广东省东莞市");
-            return;
+    EXPECT_GE(cities, 360);
+    EXPECT_GE(districts, 2900);
+
+    // Chooses by the names shown; false when a wheel has no such row.
+    auto choose = [&](const std::vector<std::string>& names) {
+        for (int wheel = 0; wheel < int(names.size()); ++wheel) {
+            int found = -1;
+            for (int row = 0; row < wheels.numberOfRows(wheel) && found < 0; ++row) {
+                found = picker->titleForRow(wheels, row, wheel) == names[size_t(wheel)] ? row : -1;
+            }
+            if (found < 0) {
+                return false;
+            }
+            turn(*picker, found, wheel);
         }
+        return true;
+    };
+    const std::vector<std::vector<std::string>> addresses = {
+        {"广东省", "深圳市", "南山区"},         {"四川省", "甘孜藏族自治州", "康定市"},
+        {"上海市", "上海市", "浦东新区"},       {"新疆维吾尔自治区", "喀什地区", "塔什库尔干塔吉克自治县"},
+        {"香港特别行政区", "香港岛", "湾仔区"},
+    };
+    for (const auto& address : addresses) {
+        SCOPED_TRACE(address[0] + address[1] + address[2]);
+        ASSERT_TRUE(choose(address));
+        EXPECT_EQ(confirm(*picker), address[0] + address[1] + address[2]);
     }
-    ADD_FAILURE() << "广东省 lists no 东莞市";
+    // A city without counties is chosen as it is.
+    ASSERT_TRUE(choose({"广东省", "东莞市"}));
+    EXPECT_EQ(wheels.numberOfRows(2), 0);
+    EXPECT_EQ(confirm(*picker), "广东省东莞市");
 }
 
 } // namespace
 
-}  // namespace area_pick_view_test
+} // namespace area_pick_view_test

@@ -89,13 +89,19 @@ TEST_F(ConfigurationTest, PackageThenFileOfTheVariableThenHostOptionsThenRunning
     EXPECT_EQ(Configuration::shared()->value("d"), "option");
 }
 
-TEST_F(ConfigurationTest, OwnHostsAreThoseOfTheBaseAddressesAndTheWebHosts) {
+TEST_F(ConfigurationTest, OwnHostsAreThoseOfTheApiAndWebSitesAndTheWebHosts) {
     launch(R"({"api_base": "https://API.Example.cn:8443/", "stat_base": "http://stat.example.cn",
-               "share_url": "http://share.example.com/a", "web_hosts": ["Pages.Example.cn", "api.example.cn"]})",
-           R"({"asset_base": "http://user:pw@img.example.cn/pics"})", {{"stat_base", "http://127.0.0.1:9000"}});
+               "mobile_site_base": "http://m.example.cn", "share_url": "http://share.example.com/a",
+               "taobao_oauth_base": "https://oauth.example.com", "short_url_base": "http://t.example.cn",
+               "web_hosts": ["Pages.Example.cn", "api.example.cn"]})",
+           R"({"asset_base": "http://user:pw@img.example.cn/pics", "web_site_base": "http://www.example.cn"})",
+           {{"stat_base", "http://127.0.0.1:9000"}});
     auto hosts = Configuration::shared()->ownHosts();
     std::sort(hosts.begin(), hosts.end());
-    EXPECT_EQ(hosts, (std::vector<std::string>{"127.0.0.1", "api.example.cn", "img.example.cn", "pages.example.cn"}));
+    // Statistics, pictures, the outside login and the shortener are hosts the app talks to, not
+    // pages it obeys.
+    EXPECT_EQ(hosts,
+              (std::vector<std::string>{"api.example.cn", "m.example.cn", "pages.example.cn", "www.example.cn"}));
 
     // A host option moves the trust with the address.
     Configuration::shared()->setValue("api_base", "http://10.0.0.2:8088");
@@ -106,4 +112,4 @@ TEST_F(ConfigurationTest, OwnHostsAreThoseOfTheBaseAddressesAndTheWebHosts) {
 
 } // namespace
 
-}  // namespace configuration_test
+} // namespace configuration_test

@@ -199,6 +199,54 @@ TEST_F(WebViewTest, BridgeTrustsTheHostsOfTheConfiguration) {
     EXPECT_EQ(bridge->refusedMessageCount(), 1);
 }
 
+// A page asked for without the shared cache (one that carries the user) is fetched from its
+// server every time, though its server lets others keep it.
+TEST_F(WebViewTest, APageAskedForWithoutTheCacheIsFetchedAnew) {
+    server.setReply("/kept",
+                    devserver::Reply{200, "<body>kept</body>", "text/html", {{"Cache-Control", "max-age=600"}}});
+    kit::HttpRequest shared;
+    shared.url = url("/kept");
+    for (int round = 0; round < 2; ++round) {
+        view->loadRequest(shared);
+        waitForEnd();
+    }
+    EXPECT_EQ(server.requestCount(), 1u);
+
+    kit::HttpRequest personal = shared;
+    personal.headers = {{"user_sign", "u-1"}};
+    personal.useCache = false;
+    for (int round = 0; round < 2; ++round) {
+        view->loadRequest(personal);
+        waitForEnd();
+    }
+    EXPECT_EQ(server.requestCount(), 3u);
+}
+
+// The app package's own configuration: the bridge obeys the pages of the API server and the web
+// sites, never those of the outside login, the outside gateway or the link shortener, although
+// their addresses are configured alongside.
+TEST_F(WebViewTest, BridgeOfTheShippedConfigurationObeysOnlyTheAppsPageHosts) {
+    auto config = kit::Configuration::shared();
+    ASSERT_TRUE(config->has("taobao_oauth_base"));
+    ASSERT_TRUE(config->has("taobao_gateway_base"));
+    auto bridge = JavascriptBridge::bridgeForWebView(view, delegate, [](const kit::Value&, auto) {});
+    for (const char* key : {"api_base", "mobile_site_base", "web_site_base"}) {
+        EXPECT_TRUE(bridge->acceptsOrigin(config->value(key) + "/index.php/Mobile/Weixin/rzNew")) << key;
+    }
+    for (const char* key : {"taobao_oauth_base", "taobao_gateway_base"}) {
+        EXPECT_FALSE(bridge->acceptsOrigin(config->value(key) + "/authorize?x=1")) << key;
+    }
+
+    // Here the shortener and the shared links are served by the local server; where they have a
+    // host of their own, its pages are not obeyed either.
+    config->setValue("short_url_base", "https://t.example.cn");
+    config->setValue("share_link_base", "http://s.example.cn");
+    bridge = JavascriptBridge::bridgeForWebView(view, delegate, [](const kit::Value&, auto) {});
+    EXPECT_FALSE(bridge->acceptsOrigin("https://t.example.cn/s/abc"));
+    EXPECT_FALSE(bridge->acceptsOrigin("http://s.example.cn/s/1/a/2"));
+    EXPECT_TRUE(bridge->acceptsOrigin(config->value("api_base") + "/index.php/Mobile/Weixin/rzNew"));
+}
+
 } // namespace
 
-}  // namespace web_view_test
+} // namespace web_view_test
