@@ -3,6 +3,7 @@
 #include "kit/base/Files.h"
 #include "kit/base/PropertyList.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace kit {
@@ -49,7 +50,16 @@ Value markedValue(const Value& value) {
     return value;
 }
 
+// A NaN or an infinity is never a number the app wrote on purpose (no price, count or time is
+// one); one found in a file is a damaged value and reads as absent.
+bool isDamagedNumber(const Value& stored) {
+    return stored.is_number_float() && !std::isfinite(stored.get<double>());
+}
+
 Value unmarkedValue(const Value& stored) {
+    if (isDamagedNumber(stored)) {
+        return Value();
+    }
     if (stored.is_array()) {
         Value array = Value::array();
         for (const Value& member : stored) {
@@ -167,7 +177,7 @@ const Value* ArchiveReader::find(const std::string& key) const {
         return nullptr;
     }
     auto found = m_fields->find(key);
-    return found != m_fields->end() ? &*found : nullptr;
+    return found != m_fields->end() && !isDamagedNumber(*found) ? &*found : nullptr;
 }
 
 int64_t ArchiveReader::decodeInteger(const std::string& key, int64_t fallback) const {
