@@ -5,8 +5,11 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -22,7 +25,7 @@ enum class PlistObjectKind : uint8_t { Dictionary, Array, Text, Key, Flag, Integ
 struct PlistObject {
     PlistObjectKind kind;
     const Value* value = nullptr;
-    const std::string* text = nullptr;
+    std::string_view text;
     size_t refsBegin = 0;
     size_t refsCount = 0;
 };
@@ -73,7 +76,7 @@ void appendReal(std::string& bytes, double number) {
 }
 
 // ASCII texts are stored byte for byte, others as UTF-16 (the text is valid UTF-8 here).
-void appendText(std::string& bytes, const std::string& text) {
+void appendText(std::string& bytes, std::string_view text) {
     bool ascii = true;
     for (char c : text) {
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
@@ -111,8 +114,10 @@ class BinaryPlistWriter {
 public:
     explicit BinaryPlistWriter(size_t maxNesting) : m_maxNesting(maxNesting) {}
 
-    std::optional<std::string> write(const Value& value) {
-        if (!number(value, 0)) {
+    std::optional<std::string> write(const Value& value, const Value* extraTopLevel) {
+        bool numbered = extraTopLevel && value.is_object() ? numberDictionary(value, 0, extraTopLevel).has_value()
+                                                           : number(value, 0).has_value();
+        if (!numbered) {
             return std::nullopt;
         }
         std::string bytes = "bplist00";
@@ -165,32 +170,74 @@ private:
         case Value::value_t::number_float:
             return numberShared(m_reals, std::bit_cast<uint64_t>(value.get<double>()), PlistObjectKind::Real, value);
         case Value::value_t::binary:
-            return add(PlistObject{PlistObjectKind::Data, &value});
+            return add(PlistObject{PlistObjectKind::Data, &value, {}, 0, 0});
         default:
             return std::nullopt;
         }
     }
 
-    std::optional<uint64_t> numberDictionary(const Value& value, size_t depth) {
-        std::vector<std::pair<std::string, const Value*>> entries;
-        entries.reserve(value.size());
-        bool repairedAny = false;
+    std::optional<uint64_t> numberDictionary(const Value& value, size_t depth, const Value* extra = nullptr) {
+        bool plain = extra == nullptr;
         for (const auto& [key, member] : value.items()) {
             if (key.find('\0') != std::string::npos) {
                 return std::nullopt;
             }
+            plain = plain && isValidUtf8(key);
+        }
+        if (!plain) {
+            return numberEntries(value, entriesOf(value, extra), depth);
+        }
+        uint64_t id = add(PlistObject{PlistObjectKind::Dictionary, &value, {}, m_refs.size(), value.size()});
+        size_t refs = m_refs.size();
+        size_t count = value.size();
+        m_refs.resize(refs + 2 * count);
+        size_t i = 0;
+        for (const auto& [key, member] : value.items()) {
+            m_refs[refs + i] = numberValidText(key, PlistObjectKind::Key);
+            std::optional<uint64_t> numbered = number(member, depth + 1);
+            if (!numbered) {
+                return std::nullopt;
+            }
+            m_refs[refs + count + i++] = *numbered;
+        }
+        return id;
+    }
+
+    using Entries = std::vector<std::pair<std::string, const Value*>>;
+
+    // The entries of a dictionary whose keys need repair, or that takes `extra` entries (which win
+    // over its own of the same key), in key order. Keys repaired to the same text are one key,
+    // holding the last value at the first place.
+    static Entries entriesOf(const Value& value, const Value* extra) {
+        std::map<std::string, const Value*> sorted;
+        for (const auto& [key, member] : value.items()) {
+            sorted[key] = &member;
+        }
+        if (extra) {
+            for (const auto& [key, member] : extra->items()) {
+                sorted[key] = &member;
+            }
+        }
+        Entries merged;
+        std::unordered_map<std::string, size_t> places;
+        for (const auto& [key, member] : sorted) {
             std::string repaired = repairedUtf8(key);
-            repairedAny = repairedAny || repaired != key;
-            entries.emplace_back(std::move(repaired), &member);
+            auto [place, added] = places.try_emplace(repaired, merged.size());
+            if (added) {
+                merged.emplace_back(std::move(repaired), member);
+            } else {
+                merged[place->second].second = member;
+            }
         }
-        if (repairedAny) {
-            entries = mergedEntries(std::move(entries));
-        }
-        uint64_t id = add(PlistObject{PlistObjectKind::Dictionary, &value, nullptr, m_refs.size(), entries.size()});
+        return merged;
+    }
+
+    std::optional<uint64_t> numberEntries(const Value& value, Entries entries, size_t depth) {
+        uint64_t id = add(PlistObject{PlistObjectKind::Dictionary, &value, {}, m_refs.size(), entries.size()});
         size_t refs = m_refs.size();
         m_refs.resize(refs + 2 * entries.size());
         for (size_t i = 0; i < entries.size(); ++i) {
-            m_refs[refs + i] = numberRepairedText(std::move(entries[i].first), PlistObjectKind::Key);
+            m_refs[refs + i] = numberValidText(keep(std::move(entries[i].first)), PlistObjectKind::Key);
             std::optional<uint64_t> member = number(*entries[i].second, depth + 1);
             if (!member) {
                 return std::nullopt;
@@ -201,7 +248,7 @@ private:
     }
 
     std::optional<uint64_t> numberArray(const Value& value, size_t depth) {
-        uint64_t id = add(PlistObject{PlistObjectKind::Array, &value, nullptr, m_refs.size(), value.size()});
+        uint64_t id = add(PlistObject{PlistObjectKind::Array, &value, {}, m_refs.size(), value.size()});
         size_t refs = m_refs.size();
         m_refs.resize(refs + value.size());
         size_t i = 0;
@@ -215,34 +262,22 @@ private:
         return id;
     }
 
-    // Keys repaired to the same text are one key, holding the last value at the first place.
-    static std::vector<std::pair<std::string, const Value*>>
-    mergedEntries(std::vector<std::pair<std::string, const Value*>> entries) {
-        std::vector<std::pair<std::string, const Value*>> merged;
-        std::unordered_map<std::string, size_t> places;
-        for (auto& entry : entries) {
-            auto [place, added] = places.try_emplace(entry.first, merged.size());
-            if (added) {
-                merged.push_back(std::move(entry));
-            } else {
-                merged[place->second].second = entry.second;
-            }
-        }
-        return merged;
-    }
-
     std::optional<uint64_t> numberText(const std::string& text) {
         if (text.find('\0') != std::string::npos) {
             return std::nullopt;
         }
-        return numberRepairedText(repairedUtf8(text), PlistObjectKind::Text);
+        return numberValidText(isValidUtf8(text) ? std::string_view(text) : keep(repairedUtf8(text)),
+                               PlistObjectKind::Text);
     }
 
-    uint64_t numberRepairedText(std::string text, PlistObjectKind kind) {
+    // A repaired text, kept for as long as the writer refers to it.
+    std::string_view keep(std::string text) { return m_repairedTexts.emplace_back(std::move(text)); }
+
+    uint64_t numberValidText(std::string_view text, PlistObjectKind kind) {
         auto& ids = kind == PlistObjectKind::Key ? m_keys : m_texts;
-        auto [found, added] = ids.try_emplace(std::move(text), m_objects.size());
+        auto [found, added] = ids.try_emplace(text, m_objects.size());
         if (added) {
-            add(PlistObject{kind, nullptr, &found->first});
+            add(PlistObject{kind, nullptr, text, 0, 0});
         }
         return found->second;
     }
@@ -251,7 +286,7 @@ private:
                           const Value& value) {
         auto [found, added] = ids.try_emplace(bits, m_objects.size());
         if (added) {
-            add(PlistObject{kind, &value});
+            add(PlistObject{kind, &value, {}, 0, 0});
         }
         return found->second;
     }
@@ -275,7 +310,7 @@ private:
         }
         case PlistObjectKind::Text:
         case PlistObjectKind::Key:
-            appendText(bytes, *object.text);
+            appendText(bytes, object.text);
             return;
         case PlistObjectKind::Flag:
             bytes += object.value->get<bool>() ? '\x09' : '\x08';
@@ -305,8 +340,10 @@ private:
     size_t m_maxNesting;
     std::vector<PlistObject> m_objects;
     std::vector<uint64_t> m_refs;
-    std::unordered_map<std::string, uint64_t> m_texts;
-    std::unordered_map<std::string, uint64_t> m_keys;
+    // Texts are referred to where they are (in the value, or among the repaired ones).
+    std::deque<std::string> m_repairedTexts;
+    std::unordered_map<std::string_view, uint64_t> m_texts;
+    std::unordered_map<std::string_view, uint64_t> m_keys;
     std::unordered_map<uint64_t, uint64_t> m_flags;
     std::unordered_map<uint64_t, uint64_t> m_integers;
     std::unordered_map<uint64_t, uint64_t> m_wideUnsigned;
@@ -315,8 +352,8 @@ private:
 
 } // namespace
 
-std::optional<std::string> writeBinaryPlist(const Value& value, size_t maxNesting) {
-    return BinaryPlistWriter(maxNesting).write(value);
+std::optional<std::string> writeBinaryPlist(const Value& value, size_t maxNesting, const Value* extraTopLevel) {
+    return BinaryPlistWriter(maxNesting).write(value, extraTopLevel);
 }
 
 } // namespace kit::detail

@@ -14,7 +14,10 @@
 namespace kit::detail {
 
 // nullopt when the value holds JSON null, a text or key with a NUL character, or is nested deeper
-// than `maxNesting`. Invalid UTF-8 in texts and keys is repaired (repairedUtf8).
-std::optional<std::string> writeBinaryPlist(const Value& value, size_t maxNesting);
+// than `maxNesting`. Invalid UTF-8 in texts and keys is repaired (repairedUtf8). The members of
+// `extraTopLevel` are written as members of the top dictionary, in their key order, as though they
+// had been added to it (so a large value need not be copied to take two more keys).
+std::optional<std::string> writeBinaryPlist(const Value& value, size_t maxNesting,
+                                            const Value* extraTopLevel = nullptr);
 
 } // namespace kit::detail

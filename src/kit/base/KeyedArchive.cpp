@@ -86,7 +86,7 @@ Value unmarkedValue(const Value& stored) {
 Value storedRecord(const Archivable& object) {
     ArchiveWriter writer;
     object.encodeWithArchive(writer);
-    Value fields = writer.fields();
+    Value fields = writer.takeFields();
     fields[ClassKey] = object.archiveClassName();
     return fields;
 }
@@ -126,6 +126,12 @@ std::vector<const Value*> recordsOf(const Value& list, std::string_view classNam
 ArchiveWriter::ArchiveWriter() : m_fields(std::make_unique<Value>(Value::object())) {}
 
 ArchiveWriter::~ArchiveWriter() = default;
+
+Value ArchiveWriter::takeFields() {
+    Value fields = std::move(*m_fields);
+    *m_fields = Value::object();
+    return fields;
+}
 
 void ArchiveWriter::encodeInteger(const std::string& key, int64_t value) {
     (*m_fields)[key] = value;
@@ -247,10 +253,8 @@ std::vector<std::vector<const Value*>> ArchiveReader::storedListOfObjectLists(co
 }
 
 std::optional<std::string> archivedDataWithTopLevel(const ArchiveWriter& topLevel) {
-    Value top = topLevel.fields();
-    top[ArchiverKey] = ArchiverName;
-    top[VersionKey] = Version;
-    return serializePropertyList(top, PropertyListFormat::Binary);
+    return serializeBinaryPropertyListAdding(topLevel.fields(),
+                                             Value{{ArchiverKey, ArchiverName}, {VersionKey, Version}});
 }
 
 std::optional<KeyedArchive> KeyedArchive::fromData(std::string_view bytes) {

@@ -88,6 +88,8 @@ public:
 
     // The fields written so far.
     const Value& fields() const { return *m_fields; }
+    // The fields written so far, moved out; the writer starts again empty.
+    Value takeFields();
 
 private:
     std::unique_ptr<Value> m_fields;

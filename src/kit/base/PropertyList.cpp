@@ -538,6 +538,17 @@ std::optional<std::string> serializePropertyList(const Value& value, PropertyLis
     return bytes;
 }
 
+std::optional<std::string> serializeBinaryPropertyListAdding(const Value& value, const Value& extraTopLevel) {
+    if (!value.is_object() || !extraTopLevel.is_object()) {
+        return std::nullopt;
+    }
+    try {
+        return detail::writeBinaryPlist(value, MaxPlistNesting, &extraTopLevel);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 bool writePropertyList(const std::filesystem::path& path, const Value& value, PropertyListFormat format) {
     std::optional<std::string> bytes = serializePropertyList(value, format);
     return bytes && writeFileAtomically(path, *bytes);

@@ -24,6 +24,9 @@ std::optional<Value> readPropertyList(const std::filesystem::path& path);
 // binary bytes, and writing takes time and memory in proportion to the value.
 std::optional<std::string> serializePropertyList(const Value& value,
                                                  PropertyListFormat format = PropertyListFormat::Binary);
+// The binary bytes of the dictionary `value` with the members of `extraTopLevel` added to it (they
+// win over its own), without copying `value`.
+std::optional<std::string> serializeBinaryPropertyListAdding(const Value& value, const Value& extraTopLevel);
 // Writes atomically; a value that cannot be serialised leaves any old file as it was.
 bool writePropertyList(const std::filesystem::path& path, const Value& value,
                        PropertyListFormat format = PropertyListFormat::Binary);
