@@ -8,6 +8,7 @@
 #include "SideBySide.h"
 #include "TestApp.h"
 
+#include "kit/base/KeyedArchive.h"
 #include "kit/base/Value.h"
 
 #include <benchmark/benchmark.h>
@@ -202,6 +203,21 @@ void BM_DislikeFilterOfAPageReference(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * PageSize);
 }
 BENCHMARK(BM_DislikeFilterOfAPageReference)->Unit(benchmark::kMillisecond);
+
+// Archiving a cached goods list of default goods (what a reply of "{}" entries becomes): the time
+// per goods stays the same from 5,000 to 200,000 goods.
+void BM_ArchiveDefaultGoods(benchmark::State& state) {
+    std::vector<std::shared_ptr<GoodsModel>> goods;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        goods.push_back(std::make_shared<GoodsModel>());
+    }
+    for (auto _ : state) {
+        std::optional<std::string> bytes = kit::archivedDataOfList(goods);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ArchiveDefaultGoods)->Arg(5000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

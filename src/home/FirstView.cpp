@@ -13,8 +13,8 @@
 #include "app/AppDelegate.h"
 #include "feeds/HotSearchView.h"
 #include "feeds/SiftFeedListViewController.h"
-#include "feeds/sift/SiftView.h"
 #include "feeds/SortViewController.h"
+#include "feeds/sift/SiftView.h"
 #include "goods/ListStyleSet.h"
 #include "goods/NavUniPush.h"
 #include "net/MMHTTPRequest.h"
@@ -201,10 +201,11 @@ std::shared_ptr<HotSearchView> FirstView::searchBlock() {
     return m_searchView;
 }
 
-void FirstView::reloadListsWithTagArray(const Tags& tabs) {
-    if (tabs.empty()) {
+void FirstView::reloadListsWithTagArray(const Tags& given) {
+    if (given.empty()) {
         return;
     }
+    const Tags tabs = cappedTabs(given);
     auto& settings = kit::AppContext::current().settings();
     double now = kit::AppContext::current().now();
     double last = settings.doubleForKey("lastCloseTime");
@@ -224,6 +225,16 @@ void FirstView::reloadListsWithTagArray(const Tags& tabs) {
     m_scrollView->setContentOffset({m_scrollView->bounds().width(), 0});
     // An offset that did not change tells nobody: the slot follows the offset all the same.
     scrollViewDidScroll(*m_scrollView);
+}
+
+FirstView::Tags FirstView::cappedTabs(const Tags& tabs) {
+    if (tabs.size() <= MaxTabs) {
+        return tabs;
+    }
+    // The footprints tab keeps its place at the end.
+    Tags capped(tabs.begin(), tabs.begin() + (MaxTabs - 1));
+    capped.push_back(tabs.back());
+    return capped;
 }
 
 void FirstView::placeSlots(const Tags& tabs, bool footprintsLast) {

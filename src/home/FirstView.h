@@ -61,6 +61,8 @@ public:
     static constexpr double ScrollToGoodsDelay = 0.01;
     static constexpr int64_t HotTagId = 76;
     static constexpr int64_t RemindTagId = 55;
+    // The most tabs (the search tab and footprints included) a tag reply makes; a real one has a few dozen.
+    static constexpr size_t MaxTabs = 200;
     static constexpr double EditorSlideSeconds = 0.3;
     // The editor's top once it has slid in under the strip.
     static constexpr double EditorTop = 19;
@@ -87,8 +89,10 @@ public:
     const std::shared_ptr<TagEditView>& tagEditView() const { return m_tagEditView; }
 
     // Slots.
-    // Rebuilds the slots from a tab list (the search tab first); nothing for an empty list.
+    // Rebuilds the slots from a tab list (the search tab first); nothing for an empty list. Beyond
+    // MaxTabs only the first tabs and the last (footprints) are made.
     void reloadListsWithTagArray(const Tags& tabs);
+    static Tags cappedTabs(const Tags& tabs);
     void indexFirstLoad();
     // The channel editor closed through the strip: its chosen tabs (the search tab first) become the
     // slots and the stored tabs, the tags left out are stored with the top ones among them as

@@ -226,6 +226,9 @@ void FirstView::dealTagsData(const std::string& body) {
     }
     Tags all;
     for (const auto& entry : *useful) {
+        if (all.size() + 2 >= MaxTabs) {
+            break; // with the search and footprints tabs, the page's cap
+        }
         if (auto tag = tagOfEntry(entry)) {
             all.push_back(tag);
         }

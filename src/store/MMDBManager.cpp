@@ -220,7 +220,9 @@ bool MMDBManager::closeDataBase() {
 
 bool MMDBManager::openDataBase() {
     std::string path = kit::AppContext::current().settings().stringForKey(DBFilePathKey);
-    bool usable = !path.empty() && kit::fileExists(path);
+    // Only a file inside this home's Documents folder is ever opened (and so repaired or set
+    // aside): a path left by a copied home or planted in the settings names someone else's file.
+    bool usable = !path.empty() && kit::isPathInsideFolder(path, storeDocumentPath()) && kit::fileExists(path);
     // Inside an operation's transaction the connection stays what it is; a damaged or vanished file
     // is dealt with by the next operation.
     if (m_dataBase && (m_dataBase->inTransaction() || (!m_dataBase->isDamaged() && usable && path == m_path))) {

@@ -51,6 +51,7 @@ public:
     bool closeDataBase();
     // Makes sure a connection to the file named by "DBFilePath" is open (creating the file when
     // that is not usable); a connection whose file went away or was found damaged is replaced.
+    // A stored path outside the app's Documents folder is never used: the default file is.
     bool openDataBase();
     // Empties one of the 15 tables; any other name is refused.
     bool eraseTable(const std::string& table);

@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace {
 
 // A goods item whose sale ends sooner than this shows no price range.
@@ -122,8 +124,11 @@ std::optional<std::vector<std::shared_ptr<Record>>> mapList(const kit::Value* li
         return std::nullopt;
     }
     std::vector<std::shared_ptr<Record>> records;
-    records.reserve(list->size());
+    records.reserve(std::min(list->size(), MMJsonPaserManager::MaxListEntries));
     for (const kit::Value& entry : *list) {
+        if (records.size() == MMJsonPaserManager::MaxListEntries) {
+            break;
+        }
         if (entry.is_null()) {
             continue;
         }

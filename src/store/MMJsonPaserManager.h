@@ -28,6 +28,8 @@ class WsMenuModel;
 class MMJsonPaserManager {
 public:
     using GoodsList = std::vector<std::shared_ptr<GoodsModel>>;
+    // The most records one reply's list gives (a page holds a few dozen); the rest are not read.
+    static constexpr size_t MaxListEntries = 2000;
     using ShopList = std::vector<std::shared_ptr<ShopModel>>;
     using MallList = std::vector<std::shared_ptr<RealShopModel>>;
     using NoticeList = std::vector<std::shared_ptr<NoticeModel>>;

@@ -2,6 +2,7 @@
 // with the user's earlier choices, lists kept by tag id for 10 minutes and made anew after, the
 // current slot from the pager, the filter button, the sort pop-up, the list-style step and the hot
 // search words.
+#include "HeapUse.h"
 #include "ScreenTest.h"
 
 #include "home/BrowseCacheView.h"
@@ -106,8 +107,7 @@ protected:
         size_t asked = received(TagsRoute).size();
         kit::AppContext::current().notifications().post("GetData");
         ASSERT_TRUE(waitForRequests(TagsRoute, asked + 1));
-        ASSERT_TRUE(
-            waitUntil([&] { return page->subViewArray().size() > 1 && !page->isRequestingTags(); }));
+        ASSERT_TRUE(waitUntil([&] { return page->subViewArray().size() > 1 && !page->isRequestingTags(); }));
         advance(0.5);
         // The root screen announces a new remind tag over everything; the user closes it.
         if (auto announced = host().find<NewTagView>()) {
@@ -160,6 +160,28 @@ TEST_F(HomePageTest, TheServersTabsBecomeSlotsWithTheSearchBlockFirstAndFootprin
     reminded.clear();
     getData();
     EXPECT_TRUE(reminded.empty()) << "a tag is announced once";
+}
+
+// A reply with 20,000 tags: the tabs stop at the page's cap, the page settles with a handful of
+// requests, and the memory it keeps stays small.
+TEST_F(HomePageTest, AHugeTagReplyMakesAFewHundredTabsAndAHandfulOfRequests) {
+    kit::Value useful = kit::Value::array();
+    for (int i = 0; i < 20000; ++i) {
+        useful.push_back({{"tag_id", 1000 + i}, {"tag_name", "频道" + std::to_string(i)}, {"is_top", i % 10 == 0}});
+    }
+    setApiReply(TagsRoute, devserver::envelope(0, "", kit::Value{{"tag_useful", useful}}.dump()));
+    testing_support::HeapWatch heap;
+    size_t before = received().size();
+    getData();
+    ASSERT_TRUE(waitForQuiet());
+    advance(60);
+    ASSERT_TRUE(waitForQuiet());
+
+    EXPECT_LE(page->topScrollView()->tagsArray().size(), FirstView::MaxTabs);
+    EXPECT_LE(page->subViewArray().size(), FirstView::MaxTabs);
+    EXPECT_GE(page->subViewArray().size(), 100u) << "a real reply's tabs all show";
+    EXPECT_LE(received().size() - before, 8u) << "the tags, the notices and the lists on screen";
+    EXPECT_LT(heap.grownMegabytes(), 100);
 }
 
 TEST_F(HomePageTest, ListsAreKeptByTagIdForTenMinutesAndMadeAnewAfter) {
@@ -333,4 +355,4 @@ TEST_F(HomePageTest, HotSearchWordsFillTheSearchBlockAndTheirCache) {
 
 } // namespace
 
-}  // namespace home_page_test
+} // namespace home_page_test

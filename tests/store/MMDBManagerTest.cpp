@@ -222,6 +222,44 @@ TEST_F(MMDBManagerTest, UnusableStoredPathMakesANewEmptyFileInDocuments) {
     }
 }
 
+// A stored path that leads out of Documents (another program's database, a copied home's old
+// file, a way out through "..") is left exactly as it was, and the app's own file is used.
+TEST_F(MMDBManagerTest, StoredPathOutsideDocumentsIsNeverOpenedRepairedOrSetAside) {
+    const std::filesystem::path elsewhere = app.home() / "other-program";
+    const std::filesystem::path throughParent = dataBaseFile(app).parent_path() / ".." / "Library" / "their.db";
+    struct Planted {
+        std::filesystem::path path;
+        bool sound;
+    };
+    for (const Planted& planted : {Planted{elsewhere / "their.db", true}, Planted{elsewhere / "broken.db", false},
+                                   Planted{throughParent, true}}) {
+        SCOPED_TRACE(planted.path.string());
+        kit::removePath(planted.path);
+        ASSERT_TRUE(std::filesystem::create_directories(planted.path.parent_path()) ||
+                    std::filesystem::is_directory(planted.path.parent_path()));
+        if (planted.sound) {
+            DataBaseLook(planted.path).dataBase().execute("CREATE TABLE TheirTable (x INTEGER)");
+        } else {
+            ASSERT_TRUE(kit::writeFileAtomically(planted.path, std::string(5000, '\x7f')));
+        }
+        std::filesystem::permissions(planted.path, std::filesystem::perms(0644));
+        const std::optional<std::string> before = kit::readFile(planted.path);
+
+        app.context().settings().setString("DBFilePath", planted.path.string());
+        relaunch();
+        manager()->insertOneDislikeOfGoods(goodsItem(7, "x"), "r");
+        EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(7, "")));
+        manager()->closeDataBase();
+
+        EXPECT_EQ(kit::readFile(planted.path), before) << "not a byte of the planted file changes";
+        EXPECT_EQ(std::filesystem::status(planted.path).permissions(), std::filesystem::perms(0644));
+        EXPECT_FALSE(kit::fileExists(planted.path.string() + ".damaged"));
+        EXPECT_FALSE(kit::fileExists(planted.path.string() + "-wal"));
+        EXPECT_EQ(DataBaseLook(dataBaseFile(app)).count("kDislikeGoodsTable"), 1) << "the app's own file is used";
+        manager()->eraseTable("kDislikeGoodsTable");
+    }
+}
+
 TEST_F(MMDBManagerTest, EraseTableRefusesNamesOutsideTheSchema) {
     EXPECT_FALSE(manager()->eraseTable("ShopTable; DROP TABLE TagTable"));
     EXPECT_TRUE(manager()->eraseTable("TagTable"));
@@ -508,4 +546,4 @@ TEST_F(MMDBManagerTest, ErasingOnePairOfCounterTablesLeavesTheOther) {
 
 } // namespace
 
-}  // namespace mmdb_manager_test
+} // namespace mmdb_manager_test

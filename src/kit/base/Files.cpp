@@ -92,6 +92,23 @@ bool movePath(const fs::path& from, const fs::path& to) {
     return !error;
 }
 
+bool isPathInsideFolder(const fs::path& path, const fs::path& folder) {
+    if (!path.is_absolute()) {
+        return false;
+    }
+    std::error_code error;
+    fs::path resolvedPath = fs::weakly_canonical(path, error);
+    if (error) {
+        return false;
+    }
+    fs::path resolvedFolder = fs::weakly_canonical(folder, error);
+    if (error) {
+        return false;
+    }
+    fs::path relative = resolvedPath.lexically_relative(resolvedFolder);
+    return !relative.empty() && relative != "." && *relative.begin() != "..";
+}
+
 bool makePrivateFolder(const fs::path& path) {
     std::error_code error;
     if (fs::is_directory(path, error)) {

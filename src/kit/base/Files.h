@@ -26,5 +26,8 @@ std::vector<std::string> listFolder(const std::filesystem::path& path);
 bool copyFile(const std::filesystem::path& from, const std::filesystem::path& to);
 // Renames a file, replacing what is at `to`; a missing `from` counts as moved.
 bool movePath(const std::filesystem::path& from, const std::filesystem::path& to);
+// Whether `path` names an entry below `folder` once "..", "." and symbolic links are resolved
+// (the entry itself need not exist yet). The folder itself is not inside itself.
+bool isPathInsideFolder(const std::filesystem::path& path, const std::filesystem::path& folder);
 
 } // namespace kit

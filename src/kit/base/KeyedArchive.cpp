@@ -3,6 +3,7 @@
 #include "kit/base/Files.h"
 #include "kit/base/PropertyList.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace kit {
@@ -49,7 +50,16 @@ Value markedValue(const Value& value) {
     return value;
 }
 
+// A NaN or an infinity is never a number the app wrote on purpose (no price, count or time is
+// one); one found in a file is a damaged value and reads as absent.
+bool isDamagedNumber(const Value& stored) {
+    return stored.is_number_float() && !std::isfinite(stored.get<double>());
+}
+
 Value unmarkedValue(const Value& stored) {
+    if (isDamagedNumber(stored)) {
+        return Value();
+    }
     if (stored.is_array()) {
         Value array = Value::array();
         for (const Value& member : stored) {
@@ -76,7 +86,7 @@ Value unmarkedValue(const Value& stored) {
 Value storedRecord(const Archivable& object) {
     ArchiveWriter writer;
     object.encodeWithArchive(writer);
-    Value fields = writer.fields();
+    Value fields = writer.takeFields();
     fields[ClassKey] = object.archiveClassName();
     return fields;
 }
@@ -116,6 +126,12 @@ std::vector<const Value*> recordsOf(const Value& list, std::string_view classNam
 ArchiveWriter::ArchiveWriter() : m_fields(std::make_unique<Value>(Value::object())) {}
 
 ArchiveWriter::~ArchiveWriter() = default;
+
+Value ArchiveWriter::takeFields() {
+    Value fields = std::move(*m_fields);
+    *m_fields = Value::object();
+    return fields;
+}
 
 void ArchiveWriter::encodeInteger(const std::string& key, int64_t value) {
     (*m_fields)[key] = value;
@@ -167,7 +183,7 @@ const Value* ArchiveReader::find(const std::string& key) const {
         return nullptr;
     }
     auto found = m_fields->find(key);
-    return found != m_fields->end() ? &*found : nullptr;
+    return found != m_fields->end() && !isDamagedNumber(*found) ? &*found : nullptr;
 }
 
 int64_t ArchiveReader::decodeInteger(const std::string& key, int64_t fallback) const {
@@ -237,10 +253,8 @@ std::vector<std::vector<const Value*>> ArchiveReader::storedListOfObjectLists(co
 }
 
 std::optional<std::string> archivedDataWithTopLevel(const ArchiveWriter& topLevel) {
-    Value top = topLevel.fields();
-    top[ArchiverKey] = ArchiverName;
-    top[VersionKey] = Version;
-    return serializePropertyList(top, PropertyListFormat::Binary);
+    return serializeBinaryPropertyListAdding(topLevel.fields(),
+                                             Value{{ArchiverKey, ArchiverName}, {VersionKey, Version}});
 }
 
 std::optional<KeyedArchive> KeyedArchive::fromData(std::string_view bytes) {

@@ -88,6 +88,8 @@ public:
 
     // The fields written so far.
     const Value& fields() const { return *m_fields; }
+    // The fields written so far, moved out; the writer starts again empty.
+    Value takeFields();
 
 private:
     std::unique_ptr<Value> m_fields;
@@ -99,6 +101,8 @@ public:
     explicit ArchiveReader(const Value& fields) : m_fields(&fields) {}
 
     // Numbers and flags follow the app's value rule, so a field stored as text "12" reads as 12.
+    // A stored NaN or infinity is a damaged value: every reader treats its key as absent, and
+    // decodeValue gives null in its place.
     int64_t decodeInteger(const std::string& key, int64_t fallback = 0) const;
     double decodeDouble(const std::string& key, double fallback = 0) const;
     float decodeFloat(const std::string& key, float fallback = 0) const;

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <map>
-#include <utility>
 #include <nlohmann/json.hpp>
+#include <utility>
 #include <vector>
 
 namespace kit {
@@ -40,7 +40,9 @@ const Value& Notification::userInfo() const {
     return m_userInfo ? *m_userInfo : none;
 }
 
-ObserverToken::ObserverToken(ObserverToken&& other) noexcept { *this = std::move(other); }
+ObserverToken::ObserverToken(ObserverToken&& other) noexcept {
+    *this = std::move(other);
+}
 
 ObserverToken& ObserverToken::operator=(ObserverToken&& other) noexcept {
     if (this != &other) {
@@ -60,7 +62,9 @@ void ObserverToken::reset() {
     m_id = 0;
 }
 
-bool ObserverToken::isActive() const { return !m_center.expired() && m_id != 0; }
+bool ObserverToken::isActive() const {
+    return !m_center.expired() && m_id != 0;
+}
 
 NotificationCenter::NotificationCenter() : m_state(std::make_shared<State>()) {}
 

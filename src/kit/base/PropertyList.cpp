@@ -1,6 +1,8 @@
 #include "kit/base/PropertyList.h"
 
+#include "kit/base/BinaryPlistWriter.h"
 #include "kit/base/Files.h"
+#include "kit/base/Text.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -307,39 +309,6 @@ bool isNegativeInteger(plist_t node) {
     return negative;
 }
 
-// The text with every invalid UTF-8 sequence replaced by U+FFFD. libplist converts texts to UTF-16
-// for binary lists and must not be handed broken sequences; the reader repairs what it reads the
-// same way, so that reading what was written gives the same value.
-std::string validUtf8(const std::string& text) {
-    std::string result;
-    result.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
-        bool valid = length > 0 && i + length <= text.size();
-        uint32_t codePoint = length == 1 ? byte : length == 2 ? byte & 0x1F : length == 3 ? byte & 0x0F : byte & 0x07;
-        for (size_t k = 1; valid && k < length; ++k) {
-            auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        if (valid && length > 1) {
-            static constexpr uint32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-            valid =
-                codePoint >= Smallest[length] && codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
-        }
-        if (valid) {
-            result.append(text, i, length);
-            i += length;
-        } else {
-            result += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return result;
-}
-
 std::optional<Value> valueOfNode(plist_t node, size_t depth);
 
 std::optional<Value> objectOfDict(plist_t node, size_t depth) {
@@ -363,7 +332,7 @@ std::optional<Value> objectOfDict(plist_t node, size_t depth) {
             complete = false;
             break;
         }
-        object[validUtf8(key)] = std::move(*member);
+        object[repairedUtf8(key)] = std::move(*member);
     }
     std::free(iterator);
     return complete ? std::optional<Value>(std::move(object)) : std::nullopt;
@@ -400,7 +369,7 @@ std::optional<Value> valueOfNode(plist_t node, size_t depth) {
         if (read.find('\0') != std::string::npos) {
             return std::nullopt;
         }
-        return Value(validUtf8(read));
+        return Value(repairedUtf8(read));
     }
     case PLIST_BOOLEAN: {
         uint8_t flag = 0;
@@ -446,7 +415,7 @@ Node stringNode(const std::string& text) {
     if (text.find('\0') != std::string::npos) {
         return nullptr;
     }
-    return Node(plist_new_string(validUtf8(text).c_str()));
+    return Node(plist_new_string(repairedUtf8(text).c_str()));
 }
 
 // libplist offers no way to make an integer above INT64_MAX that it writes unsigned, except
@@ -470,7 +439,7 @@ Node nodeOfValue(const Value& value, size_t depth) {
             if (!item || key.find('\0') != std::string::npos) {
                 return nullptr;
             }
-            plist_dict_set_item(dict.get(), validUtf8(key).c_str(), item.release());
+            plist_dict_set_item(dict.get(), repairedUtf8(key).c_str(), item.release());
         }
         return dict;
     }
@@ -542,6 +511,13 @@ std::optional<Value> readPropertyList(const std::filesystem::path& path) {
 }
 
 std::optional<std::string> serializePropertyList(const Value& value, PropertyListFormat format) {
+    if (format == PropertyListFormat::Binary) {
+        try {
+            return detail::writeBinaryPlist(value, MaxPlistNesting);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
     Node root;
     try {
         root = nodeOfValue(value, 0);
@@ -554,20 +530,23 @@ std::optional<std::string> serializePropertyList(const Value& value, PropertyLis
     char* buffer = nullptr;
     uint32_t size = 0;
     std::optional<std::string> bytes;
-    if (format == PropertyListFormat::Xml) {
-        plist_to_xml(root.get(), &buffer, &size);
-        if (buffer != nullptr) {
-            bytes.emplace(buffer, size);
-            plist_to_xml_free(buffer);
-        }
-    } else {
-        plist_to_bin(root.get(), &buffer, &size);
-        if (buffer != nullptr) {
-            bytes.emplace(buffer, size);
-            plist_to_bin_free(buffer);
-        }
+    plist_to_xml(root.get(), &buffer, &size);
+    if (buffer != nullptr) {
+        bytes.emplace(buffer, size);
+        plist_to_xml_free(buffer);
     }
     return bytes;
+}
+
+std::optional<std::string> serializeBinaryPropertyListAdding(const Value& value, const Value& extraTopLevel) {
+    if (!value.is_object() || !extraTopLevel.is_object()) {
+        return std::nullopt;
+    }
+    try {
+        return detail::writeBinaryPlist(value, MaxPlistNesting, &extraTopLevel);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 bool writePropertyList(const std::filesystem::path& path, const Value& value, PropertyListFormat format) {

@@ -48,9 +48,13 @@ RunLoop::~RunLoop() {
     m_core->watches.clear();
 }
 
-Clock& RunLoop::clock() const { return *m_core->clock; }
+Clock& RunLoop::clock() const {
+    return *m_core->clock;
+}
 
-double RunLoop::now() const { return m_core->clock->now(); }
+double RunLoop::now() const {
+    return m_core->clock->now();
+}
 
 void RunLoop::post(std::function<void()> task) {
     {
@@ -60,7 +64,9 @@ void RunLoop::post(std::function<void()> task) {
     m_core->wake();
 }
 
-bool RunLoop::isLoopThread() const { return std::this_thread::get_id() == m_core->thread; }
+bool RunLoop::isLoopThread() const {
+    return std::this_thread::get_id() == m_core->thread;
+}
 
 LoopTaskId RunLoop::schedule(double delaySeconds, std::function<void()> task) {
     expectLoopThread(*this, "RunLoop::schedule");
@@ -79,7 +85,9 @@ void RunLoop::cancel(LoopTaskId timer) {
     m_core->timers.erase(timer);
 }
 
-bool RunLoop::isScheduled(LoopTaskId timer) const { return m_core->timers.count(timer) != 0; }
+bool RunLoop::isScheduled(LoopTaskId timer) const {
+    return m_core->timers.count(timer) != 0;
+}
 
 std::optional<double> RunLoop::fireDate(LoopTaskId timer) const {
     auto found = m_core->timers.find(timer);
@@ -92,7 +100,8 @@ std::optional<double> RunLoop::fireDate(LoopTaskId timer) const {
 LoopTaskId RunLoop::watch(int fd, unsigned events, std::function<void(unsigned)> callback) {
     expectLoopThread(*this, "RunLoop::watch");
     LoopTaskId id = m_core->nextId++;
-    m_core->watches[id] = Core::WatchEntry{fd, events, std::make_shared<std::function<void(unsigned)>>(std::move(callback))};
+    m_core->watches[id] =
+        Core::WatchEntry{fd, events, std::make_shared<std::function<void(unsigned)>>(std::move(callback))};
     return id;
 }
 
@@ -103,7 +112,9 @@ void RunLoop::updateWatch(LoopTaskId watch, unsigned events) {
     }
 }
 
-void RunLoop::unwatch(LoopTaskId watch) { m_core->watches.erase(watch); }
+void RunLoop::unwatch(LoopTaskId watch) {
+    m_core->watches.erase(watch);
+}
 
 bool RunLoop::runPosted() {
     std::deque<std::function<void()>> batch;

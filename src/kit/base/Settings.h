@@ -24,8 +24,8 @@ public:
     double doubleForKey(const std::string& key) const;
     std::string stringForKey(const std::string& key) const;
     std::string dataForKey(const std::string& key) const; // raw bytes
-    Value arrayForKey(const std::string& key) const;       // an array, or an empty array
-    Value dictionaryForKey(const std::string& key) const;  // an object, or an empty object
+    Value arrayForKey(const std::string& key) const;      // an array, or an empty array
+    Value dictionaryForKey(const std::string& key) const; // an object, or an empty object
     // Any stored or registered value; JSON null when absent.
     Value objectForKey(const std::string& key) const;
     bool hasKey(const std::string& key) const;

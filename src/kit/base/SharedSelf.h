@@ -10,34 +10,25 @@
 
 namespace kit {
 
-template <typename Base>
-class SharedSelf : public std::enable_shared_from_this<Base> {
+template <typename Base> class SharedSelf : public std::enable_shared_from_this<Base> {
 public:
-    template <typename T = Base>
-    std::shared_ptr<T> sharedSelf() {
+    template <typename T = Base> std::shared_ptr<T> sharedSelf() {
         static_assert(std::is_base_of_v<Base, T>, "sharedSelf<T>: T must be this object's own kind");
         std::shared_ptr<Base> self = this->shared_from_this();
         assert(dynamic_cast<T*>(self.get()) && "sharedSelf<T>: the object is not a T");
         return std::static_pointer_cast<T>(std::move(self));
     }
 
-    template <typename T = Base>
-    std::shared_ptr<const T> sharedSelf() const {
+    template <typename T = Base> std::shared_ptr<const T> sharedSelf() const {
         static_assert(std::is_base_of_v<Base, T>, "sharedSelf<T>: T must be this object's own kind");
         std::shared_ptr<const Base> self = this->shared_from_this();
         assert(dynamic_cast<const T*>(self.get()) && "sharedSelf<T>: the object is not a T");
         return std::static_pointer_cast<const T>(std::move(self));
     }
 
-    template <typename T = Base>
-    std::weak_ptr<T> weakSelf() {
-        return sharedSelf<T>();
-    }
+    template <typename T = Base> std::weak_ptr<T> weakSelf() { return sharedSelf<T>(); }
 
-    template <typename T = Base>
-    std::weak_ptr<const T> weakSelf() const {
-        return sharedSelf<T>();
-    }
+    template <typename T = Base> std::weak_ptr<const T> weakSelf() const { return sharedSelf<T>(); }
 
 protected:
     SharedSelf() = default;

@@ -345,4 +345,16 @@ std::string hostOfURL(const std::string& url) {
     return asciiLower(authority.substr(0, authority.find(':')));
 }
 
+std::string repairedUtf8(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (size_t offset = 0; offset < text.size();) {
+        CodePoint point = decodeAt(text, offset);
+        bool invalid = point.value == Replacement && point.size == 1;
+        result.append(invalid ? std::string_view("\xEF\xBF\xBD") : text.substr(offset, point.size));
+        offset += point.size;
+    }
+    return result;
+}
+
 } // namespace kit

@@ -54,6 +54,10 @@ bool wholeMatch(std::string_view text, const std::string& pattern);
 
 // Strict UTF-8: no overlong forms, no surrogate code points, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view text);
+// The text with each byte that does not begin a strictly valid UTF-8 sequence replaced by U+FFFD
+// (stored texts are repaired this way on writing and on reading, so reading what was written gives
+// the same text).
+std::string repairedUtf8(std::string_view text);
 
 // True when the texts are equal after folding letter case code point by code point (Latin, Greek
 // and Cyrillic letters; other scripts have no case), as a case-insensitive comparison of names.

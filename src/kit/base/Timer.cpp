@@ -6,7 +6,9 @@
 
 namespace kit {
 
-Timer::Timer(Timer&& other) noexcept { *this = std::move(other); }
+Timer::Timer(Timer&& other) noexcept {
+    *this = std::move(other);
+}
 
 Timer& Timer::operator=(Timer&& other) noexcept {
     if (this != &other) {

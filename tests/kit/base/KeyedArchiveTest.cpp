@@ -5,6 +5,7 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace keyed_archive_test {
@@ -197,6 +198,33 @@ TEST(KeyedArchive, TopLevelKeysBesideTheRoot) {
     EXPECT_FALSE(kit::KeyedArchive::fromData("bplist00 damaged"));
 }
 
+TEST(KeyedArchive, NonFiniteNumbersReadAsDamagedValues) {
+    for (double damaged : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(damaged);
+        FakeGoods goods = sampleGoods();
+        goods.price = damaged;
+        goods.extra = {{"rate", damaged}, {"list", {1.5, damaged}}};
+        std::shared_ptr<FakeGoods> back = kit::unarchiveObject<FakeGoods>(*kit::archivedData(goods));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->price, 0) << "the field keeps its default";
+        EXPECT_EQ(back->title, goods.title) << "the rest of the record is read";
+        EXPECT_EQ(back->extra, Value({{"rate", nullptr}, {"list", {1.5, nullptr}}}));
+
+        // Under the id, whatever reads it as a number, flag or text finds nothing: the record
+        // that needs an id is refused.
+        Value fields = {{"$class", "FakeGoods"}, {"goods_id", damaged}, {"on_sale", damaged}};
+        std::string bytes =
+            *kit::serializePropertyList({{"$archiver", "ZorvaKeyedArchive"}, {"$version", 1}, {"$root", fields}});
+        EXPECT_FALSE(kit::unarchiveObject<FakeGoods>(bytes));
+        ArchiveReader reader(fields);
+        EXPECT_EQ(reader.decodeInteger("goods_id", 7), 7);
+        EXPECT_EQ(reader.decodeFloat("goods_id", 2.5f), 2.5f);
+        EXPECT_TRUE(reader.decodeBool("on_sale", true));
+        EXPECT_EQ(reader.decodeText("goods_id", "none"), "none");
+    }
+}
+
 TEST(KeyedArchive, DamagedOrForeignArchivesGiveNothing) {
     std::string bytes = *kit::archivedData(sampleGoods());
     std::vector<std::string> damaged = {
@@ -224,4 +252,4 @@ TEST(KeyedArchive, DamagedOrForeignArchivesGiveNothing) {
     }
 }
 
-}  // namespace keyed_archive_test
+} // namespace keyed_archive_test

@@ -51,6 +51,25 @@ TEST(PropertyList, NestedChineseValueRoundTripsInBothFormats) {
     EXPECT_EQ(*kit::parsePropertyList(*kit::serializePropertyList("文字")), "文字");
 }
 
+// Stored files are compared byte for byte (fixtures, the fuzz checks): equal data items, however
+// many, give the same bytes each time and after a reading.
+TEST(PropertyList, EqualValuesGiveEqualBinaryBytes) {
+    for (size_t dataSize : {size_t{0}, size_t{1}, size_t{4}, size_t{20}}) {
+        SCOPED_TRACE(dataSize);
+        Value list = Value::array();
+        for (int i = 0; i < 2000; ++i) {
+            list.push_back({{"thumb", Value::binary(std::vector<uint8_t>(dataSize, 'a'))}, {"n", i % 7}});
+        }
+        std::optional<std::string> bytes = kit::serializePropertyList(list);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(kit::serializePropertyList(list), bytes);
+        std::optional<Value> back = kit::parsePropertyList(*bytes);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, list);
+        EXPECT_EQ(kit::serializePropertyList(*back), bytes);
+    }
+}
+
 TEST(PropertyList, DamagedBytesGiveNoValue) {
     std::string binary = *kit::serializePropertyList(nestedValue());
     std::string xml = *kit::serializePropertyList(nestedValue(), PropertyListFormat::Xml);
@@ -190,4 +209,4 @@ TEST(PropertyList, DatesReadAsSecondsSince1970AndBrokenTextIsMended) {
     EXPECT_EQ((*kit::parsePropertyList(*bytes))["t"], "ab\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
-}  // namespace property_list_test
+} // namespace property_list_test

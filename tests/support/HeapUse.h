@@ -1,0 +1,24 @@
+#pragma once
+// What the process holds on its heap now, for tests that bound the memory a hostile reply or file
+// can make the app keep: the bytes in use, read from the allocator the build runs with (the
+// sanitizers' own under AddressSanitizer, glibc's otherwise).
+
+#include <cstddef>
+
+namespace testing_support {
+
+size_t heapBytesInUse();
+
+// The heap's growth since it was made (negative when the heap shrank).
+class HeapWatch {
+public:
+    HeapWatch() : m_start(heapBytesInUse()) {}
+    double grownMegabytes() const {
+        return (static_cast<double>(heapBytesInUse()) - static_cast<double>(m_start)) / (1024.0 * 1024.0);
+    }
+
+private:
+    size_t m_start;
+};
+
+} // namespace testing_support
