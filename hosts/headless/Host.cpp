@@ -339,6 +339,9 @@ bool Host::writeScreen(const std::filesystem::path& file) const {
     if (!key) {
         return false;
     }
+    if (m_beforeWritingScreen) {
+        m_beforeWritingScreen(file);
+    }
     std::error_code ignored;
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), ignored);

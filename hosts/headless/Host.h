@@ -141,6 +141,11 @@ public:
     // The key window drawn at scale 2 now (animations at their current point).
     kit::ui::ImagePtr snapshot() const;
     bool writeScreen(const std::filesystem::path& file) const;
+    // Runs with each picture's file just before writeScreen writes it: tests read every screen a
+    // walk pictures there. Empty: nothing runs.
+    void setBeforeWritingScreen(std::function<void(const std::filesystem::path&)> check) {
+        m_beforeWritingScreen = std::move(check);
+    }
 
 private:
     std::optional<kit::ui::Point> touchPointOf(const kit::ui::View& view) const;
@@ -154,6 +159,7 @@ private:
     std::shared_ptr<kit::AppContext> m_context;
     std::shared_ptr<kit::ui::ApplicationDelegate> m_delegate;
     std::optional<int> m_exitStatus;
+    std::function<void(const std::filesystem::path&)> m_beforeWritingScreen;
 };
 
 } // namespace headless

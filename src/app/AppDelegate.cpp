@@ -199,7 +199,10 @@ void AppDelegate::willEnterForeground(kit::ui::Application&) {
 }
 
 void AppDelegate::didBecomeActive(kit::ui::Application&) {
-    if (OpenOAuthManager::sharedManager()->forShare()) {
+    // Coming back from a share: this activation is the return from the outside app, whether or not
+    // its answer came with it, so the wait ends here and the next activation does its work again.
+    if (auto manager = OpenOAuthManager::sharedManager(); manager->forShare()) {
+        manager->setForShare(false);
         return;
     }
     requestSysComment();
@@ -249,6 +252,8 @@ bool AppDelegate::handleOpenURL(kit::ui::Application&, const std::string& url) {
 
 void AppDelegate::onResp(const kit::WeChatResponse& response) {
     if (response.errCode == kit::WeChatResponse::UserCancel) {
+        // A cancelled share says nothing, but its answer ends the wait all the same.
+        OpenOAuthManager::sharedManager()->setForShare(false);
         return;
     }
     bool succeeded = response.errStr.empty() && response.errCode == kit::WeChatResponse::Success;

@@ -17,10 +17,18 @@
 #include "kit/net/UrlCache.h"
 #include "kit/services/AnalyticsClient.h"
 
+namespace {
+
+// Every page fills the holder and follows its size.
+constexpr unsigned FillsHolder = kit::ui::Autoresizing::FlexibleWidth | kit::ui::Autoresizing::FlexibleHeight;
+
+} // namespace
+
 std::shared_ptr<MainView> MainView::initWithFrame(const kit::ui::Rect& frame) {
     auto view = std::make_shared<MainView>(frame);
     view->m_firstView = FirstView::initWithFrame(view->m_expFirstFrame);
     view->m_firstView->setDelegate(view->weakSelf<MainView>());
+    view->m_firstView->setAutoresizingMask(FillsHolder);
     view->addSubview(view->m_firstView);
     view->m_curShowView = view->m_firstView;
     view->observe();
@@ -63,19 +71,22 @@ void MainView::observe() {
 }
 
 std::shared_ptr<kit::ui::View> MainView::makePage(int64_t index) const {
+    // A page comes in at the holder's size of now: the window may have changed since the holder
+    // was made.
+    const kit::ui::Rect frame = bounds();
     switch (index) {
     case 1:
-        return WsGetFansView::initWithFrame(m_expFirstFrame);
+        return WsGetFansView::initWithFrame(frame);
     case 2:
-        return FGFActivityView::initWithFrame(m_expFirstFrame);
+        return FGFActivityView::initWithFrame(frame);
     case 3:
-        return DiscoverView::initWithFrame(m_expFirstFrame);
+        return DiscoverView::initWithFrame(frame);
     case 4:
-        return SortView::initWithFrame(m_expFirstFrame);
+        return SortView::initWithFrame(frame);
     case 5:
-        return CreditMallView::initWithFrame(m_expFirstFrame);
+        return CreditMallView::initWithFrame(frame);
     default:
-        return MineView::initWithFrame(m_expFirstFrame);
+        return MineView::initWithFrame(frame);
     }
 }
 
@@ -110,6 +121,7 @@ void MainView::didselectControlIndex(int64_t index) {
         m_firstView->firstGetData(false);
     } else {
         std::shared_ptr<kit::ui::View> page = makePage(index);
+        page->setAutoresizingMask(FillsHolder);
         m_pages[static_cast<size_t>(index)] = page;
         addSubview(page);
         m_curShowView = page;

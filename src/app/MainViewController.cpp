@@ -56,6 +56,9 @@ void MainViewController::build() {
                  frame.size.height - kit::ui::Screen::StatusBarHeight};
     }
     m_mainView = MainView::initWithFrame(frame);
+    // The root view is taken at the application frame's size and grows to the window's when the
+    // stack places it: the page holder follows it down to the window's bottom.
+    m_mainView->setAutoresizingMask(kit::ui::Autoresizing::FlexibleWidth | kit::ui::Autoresizing::FlexibleHeight);
     view()->addSubview(m_mainView);
     view()->sendSubviewToBack(m_mainView);
 }

@@ -1,5 +1,7 @@
 #include "NavSafeViewController.h"
 
+#include "kit/ui/Window.h"
+
 std::shared_ptr<NavSafeViewController>
 NavSafeViewController::initWithRootViewController(std::shared_ptr<kit::ui::ViewController> root) {
     return std::make_shared<NavSafeViewController>(std::move(root));
@@ -19,6 +21,10 @@ bool NavSafeViewController::canPushOrPop() const {
 
 void NavSafeViewController::pushViewController(const std::shared_ptr<kit::ui::ViewController>& controller,
                                                bool animated) {
+    // A second tap while the first tap's screen still slides in would stack a second screen on it.
+    if (isPushing() && kit::ui::Window::isHandlingTouches()) {
+        return;
+    }
     if (canPushOrPop()) {
         NavigationController::pushViewController(controller, animated);
     }

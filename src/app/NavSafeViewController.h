@@ -1,7 +1,8 @@
 #pragma once
 // The app's one navigation stack, held by the application delegate as `nav`: every screen of the
 // app is pushed and popped on it. Push and the two pop-to operations pass a guard; a screen that is
-// already on the stack is never pushed a second time.
+// already on the stack is never pushed a second time, and a push that a tap asks for while another
+// push still slides its screen in is ignored (a fast second tap opens nothing more).
 
 #include "kit/ui/NavigationController.h"
 

@@ -47,7 +47,8 @@ std::shared_ptr<CreditMallView> CreditMallView::initWithFrame(const kit::ui::Rec
     return view;
 }
 
-CreditMallView::CreditMallView(const kit::ui::Rect& frame, Options options) : View(frame), m_options(std::move(options)) {
+CreditMallView::CreditMallView(const kit::ui::Rect& frame, Options options)
+    : View(frame), m_options(std::move(options)) {
     setBackgroundColor(credit_colors::dayPageGrey());
 }
 
@@ -82,6 +83,7 @@ void CreditMallView::build() {
 void CreditMallView::buildTable() {
     m_tableView = std::make_shared<TouchTableView>(bounds());
     m_tableView->setAutoresizingMask(kit::ui::Autoresizing::FlexibleWidth | kit::ui::Autoresizing::FlexibleHeight);
+    m_tableView->setAutoresizingMask(kit::ui::Autoresizing::FlexibleWidth | kit::ui::Autoresizing::FlexibleHeight);
     m_tableView->setDelegate(std::weak_ptr<kit::ui::TableViewDelegate>(sharedSelf<CreditMallView>()));
     m_tableView->setDataSource(std::weak_ptr<kit::ui::TableViewDataSource>(sharedSelf<CreditMallView>()));
     m_tableView->setBackgroundColor(Color::clear());
@@ -95,8 +97,7 @@ void CreditMallView::buildTable() {
 }
 
 void CreditMallView::getRewardList() {
-    auto request =
-        MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + GiftListPath, std::nullopt, {});
+    auto request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + GiftListPath, std::nullopt, {});
     auto weak = weakSelf<CreditMallView>();
     m_request.start(request, [weak](const MMReplyEnvelope& reply) {
         if (auto list = weak.lock()) {

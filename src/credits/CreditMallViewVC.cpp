@@ -10,15 +10,16 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
-#include "kit/ui/Screen.h"
 
 void CreditMallViewVC::viewDidLoad() {
     MMViewController::viewDidLoad();
     setTitle("积分商城");
     view()->setBackgroundColor(kit::ui::Color::clear());
     view()->setAutoresizingMask(kit::ui::Autoresizing::FlexibleWidth | kit::ui::Autoresizing::FlexibleHeight);
-    double width = kit::ui::Screen::current().applicationFrame().width();
-    m_creditView = CreditMallView::initWithFrame({0, 0, width, view()->bounds().height() - 64});
+    // The list fills the view under the bar and follows it: the view is made before the stack gives
+    // it its place, so a height taken from it less the bar would stop short of the window's bottom.
+    m_creditView = CreditMallView::initWithFrame(view()->bounds());
+    m_creditView->setAutoresizingMask(kit::ui::Autoresizing::FlexibleWidth | kit::ui::Autoresizing::FlexibleHeight);
     view()->addSubview(m_creditView);
 
     auto earn = kit::ui::Button::make(kit::ui::ButtonType::Custom, {view()->bounds().width() - 75, 0, 75, 44});

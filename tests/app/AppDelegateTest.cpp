@@ -18,9 +18,9 @@
 #include "ScreenTest.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/base/Files.h"
 #include "kit/base/PackageInfo.h"
 #include "kit/base/Settings.h"
-#include "kit/base/Files.h"
 #include "kit/net/UrlCache.h"
 #include "kit/services/PushClient.h"
 #include "kit/services/WeChatClient.h"
@@ -34,6 +34,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 
 namespace app_delegate_test {
 
@@ -186,7 +187,7 @@ TEST_F(AppDelegateTest, ResigningClearsTheBadgesSavesTheBrowseHistoryAndStoresTh
     EXPECT_EQ(UserBrowseCache::shareUserBrowseCache()->cacheArray()[0]->feed_id, 501);
 }
 
-TEST_F(AppDelegateTest, BecomingActiveFetchesTheNoticeReportsAndPrunesRemindersUnlessAShareIsAnswerPending) {
+TEST_F(AppDelegateTest, BecomingActiveFetchesTheNoticeReportsAndPrunesRemindersUnlessItIsTheReturnFromAShare) {
     launchApp();
     ASSERT_TRUE(waitForRequests("Basis/getSystemNotice"));
     ASSERT_TRUE(waitForRequests("/install.php"));
@@ -201,20 +202,28 @@ TEST_F(AppDelegateTest, BecomingActiveFetchesTheNoticeReportsAndPrunesRemindersU
     auto later = reminder(2, 3 * 3600);
     database->insertOneNoticeOfGoods(soon);
     database->insertOneNoticeOfGoods(later);
+    auto manager = OpenOAuthManager::sharedManager();
     struct Step {
         const char* name;
-        bool forShare;
+        std::function<void()> before;
         double away; // seconds in the background
         bool runs;
     };
     const std::vector<Step> steps{
-        {"a share waits for its answer", true, 3600, false},
-        {"the next activation still skips", true, 60, false},
-        {"the share was answered", false, 0, true},
+        {"the app comes back from a share, without its answer", [&] { manager->setForShare(true); }, 3600, false},
+        {"the activation after that does its work again", [] {}, 60, true},
+        // WeChat is not on this machine: the share reaches no app and waits for nothing.
+        {"a share that reached no outside app",
+         [&] {
+             manager->shareAppWithDescription("好用的购物助手", OpenOAuthManager::WeChatChat);
+             EXPECT_FALSE(manager->forShare());
+         },
+         60, true},
     };
+    bool ranOnce = false;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        OpenOAuthManager::sharedManager()->setForShare(step.forShare);
+        step.before();
         size_t notices = received("Basis/getSystemNotice").size();
         size_t reports = received("/install.php").size();
         host().sendToBackground();
@@ -228,8 +237,10 @@ TEST_F(AppDelegateTest, BecomingActiveFetchesTheNoticeReportsAndPrunesRemindersU
             EXPECT_EQ(received("Basis/getSystemNotice").size(), notices);
             EXPECT_EQ(received("/install.php").size(), reports);
         }
+        EXPECT_FALSE(manager->forShare()) << "the return ends the wait";
+        ranOnce = ranOnce || step.runs;
         // Only reminders whose sale starts within five minutes go.
-        EXPECT_EQ(database->existNoticeOfGoods(soon), !step.runs);
+        EXPECT_EQ(database->existNoticeOfGoods(soon), !ranOnce);
         EXPECT_TRUE(database->existNoticeOfGoods(later));
     }
 }
@@ -268,4 +279,4 @@ TEST_F(AppDelegateTest, AMemoryWarningEmptiesTheURLCacheAndKeepsTheLibrarysFiles
 
 } // namespace
 
-}  // namespace app_delegate_test
+} // namespace app_delegate_test

@@ -141,8 +141,8 @@ TEST_F(IncomingURLRouteTest, AReturningURLReachesOnlyTheClientOfThePendingCode) 
             EXPECT_EQ(toastShows(toast), c.toast && std::string(c.toast) == toast) << toast;
         }
         EXPECT_EQ(m_listener->logins - loginsBefore, c.qqLogins);
-        // A share whose answer arrived no longer holds back the work of becoming active.
-        if (c.toast) {
+        // A share whose answer arrived, a cancel too, no longer holds back the work of becoming active.
+        if (c.handled) {
             EXPECT_FALSE(OpenOAuthManager::sharedManager()->forShare());
         }
         OpenOAuthManager::sharedManager()->setForShare(false);
@@ -198,4 +198,4 @@ TEST_F(IncomingURLRouteTest, AWeChatAnswerIsASuccessOnlyWithCodeZeroAndNoErrorTe
 
 } // namespace
 
-}  // namespace incoming_url_route_test
+} // namespace incoming_url_route_test

@@ -3,6 +3,7 @@
 // button, the page reports and the night skin; and the app's navigation stack.
 #include "MMViewController.h"
 #include "AppConfig.h"
+#include "AppDelegate.h"
 #include "HasNotView.h"
 #include "MMHTTPRequest.h"
 #include "MMRequestSlot.h"
@@ -15,8 +16,10 @@
 #include "kit/base/NotificationCenter.h"
 #include "kit/services/AnalyticsClient.h"
 #include "kit/ui/BarButtonItem.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationBar.h"
+#include "kit/ui/Window.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -202,6 +205,49 @@ TEST_F(MMViewControllerTest, AppStackPushesEachScreenOnceAndPopsToTheRoot) {
     EXPECT_EQ(stack->topViewController(), root);
 }
 
+// A screen with a row-like button that opens another such screen, as list rows do; RowPoint is on
+// the button of whichever screen is on top (under the 64-point bar).
+constexpr kit::ui::Point RowPoint{160, 64 + 222};
+
+std::shared_ptr<MMViewController> screenOpeningScreens(std::weak_ptr<NavSafeViewController> stack) {
+    auto screen = std::make_shared<MMViewController>();
+    auto button = kit::ui::Button::make(kit::ui::ButtonType::Custom, {0, 200, 320, 44});
+    button->addTarget(kit::ui::ControlEvent::TouchUpInside, [stack](kit::ui::Control&) {
+        if (auto nav = stack.lock()) {
+            nav->pushViewController(screenOpeningScreens(stack), true);
+        }
+    });
+    screen->view()->addSubview(button);
+    return screen;
+}
+
+TEST_F(MMViewControllerTest, ASecondTapWhileAPushSlidesInOpensNothingButTheAppsOwnPushesGoThrough) {
+    launch([] { return std::make_shared<AppDelegate>(); });
+    auto stack = std::dynamic_pointer_cast<NavSafeViewController>(AppDelegate::current()->nav());
+    ASSERT_TRUE(stack);
+    stack->pushViewController(screenOpeningScreens(stack), false);
+    host().settle();
+    const size_t below = stack->viewControllers().size();
+    // Two quick taps on the same spot: the second lands on the screen the first opens.
+    host().tapAt(RowPoint);
+    ASSERT_TRUE(stack->isPushing());
+    host().tapAt(RowPoint);
+    advance(1);
+    EXPECT_EQ(stack->viewControllers().size(), below + 1) << "one screen for two quick taps";
+    host().tapAt(RowPoint);
+    advance(1);
+    EXPECT_EQ(stack->viewControllers().size(), below + 2) << "a tap once the push has ended opens the next";
+
+    // The app's own pushes in a row (the first-run screens, a notification's two screens) all go.
+    auto first = std::make_shared<MMViewController>();
+    auto second = std::make_shared<MMViewController>();
+    stack->pushViewController(first, true);
+    stack->pushViewController(second, true);
+    advance(1);
+    EXPECT_EQ(stack->viewControllers().size(), below + 4);
+    EXPECT_EQ(stack->topViewController(), second);
+}
+
 TEST_F(MMViewControllerTest, APushedScreenAnswersForTheSwipeBackWhichStillPops) {
     showScreen([] { return std::make_shared<MMViewController>(); });
     auto screen = std::make_shared<MMViewController>();
@@ -216,4 +262,4 @@ TEST_F(MMViewControllerTest, APushedScreenAnswersForTheSwipeBackWhichStillPops) 
 
 } // namespace
 
-}  // namespace mm_view_controller_test
+} // namespace mm_view_controller_test

@@ -156,6 +156,7 @@ void OpenOAuthManager::shareToSinaWeiboWithOneGoods(const std::shared_ptr<GoodsM
         weiboGoodsText(goodsTitle(*goods, text), ShareTargets::shortGoodsLink(goods->feed_id, WeiboLink));
     if (!weiboText) {
         Utils::showCusRe("分享失败");
+        ShareTargets::nothingHandedOver();
         return;
     }
     message.text = *weiboText;

@@ -12,12 +12,17 @@
 
 namespace ShareTargets {
 
+void nothingHandedOver() {
+    OpenOAuthManager::sharedManager()->setForShare(false);
+}
+
 void applyTargetSwitch(int64_t shareType, const Senders& senders) {
     switch (shareType) {
     case OpenOAuthManager::WeChatMoments:
     case OpenOAuthManager::WeChatChat:
         if (!kit::WeChatClient::shared()->isWXAppInstalled()) {
             Utils::showCusRe("尚未安装微信客户端!");
+            nothingHandedOver();
             return;
         }
         waitForOutsideApp(AppDelegate::WeChatPending);
@@ -42,22 +47,26 @@ bool weiboIsInstalled() {
         return true;
     }
     Utils::showCusRe("尚未安装微博客户端");
+    nothingHandedOver();
     return false;
 }
 
 bool sendByQQRule(const kit::QQNewsMessage& news, int64_t shareType) {
     auto qq = kit::QQClient::shared();
+    bool sent = false;
     if (shareType == OpenOAuthManager::QZone) {
-        return qq->sendToQZone(news) == kit::QQSendResult::Sent;
+        sent = qq->sendToQZone(news) == kit::QQSendResult::Sent;
+    } else if (shareType == OpenOAuthManager::QQFriend) {
+        if (qq->isQQInstalled()) {
+            sent = qq->sendToFriend(news) == kit::QQSendResult::Sent;
+        } else {
+            Utils::showCusRe("尚未安装QQ客户端");
+        }
     }
-    if (shareType != OpenOAuthManager::QQFriend) {
-        return false;
+    if (!sent) {
+        nothingHandedOver();
     }
-    if (!qq->isQQInstalled()) {
-        Utils::showCusRe("尚未安装QQ客户端");
-        return false;
-    }
-    return qq->sendToFriend(news) == kit::QQSendResult::Sent;
+    return sent;
 }
 
 bool sendWeiboMessage(kit::WeiboMessage message, const std::string& picture) {
@@ -67,18 +76,24 @@ bool sendWeiboMessage(kit::WeiboMessage message, const std::string& picture) {
     if (message.imageData.empty()) {
         message.imageData = SharePicture::bundlePNG("QR_banner.png");
     }
-    return kit::WeiboClient::shared()->sendMessage(message);
+    if (!kit::WeiboClient::shared()->sendMessage(message)) {
+        nothingHandedOver();
+        return false;
+    }
+    return true;
 }
 
 bool sendWeChatRequest(kit::WeChatSendRequest request, const std::optional<std::string>& thumbnail,
                        const char* refusal) {
     if (!thumbnail) {
         Utils::showCusRe("分享失败");
+        nothingHandedOver();
         return false;
     }
     request.message.thumbData = *thumbnail;
     if (!kit::WeChatClient::shared()->sendReq(request)) {
         Utils::showCusRe(refusal);
+        nothingHandedOver();
         return false;
     }
     return true;

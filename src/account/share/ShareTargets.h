@@ -43,6 +43,9 @@ bool sendWeiboMessage(kit::WeiboMessage message, const std::string& picture);
 // (nullopt) shows "分享失败", a request WeChat refuses shows `refusal`. True when handed over.
 bool sendWeChatRequest(kit::WeChatSendRequest request, const std::optional<std::string>& thumbnail,
                        const char* refusal);
+// A share that reached no outside app (none installed, a refused or unsendable message) waits for no
+// answer: the senders below call it on every such path.
+void nothingHandedOver();
 // Notes the outside app whose answer the app waits for (the application delegate's `OOType`).
 void waitForOutsideApp(int64_t pending);
 

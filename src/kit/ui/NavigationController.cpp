@@ -72,6 +72,7 @@ struct NavigationController::Transition {
     std::shared_ptr<ViewController> to;
     std::vector<std::shared_ptr<ViewController>> leaving;
     bool onScreen = false;
+    bool forward = false;
 };
 
 NavigationController::NavigationController() = default;
@@ -361,6 +362,7 @@ void NavigationController::startTransition(const std::shared_ptr<ViewController>
     transition->to = to;
     transition->leaving = std::move(leaving);
     transition->onScreen = onScreen;
+    transition->forward = forward;
     uint64_t id = transition->id;
     m_transition = std::move(transition);
 
@@ -410,6 +412,10 @@ void NavigationController::finishTransition(uint64_t id) {
         }
         transition->to->endAppearanceTransition();
     }
+}
+
+bool NavigationController::isPushing() const {
+    return m_transition && m_transition->forward;
 }
 
 void NavigationController::completeTransition() {

@@ -45,6 +45,8 @@ public:
     // Finishes a running push or pop at once (its did-calls happen now).
     void completeTransition();
     bool isTransitioning() const { return m_transition != nullptr; }
+    // A push is sliding its screen in.
+    bool isPushing() const;
 
     NavigationBar& navigationBar();
     std::shared_ptr<NavigationBar> navigationBarPointer();

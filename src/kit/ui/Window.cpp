@@ -114,6 +114,10 @@ void Window::touchCancel(int finger) {
 
 void Window::sendTouches(const std::vector<TouchInput>& inputs) {
     auto keep = shared_from_this();
+    struct HandlingTouches {
+        HandlingTouches() { ++s_touchDepth; }
+        ~HandlingTouches() { --s_touchDepth; }
+    } handling;
     layoutIfNeeded();
     double now = uiNow();
     for (const TouchInput& input : inputs) {

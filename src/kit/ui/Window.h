@@ -54,6 +54,9 @@ public:
     void touchCancel(int finger = 0);
     // Fingers currently down.
     std::size_t activeTouchCount() const;
+    // True while a window hands the host's touches to its views: what runs then answers a person's
+    // finger (a tap's action), not the app's own course.
+    static bool isHandlingTouches() { return s_touchDepth > 0; }
 
     // The responder that has keyboard focus (null when none).
     std::shared_ptr<Responder> firstResponder() const { return m_firstResponder.lock(); }
@@ -90,6 +93,7 @@ private:
     double m_lastTapTime = -1e9;
     int m_lastTapCount = 0;
     double m_windowLevel = 0;
+    static inline int s_touchDepth = 0;
     bool m_layoutScheduled = false;
     struct SurfaceRelease {
         void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
