@@ -30,10 +30,6 @@
 
 using namespace kit::ui;
 
-namespace {
-
-} // namespace
-
 FirstGoodsListView::FirstGoodsListView(const Rect& frame) : FirstListView(frame) {}
 
 FirstGoodsListView::~FirstGoodsListView() {
@@ -45,8 +41,8 @@ FirstGoodsListView::~FirstGoodsListView() {
         m_header->free();
         m_header->setDelegate({});
     }
-    if (m_request) {
-        m_request->cancelRequest();
+    if (m_paging.request()) {
+        m_paging.request()->cancelRequest();
     }
     if (kit::AppContext::currentOrNull()) {
         Utils::shareUtils()->hideTipeAnimated(false);
@@ -194,10 +190,10 @@ void FirstGoodsListView::postRemoveCollect() {
 }
 
 void FirstGoodsListView::autoRequestGoods() {
-    if (m_request) {
+    if (m_paging.isRequesting()) {
         return;
     }
-    ++m_currentPage;
+    m_paging.nextPage();
     requestGoods();
 }
 
@@ -218,7 +214,7 @@ FirstGoodsListView::Pairs FirstGoodsListView::pageHead(const std::string& status
         {"status", status},
         {"sort_type", "1"},
         {"sort_rule", "1"},
-        {"page", std::to_string(m_currentPage)},
+        {"page", std::to_string(m_paging.page())},
         {"limit", std::to_string(PageLimit)},
         {"shops", Utils::configParameter()},
         {"is_total", "1"},
@@ -234,17 +230,10 @@ void FirstGoodsListView::addSex(Pairs& pairs) {
 
 void FirstGoodsListView::postPage(const std::vector<std::pair<std::string, std::string>>& pairs) {
     auto self = sharedSelf<FirstGoodsListView>();
-    m_request = MMHTTPRequest::postWithBaseURLString(AppConfig::shared()->apiRoot() + GoodsPath,
-                                                     MMHTTPRequest::pathForm(pairs), self);
-    m_request->setHTTPBody(MMHTTPRequest::formBody(pairs));
-    m_request->startRequest();
-}
-
-void FirstGoodsListView::dropRequest() {
-    if (m_request) {
-        m_request->setDelegate({});
-        m_request.reset();
-    }
+    auto request = MMHTTPRequest::postWithBaseURLString(AppConfig::shared()->apiRoot() + GoodsPath,
+                                                        MMHTTPRequest::pathForm(pairs), self);
+    request->setHTTPBody(MMHTTPRequest::formBody(pairs));
+    m_paging.send(std::move(request));
 }
 
 void FirstGoodsListView::keepOffsetAfterPage() {
@@ -253,7 +242,6 @@ void FirstGoodsListView::keepOffsetAfterPage() {
         m_footer->setState(DreloBaseView::StateLoaded);
     }
     m_collectionView->setContentOffset(offset);
-    dropRequest();
 }
 
 void FirstGoodsListView::stopRequest() {
@@ -263,18 +251,20 @@ void FirstGoodsListView::stopRequest() {
     if (m_footer) {
         m_footer->endRefreshing();
     }
-    if (m_request) {
-        m_request->cancelRequest();
-        m_request.reset();
-    }
+    m_paging.cancel();
 }
 
-void FirstGoodsListView::requestDidFailWithError(MMHTTPRequest&, const kit::HttpError&) {
-    if (m_currentPage > 0) {
-        --m_currentPage;
+void FirstGoodsListView::requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError&) {
+    if (!m_paging.isCurrent(request)) {
+        return;
     }
+    m_paging.fail();
+    pageFailed();
+}
+
+void FirstGoodsListView::pageFailed(double tipOriginY) {
     if (!MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
-        Utils::shareUtils()->showTipBarViewWithTip(WeakNetworkTip, TipOriginY);
+        Utils::shareUtils()->showTipBarViewWithTip(WeakNetworkTip, tipOriginY);
     }
     stopRequest();
     m_collectionView->reloadData();
@@ -303,8 +293,7 @@ void FirstGoodsListView::resortList() {
     m_proEntranceTime = kit::AppContext::current().now();
     stopRequest();
     m_goodsArray.clear();
-    m_currentPage = 1;
-    m_isOver = false;
+    m_paging.restart(firstStage());
     resetForReload();
     requestGoods();
     m_collectionView->reloadData();

@@ -11,6 +11,7 @@
 #include "goods/GoodsCellDelegate.h"
 #include "goods/GoodsLinkDelegate.h"
 #include "goods/LocalDetailVCDelegate.h"
+#include "net/ListPaging.h"
 #include "net/MMHTTPRequestDelegate.h"
 #include "widgets/DreloBaseView.h"
 
@@ -65,16 +66,17 @@ public:
     virtual void requestGoods() = 0;
     // The automatic loading step and the footer's: the next page unless one is on its way.
     virtual void autoRequestGoods();
-    // Ends the footer's refreshing and cancels the request in flight.
+    // Ends the footer's refreshing and cancels the request in flight; the cancelled page is asked
+    // for again by the next load.
     virtual void stopRequest();
-    bool isRequesting() const { return m_request != nullptr; }
+    bool isRequesting() const { return m_paging.isRequesting(); }
     void addPvStat() override;
     // A goods page closed: its item (when any) replaces the row last tapped.
     void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override;
 
-    int64_t currentPage() const { return m_currentPage; }
+    int64_t currentPage() const { return m_paging.page(); }
     int64_t curCellModel() const { return m_curCellModel; }
-    bool isOver() const { return m_isOver; }
+    bool isOver() const { return m_paging.isOver(); }
     std::optional<kit::ui::IndexPath> curIndexPath() const { return m_curIndexPath; }
     const std::shared_ptr<DreloFooterView>& footer() const { return m_footer; }
     const std::shared_ptr<DreloHeaderView>& header() const { return m_header; }
@@ -120,6 +122,8 @@ protected:
     descriptionHeader(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath, bool withPullPicture);
     // The list's own part of a full reload, before the first page is asked for.
     virtual void resetForReload() {}
+    // The stage a full reload starts the list in.
+    virtual int64_t firstStage() const { return 0; }
     // A drag or scroll report of the list (after the automatic loading test).
     virtual void scrollReport(kit::ui::ScrollView&) {}
     // POSTs the pairs to the goods path as signed path pairs and as the body.
@@ -129,20 +133,20 @@ protected:
     // After a full page: the rows on screen stay where they are, the footer quietly idles, and
     // the request is dropped.
     void keepOffsetAfterPage();
-    // Drops the finished request without cancelling anything.
-    void dropRequest();
+    // A page failed (already stepped back): the no-network tip or the weak-network tip at
+    // `tipOriginY`, the request stopped, the list reloaded, the loading view hidden.
+    void pageFailed(double tipOriginY = TipOriginY);
     void report(bool towardsEnd, kit::ui::ScrollView* scrollView, bool scrolled);
     void postRemoveCollect();
     // The section header's colours for day or night.
     void applyHeaderColours(bool night);
 
-    int64_t m_currentPage = 1;
+    // The page, the stage, the page request in flight and the end of the list.
+    ListPaging m_paging;
     int64_t m_curCellModel = 0;
-    bool m_isOver = false;
     bool m_state = false;
     double m_proEntranceTime = 0;
     std::optional<kit::ui::IndexPath> m_curIndexPath;
-    std::shared_ptr<MMHTTPRequest> m_request;
     std::shared_ptr<DreloFooterView> m_footer;
     std::shared_ptr<DreloHeaderView> m_header;
     std::shared_ptr<MMIndicatorView> m_indicatior;

@@ -204,13 +204,20 @@ TEST_F(FeaturelistViewTest, AListOfFiveGoodsOrFewerNeverLoadsAutomatically) {
     EXPECT_EQ(list->currentPage(), page);
 }
 
-TEST_F(FeaturelistViewTest, ServerErrorsReadAsEmptyPagesAndEndTheListQuietly) {
+TEST_F(FeaturelistViewTest, AServerErrorIsAFailureThatKeepsTheStageAndShowsTheTip) {
     open(home_testing::channel(500, "故障"));
-    EXPECT_EQ(stages().size(), 2u) << "status 1, then status 2";
-    EXPECT_TRUE(list->isOver());
+    ASSERT_EQ(stages().size(), 1u) << "the error moves the list to no other stage";
+    EXPECT_FALSE(list->isOver());
+    EXPECT_EQ(list->feedListState(), 1);
     EXPECT_TRUE(list->goodsArray().empty());
     EXPECT_TRUE(list->indicatior()->isHidden());
-    EXPECT_FALSE(isShowing(FirstGoodsListView::WeakNetworkTip));
+    EXPECT_TRUE(isShowing(FirstGoodsListView::WeakNetworkTip));
+
+    list->tableViewReloadDataForce(false);
+    settle();
+    ASSERT_EQ(stages().size(), 2u);
+    EXPECT_EQ(stages().back().status, "1");
+    EXPECT_EQ(stages().back().page, "1");
 }
 
 TEST_F(FeaturelistViewTest, AFailedPageStepsBackAndShowsTheTipAndIsAskedForAgain) {
@@ -337,4 +344,4 @@ TEST_F(FeaturelistViewTest, ALongChannelKeepsOnlyAScreenfulOfCellsAlive) {
 
 } // namespace
 
-}  // namespace featurelist_view_test
+} // namespace featurelist_view_test
