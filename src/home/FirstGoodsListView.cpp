@@ -276,7 +276,7 @@ void FirstGoodsListView::addPvStat() {
 }
 
 void FirstGoodsListView::goodsChanged(const std::shared_ptr<GoodsModel>& goods) {
-    GoodsListChanges::replaceRow(m_goodsArray, m_curIndexPath, goods);
+    GoodsListChanges::replaceItem(m_goodsArray, goods);
     m_collectionView->reloadData();
 }
 

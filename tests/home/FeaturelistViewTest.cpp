@@ -322,12 +322,34 @@ TEST_F(FeaturelistViewTest, ScrollReportsAndDislikesReachOnlyWhatTheyConcern) {
     EXPECT_FALSE(reports.front().withScrollView) << "a drag's start reports without the scroll view";
     EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [](const auto& r) { return r.towardsEnd && r.scrolled; }));
 
+    // A dislike made in another list carries that list's record of the goods item.
     auto disliked = list->goodsArray()[2];
-    auto lookalike = std::make_shared<GoodsModel>(*disliked);
+    auto otherListsRecord = std::make_shared<GoodsModel>(*disliked);
     auto& center = kit::AppContext::current().notifications();
-    center.post("removeDislikeGoods", lookalike);
-    EXPECT_EQ(list->goodsArray().size(), 40u) << "an equal copy is another goods item";
-    center.post("removeDislikeGoods", disliked);
+    center.post("removeDislikeGoods", otherListsRecord);
+    EXPECT_EQ(list->goodsArray().size(), 39u);
+    EXPECT_EQ(std::count(list->goodsArray().begin(), list->goodsArray().end(), disliked), 0);
+    auto unrelated = std::make_shared<GoodsModel>(*disliked);
+    unrelated->feed_id = 1;
+    center.post("removeDislikeGoods", unrelated);
+    EXPECT_EQ(list->goodsArray().size(), 39u);
+}
+
+TEST_F(FeaturelistViewTest, AHandedBackGoodsItemReplacesItsOwnRowAfterRemovalsAbove) {
+    open(home_testing::channel(12, "女装"));
+    auto view = list->collectionView();
+    auto cell = std::dynamic_pointer_cast<GoodsCell>(view->cellForItem({0, 1}));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(host().tap(cell));
+    auto opened = list->goodsArray()[1];
+    kit::AppContext::current().notifications().post("removeDislikeGoods", list->goodsArray()[0]);
+    auto nowAtTheTappedRow = list->goodsArray()[1];
+
+    auto handedBack = std::make_shared<GoodsModel>(*opened);
+    handedBack->collection_status = true;
+    list->goodsChanged(handedBack);
+    EXPECT_EQ(list->goodsArray()[0], handedBack);
+    EXPECT_EQ(list->goodsArray()[1], nowAtTheTappedRow) << "the row now showing another goods item keeps it";
     EXPECT_EQ(list->goodsArray().size(), 39u);
 }
 

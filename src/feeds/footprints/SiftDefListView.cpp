@@ -247,7 +247,7 @@ void SiftDefListView::addPvStat() {
 }
 
 void SiftDefListView::goodsChanged(const std::shared_ptr<GoodsModel>& goods) {
-    GoodsListChanges::replaceRow(m_pager->goodsArray(), m_curIndexPath, goods);
+    GoodsListChanges::replaceItem(m_pager->goodsArray(), goods);
     m_collectionView->reloadData();
 }
 

@@ -258,7 +258,7 @@ void TagListController::didSelectItem(CollectionView& view, const IndexPath& ind
 }
 
 void TagListController::goodsChanged(const std::shared_ptr<GoodsModel>& goods) {
-    GoodsListChanges::replaceRow(pager().goodsArray(), m_curIndexPath, goods);
+    GoodsListChanges::replaceItem(pager().goodsArray(), goods);
     m_collectionView->reloadData();
 }
 
