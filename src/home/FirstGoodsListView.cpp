@@ -2,6 +2,8 @@
 
 #include "goods/ChannelListCells.h"
 
+#include "app/ForthCustomView.h"
+
 #include "goods/GoodsCell.h"
 #include "goods/GoodsListChanges.h"
 #include "goods/ListStyleSet.h"
@@ -116,6 +118,11 @@ void FirstGoodsListView::observeNotifications() {
             self->resortList();
         }
     });
+    m_observers[4] = center.addObserver(ForthCustomView::SelectGenderNotification, [weak](const kit::Notification&) {
+        if (auto self = weak.lock()) {
+            self->genderChanged();
+        }
+    });
 }
 
 std::string FirstGoodsListView::tapPvID() const {
@@ -222,8 +229,8 @@ FirstGoodsListView::Pairs FirstGoodsListView::pageHead(const std::string& status
 }
 
 void FirstGoodsListView::addSex(Pairs& pairs) {
-    int64_t sex = kit::AppContext::current().settings().integerForKey("gender");
-    if (sex != 0) {
+    int64_t sex = kit::AppContext::current().settings().integerForKey(ForthCustomView::GenderSetting);
+    if (sex == ForthCustomView::Man || sex == ForthCustomView::Woman) {
         pairs.emplace_back("sex", std::to_string(sex));
     }
 }

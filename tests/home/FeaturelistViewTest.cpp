@@ -7,6 +7,8 @@
 
 #include "home/FeaturelistView.h"
 
+#include "app/ForthCustomView.h"
+
 #include "goods/GoodsCell.h"
 #include "goods/ListStyleSet.h"
 #include "goods/NavUniPush.h"
@@ -130,7 +132,8 @@ TEST_F(FeaturelistViewTest, StatusOneGoodsThenStatusTwoGoodsThenTheEnd) {
 }
 
 TEST_F(FeaturelistViewTest, TwoFullPagesAskForAThirdThenStageTwoFromItsStart) {
-    open(home_testing::channel(15, "鞋包"), [] { kit::AppContext::current().settings().setInteger("gender", 2); });
+    open(home_testing::channel(15, "鞋包"),
+         [] { kit::AppContext::current().settings().setInteger(ForthCustomView::GenderSetting, 2); });
     EXPECT_EQ(list->goodsArray().size(), 40u);
     EXPECT_FALSE(list->indicatior()->isHidden() && list->goodsArray().empty());
 
@@ -156,6 +159,27 @@ TEST_F(FeaturelistViewTest, TwoFullPagesAskForAThirdThenStageTwoFromItsStart) {
         EXPECT_NE(request.body.find("&sex=2"), std::string::npos);
     }
     EXPECT_EQ(list->goodsArray().size(), 80u);
+}
+
+TEST_F(FeaturelistViewTest, ChoosingAGenderOnTheGenderPageReloadsTheListWithIt) {
+    open(home_testing::channel(12, "女装"));
+    EXPECT_FALSE(received(Route).back().pair("sex")) << "no gender chosen yet";
+    auto genderPage = ForthCustomView::initWithFrame({0, 0, 320, 468});
+    genderPage->setControllerType(ForthCustomView::SettingMode);
+    struct Choice {
+        void (ForthCustomView::*select)();
+        const char* sex;
+    };
+    for (Choice choice : {Choice{&ForthCustomView::setGirlSelect, "2"}, Choice{&ForthCustomView::setBoySelect, "1"}}) {
+        size_t asked = received(Route).size();
+        ((*genderPage).*choice.select)();
+        genderPage->next();
+        settle();
+        ASSERT_GT(received(Route).size(), asked);
+        auto first = received(Route)[asked];
+        EXPECT_EQ(first.pair("sex"), choice.sex);
+        EXPECT_EQ(first.pair("page"), "1") << "the list loads again from its first page";
+    }
 }
 
 TEST_F(FeaturelistViewTest, LoadsAutomaticallyOnlyWhenMovingTowardsANearEnd) {
