@@ -77,14 +77,8 @@ void FeaturelistView::resetForReload() {
 }
 
 void FeaturelistView::requestDidFinishLoading(MMHTTPRequest& request) {
-    switch (m_paging.take(request)) {
-    case ListPaging::Delivery::NotCurrent:
+    if (!takePage(request)) {
         return;
-    case ListPaging::Delivery::Failed:
-        pageFailed();
-        return;
-    case ListPaging::Delivery::Page:
-        break;
     }
     dealGoodsData(request.responseData());
     if (!m_goodsArray.empty()) {

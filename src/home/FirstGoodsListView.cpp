@@ -269,6 +269,19 @@ void FirstGoodsListView::requestDidFailWithError(MMHTTPRequest& request, const k
     pageFailed();
 }
 
+bool FirstGoodsListView::takePage(MMHTTPRequest& request) {
+    switch (m_paging.take(request)) {
+    case ListPaging::Delivery::NotCurrent:
+        return false;
+    case ListPaging::Delivery::Failed:
+        pageFailed();
+        return false;
+    case ListPaging::Delivery::Page:
+        break;
+    }
+    return true;
+}
+
 void FirstGoodsListView::pageFailed(double tipOriginY) {
     if (!MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
         Utils::shareUtils()->showTipBarViewWithTip(WeakNetworkTip, tipOriginY);

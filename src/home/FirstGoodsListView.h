@@ -139,6 +139,9 @@ protected:
     // A page failed (already stepped back): the no-network tip or the weak-network tip at
     // `tipOriginY`, the request stopped, the list reloaded, the loading view hidden.
     void pageFailed(double tipOriginY = TipOriginY);
+    // The reply of the page request: true when it is a page to merge; a failure has gone through
+    // `pageFailed`, another request's reply changes nothing.
+    bool takePage(MMHTTPRequest& request);
     void report(bool towardsEnd, kit::ui::ScrollView* scrollView, bool scrolled);
     void postRemoveCollect();
     // The section header's colours for day or night.
