@@ -5,6 +5,7 @@
 #include "UIButton_Utils.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/base/NotificationCenter.h"
 #include "kit/base/Settings.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -140,6 +141,8 @@ void ForthCustomView::next() {
     kit::Settings& settings = kit::AppContext::current().settings();
     settings.setInteger("IndexGender", static_cast<int64_t>(m_genderSelect));
     settings.synchronize();
+    // The home lists send the chosen gender and load again from their first page.
+    kit::AppContext::current().notifications().post(SelectGenderNotification, static_cast<int64_t>(m_genderSelect));
     auto app = AppDelegate::current();
     std::shared_ptr<kit::ui::NavigationController> nav = app ? app->nav() : nullptr;
     if (m_controllerType == SettingMode) {

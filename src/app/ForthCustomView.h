@@ -18,6 +18,9 @@ public:
     static constexpr uint64_t Woman = 2;
     static constexpr int64_t SettingMode = 1;
     static constexpr int64_t GuideMode = 2;
+    static constexpr const char* GenderSetting = "IndexGender";
+    // Posted with the chosen gender (an integer) once it is stored.
+    static constexpr const char* SelectGenderNotification = "selectIndexGender";
 
     static std::shared_ptr<ForthCustomView> initWithFrame(const kit::ui::Rect& frame);
     explicit ForthCustomView(const kit::ui::Rect& frame);

@@ -64,8 +64,8 @@ void SiftFeedListViewController::viewDidLoad() {
     if (!m_tagModel && m_fpModel) {
         getTagListByType();
     }
-    m_cellStyle = m_tagModel && m_tagModel->tag_id == ReminderChannel ? ListStyleSet::Small
-                                                                       : ListStyleSet::currentStyle();
+    m_cellStyle =
+        m_tagModel && m_tagModel->tag_id == ReminderChannel ? ListStyleSet::Small : ListStyleSet::currentStyle();
     m_shop = GoodsFeedQuery::BothMalls;
     m_isYugao = 0;
     m_customData.emplace<std::monostate>();
@@ -83,12 +83,12 @@ void SiftFeedListViewController::viewDidLoad() {
 
 void SiftFeedListViewController::observeNotifications() {
     std::weak_ptr<SiftFeedListViewController> weak = weakSelf<SiftFeedListViewController>();
-    m_dislikeObserver = kit::AppContext::current().notifications().addObserver(
-        "removeDislikeGoods", [weak](const kit::Notification& note) {
-            if (auto screen = weak.lock()) {
-                screen->removeDislikeGoods(note);
-            }
-        });
+    m_dislikeObserver = kit::AppContext::current().notifications().addObserver("removeDislikeGoods",
+                                                                               [weak](const kit::Notification& note) {
+                                                                                   if (auto screen = weak.lock()) {
+                                                                                       screen->removeDislikeGoods(note);
+                                                                                   }
+                                                                               });
 }
 
 void SiftFeedListViewController::buildTitleBar(double top) {
@@ -394,9 +394,9 @@ double SiftFeedListViewController::heightForHeader(CollectionView&, int) {
     return headerText().empty() ? 0 : ListHeaderHeight;
 }
 
-std::shared_ptr<CollectionReusableView>
-SiftFeedListViewController::viewForSupplementary(CollectionView& view, const std::string& kind,
-                                                 const IndexPath& indexPath) {
+std::shared_ptr<CollectionReusableView> SiftFeedListViewController::viewForSupplementary(CollectionView& view,
+                                                                                         const std::string& kind,
+                                                                                         const IndexPath& indexPath) {
     if (kind != CollectionElementKind::SectionHeader) {
         return nullptr;
     }
@@ -427,12 +427,12 @@ void SiftFeedListViewController::didSelectItem(CollectionView& view, const Index
     if (!cell || !cell->goodsModel()) {
         return;
     }
-    NavUniPush::sharedUniPush()->goodsListSelectGoods(cell->goodsModel(), sharedSelf<SiftFeedListViewController>(),
-                                                      "", "");
+    NavUniPush::sharedUniPush()->goodsListSelectGoods(cell->goodsModel(), sharedSelf<SiftFeedListViewController>(), "",
+                                                      "");
 }
 
 void SiftFeedListViewController::goodsChanged(const std::shared_ptr<GoodsModel>& goods) {
-    GoodsListChanges::replaceRow(m_pager->goodsArray(), m_curIndexPath, goods);
+    GoodsListChanges::replaceItem(m_pager->goodsArray(), goods);
     m_collectionView->reloadData();
 }
 

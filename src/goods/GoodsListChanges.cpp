@@ -9,10 +9,14 @@
 
 #include <algorithm>
 
-void GoodsListChanges::replaceRow(GoodsList& list, const std::optional<kit::ui::IndexPath>& row,
-                                  const std::shared_ptr<GoodsModel>& goods) {
-    if (goods && row && row->item() >= 0 && size_t(row->item()) < list.size()) {
-        list[size_t(row->item())] = goods;
+void GoodsListChanges::replaceItem(GoodsList& list, const std::shared_ptr<GoodsModel>& goods) {
+    if (!goods) {
+        return;
+    }
+    auto same = std::find_if(list.begin(), list.end(),
+                             [&](const auto& item) { return item && item->feed_id == goods->feed_id; });
+    if (same != list.end()) {
+        *same = goods;
     }
 }
 
@@ -28,10 +32,10 @@ std::optional<int> GoodsListChanges::copyWatchState(GoodsList& list, const Goods
 }
 
 void GoodsListChanges::removeItem(GoodsList& list, const std::shared_ptr<GoodsModel>& goods) {
-    auto found = std::find(list.begin(), list.end(), goods);
-    if (found != list.end()) {
-        list.erase(found);
+    if (!goods) {
+        return;
     }
+    std::erase_if(list, [&](const auto& item) { return item && item->feed_id == goods->feed_id; });
 }
 
 std::shared_ptr<GoodsModel> GoodsListChanges::collectChangedGoods(const kit::Notification& notification) {

@@ -270,7 +270,7 @@ void TagListViewController::didSelectItem(CollectionView& view, const IndexPath&
 }
 
 void TagListViewController::goodsChanged(const std::shared_ptr<GoodsModel>& goods) {
-    GoodsListChanges::replaceRow(m_goodsArray, m_curIndexPath, goods);
+    GoodsListChanges::replaceItem(m_goodsArray, goods);
     m_collectionView->reloadData();
 }
 

@@ -269,11 +269,7 @@ void BrowseCacheView::goodsChanged(const std::shared_ptr<GoodsModel>& goods) {
     if (goods) {
         // By the goods' id, not the row: the history may have changed while the screen was open.
         auto& kept = history();
-        auto same =
-            std::find_if(kept.begin(), kept.end(), [&](const auto& item) { return item->feed_id == goods->feed_id; });
-        if (same != kept.end()) {
-            *same = goods;
-        }
+        GoodsListChanges::replaceItem(kept, goods);
         m_goodsArray = kept;
     }
     m_collectionView->reloadData();
@@ -299,8 +295,7 @@ void BrowseCacheView::removeDislikeGoods(const kit::Notification& notification) 
     if (!disliked || !*disliked) {
         return;
     }
-    int64_t id = (*disliked)->feed_id;
-    std::erase_if(history(), [id](const auto& item) { return item->feed_id == id; });
+    GoodsListChanges::removeItem(history(), *disliked);
     reloadList();
 }
 

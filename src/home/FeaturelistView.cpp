@@ -18,6 +18,7 @@ using namespace kit::ui;
 std::shared_ptr<FeaturelistView> FeaturelistView::initWithFrame(const Rect& frame, std::shared_ptr<TagModel> tag) {
     auto list = std::make_shared<FeaturelistView>(frame);
     list->setTagModel(std::move(tag));
+    list->m_paging.restart(list->firstStage());
     list->buildList(true);
     list->m_collectionView->setAlwaysBounceVertical(true);
     return list;
@@ -26,8 +27,8 @@ std::shared_ptr<FeaturelistView> FeaturelistView::initWithFrame(const Rect& fram
 FeaturelistView::FeaturelistView(const Rect& frame) : FirstGoodsListView(frame) {}
 
 std::vector<std::pair<std::string, std::string>> FeaturelistView::pageForm() {
-    if (m_currentPage < 1) {
-        m_currentPage = 1;
+    if (m_paging.page() < 1) {
+        m_paging.setPage(1);
     }
     int64_t marker = m_lastGoods ? m_lastGoods->last_create_time_gid : 0;
     Pairs pairs = pageHead(stageStatus());
@@ -38,20 +39,16 @@ std::vector<std::pair<std::string, std::string>> FeaturelistView::pageForm() {
 }
 
 std::string FeaturelistView::stageStatus() const {
-    return m_feedListState == 2 ? "2" : "1";
+    return m_paging.stage() == 2 ? "2" : "1";
 }
 
-bool FeaturelistView::advanceStage() {
-    if (m_feedListState == 2) {
-        return false;
-    }
-    // The status 1 goods have run out: the status 2 goods follow from their first page.
-    m_feedListState = 2;
-    return true;
+std::optional<int64_t> FeaturelistView::stageAfter(int64_t stage) const {
+    // When the status 1 goods have run out, the status 2 goods follow from their first page.
+    return stage == 2 ? std::nullopt : std::optional<int64_t>(2);
 }
 
 void FeaturelistView::requestGoods() {
-    if (m_isOver) {
+    if (m_paging.isOver()) {
         if (m_endedFooterSeconds <= 0) {
             footerEndRefreshing();
             return;
@@ -64,7 +61,7 @@ void FeaturelistView::requestGoods() {
         });
         return;
     }
-    if (m_request) {
+    if (m_paging.isRequesting()) {
         return;
     }
     showIndicatorWhenEmpty();
@@ -77,10 +74,12 @@ void FeaturelistView::footerEndRefreshing() {
 
 void FeaturelistView::resetForReload() {
     m_lastGoods.reset();
-    m_feedListState = firstStage();
 }
 
 void FeaturelistView::requestDidFinishLoading(MMHTTPRequest& request) {
+    if (!takePage(request)) {
+        return;
+    }
     dealGoodsData(request.responseData());
     if (!m_goodsArray.empty()) {
         m_indicatior->hidden();
@@ -101,22 +100,18 @@ void FeaturelistView::dealGoodsData(const std::string& body) {
     if (static_cast<int64_t>(goods.size()) >= PageLimit) {
         append();
         m_lastGoods = m_goodsArray.back();
-        m_isOver = false;
         keepOffsetAfterPage();
         m_indicatior->hidden();
-    } else if (advanceStage()) {
+    } else if (std::optional<int64_t> next = stageAfter(m_paging.stage())) {
         m_lastGoods.reset();
-        m_currentPage = 1;
-        dropRequest();
-        m_isOver = false;
+        m_paging.toStage(*next);
         if (!goods.empty()) {
             append();
         }
         requestGoods();
     } else {
         stopRequest();
-        --m_currentPage;
-        m_isOver = true;
+        m_paging.end();
         append();
         m_indicatior->hidden();
     }
@@ -147,7 +142,7 @@ void FeaturelistView::scrollViewWillBeginDecelerating(ScrollView&) {
 
 void FeaturelistView::scrollReport(ScrollView& scrollView) {
     double offsetY = scrollView.contentOffset().y;
-    if (m_request || offsetY < 0 || m_goodsArray.empty()) {
+    if (m_paging.isRequesting() || offsetY < 0 || m_goodsArray.empty()) {
         return;
     }
     if (std::fabs(offsetY - m_proOffsetY) > 50) {

@@ -8,6 +8,8 @@
 
 #include "kit/base/Timer.h"
 
+#include <optional>
+
 class FeaturelistView : public FirstGoodsListView {
 public:
     // While the list has ended, a pull-up shows the footer's loading state this long.
@@ -21,7 +23,7 @@ public:
     // The page form of the current stage and page (the request's pairs, in order).
     std::vector<std::pair<std::string, std::string>> pageForm();
 
-    int64_t feedListState() const { return m_feedListState; }
+    int64_t feedListState() const { return m_paging.stage(); }
     const std::shared_ptr<GoodsModel>& lastGoods() const { return m_lastGoods; }
 
     void requestDidFinishLoading(MMHTTPRequest& request) override;
@@ -36,14 +38,12 @@ protected:
     void resetForReload() override;
     void scrollReport(kit::ui::ScrollView& scrollView) override;
     // The stages a list reads one after the other: the status of the current one, the pairs it
-    // adds before the paging marker, and the step to the next one after a short page (false when
-    // the current stage is the last).
+    // adds before the paging marker, and the stage after a short page (none when the current
+    // stage is the last).
     virtual std::string stageStatus() const;
     virtual void addStagePairs(Pairs&) const {}
-    virtual bool advanceStage();
-    virtual int64_t firstStage() const { return 1; }
-
-    int64_t m_feedListState = 1;
+    virtual std::optional<int64_t> stageAfter(int64_t stage) const;
+    int64_t firstStage() const override { return 1; }
     // Whether the first reply of an empty list tells the home page to drop its loading view.
     bool m_postsRemoveIndicator = true;
     // How long an ended list's footer shows its loading state after a pull-up.

@@ -2,6 +2,8 @@
 
 #include "goods/ChannelListCells.h"
 
+#include "app/ForthCustomView.h"
+
 #include "goods/GoodsCell.h"
 #include "goods/GoodsListChanges.h"
 #include "goods/ListStyleSet.h"
@@ -30,10 +32,6 @@
 
 using namespace kit::ui;
 
-namespace {
-
-} // namespace
-
 FirstGoodsListView::FirstGoodsListView(const Rect& frame) : FirstListView(frame) {}
 
 FirstGoodsListView::~FirstGoodsListView() {
@@ -45,8 +43,8 @@ FirstGoodsListView::~FirstGoodsListView() {
         m_header->free();
         m_header->setDelegate({});
     }
-    if (m_request) {
-        m_request->cancelRequest();
+    if (m_paging.request()) {
+        m_paging.request()->cancelRequest();
     }
     if (kit::AppContext::currentOrNull()) {
         Utils::shareUtils()->hideTipeAnimated(false);
@@ -118,6 +116,11 @@ void FirstGoodsListView::observeNotifications() {
     m_observers[3] = center.addObserver("resortCollectionList", [weak](const kit::Notification&) {
         if (auto self = weak.lock()) {
             self->resortList();
+        }
+    });
+    m_observers[4] = center.addObserver(ForthCustomView::SelectGenderNotification, [weak](const kit::Notification&) {
+        if (auto self = weak.lock()) {
+            self->genderChanged();
         }
     });
 }
@@ -194,10 +197,10 @@ void FirstGoodsListView::postRemoveCollect() {
 }
 
 void FirstGoodsListView::autoRequestGoods() {
-    if (m_request) {
+    if (m_paging.isRequesting()) {
         return;
     }
-    ++m_currentPage;
+    m_paging.nextPage();
     requestGoods();
 }
 
@@ -218,7 +221,7 @@ FirstGoodsListView::Pairs FirstGoodsListView::pageHead(const std::string& status
         {"status", status},
         {"sort_type", "1"},
         {"sort_rule", "1"},
-        {"page", std::to_string(m_currentPage)},
+        {"page", std::to_string(m_paging.page())},
         {"limit", std::to_string(PageLimit)},
         {"shops", Utils::configParameter()},
         {"is_total", "1"},
@@ -226,25 +229,18 @@ FirstGoodsListView::Pairs FirstGoodsListView::pageHead(const std::string& status
 }
 
 void FirstGoodsListView::addSex(Pairs& pairs) {
-    int64_t sex = kit::AppContext::current().settings().integerForKey("gender");
-    if (sex != 0) {
+    int64_t sex = kit::AppContext::current().settings().integerForKey(ForthCustomView::GenderSetting);
+    if (sex == ForthCustomView::Man || sex == ForthCustomView::Woman) {
         pairs.emplace_back("sex", std::to_string(sex));
     }
 }
 
 void FirstGoodsListView::postPage(const std::vector<std::pair<std::string, std::string>>& pairs) {
     auto self = sharedSelf<FirstGoodsListView>();
-    m_request = MMHTTPRequest::postWithBaseURLString(AppConfig::shared()->apiRoot() + GoodsPath,
-                                                     MMHTTPRequest::pathForm(pairs), self);
-    m_request->setHTTPBody(MMHTTPRequest::formBody(pairs));
-    m_request->startRequest();
-}
-
-void FirstGoodsListView::dropRequest() {
-    if (m_request) {
-        m_request->setDelegate({});
-        m_request.reset();
-    }
+    auto request = MMHTTPRequest::postWithBaseURLString(AppConfig::shared()->apiRoot() + GoodsPath,
+                                                        MMHTTPRequest::pathForm(pairs), self);
+    request->setHTTPBody(MMHTTPRequest::formBody(pairs));
+    m_paging.send(std::move(request));
 }
 
 void FirstGoodsListView::keepOffsetAfterPage() {
@@ -253,7 +249,6 @@ void FirstGoodsListView::keepOffsetAfterPage() {
         m_footer->setState(DreloBaseView::StateLoaded);
     }
     m_collectionView->setContentOffset(offset);
-    dropRequest();
 }
 
 void FirstGoodsListView::stopRequest() {
@@ -263,18 +258,33 @@ void FirstGoodsListView::stopRequest() {
     if (m_footer) {
         m_footer->endRefreshing();
     }
-    if (m_request) {
-        m_request->cancelRequest();
-        m_request.reset();
-    }
+    m_paging.cancel();
 }
 
-void FirstGoodsListView::requestDidFailWithError(MMHTTPRequest&, const kit::HttpError&) {
-    if (m_currentPage > 0) {
-        --m_currentPage;
+void FirstGoodsListView::requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError&) {
+    if (!m_paging.isCurrent(request)) {
+        return;
     }
+    m_paging.fail();
+    pageFailed();
+}
+
+bool FirstGoodsListView::takePage(MMHTTPRequest& request) {
+    switch (m_paging.take(request)) {
+    case ListPaging::Delivery::NotCurrent:
+        return false;
+    case ListPaging::Delivery::Failed:
+        pageFailed();
+        return false;
+    case ListPaging::Delivery::Page:
+        break;
+    }
+    return true;
+}
+
+void FirstGoodsListView::pageFailed(double tipOriginY) {
     if (!MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
-        Utils::shareUtils()->showTipBarViewWithTip(WeakNetworkTip, TipOriginY);
+        Utils::shareUtils()->showTipBarViewWithTip(WeakNetworkTip, tipOriginY);
     }
     stopRequest();
     m_collectionView->reloadData();
@@ -286,7 +296,7 @@ void FirstGoodsListView::addPvStat() {
 }
 
 void FirstGoodsListView::goodsChanged(const std::shared_ptr<GoodsModel>& goods) {
-    GoodsListChanges::replaceRow(m_goodsArray, m_curIndexPath, goods);
+    GoodsListChanges::replaceItem(m_goodsArray, goods);
     m_collectionView->reloadData();
 }
 
@@ -303,8 +313,7 @@ void FirstGoodsListView::resortList() {
     m_proEntranceTime = kit::AppContext::current().now();
     stopRequest();
     m_goodsArray.clear();
-    m_currentPage = 1;
-    m_isOver = false;
+    m_paging.restart(firstStage());
     resetForReload();
     requestGoods();
     m_collectionView->reloadData();

@@ -11,6 +11,7 @@
 #include "goods/GoodsCellDelegate.h"
 #include "goods/GoodsLinkDelegate.h"
 #include "goods/LocalDetailVCDelegate.h"
+#include "net/ListPaging.h"
 #include "net/MMHTTPRequestDelegate.h"
 #include "widgets/DreloBaseView.h"
 
@@ -65,16 +66,17 @@ public:
     virtual void requestGoods() = 0;
     // The automatic loading step and the footer's: the next page unless one is on its way.
     virtual void autoRequestGoods();
-    // Ends the footer's refreshing and cancels the request in flight.
+    // Ends the footer's refreshing and cancels the request in flight; the cancelled page is asked
+    // for again by the next load.
     virtual void stopRequest();
-    bool isRequesting() const { return m_request != nullptr; }
+    bool isRequesting() const { return m_paging.isRequesting(); }
     void addPvStat() override;
     // A goods page closed: its item (when any) replaces the row last tapped.
     void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override;
 
-    int64_t currentPage() const { return m_currentPage; }
+    int64_t currentPage() const { return m_paging.page(); }
     int64_t curCellModel() const { return m_curCellModel; }
-    bool isOver() const { return m_isOver; }
+    bool isOver() const { return m_paging.isOver(); }
     std::optional<kit::ui::IndexPath> curIndexPath() const { return m_curIndexPath; }
     const std::shared_ptr<DreloFooterView>& footer() const { return m_footer; }
     const std::shared_ptr<DreloHeaderView>& header() const { return m_header; }
@@ -101,8 +103,11 @@ protected:
 
     // The pairs every page request of a channel starts with (up to "is_total"), for a status.
     Pairs pageHead(const std::string& status) const;
-    // The stored gender as the last pair, when it is not 0.
+    // The gender the user chose on the gender page ("IndexGender", 1 man, 2 woman) as the last
+    // pair; none while no gender is chosen.
     static void addSex(Pairs& pairs);
+    // The user chose another gender: the list loads again from its first page.
+    virtual void genderChanged() { resortList(); }
     // Builds the list view, its cells and header, the footer (when the list has one), the loading
     // view and the observers. Each list's factory calls it once the list is owned.
     void buildList(bool withFooter);
@@ -120,6 +125,8 @@ protected:
     descriptionHeader(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath, bool withPullPicture);
     // The list's own part of a full reload, before the first page is asked for.
     virtual void resetForReload() {}
+    // The stage a full reload starts the list in.
+    virtual int64_t firstStage() const { return 0; }
     // A drag or scroll report of the list (after the automatic loading test).
     virtual void scrollReport(kit::ui::ScrollView&) {}
     // POSTs the pairs to the goods path as signed path pairs and as the body.
@@ -129,20 +136,23 @@ protected:
     // After a full page: the rows on screen stay where they are, the footer quietly idles, and
     // the request is dropped.
     void keepOffsetAfterPage();
-    // Drops the finished request without cancelling anything.
-    void dropRequest();
+    // A page failed (already stepped back): the no-network tip or the weak-network tip at
+    // `tipOriginY`, the request stopped, the list reloaded, the loading view hidden.
+    void pageFailed(double tipOriginY = TipOriginY);
+    // The reply of the page request: true when it is a page to merge; a failure has gone through
+    // `pageFailed`, another request's reply changes nothing.
+    bool takePage(MMHTTPRequest& request);
     void report(bool towardsEnd, kit::ui::ScrollView* scrollView, bool scrolled);
     void postRemoveCollect();
     // The section header's colours for day or night.
     void applyHeaderColours(bool night);
 
-    int64_t m_currentPage = 1;
+    // The page, the stage, the page request in flight and the end of the list.
+    ListPaging m_paging;
     int64_t m_curCellModel = 0;
-    bool m_isOver = false;
     bool m_state = false;
     double m_proEntranceTime = 0;
     std::optional<kit::ui::IndexPath> m_curIndexPath;
-    std::shared_ptr<MMHTTPRequest> m_request;
     std::shared_ptr<DreloFooterView> m_footer;
     std::shared_ptr<DreloHeaderView> m_header;
     std::shared_ptr<MMIndicatorView> m_indicatior;
@@ -156,5 +166,5 @@ private:
     void removeDislikeGoods(const kit::Notification& notification);
     void changeNightMode(const kit::Notification& notification);
 
-    std::array<kit::ObserverToken, 4> m_observers;
+    std::array<kit::ObserverToken, 5> m_observers;
 };

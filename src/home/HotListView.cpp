@@ -61,10 +61,17 @@ void HotListView::tableViewReloadDataForce(bool) {
     stopRequest();
     if (m_goodsArray.empty()) {
         m_curReqType = FirstPageRequest;
-        m_currentPage = 1;
+        m_paging.restart();
         requestGoods();
     }
     addPvStat();
+}
+
+void HotListView::genderChanged() {
+    stopRequest();
+    m_goodsArray.clear();
+    m_collectionView->reloadData();
+    tableViewReloadDataForce(true);
 }
 
 void HotListView::scrollToTop() {
@@ -73,7 +80,7 @@ void HotListView::scrollToTop() {
 }
 
 void HotListView::requestGoods() {
-    if (m_request) {
+    if (m_paging.isRequesting() || m_paging.isOver()) {
         return;
     }
     showIndicatorWhenEmpty();
@@ -84,10 +91,9 @@ void HotListView::requestGoods() {
 }
 
 void HotListView::autoRequestGoods() {
-    if (m_request) {
+    if (!m_paging.nextPage()) {
         return;
     }
-    ++m_currentPage;
     m_curReqType = NextPageRequest;
     requestGoods();
 }
@@ -96,13 +102,22 @@ void HotListView::refreshViewBeginRefreshing(DreloBaseView&) {
     // The pull only asks for the channel editor. The request without an address fails at once,
     // and its failure lets the header spring back.
     m_isRefresh = true;
-    m_request = MMHTTPRequest::getWithBaseURLString("", std::nullopt, sharedSelf<HotListView>());
-    m_request->startRequest();
+    m_refreshRequest = MMHTTPRequest::getWithBaseURLString("", std::nullopt, sharedSelf<HotListView>());
+    m_refreshRequest->startRequest();
     kit::AppContext::current().notifications().post(MoreActionNotification);
 }
 
 void HotListView::requestDidFinishLoading(MMHTTPRequest& request) {
-    dealGoodsData(request.responseData());
+    switch (m_paging.take(request)) {
+    case ListPaging::Delivery::NotCurrent:
+        return;
+    case ListPaging::Delivery::Failed:
+        showNetView();
+        break;
+    case ListPaging::Delivery::Page:
+        dealGoodsData(request.responseData());
+        break;
+    }
     m_indicatior->hidden();
 }
 
@@ -114,8 +129,8 @@ void HotListView::dealGoodsData(const std::string& body) {
     }
     if (m_curReqType == NextPageRequest) {
         if (goods.empty()) {
-            // No end: the next trigger asks for the same page again.
-            --m_currentPage;
+            // The hot goods have run out: nothing more is asked for until the list loads again.
+            m_paging.end();
         } else {
             m_goodsArray.insert(m_goodsArray.end(), goods.begin(), goods.end());
             Point offset = m_collectionView->contentOffset();
@@ -125,23 +140,24 @@ void HotListView::dealGoodsData(const std::string& body) {
     } else if (!m_goodsArray.empty() && !goods.empty() && goods.front()->feed_id == m_goodsArray.front()->feed_id) {
         // The first page has not changed: the list stays as it is, paged as far as it holds.
         auto held = static_cast<int64_t>(m_goodsArray.size());
-        m_currentPage = held / PageLimit + (held % PageLimit != 0 ? 1 : 0);
+        m_paging.setPage(held / PageLimit + (held % PageLimit != 0 ? 1 : 0));
     } else {
         m_goodsArray = std::move(goods);
         m_collectionView->reloadData();
     }
-    dropRequest();
 }
 
-void HotListView::requestDidFailWithError(MMHTTPRequest&, const kit::HttpError&) {
-    if (m_isRefresh) {
+void HotListView::requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError&) {
+    if (&request == m_refreshRequest.get()) {
         m_isRefresh = false;
+        m_refreshRequest.reset();
         stopRequest();
         return;
     }
-    if (m_currentPage > 1 && m_curReqType == NextPageRequest) {
-        --m_currentPage;
+    if (!m_paging.isCurrent(request)) {
+        return;
     }
+    m_paging.fail();
     showNetView();
     m_indicatior->hidden();
 }
@@ -184,7 +200,7 @@ void HotListView::scrollViewDidEndDragging(ScrollView&, bool) {
 
 void HotListView::scrollReport(ScrollView& scrollView) {
     double offsetY = scrollView.contentOffset().y;
-    if (m_request || offsetY < 0 || m_goodsArray.empty()) {
+    if (m_paging.isRequesting() || offsetY < 0 || m_goodsArray.empty()) {
         return;
     }
     if (offsetY < 60) {

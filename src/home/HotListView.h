@@ -1,9 +1,9 @@
 #pragma once
 // The home list of the hot channel (tag 76): its goods in one column of hot-list cells (rank,
 // price tag, the editor's comment), whatever list style the user chose. Pages load only
-// automatically as the user nears the end, and the list has no end: after an empty page it asks
-// for the same page again at the next trigger. Its pull-down header reloads nothing: pulling it
-// opens or closes the channel editor ("moreAction").
+// automatically as the user nears the end; after an empty next page the list is at its end until
+// it is emptied and loaded again. Its pull-down header reloads nothing: pulling it opens or closes
+// the channel editor ("moreAction").
 
 #include "FirstGoodsListView.h"
 
@@ -23,6 +23,8 @@ public:
     void tableViewReloadDataForce(bool force) override;
     // The list keeps its goods and its layout.
     void resortList() override {}
+    // Another gender: the list empties and loads its first page again.
+    void genderChanged() override;
     void toRefreshShowStyleAnimation(bool) override {}
     void scrollToTop() override;
 
@@ -57,4 +59,6 @@ private:
 
     int64_t m_curReqType = FirstPageRequest;
     bool m_isRefresh = false;
+    // The pull-down's request, which only fails.
+    std::shared_ptr<MMHTTPRequest> m_refreshRequest;
 };

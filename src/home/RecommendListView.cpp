@@ -75,7 +75,7 @@ double RecommendListView::heightForHeader(CollectionView&, int) {
 double RecommendListView::footerHeight() const {
     int64_t stored = kit::AppContext::current().settings().integerForKey(CountSetting);
     int64_t pages = stored > 0 ? stored / PageLimit : 7;
-    bool ended = m_currentPage == pages + 1 || int64_t(m_goodsArray.size()) > pages * PageLimit;
+    bool ended = m_paging.page() == pages + 1 || int64_t(m_goodsArray.size()) > pages * PageLimit;
     return ended ? FooterHeight : 0;
 }
 
@@ -181,21 +181,20 @@ void RecommendListView::setTopButtonPicture(const char* name) {
 
 void RecommendListView::getRecGoodsList() {
     int64_t count = recommendCount();
-    if (!m_isOver && int64_t(m_goodsArray.size()) < count) {
-        if (m_request) {
+    if (!m_paging.isOver() && int64_t(m_goodsArray.size()) < count) {
+        if (m_paging.isRequesting()) {
             return;
         }
         if (!m_loadingViewGone) {
             showIndicatorWhenEmpty();
         }
-        std::string form = MMHTTPRequest::pathForm({{"page", std::to_string(m_currentPage)}});
-        m_request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + RecommendPath, form,
-                                                        sharedSelf<RecommendListView>());
-        m_request->startRequest();
+        std::string form = MMHTTPRequest::pathForm({{"page", std::to_string(m_paging.page())}});
+        m_paging.send(MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + RecommendPath, form,
+                                                          sharedSelf<RecommendListView>()));
         return;
     }
-    m_isOver = true;
-    --m_currentPage;
+    // Ended, or the count is reached: the page just raised is never asked for.
+    m_paging.end();
     if (m_footer) {
         m_footer->endRefreshing();
     }
@@ -203,25 +202,20 @@ void RecommendListView::getRecGoodsList() {
 }
 
 void RecommendListView::autoRequestGoods() {
-    if (m_request || m_isAutoGet) {
+    if (m_paging.isRequesting() || m_isAutoGet) {
         return;
     }
     m_isAutoGet = true;
-    ++m_currentPage;
+    m_paging.nextPage();
     getRecGoodsList();
 }
 
 void RecommendListView::stopRequest() {
-    // A page cancelled on its way is asked for again by the next load, not skipped.
-    if (m_request && m_currentPage > 1) {
-        --m_currentPage;
-    }
     FirstGoodsListView::stopRequest();
     m_isAutoGet = false;
 }
 
 void RecommendListView::requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError& error) {
-    dropRequest();
     FirstGoodsListView::requestDidFailWithError(request, error);
 }
 
@@ -243,13 +237,15 @@ void RecommendListView::freeFooterView(bool remove) {
 }
 
 void RecommendListView::requestDidFinishLoading(MMHTTPRequest& request) {
-    dropRequest();
+    if (!takePage(request)) {
+        return;
+    }
     dealGoodsData(request.responseData());
     if (!m_goodsArray.empty()) {
         m_indicatior->hidden();
         auto count = size_t(recommendCount());
         if (m_goodsArray.size() > count) {
-            m_isOver = true;
+            m_paging.end(false);
             freeFooterView(true);
             m_goodsArray.resize(count);
             m_collectionView->reloadData();
@@ -271,15 +267,13 @@ void RecommendListView::dealGoodsData(const std::string& body) {
     }
     if (int64_t(goods.size()) < PageLimit) {
         stopRequest();
-        --m_currentPage;
-        m_isOver = true;
+        m_paging.end();
         m_goodsArray.insert(m_goodsArray.end(), goods.begin(), goods.end());
         m_collectionView->reloadData();
         freeFooterView(true);
     } else {
         m_goodsArray.insert(m_goodsArray.end(), goods.begin(), goods.end());
         m_collectionView->reloadData();
-        m_isOver = false;
         freeFooterView(false);
         keepOffsetAfterPage();
     }
@@ -331,7 +325,7 @@ void RecommendListView::updateTopButton(double y) {
 void RecommendListView::scrollViewWillBeginDragging(ScrollView& scrollView) {
     FirstGoodsListView::scrollViewWillBeginDragging(scrollView);
     report(false, nullptr, false);
-    if (!m_request && !m_goodsArray.empty()) {
+    if (!m_paging.isRequesting() && !m_goodsArray.empty()) {
         postRemoveCollect();
     }
 }

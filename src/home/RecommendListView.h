@@ -39,7 +39,7 @@ public:
     // Asks for the current page while the list holds fewer goods than the count; else the list ends.
     void getRecGoodsList();
     void autoRequestGoods() override;
-    // Also ends an automatic load; a page cancelled on its way is asked for again later.
+    // Also ends an automatic load.
     void stopRequest() override;
     // The home page restyles: the list first scrolls down to its goods when it is above them.
     void scrollToGoods();

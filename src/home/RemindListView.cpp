@@ -8,7 +8,7 @@ using namespace kit::ui;
 std::shared_ptr<RemindListView> RemindListView::initWithFrame(const Rect& frame, std::shared_ptr<TagModel> tag) {
     auto list = std::make_shared<RemindListView>(frame);
     list->setTagModel(std::move(tag));
-    list->m_feedListState = FirstFeed;
+    list->m_paging.restart(FirstFeed);
     // Unlike the channel lists it leaves the home page's loading view alone, and its footer stops
     // at once once the list has ended.
     list->m_postsRemoveIndicator = false;
@@ -37,17 +37,17 @@ double RemindListView::rowHeight(const std::string&, const GoodsModel& goods) co
 }
 
 std::string RemindListView::stageStatus() const {
-    return m_feedListState >= 5 ? "2" : "1";
+    return m_paging.stage() >= 5 ? "2" : "1";
 }
 
 void RemindListView::addStagePairs(Pairs& pairs) const {
-    pairs.emplace_back("is_recommend", m_feedListState == 4 || m_feedListState == 6 ? "2" : "1");
+    int64_t feed = m_paging.stage();
+    pairs.emplace_back("is_recommend", feed == 4 || feed == 6 ? "2" : "1");
 }
 
-bool RemindListView::advanceStage() {
-    if (m_feedListState == LastFeed) {
-        return false;
+std::optional<int64_t> RemindListView::stageAfter(int64_t feed) const {
+    if (feed == LastFeed) {
+        return std::nullopt;
     }
-    m_feedListState = m_feedListState >= FirstFeed && m_feedListState < LastFeed ? m_feedListState + 1 : FirstFeed;
-    return true;
+    return feed >= FirstFeed && feed < LastFeed ? feed + 1 : FirstFeed;
 }

@@ -27,6 +27,6 @@ protected:
     double rowHeight(const std::string& className, const GoodsModel& goods) const override;
     std::string stageStatus() const override;
     void addStagePairs(Pairs& pairs) const override;
-    bool advanceStage() override;
+    std::optional<int64_t> stageAfter(int64_t stage) const override;
     int64_t firstStage() const override { return FirstFeed; }
 };

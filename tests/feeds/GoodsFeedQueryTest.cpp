@@ -69,10 +69,17 @@ std::shared_ptr<ChannelModel> category(int64_t id, const std::vector<int64_t>& s
 // The pairs every page starts with, in order.
 Pairs head(const std::string& status, const std::string& sortType, const std::string& sortRule,
            const std::string& page = "1", const std::string& tag = "0") {
-    return {{"tag_id", tag},       {"status", status}, {"sort_type", sortType},
-            {"sort_rule", sortRule}, {"page", page},     {"limit", "40"},
-            {"shops", "441981,337590"}, {"is_total", "1"}, {"last_create_time_gid", "0"},
-            {"is_yugao", "0"},      {"sex", "0"}};
+    return {{"tag_id", tag},
+            {"status", status},
+            {"sort_type", sortType},
+            {"sort_rule", sortRule},
+            {"page", page},
+            {"limit", "40"},
+            {"shops", "441981,337590"},
+            {"is_total", "1"},
+            {"last_create_time_gid", "0"},
+            {"is_yugao", "0"},
+            {"sex", "0"}};
 }
 
 Pairs with(Pairs pairs, const Pairs& more) {
@@ -91,7 +98,9 @@ protected:
         return pager;
     }
     // Until the pager has nothing in flight.
-    void settle() { ASSERT_TRUE(waitUntil([&] { return !pager->isRequesting(); })); }
+    void settle() {
+        ASSERT_TRUE(waitUntil([&] { return !pager->isRequesting(); }));
+    }
     // Opens a feed of the query and lets the server answer until a full page or the end.
     void open(const std::function<void(GoodsFeedQuery&)>& set) {
         makePager();
@@ -147,18 +156,46 @@ TEST_F(GoodsFeedQueryTest, ServerReceivesThePairsOfEachSortStageAndFootprintInOr
         {"default, stage 6", [](auto& q) { q.feedListState = 6; }, with(head("2", "1", "1"), {{"is_recommend", "2"}})},
         {"default, outside the stages", [](auto& q) { q.feedListState = 9; }, head("1", "1", "1")},
         {"price up, stage 3", [](auto& q) { q.sortType = 1; }, head("1", "2", "2")},
-        {"price down, stage 5", [](auto& q) { q.sortType = 2; q.feedListState = 5; }, head("2", "2", "1")},
-        {"attention up, stage 6", [](auto& q) { q.sortType = 3; q.feedListState = 6; }, head("1", "5", "2")},
-        {"attention down, stage 4", [](auto& q) { q.sortType = 4; q.feedListState = 4; }, head("1", "5", "1")},
+        {"price down, stage 5",
+         [](auto& q) {
+             q.sortType = 2;
+             q.feedListState = 5;
+         },
+         head("2", "2", "1")},
+        {"attention up, stage 6",
+         [](auto& q) {
+             q.sortType = 3;
+             q.feedListState = 6;
+         },
+         head("1", "5", "2")},
+        {"attention down, stage 4",
+         [](auto& q) {
+             q.sortType = 4;
+             q.feedListState = 4;
+         },
+         head("1", "5", "1")},
         {"newest", [](auto& q) { q.sortType = 5; }, head("1", "6", "1")},
         {"unknown sort", [](auto& q) { q.sortType = 17; }, head("1", "1", "1")},
         {"page 0 after a failure, tag, filters",
          [](auto& q) {
-             q.currentPage = 0; q.tagId = 48; q.sex = 2; q.isYugao = 1; q.shop = "337590"; q.sortType = 1;
+             q.currentPage = 0;
+             q.tagId = 48;
+             q.sex = 2;
+             q.isYugao = 1;
+             q.shop = "337590";
+             q.sortType = 1;
          },
-         {{"tag_id", "48"}, {"status", "1"}, {"sort_type", "2"}, {"sort_rule", "2"}, {"page", "1"},
-          {"limit", "40"}, {"shops", "337590"}, {"is_total", "1"}, {"last_create_time_gid", "0"},
-          {"is_yugao", "1"}, {"sex", "2"}}},
+         {{"tag_id", "48"},
+          {"status", "1"},
+          {"sort_type", "2"},
+          {"sort_rule", "2"},
+          {"page", "1"},
+          {"limit", "40"},
+          {"shops", "337590"},
+          {"is_total", "1"},
+          {"last_create_time_gid", "0"},
+          {"is_yugao", "1"},
+          {"sex", "2"}}},
         {"channel with sub-channels", [](auto& q) { q.fpModel = footprint(1, 9, "女装", "12,15"); },
          with(head("1", "1", "1"), {{"is_recommend", "1"}, {"channels", "12,15"}})},
         {"channel without sub-channels", [](auto& q) { q.fpModel = footprint(1, 9, "女装"); },
@@ -167,7 +204,11 @@ TEST_F(GoodsFeedQueryTest, ServerReceivesThePairsOfEachSortStageAndFootprintInOr
          with(head("1", "1", "1"), {{"is_recommend", "1"}})},
         {"keyword with an id", [](auto& q) { q.fpModel = footprint(3, 77, "卫衣"); },
          with(head("1", "1", "1"), {{"is_recommend", "1"}, {"keyword_id", "77"}})},
-        {"keyword known by name, sorted", [](auto& q) { q.fpModel = footprint(3, -1, "T恤/衬衫"); q.sortType = 2; },
+        {"keyword known by name, sorted",
+         [](auto& q) {
+             q.fpModel = footprint(3, -1, "T恤/衬衫");
+             q.sortType = 2;
+         },
          with(head("1", "2", "1"), {{"keyword_name", "T恤/衬衫"}})},
         {"search text with form and path characters", [&](auto& q) { q.fpModel = footprint(4, -1, text); },
          with(head("1", "1", "1"), {{"is_recommend", "1"}, {"keyword_name", text}})},
@@ -178,12 +219,18 @@ TEST_F(GoodsFeedQueryTest, ServerReceivesThePairsOfEachSortStageAndFootprintInOr
         {"kind 7", [](auto& q) { q.fpModel = footprint(7, 3); }, with(head("1", "1", "1"), {{"is_recommend", "1"}})},
         {"activity", [](auto& q) { q.fpModel = footprint(8, 31); },
          with(head("1", "1", "1"), {{"is_recommend", "1"}, {"activity_id", "31"}})},
-        {"panel category with sub-channels", [](auto& q) { q.customData = category(100, {101, 102}); },
+        {"panel category with sub-channels",
+         [](auto& q) {
+             q.customData = category(100, {101, 102});
+         },
          with(head("1", "1", "1"), {{"is_recommend", "1"}, {"channels", "101,102"}})},
         {"panel category with one short sub-channel", [](auto& q) { q.customData = category(100, {7}); },
          with(head("1", "1", "1"), {{"is_recommend", "1"}, {"channels", "100"}})},
         {"footprint before the panel category",
-         [](auto& q) { q.fpModel = footprint(5, 0); q.customData = category(100, {101, 102}); },
+         [](auto& q) {
+             q.fpModel = footprint(5, 0);
+             q.customData = category(100, {101, 102});
+         },
          with(head("1", "1", "1"), {{"is_recommend", "1"}, {"is_new", "1"}})},
         {"panel promotion sends no channels",
          [](auto& q) {
@@ -221,8 +268,8 @@ TEST_F(GoodsFeedQueryTest, DefaultOrderPagesAStageByFortyThenAsksTheNextStageAtO
     // 100 recommended goods on sale: 40, 40, 20; then the other three stages are empty.
     EXPECT_EQ(asked(), (std::vector<std::string>{"1/1/1@0", "1/1/2@1796889961", "1/1/3@1796889921", "1/2/1@0",
                                                  "2/1/1@0", "2/2/1@0"}));
-    EXPECT_EQ(outcomes(), (std::vector<Outcome>{Outcome::Full, Outcome::Full, Outcome::NextStage,
-                                                Outcome::NextStage, Outcome::NextStage, Outcome::End}));
+    EXPECT_EQ(outcomes(), (std::vector<Outcome>{Outcome::Full, Outcome::Full, Outcome::NextStage, Outcome::NextStage,
+                                                Outcome::NextStage, Outcome::End}));
     EXPECT_EQ(pager->goodsArray().size(), 100u);
     EXPECT_EQ(pager->goodsArray()[40]->last_create_time_gid, 1796889960) << "page 2 starts after page 1's last";
     EXPECT_TRUE(pager->isOver());
@@ -249,22 +296,24 @@ TEST_F(GoodsFeedQueryTest, APageOfFortyWithADislikedGoodsItemIsStillFull) {
     pullUp();
     // Page 2 of stage 3 carries the marker of the disliked last goods the server sent.
     EXPECT_EQ(asked(), (std::vector<std::string>{"1/1/1@0", "1/1/2@1796889961", "1/2/1@0", "2/1/1@0", "2/2/1@0"}));
-    EXPECT_EQ(outcomes(),
-              (std::vector<Outcome>{Outcome::Full, Outcome::NextStage, Outcome::NextStage, Outcome::NextStage,
-                                    Outcome::End}));
+    EXPECT_EQ(outcomes(), (std::vector<Outcome>{Outcome::Full, Outcome::NextStage, Outcome::NextStage,
+                                                Outcome::NextStage, Outcome::End}));
     EXPECT_EQ(pager->goodsArray().size(), 39u + 11u + 7u);
     EXPECT_EQ(removals, 1) << "only the reply that found the list empty";
 }
 
-TEST_F(GoodsFeedQueryTest, BrokenReplyCountsAsAnEmptyShortPage) {
+TEST_F(GoodsFeedQueryTest, BrokenReplyIsAFailureThatKeepsTheStageAndIsAskedAgain) {
     // Feed 903: 45 recommended on sale, page 1 of the other goods on sale is broken JSON, 3 other
     // advance notices.
     open([](GoodsFeedQuery& q) { q.tagId = 903; });
     pullUp();
-    EXPECT_EQ(asked(), (std::vector<std::string>{"1/1/1@0", "1/1/2@1796889961", "1/2/1@0", "2/1/1@0", "2/2/1@0"}));
-    EXPECT_EQ(pager->goodsArray().size(), 48u);
-    EXPECT_EQ(recorder->pages[2].sent, 0u);
-    EXPECT_TRUE(pager->isOver());
+    EXPECT_EQ(asked(), (std::vector<std::string>{"1/1/1@0", "1/1/2@1796889961", "1/2/1@0"}));
+    EXPECT_EQ(pager->goodsArray().size(), 45u);
+    EXPECT_FALSE(pager->isOver());
+    EXPECT_EQ(pager->query().feedListState, 4) << "the stage stays";
+    EXPECT_TRUE(Utils::shareUtils()->isShowingTip());
+    pullUp();
+    EXPECT_EQ(asked().back(), "1/2/1@0") << "the same page of the same stage";
 }
 
 TEST_F(GoodsFeedQueryTest, FailedPageIsAskedAgainByTheNextPullUp) {
@@ -307,9 +356,9 @@ TEST_F(GoodsFeedQueryTest, SortedFeedListsStatusOneThenStatusTwoAndEnds) {
     pullUp();
     const auto& goods = pager->goodsArray();
     ASSERT_EQ(goods.size(), 115u);
-    EXPECT_EQ(asked(), (std::vector<std::string>{"1/-/1@0", "1/-/2@" + std::to_string(goods[39]->last_create_time_gid),
-                                                 "1/-/3@" + std::to_string(goods[79]->last_create_time_gid),
-                                                 "2/-/1@0"}));
+    EXPECT_EQ(asked(),
+              (std::vector<std::string>{"1/-/1@0", "1/-/2@" + std::to_string(goods[39]->last_create_time_gid),
+                                        "1/-/3@" + std::to_string(goods[79]->last_create_time_gid), "2/-/1@0"}));
     EXPECT_EQ(pager->goodsArray().size(), 115u);
     for (size_t at = 1; at < 92; ++at) {
         EXPECT_GE(pager->goodsArray()[at - 1]->price, pager->goodsArray()[at]->price) << "price, high to low";
@@ -340,4 +389,4 @@ TEST_F(GoodsFeedQueryTest, OnlyOnePageIsInFlightAndARestartDropsIt) {
 
 } // namespace
 
-}  // namespace goods_feed_query_test
+} // namespace goods_feed_query_test

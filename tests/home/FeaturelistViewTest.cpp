@@ -7,6 +7,8 @@
 
 #include "home/FeaturelistView.h"
 
+#include "app/ForthCustomView.h"
+
 #include "goods/GoodsCell.h"
 #include "goods/ListStyleSet.h"
 #include "goods/NavUniPush.h"
@@ -130,7 +132,8 @@ TEST_F(FeaturelistViewTest, StatusOneGoodsThenStatusTwoGoodsThenTheEnd) {
 }
 
 TEST_F(FeaturelistViewTest, TwoFullPagesAskForAThirdThenStageTwoFromItsStart) {
-    open(home_testing::channel(15, "鞋包"), [] { kit::AppContext::current().settings().setInteger("gender", 2); });
+    open(home_testing::channel(15, "鞋包"),
+         [] { kit::AppContext::current().settings().setInteger(ForthCustomView::GenderSetting, 2); });
     EXPECT_EQ(list->goodsArray().size(), 40u);
     EXPECT_FALSE(list->indicatior()->isHidden() && list->goodsArray().empty());
 
@@ -156,6 +159,27 @@ TEST_F(FeaturelistViewTest, TwoFullPagesAskForAThirdThenStageTwoFromItsStart) {
         EXPECT_NE(request.body.find("&sex=2"), std::string::npos);
     }
     EXPECT_EQ(list->goodsArray().size(), 80u);
+}
+
+TEST_F(FeaturelistViewTest, ChoosingAGenderOnTheGenderPageReloadsTheListWithIt) {
+    open(home_testing::channel(12, "女装"));
+    EXPECT_FALSE(received(Route).back().pair("sex")) << "no gender chosen yet";
+    auto genderPage = ForthCustomView::initWithFrame({0, 0, 320, 468});
+    genderPage->setControllerType(ForthCustomView::SettingMode);
+    struct Choice {
+        void (ForthCustomView::*select)();
+        const char* sex;
+    };
+    for (Choice choice : {Choice{&ForthCustomView::setGirlSelect, "2"}, Choice{&ForthCustomView::setBoySelect, "1"}}) {
+        size_t asked = received(Route).size();
+        ((*genderPage).*choice.select)();
+        genderPage->next();
+        settle();
+        ASSERT_GT(received(Route).size(), asked);
+        auto first = received(Route)[asked];
+        EXPECT_EQ(first.pair("sex"), choice.sex);
+        EXPECT_EQ(first.pair("page"), "1") << "the list loads again from its first page";
+    }
 }
 
 TEST_F(FeaturelistViewTest, LoadsAutomaticallyOnlyWhenMovingTowardsANearEnd) {
@@ -204,13 +228,20 @@ TEST_F(FeaturelistViewTest, AListOfFiveGoodsOrFewerNeverLoadsAutomatically) {
     EXPECT_EQ(list->currentPage(), page);
 }
 
-TEST_F(FeaturelistViewTest, ServerErrorsReadAsEmptyPagesAndEndTheListQuietly) {
+TEST_F(FeaturelistViewTest, AServerErrorIsAFailureThatKeepsTheStageAndShowsTheTip) {
     open(home_testing::channel(500, "故障"));
-    EXPECT_EQ(stages().size(), 2u) << "status 1, then status 2";
-    EXPECT_TRUE(list->isOver());
+    ASSERT_EQ(stages().size(), 1u) << "the error moves the list to no other stage";
+    EXPECT_FALSE(list->isOver());
+    EXPECT_EQ(list->feedListState(), 1);
     EXPECT_TRUE(list->goodsArray().empty());
     EXPECT_TRUE(list->indicatior()->isHidden());
-    EXPECT_FALSE(isShowing(FirstGoodsListView::WeakNetworkTip));
+    EXPECT_TRUE(isShowing(FirstGoodsListView::WeakNetworkTip));
+
+    list->tableViewReloadDataForce(false);
+    settle();
+    ASSERT_EQ(stages().size(), 2u);
+    EXPECT_EQ(stages().back().status, "1");
+    EXPECT_EQ(stages().back().page, "1");
 }
 
 TEST_F(FeaturelistViewTest, AFailedPageStepsBackAndShowsTheTipAndIsAskedForAgain) {
@@ -315,12 +346,34 @@ TEST_F(FeaturelistViewTest, ScrollReportsAndDislikesReachOnlyWhatTheyConcern) {
     EXPECT_FALSE(reports.front().withScrollView) << "a drag's start reports without the scroll view";
     EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [](const auto& r) { return r.towardsEnd && r.scrolled; }));
 
+    // A dislike made in another list carries that list's record of the goods item.
     auto disliked = list->goodsArray()[2];
-    auto lookalike = std::make_shared<GoodsModel>(*disliked);
+    auto otherListsRecord = std::make_shared<GoodsModel>(*disliked);
     auto& center = kit::AppContext::current().notifications();
-    center.post("removeDislikeGoods", lookalike);
-    EXPECT_EQ(list->goodsArray().size(), 40u) << "an equal copy is another goods item";
-    center.post("removeDislikeGoods", disliked);
+    center.post("removeDislikeGoods", otherListsRecord);
+    EXPECT_EQ(list->goodsArray().size(), 39u);
+    EXPECT_EQ(std::count(list->goodsArray().begin(), list->goodsArray().end(), disliked), 0);
+    auto unrelated = std::make_shared<GoodsModel>(*disliked);
+    unrelated->feed_id = 1;
+    center.post("removeDislikeGoods", unrelated);
+    EXPECT_EQ(list->goodsArray().size(), 39u);
+}
+
+TEST_F(FeaturelistViewTest, AHandedBackGoodsItemReplacesItsOwnRowAfterRemovalsAbove) {
+    open(home_testing::channel(12, "女装"));
+    auto view = list->collectionView();
+    auto cell = std::dynamic_pointer_cast<GoodsCell>(view->cellForItem({0, 1}));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(host().tap(cell));
+    auto opened = list->goodsArray()[1];
+    kit::AppContext::current().notifications().post("removeDislikeGoods", list->goodsArray()[0]);
+    auto nowAtTheTappedRow = list->goodsArray()[1];
+
+    auto handedBack = std::make_shared<GoodsModel>(*opened);
+    handedBack->collection_status = true;
+    list->goodsChanged(handedBack);
+    EXPECT_EQ(list->goodsArray()[0], handedBack);
+    EXPECT_EQ(list->goodsArray()[1], nowAtTheTappedRow) << "the row now showing another goods item keeps it";
     EXPECT_EQ(list->goodsArray().size(), 39u);
 }
 
@@ -337,4 +390,4 @@ TEST_F(FeaturelistViewTest, ALongChannelKeepsOnlyAScreenfulOfCellsAlive) {
 
 } // namespace
 
-}  // namespace featurelist_view_test
+} // namespace featurelist_view_test

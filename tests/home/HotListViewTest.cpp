@@ -1,7 +1,7 @@
 // The hot list of the home page against the local API server, which ranks 52 hot goods (two pages
-// of 40): the ranks, comments and prices the cells show, paging that never ends and never repeats
-// goods, the pull-down that only asks for the channel editor, failures, and what the list leaves
-// alone (style changes, the 10-minute reload).
+// of 40): the ranks, comments and prices the cells show, paging that never repeats goods and ends
+// after an empty page, the pull-down that only asks for the channel editor, failures, and what the
+// list leaves alone (style changes, the 10-minute reload).
 #include "HomeListHost.h"
 #include "ScreenTest.h"
 
@@ -90,7 +90,7 @@ protected:
     std::shared_ptr<HotListView> list;
 };
 
-TEST_F(HotListViewTest, RanksTheFirstTenAndPagesWithoutRepeatsUntilAnEmptyPage) {
+TEST_F(HotListViewTest, RanksTheFirstTenAndPagesWithoutRepeatsUntilAnEmptyPageEndsIt) {
     open();
     auto requests = received(Route);
     ASSERT_EQ(requests.size(), 1u);
@@ -128,18 +128,14 @@ TEST_F(HotListViewTest, RanksTheFirstTenAndPagesWithoutRepeatsUntilAnEmptyPage) 
     scrollToEnd();
     ASSERT_EQ(list->goodsArray().size(), size_t(HotGoods));
     EXPECT_TRUE(noDuplicates());
-    // No end: every move near the end asks for the page after the last full one again.
+    // The empty page 3 ends the list: moving near the end again asks for nothing.
+    ASSERT_EQ(pages(), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_TRUE(list->isOver());
     scrollBy(-300);
     scrollToEnd();
     scrollBy(200);
     settle();
-    auto asked = pages();
-    ASSERT_GE(asked.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(asked.begin(), asked.begin() + 3), (std::vector<std::string>{"1", "2", "3"}));
-    for (size_t i = 3; i < asked.size(); ++i) {
-        EXPECT_EQ(asked[i], "3") << "request " << i;
-    }
-    EXPECT_EQ(list->currentPage(), 2) << "each empty page steps back";
+    EXPECT_EQ(pages(), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(list->goodsArray().size(), size_t(HotGoods));
     EXPECT_TRUE(noDuplicates());
 }
@@ -239,4 +235,4 @@ TEST_F(HotListViewTest, AFailedPageStepsBackWithTheTipAndTheListIgnoresWhatItDoe
 
 } // namespace
 
-}  // namespace hot_list_view_test
+} // namespace hot_list_view_test

@@ -1,11 +1,11 @@
 #include "SiftDefListView.h"
 
 #include "feeds/query/GoodsFeedListing.h"
+#include "goods/ChannelListCells.h"
 #include "goods/GoodsCell.h"
 #include "goods/GoodsListChanges.h"
 #include "goods/ListStyleSet.h"
 #include "goods/NavUniPush.h"
-#include "goods/ChannelListCells.h"
 #include "net/state/StatUtils.h"
 #include "store/FootprintsModel.h"
 #include "store/GoodsModel.h"
@@ -44,8 +44,8 @@ SiftDefListView::SiftDefListView(const Rect& frame) : View(frame) {
 }
 
 SiftDefListView::~SiftDefListView() {
-    for (const auto& refresh : {std::static_pointer_cast<DreloBaseView>(m_footer),
-                                std::static_pointer_cast<DreloBaseView>(m_header)}) {
+    for (const auto& refresh :
+         {std::static_pointer_cast<DreloBaseView>(m_footer), std::static_pointer_cast<DreloBaseView>(m_header)}) {
         if (refresh) {
             refresh->free();
             refresh->setDelegate({});
@@ -156,9 +156,8 @@ GoodsFeedQuery::Pairs SiftDefListView::pagePairs(const GoodsFeedQuery& query) co
         {"last_create_time_gid", std::to_string(query.lastCreateTimeGid)},
     };
     if (m_fpModel) {
-        GoodsFeedQuery::Pairs extra = m_fpModel->fpCat == KindRecommend
-                                          ? GoodsFeedQuery::Pairs{{"is_recommend", "1"}}
-                                          : GoodsFeedQuery::footprintPairs(*m_fpModel);
+        GoodsFeedQuery::Pairs extra = m_fpModel->fpCat == KindRecommend ? GoodsFeedQuery::Pairs{{"is_recommend", "1"}}
+                                                                        : GoodsFeedQuery::footprintPairs(*m_fpModel);
         pairs.insert(pairs.end(), extra.begin(), extra.end());
     }
     return pairs;
@@ -185,12 +184,8 @@ void SiftDefListView::stopRequest() {
         m_header->endRefreshing();
     }
     m_footer->endRefreshing();
-    if (m_pager->isRequesting()) {
-        m_pager->stopRequest();
-        // The page that was asked never came: the next pull-up asks it again.
-        GoodsFeedQuery& query = m_pager->query();
-        query.currentPage = std::max<int64_t>(0, query.currentPage - 1);
-    }
+    // The page that was asked never came: the pager asks it again at the next pull-up.
+    m_pager->stopRequest();
     m_indicatior->hidden();
 }
 
@@ -252,7 +247,7 @@ void SiftDefListView::addPvStat() {
 }
 
 void SiftDefListView::goodsChanged(const std::shared_ptr<GoodsModel>& goods) {
-    GoodsListChanges::replaceRow(m_pager->goodsArray(), m_curIndexPath, goods);
+    GoodsListChanges::replaceItem(m_pager->goodsArray(), goods);
     m_collectionView->reloadData();
 }
 

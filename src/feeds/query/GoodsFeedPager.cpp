@@ -36,8 +36,8 @@ std::shared_ptr<GoodsFeedPager> GoodsFeedPager::make(std::weak_ptr<GoodsFeedPage
 GoodsFeedPager::GoodsFeedPager() = default;
 
 GoodsFeedPager::~GoodsFeedPager() {
-    if (m_request) {
-        m_request->cancelRequest();
+    if (m_paging.request()) {
+        m_paging.request()->cancelRequest();
     }
 }
 
@@ -59,7 +59,7 @@ void GoodsFeedPager::requestGoods() {
         }
         return;
     }
-    if (m_request) {
+    if (m_paging.isRequesting()) {
         return;
     }
     if (m_goodsArray.empty()) {
@@ -69,15 +69,16 @@ void GoodsFeedPager::requestGoods() {
     }
     m_query.currentPage = std::max<int64_t>(1, m_query.currentPage);
     GoodsFeedQuery::Pairs pairs = m_form ? m_form(m_query) : m_query.pairs();
-    m_request = MMHTTPRequest::postWithBaseURLString(AppConfig::shared()->apiRoot() + m_path,
-                                                     MMHTTPRequest::pathForm(pairs), weak_from_this());
-    m_request->setTag(0);
-    m_request->setHTTPBody(MMHTTPRequest::formBody(pairs));
-    m_request->startRequest();
+    auto request = MMHTTPRequest::postWithBaseURLString(AppConfig::shared()->apiRoot() + m_path,
+                                                        MMHTTPRequest::pathForm(pairs), weak_from_this());
+    request->setTag(0);
+    request->setHTTPBody(MMHTTPRequest::formBody(pairs));
+    m_paging.setPage(m_query.currentPage);
+    m_paging.send(std::move(request));
 }
 
 void GoodsFeedPager::requestNextPage() {
-    if (m_request) {
+    if (m_paging.isRequesting()) {
         return;
     }
     if (!m_isOver) {
@@ -87,34 +88,30 @@ void GoodsFeedPager::requestNextPage() {
 }
 
 void GoodsFeedPager::stopRequest() {
-    if (m_request) {
-        m_request->cancelRequest();
-        m_request.reset();
-    }
-}
-
-void GoodsFeedPager::dropRequest() {
-    if (m_request) {
-        m_request->setDelegate({});
-        m_request.reset();
+    if (m_paging.isRequesting()) {
+        m_paging.cancel();
+        m_query.currentPage = m_paging.page();
     }
 }
 
 void GoodsFeedPager::requestDidFinishLoading(MMHTTPRequest& request) {
-    if (&request != m_request.get()) {
+    // An error page, an unreadable reply or a refusal is a failure like a lost connection: the
+    // same page is asked again later instead of ending the stage.
+    switch (m_paging.take(request)) {
+    case ListPaging::Delivery::NotCurrent:
         return;
-    }
-    // A server error page is a failure like a lost connection: the same page is asked again
-    // later instead of skipping the rest of the stage.
-    if (MMReplyEnvelope::read(request).outcome == MMReplyOutcome::HttpStatus) {
+    case ListPaging::Delivery::Failed:
         fail();
         return;
+    case ListPaging::Delivery::Page:
+        dealGoodsData(request.responseData());
+        return;
     }
-    dealGoodsData(request.responseData());
 }
 
 void GoodsFeedPager::requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError&) {
-    if (&request == m_request.get()) {
+    if (m_paging.isCurrent(request)) {
+        m_paging.fail();
         fail();
     }
 }
@@ -123,8 +120,7 @@ void GoodsFeedPager::fail() {
     if (m_showsFailureTip && !MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
         Utils::shareUtils()->showTipBarViewWithTip(WeakNetworkTip, m_tipOriginY);
     }
-    m_query.currentPage = std::max<int64_t>(0, m_query.currentPage - 1);
-    stopRequest();
+    m_query.currentPage = m_paging.page();
     if (auto owner = delegate()) {
         owner->goodsFeedDidFail();
     }
@@ -148,7 +144,6 @@ void GoodsFeedPager::dealGoodsData(const std::string& body) {
         kit::AppContext::current().notifications().post(RemoveIndicatorNotification);
     }
     m_goodsArray.insert(m_goodsArray.end(), goods.begin(), goods.end());
-    dropRequest();
     if (page.sent >= m_fullPageCount) {
         page.outcome = GoodsFeedPage::Outcome::Full;
         keepPagingKey(data);
@@ -181,7 +176,6 @@ void GoodsFeedPager::keepPagingKey(const kit::Value& data) {
 
 void GoodsFeedPager::dealEndlessPage(const kit::Value& data, const GoodsList& goods, GoodsFeedPage page) {
     auto self = shared_from_this();
-    dropRequest();
     page.outcome = GoodsFeedPage::Outcome::Full;
     if (page.sent == 0) {
         // Nothing came: the list stays as it is and the same page is asked next time.

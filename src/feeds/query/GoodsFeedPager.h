@@ -14,6 +14,7 @@
 
 #include "GoodsFeedQuery.h"
 
+#include "net/ListPaging.h"
 #include "net/MMHTTPRequestDelegate.h"
 
 #include "kit/base/Value.h"
@@ -79,8 +80,8 @@ public:
     GoodsList& goodsArray() { return m_goodsArray; }
     const GoodsList& goodsArray() const { return m_goodsArray; }
     bool isOver() const { return m_isOver; }
-    bool isRequesting() const { return m_request != nullptr; }
-    const std::shared_ptr<MMHTTPRequest>& request() const { return m_request; }
+    bool isRequesting() const { return m_paging.isRequesting(); }
+    const std::shared_ptr<MMHTTPRequest>& request() const { return m_paging.request(); }
 
     // Empties the list, cancels a page in flight, goes back to the first page of the first stage
     // and asks for it.
@@ -89,7 +90,8 @@ public:
     void requestGoods();
     // The pull-up footer and the auto-load: the next page, unless one is in flight.
     void requestNextPage();
-    // Cancels the page in flight; its reply never arrives.
+    // Cancels the page in flight; its reply never arrives, and the next load asks for that page
+    // again.
     void stopRequest();
 
     // Variants: the pairs of a page, the API path, the goods count of a full page, the stages, the
@@ -117,14 +119,15 @@ private:
     // After a full page: the paging key of the last goods the server sent.
     void keepPagingKey(const kit::Value& data);
     void fail();
-    void dropRequest();
     std::shared_ptr<GoodsFeedPagerDelegate> delegate() const { return m_delegate.lock(); }
 
     std::weak_ptr<GoodsFeedPagerDelegate> m_delegate;
     GoodsFeedQuery m_query;
     GoodsList m_goodsArray;
     bool m_isOver = false;
-    std::shared_ptr<MMHTTPRequest> m_request;
+    // The page request in flight; its page steps back when it is cancelled or fails (the query
+    // keeps the page and the stage the form is made of).
+    ListPaging m_paging;
     Form m_form;
     StageRule m_stageRule;
     std::string m_path = GoodsFeedQuery::GoodsPath;

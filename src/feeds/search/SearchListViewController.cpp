@@ -76,12 +76,12 @@ void SearchListViewController::viewDidLoad() {
 
 void SearchListViewController::observeNotifications() {
     std::weak_ptr<SearchListViewController> weak = weakSelf<SearchListViewController>();
-    m_dislikeObserver = kit::AppContext::current().notifications().addObserver(
-        "removeDislikeGoods", [weak](const kit::Notification& note) {
-            if (auto screen = weak.lock()) {
-                screen->removeDislikeGoods(note);
-            }
-        });
+    m_dislikeObserver = kit::AppContext::current().notifications().addObserver("removeDislikeGoods",
+                                                                               [weak](const kit::Notification& note) {
+                                                                                   if (auto screen = weak.lock()) {
+                                                                                       screen->removeDislikeGoods(note);
+                                                                                   }
+                                                                               });
 }
 
 void SearchListViewController::buildTitleBar() {
@@ -108,12 +108,12 @@ void SearchListViewController::buildTitleBar() {
     m_titleView->addSubview(m_rightBtn);
     updateRightButtonLook();
 
-    m_textField = search_bar::makeSearchField({40, 5, width - 40 - 65, 30}, weakSelf<SearchListViewController>(),
-                                              [weak] {
-                                                  if (auto screen = weak.lock()) {
-                                                      screen->searchAction();
-                                                  }
-                                              });
+    m_textField =
+        search_bar::makeSearchField({40, 5, width - 40 - 65, 30}, weakSelf<SearchListViewController>(), [weak] {
+            if (auto screen = weak.lock()) {
+                screen->searchAction();
+            }
+        });
     m_textField->setText(keyword());
     m_titleView->addSubview(m_textField);
 }
@@ -161,7 +161,9 @@ void SearchListViewController::makePager() {
 
 GoodsFeedQuery::Pairs SearchListViewController::searchPairs(const GoodsFeedQuery& query) {
     GoodsFeedSort sort = GoodsFeedQuery::sortMap(query.sortType);
-    auto text = [](int64_t number) { return std::to_string(number); };
+    auto text = [](int64_t number) {
+        return std::to_string(number);
+    };
     return {
         {"keyword_name", query.fpModel ? query.fpModel->fpName : std::string()},
         {"status", text(query.feedListState == SecondStage ? 2 : 1)},
@@ -375,13 +377,13 @@ void SearchListViewController::didSelectItem(CollectionView& view, const IndexPa
         return;
     }
     std::string pvID = !m_pvID.empty() && m_pvID.front() == 'B' ? "B10" : "";
-    NavUniPush::sharedUniPush()->goodsListSelectGoods(
-        cell->goodsModel(), sharedSelf<SearchListViewController>(), pvID,
-        std::string(EntrancePlace) + "_" + keyword() + "_" + std::to_string(indexPath.item()));
+    NavUniPush::sharedUniPush()->goodsListSelectGoods(cell->goodsModel(), sharedSelf<SearchListViewController>(), pvID,
+                                                      std::string(EntrancePlace) + "_" + keyword() + "_" +
+                                                          std::to_string(indexPath.item()));
 }
 
 void SearchListViewController::goodsChanged(const std::shared_ptr<GoodsModel>& goods) {
-    GoodsListChanges::replaceRow(m_pager->goodsArray(), m_curIndexPath, goods);
+    GoodsListChanges::replaceItem(m_pager->goodsArray(), goods);
     m_collectionView->reloadData();
 }
 

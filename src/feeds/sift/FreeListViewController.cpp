@@ -70,8 +70,8 @@ void FreeListViewController::observeNotifications() {
 }
 
 void FreeListViewController::buildList() {
-    m_collectionView = ListStyleSet::collectionViewWithCellStyle(
-        m_curCellModel, sharedSelf<FreeListViewController>(), view()->bounds());
+    m_collectionView = ListStyleSet::collectionViewWithCellStyle(m_curCellModel, sharedSelf<FreeListViewController>(),
+                                                                 view()->bounds());
     SearchListCells::registerCells(*m_collectionView);
     view()->addSubview(m_collectionView);
     m_footer = DreloFooterView::initWithScrollView(m_collectionView);
@@ -262,7 +262,7 @@ void FreeListViewController::reGetDataWithCollectChange(const kit::Notification&
 }
 
 void FreeListViewController::goodsChanged(const std::shared_ptr<GoodsModel>& goods) {
-    GoodsListChanges::replaceRow(m_pager->goodsArray(), m_curIndexPath, goods);
+    GoodsListChanges::replaceItem(m_pager->goodsArray(), goods);
     m_collectionView->reloadData();
 }
 
@@ -325,9 +325,9 @@ void FreeListViewController::didSelectItem(CollectionView& view, const IndexPath
         return;
     }
     std::string name = nameOfEntry();
-    NavUniPush::sharedUniPush()->goodsListSelectGoods(
-        cell->goodsModel(), sharedSelf<FreeListViewController>(), "",
-        m_entrance + "-" + name + "_" + name + "_" + std::to_string(indexPath.item()));
+    NavUniPush::sharedUniPush()->goodsListSelectGoods(cell->goodsModel(), sharedSelf<FreeListViewController>(), "",
+                                                      m_entrance + "-" + name + "_" + name + "_" +
+                                                          std::to_string(indexPath.item()));
 }
 
 void FreeListViewController::scrollViewWillBeginDragging(ScrollView& scrollView) {

@@ -47,7 +47,9 @@ GoodsFeedPager& TagListController::pager() {
 }
 
 GoodsFeedQuery::Pairs TagListController::tagPairs(const GoodsFeedQuery& query) {
-    auto text = [](int64_t number) { return std::to_string(number); };
+    auto text = [](int64_t number) {
+        return std::to_string(number);
+    };
     GoodsFeedQuery::Pairs pairs{
         {"tag_id", text(query.tagId)},
         {"status", "1"},
@@ -256,7 +258,7 @@ void TagListController::didSelectItem(CollectionView& view, const IndexPath& ind
 }
 
 void TagListController::goodsChanged(const std::shared_ptr<GoodsModel>& goods) {
-    GoodsListChanges::replaceRow(pager().goodsArray(), m_curIndexPath, goods);
+    GoodsListChanges::replaceItem(pager().goodsArray(), goods);
     m_collectionView->reloadData();
 }
 
@@ -330,8 +332,6 @@ void TagListController::toRefreshShowStyleAnimation(bool) {
     }
     if (wasAsking) {
         // The page cut short by the change is asked again, not skipped.
-        GoodsFeedQuery& query = pager().query();
-        query.currentPage = std::max<int64_t>(0, query.currentPage - 1);
         pager().requestNextPage();
     }
 }

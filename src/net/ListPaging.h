@@ -1,0 +1,70 @@
+#pragma once
+// The paging state of a paged list: the page last asked for, the stage being read, the one page
+// request in flight and the end of the list. A page that is cancelled on its way, or that fails
+// (no connection, an HTTP error, an unreadable reply, "errno" not 0), is asked for again by the
+// next load instead of being skipped, and the stage stays; after the last page the list is at its
+// end until it is reloaded.
+//
+// How a list uses it: `restart(stage)` on a full reload; `nextPage()` from the pull-up footer and
+// the automatic load, then `send()` with the request of `page()` (nothing is sent while
+// `isRequesting()`); in the request's finish call `take(request)`, which says whether the reply is
+// a page to merge or a failure (already stepped back); `toStage()` after a short page that moves
+// on, `end()` after the last one; `cancel()` wherever the list stops loading; `fail()` from the
+// request's failure call.
+
+#include <cstdint>
+#include <memory>
+
+class MMHTTPRequest;
+
+class ListPaging {
+public:
+    int64_t page() const { return m_page; }
+    // Lists whose own rule sets the page (a page never sent below 1, a first page that changed
+    // nothing) set it here.
+    void setPage(int64_t page) { m_page = page; }
+    int64_t stage() const { return m_stage; }
+    bool isOver() const { return m_isOver; }
+    bool isRequesting() const { return m_request != nullptr; }
+    const std::shared_ptr<MMHTTPRequest>& request() const { return m_request; }
+
+    // Cancels a page in flight and goes back to the first page of `stage`.
+    void restart(int64_t stage = 0);
+    // The next page: one page on, unless a page is on its way. False when nothing is to be sent
+    // (a page on its way, or the list has ended).
+    bool nextPage();
+    // Keeps and starts the request of the current page.
+    void send(std::shared_ptr<MMHTTPRequest> request);
+    // Whether `request` is the page request in flight.
+    bool isCurrent(const MMHTTPRequest& request) const;
+    // What a delivered reply is to the list.
+    enum class Delivery {
+        Page,       // a page to merge; the request is dropped
+        Failed,     // a failure: dropped and stepped back as by `fail()`
+        NotCurrent, // another request's reply: nothing changed
+    };
+    Delivery take(const MMHTTPRequest& request);
+    // Whether a delivered reply is a failure: no HTTP success, no readable reply or "errno" not 0.
+    static bool isFailure(const MMHTTPRequest& request);
+    // The page in flight is cancelled (no reply follows) and the page steps back to the one
+    // before it, so the next load asks for it again.
+    void cancel();
+    // The page request failed: dropped, and the page steps back as for a cancel.
+    void fail();
+    // A short page moves on to the first page of `stage`.
+    void toStage(int64_t stage);
+    // The last page has come, or the list has all it may show: the list ends, and unless told
+    // otherwise the page steps back by one (a short last page brings the page it follows).
+    void end(bool pageStepsBack = true);
+    // Leaves the end state without a reload (a list whose end is undone by new goods).
+    void resume() { m_isOver = false; }
+
+private:
+    void stepBack();
+
+    int64_t m_page = 1;
+    int64_t m_sentPage = 0;
+    int64_t m_stage = 0;
+    bool m_isOver = false;
+    std::shared_ptr<MMHTTPRequest> m_request;
+};
