@@ -49,7 +49,6 @@ using text_layout_parts::Arranged;
 using text_layout_parts::LayoutHandle;
 using text_layout_parts::LineBox;
 
-
 constexpr double Unlimited = std::numeric_limits<double>::infinity();
 // Lines count as fitting a box when they overshoot it by less than this (rounding of metrics).
 constexpr double FitTolerance = 0.01;
@@ -142,17 +141,46 @@ PangoEllipsizeMode ellipsizeMode(LineBreakMode mode) {
     }
 }
 
-std::vector<LineBox> lineBoxes(PangoLayout* layout) {
+// The fonts a range of the text draws with, at `fontScale`: the line's largest sets its height.
+struct LineFonts {
+    const TextStyle& style;
+    double fontScale = 1;
+    std::vector<AttributedString::Run> runs;
+
+    // The largest font over [start, end); an empty range takes the font at `start`.
+    Font largest(std::size_t start, std::size_t end) const {
+        Font found = style.font;
+        double size = 0;
+        for (const AttributedString::Run& run : runs) {
+            bool overlaps = start < end ? run.byteStart < end && run.byteEnd > start
+                                        : run.byteStart <= start && start <= run.byteEnd;
+            const Font& font = run.attributes.font ? *run.attributes.font : style.font;
+            if (overlaps && font.pointSize() > size) {
+                found = font;
+                size = font.pointSize();
+            }
+        }
+        return found.withSize(found.pointSize() * fontScale);
+    }
+};
+
+// Lines stacked by the phone's line metrics (Font::lineHeight()), not the faces': Pango only
+// breaks the text into lines.
+std::vector<LineBox> lineBoxes(PangoLayout* layout, const LineFonts& fonts) {
     std::vector<LineBox> lines;
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    double top = 0;
     do {
         PangoRectangle logical;
         pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-        int y0 = 0, y1 = 0;
-        pango_layout_iter_get_line_yrange(iter, &y0, &y1);
-        lines.push_back({pango_layout_iter_get_line_readonly(iter), double(y0) / PANGO_SCALE, double(y1) / PANGO_SCALE,
-                         double(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE, double(logical.x) / PANGO_SCALE,
-                         double(logical.width) / PANGO_SCALE});
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        auto start = std::size_t(line->start_index);
+        Font font = fonts.largest(start, start + std::size_t(line->length));
+        double baseline = top + font.ascender();
+        double bottom = top + font.lineHeight();
+        lines.push_back(
+            {line, top, bottom, baseline, double(logical.x) / PANGO_SCALE, double(logical.width) / PANGO_SCALE});
+        top = bottom;
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
     return lines;
@@ -163,7 +191,8 @@ Arranged arrange(const AttributedString& text, const TextStyle& style, Size box,
     double height = box.height > 0 ? box.height : Unlimited;
     Arranged result;
     result.layout = makeLayout(text, style, fontScale, width, alpha);
-    std::vector<LineBox> lines = lineBoxes(result.layout.get());
+    LineFonts fonts{style, fontScale, text.runs()};
+    std::vector<LineBox> lines = lineBoxes(result.layout.get(), fonts);
 
     std::size_t maxLines = style.numberOfLines > 0 ? std::size_t(style.numberOfLines) : lines.size();
     std::size_t fitting = 0;
@@ -175,7 +204,7 @@ Arranged arrange(const AttributedString& text, const TextStyle& style, Size box,
     if (truncates(style.lineBreakMode) && std::isfinite(width) && maxLines < lines.size() + 1) {
         pango_layout_set_ellipsize(result.layout.get(), ellipsizeMode(style.lineBreakMode));
         pango_layout_set_height(result.layout.get(), -int(maxLines));
-        lines = lineBoxes(result.layout.get());
+        lines = lineBoxes(result.layout.get(), fonts);
     }
     if (lines.size() > maxLines) {
         lines.resize(maxLines);
