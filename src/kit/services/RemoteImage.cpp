@@ -49,11 +49,12 @@ std::shared_ptr<ImageLoad> loadImageInto(const std::shared_ptr<ui::ImageView>& v
             current->load.reset();
             view->setPendingImageLoad(nullptr);
             ui::ImagePtr image = decoded ? imageOf(*decoded) : nullptr;
-            if (image) {
+            bool loaded = image != nullptr;
+            if (loaded) {
                 view->setImage(std::move(image));
             }
             if (completion) {
-                completion(image != nullptr);
+                completion(loaded);
             }
         });
     // A picture from memory has landed already and the view holds no load any more.

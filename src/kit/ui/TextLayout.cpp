@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -231,7 +232,9 @@ bool isEllipsis(PangoGlyphItem* run) {
 }
 
 // Sizes of texts measured before, per text, font and box. Fonts resolve the same way for the whole
-// run, so an answer stays true; the table is emptied when it grows past its bound.
+// run, so an answer stays true. Past its bound the least recently used answer goes, so a long list
+// measured over and over keeps its titles (emptying the whole table there would measure each
+// title anew at every layout).
 class MeasureMemo {
 public:
     template <class Measure>
@@ -243,23 +246,37 @@ public:
         key.append(text);
         {
             std::lock_guard lock(m_mutex);
-            if (auto found = m_sizes.find(key); found != m_sizes.end()) {
-                return found->second;
+            if (auto found = m_index.find(key); found != m_index.end()) {
+                m_entries.splice(m_entries.begin(), m_entries, found->second);
+                return found->second->size;
             }
         }
         Size size = measure();
         std::lock_guard lock(m_mutex);
-        if (m_sizes.size() >= Bound) {
-            m_sizes.clear();
+        if (m_index.contains(key)) {
+            return size;
         }
-        m_sizes.emplace(std::move(key), size);
+        if (m_entries.size() >= Bound) {
+            m_index.erase(m_entries.back().key);
+            m_entries.pop_back();
+        }
+        m_entries.push_front({std::move(key), size});
+        m_index.emplace(m_entries.front().key, m_entries.begin());
         return size;
     }
 
 private:
-    static constexpr std::size_t Bound = 8192;
+    // Well above the longest list the app shows (its lists are capped at a few thousand rows), a
+    // few MB at most.
+    static constexpr std::size_t Bound = 32768;
+    struct Entry {
+        std::string key;
+        Size size;
+    };
     std::mutex m_mutex;
-    std::unordered_map<std::string, Size> m_sizes;
+    // Most recently used first; the index's keys view the entries' own.
+    std::list<Entry> m_entries;
+    std::unordered_map<std::string_view, std::list<Entry>::iterator> m_index;
 };
 
 MeasureMemo& measureMemo() {

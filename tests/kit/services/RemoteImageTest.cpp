@@ -165,6 +165,27 @@ TEST_F(RemoteImageTest, ReusedRowsEndWithTheirOwnPicturesWhateverOrderTheReplies
     EXPECT_EQ(shownWidth(1), 2);
 }
 
+TEST_F(RemoteImageTest, TheCompletionHearsWhetherThePictureLanded) {
+    auto view = std::make_shared<ImageView>();
+    std::vector<bool> heard;
+    pictures.release(2);
+    kit::loadImageInto(
+        view, server.baseUrl() + HeldPictures::path(2), nullptr, [&](bool loaded) { heard.push_back(loaded); }, loader);
+    ASSERT_TRUE(loop.runUntil([&] { return heard.size() == 1; }));
+    EXPECT_TRUE(heard[0]);
+    ASSERT_TRUE(view->image());
+    EXPECT_EQ(view->image()->pixelWidth(), 3);
+    // From memory, before the call returns.
+    kit::loadImageInto(
+        view, server.baseUrl() + HeldPictures::path(2), nullptr, [&](bool loaded) { heard.push_back(loaded); }, loader);
+    EXPECT_EQ(heard, (std::vector<bool>{true, true}));
+    kit::loadImageInto(
+        view, server.baseUrl() + "/nothing-here.png", nullptr, [&](bool loaded) { heard.push_back(loaded); }, loader);
+    ASSERT_TRUE(loop.runUntil([&] { return heard.size() == 3; }));
+    EXPECT_FALSE(heard[2]);
+    EXPECT_FALSE(view->image());
+}
+
 TEST_F(RemoteImageTest, AViewThatGoesAwayOrMovesOnCancelsItsDownload) {
     auto view = std::make_shared<ImageView>();
     bool heard = false;
