@@ -7,6 +7,7 @@
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Clock.h"
+#include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
 #include "kit/services/AppURLOpener.h"
 #include "kit/services/FeedbackClient.h"
@@ -79,16 +80,10 @@ bool animating(const kit::ui::View& view) {
                        [](const auto& subview) { return animating(*subview); });
 }
 
-// A finger moved by a script over real time: the back swipe and the end of a wheel drag.
+// A finger moved by a script over real time: the back swipe.
 constexpr double FingerStepSeconds = 0.016;
-// How far one notch of the wheel drags, and how long after the last notch the finger lifts.
-constexpr double WheelNotchPoints = 40;
-constexpr guint WheelLiftMillis = 120;
-// Past this distance from where it went down the wheel's finger lifts and starts over.
-constexpr double WheelReachPoints = 180;
-// Fingers: the mouse is finger 0, the wheel 1, the back swipe 2.
+// Fingers: the mouse is finger 0, the back swipe 2.
 constexpr int MouseFinger = 0;
-constexpr int WheelFinger = 1;
 constexpr int SwipeFinger = 2;
 
 } // namespace
@@ -126,10 +121,6 @@ struct DesktopHost::Impl {
     guint tick = 0;
 
     bool mouseDown = false;
-    bool wheelDown = false;
-    Point wheelStart;
-    Point wheelAt;
-    guint wheelLift = 0;
 
     struct Swipe {
         Point from;
@@ -399,7 +390,6 @@ struct DesktopHost::Impl {
         if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY || !key || self->mouseDown) {
             return TRUE;
         }
-        self->liftWheel();
         self->mouseDown = true;
         key->touchDown(self->toPoint(event->x, event->y), MouseFinger);
         self->requestFrame();
@@ -430,8 +420,8 @@ struct DesktopHost::Impl {
         return TRUE;
     }
 
-    // The wheel is a finger that goes down under the pointer, drags with each notch and lifts when
-    // the wheel rests.
+    // The wheel scrolls what is under the pointer by a fixed step a notch (a touchpad's smooth
+    // scrolling by its share of a step), at once: no finger, so no fling through the list.
     static gboolean onScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
         auto* self = static_cast<Impl*>(data);
         auto key = self->window();
@@ -457,50 +447,11 @@ struct DesktopHost::Impl {
             gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(event), &dx, &dy);
             break;
         }
-        if (dx == 0 && dy == 0) {
-            return TRUE;
+        constexpr double Step = kit::ui::Window::WheelStepPoints;
+        if (key->scrollWheel(self->toPoint(event->x, event->y), {dx * Step, dy * Step})) {
+            self->requestFrame();
         }
-        if (self->wheelDown &&
-            std::hypot(self->wheelAt.x - self->wheelStart.x, self->wheelAt.y - self->wheelStart.y) > WheelReachPoints) {
-            self->liftWheel();
-        }
-        if (!self->wheelDown) {
-            self->wheelDown = true;
-            self->wheelStart = self->wheelAt = self->toPoint(event->x, event->y);
-            key->touchDown(self->wheelAt, WheelFinger);
-        }
-        // Content follows the finger: the wheel turned down shows what is further down.
-        self->wheelAt.x -= dx * WheelNotchPoints;
-        self->wheelAt.y -= dy * WheelNotchPoints;
-        key->touchMove(self->wheelAt, WheelFinger);
-        if (self->wheelLift) {
-            g_source_remove(self->wheelLift);
-        }
-        self->wheelLift = g_timeout_add(WheelLiftMillis, &Impl::onWheelRest, self);
-        self->requestFrame();
         return TRUE;
-    }
-
-    static gboolean onWheelRest(gpointer data) {
-        auto* self = static_cast<Impl*>(data);
-        self->wheelLift = 0;
-        self->liftWheel();
-        return G_SOURCE_REMOVE;
-    }
-
-    void liftWheel() {
-        if (wheelLift) {
-            g_source_remove(wheelLift);
-            wheelLift = 0;
-        }
-        if (!wheelDown) {
-            return;
-        }
-        wheelDown = false;
-        if (auto key = window()) {
-            key->touchUp(wheelAt, WheelFinger);
-            requestFrame();
-        }
     }
 
     void startSwipe(Point from, Point to, double seconds) {
@@ -622,7 +573,7 @@ struct DesktopHost::Impl {
     }
 
     void destroyWindow() {
-        for (guint* source : {&frameIdle, &wheelLift, &swipe.source}) {
+        for (guint* source : {&frameIdle, &swipe.source}) {
             if (*source) {
                 g_source_remove(*source);
                 *source = 0;
@@ -649,7 +600,7 @@ struct DesktopHost::Impl {
             area = nullptr;
             overlay = nullptr;
         }
-        mouseDown = wheelDown = false;
+        mouseDown = false;
         preedit.clear();
     }
 };
@@ -685,9 +636,7 @@ constexpr const char* FeedbackUnreachable = "no feedback service can be reached 
 // the screen that sent it says so instead of waiting for ever.
 void connectDesktopServices() {
     kit::FeedbackClient::shared()->setService([](const std::string&) {
-        kit::AppContext::current().loop().post([] {
-            kit::FeedbackClient::shared()->answerPost(FeedbackUnreachable);
-        });
+        kit::AppContext::current().loop().post([] { kit::FeedbackClient::shared()->answerPost(FeedbackUnreachable); });
     });
     kit::AppURLOpener::install();
     kit::AppURLOpener::shared()->setBrowser([](const std::string& url) {
@@ -722,6 +671,11 @@ bool DesktopHost::launch() {
     if (impl.context) {
         return false;
     }
+    // The home folder holds the user's record and tokens: private to its user, also when an
+    // earlier run or the user made it.
+    kit::makePrivateFolder(impl.home);
+    std::error_code ignored;
+    std::filesystem::permissions(impl.home, std::filesystem::perms::owner_all, ignored);
     kit::AppOptions options;
     options.home = impl.home;
     options.resources = impl.options.resources;

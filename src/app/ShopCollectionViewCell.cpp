@@ -2,7 +2,7 @@
 
 #include "WizardStyle.h"
 
-#include "kit/services/LoadedImage.h"
+#include "kit/services/RemoteImage.h"
 
 using kit::ui::Rect;
 
@@ -17,18 +17,7 @@ ShopCollectionViewCell::ShopCollectionViewCell() {
 
 void ShopCollectionViewCell::setImageUrl(const std::string& imageUrl) {
     m_imageUrl = imageUrl;
-    if (m_load) {
-        m_load->cancel();
-    }
-    m_shopImage->setImage(nullptr);
-    std::weak_ptr<kit::ui::ImageView> weak = m_shopImage;
-    m_load = kit::ImageLoader::shared()->loadImage(
-        imageUrl, [weak](std::shared_ptr<const kit::DecodedImage> decoded, std::optional<kit::HttpError>, kit::ImageCacheType) {
-            auto view = weak.lock();
-            if (view && decoded) {
-                view->setImage(kit::imageOf(*decoded));
-            }
-        });
+    m_load = kit::loadImageInto(m_shopImage, imageUrl, nullptr);
 }
 
 void ShopCollectionViewCell::setIsSelected(bool selected) {

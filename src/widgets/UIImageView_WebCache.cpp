@@ -1,29 +1,10 @@
 #include "UIImageView_WebCache.h"
 
-#include "kit/services/LoadedImage.h"
+#include "kit/services/RemoteImage.h"
 
 std::shared_ptr<kit::ImageLoad> UIImageView_WebCache::setImageWithURL(const std::shared_ptr<kit::ui::ImageView>& view,
                                                                       const std::string& url,
                                                                       kit::ui::ImagePtr placeholder,
                                                                       Completion completion) {
-    if (!view) {
-        return nullptr;
-    }
-    view->setImage(std::move(placeholder));
-    if (url.empty()) {
-        return nullptr;
-    }
-    std::weak_ptr<kit::ui::ImageView> weak = view;
-    return kit::ImageLoader::shared()->loadImage(
-        url, [weak, completion = std::move(completion)](std::shared_ptr<const kit::DecodedImage> decoded,
-                                                        std::optional<kit::HttpError>, kit::ImageCacheType) {
-            auto target = weak.lock();
-            kit::ui::ImagePtr image = decoded ? kit::imageOf(*decoded) : nullptr;
-            if (target && image) {
-                target->setImage(std::move(image));
-            }
-            if (completion) {
-                completion(target && decoded);
-            }
-        });
+    return kit::loadImageInto(view, url, std::move(placeholder), std::move(completion));
 }

@@ -84,11 +84,12 @@ protected:
         ASSERT_TRUE(host().drag(view, {0, -points}, 0.5));
         advance(3);
     }
+    // Until the list's top is within about `fromEnd` points of its end, whatever the rows' heights.
     void scrollNearEnd(double fromEnd) {
         auto view = list->collectionView();
         double target = view->contentSize().height - fromEnd;
-        for (int i = 0; i < 60 && view->contentOffset().y + 350 < target; ++i) {
-            scrollBy(std::min(300.0, target - view->contentOffset().y - 50));
+        for (int i = 0; i < 60 && view->contentOffset().y + 50 < target; ++i) {
+            scrollBy(std::min(300.0, target - view->contentOffset().y));
         }
     }
 

@@ -71,8 +71,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zorva_desktop: no display to open a window on\n");
         return 3;
     }
-    std::error_code error;
-    std::filesystem::create_directories(options.home, error);
     // Only the pages of the app's own servers and web hosts may talk to the app through the bridge.
     options.ownHosts =
         kit::Configuration::load(kit::Configuration::filesOf(kit::AppFolders::findResources())).ownHosts();

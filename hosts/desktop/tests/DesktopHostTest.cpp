@@ -1,17 +1,20 @@
 // The desktop window as a person uses it: real X pointer events land on the app's button and the
 // window shows the changed screen.
 #include "DesktopTestSupport.h"
+#include "TempFolder.h"
 
 #include "kit/services/FeedbackClient.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ApplicationDelegate.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/Window.h"
 
 #include <gtk/gtk.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -72,6 +75,66 @@ TEST(DesktopHost, ClickOnAButtonThroughXChangesTheShownScreen) {
     EXPECT_EQ(host.frameNumber(), shown);
 }
 
+// A long list filling the window.
+class ListDelegate : public kit::ui::ApplicationDelegate {
+public:
+    bool didFinishLaunching(kit::ui::Application&, const kit::Value&) override {
+        window = std::make_shared<kit::ui::Window>();
+        list = std::make_shared<kit::ui::ScrollView>(kit::ui::Rect{0, 0, 320, 568});
+        list->setContentSize({320, 300 * 100});
+        window->addSubview(list);
+        window->makeKeyAndVisible();
+        return true;
+    }
+
+    std::shared_ptr<kit::ui::Window> window;
+    std::shared_ptr<kit::ui::ScrollView> list;
+};
+
+TEST(DesktopHost, OneWheelNotchMovesAListOneStep) {
+    REQUIRE_DISPLAY();
+    auto delegate = std::make_shared<ListDelegate>();
+    desktop::DesktopHost host([delegate] { return delegate; });
+    ASSERT_TRUE(host.launch());
+    ASSERT_TRUE(desktoptest::waitForWindow(host));
+    auto& list = *delegate->list;
+    constexpr double Step = kit::ui::Window::WheelStepPoints;
+
+    desktoptest::turnWheelAt(host, {160, 300}, 1);
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return list.contentOffset().y != 0; }));
+    desktoptest::settle();
+    EXPECT_EQ(list.contentOffset().y, Step);
+    EXPECT_FALSE(list.isDecelerating());
+
+    desktoptest::turnWheelAt(host, {160, 300}, 3);
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return list.contentOffset().y == 4 * Step; }));
+    // A notch up goes back one step, not to the top.
+    desktoptest::turnWheelAt(host, {160, 300}, -1);
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return list.contentOffset().y == 3 * Step; }));
+    desktoptest::settle();
+    EXPECT_EQ(list.contentOffset().y, 3 * Step);
+}
+
+TEST(DesktopHost, TheHomeFolderIsPrivateToItsUser) {
+    REQUIRE_DISPLAY();
+    testing_support::TempFolder temp;
+    // A home an earlier run (or the user) made readable by others, and one the host makes.
+    std::filesystem::path made = temp.path() / "made" / "home";
+    std::filesystem::path earlier = temp.path() / "earlier";
+    std::filesystem::create_directories(earlier);
+    std::filesystem::permissions(earlier, std::filesystem::perms(0755));
+    for (const auto& home : {made, earlier}) {
+        SCOPED_TRACE(home.string());
+        auto delegate = std::make_shared<TapDelegate>();
+        desktop::DesktopOptions options;
+        options.home = home;
+        desktop::DesktopHost host([delegate] { return delegate; }, options);
+        ASSERT_TRUE(host.launch());
+        EXPECT_EQ(std::filesystem::status(home).permissions(), std::filesystem::perms::owner_all);
+        host.terminate();
+    }
+}
+
 // Records how the feedback post it sent ended.
 class FeedbackWaiter : public kit::FeedbackDelegate {
 public:
@@ -102,4 +165,4 @@ TEST(DesktopHost, FeedbackFailsOnTheNextTurnInsteadOfWaitingForAServiceThatIsNot
 
 } // namespace
 
-}  // namespace desktop_host_test
+} // namespace desktop_host_test

@@ -86,6 +86,19 @@ void clickAt(desktop::DesktopHost& host, kit::ui::Point point) {
     XFlush(display);
 }
 
+void turnWheelAt(desktop::DesktopHost& host, kit::ui::Point point, int notches) {
+    Display* display = GDK_WINDOW_XDISPLAY(gtk_widget_get_window(host.screenWidget()));
+    auto [x, y] = serverPixel(host, point);
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    // X reports the wheel as buttons 4 (up) and 5 (down).
+    unsigned int button = notches > 0 ? 5 : 4;
+    for (int notch = 0; notch < std::abs(notches); ++notch) {
+        XTestFakeButtonEvent(display, button, True, CurrentTime);
+        XTestFakeButtonEvent(display, button, False, CurrentTime);
+    }
+    XFlush(display);
+}
+
 void dragAlong(desktop::DesktopHost& host, kit::ui::Point from, kit::ui::Point to, double seconds) {
     Display* display = GDK_WINDOW_XDISPLAY(gtk_widget_get_window(host.screenWidget()));
     constexpr int Steps = 12;
@@ -219,8 +232,8 @@ bool drawWebPages(desktop::DesktopHost& host, const kit::ui::Image& picture) {
             continue;
         }
         Snapshot snapshot;
-        webkit_web_view_get_snapshot(WEBKIT_WEB_VIEW(page), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
-                                     nullptr, snapshotTaken, &snapshot);
+        webkit_web_view_get_snapshot(WEBKIT_WEB_VIEW(page), WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                                     WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, snapshotTaken, &snapshot);
         spinUntil([&] { return snapshot.done; }, 30);
         if (!snapshot.surface) {
             drawn = false;
@@ -289,8 +302,8 @@ desktop::DesktopOptions LocalServerApp::hostOptions() const {
     desktop::DesktopOptions options;
     options.home = m_home.path();
     options.ownHosts = {"127.0.0.1"};
-    for (const char* key : {"api_base", "stat_base", "asset_base", "short_url_base", "mobile_site_base",
-                            "web_site_base"}) {
+    for (const char* key :
+         {"api_base", "stat_base", "asset_base", "short_url_base", "mobile_site_base", "web_site_base"}) {
         options.configuration[key] = m_server->baseUrl();
     }
     return options;
@@ -306,7 +319,9 @@ desktop::DesktopOptions LocalServerApp::hostOptions() const {
     if (!m_server->start()) {
         return ::testing::AssertionFailure() << "the local API server did not start";
     }
-    auto makeApp = [] { return std::make_shared<AppDelegate>(); };
+    auto makeApp = [] {
+        return std::make_shared<AppDelegate>();
+    };
     if (start == Start::PastFirstRun) {
         // The first start shows the first-run pages; the next goes straight to the root screen.
         desktop::DesktopHost first(makeApp, hostOptions());

@@ -22,9 +22,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace kit::ui {
 class NavigationController;
@@ -49,6 +49,10 @@ bool waitForWindow(desktop::DesktopHost& host);
 // The pointer moves to `point` (app points) over the window and the first button clicks there,
 // as X input events from the server.
 void clickAt(desktop::DesktopHost& host, kit::ui::Point point);
+
+// The pointer moves to `point` (app points) and the wheel turns `notches` notches (down when
+// positive), as X input events from the server.
+void turnWheelAt(desktop::DesktopHost& host, kit::ui::Point point, int notches);
 
 // A key (an X keysym: XK_a, XK_Left) goes down and up with `modifiers` (XK_Shift_L, XK_Control_L)
 // held, as X input events from the server; typeKeys presses one key per character of plain ASCII.

@@ -146,37 +146,23 @@ std::string Font::resolvedFamily() const {
     return family ? family : "";
 }
 
-namespace {
-
-struct Metrics {
-    double ascent = 0;
-    double descent = 0;
-};
-
-// Metrics of the font's own face: asked for Chinese, Pango would report the CJK fallback's.
-Metrics metricsOf(const Font& font) {
-    static PangoLanguage* const Latin = pango_language_from_string("en");
-    detail::PangoDescription description = detail::pangoDescription(font);
-    PangoFontMetrics* metrics = pango_context_get_metrics(detail::pangoContext(), description.get(), Latin);
-    Metrics m{double(pango_font_metrics_get_ascent(metrics)) / PANGO_SCALE,
-              double(pango_font_metrics_get_descent(metrics)) / PANGO_SCALE};
-    pango_font_metrics_unref(metrics);
-    return m;
-}
-
-} // namespace
+// The phone's line metrics, whatever face draws: a line is 1.2 × the point size, the baseline
+// 0.98 × the size below its top. The faces here report taller lines (Noto Sans CJK 1.448 em), which
+// would give a box the app sizes for two lines room for one; at 0.98 / 0.22 the ideographs' em box
+// (0.88 above the baseline to 0.12 below) sits in the middle of the line.
+constexpr double AscentShare = 0.98;
+constexpr double DescentShare = 0.22;
 
 double Font::lineHeight() const {
-    Metrics m = metricsOf(*this);
-    return m.ascent + m.descent;
+    return (AscentShare + DescentShare) * m_pointSize;
 }
 
 double Font::ascender() const {
-    return metricsOf(*this).ascent;
+    return AscentShare * m_pointSize;
 }
 
 double Font::descender() const {
-    return -metricsOf(*this).descent;
+    return -DescentShare * m_pointSize;
 }
 
 } // namespace kit::ui

@@ -1,7 +1,7 @@
 #pragma once
 // A font by the platform's names ("STHeitiSC-Light", "Arial-BoldItalicMT", the system font) mapped
 // to installed fontconfig faces: Chinese always falls back to Noto Sans CJK SC, Latin uses
-// Liberation or DejaVu. Sizes are in points; metrics come from Pango.
+// Liberation or DejaVu. Sizes are in points; line metrics are the phone's (see lineHeight()).
 
 #include <string>
 #include <string_view>
@@ -33,8 +33,9 @@ public:
     // The family the font's own (Latin) face resolves to on this machine, e.g. "Liberation Sans".
     std::string resolvedFamily() const;
 
-    // Points: the distance between baselines, above and below (descender is negative, as the
-    // platform reports it).
+    // Points: the distance between baselines (1.2 × the size, whichever face draws, so boxes sized
+    // for N lines of the phone's font show N lines), above and below the baseline (descender is
+    // negative, as the platform reports it). Text layouts place their lines by these.
     double lineHeight() const;
     double ascender() const;
     double descender() const;

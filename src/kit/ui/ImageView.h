@@ -6,6 +6,8 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/View.h"
 
+#include <memory>
+
 namespace kit::ui {
 
 enum class ContentMode {
@@ -38,6 +40,12 @@ public:
     ContentMode contentMode() const { return m_contentMode; }
     void setContentMode(ContentMode mode);
 
+    // The picture being fetched for the view (kit's remote-image binding keeps it here). Setting
+    // another drops the earlier one, whose owner cancels it then, so a late completion of an
+    // earlier address never lands on a view that was given a new one.
+    void setPendingImageLoad(std::shared_ptr<void> load) { m_pendingImageLoad = std::move(load); }
+    const std::shared_ptr<void>& pendingImageLoad() const { return m_pendingImageLoad; }
+
     // Where a picture of `imageSize` goes inside `bounds` in `mode`.
     static Rect fitRect(ContentMode mode, Size imageSize, const Rect& bounds);
 
@@ -47,6 +55,7 @@ public:
 private:
     ImagePtr m_image;
     ImagePtr m_highlightedImage;
+    std::shared_ptr<void> m_pendingImageLoad;
     ContentMode m_contentMode = ContentMode::ScaleToFill;
     bool m_highlighted = false;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace kit::ui {
 
@@ -67,7 +68,7 @@ void ScrollView::installPan() {
             return false;
         }
         bool horizontal = std::abs(t.x) > std::abs(t.y);
-        return horizontal ? self->canScrollHorizontally() : self->canScrollVertically();
+        return self->takesDrag(horizontal);
     });
     pan->setMaximumNumberOfTouches(1);
     pan->addTarget([weak](GestureRecognizer&) {
@@ -92,14 +93,37 @@ void ScrollView::setScrollEnabled(bool enabled) {
     }
 }
 
+bool ScrollView::takesDrag(bool horizontal) const {
+    if (!(horizontal ? canScrollHorizontally() : canScrollVertically())) {
+        return false;
+    }
+    if (contentExceeds(horizontal)) {
+        return true;
+    }
+    // Only bouncing (a short table in a row of a list): a list around it that has more to show
+    // that way takes the drag.
+    for (auto view = superview(); view; view = view->superview()) {
+        if (auto outer = std::dynamic_pointer_cast<ScrollView>(view);
+            outer && outer->m_scrollEnabled && outer->contentExceeds(horizontal)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ScrollView::contentExceeds(bool horizontal) const {
+    if (horizontal) {
+        return m_contentSize.width + m_contentInset.left + m_contentInset.right > bounds().size.width + 0.5;
+    }
+    return m_contentSize.height + m_contentInset.top + m_contentInset.bottom > bounds().size.height + 0.5;
+}
+
 bool ScrollView::canScrollHorizontally() const {
-    return m_alwaysBounceHorizontal ||
-           m_contentSize.width + m_contentInset.left + m_contentInset.right > bounds().size.width + 0.5;
+    return m_alwaysBounceHorizontal || contentExceeds(true);
 }
 
 bool ScrollView::canScrollVertically() const {
-    return m_alwaysBounceVertical ||
-           m_contentSize.height + m_contentInset.top + m_contentInset.bottom > bounds().size.height + 0.5;
+    return m_alwaysBounceVertical || contentExceeds(false);
 }
 
 Point ScrollView::minimumContentOffset() const {

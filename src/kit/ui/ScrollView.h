@@ -164,6 +164,9 @@ private:
     Point rubberBand(Point offset) const;
     bool canScrollHorizontally() const;
     bool canScrollVertically() const;
+    // Whether a drag that way starts scrolling this view (not a list around it).
+    bool takesDrag(bool horizontal) const;
+    bool contentExceeds(bool horizontal) const;
     void applyZoom(double scale);
 
     std::weak_ptr<ScrollViewDelegate> m_delegate;

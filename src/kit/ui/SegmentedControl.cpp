@@ -75,8 +75,23 @@ std::string SegmentedControl::displayedText() const {
     return all;
 }
 
+Color SegmentedControl::selectedTitleColor() const {
+    // The platform cuts the selected title out of the tint: what shows through is the first solid
+    // colour behind the control (the bar it sits on), white when nothing behind it has one.
+    if (backgroundColor().alpha > 0.5) {
+        return backgroundColor().withAlpha(1);
+    }
+    for (auto view = superview(); view; view = view->superview()) {
+        if (view->backgroundColor().alpha > 0.5) {
+            return view->backgroundColor().withAlpha(1);
+        }
+    }
+    return Color::white();
+}
+
 void SegmentedControl::draw(Canvas& canvas, const Rect& /*rect*/) {
     Rect b = bounds();
+    Color selectedTitle = selectedTitleColor();
     canvas.setStrokeColor(m_tint);
     canvas.setLineWidth(1);
     canvas.strokeRoundedRect(b.insetBy(0.5, 0.5), 4);
@@ -91,7 +106,7 @@ void SegmentedControl::draw(Canvas& canvas, const Rect& /*rect*/) {
         }
         TextStyle style;
         style.font = Font::system(13);
-        style.color = on ? Color::white() : m_tint;
+        style.color = on ? selectedTitle : m_tint;
         style.alignment = TextAlignment::Center;
         TextLayout(m_items[i], style).draw(canvas, r);
     }

@@ -40,6 +40,8 @@ public:
 
     std::string displayedText() const override;
     void draw(Canvas& canvas, const Rect& rect) override;
+    // The selected segment's title: the colour behind the control, showing through the tint.
+    Color selectedTitleColor() const;
 
 protected:
     void endTracking(const Touch& touch) override;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -48,7 +49,6 @@ namespace {
 using text_layout_parts::Arranged;
 using text_layout_parts::LayoutHandle;
 using text_layout_parts::LineBox;
-
 
 constexpr double Unlimited = std::numeric_limits<double>::infinity();
 // Lines count as fitting a box when they overshoot it by less than this (rounding of metrics).
@@ -142,17 +142,46 @@ PangoEllipsizeMode ellipsizeMode(LineBreakMode mode) {
     }
 }
 
-std::vector<LineBox> lineBoxes(PangoLayout* layout) {
+// The fonts a range of the text draws with, at `fontScale`: the line's largest sets its height.
+struct LineFonts {
+    const TextStyle& style;
+    double fontScale = 1;
+    std::vector<AttributedString::Run> runs;
+
+    // The largest font over [start, end); an empty range takes the font at `start`.
+    Font largest(std::size_t start, std::size_t end) const {
+        Font found = style.font;
+        double size = 0;
+        for (const AttributedString::Run& run : runs) {
+            bool overlaps = start < end ? run.byteStart < end && run.byteEnd > start
+                                        : run.byteStart <= start && start <= run.byteEnd;
+            const Font& font = run.attributes.font ? *run.attributes.font : style.font;
+            if (overlaps && font.pointSize() > size) {
+                found = font;
+                size = font.pointSize();
+            }
+        }
+        return found.withSize(found.pointSize() * fontScale);
+    }
+};
+
+// Lines stacked by the phone's line metrics (Font::lineHeight()), not the faces': Pango only
+// breaks the text into lines.
+std::vector<LineBox> lineBoxes(PangoLayout* layout, const LineFonts& fonts) {
     std::vector<LineBox> lines;
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    double top = 0;
     do {
         PangoRectangle logical;
         pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-        int y0 = 0, y1 = 0;
-        pango_layout_iter_get_line_yrange(iter, &y0, &y1);
-        lines.push_back({pango_layout_iter_get_line_readonly(iter), double(y0) / PANGO_SCALE, double(y1) / PANGO_SCALE,
-                         double(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE, double(logical.x) / PANGO_SCALE,
-                         double(logical.width) / PANGO_SCALE});
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        auto start = std::size_t(line->start_index);
+        Font font = fonts.largest(start, start + std::size_t(line->length));
+        double baseline = top + font.ascender();
+        double bottom = top + font.lineHeight();
+        lines.push_back(
+            {line, top, bottom, baseline, double(logical.x) / PANGO_SCALE, double(logical.width) / PANGO_SCALE});
+        top = bottom;
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
     return lines;
@@ -163,7 +192,8 @@ Arranged arrange(const AttributedString& text, const TextStyle& style, Size box,
     double height = box.height > 0 ? box.height : Unlimited;
     Arranged result;
     result.layout = makeLayout(text, style, fontScale, width, alpha);
-    std::vector<LineBox> lines = lineBoxes(result.layout.get());
+    LineFonts fonts{style, fontScale, text.runs()};
+    std::vector<LineBox> lines = lineBoxes(result.layout.get(), fonts);
 
     std::size_t maxLines = style.numberOfLines > 0 ? std::size_t(style.numberOfLines) : lines.size();
     std::size_t fitting = 0;
@@ -175,7 +205,7 @@ Arranged arrange(const AttributedString& text, const TextStyle& style, Size box,
     if (truncates(style.lineBreakMode) && std::isfinite(width) && maxLines < lines.size() + 1) {
         pango_layout_set_ellipsize(result.layout.get(), ellipsizeMode(style.lineBreakMode));
         pango_layout_set_height(result.layout.get(), -int(maxLines));
-        lines = lineBoxes(result.layout.get());
+        lines = lineBoxes(result.layout.get(), fonts);
     }
     if (lines.size() > maxLines) {
         lines.resize(maxLines);
@@ -202,7 +232,9 @@ bool isEllipsis(PangoGlyphItem* run) {
 }
 
 // Sizes of texts measured before, per text, font and box. Fonts resolve the same way for the whole
-// run, so an answer stays true; the table is emptied when it grows past its bound.
+// run, so an answer stays true. Past its bound the least recently used answer goes, so a long list
+// measured over and over keeps its titles (emptying the whole table there would measure each
+// title anew at every layout).
 class MeasureMemo {
 public:
     template <class Measure>
@@ -214,23 +246,37 @@ public:
         key.append(text);
         {
             std::lock_guard lock(m_mutex);
-            if (auto found = m_sizes.find(key); found != m_sizes.end()) {
-                return found->second;
+            if (auto found = m_index.find(key); found != m_index.end()) {
+                m_entries.splice(m_entries.begin(), m_entries, found->second);
+                return found->second->size;
             }
         }
         Size size = measure();
         std::lock_guard lock(m_mutex);
-        if (m_sizes.size() >= Bound) {
-            m_sizes.clear();
+        if (m_index.contains(key)) {
+            return size;
         }
-        m_sizes.emplace(std::move(key), size);
+        if (m_entries.size() >= Bound) {
+            m_index.erase(m_entries.back().key);
+            m_entries.pop_back();
+        }
+        m_entries.push_front({std::move(key), size});
+        m_index.emplace(m_entries.front().key, m_entries.begin());
         return size;
     }
 
 private:
-    static constexpr std::size_t Bound = 8192;
+    // Well above the longest list the app shows (its lists are capped at a few thousand rows), a
+    // few MB at most.
+    static constexpr std::size_t Bound = 32768;
+    struct Entry {
+        std::string key;
+        Size size;
+    };
     std::mutex m_mutex;
-    std::unordered_map<std::string, Size> m_sizes;
+    // Most recently used first; the index's keys view the entries' own.
+    std::list<Entry> m_entries;
+    std::unordered_map<std::string_view, std::list<Entry>::iterator> m_index;
 };
 
 MeasureMemo& measureMemo() {

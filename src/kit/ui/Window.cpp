@@ -5,6 +5,7 @@
 #include "kit/ui/GestureArena.h"
 #include "kit/ui/Renderer.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/ScrollView.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Files.h"
@@ -97,6 +98,28 @@ void Window::touchDown(Point location, int finger) {
 
 void Window::touchMove(Point location, int finger) {
     sendTouches({{finger, TouchPhase::Moved, location}});
+}
+
+bool Window::scrollWheel(Point location, Point delta) {
+    for (std::shared_ptr<View> view = hitTest(location); view; view = view->superview()) {
+        auto scroll = std::dynamic_pointer_cast<ScrollView>(view);
+        if (!scroll || !scroll->isScrollEnabled() || scroll->isHidden()) {
+            continue;
+        }
+        Point lowest = scroll->minimumContentOffset();
+        Point highest = scroll->maximumContentOffset();
+        Point from = scroll->contentOffset();
+        Point to{std::clamp(from.x + delta.x, lowest.x, std::max(lowest.x, highest.x)),
+                 std::clamp(from.y + delta.y, lowest.y, std::max(lowest.y, highest.y))};
+        // A list pulled past its end by a finger is left where it is.
+        to.x = delta.x == 0 ? from.x : to.x;
+        to.y = delta.y == 0 ? from.y : to.y;
+        if (to.x != from.x || to.y != from.y) {
+            scroll->setContentOffset(to);
+            return true;
+        }
+    }
+    return false;
 }
 
 void Window::touchUp(Point location, int finger) {

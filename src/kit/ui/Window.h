@@ -58,6 +58,12 @@ public:
     // finger (a tap's action), not the app's own course.
     static bool isHandlingTouches() { return s_touchDepth > 0; }
 
+    // The desktop's wheel or touchpad over `location`: the innermost scroll view under it that can
+    // move that way moves its content by `delta` points at once (within its range, with no fling),
+    // as desktop lists scroll a fixed step a notch. False when nothing under it can move.
+    static constexpr double WheelStepPoints = 48;
+    bool scrollWheel(Point location, Point delta);
+
     // The responder that has keyboard focus (null when none).
     std::shared_ptr<Responder> firstResponder() const { return m_firstResponder.lock(); }
     void setFirstResponder(const std::shared_ptr<Responder>& responder) { m_firstResponder = responder; }

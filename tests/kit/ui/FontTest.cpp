@@ -46,16 +46,19 @@ TEST(FontTest, UnknownNamesFallBackToTheSystemFontOfTheSameSize) {
     EXPECT_EQ(Font().pointSize(), 17);
 }
 
-TEST(FontTest, MetricsComeFromTheFaceAndScaleWithTheSize) {
+TEST(FontTest, LinesAreThePhonesWhateverFaceDraws) {
     for (const Font& font : {Font::system(10), Font::named("STHeitiSC-Light", 10)}) {
         EXPECT_GT(font.ascender(), 0);
         EXPECT_LT(font.descender(), 0);
         EXPECT_NEAR(font.lineHeight(), font.ascender() - font.descender(), 1e-9);
         EXPECT_NEAR(font.withSize(20).lineHeight(), 2 * font.lineHeight(), 0.05);
     }
-    // Liberation Sans: ascent 0.905 em, descent 0.212 em. Noto Sans CJK: 1.16 + 0.288 em.
-    EXPECT_NEAR(Font::system(20).lineHeight(), 20 * 1.117, 0.3);
-    EXPECT_NEAR(Font::named("STHeitiSC-Light", 20).lineHeight(), 20 * 1.448, 0.3);
+    // The phone's 1.2 em, not the faces' own (Liberation Sans 1.117 em, Noto Sans CJK 1.448 em): a
+    // box sized for two lines of 18 pt (50 pt) holds two lines.
+    EXPECT_NEAR(Font::system(20).lineHeight(), 24, 1e-9);
+    EXPECT_NEAR(Font::named("STHeitiSC-Light", 20).lineHeight(), 24, 1e-9);
+    EXPECT_LT(2 * Font::system(18).lineHeight(), 50);
+    EXPECT_LT(2 * Font::system(14).lineHeight(), 40);
 }
 
-}  // namespace font_test
+} // namespace font_test

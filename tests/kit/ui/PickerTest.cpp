@@ -109,6 +109,33 @@ TEST_F(PickerTest, SwitchesAndSegmentsChangeOnATapOnly) {
     EXPECT_EQ(events, (std::vector<std::string>{"switch", "segment"}));
 }
 
+TEST_F(PickerTest, TheSelectedSegmentsTitleShowsTheBarBehindThroughTheTint) {
+    // The activity screens' segment: pale pink on the red bar.
+    auto bar = std::make_shared<View>(Rect{0, 100, 320, 44});
+    bar->setBackgroundColor(Color::fromRGB(225, 47, 55));
+    auto segments = std::make_shared<SegmentedControl>(std::vector<std::string>{"官方活动", "非官方活动"},
+                                                       Rect{60, 7, 200, 30});
+    segments->setTintColor(Color::fromRGB(254, 217, 218));
+    segments->setSelectedSegmentIndex(0);
+    bar->addSubview(segments);
+    window->addSubview(bar);
+    EXPECT_EQ(segments->selectedTitleColor(), Color::fromRGB(225, 47, 55));
+
+    // The selected segment shows its title in the bar's red on the pale pink, not white on it.
+    ImagePtr picture = window->render(2);
+    int redPixels = 0;
+    for (int x = 2 * 60; x < 2 * 160; ++x) {
+        for (int y = 2 * 107; y < 2 * 137; ++y) {
+            Color c = picture->pixel(x, y);
+            redPixels += c.red > 0.7 && c.green < 0.45 && c.blue < 0.45 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(redPixels, 100);
+    // Behind nothing solid, the title is white.
+    auto alone = std::make_shared<SegmentedControl>(std::vector<std::string>{"甲", "乙"}, Rect{0, 0, 100, 30});
+    EXPECT_EQ(alone->selectedTitleColor(), Color::white());
+}
+
 } // namespace
 
 }  // namespace picker_test

@@ -180,6 +180,56 @@ TEST_F(ScrollViewTest, ZoomScalesTheZoomViewWithinItsLimits) {
     EXPECT_EQ(scroll->contentOffset(), (Point{160, 250}));
 }
 
+TEST_F(ScrollViewTest, ADragOnAShortTableInsideAListScrollsTheList) {
+    // A one-row table that bounces vertically though its row fits, as a block of the home list.
+    auto block = std::make_shared<ScrollView>(Rect{0, 100, 320, 170});
+    block->setContentSize({320, 170});
+    block->setAlwaysBounceVertical(true);
+    scroll->addSubview(block);
+
+    drag({160, 250}, {160, 50}, 10);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 200);
+    EXPECT_DOUBLE_EQ(block->contentOffset().y, 0);
+
+    // A table with more rows than it shows scrolls itself.
+    scroll->setContentOffset({0, 0});
+    block->setContentSize({320, 600});
+    drag({160, 250}, {160, 150}, 10);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+    EXPECT_DOUBLE_EQ(block->contentOffset().y, 100);
+}
+
+TEST_F(ScrollViewTest, AWheelNotchMovesTheListUnderThePointerOneStepWithinItsRange) {
+    // A horizontal strip inside the list (a row of pictures): a vertical notch over it moves the list.
+    auto strip = std::make_shared<ScrollView>(Rect{0, 100, 320, 100});
+    strip->setContentSize({960, 100});
+    scroll->addSubview(strip);
+    constexpr double Step = Window::WheelStepPoints;
+    struct Case {
+        Point at;
+        Point delta;
+        Point list;
+        Point stripOffset;
+    };
+    for (const Case& c :
+         {Case{{160, 300}, {0, Step}, {0, Step}, {0, 0}}, Case{{160, 150}, {0, Step}, {0, 2 * Step}, {0, 0}},
+          Case{{160, 50}, {0, -Step}, {0, Step}, {0, 0}}, Case{{160, 100}, {Step, 0}, {0, Step}, {Step, 0}},
+          Case{{160, 300}, {0, -3 * Step}, {0, 0}, {Step, 0}}}) {
+        SCOPED_TRACE(c.at.y);
+        EXPECT_TRUE(window->scrollWheel(c.at, c.delta));
+        EXPECT_EQ(scroll->contentOffset(), c.list);
+        EXPECT_EQ(strip->contentOffset(), c.stripOffset);
+        EXPECT_FALSE(scroll->isDecelerating());
+    }
+    // At the top a notch up moves nothing; at the end a notch down stops at the end.
+    EXPECT_FALSE(window->scrollWheel({160, 300}, {0, -Step}));
+    scroll->setContentOffset({0, 1490});
+    EXPECT_TRUE(window->scrollWheel({160, 300}, {0, Step}));
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 1500}));
+    advance(2);
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 1500}));
+}
+
 } // namespace
 
-}  // namespace scroll_view_test
+} // namespace scroll_view_test

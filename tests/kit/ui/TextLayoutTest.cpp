@@ -28,14 +28,38 @@ bool endsWith(const std::string& text, const std::string& end) {
 TEST(TextLayoutTest, ChineseIsMeasuredWithTheChineseFaceAndLatinWithTheLatinFace) {
     Font font = Font::system(16);
     Size chinese = TextLayout::measureLine("中文字符", font);
-    // CJK ideographs are one em wide; the line is as tall as the CJK face's line.
+    // CJK ideographs are one em wide; every line is the phone's 1.2 em tall, whichever face draws.
     EXPECT_NEAR(chinese.width, 4 * 16, 0.1);
-    EXPECT_NEAR(chinese.height, Font::named("STHeitiSC-Light", 16).lineHeight(), 0.5);
+    EXPECT_NEAR(chinese.height, 1.2 * 16, 1e-9);
     // Arial's advance widths (Liberation Sans shares them): a, b, d 0.556 em, c 0.5 em.
     Size latin = TextLayout::measureLine("abcd", font);
     EXPECT_NEAR(latin.width, 16 * (3 * 0.556 + 0.5), 0.1);
-    EXPECT_NEAR(latin.height, font.lineHeight(), 0.5);
+    EXPECT_NEAR(latin.height, font.lineHeight(), 1e-9);
+    EXPECT_NEAR(TextLayout::measureLine("a中b", font).height, font.lineHeight(), 1e-9);
     EXPECT_EQ(TextLayout::measureLine("", font), Size{});
+}
+
+TEST(TextLayoutTest, BoxesSizedForLinesOfThePhonesFontShowThoseLines) {
+    struct Case {
+        std::string text;
+        double pointSize;
+        Size box;
+        std::size_t lines;
+    };
+    // A wizard title at 18 pt in 50 pt, the code card's note at 14 pt in 40 pt, a tip of 14 pt in 36 pt.
+    for (const Case& c : {Case{"你是高清大图狂热党还是省流量的极简派呢？", 18, {260, 50}, 2},
+                          Case{"长按二维码识别，或者复制邀请码发给好友注册", 14, {200, 40}, 2},
+                          Case{"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十", 14, {200, 36}, 2}}) {
+        SCOPED_TRACE(c.text);
+        TextLayout layout(c.text, styleOf(Font::system(c.pointSize), LineBreakMode::WordWrap, 0));
+        EXPECT_EQ(layout.visibleLines(c.box).size(), c.lines);
+        EXPECT_NEAR(layout.sizeThatFits(c.box).height, c.lines * 1.2 * c.pointSize, 1e-9);
+    }
+    // A line mixing sizes is as tall as its largest font's line.
+    AttributedString price("¥12.80");
+    price.setFont(Font::boldSystem(20), 1, 5);
+    TextLayout mixed(price, styleOf(Font::system(12), LineBreakMode::Clip, 1));
+    EXPECT_NEAR(mixed.sizeThatFits({0, 0}).height, 24, 1e-9);
 }
 
 TEST(TextLayoutTest, WrapsByWordOrByCharacterWithinTheWidth) {
@@ -154,4 +178,4 @@ TEST(TextLayoutTest, AttributedRangesInUtf16UnitsChangeFontsAndColours) {
     EXPECT_FALSE(joined.attributesAt(1).font.has_value());
 }
 
-}  // namespace text_layout_test
+} // namespace text_layout_test

@@ -1,0 +1,24 @@
+#pragma once
+// Pictures fetched by address into image views, the one binding every view uses: the view keeps
+// its current load, so a view given a new address (a reused row) cancels the earlier load, and a
+// completion that is not the view's current load is ignored. Whatever order the replies come in,
+// a view ends with the picture of the last address it was given.
+
+#include "kit/net/ImageLoader.h"
+#include "kit/ui/ImageView.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kit {
+
+// Cancels the view's earlier load, shows `placeholder` (nothing when null) and loads `url` (an
+// empty one loads nothing) through `loader` (the app's when null). A picture in memory shows
+// before this returns. `completion` hears whether the picture landed; a superseded or cancelled
+// load hears nothing. The returned load may be kept to cancel it.
+std::shared_ptr<ImageLoad> loadImageInto(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
+                                         ui::ImagePtr placeholder, std::function<void(bool loaded)> completion = {},
+                                         std::shared_ptr<ImageLoader> loader = nullptr);
+
+} // namespace kit

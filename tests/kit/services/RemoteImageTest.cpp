@@ -1,0 +1,211 @@
+// Pictures bound to image views by address: a view keeps only the picture of the last address it
+// was given, whatever order the replies come in (rows of a list reused while their pictures load).
+#include "DevServer.h"
+#include "TempFolder.h"
+
+#include "kit/base/Clock.h"
+#include "kit/base/RunLoop.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/services/RemoteImage.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TableViewCell.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace remote_image_test {
+
+using namespace kit::ui;
+
+namespace {
+
+constexpr int RowCount = 30;
+constexpr double RowHeight = 200;
+// Row 11 shows no picture: its reused cell keeps the placeholder.
+constexpr int RowWithoutPicture = 11;
+constexpr int PlaceholderWidth = 1000;
+
+// The server's pictures: row N's is N + 1 pixels wide, held until the test lets it go.
+class HeldPictures {
+public:
+    explicit HeldPictures(devserver::DevServer& server) {
+        for (int row = 0; row < RowCount; ++row) {
+            std::string png = *Image::filled(row + 1, 1, Color::fromRGB(200, 40, 40))->pngData();
+            server.addRoute(path(row), [this, row, png](const devserver::ReceivedRequest&) {
+                std::unique_lock lock(m_mutex);
+                ++m_arrived[row];
+                m_changed.notify_all();
+                m_changed.wait(lock, [&] { return m_released.count(row) > 0; });
+                return devserver::Reply{200, png, "image/png", {}, false};
+            });
+        }
+    }
+    ~HeldPictures() {
+        for (int row = 0; row < RowCount; ++row) {
+            release(row);
+        }
+    }
+    static std::string path(int row) { return "/pictures/" + std::to_string(row) + ".png"; }
+    void release(int row) {
+        std::lock_guard lock(m_mutex);
+        m_released.insert(row);
+        m_changed.notify_all();
+    }
+    int arrived(int row) {
+        std::lock_guard lock(m_mutex);
+        return m_arrived[row];
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::set<int> m_released;
+    std::map<int, int> m_arrived;
+};
+
+struct PictureCell : TableViewCell {
+    PictureCell() : TableViewCell(TableViewCellStyle::Default, "picture") {
+        picture = std::make_shared<ImageView>(Rect{0, 0, 100, 100});
+        contentView()->addSubview(picture);
+    }
+    std::shared_ptr<ImageView> picture;
+};
+
+// Each row binds its picture and keeps nothing of the load, as most of the app's rows do.
+struct PictureRows : TableViewDataSource, TableViewDelegate {
+    std::shared_ptr<kit::ImageLoader> loader;
+    std::string base;
+
+    int numberOfSections(TableView&) override { return 1; }
+    int numberOfRows(TableView&, int) override { return RowCount; }
+    double heightForRow(TableView&, const IndexPath&) override { return RowHeight; }
+    std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& path) override {
+        auto cell = std::dynamic_pointer_cast<PictureCell>(table.dequeueReusableCell("picture"));
+        if (!cell) {
+            cell = std::make_shared<PictureCell>();
+        }
+        std::string url = path.row == RowWithoutPicture ? "" : base + HeldPictures::path(path.row);
+        kit::loadImageInto(cell->picture, url, Image::filled(PlaceholderWidth, 1, Color::black()), {}, loader);
+        return cell;
+    }
+};
+
+class RemoteImageTest : public ::testing::Test {
+protected:
+    RemoteImageTest() {
+        server.start();
+        rows->loader = loader;
+        rows->base = server.baseUrl();
+        table->setDataSource(rows);
+        table->setDelegate(rows);
+    }
+
+    // The pixel width of the picture row `row` shows (-1 when the row is not on screen).
+    int shownWidth(int row) {
+        auto cell = std::dynamic_pointer_cast<PictureCell>(table->cellForRow({0, row}));
+        if (!cell || !cell->picture->image()) {
+            return -1;
+        }
+        return cell->picture->image()->pixelWidth();
+    }
+    void scrollTo(int row) {
+        table->setContentOffset({0, row * RowHeight});
+        table->layoutIfNeeded();
+    }
+
+    testing_support::TempFolder temp;
+    devserver::DevServer server{devserver::Options{}};
+    HeldPictures pictures{server};
+    kit::RunLoop loop{std::make_shared<kit::ManualClock>()};
+    std::shared_ptr<kit::HttpClient> client = std::make_shared<kit::HttpClient>(loop);
+    std::shared_ptr<kit::ImageLoader> loader =
+        std::make_shared<kit::ImageLoader>(loop, client, temp.path() / kit::ImageLoader::FolderName);
+    std::shared_ptr<PictureRows> rows = std::make_shared<PictureRows>();
+    std::shared_ptr<TableView> table = std::make_shared<TableView>(Rect{0, 0, 320, 300});
+};
+
+TEST_F(RemoteImageTest, ReusedRowsEndWithTheirOwnPicturesWhateverOrderTheRepliesComeIn) {
+    // Rows 0 and 1 show, then 5 and 6 in the same two cells, then 10 and 11.
+    const std::vector<int> earlier{0, 1, 5, 6};
+    // Another user of each earlier picture keeps its download going: only the views move on.
+    std::map<int, int> delivered;
+    std::vector<std::shared_ptr<kit::ImageLoad>> others;
+    for (int row : earlier) {
+        others.push_back(loader->loadImage(server.baseUrl() + HeldPictures::path(row),
+                                           [&delivered, row](auto, auto, auto) { ++delivered[row]; }));
+    }
+    table->reloadData();
+    table->layoutIfNeeded();
+    scrollTo(5);
+    scrollTo(10);
+    ASSERT_TRUE(loop.runUntil([&] { return pictures.arrived(10) == 1; }));
+    EXPECT_EQ(shownWidth(10), PlaceholderWidth);
+    EXPECT_EQ(shownWidth(RowWithoutPicture), PlaceholderWidth);
+
+    // The newest reply comes first, the earlier rows' replies after it, out of order.
+    pictures.release(10);
+    ASSERT_TRUE(loop.runUntil([&] { return shownWidth(10) == 11; }));
+    for (int row : {5, 0, 6, 1}) {
+        pictures.release(row);
+        ASSERT_TRUE(loop.runUntil([&] { return delivered[row] == 1; })) << row;
+    }
+
+    EXPECT_EQ(shownWidth(10), 11);
+    EXPECT_EQ(shownWidth(RowWithoutPicture), PlaceholderWidth);
+    // Scrolled back, each row shows its own picture (from memory now).
+    scrollTo(5);
+    EXPECT_EQ(shownWidth(5), 6);
+    EXPECT_EQ(shownWidth(6), 7);
+    scrollTo(0);
+    EXPECT_EQ(shownWidth(0), 1);
+    EXPECT_EQ(shownWidth(1), 2);
+}
+
+TEST_F(RemoteImageTest, TheCompletionHearsWhetherThePictureLanded) {
+    auto view = std::make_shared<ImageView>();
+    std::vector<bool> heard;
+    pictures.release(2);
+    kit::loadImageInto(
+        view, server.baseUrl() + HeldPictures::path(2), nullptr, [&](bool loaded) { heard.push_back(loaded); }, loader);
+    ASSERT_TRUE(loop.runUntil([&] { return heard.size() == 1; }));
+    EXPECT_TRUE(heard[0]);
+    ASSERT_TRUE(view->image());
+    EXPECT_EQ(view->image()->pixelWidth(), 3);
+    // From memory, before the call returns.
+    kit::loadImageInto(
+        view, server.baseUrl() + HeldPictures::path(2), nullptr, [&](bool loaded) { heard.push_back(loaded); }, loader);
+    EXPECT_EQ(heard, (std::vector<bool>{true, true}));
+    kit::loadImageInto(
+        view, server.baseUrl() + "/nothing-here.png", nullptr, [&](bool loaded) { heard.push_back(loaded); }, loader);
+    ASSERT_TRUE(loop.runUntil([&] { return heard.size() == 3; }));
+    EXPECT_FALSE(heard[2]);
+    EXPECT_FALSE(view->image());
+}
+
+TEST_F(RemoteImageTest, AViewThatGoesAwayOrMovesOnCancelsItsDownload) {
+    auto view = std::make_shared<ImageView>();
+    bool heard = false;
+    kit::loadImageInto(
+        view, server.baseUrl() + HeldPictures::path(3), nullptr, [&](bool) { heard = true; }, loader);
+    ASSERT_TRUE(loop.runUntil([&] { return pictures.arrived(3) == 1; }));
+    EXPECT_EQ(client->runningCount(), 1u);
+    // Given no address, the view drops its load: nobody else waits, so the download stops.
+    kit::loadImageInto(view, "", nullptr, {}, loader);
+    EXPECT_EQ(client->runningCount(), 0u);
+    pictures.release(3);
+
+    kit::loadImageInto(
+        view, server.baseUrl() + HeldPictures::path(4), nullptr, [&](bool) { heard = true; }, loader);
+    ASSERT_TRUE(loop.runUntil([&] { return pictures.arrived(4) == 1; }));
+    view.reset();
+    EXPECT_EQ(client->runningCount(), 0u);
+    EXPECT_FALSE(heard);
+}
+
+} // namespace
+
+} // namespace remote_image_test
