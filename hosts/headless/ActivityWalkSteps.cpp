@@ -32,14 +32,24 @@ bool isLoggedIn() { return MMUserInfoManager::sharedPaser()->userIsLogin(); }
 bool logOut(Host& host) {
     auto mine = showMinePage(host);
     if (!mine || !host.tap(mine->avatar())) {
+        host.noteFailure("log out: the Mine page's avatar did not take the tap");
         return false;
     }
     host.advance(SettleSeconds);
-    if (!topScreenAs<EditInfoViewController>() || !tapButton(host, "退出当前账号") || !host.tapText("退出登录")) {
+    if (!topScreenAs<EditInfoViewController>()) {
+        host.noteFailure("log out: the avatar did not open the profile screen");
+        return false;
+    }
+    if (!tapButton(host, "退出当前账号") || !host.tapText("退出登录")) {
+        host.noteFailure("log out: the profile screen's log-out did not take the taps");
         return false;
     }
     host.advance(SettleSeconds);
-    return !isLoggedIn();
+    if (isLoggedIn()) {
+        host.noteFailure("log out: the user is still logged in");
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -115,14 +125,22 @@ bool logInAs(Host& host, std::string_view account, std::string_view password) {
     }
     auto mine = showMinePage(host);
     if (!mine || !host.tap(mine->avatar())) {
+        host.noteFailure("log in: the Mine page's avatar did not take the tap");
         return false;
     }
     host.advance(SettleSeconds);
-    if (!topScreenAs<LoginViewController>() || !typeInto(host, "请输入邮箱/手机号", account) ||
-        !typeInto(host, "密码", password) || !host.tapText("登录")) {
+    if (!topScreenAs<LoginViewController>()) {
+        host.noteFailure("log in: the avatar did not open the login screen");
+        return false;
+    }
+    if (!typeInto(host, "请输入邮箱/手机号", account) || !typeInto(host, "密码", password) || !host.tapText("登录")) {
+        host.noteFailure("log in: the login screen did not take " + std::string(account));
         return false;
     }
     bool in = waitUntil(host, isLoggedIn);
+    if (!in) {
+        host.noteFailure("log in: " + std::string(account) + " was not logged in");
+    }
     showRootPage(host, MainView::HomePage);
     return in;
 }

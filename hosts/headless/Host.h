@@ -86,6 +86,24 @@ public:
     void advance(double seconds);
     // Runs work posted to the main loop (and sockets that are ready) until nothing is left.
     void settle();
+    // Turns the loop, the clock standing still, until every request the app sent has been answered
+    // (or has failed), every picture it asked for has arrived and nothing is left to run. False
+    // when that has not happened within `realTimeoutSeconds`; it ends as soon as it happens.
+    static constexpr double QuietWaitSeconds = 10;
+    bool waitForQuiet(double realTimeoutSeconds = QuietWaitSeconds);
+    // The screen as a person sees it once it has come to rest: quiet, then the clock moved on by
+    // `animationSeconds` so that animations end, and quiet again after what that started.
+    bool settleScreen(double animationSeconds = 1);
+    // Until `done` holds: quiet, then the clock moved on in small steps (a loading view that goes a
+    // moment after its reply), for at most `clockSeconds` of app time. False when it never held.
+    bool waitAsTimePasses(const std::function<bool()>& done, double clockSeconds = 5);
+    // Requests on the wire and pictures on their way.
+    bool isBusy() const;
+
+    // What went wrong in a scripted walk, as it happened: a step that could not be taken, a screen
+    // that did not come to rest. A run with any of these has failed.
+    void noteFailure(std::string what);
+    const std::vector<std::string>& failures() const { return m_failures; }
 
     kit::AppContext& context() const { return *m_context; }
     kit::ManualClock& clock() const { return *m_clock; }
@@ -154,6 +172,7 @@ private:
     std::shared_ptr<kit::AppContext> m_context;
     std::shared_ptr<kit::ui::ApplicationDelegate> m_delegate;
     std::optional<int> m_exitStatus;
+    std::vector<std::string> m_failures;
 };
 
 } // namespace headless

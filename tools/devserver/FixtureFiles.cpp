@@ -9,20 +9,87 @@
 
 namespace devserver {
 
+namespace {
+
+thread_local FixtureReadLog* t_fixtureReadLog = nullptr;
+
+// Counted without recursion, so that any depth is measured safely.
+bool nestsTooDeeply(std::string_view text) {
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t at = 0; at < text.size(); ++at) {
+        char c = text[at];
+        if (inString) {
+            if (c == '\\') {
+                ++at;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MaxFixtureDepth) {
+                return true;
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool isSoundJson(std::string_view text) {
+    return !nestsTooDeeply(text) && nlohmann::json::accept(text);
+}
+
+FixtureReadLog::FixtureReadLog() : m_outer(t_fixtureReadLog) {
+    t_fixtureReadLog = this;
+}
+
+FixtureReadLog::~FixtureReadLog() {
+    t_fixtureReadLog = m_outer;
+}
+
+FixtureReadLog* FixtureReadLog::current() {
+    return t_fixtureReadLog;
+}
+
+void FixtureReadLog::noteRead(const std::filesystem::path& file, bool isDamaged) {
+    read.push_back(file);
+    if (isDamaged) {
+        damaged.push_back(file);
+    }
+}
+
 nlohmann::json readJsonFile(const std::filesystem::path& file, nlohmann::json fallback) {
     auto bytes = kit::readFile(file);
     if (!bytes) {
         return fallback;
     }
-    nlohmann::json parsed = nlohmann::json::parse(*bytes, nullptr, false);
-    return parsed.is_discarded() ? fallback : parsed;
+    bool sound = isSoundJson(*bytes);
+    if (auto* log = FixtureReadLog::current()) {
+        log->noteRead(file, !sound);
+    }
+    if (!sound) {
+        return fallback;
+    }
+    return nlohmann::json::parse(*bytes, nullptr, false);
 }
 
 std::optional<std::string> fixtureText(const std::filesystem::path& fixtures, const std::string& controllerAndAction) {
     if (fixtures.empty()) {
         return std::nullopt;
     }
-    return kit::readFile(fixtures / "api" / (controllerAndAction + ".json"));
+    std::filesystem::path file = fixtures / "api" / (controllerAndAction + ".json");
+    auto text = kit::readFile(file);
+    if (text) {
+        if (auto* log = FixtureReadLog::current()) {
+            log->noteRead(file, !isSoundJson(*text));
+        }
+    }
+    return text;
 }
 
 int64_t integerPair(const ReceivedRequest& received, const std::string& key, int64_t fallback) {

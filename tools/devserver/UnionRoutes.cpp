@@ -115,6 +115,11 @@ void addUnionRoutes(DevServer& server, const Options& options) {
     // The activity tab's page of the official red-envelope activities.
     addPage(server, "Weitpl/newredenvelope", "露米官方红包活动", "每晚八点开抢，红包直接发到微信群。",
             {{"检查新版本", "{action:'checkVersion'}"}});
+    // The organiser's list of red-envelope activities (the activity tab's own lists, an activity's
+    // shared and previewed page), and the energy page an opened red-envelope message leads to.
+    addPage(server, "Weitpl/redEnlpActivityList", "我的红包活动", "你发起和参加的红包活动都在这里，分享给好友一起抢。",
+            {{"检查新版本", "{action:'checkVersion'}"}});
+    addPage(server, "Weitpl/getHP", "赚体力", "邀请好友、分享活动都能赚体力，体力越多，抢到红包的机会越大。", {});
 }
 
 } // namespace devserver
