@@ -5,13 +5,13 @@
 #include "WalkTimes.h"
 
 #include "account/EditInfoViewController.h"
+#include "account/LoginViewController.h"
+#include "account/MineView.h"
 #include "activities/ActivityListView.h"
 #include "activities/ActivityViewController.h"
 #include "activities/FGFActivityView.h"
 #include "activities/HBActivityView.h"
 #include "activities/PreActivityController.h"
-#include "account/LoginViewController.h"
-#include "account/MineView.h"
 #include "app/MainView.h"
 #include "net/state/MMUserInfoManager.h"
 #include "widgets/TopScrollView.h"
@@ -26,7 +26,9 @@ namespace headless {
 
 namespace {
 
-bool isLoggedIn() { return MMUserInfoManager::sharedPaser()->userIsLogin(); }
+bool isLoggedIn() {
+    return MMUserInfoManager::sharedPaser()->userIsLogin();
+}
 
 // Out through the profile screen's "退出当前账号" and the sheet's "退出登录".
 bool logOut(Host& host) {
@@ -79,8 +81,8 @@ bool tapSegment(Host& host, kit::ui::SegmentedControl& segment, int index) {
     return segment.selectedSegmentIndex() == index;
 }
 
-std::shared_ptr<ActivityViewController> openActivityScreen(Host& host,
-                                                           const std::function<void(PreActivityController&)>& onEnergyPage) {
+std::shared_ptr<ActivityViewController>
+openActivityScreen(Host& host, const std::function<void(PreActivityController&)>& onEnergyPage) {
     auto app = AppDelegate::current();
     if (!app || !app->nav()) {
         return nullptr;

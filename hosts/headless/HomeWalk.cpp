@@ -27,8 +27,7 @@ namespace headless {
 
 namespace {
 
-// The channel the pictures show: the fourth tab of the server's list.
-constexpr int64_t PictureSlot = 4;
+constexpr int64_t PictureSlot = HomePictureSlot;
 
 // The slot's list holds goods and every row on screen shows its picture.
 bool shown(FirstView& page) {
@@ -99,7 +98,9 @@ void walkFootprints(Host& host, FirstView& page, const std::function<void(const 
 
 std::vector<std::filesystem::path> walkHome(Host& host, const std::filesystem::path& folder) {
     WalkPictures pictures(host, folder);
-    auto take = [&](const std::string& name) { pictures.take(name); };
+    auto take = [&](const std::string& name) {
+        pictures.take(name);
+    };
     auto page = showHomePage();
     if (!pictures.check(page != nullptr, "home: the root screen is not there")) {
         return {};

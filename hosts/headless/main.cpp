@@ -11,19 +11,20 @@
 #include "ActivityJoiningWalk.h"
 #include "ActivityPublishingWalk.h"
 #include "ActivityTabWalk.h"
+#include "BuyingWalk.h"
 #include "CreditsWalk.h"
 #include "DiscoverWalk.h"
 #include "FirstRunWalk.h"
 #include "GoodsListWalk.h"
 #include "HomeListsWalk.h"
 #include "HomeWalk.h"
+#include "Host.h"
 #include "MineWalk.h"
 #include "NoticeWalk.h"
 #include "OlderPagesWalk.h"
-#include "Host.h"
 #include "SearchWalk.h"
-#include "SiftFeedWalk.h"
 #include "ShellWalk.h"
+#include "SiftFeedWalk.h"
 #include "UnionMemberWalk.h"
 #include "UnionWalk.h"
 #include "WatchWalk.h"
@@ -153,21 +154,36 @@ int main(int argc, char** argv) {
     if (arguments->screenSize) {
         hostOptions.screenSize = *arguments->screenSize;
     }
-    hostOptions.configuration = {{"api_base", server->baseUrl()},         {"stat_base", server->baseUrl()},
-                                 {"asset_base", server->baseUrl()},       {"mobile_site_base", server->baseUrl()},
-                                 {"web_site_base", server->baseUrl()},    {"short_url_base", server->baseUrl()}};
+    hostOptions.configuration = {{"api_base", server->baseUrl()},      {"stat_base", server->baseUrl()},
+                                 {"asset_base", server->baseUrl()},    {"mobile_site_base", server->baseUrl()},
+                                 {"web_site_base", server->baseUrl()}, {"short_url_base", server->baseUrl()}};
     headless::Host host([] { return std::make_shared<AppDelegate>(); }, hostOptions);
     if (!host.launch()) {
         std::fprintf(stderr, "the app did not launch\n");
         return 1;
     }
     std::vector<std::filesystem::path> written;
-    for (const auto& walk : {headless::walkFirstRun, headless::walkHome, headless::walkHomeLists, headless::walkWidgets,
-                             headless::walkGoodsLists, headless::walkShell, headless::walkWatch,
-                             headless::walkSearch, headless::walkSiftFeed, headless::walkNotices, headless::walkDiscover,
-                             headless::walkMine, headless::walkCredits, headless::walkUnion, headless::walkUnionMember,
-                             headless::walkOlderPages, headless::walkActivities, headless::walkActivityTab,
-                             headless::walkActivityJoining, headless::walkActivityPublishing}) {
+    for (const auto& walk : {headless::walkFirstRun,
+                             headless::walkHome,
+                             headless::walkBuying,
+                             headless::walkHomeLists,
+                             headless::walkWidgets,
+                             headless::walkGoodsLists,
+                             headless::walkShell,
+                             headless::walkWatch,
+                             headless::walkSearch,
+                             headless::walkSiftFeed,
+                             headless::walkNotices,
+                             headless::walkDiscover,
+                             headless::walkMine,
+                             headless::walkCredits,
+                             headless::walkUnion,
+                             headless::walkUnionMember,
+                             headless::walkOlderPages,
+                             headless::walkActivities,
+                             headless::walkActivityTab,
+                             headless::walkActivityJoining,
+                             headless::walkActivityPublishing}) {
         auto files = walk(host, out);
         written.insert(written.end(), files.begin(), files.end());
     }

@@ -33,7 +33,8 @@ protected:
     }
     void SetUp() override {
         std::filesystem::copy(DEVSERVER_FIXTURES, m_fixtures.path(),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
     }
     void start() {
         devserver::Options options;

@@ -1,15 +1,15 @@
 #include "DevServer.h"
 
 #include "AccountRoutes.h"
-#include "ActivityRoutes.h"
-#include "CreditLedger.h"
 #include "AcrossScreenRoutes.h"
 #include "ActivityPreviewRoutes.h"
 #include "ActivityPublishRoutes.h"
+#include "ActivityRoutes.h"
 #include "AddressRoutes.h"
 #include "ArticlePageRoutes.h"
 #include "ArticleRoutes.h"
 #include "AttentionRoutes.h"
+#include "CreditLedger.h"
 #include "FeedQueryRoutes.h"
 #include "FixtureFiles.h"
 #include "FormDecoding.h"
@@ -74,8 +74,8 @@ Reply fixtureFailure(const std::vector<std::filesystem::path>& files, const std:
 // damaged or when reading one throws.
 RouteHandler guardedRoute(RouteHandler handler, std::vector<std::filesystem::path> read,
                           std::vector<std::filesystem::path> damaged) {
-    return [handler = std::move(handler), read = std::move(read), damaged = std::move(damaged)](
-               const ReceivedRequest& received) -> Reply {
+    return [handler = std::move(handler), read = std::move(read),
+            damaged = std::move(damaged)](const ReceivedRequest& received) -> Reply {
         if (!damaged.empty()) {
             return fixtureFailure(damaged, "no JSON, or nested too deeply");
         }
