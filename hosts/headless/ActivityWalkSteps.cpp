@@ -37,7 +37,7 @@ bool logOut(Host& host) {
         host.noteFailure("log out: the Mine page's avatar did not take the tap");
         return false;
     }
-    host.advance(SettleSeconds);
+    host.settleScreen(SettleSeconds);
     if (!topScreenAs<EditInfoViewController>()) {
         host.noteFailure("log out: the avatar did not open the profile screen");
         return false;
@@ -57,7 +57,9 @@ bool logOut(Host& host) {
 } // namespace
 
 bool waitUntil(Host& host, const std::function<bool()>& done) {
-    bool held = host.context().loop().runUntil(done, WaitSeconds);
+    // Once every reply is in and nothing is left to run, more waiting changes nothing.
+    auto& loop = host.context().loop();
+    bool held = loop.runUntil([&] { return done() || (!host.isBusy() && !loop.runOnce(0)); }, WaitSeconds) && done();
     host.advance(SettleSeconds);
     return held || done();
 }
@@ -130,7 +132,7 @@ bool logInAs(Host& host, std::string_view account, std::string_view password) {
         host.noteFailure("log in: the Mine page's avatar did not take the tap");
         return false;
     }
-    host.advance(SettleSeconds);
+    host.settleScreen(SettleSeconds);
     if (!topScreenAs<LoginViewController>()) {
         host.noteFailure("log in: the avatar did not open the login screen");
         return false;

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +105,9 @@ public:
     // that did not come to rest. A run with any of these has failed.
     void noteFailure(std::string what);
     const std::vector<std::string>& failures() const { return m_failures; }
+    // The screens (by class name) a scripted walk has pictured.
+    void notePictured(std::string screen) { m_picturedScreens.insert(std::move(screen)); }
+    const std::set<std::string>& picturedScreens() const { return m_picturedScreens; }
 
     kit::AppContext& context() const { return *m_context; }
     kit::ManualClock& clock() const { return *m_clock; }
@@ -173,6 +177,7 @@ private:
     std::shared_ptr<kit::ui::ApplicationDelegate> m_delegate;
     std::optional<int> m_exitStatus;
     std::vector<std::string> m_failures;
+    std::set<std::string> m_picturedScreens;
 };
 
 } // namespace headless

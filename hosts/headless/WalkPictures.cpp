@@ -3,6 +3,10 @@
 #include "Host.h"
 #include "WalkTimes.h"
 
+#include "app/AppDelegate.h"
+
+#include "kit/ui/NavigationController.h"
+
 namespace headless {
 
 void WalkPictures::take(const std::string& name) {
@@ -10,6 +14,9 @@ void WalkPictures::take(const std::string& name) {
     auto file = m_folder / (name + ".png");
     if (check(m_host.writeScreen(file), name + ": the picture could not be written to " + file.string())) {
         m_written.push_back(file);
+        if (auto app = AppDelegate::current(); app && app->nav() && app->nav()->topViewController()) {
+            m_host.notePictured(app->nav()->topViewController()->className());
+        }
     }
 }
 

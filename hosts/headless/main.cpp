@@ -191,6 +191,11 @@ int main(int argc, char** argv) {
     for (const auto& file : written) {
         std::printf("  %s\n", file.c_str());
     }
+    std::printf("The pictures show %zu screens:", host.picturedScreens().size());
+    for (const auto& screen : host.picturedScreens()) {
+        std::printf(" %s", screen.c_str());
+    }
+    std::printf("\n");
     const auto& failures = host.failures();
     if (!failures.empty() || written.empty()) {
         std::fprintf(stderr, "zorva_headless: the walk failed at %zu steps:\n", failures.size());
