@@ -3,6 +3,7 @@
 #include "DevServer.h"
 
 #include "kit/base/Files.h"
+#include "kit/base/Value.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,35 +14,10 @@ namespace {
 
 thread_local FixtureReadLog* t_fixtureReadLog = nullptr;
 
-// Counted without recursion, so that any depth is measured safely.
-bool nestsTooDeeply(std::string_view text) {
-    size_t depth = 0;
-    bool inString = false;
-    for (size_t at = 0; at < text.size(); ++at) {
-        char c = text[at];
-        if (inString) {
-            if (c == '\\') {
-                ++at;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > MaxFixtureDepth) {
-                return true;
-            }
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 bool isSoundJson(std::string_view text) {
-    return !nestsTooDeeply(text) && nlohmann::json::accept(text);
+    return kit::parseValue(text).has_value();
 }
 
 FixtureReadLog::FixtureReadLog() : m_outer(t_fixtureReadLog) {
@@ -68,14 +44,11 @@ nlohmann::json readJsonFile(const std::filesystem::path& file, nlohmann::json fa
     if (!bytes) {
         return fallback;
     }
-    bool sound = isSoundJson(*bytes);
+    auto parsed = kit::parseValue(*bytes);
     if (auto* log = FixtureReadLog::current()) {
-        log->noteRead(file, !sound);
+        log->noteRead(file, !parsed);
     }
-    if (!sound) {
-        return fallback;
-    }
-    return nlohmann::json::parse(*bytes, nullptr, false);
+    return parsed ? std::move(*parsed) : fallback;
 }
 
 std::optional<std::string> fixtureText(const std::filesystem::path& fixtures, const std::string& controllerAndAction) {

@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstddef>
 #include <string_view>
 
 #include <cstdint>
@@ -18,11 +17,8 @@ namespace devserver {
 
 struct ReceivedRequest;
 
-// Deeper than any reply of the server: a fixture nested further is damaged (copying or writing out
-// such a value would exhaust the stack).
-inline constexpr size_t MaxFixtureDepth = 64;
-
-// Whether `text` is JSON no deeper than MaxFixtureDepth.
+// Whether `text` is JSON the app's own reader takes (not nested deeper than any reply can be:
+// copying or writing out such a value would exhaust the stack).
 bool isSoundJson(std::string_view text);
 
 // The file's JSON, or `fallback` when it is missing, no JSON or nested too deeply (a damaged file,
