@@ -5,13 +5,13 @@
 #include "WalkTimes.h"
 
 #include "account/EditInfoViewController.h"
+#include "account/LoginViewController.h"
+#include "account/MineView.h"
 #include "activities/ActivityListView.h"
 #include "activities/ActivityViewController.h"
 #include "activities/FGFActivityView.h"
 #include "activities/HBActivityView.h"
 #include "activities/PreActivityController.h"
-#include "account/LoginViewController.h"
-#include "account/MineView.h"
 #include "app/MainView.h"
 #include "net/state/MMUserInfoManager.h"
 #include "widgets/TopScrollView.h"
@@ -26,26 +26,40 @@ namespace headless {
 
 namespace {
 
-bool isLoggedIn() { return MMUserInfoManager::sharedPaser()->userIsLogin(); }
+bool isLoggedIn() {
+    return MMUserInfoManager::sharedPaser()->userIsLogin();
+}
 
 // Out through the profile screen's "退出当前账号" and the sheet's "退出登录".
 bool logOut(Host& host) {
     auto mine = showMinePage(host);
     if (!mine || !host.tap(mine->avatar())) {
+        host.noteFailure("log out: the Mine page's avatar did not take the tap");
+        return false;
+    }
+    host.settleScreen(SettleSeconds);
+    if (!topScreenAs<EditInfoViewController>()) {
+        host.noteFailure("log out: the avatar did not open the profile screen");
+        return false;
+    }
+    if (!tapButton(host, "退出当前账号") || !host.tapText("退出登录")) {
+        host.noteFailure("log out: the profile screen's log-out did not take the taps");
         return false;
     }
     host.advance(SettleSeconds);
-    if (!topScreenAs<EditInfoViewController>() || !tapButton(host, "退出当前账号") || !host.tapText("退出登录")) {
+    if (isLoggedIn()) {
+        host.noteFailure("log out: the user is still logged in");
         return false;
     }
-    host.advance(SettleSeconds);
-    return !isLoggedIn();
+    return true;
 }
 
 } // namespace
 
 bool waitUntil(Host& host, const std::function<bool()>& done) {
-    bool held = host.context().loop().runUntil(done, WaitSeconds);
+    // Once every reply is in and nothing is left to run, more waiting changes nothing.
+    auto& loop = host.context().loop();
+    bool held = loop.runUntil([&] { return done() || (!host.isBusy() && !loop.runOnce(0)); }, WaitSeconds) && done();
     host.advance(SettleSeconds);
     return held || done();
 }
@@ -69,8 +83,8 @@ bool tapSegment(Host& host, kit::ui::SegmentedControl& segment, int index) {
     return segment.selectedSegmentIndex() == index;
 }
 
-std::shared_ptr<ActivityViewController> openActivityScreen(Host& host,
-                                                           const std::function<void(PreActivityController&)>& onEnergyPage) {
+std::shared_ptr<ActivityViewController>
+openActivityScreen(Host& host, const std::function<void(PreActivityController&)>& onEnergyPage) {
     auto app = AppDelegate::current();
     if (!app || !app->nav()) {
         return nullptr;
@@ -115,14 +129,22 @@ bool logInAs(Host& host, std::string_view account, std::string_view password) {
     }
     auto mine = showMinePage(host);
     if (!mine || !host.tap(mine->avatar())) {
+        host.noteFailure("log in: the Mine page's avatar did not take the tap");
         return false;
     }
-    host.advance(SettleSeconds);
-    if (!topScreenAs<LoginViewController>() || !typeInto(host, "请输入邮箱/手机号", account) ||
-        !typeInto(host, "密码", password) || !host.tapText("登录")) {
+    host.settleScreen(SettleSeconds);
+    if (!topScreenAs<LoginViewController>()) {
+        host.noteFailure("log in: the avatar did not open the login screen");
+        return false;
+    }
+    if (!typeInto(host, "请输入邮箱/手机号", account) || !typeInto(host, "密码", password) || !host.tapText("登录")) {
+        host.noteFailure("log in: the login screen did not take " + std::string(account));
         return false;
     }
     bool in = waitUntil(host, isLoggedIn);
+    if (!in) {
+        host.noteFailure("log in: " + std::string(account) + " was not logged in");
+    }
     showRootPage(host, MainView::HomePage);
     return in;
 }

@@ -18,8 +18,9 @@ namespace headless {
 
 class Host;
 
-// Runs the app until `done` holds (at most a few seconds of real time for the local server), then
-// lets the screen settle. False when it never held.
+// Runs the app until `done` holds, or until every reply is in and `done` still does not hold (at
+// most a few seconds of real time for the local server), then lets the screen settle. False when
+// it never held.
 bool waitUntil(Host& host, const std::function<bool()>& done);
 
 // Taps the button that shows `title` (not the row around it), then lets a push finish.

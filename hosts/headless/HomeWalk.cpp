@@ -1,6 +1,7 @@
 #include "HomeWalk.h"
 
 #include "Host.h"
+#include "WalkPictures.h"
 #include "WalkTimes.h"
 
 #include "app/AppDelegate.h"
@@ -26,8 +27,7 @@ namespace headless {
 
 namespace {
 
-// The channel the pictures show: the fourth tab of the server's list.
-constexpr int64_t PictureSlot = 4;
+constexpr int64_t PictureSlot = HomePictureSlot;
 
 // The slot's list holds goods and every row on screen shows its picture.
 bool shown(FirstView& page) {
@@ -97,16 +97,13 @@ void walkFootprints(Host& host, FirstView& page, const std::function<void(const 
 } // namespace
 
 std::vector<std::filesystem::path> walkHome(Host& host, const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> written;
+    WalkPictures pictures(host, folder);
     auto take = [&](const std::string& name) {
-        auto file = folder / (name + ".png");
-        if (host.writeScreen(file)) {
-            written.push_back(file);
-        }
+        pictures.take(name);
     };
     auto page = showHomePage();
-    if (!page) {
-        return written;
+    if (!pictures.check(page != nullptr, "home: the root screen is not there")) {
+        return {};
     }
     // The tabs as the server has them now: a tag list that comes later puts the pager back to slot 1.
     auto& loop = host.context().loop();
@@ -114,10 +111,10 @@ std::vector<std::filesystem::path> walkHome(Host& host, const std::filesystem::p
     loop.runUntil([&] { return page->subViewArray().size() > size_t(PictureSlot) && !page->isRequestingTags(); },
                   WaitSeconds);
     // A tag list asked for at launch may still be on its way.
-    loop.runUntil([] { return false; }, SettleSeconds);
-    host.advance(SettleSeconds);
+    host.settleScreen(SettleSeconds);
     if (page->subViewArray().size() <= size_t(PictureSlot)) {
-        return written;
+        host.noteFailure("home: the server's channels did not come");
+        return pictures.written();
     }
     // The root screen announces a new channel over everything; the person closes it.
     if (auto announced = host.find<NewTagView>()) {
@@ -143,13 +140,11 @@ std::vector<std::filesystem::path> walkHome(Host& host, const std::filesystem::p
     take("home_swiped");
 
     page->didSelectNameButtonIndex(0);
-    host.advance(SettleSeconds);
-    loop.runUntil([] { return false; }, 0.5);
     take("home_search");
     settings.setInteger(ListStyleSet::SettingKey, ListStyleSet::Small);
     page->toRefreshFlvStyle();
     walkFootprints(host, *page, take);
-    return written;
+    return pictures.written();
 }
 
 } // namespace headless

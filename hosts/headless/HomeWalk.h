@@ -3,6 +3,7 @@
 // styles, the same channel after a swipe to the next one, the search block of slot 0, and the
 // footprints slot before and after a goods item was opened.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -13,6 +14,9 @@ class FirstView;
 namespace headless {
 
 class Host;
+
+// The channel the home pictures show: the fourth tab of the server's list.
+inline constexpr int64_t HomePictureSlot = 4;
 
 // The running app's home page, brought on screen (the root screen on top, page 0); none when the
 // host does not run the app's own delegate.

@@ -6,6 +6,8 @@
 #include "kit/base/AppContext.h"
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
+#include "kit/net/HttpClient.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ApplicationDelegate.h"
 #include "kit/ui/TextInput.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -135,6 +138,56 @@ void Host::settle() {
     }
     for (int turns = 0; turns < 1000 && m_context->loop().runOnce(0); ++turns) {
     }
+}
+
+bool Host::isBusy() const {
+    if (!m_context) {
+        return false;
+    }
+    auto http = m_context->sharedIfCreated<kit::HttpClient>();
+    auto images = m_context->sharedIfCreated<kit::ImageLoader>();
+    return (http && http->runningCount() > 0) || (images && images->pendingCount() > 0);
+}
+
+bool Host::waitForQuiet(double realTimeoutSeconds) {
+    if (!m_context) {
+        return true;
+    }
+    auto& loop = m_context->loop();
+    return loop.runUntil([&] { return !isBusy() && !loop.runOnce(0); }, realTimeoutSeconds);
+}
+
+bool Host::settleScreen(double animationSeconds) {
+    // What the clock sets off may ask for more (a list's next page, a reply's pictures); a few
+    // rounds bring any screen to rest, and a screen that polls for ever is taken as it is then.
+    constexpr int Rounds = 4;
+    for (int round = 0; round < Rounds; ++round) {
+        if (!waitForQuiet()) {
+            return false;
+        }
+        advance(animationSeconds);
+        if (!isBusy()) {
+            return true;
+        }
+    }
+    return waitForQuiet();
+}
+
+bool Host::waitAsTimePasses(const std::function<bool()>& done, double clockSeconds) {
+    constexpr double StepSeconds = 0.05;
+    for (double waited = 0; waited <= clockSeconds; waited += StepSeconds) {
+        waitForQuiet();
+        if (done()) {
+            return true;
+        }
+        advance(StepSeconds);
+    }
+    return done();
+}
+
+void Host::noteFailure(std::string what) {
+    std::fprintf(stderr, "walk: %s\n", what.c_str());
+    m_failures.push_back(std::move(what));
 }
 
 void Host::layout() const {

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,27 @@ public:
     void advance(double seconds);
     // Runs work posted to the main loop (and sockets that are ready) until nothing is left.
     void settle();
+    // Turns the loop, the clock standing still, until every request the app sent has been answered
+    // (or has failed), every picture it asked for has arrived and nothing is left to run. False
+    // when that has not happened within `realTimeoutSeconds`; it ends as soon as it happens.
+    static constexpr double QuietWaitSeconds = 10;
+    bool waitForQuiet(double realTimeoutSeconds = QuietWaitSeconds);
+    // The screen as a person sees it once it has come to rest: quiet, then the clock moved on by
+    // `animationSeconds` so that animations end, and quiet again after what that started.
+    bool settleScreen(double animationSeconds = 1);
+    // Until `done` holds: quiet, then the clock moved on in small steps (a loading view that goes a
+    // moment after its reply), for at most `clockSeconds` of app time. False when it never held.
+    bool waitAsTimePasses(const std::function<bool()>& done, double clockSeconds = 5);
+    // Requests on the wire and pictures on their way.
+    bool isBusy() const;
+
+    // What went wrong in a scripted walk, as it happened: a step that could not be taken, a screen
+    // that did not come to rest. A run with any of these has failed.
+    void noteFailure(std::string what);
+    const std::vector<std::string>& failures() const { return m_failures; }
+    // The screens (by class name) a scripted walk has pictured.
+    void notePictured(std::string screen) { m_picturedScreens.insert(std::move(screen)); }
+    const std::set<std::string>& picturedScreens() const { return m_picturedScreens; }
 
     kit::AppContext& context() const { return *m_context; }
     kit::ManualClock& clock() const { return *m_clock; }
@@ -160,6 +182,8 @@ private:
     std::shared_ptr<kit::ui::ApplicationDelegate> m_delegate;
     std::optional<int> m_exitStatus;
     std::function<void(const std::filesystem::path&)> m_beforeWritingScreen;
+    std::vector<std::string> m_failures;
+    std::set<std::string> m_picturedScreens;
 };
 
 } // namespace headless

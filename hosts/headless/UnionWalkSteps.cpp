@@ -26,8 +26,6 @@ namespace headless {
 
 namespace {
 
-constexpr double PollSeconds = 0.05;
-
 // The frontmost view of type `T` for which `matches` holds.
 template <class T> std::shared_ptr<T> findShown(Host& host, const std::function<bool(const T&)>& matches) {
     auto found = host.findAll([&](const kit::ui::View& view) {
@@ -42,13 +40,9 @@ template <class T> std::shared_ptr<T> findShown(Host& host, const std::function<
 bool waitAsTimePasses(Host& host, const std::function<bool()>& done) {
     // The server answers in real time, while what a screen does after it (a loading view that goes
     // a moment after its page) runs on the app's clock: both move on together.
-    auto& loop = host.context().loop();
-    for (double waited = 0; !done() && waited < UnionWaitSeconds; waited += PollSeconds) {
-        loop.runUntil(done, PollSeconds);
-        host.advance(PollSeconds);
-    }
+    bool held = host.waitAsTimePasses(done, UnionWaitSeconds);
     host.advance(SettleSeconds);
-    return done();
+    return held || done();
 }
 
 std::shared_ptr<WsGetFansView> showUnionPage(Host& host) {

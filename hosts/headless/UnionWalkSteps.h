@@ -20,7 +20,7 @@ namespace headless {
 
 class Host;
 
-// How long, in real time, a walk waits for the local server.
+// How long, in the app's time, a walk waits for a screen to finish what its replies started.
 constexpr double UnionWaitSeconds = 5;
 
 // Until `done` holds or the wait is over, the app's clock running along with the server's real

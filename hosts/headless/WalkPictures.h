@@ -1,6 +1,7 @@
 #pragma once
-// The pictures one walk writes: each waits a moment for what the local server still sends (goods
-// pictures), lets the screen settle and writes the key window to "<name>.png" in the walk's folder.
+// The pictures one walk writes: each once the screen has come to rest (every reply and picture in,
+// animations over), the key window to "<name>.png" in the walk's folder. A screen that does not
+// come to rest, or a picture that cannot be written, is a failure of the run.
 
 #include <filesystem>
 #include <string>
@@ -15,6 +16,8 @@ public:
     WalkPictures(Host& host, std::filesystem::path folder) : m_host(host), m_folder(std::move(folder)) {}
 
     void take(const std::string& name);
+    // Notes the failed step `what` on the host and gives false, or gives true when `done` holds.
+    bool check(bool done, const std::string& what);
     const std::vector<std::filesystem::path>& written() const { return m_written; }
 
 private:

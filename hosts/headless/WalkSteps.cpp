@@ -5,9 +5,9 @@
 
 #include "account/MineView.h"
 #include "app/AppDelegate.h"
+#include "app/MMViewController.h"
 #include "app/MainView.h"
 #include "app/MainViewController.h"
-#include "app/MMViewController.h"
 
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/NavigationController.h"
@@ -38,7 +38,7 @@ std::shared_ptr<kit::ui::View> showRootPage(Host& host, int64_t index) {
     // The root screen shows its pages without the bar its pushed screens bring.
     nav->setNavigationBarHidden(true, false);
     root->mainView()->didselectControlIndex(index);
-    host.advance(TransitionSeconds);
+    host.settleScreen(TransitionSeconds);
     return root->mainView()->curShowView();
 }
 
@@ -59,7 +59,7 @@ bool tapShown(Host& host, std::string_view text) {
         }
     }
     bool tapped = host.tap(target);
-    host.advance(TransitionSeconds);
+    host.settleScreen(TransitionSeconds);
     return tapped;
 }
 
@@ -81,13 +81,13 @@ void popTo(Host& host, size_t depth) {
     while (nav && nav->viewControllers().size() > depth) {
         nav->popViewController(false);
     }
-    host.advance(TransitionSeconds);
+    host.settleScreen(TransitionSeconds);
 }
 
 void pushScreen(Host& host, const std::shared_ptr<kit::ui::ViewController>& screen) {
     if (auto nav = appNav()) {
         nav->pushViewController(screen, false);
-        host.advance(TransitionSeconds);
+        host.settleScreen(TransitionSeconds);
     }
 }
 
@@ -99,7 +99,7 @@ void pushHolding(Host& host, const std::shared_ptr<kit::ui::View>& view, const s
     auto frame = view->frame();
     view->setFrame({0, 0, page.width(), frame.height() > 0 ? frame.height() : page.height()});
     holder->view()->addSubview(view);
-    host.advance(TransitionSeconds);
+    host.settleScreen(TransitionSeconds);
 }
 
 } // namespace headless

@@ -1,24 +1,30 @@
 // The headless program: starts the local API server with its fixtures on a free loopback port,
-// launches the app against it on a manual clock in a fresh private home folder, walks its first-run
-// pages to the root screen as a person would, then lays the shell's widgets and lists over it, and
-// writes a picture of each into out/screens/ (or --out <folder>).
+// launches the app against it on a manual clock in a fresh private home folder (or --home <folder>),
+// walks its first-run pages to the root screen as a person would, then lays the shell's widgets and
+// lists over it, and writes a picture of each into out/screens/ (or --out <folder>). A step of the
+// walk that fails is named on stderr and the program ends with status 1.
+//   --out <folder>         where the pictures go (default out/screens)
+//   --home <folder>        the app's home folder, kept after the run (default: a fresh one, removed)
+//   --device <w>x<h>       screen size in points (default 320x568)
+//   --zoom <factor>        accepted for the window's sake; pictures are drawn at scale 2
 #include "ActivitiesWalk.h"
 #include "ActivityJoiningWalk.h"
 #include "ActivityPublishingWalk.h"
 #include "ActivityTabWalk.h"
+#include "BuyingWalk.h"
 #include "CreditsWalk.h"
 #include "DiscoverWalk.h"
 #include "FirstRunWalk.h"
 #include "GoodsListWalk.h"
 #include "HomeListsWalk.h"
 #include "HomeWalk.h"
+#include "Host.h"
 #include "MineWalk.h"
 #include "NoticeWalk.h"
 #include "OlderPagesWalk.h"
-#include "Host.h"
 #include "SearchWalk.h"
-#include "SiftFeedWalk.h"
 #include "ShellWalk.h"
+#include "SiftFeedWalk.h"
 #include "UnionMemberWalk.h"
 #include "UnionWalk.h"
 #include "WatchWalk.h"
@@ -32,13 +38,70 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
+
+void usage() {
+    std::fprintf(stderr, "usage: zorva_headless [--out DIR] [--home DIR] [--device WxH] [--zoom F]\n");
+}
+
+struct Arguments {
+    std::filesystem::path out = "out/screens";
+    std::filesystem::path home;
+    std::optional<kit::ui::Size> screenSize;
+};
+
+std::optional<Arguments> readArguments(int argc, char** argv) {
+    Arguments arguments;
+    for (int i = 1; i < argc; ++i) {
+        std::string flag = argv[i];
+        if (i + 1 >= argc) {
+            return std::nullopt;
+        }
+        std::string value = argv[++i];
+        if (flag == "--out") {
+            arguments.out = value;
+        } else if (flag == "--home") {
+            arguments.home = value;
+        } else if (flag == "--device") {
+            double width = 0;
+            double height = 0;
+            if (std::sscanf(value.c_str(), "%lfx%lf", &width, &height) != 2 || width <= 0 || height <= 0) {
+                return std::nullopt;
+            }
+            arguments.screenSize = kit::ui::Size{width, height};
+        } else if (flag != "--zoom") {
+            return std::nullopt;
+        }
+    }
+    return arguments;
+}
+
+// The app package and the server's fixtures are found beside the checkout; a program run from
+// elsewhere says where it looked instead of walking an app without its pages and pictures.
+bool findsItsFiles(const std::filesystem::path& resources, const std::filesystem::path& fixtures) {
+    std::error_code error;
+    bool found = true;
+    if (!std::filesystem::is_regular_file(resources / "Info.plist", error)) {
+        std::fprintf(stderr,
+                     "zorva_headless: no app package (Info.plist) in %s; looked in $ZORVA_RESOURCES, in resources/ "
+                     "above the program, under $ZORVA_SOURCE_DIR and in the current folder. Set ZORVA_RESOURCES to "
+                     "the checkout's resources/ folder.\n",
+                     resources.c_str());
+        found = false;
+    }
+    if (!std::filesystem::is_directory(fixtures / "api", error)) {
+        std::fprintf(stderr, "zorva_headless: no local server fixtures in %s (the checkout it was built from)\n",
+                     fixtures.c_str());
+        found = false;
+    }
+    return found;
+}
 
 // The server signs with the keys of the configuration the app reads.
 std::unique_ptr<devserver::DevServer> startLocalServer() {
@@ -56,13 +119,23 @@ std::unique_ptr<devserver::DevServer> startLocalServer() {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path out = "out/screens";
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
-            out = argv[++i];
+    auto arguments = readArguments(argc, argv);
+    if (!arguments) {
+        usage();
+        return 2;
+    }
+    if (!findsItsFiles(kit::AppFolders::findResources(), ZORVA_DEVSERVER_FIXTURES)) {
+        return 1;
+    }
+    const std::filesystem::path& out = arguments->out;
+    std::error_code error;
+    if (!arguments->home.empty()) {
+        std::filesystem::create_directories(arguments->home, error);
+        if (error) {
+            std::fprintf(stderr, "cannot make %s: %s\n", arguments->home.c_str(), error.message().c_str());
+            return 1;
         }
     }
-    std::error_code error;
     std::filesystem::create_directories(out, error);
     if (error) {
         std::fprintf(stderr, "cannot make %s: %s\n", out.c_str(), error.message().c_str());
@@ -71,31 +144,46 @@ int main(int argc, char** argv) {
 
     auto server = startLocalServer();
     if (!server) {
-        std::fprintf(stderr, "the local API server did not start; the screens will show its failure\n");
+        std::fprintf(stderr, "zorva_headless: the local API server did not start\n");
+        return 1;
     }
 
     // The app's API and statistics requests go to the local server.
     headless::HostOptions hostOptions;
-    if (server) {
-        hostOptions.configuration = {{"api_base", server->baseUrl()},
-                                     {"stat_base", server->baseUrl()},
-                                     {"asset_base", server->baseUrl()},
-                                     {"mobile_site_base", server->baseUrl()},
-                                     {"web_site_base", server->baseUrl()},
-                                     {"short_url_base", server->baseUrl()}};
+    hostOptions.home = arguments->home;
+    if (arguments->screenSize) {
+        hostOptions.screenSize = *arguments->screenSize;
     }
+    hostOptions.configuration = {{"api_base", server->baseUrl()},      {"stat_base", server->baseUrl()},
+                                 {"asset_base", server->baseUrl()},    {"mobile_site_base", server->baseUrl()},
+                                 {"web_site_base", server->baseUrl()}, {"short_url_base", server->baseUrl()}};
     headless::Host host([] { return std::make_shared<AppDelegate>(); }, hostOptions);
     if (!host.launch()) {
         std::fprintf(stderr, "the app did not launch\n");
         return 1;
     }
     std::vector<std::filesystem::path> written;
-    for (const auto& walk : {headless::walkFirstRun, headless::walkHome, headless::walkHomeLists, headless::walkWidgets,
-                             headless::walkGoodsLists, headless::walkShell, headless::walkWatch,
-                             headless::walkSearch, headless::walkSiftFeed, headless::walkNotices, headless::walkDiscover,
-                             headless::walkMine, headless::walkCredits, headless::walkUnion, headless::walkUnionMember,
-                             headless::walkOlderPages, headless::walkActivities, headless::walkActivityTab,
-                             headless::walkActivityJoining, headless::walkActivityPublishing}) {
+    for (const auto& walk : {headless::walkFirstRun,
+                             headless::walkHome,
+                             headless::walkBuying,
+                             headless::walkHomeLists,
+                             headless::walkWidgets,
+                             headless::walkGoodsLists,
+                             headless::walkShell,
+                             headless::walkWatch,
+                             headless::walkSearch,
+                             headless::walkSiftFeed,
+                             headless::walkNotices,
+                             headless::walkDiscover,
+                             headless::walkMine,
+                             headless::walkCredits,
+                             headless::walkUnion,
+                             headless::walkUnionMember,
+                             headless::walkOlderPages,
+                             headless::walkActivities,
+                             headless::walkActivityTab,
+                             headless::walkActivityJoining,
+                             headless::walkActivityPublishing}) {
         auto files = walk(host, out);
         written.insert(written.end(), files.begin(), files.end());
     }
@@ -103,5 +191,18 @@ int main(int argc, char** argv) {
     for (const auto& file : written) {
         std::printf("  %s\n", file.c_str());
     }
-    return written.empty() ? 1 : 0;
+    std::printf("The pictures show %zu screens:", host.picturedScreens().size());
+    for (const auto& screen : host.picturedScreens()) {
+        std::printf(" %s", screen.c_str());
+    }
+    std::printf("\n");
+    const auto& failures = host.failures();
+    if (!failures.empty() || written.empty()) {
+        std::fprintf(stderr, "zorva_headless: the walk failed at %zu steps:\n", failures.size());
+        for (const auto& failure : failures) {
+            std::fprintf(stderr, "  %s\n", failure.c_str());
+        }
+        return 1;
+    }
+    return 0;
 }

@@ -22,6 +22,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace union_walk_test {
 
@@ -93,8 +94,18 @@ TEST_F(UnionWalkTest, AMemberReachesEveryMenuHubTabAndTheSellerScreens) {
     auto user = MMUserInfoManager::sharedPaser()->curUserInfo();
     ASSERT_TRUE(user.has_value());
     EXPECT_EQ(kit::readText(*user, "uid"), "10001") << "the walk's first user is back";
+    EXPECT_EQ(host().failures(), std::vector<std::string>{});
+}
+
+// A step the walk cannot take is named, not skipped in silence: the run that wrote nothing for
+// the member's section says why.
+TEST_F(UnionWalkTest, AMemberLoginTheServerRefusesIsNamedAsTheFailedStep) {
+    setApiReply("User/mobileLogin", devserver::envelope(2001, "密码错误"));
+    auto names = namesOf(headless::walkUnionMember(host(), out.path()));
+    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(host().failures(), std::vector<std::string>{"log in: 13900139000 was not logged in"});
 }
 
 } // namespace
 
-}  // namespace union_walk_test
+} // namespace union_walk_test

@@ -1,16 +1,17 @@
 #include "DevServer.h"
 
 #include "AccountRoutes.h"
-#include "ActivityRoutes.h"
-#include "CreditLedger.h"
 #include "AcrossScreenRoutes.h"
 #include "ActivityPreviewRoutes.h"
 #include "ActivityPublishRoutes.h"
+#include "ActivityRoutes.h"
 #include "AddressRoutes.h"
 #include "ArticlePageRoutes.h"
 #include "ArticleRoutes.h"
 #include "AttentionRoutes.h"
+#include "CreditLedger.h"
 #include "FeedQueryRoutes.h"
+#include "FixtureFiles.h"
 #include "FormDecoding.h"
 #include "GiftMallRoutes.h"
 #include "GiftShippingRoutes.h"
@@ -42,7 +43,10 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <exception>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace devserver {
@@ -55,6 +59,40 @@ constexpr int SignatureErrno = 1001;
 // The app's built-in signing texts, used when the configuration names none.
 constexpr const char* DefaultPrefix = "aF3x";
 constexpr const char* DefaultSuffix = "9bQe";
+
+// A 500 that names the fixture files a reply was to be made from and what was wrong with them.
+Reply fixtureFailure(const std::vector<std::filesystem::path>& files, const std::string& what) {
+    std::string names;
+    for (const auto& file : files) {
+        names += (names.empty() ? "" : ", ") + file.string();
+    }
+    return replyOf(500, "fixture " + (names.empty() ? std::string("of this route") : names) + ": " + what + "\n",
+                   "text/plain; charset=utf-8");
+}
+
+// The route's handler, answering a 500 when a fixture it reads (now or when it was set up) is
+// damaged or when reading one throws.
+RouteHandler guardedRoute(RouteHandler handler, std::vector<std::filesystem::path> read,
+                          std::vector<std::filesystem::path> damaged) {
+    return [handler = std::move(handler), read = std::move(read),
+            damaged = std::move(damaged)](const ReceivedRequest& received) -> Reply {
+        if (!damaged.empty()) {
+            return fixtureFailure(damaged, "no JSON, or nested too deeply");
+        }
+        FixtureReadLog log;
+        try {
+            Reply reply = handler(received);
+            if (!log.damaged.empty()) {
+                return fixtureFailure(log.damaged, "no JSON, or nested too deeply");
+            }
+            return reply;
+        } catch (const std::exception& error) {
+            auto files = read;
+            files.insert(files.end(), log.read.begin(), log.read.end());
+            return fixtureFailure(files, error.what());
+        }
+    };
+}
 
 std::vector<std::string> splitAt(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -372,6 +410,9 @@ std::optional<Reply> DevServer::State::fixtureReply(const ReceivedRequest& recei
     if (!bytes) {
         return std::nullopt;
     }
+    if (received.isApi() && !isSoundJson(*bytes)) {
+        return fixtureFailure({file}, "no JSON, or nested too deeply");
+    }
     Reply reply;
     reply.body = std::move(*bytes);
     std::string extension = file.extension().string();
@@ -407,7 +448,12 @@ void DevServer::State::serve(const httplib::Request& request, httplib::Response&
         response.set_content(envelope(SignatureErrno, "签名错误"), "application/json; charset=utf-8");
         return;
     }
-    std::optional<Reply> reply = replyFor(received);
+    std::optional<Reply> reply;
+    try {
+        reply = replyFor(received);
+    } catch (const std::exception& error) {
+        reply = fixtureFailure({}, error.what());
+    }
     if (!reply) {
         response.status = 404;
         response.set_content("<html><body><h1>404 Not Found</h1></body></html>", "text/html; charset=utf-8");
@@ -427,38 +473,41 @@ void DevServer::State::serve(const httplib::Request& request, httplib::Response&
 
 DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     m_state->options = std::move(options);
-    auto watches = addGoodsRoutes(*this);
-    addGoodsDetailRoutes(*this, m_state->options);
-    addStareRoutes(*this, m_state->options, watches);
+    decltype(addGoodsRoutes(*this)) watches;
+    addRouteGroup([&] { watches = addGoodsRoutes(*this); });
+    addRouteGroup([&] { addGoodsDetailRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addStareRoutes(*this, m_state->options, watches); });
     // Credits are earned by the tasks and invitations, spent on gifts and listed as score notes.
     auto credits = std::make_shared<CreditLedger>();
-    addAccountRoutes(*this, m_state->options, credits);
-    auto giftShelf = addGiftMallRoutes(*this, m_state->options, credits);
-    addInviteCodeRoutes(*this, m_state->options, credits);
-    addScoreNotesRoutes(*this, credits);
-    addStatRoutes(*this, m_state->options);
-    addShellRoutes(*this);
+    addRouteGroup([&] { addAccountRoutes(*this, m_state->options, credits); });
+    decltype(addGiftMallRoutes(*this, m_state->options, credits)) giftShelf;
+    addRouteGroup([&] { giftShelf = addGiftMallRoutes(*this, m_state->options, credits); });
+    addRouteGroup([&] { addInviteCodeRoutes(*this, m_state->options, credits); });
+    addRouteGroup([&] { addScoreNotesRoutes(*this, credits); });
+    addRouteGroup([&] { addStatRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addShellRoutes(*this); });
     auto activityScreenshots = std::make_shared<ActivityScreenshots>();
-    addActivityPreviewRoutes(*this, m_state->options, activityScreenshots);
-    addHomeRoutes(*this, m_state->options);
-    addUploadRoutes(*this, m_state->options);
-    addWeixinRoutes(*this, m_state->options);
-    addHeaderRoutes(*this, m_state->options);
-    auto addresses = addAddressRoutes(*this, m_state->options);
-    addGiftShippingRoutes(*this, credits, addresses, giftShelf);
-    addRecommendRoutes(*this, m_state->options);
-    addAttentionRoutes(*this);
-    addArticlePageRoutes(*this);
-    addShopPageRoutes(*this);
-    addAcrossScreenRoutes(*this);
-    addFeedQueryRoutes(*this, m_state->options);
-    addSearchRoutes(*this, m_state->options);
-    addArticleRoutes(*this, m_state->options);
-    addSubscribeRoutes(*this);
-    addNoticeRoutes(*this, m_state->options);
-    addActivityRoutes(*this, m_state->options, activityScreenshots);
-    addActivityPublishRoutes(*this, m_state->options);
-    addUnionRoutes(*this, m_state->options);
+    addRouteGroup([&] { addActivityPreviewRoutes(*this, m_state->options, activityScreenshots); });
+    addRouteGroup([&] { addHomeRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addUploadRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addWeixinRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addHeaderRoutes(*this, m_state->options); });
+    decltype(addAddressRoutes(*this, m_state->options)) addresses;
+    addRouteGroup([&] { addresses = addAddressRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addGiftShippingRoutes(*this, credits, addresses, giftShelf); });
+    addRouteGroup([&] { addRecommendRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addAttentionRoutes(*this); });
+    addRouteGroup([&] { addArticlePageRoutes(*this); });
+    addRouteGroup([&] { addShopPageRoutes(*this); });
+    addRouteGroup([&] { addAcrossScreenRoutes(*this); });
+    addRouteGroup([&] { addFeedQueryRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addSearchRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addArticleRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addSubscribeRoutes(*this); });
+    addRouteGroup([&] { addNoticeRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addActivityRoutes(*this, m_state->options, activityScreenshots); });
+    addRouteGroup([&] { addActivityPublishRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addUnionRoutes(*this, m_state->options); });
 }
 
 DevServer::~DevServer() {
@@ -550,6 +599,31 @@ void DevServer::setApiReply(const std::string& controllerAndAction, std::string 
 void DevServer::addRoute(const std::string& controllerAndAction, RouteHandler handler) {
     std::lock_guard lock(m_state->mutex);
     m_state->routes[controllerAndAction] = std::move(handler);
+}
+
+void DevServer::addRouteGroup(const std::function<void()>& addRoutes) {
+    std::set<std::string> before;
+    {
+        std::lock_guard lock(m_state->mutex);
+        for (const auto& [key, handler] : m_state->routes) {
+            before.insert(key);
+        }
+    }
+    FixtureReadLog log;
+    try {
+        addRoutes();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zorva_devserver: setting up routes failed: %s\n", error.what());
+    }
+    for (const auto& file : log.damaged) {
+        std::fprintf(stderr, "zorva_devserver: damaged fixture %s: its routes answer 500\n", file.c_str());
+    }
+    std::lock_guard lock(m_state->mutex);
+    for (auto& [key, handler] : m_state->routes) {
+        if (!before.count(key)) {
+            handler = guardedRoute(std::move(handler), log.read, log.damaged);
+        }
+    }
 }
 
 void DevServer::setSignatureCheck(const std::string& controllerAndAction, SignatureCheck check) {

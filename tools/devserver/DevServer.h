@@ -123,6 +123,11 @@ public:
 
 private:
     struct State;
+    // Adds the routes `addRoutes` makes, each answering a 500 that names its fixture files when one
+    // of them is damaged or when reading them fails (a value of the wrong type), in place of a
+    // reply made from them, and never failing the server.
+    void addRouteGroup(const std::function<void()>& addRoutes);
+
     std::shared_ptr<State> m_state;
 };
 

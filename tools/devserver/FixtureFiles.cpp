@@ -3,26 +3,66 @@
 #include "DevServer.h"
 
 #include "kit/base/Files.h"
+#include "kit/base/Value.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace devserver {
 
+namespace {
+
+thread_local FixtureReadLog* t_fixtureReadLog = nullptr;
+
+} // namespace
+
+bool isSoundJson(std::string_view text) {
+    return kit::parseValue(text).has_value();
+}
+
+FixtureReadLog::FixtureReadLog() : m_outer(t_fixtureReadLog) {
+    t_fixtureReadLog = this;
+}
+
+FixtureReadLog::~FixtureReadLog() {
+    t_fixtureReadLog = m_outer;
+}
+
+FixtureReadLog* FixtureReadLog::current() {
+    return t_fixtureReadLog;
+}
+
+void FixtureReadLog::noteRead(const std::filesystem::path& file, bool isDamaged) {
+    read.push_back(file);
+    if (isDamaged) {
+        damaged.push_back(file);
+    }
+}
+
 nlohmann::json readJsonFile(const std::filesystem::path& file, nlohmann::json fallback) {
     auto bytes = kit::readFile(file);
     if (!bytes) {
         return fallback;
     }
-    nlohmann::json parsed = nlohmann::json::parse(*bytes, nullptr, false);
-    return parsed.is_discarded() ? fallback : parsed;
+    auto parsed = kit::parseValue(*bytes);
+    if (auto* log = FixtureReadLog::current()) {
+        log->noteRead(file, !parsed);
+    }
+    return parsed ? std::move(*parsed) : fallback;
 }
 
 std::optional<std::string> fixtureText(const std::filesystem::path& fixtures, const std::string& controllerAndAction) {
     if (fixtures.empty()) {
         return std::nullopt;
     }
-    return kit::readFile(fixtures / "api" / (controllerAndAction + ".json"));
+    std::filesystem::path file = fixtures / "api" / (controllerAndAction + ".json");
+    auto text = kit::readFile(file);
+    if (text) {
+        if (auto* log = FixtureReadLog::current()) {
+            log->noteRead(file, !isSoundJson(*text));
+        }
+    }
+    return text;
 }
 
 int64_t integerPair(const ReceivedRequest& received, const std::string& key, int64_t fallback) {

@@ -4,18 +4,46 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string_view>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace devserver {
 
 struct ReceivedRequest;
 
-// The file's JSON, or `fallback` when it is missing or no JSON.
+// Whether `text` is JSON the app's own reader takes (not nested deeper than any reply can be:
+// copying or writing out such a value would exhaust the stack).
+bool isSoundJson(std::string_view text);
+
+// The file's JSON, or `fallback` when it is missing, no JSON or nested too deeply (a damaged file,
+// which the log being kept then names).
 nlohmann::json readJsonFile(const std::filesystem::path& file, nlohmann::json fallback);
+
+// The fixture files read on this thread while it lives (a group of routes being set up), and those
+// of them that are damaged, so that the routes made from them answer a 500 naming the file.
+class FixtureReadLog {
+public:
+    FixtureReadLog();
+    ~FixtureReadLog();
+    FixtureReadLog(const FixtureReadLog&) = delete;
+    FixtureReadLog& operator=(const FixtureReadLog&) = delete;
+
+    // The log in force on this thread, if any.
+    static FixtureReadLog* current();
+    void noteRead(const std::filesystem::path& file, bool damaged);
+
+    std::vector<std::filesystem::path> read;
+    std::vector<std::filesystem::path> damaged;
+
+private:
+    FixtureReadLog* m_outer;
+};
 // The text of an API route's fixture reply ("api/<Controller>/<action>.json"); nothing without one.
 std::optional<std::string> fixtureText(const std::filesystem::path& fixtures, const std::string& controllerAndAction);
 

@@ -104,10 +104,11 @@ void addUnionRoutes(DevServer& server, const Options& options) {
              {"确认通过", "{type:'confirmed',data:'seller_0001'}"},
              {"确认码错误", "{type:'codeError',data:'确认码不正确，请重新输入'}"},
              {"如何获取确认码", "{type:'confirmCodeGuide'}"}});
-    addPage(server, "Weixin/rzNew", "欢迎加入", "联盟里的微商都在这里，点开看看他们的微信号。",
-            {{"小鹿美妆", "{action:'infoPage',content:{id:'101',weixin_name:'小鹿美妆',weixin_id:'lumi_beauty',"
-                         "desc:'正品美妆护肤，每天上新，欢迎加我微信咨询。',wx_avatar_img:'{{BASE}}/static/goods/1.png',"
-                         "qr_code_img:'{{BASE}}/static/goods/2.png'}}"}});
+    addPage(
+        server, "Weixin/rzNew", "欢迎加入", "联盟里的微商都在这里，点开看看他们的微信号。",
+        {{"小鹿美妆", "{action:'infoPage',content:{id:'101',weixin_name:'小鹿美妆',weixin_id:'lumi_beauty',"
+                      "desc:'正品美妆护肤，每天上新，欢迎加我微信咨询。',wx_avatar_img:'{{BASE}}/static/goods/1.png',"
+                      "qr_code_img:'{{BASE}}/static/goods/2.png'}}"}});
     addPage(server, "WsWap/confirmCodeGuide", "获得微商身份露米码", "请对方在露米购物助手中查看露米码。", {});
     addPage(server, "WsWap/menuPage", "加粉服务", "扫码加群，分享到朋友圈效果更好。",
             {{"复制微信号", "{action:'copyToWeChat',copy:'lumi_kefu',title:'复制成功',content:'打开微信添加好友'}"},
@@ -115,6 +116,11 @@ void addUnionRoutes(DevServer& server, const Options& options) {
     // The activity tab's page of the official red-envelope activities.
     addPage(server, "Weitpl/newredenvelope", "露米官方红包活动", "每晚八点开抢，红包直接发到微信群。",
             {{"检查新版本", "{action:'checkVersion'}"}});
+    // The organiser's list of red-envelope activities (the activity tab's own lists, an activity's
+    // shared and previewed page), and the energy page an opened red-envelope message leads to.
+    addPage(server, "Weitpl/redEnlpActivityList", "我的红包活动", "你发起和参加的红包活动都在这里，分享给好友一起抢。",
+            {{"检查新版本", "{action:'checkVersion'}"}});
+    addPage(server, "Weitpl/getHP", "赚体力", "邀请好友、分享活动都能赚体力，体力越多，抢到红包的机会越大。", {});
 }
 
 } // namespace devserver

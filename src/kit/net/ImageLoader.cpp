@@ -415,6 +415,10 @@ void ImageLoader::storeImage(std::shared_ptr<const DecodedImage> image, const st
     m_core->putInMemory(key, std::move(image));
 }
 
+size_t ImageLoader::pendingCount() const {
+    return m_core->pending.size();
+}
+
 std::shared_ptr<const DecodedImage> ImageLoader::imageFromMemory(const std::string& key) const {
     return m_core->fromMemory(key);
 }

@@ -75,6 +75,10 @@ public:
     // Removes the disk files stored more than `maxAgeSeconds` ago on the loop's clock; returns how many.
     size_t cleanExpired(double maxAgeSeconds = DefaultMaxAge);
 
+    // Pictures asked for whose completions have not run yet (on the disk, the wire or the decoder),
+    // so that a scripted run can wait until what a screen shows has arrived.
+    size_t pendingCount() const;
+
     void setMemoryLimit(int64_t bytes);
     int64_t memoryUsage() const;
     const std::filesystem::path& folder() const;

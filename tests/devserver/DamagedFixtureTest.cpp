@@ -1,0 +1,105 @@
+// A local server whose fixture files someone has damaged: a value of the wrong type, a list nested
+// far deeper than any reply, a file served as it is. Each route made from such a file answers a 500
+// that names the file, and the server goes on answering the others.
+#include "DevServer.h"
+
+#include "TempFolder.h"
+
+#include "kit/base/Digest.h"
+#include "kit/base/Files.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <string>
+
+namespace damaged_fixture_test {
+
+namespace {
+
+const devserver::SigningKeys Keys{"pre1", "suf2"};
+constexpr const char* Timestamp = "1797037200";
+
+std::string deepList(size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+class DamagedFixtureTest : public ::testing::Test {
+protected:
+    // The server's fixtures, copied, with `relative` holding `text`.
+    void damage(const std::string& relative, const std::string& text) {
+        ASSERT_TRUE(kit::writeFileAtomically(m_fixtures.path() / relative, text)) << relative;
+    }
+    void SetUp() override {
+        std::filesystem::copy(DEVSERVER_FIXTURES, m_fixtures.path(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+    }
+    void start() {
+        devserver::Options options;
+        options.keys = Keys;
+        options.fixtures = m_fixtures.path();
+        m_server = std::make_unique<devserver::DevServer>(options);
+        ASSERT_TRUE(m_server->start());
+        m_client = std::make_unique<httplib::Client>(m_server->baseUrl());
+    }
+    // A signed GET of an API route whose pairs' values, in key order, are `values`.
+    httplib::Result getSigned(const std::string& routeAndPairs, const std::string& values) {
+        std::string sign = kit::sha1Hex(Keys.prefix + values + Timestamp + Keys.suffix);
+        return m_client->Get("/index.php/Mobile/" + routeAndPairs,
+                             httplib::Headers{{"timestamp", Timestamp}, {"usersign", ""}, {"sign", sign}});
+    }
+
+    testing_support::TempFolder m_fixtures;
+    std::unique_ptr<devserver::DevServer> m_server;
+    std::unique_ptr<httplib::Client> m_client;
+};
+
+TEST_F(DamagedFixtureTest, ARouteMadeFromADamagedFileAnswers500NamingItAndTheServerGoesOn) {
+    struct Case {
+        const char* file;
+        std::string text;
+        const char* route;
+        const char* values;
+    };
+    const Case cases[] = {
+        // Read when the routes are set up.
+        {"api/Goods/getTagGoodsList_v1.json", deepList(100000), "Goods/getTagGoodsList_v1/limit/40", "40"},
+        // Read when a request comes: a menu id that is a number.
+        {"union/ws_menu.json", R"({"menus": [{"id": 7, "title": "高效加群"}]})", "WsApp/getWsMenu/ids/7", "7"},
+        // Served as it is.
+        {"api/AppFunc/statisGoods.json", deepList(5000), "AppFunc/statisGoods", ""},
+    };
+    for (const Case& each : cases) {
+        damage(each.file, each.text);
+    }
+    start();
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.file);
+        auto result = getSigned(each.route, each.values);
+        ASSERT_TRUE(result) << "the server is still there";
+        EXPECT_EQ(result->status, 500);
+        EXPECT_NE(result->body.find(each.file), std::string::npos) << result->body;
+    }
+    auto sound = getSigned("Basis/getPredictionList", "");
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->status, 200);
+}
+
+TEST_F(DamagedFixtureTest, TheActivityPagesAUserReachesAreServedWithoutASignature) {
+    start();
+    for (const char* page : {"Weitpl/getHP?userId=10001",
+                             "Weitpl/redEnlpActivityList?user_id=10001&platform=iOS&my_list=1&inapp=2&flag=1"}) {
+        auto result = m_client->Get(std::string("/index.php/Mobile/") + page);
+        ASSERT_TRUE(result) << page;
+        EXPECT_EQ(result->status, 200) << page;
+        EXPECT_EQ(result->get_header_value("Content-Type"), "text/html; charset=utf-8") << page;
+        EXPECT_EQ(result->body.find("签名错误"), std::string::npos) << page;
+    }
+    EXPECT_NE(m_client->Get("/index.php/Mobile/Weitpl/getHP?userId=10001")->body.find("赚体力"), std::string::npos);
+}
+
+} // namespace
+
+} // namespace damaged_fixture_test
