@@ -11,7 +11,8 @@
 #endif
 
 #ifdef ZORVA_HEAP_FROM_SANITIZER
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own count; declared here since GCC ships no header for it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace testing_support {
