@@ -104,6 +104,7 @@ void OpenOAuthManager::loginFailed() {
     if (m_forShare) {
         hideShareStateLabelWithState(false);
     } else {
+        MMUserInfoManager::sharedPaser()->endFirstLaunchLogin();
         showCusRe("登录失败!");
     }
 }
@@ -128,6 +129,8 @@ void OpenOAuthManager::tencentDidLogin() {
 void OpenOAuthManager::tencentDidNotLogin(bool cancelled) {
     if (!cancelled) {
         loginFailed();
+    } else if (!m_forShare) {
+        MMUserInfoManager::sharedPaser()->endFirstLaunchLogin();
     }
 }
 
@@ -165,6 +168,9 @@ void OpenOAuthManager::didReceiveWeiboResponse(const kit::WeiboResponse& respons
         return;
     }
     if (response.statusCode == kit::WeiboStatus::UserCancel) {
+        if (!m_forShare) {
+            MMUserInfoManager::sharedPaser()->endFirstLaunchLogin();
+        }
         return;
     }
     // Only a granted authorisation that names the user and carries a token logs in; a denied one

@@ -9,10 +9,12 @@
 #include "account/LoginScreenTest.h"
 
 #include "kit/base/Settings.h"
+#include "kit/services/QQClient.h"
 #include "kit/ui/NavigationController.h"
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,46 @@ TEST_F(FLoginViewControllerTest, ACancelledOutsideLoginIsForgottenOnceTheScreenI
     EXPECT_EQ(postsOf("ZorvaLogin 1"), 1u);
 }
 
+TEST_F(FLoginViewControllerTest, AnOutsideLoginThatEndsWithoutAUserForgetsTheFirstLaunchAtOnce) {
+    auto qq = kit::QQClient::shared();
+    using kit::OutsideAnswer;
+    struct Case {
+        const char* name;
+        const char* button;
+        std::function<void()> answer;
+    } cases[] = {
+        {"QQ cancelled", "share_qq.png",
+         [&] {
+             qq->answerLogin({OutsideAnswer::Cancel});
+         }},
+        {"QQ refused", "share_qq.png",
+         [&] {
+             qq->answerLogin({OutsideAnswer::Failure});
+         }},
+        {"the server refused the login", "share_qq.png",
+         [&] {
+             setApiReply("User/ThirdPartyLogin", devserver::envelope(1, "登录失败", "null"));
+             size_t before = received("User/ThirdPartyLogin").size();
+             qq->answerLogin({OutsideAnswer::Success});
+             ASSERT_TRUE(waitForRequests("User/ThirdPartyLogin", before + 1));
+             ASSERT_TRUE(waitForQuiet());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = openFirstLogin();
+        ASSERT_TRUE(tapText("第三方登录"));
+        ASSERT_TRUE(host().tap(pictureButton(c.button)));
+        ASSERT_TRUE(settings().boolForKey("firstLogin"));
+        c.answer();
+        // The app may be quit now, with the screen still up: nothing of the attempt stays stored.
+        EXPECT_FALSE(settings().hasKey("firstLogin"));
+        EXPECT_FALSE(firstLoginGone());
+        appNav()->popViewController(false);
+        host().settle();
+    }
+}
+
 TEST_F(FLoginViewControllerTest, TheKindChoiceOpensTheSameLoginForBothKindsOrLeaves) {
     auto choice = std::make_shared<FirstLoginViewController>();
     appNav()->pushViewController(choice, false);
@@ -116,4 +158,4 @@ TEST_F(FLoginViewControllerTest, TheKindChoiceOpensTheSameLoginForBothKindsOrLea
 
 } // namespace
 
-}  // namespace f_login_view_controller_test
+} // namespace f_login_view_controller_test

@@ -218,6 +218,9 @@ void MMUserInfoManager::handleAccountReply(MMHTTPRequest& request) {
         // The profile screen closes on it, and only when the update went through.
         postNotification("uploadSuccess", reply);
     }
+    if (!reply.succeeded() && tag == OutsideLoginTag) {
+        endFirstLaunchLogin();
+    }
     if (reply.outcome == MMReplyOutcome::ServerError) {
         postNotification("ZorvaLogin", reply.errmsg);
         m_proLogin = -1;
@@ -310,10 +313,22 @@ void MMUserInfoManager::dealTaskReWithData(const MMReplyEnvelope& reply) {
     }
 }
 
+void MMUserInfoManager::endFirstLaunchLogin() {
+    kit::Settings& settings = kit::AppContext::current().settings();
+    if (settings.objectForKey("firstLogin").is_null()) {
+        return;
+    }
+    settings.removeObjectForKey("firstLogin");
+    settings.synchronize();
+}
+
 void MMUserInfoManager::requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError&) {
     int64_t tag = request.tag();
     if (m_request.get() == &request) {
         m_request.reset();
+    }
+    if (tag == OutsideLoginTag) {
+        endFirstLaunchLogin();
     }
     if (tag == OwnLoginTag || tag == OutsideLoginTag) {
         MMNetworkNotifcator::sharedNotifcator()->showNetStateLabel();

@@ -56,6 +56,9 @@ public:
     // `type` is "qq", "sina" or "taobao".
     void loginWithOpenIDOAuthType(const std::string& type, const std::string& uid, const std::string& token,
                                   const std::optional<std::string>& usernick);
+    // An outside login started on the first-launch screen ended without a user (cancelled, refused,
+    // failed): the next outside login, from anywhere, is an ordinary one again.
+    void endFirstLaunchLogin();
     // The picture link is not sent: the avatar goes up separately. Its end, a reply or none, posts
     // "uploadSuccess" with the MMReplyEnvelope as object.
     void postUserInfoWithUname(const std::string& uname, const std::string& intro, const std::string& imageURLString);
