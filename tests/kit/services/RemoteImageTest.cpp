@@ -29,17 +29,18 @@ constexpr double RowHeight = 200;
 constexpr int RowWithoutPicture = 11;
 constexpr int PlaceholderWidth = 1000;
 
-// The server's pictures: row N's is N + 1 pixels wide, held until the test lets it go.
+// The server's pictures: row N's is N + 1 pixels wide, held until the test lets it go. The server's
+// threads share the state, so a reply still on its way when the test ends never reaches freed memory.
 class HeldPictures {
 public:
-    explicit HeldPictures(devserver::DevServer& server) {
+    explicit HeldPictures(devserver::DevServer& server) : m_state(std::make_shared<State>()) {
         for (int row = 0; row < RowCount; ++row) {
             std::string png = *Image::filled(row + 1, 1, Color::fromRGB(200, 40, 40))->pngData();
-            server.addRoute(path(row), [this, row, png](const devserver::ReceivedRequest&) {
-                std::unique_lock lock(m_mutex);
-                ++m_arrived[row];
-                m_changed.notify_all();
-                m_changed.wait(lock, [&] { return m_released.count(row) > 0; });
+            server.addRoute(path(row), [state = m_state, row, png](const devserver::ReceivedRequest&) {
+                std::unique_lock lock(state->mutex);
+                ++state->arrived[row];
+                state->changed.notify_all();
+                state->changed.wait(lock, [&] { return state->released.count(row) > 0; });
                 return devserver::Reply{200, png, "image/png", {}, false};
             });
         }
@@ -51,20 +52,23 @@ public:
     }
     static std::string path(int row) { return "/pictures/" + std::to_string(row) + ".png"; }
     void release(int row) {
-        std::lock_guard lock(m_mutex);
-        m_released.insert(row);
-        m_changed.notify_all();
+        std::lock_guard lock(m_state->mutex);
+        m_state->released.insert(row);
+        m_state->changed.notify_all();
     }
     int arrived(int row) {
-        std::lock_guard lock(m_mutex);
-        return m_arrived[row];
+        std::lock_guard lock(m_state->mutex);
+        return m_state->arrived[row];
     }
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::set<int> m_released;
-    std::map<int, int> m_arrived;
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::set<int> released;
+        std::map<int, int> arrived;
+    };
+    std::shared_ptr<State> m_state;
 };
 
 struct PictureCell : TableViewCell {
