@@ -1,6 +1,6 @@
 #include "SiftFeedListViewController.h"
 
-#include "FeedColors.h"
+#include "app/AppColors.h"
 #include "GoodsCell.h"
 #include "GoodsListChanges.h"
 #include "ListStyleSet.h"
@@ -59,7 +59,7 @@ void SiftFeedListViewController::viewDidLoad() {
     MMViewController::viewDidLoad();
     double top = Screen::current().systemVersionNumber() >= 7 ? Screen::StatusBarHeight : 0;
     observeNotifications();
-    view()->setBackgroundColor(feed_colors::brandRed());
+    view()->setBackgroundColor(app_colors::brandRed());
     buildTitleBar(top);
     if (!m_tagModel && m_fpModel) {
         getTagListByType();
@@ -94,7 +94,7 @@ void SiftFeedListViewController::observeNotifications() {
 void SiftFeedListViewController::buildTitleBar(double top) {
     double width = view()->bounds().width();
     m_titleView = std::make_shared<View>(Rect{0, top, width, TitleBarHeight});
-    m_titleView->setBackgroundColor(feed_colors::brandRed());
+    m_titleView->setBackgroundColor(app_colors::brandRed());
     view()->addSubview(m_titleView);
     std::weak_ptr<SiftFeedListViewController> weak = weakSelf<SiftFeedListViewController>();
 

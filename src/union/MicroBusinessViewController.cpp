@@ -4,7 +4,7 @@
 #include "PublishBusinessCell.h"
 #include "PublishInfoView.h"
 #include "PublishViewController.h"
-#include "UnionColors.h"
+#include "app/AppColors.h"
 #include "VisibleViewController.h"
 #include "WsUnionInfo.h"
 
@@ -110,7 +110,7 @@ std::shared_ptr<View> MicroBusinessViewController::createCerView() {
 
     auto join = Button::make(ButtonType::Custom, {120, text->frame().maxY(), 140, 30});
     join->setCornerRadius(10);
-    join->setBackgroundColor(union_colors::brandRed());
+    join->setBackgroundColor(app_colors::brandRed());
     join->setTitle("加入微商联盟");
     join->setTitleColor(Color::white());
     join->titleLabel()->setFont(Font::system(14));

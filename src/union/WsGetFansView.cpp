@@ -5,7 +5,7 @@
 #include "CheckViewController.h"
 #include "MMHTTPRequest.h"
 #include "MMNetworkNotifcator.h"
-#include "UnionColors.h"
+#include "app/AppColors.h"
 #include "WsGetFansCell.h"
 
 #include "AppConfig.h"
@@ -240,8 +240,8 @@ std::shared_ptr<View> WsGetFansView::viewForHeader(TableView& tableView, int sec
     strip->addSubview(line);
     if (customer) {
         auto badge = centredClearLabel({187, 6, 40, 15}, Font::system(12), "独家");
-        badge->setTextColor(union_colors::brandRed());
-        badge->setBorderColor(union_colors::brandRed());
+        badge->setTextColor(app_colors::brandRed());
+        badge->setBorderColor(app_colors::brandRed());
         badge->setBorderWidth(0.5);
         badge->setCornerRadius(8);
         strip->addSubview(badge);

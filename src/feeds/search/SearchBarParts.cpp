@@ -1,6 +1,6 @@
 #include "SearchBarParts.h"
 
-#include "feeds/FeedColors.h"
+#include "app/AppColors.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/Utils.h"
 
@@ -23,7 +23,7 @@ std::function<void(Control&)> calling(std::function<void()> action) {
 } // namespace
 
 Color brandRed() {
-    return feed_colors::brandRed();
+    return app_colors::brandRed();
 }
 
 std::shared_ptr<View> makeTitleBar(double top, double width) {

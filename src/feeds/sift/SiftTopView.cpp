@@ -1,6 +1,6 @@
 #include "SiftTopView.h"
 
-#include "feeds/FeedColors.h"
+#include "app/AppColors.h"
 #include "feeds/query/GoodsFeedQuery.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/UIImageView_SeperateLine.h"
@@ -47,7 +47,7 @@ void SiftTopView::build() {
         button->setTag(tag);
         button->setTitle(TabTitles[i]);
         button->titleLabel()->setFont(Font::system(15));
-        button->setTitleColor(tag == TagDefault ? feed_colors::brandRed() : plainGrey());
+        button->setTitleColor(tag == TagDefault ? app_colors::brandRed() : plainGrey());
         button->addTarget(ControlEvent::TouchUpInside, [weak](Control& sender) {
             if (auto self = weak.lock()) {
                 self->btnAction(static_cast<Button&>(sender));
@@ -73,7 +73,7 @@ void SiftTopView::build() {
 void SiftTopView::highlight(int64_t tag, const char* arrow) {
     for (const auto& button : m_btnArray) {
         bool chosen = button->tag() == tag;
-        button->setTitleColor(chosen ? feed_colors::brandRed() : plainGrey());
+        button->setTitleColor(chosen ? app_colors::brandRed() : plainGrey());
         if (hasArrow(button->tag())) {
             button->setImage(bundlePicture(chosen ? arrow : NeutralArrow));
         }
