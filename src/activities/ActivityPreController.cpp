@@ -113,7 +113,7 @@ void ActivityPreController::viewDidLoad() {
 
 void ActivityPreController::viewWillAppear(bool animated) {
     MMViewController::viewWillAppear(animated);
-    // Another screen or a tip may have taken the shared timer meanwhile.
+    // Another screen may have taken the shared timer meanwhile.
     if (m_scrollView) {
         startCountDown();
     }

@@ -64,7 +64,7 @@ void PreActivityController::viewDidLoad() {
 
 void PreActivityController::viewWillAppear(bool animated) {
     MMViewController::viewWillAppear(animated);
-    // Another screen or a tip may have taken the shared timer meanwhile.
+    // Another screen may have taken the shared timer meanwhile.
     if (m_countingDown) {
         startCountDown();
     }

@@ -48,7 +48,7 @@ void GroupViewController::viewWillAppear(bool animated) {
     }
 }
 
-// A tip or another list may have taken the shared timer while this screen was covered.
+// Another list may have taken the shared timer while this screen was covered.
 void GroupViewController::viewDidAppear(bool animated) {
     MMViewController::viewDidAppear(animated);
     if (m_groupView && !m_dataSource.empty()) {

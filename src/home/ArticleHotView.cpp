@@ -57,7 +57,8 @@ ArticleHotView::ArticleHotView(const Rect& frame) : View(frame) {
 
 void ArticleHotView::startTimer() {
     std::weak_ptr<ArticleHotView> weak = weakSelf<ArticleHotView>();
-    MMTimer::sharedTimer()->setTargetAction(weak, [weak] {
+    // A subscriber of its own, so that the visible list below keeps its countdowns.
+    MMTimer::sharedTimer()->subscribeTarget(weak, CountDownInterval, true, [weak] {
         if (auto view = weak.lock()) {
             view->refreshCountDownAction();
         }

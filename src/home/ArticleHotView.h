@@ -1,8 +1,8 @@
 #pragma once
 // The 24-hour best-seller strip of the recommend list's header: three best sellers side by side
 // with picture, rank, time left, title and price, and a link to the whole best-seller list. A
-// tapped picture opens its goods item through the goods router. The strip takes the shared timer
-// for its countdowns when it is made.
+// tapped picture opens its goods item through the goods router. The strip's countdowns tick on the
+// shared timer from the moment it is made, beside those of the list it heads.
 
 #include "goods/GoodsLinkDelegate.h"
 
@@ -24,6 +24,8 @@ public:
     static constexpr const char* PvID = "001";
     static constexpr const char* EndedText = "已结束";
     static constexpr int64_t PictureTagBase = 1110;
+    // Seconds between two countdown ticks, those of the goods lists.
+    static constexpr double CountDownInterval = 60;
 
     // The strip's height at the application frame's width: a picture's side and 110.
     static double stripHeight();

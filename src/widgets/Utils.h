@@ -27,8 +27,8 @@ public:
     Utils(const Utils&) = delete;
     Utils& operator=(const Utils&) = delete;
 
-    // The tip bar: slides in to `orginY` over 0.5 s and hides after 1.5 s through the shared
-    // timer, which it takes over (a list's countdown stops until its screen sets the timer again).
+    // The tip bar: slides in to `orginY` over 0.5 s and hides after 1.5 s, ticked by the shared
+    // timer as a subscriber of its own (the visible list's countdown goes on meanwhile).
     void showTipBarViewWithTip(const std::string& tip, double orginY);
     void showRandomTipWithOrginY(double orginY);
     void hideTipeAnimated(bool animated);

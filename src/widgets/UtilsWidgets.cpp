@@ -120,10 +120,9 @@ void Utils::showTipBarViewWithTip(const std::string& tip, double orginY) {
         m_tipBarView->setFrame({frame.origin.x, orginY, frame.size.width, frame.size.height});
     });
     m_isShowingTip = true;
-    // The bar takes over the app's one timer: a list's countdown stays stopped until its screen
-    // sets the timer again.
+    // The bar's hiding ticks beside the visible list's countdown, which goes on meanwhile.
     std::weak_ptr<Utils> weak = weak_from_this();
-    MMTimer::sharedTimer()->setTargetTimeIntervalAction(weak, TipShowSeconds, [weak] {
+    MMTimer::sharedTimer()->subscribeTarget(weak, TipShowSeconds, false, [weak] {
         if (auto utils = weak.lock()) {
             utils->hideTipeAnimated(true);
         }

@@ -83,6 +83,13 @@ TEST_F(ArticleHeaderPiecesTest, TheStripShowsRanksPricesAndCountdownsThatTickWit
     EXPECT_EQ(strip->timeLabelArray()[2]->text(), "仅剩 0分30秒");
     advance(60);
     EXPECT_EQ(strip->timeLabelArray()[2]->text(), "已结束");
+
+    // Taken off the header (the user hides the block), the strip goes: its ticks keep nothing alive.
+    std::weak_ptr<ArticleHotView> gone = strip;
+    strip->removeFromSuperview();
+    strip.reset();
+    EXPECT_TRUE(gone.expired());
+    advance(60);
 }
 
 TEST_F(ArticleHeaderPiecesTest, ATappedPictureOpensItsGoodsWithThePageViewIdOfTheStrip) {
@@ -187,4 +194,4 @@ TEST(ArticleHiddenViewNoteTest, TheNoteIsSmallerOnShortScreens) {
 
 } // namespace
 
-}  // namespace article_header_pieces_test
+} // namespace article_header_pieces_test

@@ -1,17 +1,21 @@
 // The recommend list of the home page against the local API server's recommend feed: the day's
 // count ends the list (300 when unset; a page past it is cut back), the end line under the goods,
-// the floating button's two faces, the header's height, and automatic loading after a cancel.
+// the floating button's two faces, the header's height, automatic loading after a cancel, and the
+// countdowns that tick beside the best-seller strip and the tip bar.
 #include "HomeListHost.h"
 #include "ScreenTest.h"
 
+#include "home/ArticleHotView.h"
 #include "home/ArticleView.h"
 #include "home/RecommendListView.h"
 
+#include "goods/GoodsCell.h"
 #include "goods/ListStyleSet.h"
 #include "store/GoodsModel.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/DreloFooterView.h"
 #include "widgets/MMIndicatorView.h"
+#include "widgets/Utils.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/NotificationCenter.h"
@@ -295,6 +299,40 @@ TEST_F(RecommendListViewTest, ScrollingToTheGoodsLeavesOnlyTheHeadersBottomHeadA
     EXPECT_EQ(list->collectionView()->contentOffset().y, below) << "already at the goods";
 }
 
+TEST_F(RecommendListViewTest, CountdownsTickOnOnceTheBestSellerStripIsBuiltAndATipHasShown) {
+    open();
+    list->setTimer(); // the home page hands its visible list the shared timer
+    waitForHeader();
+    auto strip = list->articleView()->hotView();
+    ASSERT_TRUE(strip) << "the header built its best-seller strip after the list took the timer";
+    list->scrollToGoods();
+    advance(0.2);
+    list->collectionView()->layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<GoodsCell>(list->collectionView()->cellForItem({0, 0}));
+    ASSERT_TRUE(cell);
+    auto rowCountdown = [&] {
+        return cell->gTimeLabel()->text();
+    };
+    auto stripCountdown = [&] {
+        return strip->timeLabelArray().front()->text();
+    };
+
+    std::string row = rowCountdown();
+    std::string best = stripCountdown();
+    advance(60);
+    EXPECT_NE(rowCountdown(), row) << "the list's countdown ticks beside the strip's";
+    EXPECT_NE(stripCountdown(), best);
+
+    Utils::shareUtils()->showTipBarViewWithTip("已经到底了", 64);
+    advance(2);
+    EXPECT_FALSE(Utils::shareUtils()->isShowingTip()) << "the tip hides on time";
+    row = rowCountdown();
+    best = stripCountdown();
+    advance(60);
+    EXPECT_NE(rowCountdown(), row) << "the tip left the list's countdown running";
+    EXPECT_NE(stripCountdown(), best);
+}
+
 } // namespace
 
-}  // namespace recommend_list_view_test
+} // namespace recommend_list_view_test

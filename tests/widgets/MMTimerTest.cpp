@@ -1,10 +1,12 @@
-// The shared timer as screens and the tip bar use it: whoever sets it last is the only one served.
+// The shared timer as screens, the tip bar and the best-seller strip use it: the screen that sets it
+// last owns the countdown, while subscribers tick beside it on schedules of their own.
 #include "MMTimer.h"
 
 #include "TestApp.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace mm_timer_test {
@@ -95,6 +97,59 @@ TEST_F(MMTimerTest, AScreenThatWentAwayIsNotKeptAliveNorCalled) {
     EXPECT_FALSE(timer->isScheduled());
 }
 
+TEST_F(MMTimerTest, SubscribersTickBesideTheScreensCountdownWithoutStoppingIt) {
+    auto strip = std::make_shared<Screen>();
+    auto tip = std::make_shared<Screen>();
+    timer->setTargetAction(list, [this] { ++list->ticks; });
+    timer->subscribeTarget(strip, 60, true, [&] { ++strip->ticks; });
+    timer->subscribeTarget(tip, 1.5, false, [&] { ++tip->ticks; });
+    app.advance(120);
+    EXPECT_EQ(list->ticks, 2);
+    EXPECT_EQ(strip->ticks, 2);
+    EXPECT_EQ(tip->ticks, 1) << "a one-shot subscriber fires once";
+    EXPECT_FALSE(timer->isSubscribed(tip));
+
+    // Another screen takes the countdown, or it stops: the strip ticks on.
+    timer->setTargetAddTimeIntervalAction(detail, 1, [this] { ++detail->ticks; });
+    timer->timerInvalidate();
+    app.advance(60);
+    EXPECT_EQ(list->ticks, 2);
+    EXPECT_EQ(strip->ticks, 3);
+
+    // Subscribing again replaces the target's schedule; unsubscribing ends it.
+    timer->subscribeTarget(strip, 10, true, [&] { strip->ticks += 100; });
+    app.advance(20);
+    EXPECT_EQ(strip->ticks, 203);
+    timer->unsubscribeTarget(strip);
+    app.advance(60);
+    EXPECT_EQ(strip->ticks, 203);
+}
+
+TEST_F(MMTimerTest, ASubscriberThatWentAwayIsNotKeptAliveNorCalled) {
+    auto strip = std::make_shared<Screen>();
+    std::weak_ptr<Screen> gone = strip;
+    int calls = 0;
+    timer->subscribeTarget(strip, 1, true, [&calls] { ++calls; });
+    strip.reset();
+    EXPECT_TRUE(gone.expired());
+    app.advance(5);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(timer->isSubscribed(gone));
+}
+
+TEST_F(MMTimerTest, AOneShotSubscriberMayShowItselfAgainFromItsTick) {
+    auto tip = std::make_shared<Screen>();
+    std::function<void()> hide = [&] {
+        if (++tip->ticks == 1) {
+            timer->subscribeTarget(tip, 1.5, false, hide);
+        }
+    };
+    timer->subscribeTarget(tip, 1.5, false, hide);
+    app.advance(10);
+    EXPECT_EQ(tip->ticks, 2);
+    EXPECT_FALSE(timer->isSubscribed(tip));
+}
+
 } // namespace
 
-}  // namespace mm_timer_test
+} // namespace mm_timer_test

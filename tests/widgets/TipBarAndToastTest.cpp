@@ -68,22 +68,17 @@ TEST_F(TipBarTest, ASecondTipReplacesTheFirstAndGetsItsOwnTime) {
     EXPECT_FALSE(utils->isShowingTip());
 }
 
-TEST_F(TipBarTest, ShowingATipTakesOverTheSharedTimerFromTheListCountdown) {
+TEST_F(TipBarTest, ShowingATipLeavesTheListCountdownTicking) {
     auto list = std::make_shared<int>(0);
-    auto countdown = [list] {
-        ++*list;
-    };
-    MMTimer::sharedTimer()->setTargetAction(list, countdown);
+    MMTimer::sharedTimer()->setTargetAction(list, [list] { ++*list; });
     host.advance(60);
     EXPECT_EQ(*list, 1);
 
     utils->showTipBarViewWithTip("已经到底了", 64);
-    host.advance(300);
-    EXPECT_EQ(*list, 1) << "the countdown stays stopped after the tip has gone";
-
-    MMTimer::sharedTimer()->setTargetAction(list, countdown); // the list's screen appears again
-    host.advance(60);
-    EXPECT_EQ(*list, 2);
+    host.advance(2);
+    EXPECT_FALSE(utils->isShowingTip());
+    host.advance(298);
+    EXPECT_EQ(*list, 6) << "the countdown ticked on through the tip and after it";
 }
 
 TEST_F(TipBarTest, HidingAtOnceLeavesTheBarJustAboveTheWindowAndHidingTwiceDoesNothing) {
@@ -252,4 +247,4 @@ TEST_F(NightModeTest, FoldersAndTheShopList) {
 
 } // namespace
 
-}  // namespace tip_bar_and_toast_test
+} // namespace tip_bar_and_toast_test
