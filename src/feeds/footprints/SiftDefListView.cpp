@@ -59,6 +59,9 @@ SiftDefListView::~SiftDefListView() {
 void SiftDefListView::setTagModel(std::shared_ptr<TagModel> tag) {
     m_tagModel = tag ? std::move(tag) : TagModel::initTag();
     m_curPvID = StatUtils::pvIDForChannel(m_tagModel->tag_id);
+    if (m_pager) {
+        m_pager->setMappingTag(m_tagModel);
+    }
 }
 
 void SiftDefListView::build() {
@@ -84,6 +87,8 @@ void SiftDefListView::makePager() {
         return page ? page->pagePairs(query) : query.pairs();
     });
     m_pager->query().tagId = m_tagModel->tag_id;
+    // The goods of a tab are its tag's: their template cells show its name.
+    m_pager->setMappingTag(m_tagModel);
 }
 
 void SiftDefListView::buildList() {

@@ -134,7 +134,10 @@ void GoodsFeedPager::dealGoodsData(const std::string& body) {
     GoodsFeedPage page;
     page.sent = data.is_array() ? data.size() : 0;
     page.wasEmpty = m_goodsArray.empty();
-    GoodsList goods = MMJsonPaserManager::sharedPaser()->jsonPaserGoodsWithData(body).value_or(GoodsList{});
+    auto* paser = MMJsonPaserManager::sharedPaser().get();
+    GoodsList goods =
+        (m_mappingTag ? paser->jsonPaserGoodsWithDataTagModel(body, m_mappingTag) : paser->jsonPaserGoodsWithData(body))
+            .value_or(GoodsList{});
     page.added = goods.size();
     if (m_endless) {
         dealEndlessPage(data, goods, page);

@@ -28,6 +28,7 @@
 
 class GoodsModel;
 class MMHTTPRequest;
+class TagModel;
 
 // What one reply did to the feed.
 struct GoodsFeedPage {
@@ -109,6 +110,9 @@ public:
     // page, a first page replaces the list once its goods are in (a refresh keeps the old goods
     // until then), and a reply without goods steps the page back so that page is asked again.
     void setEndless(bool endless) { m_endless = endless; }
+    // Lists of one tag's goods: each goods item of a reply is given the tag (template cells read
+    // its name). Without one the goods keep the tags the server gave them.
+    void setMappingTag(std::shared_ptr<TagModel> tag) { m_mappingTag = std::move(tag); }
 
     void requestDidFinishLoading(MMHTTPRequest& request) override;
     void requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError& error) override;
@@ -136,4 +140,5 @@ private:
     bool m_hidesTipBeforeRequest = true;
     bool m_showsFailureTip = true;
     bool m_endless = false;
+    std::shared_ptr<TagModel> m_mappingTag;
 };

@@ -10,6 +10,7 @@
 #include "feeds/sift/SiftView.h"
 #include "goods/GoodsCell.h"
 #include "goods/GoodsCell04.h"
+#include "goods/GoodsCell08.h"
 #include "goods/ListStyleSet.h"
 #include "goods/NavUniPush.h"
 #include "store/FootprintsModel.h"
@@ -27,6 +28,7 @@
 #include "kit/ui/NavigationController.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace goods_list_view_controller_test {
 
@@ -148,8 +150,10 @@ TEST_F(GoodsListViewControllerTest, EachTagIsATabWhosePageLoadsWhenFirstShownAnd
     // The page's request: its pairs in the server's order, no footprint part for a shop.
     auto first = received(GoodsRoute).front();
     std::vector<std::pair<std::string, std::string>> expected{
-        {"tag_id", "3411"}, {"status", "1"}, {"sort_type", "1"}, {"sort_rule", "1"}, {"page", "1"}, {"limit", "40"},
-        {"shops", "441981,337590"}, {"is_total", "1"}, {"is_recommend", "1"}, {"last_create_time_gid", "0"}};
+        {"tag_id", "3411"},           {"status", "1"},   {"sort_type", "1"},
+        {"sort_rule", "1"},           {"page", "1"},     {"limit", "40"},
+        {"shops", "441981,337590"},   {"is_total", "1"}, {"is_recommend", "1"},
+        {"last_create_time_gid", "0"}};
     EXPECT_EQ(first.pairs, expected);
     EXPECT_TRUE(first.signatureValid);
     EXPECT_EQ(page(0)->goodsArray().size(), 40u);
@@ -188,8 +192,8 @@ TEST_F(GoodsListViewControllerTest, EachTagIsATabWhosePageLoadsWhenFirstShownAnd
 TEST_F(GoodsListViewControllerTest, APageWalksTheFourStagesAndEnds) {
     open(entry(FootprintsModel::KindShop, 3410, "优选小铺"));
     pullUp(page(0));
-    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"3411/1/1/1", "3411/1/1/2", "3411/1/2/1", "3411/2/1/1",
-                                                       "3411/2/2/1"}));
+    EXPECT_EQ(pagesAsked(),
+              (std::vector<std::string>{"3411/1/1/1", "3411/1/1/2", "3411/1/2/1", "3411/2/1/1", "3411/2/2/1"}));
     EXPECT_EQ(page(0)->goodsArray().size(), 60u);
     EXPECT_TRUE(page(0)->isOver());
     EXPECT_EQ(received(GoodsRoute)[1].pair("last_create_time_gid"),
@@ -220,8 +224,8 @@ TEST_F(GoodsListViewControllerTest, ATappedGoodsItemCarriesTheTagsPageIdAndTheEn
         int64_t tagId;
         const char* pvID;
     };
-    for (auto [tagId, pvID] : {Case{0, "A01"}, Case{46, "A02"}, Case{47, "A03"}, Case{48, "A00"}, Case{52, "A04"},
-                               Case{45, "A000"}}) {
+    for (auto [tagId, pvID] :
+         {Case{0, "A01"}, Case{46, "A02"}, Case{47, "A03"}, Case{48, "A00"}, Case{52, "A04"}, Case{45, "A000"}}) {
         auto tag = TagModel::initTag();
         tag->tag_id = tagId;
         EXPECT_EQ(SiftDefListView::initWithFrame({0, 0, 320, 400}, tag)->curPvID(), pvID) << tagId;
@@ -308,6 +312,23 @@ TEST_F(GoodsListViewControllerTest, APageFollowsDislikesAndWatchChangesMadeElsew
     EXPECT_EQ(list->goodsArray()[0]->collection_count, 999);
 }
 
+TEST_F(GoodsListViewControllerTest, ThePageGivesItsGoodsTheTabsTagSoDiscountCellsShowItsName) {
+    setApiReply("Subscribe/getTagListByType",
+                devserver::envelope(0, "", R"([{"tag_id": "3481", "tag_name": "包邮专区", "template": "8"}])"));
+    // Neither cheaper than its market price nor sent with the tab's tag.
+    auto goods = nlohmann::json::parse(fixtureReply(GoodsRoute))["data"][0];
+    goods["price"] = goods["market_price"];
+    goods["goods_tag"] = nlohmann::json::array({{{"tag_id", "12"}, {"tag_name", "女装"}}});
+    setApiReply(GoodsRoute, devserver::envelope(0, "", nlohmann::json::array({goods}).dump()));
+    open(entry(FootprintsModel::KindShop, 3480, "包邮小铺"));
+
+    ASSERT_FALSE(page(0)->goodsArray().empty()) << "each stage gave the one goods item";
+    EXPECT_EQ(page(0)->goodsArray()[0]->tagModel, page(0)->tagModel());
+    auto cell = std::dynamic_pointer_cast<GoodsCell08>(page(0)->collectionView()->cellForItem({0, 0}));
+    ASSERT_NE(cell, nullptr) << "the tab's template 8";
+    EXPECT_EQ(cell->discountLabel()->text(), "包邮专区");
+}
+
 } // namespace
 
-}  // namespace goods_list_view_controller_test
+} // namespace goods_list_view_controller_test

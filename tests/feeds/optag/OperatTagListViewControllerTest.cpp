@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace operat_tag_list_view_controller_test {
 
 namespace {
@@ -107,7 +109,7 @@ TEST_F(OperatTagListViewControllerTest, TheChildTagsOfTheFirstPageBecomeTabsUnde
     open(3450, "冬季特卖", OperatTagListViewController::SearchEntrance);
     auto tabRequest = received(GoodsRoute).front();
     std::vector<std::pair<std::string, std::string>> expected{
-        {"tag_id", "3450"}, {"status", "1"}, {"sort_type", "1"}, {"sort_rule", "1"},
+        {"tag_id", "3450"}, {"status", "1"}, {"sort_type", "1"},         {"sort_rule", "1"},
         {"page", "1"},      {"limit", "40"}, {"shops", "441981,337590"}, {"is_total", "1"}};
     EXPECT_EQ(tabRequest.pairs, expected);
     EXPECT_EQ(screen->title(), "冬季特卖");
@@ -146,6 +148,9 @@ TEST_F(OperatTagListViewControllerTest, TheChildTagsOfTheFirstPageBecomeTabsUnde
     EXPECT_EQ(screen->tagHeadView()->selectedIndex(), 2);
     ASSERT_FALSE(page(2)->collectionView()->visibleCells().empty());
     EXPECT_NE(std::dynamic_pointer_cast<GoodsCell05>(page(2)->collectionView()->visibleCells().front()), nullptr);
+    EXPECT_TRUE(std::ranges::all_of(page(2)->goodsArray(), [&](const auto& goods) {
+        return goods->tagModel == page(2)->tagModel();
+    })) << "the goods of a tab carry its tag, whose name template cells show";
 }
 
 TEST_F(OperatTagListViewControllerTest, TheGridHasARowForEveryFourTagsAndShowsOnlyFromThreeTags) {
@@ -308,4 +313,4 @@ TEST_F(OperatTagListViewControllerTest, AFailedTabRequestShowsTheNetworkTip) {
 
 } // namespace
 
-}  // namespace operat_tag_list_view_controller_test
+} // namespace operat_tag_list_view_controller_test
