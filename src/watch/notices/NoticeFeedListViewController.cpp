@@ -19,6 +19,7 @@
 #include "widgets/HasNotNewGoodsView.h"
 #include "widgets/MMIndicatorView.h"
 #include "widgets/MMTimer.h"
+#include "widgets/UIButton_Utils.h"
 #include "widgets/Utils.h"
 
 #include "kit/base/AppContext.h"
@@ -38,7 +39,8 @@ constexpr double SwipeBackDistance = 20;
 } // namespace
 
 NoticeFeedListViewController::~NoticeFeedListViewController() {
-    for (DreloBaseView* pull : {static_cast<DreloBaseView*>(m_footer.get()), static_cast<DreloBaseView*>(m_header.get())}) {
+    for (DreloBaseView* pull :
+         {static_cast<DreloBaseView*>(m_footer.get()), static_cast<DreloBaseView*>(m_header.get())}) {
         if (pull) {
             pull->free();
             pull->setDelegate({});
@@ -52,6 +54,10 @@ NoticeFeedListViewController::~NoticeFeedListViewController() {
 
 std::string NoticeFeedListViewController::pvID() const {
     return "C01-" + std::to_string(m_curNotice ? m_curNotice->shopID : 0);
+}
+
+std::string NoticeFeedListViewController::goodsPvID() const {
+    return pvID() + "-0";
 }
 
 void NoticeFeedListViewController::viewDidLoad() {
@@ -69,6 +75,18 @@ void NoticeFeedListViewController::viewDidLoad() {
 
 void NoticeFeedListViewController::buildNavigationItems() {
     std::weak_ptr<NoticeFeedListViewController> weak = weakSelf<NoticeFeedListViewController>();
+    // A wider back button than other screens', its arrow at the left edge.
+    auto backView = std::make_shared<View>(Rect{0, 0, 60, 30});
+    m_backBtn = UIButton_Utils::navLeftBackBtnWithFrame({0, 0, 60, 30});
+    m_backBtn->setImageEdgeInsets({0, 1, 0, 46});
+    m_backBtn->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
+        if (auto screen = weak.lock()) {
+            screen->navLeftButtonAction();
+        }
+    });
+    backView->addSubview(m_backBtn);
+    navigationItem().setLeftBarButtonItem(BarButtonItem::withCustomView(backView));
+
     auto rightView = std::make_shared<View>(Rect{0, 0, 60, 30});
     m_rightBtn = Button::make(ButtonType::Custom, {0, 0, 60, 30});
     m_rightBtn->setImageEdgeInsets({0, 40, 0, 1});
@@ -95,8 +113,8 @@ void NoticeFeedListViewController::buildNavigationItems() {
 }
 
 void NoticeFeedListViewController::createUI() {
-    m_collectionView = ListStyleSet::collectionViewWithCellStyle(m_cellStyle, sharedSelf<NoticeFeedListViewController>(),
-                                                                 view()->bounds());
+    m_collectionView = ListStyleSet::collectionViewWithCellStyle(
+        m_cellStyle, sharedSelf<NoticeFeedListViewController>(), view()->bounds());
     m_collectionView->registerCellClass<GoodsCell09>(GoodsCellIdentifier);
     view()->addSubview(m_collectionView);
     std::weak_ptr<DreloBaseViewDelegate> delegate = weakSelf<NoticeFeedListViewController>();
@@ -158,7 +176,9 @@ void NoticeFeedListViewController::requestGoods() {
     if (!m_curNotice) {
         return;
     }
-    auto whole = [](double seconds) { return std::to_string(int64_t(seconds)); };
+    auto whole = [](double seconds) {
+        return std::to_string(int64_t(seconds));
+    };
     std::string form = "status/" + std::to_string(m_goodStatus) + "/sort_type/1/sort_rule/1/start_time/" +
                        whole(m_curNotice->startTime) + "/stop_time/" + whole(m_curNotice->stopTime) + "/page/" +
                        std::to_string(m_currentPage) + "/limit/" + std::to_string(PageLimit) + "/shops/" +
@@ -376,7 +396,8 @@ void NoticeFeedListViewController::refreshCountDownAction() {
 void NoticeFeedListViewController::scrollToFeedListTop() {
     std::weak_ptr<NoticeFeedListViewController> weak = weakSelf<NoticeFeedListViewController>();
     View::animate(
-        0.1, [weak] {
+        0.1,
+        [weak] {
             if (auto screen = weak.lock()) {
                 screen->m_collectionView->scrollRectToVisible({0, 0, 1, 1}, false);
             }
@@ -432,7 +453,7 @@ void NoticeFeedListViewController::didSelectItem(CollectionView& view, const Ind
         return;
     }
     NavUniPush::sharedUniPush()->goodsListSelectGoods(cell->goodsModel(), sharedSelf<NoticeFeedListViewController>(),
-                                                      pvID(), "");
+                                                      goodsPvID(), "");
 }
 
 void NoticeFeedListViewController::scrollViewWillBeginDragging(ScrollView&) {

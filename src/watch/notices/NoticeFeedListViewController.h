@@ -83,8 +83,10 @@ public:
     void didSelectItem(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath) override;
     void scrollViewWillBeginDragging(kit::ui::ScrollView& scrollView) override;
 
-    // "C01-<shop id of the slot>".
+    // "C01-<shop id of the slot>": the feed's own page views.
     std::string pvID() const;
+    // "C01-<shop id of the slot>-0": what a goods item opened from the feed counts under.
+    std::string goodsPvID() const;
     const GoodsList& goodsArray() const { return m_goodsArray; }
     int64_t cellStyle() const { return m_cellStyle; }
     int32_t goodStatus() const { return m_goodStatus; }
@@ -97,6 +99,7 @@ public:
     const std::shared_ptr<DreloFooterView>& footer() const { return m_footer; }
     const std::shared_ptr<MMIndicatorView>& feedIndicator() const { return m_indicatorView; }
     const std::shared_ptr<kit::ui::Button>& rightBtn() const { return m_rightBtn; }
+    const std::shared_ptr<kit::ui::Button>& backBtn() const { return m_backBtn; }
     const std::shared_ptr<kit::ui::Button>& titleBtn() const { return m_titleBtn; }
     const std::shared_ptr<SearchNoGoodsView>& noGoodsView() const { return m_noGoodsView; }
 
@@ -137,6 +140,7 @@ private:
     std::shared_ptr<NoticeModel> m_nearestNotice;
     std::optional<kit::ui::IndexPath> m_curIndexPath;
     std::shared_ptr<kit::ui::Button> m_rightBtn;
+    std::shared_ptr<kit::ui::Button> m_backBtn;
     std::shared_ptr<kit::ui::Button> m_titleBtn;
     std::shared_ptr<SearchNoGoodsView> m_noGoodsView;
 };

@@ -6,6 +6,7 @@
 
 #include "feeds/search/SearchNoGoodsView.h"
 #include "goods/ListStyleSet.h"
+#include "goods/NavUniPush.h"
 #include "net/state/StatUtils.h"
 #include "store/GoodsModel.h"
 #include "store/MMJsonPaserManager.h"
@@ -21,6 +22,7 @@
 #include "kit/base/AppContext.h"
 #include "kit/base/PropertyList.h"
 #include "kit/base/Settings.h"
+#include "kit/ui/BarButtonItem.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -130,8 +132,8 @@ TEST_F(NoticeFeedListViewControllerTest, AnEmptySlotPointsToTheNextSlotWithAnAle
     EXPECT_TRUE(isShowing(NoticeFeedListViewController::HintTitle));
 
     int refreshes = 0;
-    auto token = kit::AppContext::current().notifications().addObserver(
-        "refreshNotice", [&](const kit::Notification&) { ++refreshes; });
+    auto token = kit::AppContext::current().notifications().addObserver("refreshNotice",
+                                                                        [&](const kit::Notification&) { ++refreshes; });
     ASSERT_TRUE(tapText(NoticeFeedListViewController::AlarmButton));
     EXPECT_EQ(refreshes, 1);
     EXPECT_FALSE(MMDBManager::sharedManager()->existPromInfoOfTodayWithNoticeModel(12)) << "recorded for today";
@@ -210,7 +212,7 @@ TEST_F(NoticeFeedListViewControllerTest, TheStyleButtonChangesTheItemsAndIsKept)
     EXPECT_DOUBLE_EQ(feed->sizeForItem(*grid, {0, 0}).width, width);
 }
 
-TEST_F(NoticeFeedListViewControllerTest, GoingBackCountsTheNoticePageAgain) {
+TEST_F(NoticeFeedListViewControllerTest, ItsOwnBackButtonGoesBackAndCountsTheNoticePageAgain) {
     openFeed(10);
     auto views = [] {
         auto page = MMDBManager::sharedManager()->getOnePVModel(NoticeViewController::PvID);
@@ -218,12 +220,31 @@ TEST_F(NoticeFeedListViewControllerTest, GoingBackCountsTheNoticePageAgain) {
     };
     int64_t before = views();
     EXPECT_GE(before, 1);
-    feed->navLeftButtonAction();
+    auto back = feed->backBtn();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(feed->navigationItem().leftBarButtonItem()->customView(), back->superview());
+    EXPECT_EQ(back->frame(), kit::ui::Rect(0, 0, 60, 30));
+    EXPECT_EQ(back->imageEdgeInsets(), (kit::ui::EdgeInsets{0, 1, 0, 46}));
+    ASSERT_TRUE(host().tap(back));
     transition();
     EXPECT_EQ(appNav()->topViewController(), notices);
     EXPECT_EQ(views(), before + 1);
 }
 
+TEST_F(NoticeFeedListViewControllerTest, TheFeedCountsUnderItsSlotsShopAndATappedGoodsUnderItsFirstRow) {
+    openFeed(10);
+    auto counted = [](const std::string& pvID) {
+        auto page = MMDBManager::sharedManager()->getOnePVModel(pvID);
+        return page ? page->pvCnt : 0;
+    };
+    std::string shop = "C01-" + std::to_string(feed->curNotice()->shopID);
+    EXPECT_EQ(counted(shop), 1);
+    ASSERT_TRUE(host().tap(feed->collectionView()->cellForItem({0, 0})));
+    transition();
+    EXPECT_EQ(NavUniPush::sharedUniPush()->pvID(), shop + "-0");
+    EXPECT_EQ(NavUniPush::sharedUniPush()->goods(), feed->goodsArray().front());
+}
+
 } // namespace
 
-}  // namespace notice_feed_list_view_controller_test
+} // namespace notice_feed_list_view_controller_test
