@@ -55,7 +55,7 @@ void ForthCustomView::build() {
     m_boy = buildChoice("男", m_girl.label->frame().maxY() + 31, x, &ForthCustomView::setBoySelect);
     m_girlImage = m_girl.image;
     m_boyImage = m_boy.image;
-    m_genderSelect = static_cast<uint64_t>(kit::AppContext::current().settings().integerForKey("IndexGender"));
+    m_genderSelect = static_cast<uint64_t>(kit::AppContext::current().settings().integerForKey(GenderSetting));
     if (m_genderSelect == Woman) {
         setGirlSelect();
     } else if (m_genderSelect == Man) {
@@ -139,9 +139,9 @@ void ForthCustomView::next() {
         return;
     }
     kit::Settings& settings = kit::AppContext::current().settings();
-    settings.setInteger("IndexGender", static_cast<int64_t>(m_genderSelect));
+    settings.setInteger(GenderSetting, static_cast<int64_t>(m_genderSelect));
     settings.synchronize();
-    // The home lists send the chosen gender and load again from their first page.
+    // The goods lists send the chosen gender and load again from their first page.
     kit::AppContext::current().notifications().post(SelectGenderNotification, static_cast<int64_t>(m_genderSelect));
     auto app = AppDelegate::current();
     std::shared_ptr<kit::ui::NavigationController> nav = app ? app->nav() : nullptr;

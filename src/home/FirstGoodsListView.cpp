@@ -2,7 +2,7 @@
 
 #include "goods/ChannelListCells.h"
 
-#include "app/ForthCustomView.h"
+#include "widgets/UserGender.h"
 
 #include "goods/GoodsCell.h"
 #include "goods/GoodsListChanges.h"
@@ -113,12 +113,12 @@ void FirstGoodsListView::observeNotifications() {
     m_observers[1] = center.addObserver("removeDislikeGoods", handler(&FirstGoodsListView::removeDislikeGoods));
     m_observers[2] =
         center.addObserver(GoodsCell::NightModeNotification, handler(&FirstGoodsListView::changeNightMode));
-    m_observers[3] = center.addObserver("resortCollectionList", [weak](const kit::Notification&) {
+    m_observers[3] = center.addObserver(UserGender::ResortNotification, [weak](const kit::Notification&) {
         if (auto self = weak.lock()) {
             self->resortList();
         }
     });
-    m_observers[4] = center.addObserver(ForthCustomView::SelectGenderNotification, [weak](const kit::Notification&) {
+    m_observers[4] = center.addObserver(UserGender::ChangeNotification, [weak](const kit::Notification&) {
         if (auto self = weak.lock()) {
             self->genderChanged();
         }
@@ -229,10 +229,7 @@ FirstGoodsListView::Pairs FirstGoodsListView::pageHead(const std::string& status
 }
 
 void FirstGoodsListView::addSex(Pairs& pairs) {
-    int64_t sex = kit::AppContext::current().settings().integerForKey(ForthCustomView::GenderSetting);
-    if (sex == ForthCustomView::Man || sex == ForthCustomView::Woman) {
-        pairs.emplace_back("sex", std::to_string(sex));
-    }
+    UserGender::addSexPair(pairs);
 }
 
 void FirstGoodsListView::postPage(const std::vector<std::pair<std::string, std::string>>& pairs) {

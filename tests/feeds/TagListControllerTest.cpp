@@ -1,8 +1,10 @@
 // The goods list of one tag of the article header against the local API server: the first page
-// asked as soon as the tag is set, the user's gender in every request, pull-up paging by 40 to the
-// end, the style button, the entrance of a tapped goods item and watch changes made elsewhere.
+// asked as soon as the tag is set, the gender the user chose in every request and a reload on a
+// new choice, pull-up paging by 40 to the end, the style button, the entrance of a tapped goods
+// item and watch changes made elsewhere.
 #include "net/state/ServerAppFixture.h"
 
+#include "account/GenderSelectController.h"
 #include "feeds/SiftFeedListViewController.h"
 #include "feeds/sift/TagListController.h"
 #include "goods/GoodsCell.h"
@@ -12,9 +14,12 @@
 #include "store/MMDBManager.h"
 #include "store/TagModel.h"
 #include "widgets/DreloFooterView.h"
+#include "widgets/UserGender.h"
 
+#include "kit/base/NotificationCenter.h"
 #include "kit/base/Settings.h"
 #include "kit/ui/CollectionView.h"
+#include "kit/ui/NavigationController.h"
 
 #include <gtest/gtest.h>
 
@@ -93,18 +98,42 @@ TEST_F(TagListControllerTest, SettingTheTagAsksForItsFirstPageBeforeTheViewLoads
     EXPECT_EQ(received(GoodsRoute).size(), 1u);
 }
 
-TEST_F(TagListControllerTest, TheUsersGenderGoesWithEveryRequest) {
-    auto& settings = kit::AppContext::current().settings();
-    settings.setInteger(TagListController::GenderSetting, 2);
+TEST_F(TagListControllerTest, TheGenderChosenOnTheGenderPageGoesWithEveryRequestAndReloadsTheList) {
+    // What start-up writes to the old setting is no choice of the user's.
+    kit::AppContext::current().settings().setInteger("gender", 2);
     open(32, "秒杀");
-    pullUp();
-    ASSERT_EQ(received(GoodsRoute).size(), 2u);
-    for (const auto& request : received(GoodsRoute)) {
-        EXPECT_EQ(request.pair("sex"), "2");
+    EXPECT_FALSE(received(GoodsRoute).back().pair("sex").has_value()) << "no gender chosen yet";
+
+    // The gender screen of the Mine page, over the list: "女", then "男".
+    struct Choice {
+        bool woman;
+        const char* sex;
+    };
+    for (Choice choice : {Choice{true, "2"}, Choice{false, "1"}}) {
+        auto gender = std::make_shared<GenderSelectController>();
+        appNav()->pushViewController(gender, false);
+        gender->view()->layoutIfNeeded();
+        size_t asked = received(GoodsRoute).size();
+        const auto& page = *gender->genderView();
+        ASSERT_TRUE(host().tap(choice.woman ? page.girlImage() : page.boyImage()));
+        ASSERT_TRUE(host().tap(page.nextButton()));
+        advance(kit::ui::NavigationController::TransitionDuration);
+        ASSERT_EQ(appNav()->topViewController(), list);
+        settle();
+        ASSERT_EQ(received(GoodsRoute).size(), asked + 1) << "the list loads again at once";
+        EXPECT_EQ(received(GoodsRoute).back().pair("sex"), choice.sex);
+        EXPECT_EQ(received(GoodsRoute).back().pair("page"), "1");
     }
-    settings.setInteger(TagListController::GenderSetting, 0);
-    open(32, "秒杀");
-    EXPECT_FALSE(received(GoodsRoute).back().pair("sex").has_value());
+    pullUp();
+    EXPECT_EQ(received(GoodsRoute).back().pair("page"), "2");
+    EXPECT_EQ(received(GoodsRoute).back().pair("sex"), "1") << "every page of the list";
+
+    // The Mine page's switch reloads it too.
+    size_t asked = received(GoodsRoute).size();
+    kit::AppContext::current().notifications().post(UserGender::ResortNotification, int64_t{2});
+    settle();
+    ASSERT_EQ(received(GoodsRoute).size(), asked + 1);
+    EXPECT_EQ(received(GoodsRoute).back().pair("page"), "1");
 }
 
 TEST_F(TagListControllerTest, PullUpPagesByFortyUntilAShortPageEndsTheList) {
@@ -186,4 +215,4 @@ TEST_F(TagListControllerTest, ASortChoiceOpensTheTagGoodsFeedInThatOrder) {
 
 } // namespace
 
-}  // namespace tag_list_controller_test
+} // namespace tag_list_controller_test

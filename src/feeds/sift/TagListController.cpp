@@ -12,6 +12,7 @@
 #include "widgets/DreloFooterView.h"
 #include "widgets/MMIndicatorView.h"
 #include "widgets/MMTimer.h"
+#include "widgets/UserGender.h"
 #include "widgets/Utils.h"
 
 #include "kit/base/AppContext.h"
@@ -61,9 +62,7 @@ GoodsFeedQuery::Pairs TagListController::tagPairs(const GoodsFeedQuery& query) {
         {"is_total", "1"},
         {"last_create_time_gid", text(query.lastCreateTimeGid)},
     };
-    if (int64_t gender = kit::AppContext::current().settings().integerForKey(GenderSetting); gender != 0) {
-        pairs.emplace_back("sex", text(gender));
-    }
+    UserGender::addSexPair(pairs);
     return pairs;
 }
 
@@ -125,6 +124,12 @@ void TagListController::observeNotifications() {
     m_observers[1] = center.addObserver("removeDislikeGoods", [weak](const kit::Notification& note) {
         if (auto screen = weak.lock()) {
             screen->removeDislikeGoods(note);
+        }
+    });
+    // Another gender: the goods from the first page, for that gender.
+    m_genderObservers = UserGender::observeChanges([weak] {
+        if (auto screen = weak.lock()) {
+            screen->pager().restart();
         }
     });
 }

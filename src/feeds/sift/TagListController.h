@@ -35,7 +35,6 @@ class TagListController : public MMViewController,
                           public LocalDetailVCDelegate {
 public:
     static constexpr const char* CellIdentifier = "GoodsCell03";
-    static constexpr const char* GenderSetting = "gender";
     static constexpr const char* SetUserConfigNotification = "setUserConfig";
 
     ~TagListController() override;
@@ -116,4 +115,5 @@ private:
     std::shared_ptr<DreloFooterView> m_footer;
     std::shared_ptr<MMIndicatorView> m_indicatior;
     std::array<kit::ObserverToken, 2> m_observers;
+    std::array<kit::ObserverToken, 2> m_genderObservers;
 };
