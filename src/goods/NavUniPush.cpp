@@ -131,13 +131,21 @@ void NavUniPush::gotoMerNoticeWithNotice(const NoticeModel& notice, std::shared_
         }
     }
     auto entry = FootprintsModel::initFootprintsModel();
+    entry->fpCat = FootprintsModel::KindShop;
     if (shop) {
         entry->fpID = shop->shopID;
         entry->fpName = shop->shopName;
         entry->fpLatestGoodsId = shop->latestGoodsId;
-        entry->fpCat = FootprintsModel::KindShop;
         entry->fPinup = shop->isFollowed;
         entry->fpLogo = shop->bigLogo;
+    } else if (notice.shopID != 0) {
+        // A shop the device has not stored yet: the notice names it itself.
+        entry->fpID = notice.shopID;
+        entry->fpName = notice.nAnnounceTitle;
+        entry->fpLogo = notice.logo;
+    } else {
+        // No shop at all: an untitled list of shop 0 would show nothing of use.
+        return;
     }
     gotoGoodsListWithFPModel(entry, "");
 }

@@ -43,7 +43,8 @@ public:
 
     // Nothing for a missing entry.
     void gotoGoodsListWithFPModel(std::shared_ptr<FootprintsModel> entry, std::string entrance);
-    // The goods list of the notice's shop: the one given, else the local shop of the notice's id.
+    // The goods list of the notice's shop: the one given, else the local shop of the notice's id,
+    // else the shop as the notice names it (id, title, logo). Nothing for a notice without a shop.
     void gotoMerNoticeWithNotice(const NoticeModel& notice, std::shared_ptr<ShopModel> shop);
     void gotoAcroScreenViewControllerWithGoods(std::shared_ptr<GoodsModel> goods);
     void gotoAttendViewController();

@@ -54,7 +54,9 @@ protected:
         NavUniPush::sharedUniPush()->goodsListSelectGoods(item, target, "A0001", "首页_热门_3");
         transition();
     }
-    template <class T> std::shared_ptr<T> top() const { return std::dynamic_pointer_cast<T>(appNav()->topViewController()); }
+    template <class T> std::shared_ptr<T> top() const {
+        return std::dynamic_pointer_cast<T>(appNav()->topViewController());
+    }
     void backToRoot() {
         appNav()->popToRootViewController(false);
         transition();
@@ -200,14 +202,25 @@ TEST_F(NavUniPushTest, FootprintAndShopNoticeListsOpenWithTheirEntry) {
     EXPECT_EQ(list->fpModel()->fpLogo, "http://img.example/logo.png");
     EXPECT_EQ(list->entrance(), "");
 
-    // A shop the device does not know still opens a list, of an empty entry.
+    // A shop the device does not know opens as the notice names it.
     notice.shopID = 5;
+    notice.nAnnounceTitle = "小鹿家原创女装";
+    notice.logo = "http://img.example/deer.png";
     router->gotoMerNoticeWithNotice(notice, nullptr);
     transition();
     auto unknown = top<GoodsListViewController>();
     ASSERT_TRUE(unknown && unknown != list);
-    EXPECT_EQ(unknown->fpModel()->fpID, 0);
-    EXPECT_EQ(unknown->fpModel()->fpName, "");
+    EXPECT_EQ(unknown->fpModel()->fpID, 5);
+    EXPECT_EQ(unknown->fpModel()->fpName, "小鹿家原创女装");
+    EXPECT_EQ(unknown->fpModel()->fpLogo, "http://img.example/deer.png");
+    EXPECT_EQ(unknown->fpModel()->fpCat, FootprintsModel::KindShop);
+    EXPECT_EQ(unknown->title(), "小鹿家原创女装");
+
+    // A notice without a shop opens nothing.
+    size_t screens = appNav()->viewControllers().size();
+    router->gotoMerNoticeWithNotice(NoticeModel{}, nullptr);
+    transition();
+    EXPECT_EQ(appNav()->viewControllers().size(), screens);
 
     auto item = goods(41, 3600, true);
     router->gotoAcroScreenViewControllerWithGoods(item);
@@ -222,4 +235,4 @@ TEST_F(NavUniPushTest, FootprintAndShopNoticeListsOpenWithTheirEntry) {
 
 } // namespace
 
-}  // namespace nav_uni_push_test
+} // namespace nav_uni_push_test
