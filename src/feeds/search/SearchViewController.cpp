@@ -4,6 +4,7 @@
 #include "SearchFootCell.h"
 #include "SearchHeaderView.h"
 #include "SearchListViewController.h"
+#include "SearchTableParts.h"
 
 #include "AppNavigation.h"
 #include "feeds/optag/OperatTagListViewController.h"
@@ -12,7 +13,6 @@
 #include "widgets/MMIndicatorView.h"
 #include "widgets/Utils.h"
 
-#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 
@@ -64,32 +64,28 @@ void SearchViewController::buildTable() {
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     m_tableView->setBackgroundColor(Color::fromRGB(232, 232, 232));
     m_tableView->setTableFooterView(std::make_shared<View>(Rect{}));
-    m_tableView->registerCellClass(SearchFootCell::Identifier, [] { return SearchFootCell::make(); });
+    search_table::registerRows(*m_tableView);
     view()->insertSubviewBelow(m_tableView, m_titleView);
 }
 
 void SearchViewController::buildHeader() {
-    m_searchHeaderView = SearchHeaderView::initWithFrame({0, 0, m_tableView->bounds().width(), 10});
     std::weak_ptr<SearchViewController> weak = weakSelf<SearchViewController>();
-    m_searchHeaderView->setSelectFpModel([weak](const std::shared_ptr<FootprintsModel>& keyword) {
-        if (auto screen = weak.lock()) {
-            screen->selectedFpModel(keyword);
-        }
-    });
-    m_tableView->setTableHeaderView(m_searchHeaderView);
+    m_searchHeaderView =
+        search_table::attachHeader(*m_tableView, [weak](const std::shared_ptr<FootprintsModel>& keyword) {
+            if (auto screen = weak.lock()) {
+                screen->selectedFpModel(keyword);
+            }
+        });
 }
 
 void SearchViewController::buildCover() {
     Rect bounds = view()->bounds();
-    m_coverView = std::make_shared<View>(Rect{0, m_tableView->frame().y() + 1, bounds.width(), bounds.height()});
-    m_coverView->setBackgroundColor(Color::black().withAlpha(0.4));
-    m_coverView->setHidden(true);
     std::weak_ptr<SearchViewController> weak = weakSelf<SearchViewController>();
-    m_coverView->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
+    m_coverView = search_table::makeCover({0, m_tableView->frame().y() + 1, bounds.width(), bounds.height()}, [weak] {
         if (auto screen = weak.lock()) {
             screen->endInput();
         }
-    }));
+    });
     view()->addSubview(m_coverView);
 }
 
@@ -199,29 +195,16 @@ void SearchViewController::selectedFpModel(const std::shared_ptr<FootprintsModel
 }
 
 int SearchViewController::numberOfRows(TableView&, int) {
-    return m_footMarkArray.empty() ? 0 : int(m_footMarkArray.size()) + 1;
+    return search_table::numberOfRows(m_footMarkArray);
 }
 
 std::shared_ptr<TableViewCell> SearchViewController::cellForRow(TableView& tableView, const IndexPath& indexPath) {
-    auto cell = std::static_pointer_cast<SearchFootCell>(tableView.dequeueReusableCell(SearchFootCell::Identifier));
-    size_t row = size_t(indexPath.row);
-    if (row < m_footMarkArray.size()) {
-        cell->setFpModel(m_footMarkArray[row]);
-        std::weak_ptr<SearchViewController> weak = weakSelf<SearchViewController>();
-        cell->setRemoveFootprints([weak](SearchFootCell& removed) {
-            auto screen = weak.lock();
-            if (!screen) {
-                return;
-            }
-            if (auto at = screen->m_tableView->indexPathForCell(removed)) {
-                screen->commitEditing(*screen->m_tableView, TableViewCellEditingStyle::Delete, *at);
-            }
-        });
-    } else {
-        cell->setFpModel(nullptr);
-        cell->setRemoveFootprints(nullptr);
-    }
-    return cell;
+    std::weak_ptr<SearchViewController> weak = weakSelf<SearchViewController>();
+    return search_table::cellForRow(tableView, m_footMarkArray, indexPath, [weak](const IndexPath& at) {
+        if (auto screen = weak.lock()) {
+            screen->commitEditing(*screen->m_tableView, TableViewCellEditingStyle::Delete, at);
+        }
+    });
 }
 
 bool SearchViewController::canEditRow(TableView&, const IndexPath&) {
@@ -229,23 +212,12 @@ bool SearchViewController::canEditRow(TableView&, const IndexPath&) {
 }
 
 void SearchViewController::commitEditing(TableView&, TableViewCellEditingStyle style, const IndexPath& indexPath) {
-    if (style != TableViewCellEditingStyle::Delete || size_t(indexPath.row) >= m_footMarkArray.size()) {
+    if (style != TableViewCellEditingStyle::Delete || !search_table::isEntryRow(m_footMarkArray, indexPath)) {
         return;
     }
-    removeEntryAt(indexPath);
-    SearchHistory::postChange();
-}
-
-void SearchViewController::removeEntryAt(const IndexPath& indexPath) {
-    size_t shown = m_footMarkArray.size();
-    SearchHistory::removeSameSearch(*m_footMarkArray[size_t(indexPath.row)]);
-    m_footMarkArray = SearchHistory::entries();
-    // The stored list may have changed behind this screen (another view recorded a search): the
-    // row fades out only when the fresh list is the shown one less that row.
-    if (!m_footMarkArray.empty() && m_footMarkArray.size() + 1 == shown) {
-        m_tableView->deleteRows({indexPath}, TableViewRowAnimation::Fade);
-    }
+    search_table::removeRow(*m_tableView, m_footMarkArray, indexPath);
     m_tableView->reloadData();
+    SearchHistory::postChange();
 }
 
 double SearchViewController::heightForRow(TableView&, const IndexPath&) {
@@ -255,22 +227,14 @@ double SearchViewController::heightForRow(TableView&, const IndexPath&) {
 void SearchViewController::didSelectRow(TableView& tableView, const IndexPath& indexPath) {
     tableView.deselectRow(indexPath, true);
     m_textField->resignFirstResponder();
-    size_t row = size_t(indexPath.row);
-    if (row >= m_footMarkArray.size()) {
-        askToClear();
+    if (!search_table::isEntryRow(m_footMarkArray, indexPath)) {
+        search_table::askToClear(weakSelf<SearchViewController>());
         return;
     }
-    std::shared_ptr<FootprintsModel> entry = m_footMarkArray[row];
+    std::shared_ptr<FootprintsModel> entry = m_footMarkArray[size_t(indexPath.row)];
     SearchHistory::recordChosenEntry(entry);
     openResults(entry);
     reloadFootMarkArray();
-}
-
-void SearchViewController::askToClear() {
-    auto alert = MMCustomAlertView::initWithTitle(ClearAlertTitle, std::string(ClearAlertMessage), "清除", "取消",
-                                                  "alert_login.png", {0, 0});
-    alert->setDelegate(weakSelf<SearchViewController>());
-    alert->show();
 }
 
 void SearchViewController::mmAlertView(MMCustomAlertView&, int64_t buttonIndex) {

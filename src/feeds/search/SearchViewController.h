@@ -77,8 +77,6 @@ private:
     // Opens the results of `entry`; a search made there refreshes this screen's history.
     void openResults(const std::shared_ptr<FootprintsModel>& entry);
     void openOperationTag(const std::shared_ptr<FootprintsModel>& keyword);
-    void askToClear();
-    void removeEntryAt(const kit::ui::IndexPath& indexPath);
 
     bool m_isHome = false;
     std::shared_ptr<kit::ui::View> m_titleView;
