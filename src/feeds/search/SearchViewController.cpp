@@ -1,7 +1,6 @@
 #include "SearchViewController.h"
 
 #include "SearchBarParts.h"
-#include "SearchFootCell.h"
 #include "SearchHeaderView.h"
 #include "SearchListViewController.h"
 #include "SearchTableParts.h"
@@ -58,24 +57,14 @@ void SearchViewController::buildTable() {
     Rect bounds = view()->bounds();
     m_tableView = std::make_shared<TouchTableView>(Rect{0, top, bounds.width(), bounds.height() - top});
     m_tableView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
-    m_tableView->setDataSource(weakSelf<SearchViewController>());
-    m_tableView->setDelegate(weakSelf<SearchViewController>());
+    becomeSourceOf(*m_tableView);
     m_tableView->setTouchDelegate(weakSelf<SearchViewController>());
-    m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     m_tableView->setBackgroundColor(Color::fromRGB(232, 232, 232));
-    m_tableView->setTableFooterView(std::make_shared<View>(Rect{}));
-    search_table::registerRows(*m_tableView);
     view()->insertSubviewBelow(m_tableView, m_titleView);
 }
 
 void SearchViewController::buildHeader() {
-    std::weak_ptr<SearchViewController> weak = weakSelf<SearchViewController>();
-    m_searchHeaderView =
-        search_table::attachHeader(*m_tableView, [weak](const std::shared_ptr<FootprintsModel>& keyword) {
-            if (auto screen = weak.lock()) {
-                screen->selectedFpModel(keyword);
-            }
-        });
+    m_searchHeaderView = attachKeywordHeader(*m_tableView);
 }
 
 void SearchViewController::buildCover() {
@@ -194,47 +183,27 @@ void SearchViewController::selectedFpModel(const std::shared_ptr<FootprintsModel
     }
 }
 
-int SearchViewController::numberOfRows(TableView&, int) {
-    return search_table::numberOfRows(m_footMarkArray);
+std::weak_ptr<SearchHistoryTableSource> SearchViewController::weakHistorySource() {
+    return weakSelf<SearchViewController>();
 }
 
-std::shared_ptr<TableViewCell> SearchViewController::cellForRow(TableView& tableView, const IndexPath& indexPath) {
-    std::weak_ptr<SearchViewController> weak = weakSelf<SearchViewController>();
-    return search_table::cellForRow(tableView, m_footMarkArray, indexPath, [weak](const IndexPath& at) {
-        if (auto screen = weak.lock()) {
-            screen->commitEditing(*screen->m_tableView, TableViewCellEditingStyle::Delete, at);
-        }
-    });
-}
-
-bool SearchViewController::canEditRow(TableView&, const IndexPath&) {
-    return true;
-}
-
-void SearchViewController::commitEditing(TableView&, TableViewCellEditingStyle style, const IndexPath& indexPath) {
-    if (style != TableViewCellEditingStyle::Delete || !search_table::isEntryRow(m_footMarkArray, indexPath)) {
-        return;
-    }
-    search_table::removeRow(*m_tableView, m_footMarkArray, indexPath);
-    m_tableView->reloadData();
-    SearchHistory::postChange();
-}
-
-double SearchViewController::heightForRow(TableView&, const IndexPath&) {
-    return SearchFootCell::RowHeight;
-}
-
-void SearchViewController::didSelectRow(TableView& tableView, const IndexPath& indexPath) {
-    tableView.deselectRow(indexPath, true);
+void SearchViewController::endTyping() {
     m_textField->resignFirstResponder();
-    if (!search_table::isEntryRow(m_footMarkArray, indexPath)) {
-        search_table::askToClear(weakSelf<SearchViewController>());
-        return;
-    }
-    std::shared_ptr<FootprintsModel> entry = m_footMarkArray[size_t(indexPath.row)];
+}
+
+void SearchViewController::historyEntryChosen(const std::shared_ptr<FootprintsModel>& entry, size_t) {
     SearchHistory::recordChosenEntry(entry);
     openResults(entry);
     reloadFootMarkArray();
+}
+
+void SearchViewController::clearRowChosen() {
+    search_table::askToClear(weakSelf<SearchViewController>());
+}
+
+void SearchViewController::historyEntryRemoved() {
+    m_tableView->reloadData();
+    SearchHistory::postChange();
 }
 
 void SearchViewController::mmAlertView(MMCustomAlertView&, int64_t buttonIndex) {
