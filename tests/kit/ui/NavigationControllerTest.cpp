@@ -367,6 +367,7 @@ TEST_F(NavigationTest, AScreenClosedWhileItAnimatesIsFreed) {
         host.advance(NavigationController::TransitionDuration);
         EXPECT_TRUE(gone.expired());
         EXPECT_EQ(*heard, c.heardAtClose);
+        host.advance(10); // what is still timed ends without the screen
     }
 }
 
