@@ -4,6 +4,7 @@
 #include "MMUserInfoManager.h"
 #include "OpenOAuthManager.h"
 #include "ShareAppButton.h"
+#include "ShareTargetGrid.h"
 #include "UIImageView_SeperateLine.h"
 #include "Utils.h"
 
@@ -20,18 +21,8 @@ using kit::ui::Rect;
 
 namespace {
 
-struct Channel {
-    const char* title;
-    const char* picture;
-    int64_t shareType;
-};
-
-constexpr Channel Channels[] = {
-    {"微信朋友圈", "share_frind.png", OpenOAuthManager::WeChatMoments},
-    {"新浪微博", "share_sina.png", OpenOAuthManager::Weibo},
-    {"微信好友", "share_weixin.png", OpenOAuthManager::WeChatChat},
-    {"QQ好友", "share_qq.png", OpenOAuthManager::QQFriend},
-};
+constexpr ShareTarget Channels[] = {share_target::WeChatMoments, share_target::Weibo, share_target::WeChatChat,
+                                    share_target::QQFriend};
 constexpr int ChannelsPerRow = 4;
 // Phones of at most this height (points of the application frame) get the compact layout.
 constexpr double CompactFrameMaxHeight = 480;
@@ -72,7 +63,8 @@ void ShareAppViewController::buildCode(double scale) {
     kit::ui::ImagePtr picture =
         bundlePicture(codePictureName(kit::ui::Screen::current().applicationFrame().size.width));
     kit::ui::Size size = picture ? picture->size() : kit::ui::Size{};
-    auto code = std::make_shared<kit::ui::ImageView>(Rect{(width - size.width) / 2, 30 * scale, size.width, size.height});
+    auto code =
+        std::make_shared<kit::ui::ImageView>(Rect{(width - size.width) / 2, 30 * scale, size.width, size.height});
     code->setImage(picture);
     view()->addSubview(code);
     view()->addSubview(greyCaption({0, code->frame().maxY() + 20 * scale, width, 25}, "扫描二维码下载一个小助手"));
@@ -95,7 +87,7 @@ void ShareAppViewController::buildChannels() {
     for (int i = 0; i < int(std::size(Channels)); ++i) {
         auto button = ShareAppButton::initWithFrame(
             {5 + (i % ChannelsPerRow) * buttonWidth, top + (i / ChannelsPerRow) * height, buttonWidth, height});
-        button->setImage(bundlePicture(Channels[i].picture), Channels[i].title);
+        button->setImage(bundlePicture(Channels[i].picture), Channels[i].caption);
         button->setShareChannel(Channels[i].shareType);
         button->addTarget(kit::ui::ControlEvent::TouchUpInside, [weak](kit::ui::Control& sender) {
             if (auto screen = weak.lock()) {

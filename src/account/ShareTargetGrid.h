@@ -3,6 +3,8 @@
 // sheet, each with its grey caption 10 points below and tagged by its position, so that a sheet
 // only lists its targets and says what a tap does.
 
+#include "OpenOAuthManager.h"
+
 #include "kit/ui/View.h"
 
 #include <cstdint>
@@ -20,6 +22,15 @@ struct ShareTarget {
     const char* picture;
     int64_t shareType;
 };
+
+// The outside-app targets the share sheets and screens offer, captioned and pictured alike
+// everywhere; each sheet lists them in its own order.
+namespace share_target {
+inline constexpr ShareTarget WeChatMoments{"微信朋友圈", "share_frind.png", OpenOAuthManager::WeChatMoments};
+inline constexpr ShareTarget Weibo{"新浪微博", "share_sina.png", OpenOAuthManager::Weibo};
+inline constexpr ShareTarget QQFriend{"QQ好友", "share_qq.png", OpenOAuthManager::QQFriend};
+inline constexpr ShareTarget WeChatChat{"微信好友", "share_weixin.png", OpenOAuthManager::WeChatChat};
+} // namespace share_target
 
 namespace share_target_grid {
 

@@ -15,12 +15,8 @@ using kit::ui::Rect;
 namespace {
 
 // By button tag, left to right.
-constexpr ShareTarget SheetTargets[] = {
-    {"微信朋友圈", "share_frind.png", OpenOAuthManager::WeChatMoments},
-    {"新浪微博", "share_sina.png", OpenOAuthManager::Weibo},
-    {"QQ好友", "share_qq.png", OpenOAuthManager::QQFriend},
-    {"微信好友", "share_weixin.png", OpenOAuthManager::WeChatChat},
-};
+constexpr ShareTarget SheetTargets[] = {share_target::WeChatMoments, share_target::Weibo, share_target::QQFriend,
+                                        share_target::WeChatChat};
 constexpr double CancelHeight = 53;
 
 } // namespace

@@ -99,10 +99,14 @@ void WebSiteViewController::hideTip() {
             Rect frame = tip->frame();
             tip->setFrame({frame.x(), 0, frame.width(), frame.height()});
         },
-        [tip, weak](bool) {
-            tip->removeFromSuperview();
+        [weakTip = std::weak_ptr<HasNotNewGoodsView>(tip), weak](bool) {
+            auto leaving = weakTip.lock();
+            if (!leaving) {
+                return;
+            }
+            leaving->removeFromSuperview();
             auto screen = weak.lock();
-            if (screen && screen->m_noNewGoodsView == tip) {
+            if (screen && screen->m_noNewGoodsView == leaving) {
                 screen->m_noNewGoodsView.reset();
             }
         });

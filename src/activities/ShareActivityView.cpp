@@ -15,9 +15,9 @@ namespace {
 constexpr ShareTarget ActivityShareTargets[] = {
     {"微信群", "share_weixin.png", OpenOAuthManager::WeChatChat},
     {"QQ群", "share_qq.png", OpenOAuthManager::QQFriend},
-    {"新浪微博", "share_sina.png", OpenOAuthManager::Weibo},
+    share_target::Weibo,
     {"复制链接", "share_copy.png", ShareActivityView::CopyLink},
-    {"微信朋友圈", "share_frind.png", OpenOAuthManager::WeChatMoments},
+    share_target::WeChatMoments,
     {"Qzone", "share_qzone.png", OpenOAuthManager::QZone},
 };
 constexpr double FirstTargetRowY = 20;

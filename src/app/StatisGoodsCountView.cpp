@@ -114,7 +114,8 @@ double StatisGoodsCountView::buildCheckView(double margin, double innerWidth) {
     m_hourLabel->setAdjustsFontSizeToFitWidth(true);
     m_checkView->addSubview(m_hourLabel);
     double udpX = m_hourLabel->frame().maxX() + 8;
-    m_checkView->addSubview(pictureView("count_time_udp.png", {udpX, 0, v - m_hourLabel->frame().size.width - 16, pictureHeight},
+    m_checkView->addSubview(pictureView("count_time_udp.png",
+                                        {udpX, 0, v - m_hourLabel->frame().size.width - 16, pictureHeight},
                                         Color::fromRGB(252, 89, 82)));
     m_checkLabel = std::make_shared<kit::ui::Label>(Rect{0, pictureHeight + 12, 1, 25});
     m_checkLabel->setFont(Font::boldSystem(22));
@@ -165,7 +166,8 @@ void StatisGoodsCountView::buildButtons() {
     double width = bounds().size.width;
     double fromBottom = m_tallScreen ? 80 : 60;
     std::weak_ptr<StatisGoodsCountView> weak = std::static_pointer_cast<StatisGoodsCountView>(shared_from_this());
-    auto makeButton = [&](const Rect& frame, const char* picture, const char* fallbackTitle, void (StatisGoodsCountView::*action)()) {
+    auto makeButton = [&](const Rect& frame, const char* picture, const char* fallbackTitle,
+                          void (StatisGoodsCountView::*action)()) {
         auto button = kit::ui::Button::make(kit::ui::ButtonType::Custom, frame);
         if (auto image = bundlePicture(picture)) {
             button->setImage(image);
@@ -190,9 +192,9 @@ void StatisGoodsCountView::buildButtons() {
 
 void StatisGoodsCountView::getStatisGoods() {
     m_loadingView->show();
-    auto request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + "AppFunc/statisGoods/",
-                                                       std::nullopt,
-                                                       std::static_pointer_cast<StatisGoodsCountView>(shared_from_this()));
+    auto request =
+        MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + "AppFunc/statisGoods/", std::nullopt,
+                                            std::static_pointer_cast<StatisGoodsCountView>(shared_from_this()));
     request->setTag(StatisRequestTag);
     request->startRequest();
 }
@@ -213,9 +215,9 @@ void StatisGoodsCountView::requestDidFailWithError(MMHTTPRequest&, const kit::Ht
 
 void StatisGoodsCountView::readCounts(const kit::Value& reply) {
     const std::pair<const char*, int64_t Counts::*> keys[] = {
-        {"all_valid_count", &Counts::totalCount},   {"zdj_valid_count", &Counts::lowestCount},
-        {"monitor_count", &Counts::checkCount},     {"down_price_count", &Counts::downCount},
-        {"up_price_count", &Counts::upCount},       {"order_reduce_count", &Counts::orderCount},
+        {"all_valid_count", &Counts::totalCount}, {"zdj_valid_count", &Counts::lowestCount},
+        {"monitor_count", &Counts::checkCount},   {"down_price_count", &Counts::downCount},
+        {"up_price_count", &Counts::upCount},     {"order_reduce_count", &Counts::orderCount},
     };
     for (const auto& [key, count] : keys) {
         const kit::Value* value = kit::member(reply, key);
@@ -257,7 +259,8 @@ void StatisGoodsCountView::layoutCheckRow() {
         }
     }
     auto title = bundlePicture("count_times_title.png");
-    kit::ui::Size titleSize = title ? kit::ui::Size{title->size().width * k, title->size().height * k} : kit::ui::Size{60 * k, 20 * k};
+    kit::ui::Size titleSize =
+        title ? kit::ui::Size{title->size().width * k, title->size().height * k} : kit::ui::Size{60 * k, 20 * k};
     m_checkTitle = pictureView("count_times_title.png", {0, 0, titleSize.width, titleSize.height}, Color::clear());
     m_checkTimes = pictureView("count_times.png", {0, 0, titleSize.height, titleSize.height}, Color::clear());
     double labelWidth = t + 10;
@@ -274,10 +277,11 @@ void StatisGoodsCountView::layoutCheckRow() {
 
 std::string StatisGoodsCountView::shareLink(double now) const {
     char path[256];
-    std::snprintf(path, sizeof path, "/t/%lld-%lld-%lld-%lld-%lld-%lld-%s/", static_cast<long long>(m_counts.totalCount),
-                  static_cast<long long>(m_counts.checkCount), static_cast<long long>(m_counts.upCount),
-                  static_cast<long long>(m_counts.downCount), static_cast<long long>(m_counts.orderCount),
-                  static_cast<long long>(m_counts.lowestCount), Utils::timeStringWithInterval(now, "HH:mm").c_str());
+    std::snprintf(path, sizeof path, "/t/%lld-%lld-%lld-%lld-%lld-%lld-%s/",
+                  static_cast<long long>(m_counts.totalCount), static_cast<long long>(m_counts.checkCount),
+                  static_cast<long long>(m_counts.upCount), static_cast<long long>(m_counts.downCount),
+                  static_cast<long long>(m_counts.orderCount), static_cast<long long>(m_counts.lowestCount),
+                  Utils::timeStringWithInterval(now, "HH:mm").c_str());
     return AppConfig::shared()->value("share_link_base") + path;
 }
 
@@ -342,11 +346,18 @@ void StatisGoodsCountView::dissmissShareView() {
             sheet->setFrame({frame.origin.x, screenHeight, frame.size.width, frame.size.height});
             background->setAlpha(0);
         },
-        [weak, sheet, background](bool) {
-            sheet->removeFromSuperview();
-            background->removeFromSuperview();
+        [weak, weakSheet = std::weak_ptr<ShareView>(sheet),
+         weakBackground = std::weak_ptr<kit::ui::View>(background)](bool) {
+            auto leaving = weakSheet.lock();
+            if (auto shade = weakBackground.lock()) {
+                shade->removeFromSuperview();
+            }
+            if (!leaving) {
+                return;
+            }
+            leaving->removeFromSuperview();
             auto panel = weak.lock();
-            if (panel && panel->m_shareView == sheet) {
+            if (panel && panel->m_shareView == leaving) {
                 panel->m_shareView.reset();
                 panel->m_shareBackground.reset();
             }

@@ -3,6 +3,7 @@
 #include "BottomPanelPresenter.h"
 #include "GoodsLinkViewController.h"
 
+#include "account/ShareTargetGrid.h"
 #include "net/state/MMUserInfoManager.h"
 #include "store/GoodsModel.h"
 #include "widgets/BundlePicture.h"
@@ -18,18 +19,8 @@ using namespace kit::ui;
 
 namespace {
 
-struct LinkShareTarget {
-    const char* picture;
-    const char* caption;
-    int64_t code;
-};
-
-constexpr LinkShareTarget LinkShareTargets[] = {
-    {"share_frind.png", "微信朋友圈", 200},
-    {"share_sina.png", "新浪微博", 201},
-    {"share_qq.png", "QQ好友", 203},
-    {"share_weixin.png", "微信好友", 205},
-};
+constexpr ShareTarget LinkShareTargets[] = {share_target::WeChatMoments, share_target::Weibo, share_target::QQFriend,
+                                            share_target::WeChatChat};
 
 } // namespace
 
@@ -43,9 +34,9 @@ std::shared_ptr<LinkShareView> LinkShareView::make(const Rect& frame) {
 
 int64_t LinkShareView::shareCode(int64_t tag) {
     if (tag < 0 || tag > 3) {
-        return LinkShareTargets[0].code;
+        return LinkShareTargets[0].shareType;
     }
-    return LinkShareTargets[tag].code;
+    return LinkShareTargets[tag].shareType;
 }
 
 void LinkShareView::setTypeString(const std::string& typeString) {

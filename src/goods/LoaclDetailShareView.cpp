@@ -2,6 +2,7 @@
 
 #include "BottomPanelPresenter.h"
 
+#include "account/ShareTargetGrid.h"
 #include "widgets/BundlePicture.h"
 
 #include "kit/ui/Button.h"
@@ -12,18 +13,12 @@ using namespace kit::ui;
 
 namespace {
 
-struct DetailShareItem {
-    const char* caption;
-    const char* picture;
-    int64_t code;
-};
-
-constexpr DetailShareItem DetailShareItems[] = {
+constexpr ShareTarget DetailShareItems[] = {
     {"电脑打开", "cor_share_new.png", LoaclDetailShareView::AcroScreenCode},
-    {"新浪微博", "share_sina.png", 201},
-    {"微信朋友圈", "share_frind.png", 200},
-    {"微信好友", "share_weixin.png", 205},
-    {"QQ好友", "share_qq.png", 203},
+    share_target::Weibo,
+    share_target::WeChatMoments,
+    share_target::WeChatChat,
+    share_target::QQFriend,
 };
 constexpr int64_t DetailShareItemCount = sizeof(DetailShareItems) / sizeof(DetailShareItems[0]);
 constexpr int64_t FirstRowItems = 2;
@@ -39,7 +34,7 @@ std::shared_ptr<LoaclDetailShareView> LoaclDetailShareView::initWithFrame(const 
 LoaclDetailShareView::LoaclDetailShareView(const Rect& frame) : View(frame) {}
 
 int64_t LoaclDetailShareView::shareCode(int64_t tag) {
-    return tag >= 0 && tag < DetailShareItemCount ? DetailShareItems[tag].code : 200;
+    return tag >= 0 && tag < DetailShareItemCount ? DetailShareItems[tag].shareType : 200;
 }
 
 void LoaclDetailShareView::build() {

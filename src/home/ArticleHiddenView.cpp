@@ -108,13 +108,15 @@ void ArticleHiddenView::dismissHiddenBgView() {
     if (!m_hiddenBgImg) {
         return;
     }
+    // The pop-up stays while it takes itself off the window; its fade does not keep it after.
     auto self = sharedSelf<ArticleHiddenView>();
     View::animate(
         FadeSeconds, [self] { self->setAlpha(0); },
-        [self](bool) {
-            if (self->m_hiddenBgView) {
-                self->m_hiddenBgView->removeFromSuperview();
-                self->m_hiddenBgView.reset();
+        [weak = weakSelf<ArticleHiddenView>()](bool) {
+            auto popup = weak.lock();
+            if (popup && popup->m_hiddenBgView) {
+                popup->m_hiddenBgView->removeFromSuperview();
+                popup->m_hiddenBgView.reset();
             }
         });
     removeFromSuperview();

@@ -337,7 +337,11 @@ void ArticleView::removeFuLiView() {
     auto self = sharedSelf<ArticleView>();
     View::animate(
         HideSeconds, [] {},
-        [self](bool) {
+        [weak = std::weak_ptr<ArticleView>(self)](bool) {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
             if (self->m_fuliHeadView) {
                 self->m_fuliHeadView->removeFromSuperview();
                 self->m_fuliHeadView.reset();
@@ -366,7 +370,11 @@ void ArticleView::removeHotView() {
             self->m_hotHeadView.reset();
             self->m_hotView.reset();
         },
-        [self](bool) {
+        [weak = std::weak_ptr<ArticleView>(self)](bool) {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
             self->layoutBlocks();
             self->postReload();
         });
@@ -385,7 +393,11 @@ void ArticleView::removeSearchView(double seconds) {
             self->m_searchHeadView.reset();
             self->m_searchView.reset();
         },
-        [self](bool) {
+        [weak = std::weak_ptr<ArticleView>(self)](bool) {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
             self->layoutBlocks();
             self->postReload();
         });
@@ -430,7 +442,11 @@ void ArticleView::reloadView(const kit::Notification& notification) {
                 self->m_searchHeadView.reset();
                 self->m_searchView.reset();
             },
-            [self](bool) { self->showSearchView(); });
+            [weak = std::weak_ptr<ArticleView>(self)](bool) {
+                if (auto self = weak.lock()) {
+                    self->showSearchView();
+                }
+            });
     }
 }
 

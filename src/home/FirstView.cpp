@@ -568,10 +568,14 @@ void FirstView::slideEditorOut() {
             [editor, height] {
                 editor->setFrame({0, -height, editor->bounds().width(), height});
             },
-            [weak, editor](bool) {
-                editor->removeFromSuperview();
+            [weak, weakEditor = std::weak_ptr<TagEditView>(editor)](bool) {
+                auto leaving = weakEditor.lock();
+                if (!leaving) {
+                    return;
+                }
+                leaving->removeFromSuperview();
                 auto self = weak.lock();
-                if (self && self->m_tagEditView == editor) {
+                if (self && self->m_tagEditView == leaving) {
                     self->m_tagEditView.reset();
                 }
             });

@@ -63,24 +63,14 @@ void SearchView::buildTable() {
     double top = tableTop();
     m_tableView = std::make_shared<TouchTableView>(Rect{0, top, bounds().width(), bounds().height() - top});
     m_tableView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
-    m_tableView->setDataSource(weakSelf<SearchView>());
-    m_tableView->setDelegate(weakSelf<SearchView>());
+    becomeSourceOf(*m_tableView);
     m_tableView->setTouchDelegate(weakSelf<SearchView>());
-    m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     m_tableView->setBackgroundColor(Color::clear());
-    m_tableView->setTableFooterView(std::make_shared<View>(Rect{}));
-    search_table::registerRows(*m_tableView);
     insertSubviewBelow(m_tableView, m_titleView);
 }
 
 void SearchView::buildHeader() {
-    std::weak_ptr<SearchView> weak = weakSelf<SearchView>();
-    m_searchHeaderView =
-        search_table::attachHeader(*m_tableView, [weak](const std::shared_ptr<FootprintsModel>& keyword) {
-            if (auto view = weak.lock()) {
-                view->selectedFpModel(keyword);
-            }
-        });
+    m_searchHeaderView = attachKeywordHeader(*m_tableView);
 }
 
 void SearchView::buildCover() {
@@ -193,46 +183,26 @@ void SearchView::searchAction() {
     search_opening::openResults(entry);
 }
 
-int SearchView::numberOfRows(TableView&, int) {
-    return search_table::numberOfRows(m_footMarkArray);
+std::weak_ptr<SearchHistoryTableSource> SearchView::weakHistorySource() {
+    return weakSelf<SearchView>();
 }
 
-std::shared_ptr<TableViewCell> SearchView::cellForRow(TableView& tableView, const IndexPath& indexPath) {
-    std::weak_ptr<SearchView> weak = weakSelf<SearchView>();
-    return search_table::cellForRow(tableView, m_footMarkArray, indexPath, [weak](const IndexPath& at) {
-        if (auto view = weak.lock()) {
-            view->commitEditing(*view->m_tableView, TableViewCellEditingStyle::Delete, at);
-        }
-    });
-}
-
-bool SearchView::canEditRow(TableView&, const IndexPath&) {
-    return true;
-}
-
-void SearchView::commitEditing(TableView&, TableViewCellEditingStyle style, const IndexPath& indexPath) {
-    if (style != TableViewCellEditingStyle::Delete || !search_table::isEntryRow(m_footMarkArray, indexPath)) {
-        return;
-    }
-    search_table::removeRow(*m_tableView, m_footMarkArray, indexPath);
-    m_tableView->reloadData();
-}
-
-double SearchView::heightForRow(TableView&, const IndexPath&) {
-    return SearchFootCell::RowHeight;
-}
-
-void SearchView::didSelectRow(TableView& tableView, const IndexPath& indexPath) {
-    tableView.deselectRow(indexPath, true);
+void SearchView::endTyping() {
     m_textField->resignFirstResponder();
-    if (!search_table::isEntryRow(m_footMarkArray, indexPath)) {
-        search_table::askToClear(weakSelf<SearchView>());
-        return;
-    }
-    std::shared_ptr<FootprintsModel> entry = m_footMarkArray[size_t(indexPath.row)];
-    SearchHistory::moveToFront(size_t(indexPath.row));
+}
+
+void SearchView::historyEntryChosen(const std::shared_ptr<FootprintsModel>& entry, size_t row) {
+    SearchHistory::moveToFront(row);
     search_opening::openResults(entry);
     reloadFootMarkArray();
+}
+
+void SearchView::clearRowChosen() {
+    search_table::askToClear(weakSelf<SearchView>());
+}
+
+void SearchView::historyEntryRemoved() {
+    m_tableView->reloadData();
 }
 
 void SearchView::mmAlertView(MMCustomAlertView&, int64_t buttonIndex) {

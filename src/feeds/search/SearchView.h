@@ -5,6 +5,8 @@
 // lies over the table. A search opens its results; nothing here tells other views of a history
 // change.
 
+#include "SearchHistoryTableSource.h"
+
 #include "store/FootprintsModel.h"
 #include "widgets/MMCustomAlertView.h"
 #include "widgets/TouchTableView.h"
@@ -19,8 +21,7 @@ class SearchHeaderView;
 
 class SearchView : public kit::ui::View,
                    public kit::ui::TextFieldDelegate,
-                   public kit::ui::TableViewDataSource,
-                   public kit::ui::TableViewDelegate,
+                   public SearchHistoryTableSource,
                    public TouchTableViewDelegate,
                    public MMCustomAlertViewDelegate {
 public:
@@ -30,8 +31,7 @@ public:
     static std::shared_ptr<SearchView> initWithFrame(const kit::ui::Rect& frame);
     explicit SearchView(const kit::ui::Rect& frame);
 
-    // The header's callback: a tapped hot keyword, or nothing after the header was laid out anew.
-    void selectedFpModel(const std::shared_ptr<FootprintsModel>& keyword);
+    void selectedFpModel(const std::shared_ptr<FootprintsModel>& keyword) override;
     void searchAction();
     // Closes the keyboard and the cover.
     void endInput();
@@ -40,21 +40,12 @@ public:
     // The keyboard's end height in this view's coordinates.
     double keyboardEndingFrameHeight(const kit::Value& userInfo) const;
 
-    int numberOfRows(kit::ui::TableView& tableView, int section) override;
-    std::shared_ptr<kit::ui::TableViewCell> cellForRow(kit::ui::TableView& tableView,
-                                                       const kit::ui::IndexPath& indexPath) override;
-    bool canEditRow(kit::ui::TableView& tableView, const kit::ui::IndexPath& indexPath) override;
-    void commitEditing(kit::ui::TableView& tableView, kit::ui::TableViewCellEditingStyle style,
-                       const kit::ui::IndexPath& indexPath) override;
-    double heightForRow(kit::ui::TableView& tableView, const kit::ui::IndexPath& indexPath) override;
-    void didSelectRow(kit::ui::TableView& tableView, const kit::ui::IndexPath& indexPath) override;
     void tableViewTouchesBeganWithEvent(TouchTableView& tableView, const kit::ui::Touches& touches) override;
     void touchesBegan(const kit::ui::Touches& touches) override;
     void mmAlertView(MMCustomAlertView& alert, int64_t buttonIndex) override;
     bool textFieldShouldReturn(kit::ui::TextField& field) override;
 
     bool keyboardShow() const { return m_keyboardShow; }
-    const FootprintsModel::List& footMarkArray() const { return m_footMarkArray; }
     const std::shared_ptr<kit::ui::View>& titleView() const { return m_titleView; }
     const std::shared_ptr<kit::ui::TextField>& textField() const { return m_textField; }
     const std::shared_ptr<TouchTableView>& tableView() const { return m_tableView; }
@@ -63,6 +54,12 @@ public:
     const std::shared_ptr<MMIndicatorView>& indicator() const { return m_indicator; }
 
 private:
+    std::weak_ptr<SearchHistoryTableSource> weakHistorySource() override;
+    void endTyping() override;
+    void historyEntryChosen(const std::shared_ptr<FootprintsModel>& entry, std::size_t row) override;
+    void clearRowChosen() override;
+    void historyEntryRemoved() override;
+
     void build();
     void buildTitleBar();
     void buildTable();
@@ -77,7 +74,6 @@ private:
     std::shared_ptr<kit::ui::View> m_titleView;
     std::shared_ptr<kit::ui::TextField> m_textField;
     std::shared_ptr<kit::ui::View> m_coverView;
-    FootprintsModel::List m_footMarkArray;
     std::shared_ptr<TouchTableView> m_tableView;
     std::shared_ptr<SearchHeaderView> m_searchHeaderView;
     std::shared_ptr<MMIndicatorView> m_indicator;

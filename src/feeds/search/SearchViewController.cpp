@@ -1,9 +1,9 @@
 #include "SearchViewController.h"
 
 #include "SearchBarParts.h"
-#include "SearchFootCell.h"
 #include "SearchHeaderView.h"
 #include "SearchListViewController.h"
+#include "SearchTableParts.h"
 
 #include "AppNavigation.h"
 #include "feeds/optag/OperatTagListViewController.h"
@@ -12,7 +12,6 @@
 #include "widgets/MMIndicatorView.h"
 #include "widgets/Utils.h"
 
-#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 
@@ -58,38 +57,24 @@ void SearchViewController::buildTable() {
     Rect bounds = view()->bounds();
     m_tableView = std::make_shared<TouchTableView>(Rect{0, top, bounds.width(), bounds.height() - top});
     m_tableView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
-    m_tableView->setDataSource(weakSelf<SearchViewController>());
-    m_tableView->setDelegate(weakSelf<SearchViewController>());
+    becomeSourceOf(*m_tableView);
     m_tableView->setTouchDelegate(weakSelf<SearchViewController>());
-    m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     m_tableView->setBackgroundColor(Color::fromRGB(232, 232, 232));
-    m_tableView->setTableFooterView(std::make_shared<View>(Rect{}));
-    m_tableView->registerCellClass(SearchFootCell::Identifier, [] { return SearchFootCell::make(); });
     view()->insertSubviewBelow(m_tableView, m_titleView);
 }
 
 void SearchViewController::buildHeader() {
-    m_searchHeaderView = SearchHeaderView::initWithFrame({0, 0, m_tableView->bounds().width(), 10});
-    std::weak_ptr<SearchViewController> weak = weakSelf<SearchViewController>();
-    m_searchHeaderView->setSelectFpModel([weak](const std::shared_ptr<FootprintsModel>& keyword) {
-        if (auto screen = weak.lock()) {
-            screen->selectedFpModel(keyword);
-        }
-    });
-    m_tableView->setTableHeaderView(m_searchHeaderView);
+    m_searchHeaderView = attachKeywordHeader(*m_tableView);
 }
 
 void SearchViewController::buildCover() {
     Rect bounds = view()->bounds();
-    m_coverView = std::make_shared<View>(Rect{0, m_tableView->frame().y() + 1, bounds.width(), bounds.height()});
-    m_coverView->setBackgroundColor(Color::black().withAlpha(0.4));
-    m_coverView->setHidden(true);
     std::weak_ptr<SearchViewController> weak = weakSelf<SearchViewController>();
-    m_coverView->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
+    m_coverView = search_table::makeCover({0, m_tableView->frame().y() + 1, bounds.width(), bounds.height()}, [weak] {
         if (auto screen = weak.lock()) {
             screen->endInput();
         }
-    }));
+    });
     view()->addSubview(m_coverView);
 }
 
@@ -198,79 +183,27 @@ void SearchViewController::selectedFpModel(const std::shared_ptr<FootprintsModel
     }
 }
 
-int SearchViewController::numberOfRows(TableView&, int) {
-    return m_footMarkArray.empty() ? 0 : int(m_footMarkArray.size()) + 1;
+std::weak_ptr<SearchHistoryTableSource> SearchViewController::weakHistorySource() {
+    return weakSelf<SearchViewController>();
 }
 
-std::shared_ptr<TableViewCell> SearchViewController::cellForRow(TableView& tableView, const IndexPath& indexPath) {
-    auto cell = std::static_pointer_cast<SearchFootCell>(tableView.dequeueReusableCell(SearchFootCell::Identifier));
-    size_t row = size_t(indexPath.row);
-    if (row < m_footMarkArray.size()) {
-        cell->setFpModel(m_footMarkArray[row]);
-        std::weak_ptr<SearchViewController> weak = weakSelf<SearchViewController>();
-        cell->setRemoveFootprints([weak](SearchFootCell& removed) {
-            auto screen = weak.lock();
-            if (!screen) {
-                return;
-            }
-            if (auto at = screen->m_tableView->indexPathForCell(removed)) {
-                screen->commitEditing(*screen->m_tableView, TableViewCellEditingStyle::Delete, *at);
-            }
-        });
-    } else {
-        cell->setFpModel(nullptr);
-        cell->setRemoveFootprints(nullptr);
-    }
-    return cell;
-}
-
-bool SearchViewController::canEditRow(TableView&, const IndexPath&) {
-    return true;
-}
-
-void SearchViewController::commitEditing(TableView&, TableViewCellEditingStyle style, const IndexPath& indexPath) {
-    if (style != TableViewCellEditingStyle::Delete || size_t(indexPath.row) >= m_footMarkArray.size()) {
-        return;
-    }
-    removeEntryAt(indexPath);
-    SearchHistory::postChange();
-}
-
-void SearchViewController::removeEntryAt(const IndexPath& indexPath) {
-    size_t shown = m_footMarkArray.size();
-    SearchHistory::removeSameSearch(*m_footMarkArray[size_t(indexPath.row)]);
-    m_footMarkArray = SearchHistory::entries();
-    // The stored list may have changed behind this screen (another view recorded a search): the
-    // row fades out only when the fresh list is the shown one less that row.
-    if (!m_footMarkArray.empty() && m_footMarkArray.size() + 1 == shown) {
-        m_tableView->deleteRows({indexPath}, TableViewRowAnimation::Fade);
-    }
-    m_tableView->reloadData();
-}
-
-double SearchViewController::heightForRow(TableView&, const IndexPath&) {
-    return SearchFootCell::RowHeight;
-}
-
-void SearchViewController::didSelectRow(TableView& tableView, const IndexPath& indexPath) {
-    tableView.deselectRow(indexPath, true);
+void SearchViewController::endTyping() {
     m_textField->resignFirstResponder();
-    size_t row = size_t(indexPath.row);
-    if (row >= m_footMarkArray.size()) {
-        askToClear();
-        return;
-    }
-    std::shared_ptr<FootprintsModel> entry = m_footMarkArray[row];
+}
+
+void SearchViewController::historyEntryChosen(const std::shared_ptr<FootprintsModel>& entry, size_t) {
     SearchHistory::recordChosenEntry(entry);
     openResults(entry);
     reloadFootMarkArray();
 }
 
-void SearchViewController::askToClear() {
-    auto alert = MMCustomAlertView::initWithTitle(ClearAlertTitle, std::string(ClearAlertMessage), "清除", "取消",
-                                                  "alert_login.png", {0, 0});
-    alert->setDelegate(weakSelf<SearchViewController>());
-    alert->show();
+void SearchViewController::clearRowChosen() {
+    search_table::askToClear(weakSelf<SearchViewController>());
+}
+
+void SearchViewController::historyEntryRemoved() {
+    m_tableView->reloadData();
+    SearchHistory::postChange();
 }
 
 void SearchViewController::mmAlertView(MMCustomAlertView&, int64_t buttonIndex) {

@@ -7,6 +7,8 @@
 
 #include "MMViewController.h"
 #include "SearchBarParts.h"
+#include "SearchHistoryTableSource.h"
+
 #include "store/FootprintsModel.h"
 #include "widgets/MMCustomAlertView.h"
 #include "widgets/TouchTableView.h"
@@ -20,8 +22,7 @@ class SearchHeaderView;
 
 class SearchViewController : public MMViewController,
                              public kit::ui::TextFieldDelegate,
-                             public kit::ui::TableViewDataSource,
-                             public kit::ui::TableViewDelegate,
+                             public SearchHistoryTableSource,
                              public TouchTableViewDelegate,
                              public MMCustomAlertViewDelegate {
 public:
@@ -37,29 +38,19 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    // The header's callback: a tapped hot keyword, or nothing after the header was laid out anew.
-    void selectedFpModel(const std::shared_ptr<FootprintsModel>& keyword);
+    void selectedFpModel(const std::shared_ptr<FootprintsModel>& keyword) override;
     // The field's return key and its magnifier.
     void searchAction();
     void navLeftButtonAction() override;
     // Closes the keyboard (and with it the cover).
     void endInput();
 
-    int numberOfRows(kit::ui::TableView& tableView, int section) override;
-    std::shared_ptr<kit::ui::TableViewCell> cellForRow(kit::ui::TableView& tableView,
-                                                       const kit::ui::IndexPath& indexPath) override;
-    bool canEditRow(kit::ui::TableView& tableView, const kit::ui::IndexPath& indexPath) override;
-    void commitEditing(kit::ui::TableView& tableView, kit::ui::TableViewCellEditingStyle style,
-                       const kit::ui::IndexPath& indexPath) override;
-    double heightForRow(kit::ui::TableView& tableView, const kit::ui::IndexPath& indexPath) override;
-    void didSelectRow(kit::ui::TableView& tableView, const kit::ui::IndexPath& indexPath) override;
     void tableViewTouchesBeganWithEvent(TouchTableView& tableView, const kit::ui::Touches& touches) override;
     void mmAlertView(MMCustomAlertView& alert, int64_t buttonIndex) override;
     void textFieldDidBeginEditing(kit::ui::TextField& field) override;
     void textFieldDidEndEditing(kit::ui::TextField& field) override;
     bool textFieldShouldReturn(kit::ui::TextField& field) override;
 
-    const FootprintsModel::List& footMarkArray() const { return m_footMarkArray; }
     const std::shared_ptr<kit::ui::TextField>& textField() const { return m_textField; }
     const std::shared_ptr<TouchTableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<SearchHeaderView>& searchHeaderView() const { return m_searchHeaderView; }
@@ -67,6 +58,12 @@ public:
     const std::shared_ptr<MMIndicatorView>& indicator() const { return m_indicator; }
 
 private:
+    std::weak_ptr<SearchHistoryTableSource> weakHistorySource() override;
+    void endTyping() override;
+    void historyEntryChosen(const std::shared_ptr<FootprintsModel>& entry, std::size_t row) override;
+    void clearRowChosen() override;
+    void historyEntryRemoved() override;
+
     void buildTitleBar();
     void buildTable();
     void buildHeader();
@@ -77,14 +74,11 @@ private:
     // Opens the results of `entry`; a search made there refreshes this screen's history.
     void openResults(const std::shared_ptr<FootprintsModel>& entry);
     void openOperationTag(const std::shared_ptr<FootprintsModel>& keyword);
-    void askToClear();
-    void removeEntryAt(const kit::ui::IndexPath& indexPath);
 
     bool m_isHome = false;
     std::shared_ptr<kit::ui::View> m_titleView;
     std::shared_ptr<kit::ui::TextField> m_textField;
     std::shared_ptr<kit::ui::View> m_coverView;
-    FootprintsModel::List m_footMarkArray;
     std::shared_ptr<TouchTableView> m_tableView;
     std::shared_ptr<SearchHeaderView> m_searchHeaderView;
     std::shared_ptr<MMIndicatorView> m_indicator;

@@ -3,7 +3,6 @@
 #include "SearchBarParts.h"
 #include "SearchHeaderView.h"
 #include "SearchOpening.h"
-#include "SearchTableParts.h"
 
 #include "AppDelegate.h"
 #include "goods/NavUniPush.h"
@@ -92,23 +91,13 @@ void SiftViewController::buildTable() {
     Rect bounds = view()->bounds();
     m_tableView = std::make_shared<TableView>(Rect{0, -1, bounds.width(), bounds.height() + 1});
     m_tableView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
-    m_tableView->setDataSource(weakSelf<SiftViewController>());
-    m_tableView->setDelegate(weakSelf<SiftViewController>());
-    m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    becomeSourceOf(*m_tableView);
     m_tableView->setBackgroundColor(Color::clear());
-    m_tableView->setTableFooterView(std::make_shared<View>(Rect{}));
-    search_table::registerRows(*m_tableView);
     view()->addSubview(m_tableView);
 }
 
 void SiftViewController::buildHeader() {
-    std::weak_ptr<SiftViewController> weak = weakSelf<SiftViewController>();
-    m_searchHeaderView =
-        search_table::attachHeader(*m_tableView, [weak](const std::shared_ptr<FootprintsModel>& keyword) {
-            if (auto screen = weak.lock()) {
-                screen->selectedFpModel(keyword);
-            }
-        });
+    m_searchHeaderView = attachKeywordHeader(*m_tableView);
 }
 
 void SiftViewController::observeKeyboard() {
@@ -200,43 +189,23 @@ void SiftViewController::navRightButtonAction() {
     }
 }
 
-int SiftViewController::numberOfRows(TableView&, int) {
-    return search_table::numberOfRows(m_footMarkArray);
+std::weak_ptr<SearchHistoryTableSource> SiftViewController::weakHistorySource() {
+    return weakSelf<SiftViewController>();
 }
 
-std::shared_ptr<TableViewCell> SiftViewController::cellForRow(TableView& tableView, const IndexPath& indexPath) {
-    std::weak_ptr<SiftViewController> weak = weakSelf<SiftViewController>();
-    return search_table::cellForRow(tableView, m_footMarkArray, indexPath, [weak](const IndexPath& at) {
-        if (auto screen = weak.lock()) {
-            screen->commitEditing(*screen->m_tableView, TableViewCellEditingStyle::Delete, at);
-        }
-    });
-}
-
-bool SiftViewController::canEditRow(TableView&, const IndexPath&) {
-    return true;
-}
-
-void SiftViewController::commitEditing(TableView&, TableViewCellEditingStyle style, const IndexPath& indexPath) {
-    if (style == TableViewCellEditingStyle::Delete) {
-        search_table::removeRow(*m_tableView, m_footMarkArray, indexPath);
-    }
-}
-
-double SiftViewController::heightForRow(TableView&, const IndexPath&) {
-    return SearchFootCell::RowHeight;
-}
-
-void SiftViewController::didSelectRow(TableView& tableView, const IndexPath& indexPath) {
-    tableView.deselectRow(indexPath, true);
+void SiftViewController::endTyping() {
     m_textField->resignFirstResponder();
-    if (search_table::isEntryRow(m_footMarkArray, indexPath)) {
-        std::shared_ptr<FootprintsModel> entry = m_footMarkArray[size_t(indexPath.row)];
-        SearchHistory::moveToFront(size_t(indexPath.row));
-        openGoods(entry, ChosenEntrance);
-    } else {
-        SearchHistory::clear();
-    }
+}
+
+void SiftViewController::historyEntryChosen(const std::shared_ptr<FootprintsModel>& entry, size_t row) {
+    SearchHistory::moveToFront(row);
+    openGoods(entry, ChosenEntrance);
+    m_footMarkArray = SearchHistory::entries();
+    m_tableView->reloadData();
+}
+
+void SiftViewController::clearRowChosen() {
+    SearchHistory::clear();
     m_footMarkArray = SearchHistory::entries();
     m_tableView->reloadData();
 }

@@ -6,6 +6,8 @@
 // question.
 
 #include "MMViewController.h"
+#include "SearchHistoryTableSource.h"
+
 #include "store/FootprintsModel.h"
 
 #include "kit/base/NotificationCenter.h"
@@ -18,10 +20,7 @@
 
 class SearchHeaderView;
 
-class SiftViewController : public MMViewController,
-                           public kit::ui::TextFieldDelegate,
-                           public kit::ui::TableViewDataSource,
-                           public kit::ui::TableViewDelegate {
+class SiftViewController : public MMViewController, public kit::ui::TextFieldDelegate, public SearchHistoryTableSource {
 public:
     static constexpr double TransitionDuration = 0.3;
     // What the goods screen is told of how it was opened.
@@ -34,8 +33,7 @@ public:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
 
-    // The header's callback: a tapped hot keyword, or nothing after the header was laid out anew.
-    void selectedFpModel(const std::shared_ptr<FootprintsModel>& keyword);
+    void selectedFpModel(const std::shared_ptr<FootprintsModel>& keyword) override;
     void searchAction();
     // Back: the screen leaves downwards.
     void navLeftButtonAction() override;
@@ -45,18 +43,9 @@ public:
     // The keyboard's end height in the view's coordinates.
     double keyboardEndingFrameHeight(const kit::Value& userInfo);
 
-    int numberOfRows(kit::ui::TableView& tableView, int section) override;
-    std::shared_ptr<kit::ui::TableViewCell> cellForRow(kit::ui::TableView& tableView,
-                                                       const kit::ui::IndexPath& indexPath) override;
-    bool canEditRow(kit::ui::TableView& tableView, const kit::ui::IndexPath& indexPath) override;
-    void commitEditing(kit::ui::TableView& tableView, kit::ui::TableViewCellEditingStyle style,
-                       const kit::ui::IndexPath& indexPath) override;
-    double heightForRow(kit::ui::TableView& tableView, const kit::ui::IndexPath& indexPath) override;
-    void didSelectRow(kit::ui::TableView& tableView, const kit::ui::IndexPath& indexPath) override;
     bool textFieldShouldReturn(kit::ui::TextField& field) override;
     void touchesBegan(const kit::ui::Touches& touches) override;
 
-    const FootprintsModel::List& footMarkArray() const { return m_footMarkArray; }
     const std::shared_ptr<kit::ui::TextField>& textField() const { return m_textField; }
     const std::shared_ptr<kit::ui::TableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<SearchHeaderView>& searchHeaderView() const { return m_searchHeaderView; }
@@ -64,6 +53,11 @@ public:
     const kit::ui::BarButtonItemPtr& rightBtnItem() const { return m_rightBtnItem; }
 
 private:
+    std::weak_ptr<SearchHistoryTableSource> weakHistorySource() override;
+    void endTyping() override;
+    void historyEntryChosen(const std::shared_ptr<FootprintsModel>& entry, std::size_t row) override;
+    void clearRowChosen() override;
+
     void buildBarButtons();
     void buildSearchField();
     void buildTable();
@@ -77,7 +71,6 @@ private:
     kit::ui::BarButtonItemPtr m_rightBtnItem;
     std::shared_ptr<kit::ui::TextField> m_textField;
     std::shared_ptr<kit::ui::TableView> m_tableView;
-    FootprintsModel::List m_footMarkArray;
     std::shared_ptr<SearchHeaderView> m_searchHeaderView;
     // The table's height before the keyboard came up, while it is up.
     std::optional<double> m_heightBeforeKeyboard;

@@ -39,9 +39,12 @@ void SiftPanelPresenter::slideOut(View& host, const std::shared_ptr<View>& cover
             frame.origin.x = width;
             panel->setFrame(frame);
         },
-        [cover, panel](bool) {
-            cover->setHidden(true);
-            panel->setHidden(true);
+        [weakCover = std::weak_ptr<View>(cover), weakPanel = std::weak_ptr<View>(panel)](bool) {
+            for (const auto& leaving : {weakCover.lock(), weakPanel.lock()}) {
+                if (leaving) {
+                    leaving->setHidden(true);
+                }
+            }
         });
 }
 

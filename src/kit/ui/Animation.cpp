@@ -219,6 +219,21 @@ double layerTotal(const LayerAnimation& a) {
     return a.duration * a.repeatCount * (a.autoreverses ? 2 : 1);
 }
 
+// A layer animation taken off before its end: its owner hears finished = false on the next turn,
+// and the layer lets go of the callbacks (and whatever they hold) at once.
+void stopEarly(ViewAnimations::Layer& layer) {
+    bool wasRunning = !layer.stopped;
+    layer.stopped = true;
+    layer.startTimer.invalidate();
+    layer.stopTimer.invalidate();
+    layer.animation.onStart = nullptr;
+    auto stop = std::move(layer.animation.onStop);
+    layer.animation.onStop = nullptr;
+    if (wasRunning && stop) {
+        later([stop = std::move(stop)] { stop(false); });
+    }
+}
+
 } // namespace
 
 void View::recordAnimatable(int property) {
@@ -268,7 +283,7 @@ void View::animate(double duration, double delay, AnimationOptions options, cons
             anims.prune(now);
             for (auto it = anims.properties.begin(); it != anims.properties.end();) {
                 if (it->property == t.property) {
-                    auto old = it->group;
+                    auto old = it->group.lock();
                     it = anims.properties.erase(it);
                     if (old) {
                         old->lost();
@@ -278,6 +293,9 @@ void View::animate(double duration, double delay, AnimationOptions options, cons
                 }
             }
             anims.properties.push_back({t.property, t.from, to, now + delay, duration, options, group});
+            if (options.repeat) {
+                anims.repeating.push_back(group);
+            }
             ++group->live;
         }
     }
@@ -292,8 +310,8 @@ void View::animate(double duration, double delay, AnimationOptions options, cons
     }
     double total = delay + duration * (options.autoreverse ? 2 : 1);
     if (RunLoop* loop = uiLoop()) {
-        // The completion runs even when the views are gone by then; a group that lost its
-        // animations has already answered and does nothing here.
+        // The scheduled end owns the completion: it runs even when the views are gone by then; a
+        // group that lost its animations has already answered and does nothing here.
         loop->schedule(total, [group] { group->finish(true); });
     } else {
         group->finish(true);
@@ -372,8 +390,12 @@ void View::addAnimation(const LayerAnimation& animation, const std::string& key)
                     layers.erase(std::remove(layers.begin(), layers.end(), l), layers.end());
                 }
             }
-            if (l->animation.onStop) {
-                l->animation.onStop(true);
+            // A layer kept to show its end values keeps no callbacks.
+            l->animation.onStart = nullptr;
+            auto stop = std::move(l->animation.onStop);
+            l->animation.onStop = nullptr;
+            if (stop) {
+                stop(true);
             }
         });
     }
@@ -388,11 +410,7 @@ void View::removeAnimation(const std::string& key) {
         if ((*it)->key == key && !key.empty()) {
             auto layer = *it;
             it = layers.erase(it);
-            bool wasRunning = !layer->stopped;
-            layer->stopped = true;
-            if (wasRunning && layer->animation.onStop) {
-                later([stop = layer->animation.onStop] { stop(false); });
-            }
+            stopEarly(*layer);
         } else {
             ++it;
         }
@@ -406,16 +424,15 @@ void View::removeAllAnimations() {
     auto layers = std::move(m_animations->layers);
     m_animations->layers.clear();
     for (auto& layer : layers) {
-        if (!layer->stopped && layer->animation.onStop) {
-            later([stop = layer->animation.onStop] { stop(false); });
-        }
-        layer->stopped = true;
+        stopEarly(*layer);
     }
     auto properties = std::move(m_animations->properties);
     m_animations->properties.clear();
+    auto repeating = std::move(m_animations->repeating);
+    m_animations->repeating.clear();
     for (auto& p : properties) {
-        if (p.group) {
-            p.group->lost();
+        if (auto group = p.group.lock()) {
+            group->lost();
         }
     }
     if (auto t = std::move(m_animations->transition)) {
@@ -424,6 +441,34 @@ void View::removeAllAnimations() {
         if (t->transition.onStop) {
             later([stop = t->transition.onStop] { stop(false); });
         }
+    }
+}
+
+void View::endRepeatingAnimations() {
+    if (!m_animations) {
+        return;
+    }
+    auto& anims = *m_animations;
+    std::vector<std::shared_ptr<ViewAnimations::Group>> ended;
+    std::erase_if(anims.properties, [&ended](const ViewAnimations::PropertyAnimation& a) {
+        if (!a.options.repeat) {
+            return false;
+        }
+        if (auto group = a.group.lock()) {
+            ended.push_back(group);
+        }
+        return true;
+    });
+    anims.repeating.clear();
+    for (auto& group : ended) {
+        group->lost();
+    }
+    auto endless = std::stable_partition(anims.layers.begin(), anims.layers.end(),
+                                         [](const auto& layer) { return std::isfinite(layerTotal(layer->animation)); });
+    std::vector<std::shared_ptr<ViewAnimations::Layer>> stopped(endless, anims.layers.end());
+    anims.layers.erase(endless, anims.layers.end());
+    for (auto& layer : stopped) {
+        stopEarly(*layer);
     }
 }
 
@@ -551,6 +596,7 @@ void ViewAnimations::prune(double now) {
     std::erase_if(properties, [now](const PropertyAnimation& a) {
         return !a.options.repeat && now - a.start >= a.duration * (a.options.autoreverse ? 2 : 1);
     });
+    std::erase_if(repeating, [](const std::shared_ptr<Group>& group) { return group->done; });
 }
 
 std::optional<double> ViewAnimations::transitionProgress(double now) const {

@@ -68,7 +68,11 @@ double uiNow();
 // 0..1 of time → 0..1 of progress along a curve.
 double applyCurve(AnimationCurve curve, double t);
 
-// The running animations of one view.
+// The running animations of one view. The view only points at what its animate() calls wait for: a
+// timed animation's completion belongs to its scheduled end on the run loop, so a completion that
+// holds on to a screen keeps it no longer than the animation runs, and the view's list never
+// closes a circle through it. A repeating animation has no end to belong to: its view keeps the
+// completion while the view is on a window, and ends it (finished = false) when the view leaves.
 struct ViewAnimations {
     enum Property { CenterProperty, BoundsProperty, TransformProperty, AlphaProperty, ColorProperty };
     struct Value {
@@ -86,7 +90,7 @@ struct ViewAnimations {
         double start = 0;
         double duration = 0;
         AnimationOptions options;
-        std::shared_ptr<Group> group;
+        std::weak_ptr<Group> group;
     };
     struct Layer {
         std::string key;
@@ -104,13 +108,15 @@ struct ViewAnimations {
     };
 
     std::vector<PropertyAnimation> properties;
+    // The completions of the repeating animations among `properties`.
+    std::vector<std::shared_ptr<Group>> repeating;
     std::vector<std::shared_ptr<Layer>> layers;
     std::shared_ptr<RunningTransition> transition;
 
     bool empty() const { return properties.empty() && layers.empty() && !transition; }
     // Applies what runs at `now` to the model values in `p`.
     void apply(Presentation& p, double now) const;
-    // Drops property animations that have ended by `now`.
+    // Drops property animations that have ended by `now`, and completions already answered.
     void prune(double now);
     // Progress 0..1 of the transition at `now`, or nothing when none runs.
     std::optional<double> transitionProgress(double now) const;

@@ -187,8 +187,10 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
     // A view not yet owned by a shared_ptr (still in its constructor) cannot be the subview's way
     // up: the subview would draw, yet know no window, convert no touch and pass none on.
     if (weak_from_this().expired()) {
-        std::fprintf(stderr, "kit: View: adding a subview to a %s that no shared_ptr owns yet; add subviews after "
-                     "it is made (a make() that builds), not in its constructor\n", className().c_str());
+        std::fprintf(stderr,
+                     "kit: View: adding a subview to a %s that no shared_ptr owns yet; add subviews after "
+                     "it is made (a make() that builds), not in its constructor\n",
+                     className().c_str());
         std::abort();
     }
 #endif
@@ -249,6 +251,9 @@ void View::notifyMovedToWindow(Window* oldWindow) {
     Window* now = window();
     if (now == oldWindow) {
         return;
+    }
+    if (!now) {
+        endRepeatingAnimations();
     }
     didMoveToWindow();
     auto subviews = m_subviews;

@@ -197,6 +197,7 @@ public:
     // Animations: the model values change at once; the renderer shows the values moving from what
     // showed before over `duration` seconds of the run loop's clock; `completion` runs after
     // delay + duration with finished = true (false when the animation was replaced or removed).
+    // A repeating animation runs until it is replaced or removed or its view leaves the window.
     static void animate(double duration, double delay, AnimationOptions options, const std::function<void()>& changes,
                         std::function<void(bool finished)> completion = {});
     static void animate(double duration, const std::function<void()>& changes,
@@ -241,6 +242,9 @@ private:
     void resizeSubviews(Size oldSize);
     void applyAutoresizing(Size oldSuperSize, Size newSuperSize);
     void recordAnimatable(int property);
+    // A view taken off its window stops what would otherwise run forever: repeating animations and
+    // endless layer animations end with finished = false.
+    void endRepeatingAnimations();
     AffineTransform transformToRoot() const;
 
     std::weak_ptr<View> m_superview;

@@ -22,6 +22,7 @@
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Settings.h"
 #include "kit/ui/CollectionView.h"
+#include "kit/ui/NavigationController.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,22 @@ TEST_F(SearchListViewControllerTest, AdvanceNoticesFromTheFilterPanelShowInTheSm
     EXPECT_EQ(received(SearchRoute).back().pair("shops"), "337590");
 }
 
+TEST_F(SearchListViewControllerTest, LeavingWhileTheFilterPanelSlidesOutFreesTheScreen) {
+    open("围巾");
+    ASSERT_TRUE(host().tap(list->rightBtn()));
+    advance(0.35);
+    host().tapAt({20, 300}); // the cover beside the panel
+    advance(0.1);
+    ASSERT_TRUE(list->siftRightView()->hasRunningAnimations()) << "the panel is still on its way out";
+
+    std::weak_ptr<SearchListViewController> gone = list;
+    list.reset();
+    appNav()->popViewController(true);
+    advance(kit::ui::NavigationController::TransitionDuration);
+    EXPECT_TRUE(gone.expired());
+    advance(1); // the slide's end finds the screen's views gone
+}
+
 TEST_F(SearchListViewControllerTest, AFailedPageIsAskedAgainAndTheGoodsShownStay) {
     open("毛衣");
     ASSERT_EQ(list->goodsArray().size(), 40u);
@@ -311,4 +328,4 @@ TEST_F(SearchListViewControllerTest, ScrollingLoadsMoreOnlyWhileMovingTowardsThe
 
 } // namespace
 
-}  // namespace search_list_view_controller_test
+} // namespace search_list_view_controller_test

@@ -4,6 +4,7 @@
 #include "headless/Host.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ApplicationDelegate.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -289,6 +290,87 @@ TEST_F(NavigationTest, ASwipeFromTheLeftEdgePopsUnlessTheDelegateRefuses) {
     EXPECT_EQ(nav().topViewController(), app->root);
 }
 
+// A screen's animations hold it no longer than they run, and those that never end stop when it
+// closes, whatever their completions hold on to.
+TEST_F(NavigationTest, AScreenClosedWhileItAnimatesIsFreed) {
+    struct Case {
+        const char* name;
+        // Starts an animation on `box`, a view of `page`, once the page shows; `heard` collects
+        // what its completion is told.
+        std::function<void(const std::shared_ptr<Page>& page, const std::shared_ptr<View>& box,
+                           std::shared_ptr<std::vector<bool>> heard)>
+            start;
+        // Seconds between the start and the pop.
+        double before;
+        std::vector<bool> heardAtClose;
+    };
+    AnimationOptions forever;
+    forever.repeat = true;
+    forever.autoreverse = true;
+    const Case cases[] = {
+        {"a repeating animation holding its screen",
+         [forever](auto page, auto box, auto heard) {
+             View::animate(
+                 1, 0, forever, [box] { box->setAlpha(0); },
+                 [page, heard](bool finished) { heard->push_back(finished); });
+         },
+         0.5,
+         {false}},
+        {"an endless layer animation holding its screen",
+         [](auto page, auto box, auto heard) {
+             auto pulse = LayerAnimation::basic(LayerProperty::Scale, 1, 2, 0.5);
+             pulse.repeatCount = LayerAnimation::Forever;
+             pulse.onStop = [page, heard](bool finished) {
+                 heard->push_back(finished);
+             };
+             box->addAnimation(pulse, "pulse");
+         },
+         0.5,
+         {false}},
+        {"a layer animation that ended but keeps showing its end",
+         [](auto page, auto box, auto heard) {
+             auto grow = LayerAnimation::basic(LayerProperty::Scale, 1, 2, 0.5);
+             grow.removedOnCompletion = false;
+             grow.fillForwards = true;
+             grow.onStop = [page, heard](bool finished) {
+                 heard->push_back(finished);
+             };
+             box->addAnimation(grow, "grow");
+         },
+         1,
+         {true}},
+        {"a long animation holding its screen weakly",
+         [](auto page, auto box, auto heard) {
+             std::weak_ptr<Page> weak = page;
+             View::animate(
+                 10, [box] { box->setAlpha(0); },
+                 [weak, heard](bool finished) { heard->push_back(finished && !weak.expired()); });
+         },
+         0.5,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = screen("B");
+        nav().pushViewController(page, true);
+        host.advance(NavigationController::TransitionDuration);
+        auto box = std::make_shared<View>(Rect{0, 100, 20, 20});
+        page->view()->addSubview(box);
+        auto heard = std::make_shared<std::vector<bool>>();
+        c.start(page, box, heard);
+        host.advance(c.before);
+
+        std::weak_ptr<Page> gone = page;
+        page.reset();
+        box.reset();
+        nav().popViewController(true);
+        host.advance(NavigationController::TransitionDuration);
+        EXPECT_TRUE(gone.expired());
+        EXPECT_EQ(*heard, c.heardAtClose);
+        host.advance(10); // what is still timed ends without the screen
+    }
+}
+
 } // namespace
 
-}  // namespace navigation_controller_test
+} // namespace navigation_controller_test
