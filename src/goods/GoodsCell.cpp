@@ -154,11 +154,20 @@ double GoodsCell::shownEndTime() const {
     return m_goodsModel ? double(m_goodsModel->goods_endtime) : 0;
 }
 
+std::shared_ptr<GoodsModel> GoodsCell::bestSellerLook(const GoodsModel& goods, double now) {
+    auto look = std::make_shared<GoodsModel>(goods);
+    look->hasPriceRate = false;
+    look->marketPrice = 0;
+    look->goods_endtime = static_cast<int64_t>(now) + 3600;
+    return look;
+}
+
 // Filling
 
 void GoodsCell::setGoods(std::shared_ptr<GoodsModel> goods, int64_t cellMode) {
     m_cellMode = cellMode;
     m_goodsModel = std::move(goods);
+    m_shownGoods = m_showTodayImg && m_goodsModel ? bestSellerLook(*m_goodsModel, now()) : nullptr;
     if (!m_goodsModel) {
         return;
     }

@@ -89,6 +89,10 @@ public:
     // item's 24-hour sales and fills take the best-seller look.
     void setShowTodayImg(bool show);
     bool showTodayImg() const { return m_showTodayImg; }
+    // A best seller as its row shows it: no price range, no market price, running for another
+    // hour. A copy: the goods item itself is shared with other screens. Lists size best-seller
+    // rows from it.
+    static std::shared_ptr<GoodsModel> bestSellerLook(const GoodsModel& goods, double now);
     // The kind of the owning screen; 1 takes the "today" badge away for good.
     void setControllerType(int64_t type);
     int64_t controllerType() const { return m_controllerType; }
@@ -138,6 +142,9 @@ public:
     // The end of sale the cell shows: a best seller always runs for another hour. The goods item
     // itself is left as it is (other screens share it).
     double shownEndTime() const;
+    // The goods item as the price row shows it: the best-seller look when the cell has it, else
+    // the goods item itself.
+    const std::shared_ptr<GoodsModel>& shownGoods() const { return m_showTodayImg ? m_shownGoods : m_goodsModel; }
     double textLeft() const { return m_x; }
     double textTop() const { return m_y; }
     double textWidth() const { return m_cw; }
@@ -193,6 +200,7 @@ private:
     int64_t m_cellTemplate = 0;
     int64_t m_cellMode = 0;
     std::shared_ptr<GoodsModel> m_goodsModel;
+    std::shared_ptr<GoodsModel> m_shownGoods;
     std::weak_ptr<GoodsCellDelegate> m_delegate;
     std::shared_ptr<kit::ui::ImageView> m_gImageView;
     std::shared_ptr<kit::ui::ImageView> m_expiredImg;

@@ -31,7 +31,7 @@ void GoodsCell03::setGoods(std::shared_ptr<GoodsModel> goods, int64_t cellMode) 
     if (!goodsModel()) {
         return;
     }
-    m_priceView->setGoods(goodsModel());
+    m_priceView->setGoods(shownGoods());
     resetWithMode(cellMode, true);
     dingImage()->setImage(goodsModel()->collection_status != 0 ? bundlePicture("show_ding.png") : nullptr);
     initColorWithStatus(Utils::getNightModeStatus());
