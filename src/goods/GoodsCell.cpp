@@ -6,6 +6,7 @@
 #include "SiftFeedListViewController.h"
 #include "TagSetView.h"
 
+#include "app/AppColors.h"
 #include "app/AppScreen.h"
 #include "net/state/MMNetworkNotifcator.h"
 #include "net/state/MMUserInfoManager.h"
@@ -217,6 +218,10 @@ void GoodsCell::applyEndedLook() {
     m_expiredImg->setHidden(false);
     m_gImageView->setAlpha(EndedAlpha);
     m_gTimeLabel->setTextColor(Color::grey(166));
+}
+
+kit::ui::Color GoodsCell::priceTagColor() const {
+    return shownEndTime() > now() ? app_colors::brandRed() : Color::fromRGB(255, 169, 171);
 }
 
 void GoodsCell::removeTodayBadge() {

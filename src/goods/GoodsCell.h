@@ -170,6 +170,10 @@ protected:
     static double now();
     // The ended look, once: the expired stamp, the picture at 0.6 and `actEnd` set.
     void applyEndedLook();
+    // The background of the cells' red price tags by day: brand red while the sale runs, pale
+    // once it has ended (the colour step and the layout step both take it, so neither undoes the
+    // other's end state).
+    kit::ui::Color priceTagColor() const;
 
     std::shared_ptr<kit::ui::ImageView> m_shipImage;
 

@@ -14,12 +14,6 @@
 using namespace kit::ui;
 using goods_layout::moveTo;
 
-namespace {
-
-const Color EndedPrice = Color::fromRGB(255, 169, 171);
-
-} // namespace
-
 GoodsLabelPriceCell::GoodsLabelPriceCell(const char* shipPicture) {
     m_priceLabel = std::make_shared<Label>(Rect{0, 0, 10, 17});
     contentView()->addSubview(m_priceLabel);
@@ -95,13 +89,9 @@ void GoodsLabelPriceCell::resetWithMode(int64_t cellMode, bool animated) {
     goods_layout::placeTagRow(*this, tagRowAnchor(), cellMode);
 
     if (palesWhenEnded()) {
-        m_priceLabel->setBackgroundColor(priceBackground());
+        m_priceLabel->setBackgroundColor(priceTagColor());
     }
     contentView()->bringSubviewToFront(gRightBtn());
-}
-
-Color GoodsLabelPriceCell::priceBackground() const {
-    return shownEndTime() > now() ? app_colors::brandRed() : EndedPrice;
 }
 
 void GoodsLabelPriceCell::initColorWithStatus(bool night) {
@@ -116,6 +106,6 @@ void GoodsLabelPriceCell::initColorWithStatus(bool night) {
     } else {
         m_priceLabel->setTextColor(Color::white());
         // An ended sale keeps its pale price by day as well.
-        m_priceLabel->setBackgroundColor(palesWhenEnded() ? priceBackground() : app_colors::brandRed());
+        m_priceLabel->setBackgroundColor(palesWhenEnded() ? priceTagColor() : app_colors::brandRed());
     }
 }

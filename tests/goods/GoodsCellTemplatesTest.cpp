@@ -8,10 +8,12 @@
 #include "goods/GoodsCell03.h"
 #include "goods/GoodsCell04.h"
 #include "goods/GoodsCell05.h"
+#include "goods/GoodsCell07.h"
 #include "goods/GoodsCell08.h"
 #include "goods/GoodsCell09.h"
 #include "goods/GoodsCell10.h"
 #include "goods/GoodsCellHeight.h"
+#include "goods/GoodsCellHot.h"
 #include "goods/TagSetView.h"
 
 #include "store/GoodsModel.h"
@@ -270,22 +272,45 @@ TEST_F(GoodsCellTemplatesTest, TemplateFourShowsItsMarkOnlyForFreeShippingGoodsA
     EXPECT_FALSE(shows(middle->shipImage()));
 }
 
-TEST_F(GoodsCellTemplatesTest, AnEndedSaleTurnsThePriceTagPale) {
+// Every cell with a red price tag: a fill ends with the colour step, which keeps the end state.
+TEST_F(GoodsCellTemplatesTest, EveryRedPriceTagTurnsPaleOnceTheSaleHasEndedAlsoInAReusedCell) {
     const Color pale = Color::fromRGB(255, 169, 171);
     const Color red = Color::fromRGB(228, 44, 49);
     auto ended = goods();
     ended->goods_endtime = static_cast<int64_t>(now() - 60);
-    EXPECT_EQ(showCell<GoodsCell10>(ended)->priceLabel()->backgroundColor(), pale);
-    EXPECT_EQ(showCell<GoodsCell05>(ended)->priceLabel()->backgroundColor(), pale);
-    auto cell = showCell<GoodsCell08>(ended);
-    EXPECT_EQ(cell->priceLabel()->backgroundColor(), pale);
-    cell->setGoods(goods(), 1);
-    EXPECT_EQ(cell->priceLabel()->backgroundColor(), red);
+    auto running = goods();
+    auto check = [&](const char* name, auto show) {
+        auto [cell, tag] = show(running);
+        EXPECT_EQ(tag->backgroundColor(), red) << name << " running";
+        cell->setGoods(ended, cell->cellMode());
+        EXPECT_EQ(tag->backgroundColor(), pale) << name << " filled ended after running";
+        auto [reused, reusedTag] = show(ended);
+        EXPECT_EQ(reusedTag->backgroundColor(), pale) << name << " ended";
+        reused->setGoods(running, reused->cellMode());
+        EXPECT_EQ(reusedTag->backgroundColor(), red) << name << " filled running after ended";
+    };
+    auto labelCell = [&]<class Cell>(int64_t style) {
+        return [this, style](const std::shared_ptr<GoodsModel>& item) {
+            auto cell = showCell<Cell>(item, style);
+            return std::pair<std::shared_ptr<GoodsCell>, std::shared_ptr<Label>>{cell, cell->priceLabel()};
+        };
+    };
+    check("GoodsCell05", labelCell.template operator()<GoodsCell05>(1));
+    check("GoodsCell07", labelCell.template operator()<GoodsCell07>(2));
+    check("GoodsCell08", labelCell.template operator()<GoodsCell08>(1));
+    check("GoodsCell10", labelCell.template operator()<GoodsCell10>(3));
+    check("GoodsCellHot", labelCell.template operator()<GoodsCellHot>(3));
+}
 
+TEST_F(GoodsCellTemplatesTest, AtNightThePriceTagIsClearWhateverTheEndState) {
+    auto ended = goods();
+    ended->goods_endtime = static_cast<int64_t>(now() - 60);
     kit::AppContext::current().settings().setBool("nightMode", true);
-    cell->setGoods(ended, 1);
-    EXPECT_EQ(cell->priceLabel()->backgroundColor(), Color::clear());
-    EXPECT_EQ(cell->priceLabel()->textColor(), Color::fromRGB(248, 60, 65));
+    for (const auto& tag :
+         {showCell<GoodsCell08>(ended)->priceLabel(), showCell<GoodsCellHot>(ended, 3)->priceLabel()}) {
+        EXPECT_EQ(tag->backgroundColor(), Color::clear());
+        EXPECT_EQ(tag->textColor(), Color::fromRGB(248, 60, 65));
+    }
 }
 
 TEST_F(GoodsCellTemplatesTest, AReusedCellShowsNoStaleMarketPriceOrTag) {
@@ -448,4 +473,4 @@ TEST_F(GoodsCellTemplatesTest, EachTemplateMatchesItsReferencePicture) {
 
 } // namespace
 
-}  // namespace goods_cell_templates_test
+} // namespace goods_cell_templates_test
