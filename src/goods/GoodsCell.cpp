@@ -1,6 +1,7 @@
 #include "GoodsCell.h"
 
 #include "CollectGoodsView.h"
+#include "GoodsTemplateLayout.h"
 #include "MMDateManager.h"
 #include "NavUniPush.h"
 #include "SiftFeedListViewController.h"
@@ -95,11 +96,13 @@ void GoodsCell::initUI() {
     m_gTimeLabel->setTextAlignment(TextAlignment::Center);
     m_gTimeLabel->setFont(Font::system(11));
     m_gTimeLabel->setAdjustsFontSizeToFitWidth(true);
+    m_gTimeLabel->setMinimumScaleFactor(goods_layout::ShrinkLimit);
     contentView()->addSubview(m_gTimeLabel);
 
-    m_saleCntLabel = std::make_shared<Label>(Rect{0, 0, 65, 20});
+    m_saleCntLabel = std::make_shared<Label>(Rect{0, 0, SalesLabelWidth, 20});
     m_saleCntLabel->setFont(Font::system(11));
     m_saleCntLabel->setAdjustsFontSizeToFitWidth(true);
+    m_saleCntLabel->setMinimumScaleFactor(goods_layout::ShrinkLimit);
     m_saleCntLabel->setBackgroundColor(Color::clear());
     contentView()->addSubview(m_saleCntLabel);
 

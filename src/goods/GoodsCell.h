@@ -63,6 +63,8 @@ public:
     static constexpr double CollectChangeDelay = 0.5;
     static constexpr double TodaySeconds = 86400;
     static constexpr double CountdownWindow = 259200;
+    // The sales label's width as built; templates that narrow it for a row start from it.
+    static constexpr double SalesLabelWidth = 65;
 
     GoodsCell();
     ~GoodsCell() override;

@@ -62,7 +62,11 @@ void GoodsPriceBlock::setGoods(std::shared_ptr<GoodsModel> goods) {
     }
     if (item.is_freeShip) {
         double end = m_marketLabel ? m_marketLabel->frame().maxX() : m_priceLabel->frame().maxX();
-        placeShipMark(end);
+        if (m_showsShipMark) {
+            placeShipMark(end);
+        } else {
+            hideShipMark();
+        }
         m_shipX = end;
     } else {
         hideShipMark();

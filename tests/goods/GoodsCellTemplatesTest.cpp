@@ -8,12 +8,14 @@
 #include "goods/GoodsCell03.h"
 #include "goods/GoodsCell04.h"
 #include "goods/GoodsCell05.h"
+#include "goods/GoodsCell06.h"
 #include "goods/GoodsCell07.h"
 #include "goods/GoodsCell08.h"
 #include "goods/GoodsCell09.h"
 #include "goods/GoodsCell10.h"
 #include "goods/GoodsCellHeight.h"
 #include "goods/GoodsCellHot.h"
+#include "goods/GoodsCellNotice03.h"
 #include "goods/TagSetView.h"
 
 #include "store/GoodsModel.h"
@@ -249,6 +251,54 @@ TEST_F(GoodsCellTemplatesTest, FreeShippingMarkFollowsThePricesOrStandsOnItsOwnR
     price = notice->priceLabel()->frame();
     EXPECT_EQ(notice->shipImage()->frame().origin, (Point{price.maxX() + 10, price.y() + 1}));
     EXPECT_TRUE(shows(notice->shipImage())) << "the advance-notice cell shows the mark for every goods";
+}
+
+// The cells that place a mark of their own after a price block show it once, not over the block's.
+TEST_F(GoodsCellTemplatesTest, AFreeShippingRowShowsOneMarkInEveryStyle) {
+    auto item = goods();
+    item->is_freeShip = true;
+    item->hasPriceRate = false;
+    item->marketPrice = 168;
+    auto coming = std::make_shared<GoodsModel>(*item);
+    coming->publish_time = static_cast<int64_t>(now() + 7200);
+    std::function<int(const View&)> marks = [&](const View& view) {
+        int count = 0;
+        for (const auto& sub : view.subviews()) {
+            auto picture = std::dynamic_pointer_cast<ImageView>(sub);
+            if (picture && picture->image() == bundlePicture("freeShip_red.png") && shows(picture)) {
+                ++count;
+            }
+            count += marks(*sub);
+        }
+        return count;
+    };
+    for (int64_t style : {1, 2, 3}) {
+        EXPECT_EQ(marks(*showCell<GoodsCell04>(item, style)), 1) << "GoodsCell04 style " << style;
+        EXPECT_EQ(marks(*showCell<GoodsCell06>(coming, style)), 1) << "GoodsCell06 style " << style;
+        EXPECT_EQ(marks(*showCell<GoodsCellNotice03>(coming, style)), 1) << "GoodsCellNotice03 style " << style;
+    }
+}
+
+// A countdown and a large sales count side by side on a narrow screen: the sales text starts
+// after the time text and shrinks to show whole.
+TEST_F(GoodsCellTemplatesTest, TheCountdownAndTheSalesCountNeverRunIntoEachOther) {
+    auto item = goods();
+    item->saleCount = 123456;
+    item->is_freeShip = true;
+    auto check = [&](const char* name, const std::shared_ptr<GoodsCell>& cell) {
+        auto time = cell->gTimeLabel();
+        auto sales = cell->saleCntLabel();
+        ASSERT_TRUE(shows(time) && shows(sales)) << name;
+        EXPECT_FALSE(time->frame().intersects(sales->frame())) << name << " style " << cell->cellMode();
+        EXPECT_EQ(sales->visibleLines(), std::vector<std::string>{"已售123456件"}) << name;
+    };
+    for (int64_t style : {1, 2, 3}) {
+        check("GoodsCell03", showCell<GoodsCell03>(item, style));
+        check("GoodsCell04", showCell<GoodsCell04>(item, style));
+        check("GoodsCell08", showCell<GoodsCell08>(item, style));
+        check("GoodsCell10", showCell<GoodsCell10>(item, style));
+    }
+    check("GoodsCellHot", showCell<GoodsCellHot>(item, 3));
 }
 
 TEST_F(GoodsCellTemplatesTest, TemplateFourShowsItsMarkOnlyForFreeShippingGoodsAlsoWhenReused) {
