@@ -107,10 +107,7 @@ void GoodsCellHot::setGoods(std::shared_ptr<GoodsModel> goods, int64_t cellMode)
 }
 
 void GoodsCellHot::showPrice(double price) {
-    m_priceLabel->setText(GoodsMoneyText::text(price));
-    Rect tag = m_priceLabel->frame();
-    double width = TextLayout::measureLine(m_priceLabel->text(), m_priceLabel->font()).width + 5;
-    m_priceLabel->setFrame({tag.x(), tag.y(), width, tag.height()});
+    GoodsMoneyText::fillPriceTag(*m_priceLabel, GoodsMoneyText::text(price));
 }
 
 void GoodsCellHot::showComment(const std::string& comment) {

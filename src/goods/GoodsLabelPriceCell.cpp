@@ -33,10 +33,7 @@ void GoodsLabelPriceCell::setGoods(std::shared_ptr<GoodsModel> goods, int64_t ce
 }
 
 void GoodsLabelPriceCell::setPriceText(const std::string& text) {
-    m_priceLabel->setText(text);
-    Rect frame = m_priceLabel->frame();
-    frame.size.width = Utils::sizeWithString(text, {}, m_priceLabel->font()).width + 5;
-    m_priceLabel->setFrame(frame);
+    GoodsMoneyText::fillPriceTag(*m_priceLabel, text);
 }
 
 void GoodsLabelPriceCell::replaceMarketLabel(const GoodsModel& goods, double rise) {

@@ -5,6 +5,7 @@
 #include "ReferencePicture.h"
 #include "WindowTest.h"
 
+#include "goods/CollectGoodsPriceView.h"
 #include "goods/GoodsCell03.h"
 #include "goods/GoodsCell04.h"
 #include "goods/GoodsCell05.h"
@@ -16,6 +17,7 @@
 #include "goods/GoodsCellHeight.h"
 #include "goods/GoodsCellHot.h"
 #include "goods/GoodsCellNotice03.h"
+#include "goods/GoodsPriceView.h"
 #include "goods/TagSetView.h"
 
 #include "store/GoodsModel.h"
@@ -31,6 +33,7 @@
 #include "kit/ui/ApplicationDelegate.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Renderer.h"
+#include "kit/ui/TextLayout.h"
 
 #include <set>
 
@@ -361,6 +364,49 @@ TEST_F(GoodsCellTemplatesTest, AtNightThePriceTagIsClearWhateverTheEndState) {
         EXPECT_EQ(tag->backgroundColor(), Color::clear());
         EXPECT_EQ(tag->textColor(), Color::fromRGB(248, 60, 65));
     }
+}
+
+// A long price in the tags of the channel rows, the hot list, the price blocks of the goods detail
+// and of the shared list's shop goods, and of the default row after a change of style: what kit
+// draws in the tag's own font fits the tag and shows whole.
+TEST_F(GoodsCellTemplatesTest, ALongPriceFitsItsTagInEveryRow) {
+    auto item = goods();
+    item->price = 12345.67;
+    item->marketPrice = 23456.78;
+    auto plain = std::make_shared<GoodsModel>(*item);
+    plain->hasPriceRate = false;
+    auto expectFits = [](const std::shared_ptr<Label>& tag, const std::string& row) {
+        EXPECT_EQ(tag->text(), "￥12345.67") << row;
+        EXPECT_LE(TextLayout::measureLine(tag->text(), tag->font()).width, tag->frame().width()) << row;
+        EXPECT_EQ(tag->visibleLines(), std::vector<std::string>{tag->text()}) << row;
+    };
+    for (int64_t style : {1, 2, 3}) {
+        std::string in = " style " + std::to_string(style);
+        expectFits(showCell<GoodsCell04>(plain, style)->priceView()->priceLabel(), "GoodsCell04" + in);
+        expectFits(showCell<GoodsCell08>(plain, style)->priceLabel(), "GoodsCell08" + in);
+        expectFits(showCell<GoodsCell10>(plain, style)->priceLabel(), "GoodsCell10" + in);
+    }
+    expectFits(showCell<GoodsCellHot>(plain, 3)->priceLabel(), "GoodsCellHot");
+    for (const auto& goodsItem : {item, plain}) {
+        auto detail = GoodsPriceView::make({20, 0, 280, 50});
+        detail->setGoods(goodsItem);
+        detail->reset();
+        expectFits(detail->priceLabel(), "goods detail");
+        auto shopGoods = CollectGoodsPriceView::make({132, 0, 178, 50});
+        shopGoods->setGoods(goodsItem);
+        shopGoods->reset();
+        expectFits(shopGoods->priceLabel(), "shared list");
+    }
+
+    // Filled small (regular price font), then the list turns big (bold): measured anew, and the
+    // struck price moves along.
+    auto row = showCell<GoodsCell03>(plain, 1);
+    row->setGoods(plain, 1);
+    row->resetWithMode(3, false);
+    auto block = row->priceView();
+    expectFits(block->priceLabel(), "GoodsCell03 small to big");
+    ASSERT_TRUE(block->marketLabel());
+    EXPECT_GE(block->marketLabel()->frame().x(), block->priceLabel()->frame().maxX());
 }
 
 TEST_F(GoodsCellTemplatesTest, AReusedCellShowsNoStaleMarketPriceOrTag) {
