@@ -1,11 +1,13 @@
 #include "GoodsCell.h"
 
 #include "CollectGoodsView.h"
+#include "GoodsTemplateLayout.h"
 #include "MMDateManager.h"
 #include "NavUniPush.h"
 #include "SiftFeedListViewController.h"
 #include "TagSetView.h"
 
+#include "app/AppColors.h"
 #include "app/AppScreen.h"
 #include "net/state/MMNetworkNotifcator.h"
 #include "net/state/MMUserInfoManager.h"
@@ -94,11 +96,13 @@ void GoodsCell::initUI() {
     m_gTimeLabel->setTextAlignment(TextAlignment::Center);
     m_gTimeLabel->setFont(Font::system(11));
     m_gTimeLabel->setAdjustsFontSizeToFitWidth(true);
+    m_gTimeLabel->setMinimumScaleFactor(goods_layout::ShrinkLimit);
     contentView()->addSubview(m_gTimeLabel);
 
-    m_saleCntLabel = std::make_shared<Label>(Rect{0, 0, 65, 20});
+    m_saleCntLabel = std::make_shared<Label>(Rect{0, 0, SalesLabelWidth, 20});
     m_saleCntLabel->setFont(Font::system(11));
     m_saleCntLabel->setAdjustsFontSizeToFitWidth(true);
+    m_saleCntLabel->setMinimumScaleFactor(goods_layout::ShrinkLimit);
     m_saleCntLabel->setBackgroundColor(Color::clear());
     contentView()->addSubview(m_saleCntLabel);
 
@@ -154,11 +158,20 @@ double GoodsCell::shownEndTime() const {
     return m_goodsModel ? double(m_goodsModel->goods_endtime) : 0;
 }
 
+std::shared_ptr<GoodsModel> GoodsCell::bestSellerLook(const GoodsModel& goods, double now) {
+    auto look = std::make_shared<GoodsModel>(goods);
+    look->hasPriceRate = false;
+    look->marketPrice = 0;
+    look->goods_endtime = static_cast<int64_t>(now) + 3600;
+    return look;
+}
+
 // Filling
 
 void GoodsCell::setGoods(std::shared_ptr<GoodsModel> goods, int64_t cellMode) {
     m_cellMode = cellMode;
     m_goodsModel = std::move(goods);
+    m_shownGoods = m_showTodayImg && m_goodsModel ? bestSellerLook(*m_goodsModel, now()) : nullptr;
     if (!m_goodsModel) {
         return;
     }
@@ -208,6 +221,10 @@ void GoodsCell::applyEndedLook() {
     m_expiredImg->setHidden(false);
     m_gImageView->setAlpha(EndedAlpha);
     m_gTimeLabel->setTextColor(Color::grey(166));
+}
+
+kit::ui::Color GoodsCell::priceTagColor() const {
+    return shownEndTime() > now() ? app_colors::brandRed() : Color::fromRGB(255, 169, 171);
 }
 
 void GoodsCell::removeTodayBadge() {

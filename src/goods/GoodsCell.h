@@ -63,6 +63,8 @@ public:
     static constexpr double CollectChangeDelay = 0.5;
     static constexpr double TodaySeconds = 86400;
     static constexpr double CountdownWindow = 259200;
+    // The sales label's width as built; templates that narrow it for a row start from it.
+    static constexpr double SalesLabelWidth = 65;
 
     GoodsCell();
     ~GoodsCell() override;
@@ -89,6 +91,10 @@ public:
     // item's 24-hour sales and fills take the best-seller look.
     void setShowTodayImg(bool show);
     bool showTodayImg() const { return m_showTodayImg; }
+    // A best seller as its row shows it: no price range, no market price, running for another
+    // hour. A copy: the goods item itself is shared with other screens. Lists size best-seller
+    // rows from it.
+    static std::shared_ptr<GoodsModel> bestSellerLook(const GoodsModel& goods, double now);
     // The kind of the owning screen; 1 takes the "today" badge away for good.
     void setControllerType(int64_t type);
     int64_t controllerType() const { return m_controllerType; }
@@ -138,6 +144,9 @@ public:
     // The end of sale the cell shows: a best seller always runs for another hour. The goods item
     // itself is left as it is (other screens share it).
     double shownEndTime() const;
+    // The goods item as the price row shows it: the best-seller look when the cell has it, else
+    // the goods item itself.
+    const std::shared_ptr<GoodsModel>& shownGoods() const { return m_showTodayImg ? m_shownGoods : m_goodsModel; }
     double textLeft() const { return m_x; }
     double textTop() const { return m_y; }
     double textWidth() const { return m_cw; }
@@ -163,6 +172,10 @@ protected:
     static double now();
     // The ended look, once: the expired stamp, the picture at 0.6 and `actEnd` set.
     void applyEndedLook();
+    // The background of the cells' red price tags by day: brand red while the sale runs, pale
+    // once it has ended (the colour step and the layout step both take it, so neither undoes the
+    // other's end state).
+    kit::ui::Color priceTagColor() const;
 
     std::shared_ptr<kit::ui::ImageView> m_shipImage;
 
@@ -193,6 +206,7 @@ private:
     int64_t m_cellTemplate = 0;
     int64_t m_cellMode = 0;
     std::shared_ptr<GoodsModel> m_goodsModel;
+    std::shared_ptr<GoodsModel> m_shownGoods;
     std::weak_ptr<GoodsCellDelegate> m_delegate;
     std::shared_ptr<kit::ui::ImageView> m_gImageView;
     std::shared_ptr<kit::ui::ImageView> m_expiredImg;

@@ -31,7 +31,7 @@ void GoodsCell03::setGoods(std::shared_ptr<GoodsModel> goods, int64_t cellMode) 
     if (!goodsModel()) {
         return;
     }
-    m_priceView->setGoods(goodsModel());
+    m_priceView->setGoods(shownGoods());
     resetWithMode(cellMode, true);
     dingImage()->setImage(goodsModel()->collection_status != 0 ? bundlePicture("show_ding.png") : nullptr);
     initColorWithStatus(Utils::getNightModeStatus());
@@ -57,19 +57,24 @@ void GoodsCell03::resetWithMode(int64_t cellMode, bool animated) {
 void GoodsCell03::placeSalesLabel(int64_t cellMode, double blockBottom, double anchor) {
     auto& sales = *saleCntLabel();
     double x = textLeft();
+    double height = sales.frame().height();
     if (cellMode == 2) {
         sales.setTextAlignment(TextAlignment::Left);
-        moveTo(sales, {x, blockBottom});
+        sales.setFrame({x, blockBottom, SalesLabelWidth, height});
         return;
     }
-    double salesX = gTimeLabel()->isHidden() ? x : x + gTimeLabel()->frame().width() + 5;
-    if (cellMode == 1) {
-        sales.setTextAlignment(TextAlignment::Right);
-        salesX = bounds().width() - 40 - sales.frame().width();
-    } else {
+    double afterTime = gTimeLabel()->isHidden() ? x : x + gTimeLabel()->frame().width() + 5;
+    if (cellMode != 1) {
         sales.setTextAlignment(TextAlignment::Left);
+        sales.setFrame({afterTime, anchor + 8, SalesLabelWidth, height});
+        return;
     }
-    moveTo(sales, {salesX, anchor + 8});
+    // Right-aligned 40 from the cell's edge; on a narrow cell it would start inside the time
+    // text, so it starts after it and its text shrinks into what is left.
+    sales.setTextAlignment(TextAlignment::Right);
+    double right = bounds().width() - 40;
+    double salesX = std::max(right - SalesLabelWidth, afterTime);
+    sales.setFrame({salesX, anchor + 8, std::max(0.0, right - salesX), height});
 }
 
 void GoodsCell03::placeTagRow(int64_t cellMode) {

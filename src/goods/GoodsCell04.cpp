@@ -15,7 +15,7 @@ using goods_layout::moveTo;
 GoodsCell04::GoodsCell04() {
     m_priceView = GoodsPriceView::make({0, 0, 0, 50});
     // The cell places its own free-shipping mark; the block's would stand beside or under it.
-    m_priceView->shipImage()->setHidden(true);
+    m_priceView->setShowsShipMark(false);
     contentView()->addSubview(m_priceView);
     m_shipImage = std::make_shared<ImageView>(bundlePicture("freeShip_red.png"));
     m_shipImage->setBackgroundColor(Color::clear());

@@ -14,7 +14,6 @@
 #include "widgets/UILabel_Utils.h"
 #include "widgets/Utils.h"
 
-#include "kit/base/AppContext.h"
 #include "kit/base/Text.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TextLayout.h"
@@ -108,10 +107,7 @@ void GoodsCellHot::setGoods(std::shared_ptr<GoodsModel> goods, int64_t cellMode)
 }
 
 void GoodsCellHot::showPrice(double price) {
-    m_priceLabel->setText(GoodsMoneyText::text(price));
-    Rect tag = m_priceLabel->frame();
-    double width = TextLayout::measureLine(m_priceLabel->text(), m_priceLabel->font()).width + 5;
-    m_priceLabel->setFrame({tag.x(), tag.y(), width, tag.height()});
+    GoodsMoneyText::fillPriceTag(*m_priceLabel, GoodsMoneyText::text(price));
 }
 
 void GoodsCellHot::showComment(const std::string& comment) {
@@ -147,9 +143,7 @@ void GoodsCellHot::resetWithMode(int64_t, bool animated) {
     moveTo(*m_commentLabel, {m_commentLabel->frame().x(), m_topImage->frame().maxY()});
     m_btmImage->setFrame({0, m_commentLabel->frame().maxY(), width, m_btmImage->frame().height()});
 
-    // A fill's colours set the tag's background again, so the ended look lasts only until then.
-    bool running = goodsModel() && double(goodsModel()->goods_endtime) - kit::AppContext::current().now() > 0;
-    m_priceLabel->setBackgroundColor(running ? app_colors::brandRed() : Color::fromRGB(255, 169, 171));
+    m_priceLabel->setBackgroundColor(priceTagColor());
     collectView()->setFrame({width + 5, row - 30, CollectGoodsView::Width, CollectGoodsView::Height});
 }
 
@@ -160,7 +154,8 @@ void GoodsCellHot::initColorWithStatus(bool night) {
     }
     m_shipImage->setImage(bundlePicture(night ? "freeShip_night.png" : "freeShip_red.png"));
     m_priceLabel->setTextColor(night ? Color::fromRGB(248, 60, 65) : Color::white());
-    m_priceLabel->setBackgroundColor(night ? Color::clear() : app_colors::brandRed());
+    // An ended sale keeps its pale tag by day.
+    m_priceLabel->setBackgroundColor(night ? Color::clear() : priceTagColor());
     double alpha = night ? 0.5 : 1;
     if (m_indexLabel) {
         m_indexLabel->setAlpha(alpha);

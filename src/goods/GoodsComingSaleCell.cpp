@@ -21,6 +21,8 @@ constexpr double TimeLabelWidth = 120;
 
 GoodsComingSaleCell::GoodsComingSaleCell(std::shared_ptr<GoodsPriceBlock> priceBlock)
     : m_priceBlock(std::move(priceBlock)), m_clock(*this) {
+    // The cell places its own free-shipping mark after the block's prices.
+    m_priceBlock->setShowsShipMark(false);
     contentView()->addSubview(m_priceBlock);
     // A coming sale shows no sales count.
     saleCntLabel()->removeFromSuperview();

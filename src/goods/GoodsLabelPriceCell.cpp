@@ -14,12 +14,6 @@
 using namespace kit::ui;
 using goods_layout::moveTo;
 
-namespace {
-
-const Color EndedPrice = Color::fromRGB(255, 169, 171);
-
-} // namespace
-
 GoodsLabelPriceCell::GoodsLabelPriceCell(const char* shipPicture) {
     m_priceLabel = std::make_shared<Label>(Rect{0, 0, 10, 17});
     contentView()->addSubview(m_priceLabel);
@@ -39,10 +33,7 @@ void GoodsLabelPriceCell::setGoods(std::shared_ptr<GoodsModel> goods, int64_t ce
 }
 
 void GoodsLabelPriceCell::setPriceText(const std::string& text) {
-    m_priceLabel->setText(text);
-    Rect frame = m_priceLabel->frame();
-    frame.size.width = Utils::sizeWithString(text, {}, m_priceLabel->font()).width + 5;
-    m_priceLabel->setFrame(frame);
+    GoodsMoneyText::fillPriceTag(*m_priceLabel, text);
 }
 
 void GoodsLabelPriceCell::replaceMarketLabel(const GoodsModel& goods, double rise) {
@@ -95,13 +86,9 @@ void GoodsLabelPriceCell::resetWithMode(int64_t cellMode, bool animated) {
     goods_layout::placeTagRow(*this, tagRowAnchor(), cellMode);
 
     if (palesWhenEnded()) {
-        m_priceLabel->setBackgroundColor(priceBackground());
+        m_priceLabel->setBackgroundColor(priceTagColor());
     }
     contentView()->bringSubviewToFront(gRightBtn());
-}
-
-Color GoodsLabelPriceCell::priceBackground() const {
-    return shownEndTime() > now() ? app_colors::brandRed() : EndedPrice;
 }
 
 void GoodsLabelPriceCell::initColorWithStatus(bool night) {
@@ -116,6 +103,6 @@ void GoodsLabelPriceCell::initColorWithStatus(bool night) {
     } else {
         m_priceLabel->setTextColor(Color::white());
         // An ended sale keeps its pale price by day as well.
-        m_priceLabel->setBackgroundColor(palesWhenEnded() ? priceBackground() : app_colors::brandRed());
+        m_priceLabel->setBackgroundColor(palesWhenEnded() ? priceTagColor() : app_colors::brandRed());
     }
 }

@@ -55,7 +55,6 @@ protected:
     void replaceMarketLabel(const GoodsModel& goods, double rise);
     // Places a text 5 after `left`'s right end, top-aligned with the price label.
     void placeAfter(kit::ui::View& text, double left);
-    kit::ui::Color priceBackground() const;
 
     std::shared_ptr<kit::ui::Label> m_priceLabel;
     std::shared_ptr<MMStrikeThroughLabel> m_marketLabel;

@@ -35,3 +35,10 @@ std::shared_ptr<MMStrikeThroughLabel> GoodsMoneyText::marketLabel(double marketP
     label->setFrame({origin, {Utils::sizeWithString(label->text(), {}, label->font()).width, height}});
     return label;
 }
+
+void GoodsMoneyText::fillPriceTag(kit::ui::Label& tag, const std::string& text) {
+    tag.setText(text);
+    kit::ui::Rect frame = tag.frame();
+    frame.size.width = std::ceil(tag.sizeThatFits({}).width) + 5;
+    tag.setFrame(frame);
+}

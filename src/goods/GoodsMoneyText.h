@@ -6,6 +6,8 @@
 
 #include "widgets/MMStrikeThroughLabel.h"
 
+#include "kit/ui/Label.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +21,9 @@ public:
 
     // `prefix` followed by the amount.
     static std::string text(double amount, std::string_view prefix = Yuan);
+    // The price tag shows `text` and becomes as wide as the text it draws, plus 5: measured by the
+    // tag's own text layout (its font and style), so the box always holds what is drawn in it.
+    static void fillPriceTag(kit::ui::Label& tag, const std::string& text);
     // The struck market price at `origin`, as wide as its text and `height` high.
     static std::shared_ptr<MMStrikeThroughLabel> marketLabel(double marketPrice, kit::ui::Point origin, double height);
 };

@@ -48,10 +48,7 @@ void GoodsPriceBlock::setGoods(std::shared_ptr<GoodsModel> goods) {
         return;
     }
     const GoodsModel& item = *m_goods;
-    m_priceLabel->setText(GoodsMoneyText::text(item.price));
-    Rect price = m_priceLabel->frame();
-    price.size.width = Utils::sizeWithString(m_priceLabel->text(), {}, m_priceLabel->font()).width + 5;
-    m_priceLabel->setFrame(price);
+    GoodsMoneyText::fillPriceTag(*m_priceLabel, GoodsMoneyText::text(item.price));
 
     m_range->setHidden(!item.hasPriceRate);
     if (item.hasPriceRate) {
@@ -62,7 +59,11 @@ void GoodsPriceBlock::setGoods(std::shared_ptr<GoodsModel> goods) {
     }
     if (item.is_freeShip) {
         double end = m_marketLabel ? m_marketLabel->frame().maxX() : m_priceLabel->frame().maxX();
-        placeShipMark(end);
+        if (m_showsShipMark) {
+            placeShipMark(end);
+        } else {
+            hideShipMark();
+        }
         m_shipX = end;
     } else {
         hideShipMark();
@@ -81,10 +82,15 @@ void GoodsPriceBlock::showMarketPrice() {
 }
 
 void GoodsPriceBlock::reset() {
+    Font filledWith = m_priceLabel->font();
+    applyStyle();
+    // A style that draws the price in another font measures it, and what follows it, anew.
+    if (m_goods && !(m_priceLabel->font() == filledWith)) {
+        setGoods(m_goods);
+    }
     if (showsRange()) {
         m_range->layout(*m_goods, bounds().width(), m_cellStyle);
     }
-    applyStyle();
     setNeedsDisplay();
 }
 

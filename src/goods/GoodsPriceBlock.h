@@ -35,6 +35,9 @@ public:
     virtual void initColorWithStatus(bool night) = 0;
     // Where the price texts end; kept from the last goods item with free shipping.
     double shipX() const { return m_shipX; }
+    // Off for the cells that place a free-shipping mark of their own from shipX(): two marks
+    // would stand over each other.
+    void setShowsShipMark(bool shows) { m_showsShipMark = shows; }
 
     // The dashed leader from the price to the marker, when the range shows.
     std::optional<std::pair<kit::ui::Point, kit::ui::Point>> leaderLine() const;
@@ -90,6 +93,7 @@ private:
     kit::ObserverToken m_nightModeObserver;
     int64_t m_cellStyle = 0;
     double m_shipX = 0;
+    bool m_showsShipMark = true;
     double m_dash = 3;
     double m_gap = 3;
 };

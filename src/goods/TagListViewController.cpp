@@ -254,7 +254,13 @@ Size TagListViewController::sizeForItem(CollectionView& view, const IndexPath& i
     if (row >= m_goodsArray.size()) {
         return {width, 0};
     }
-    return {width, GoodsCell03::heightForRowWithGoods(*m_goodsArray[row], m_curCellModel)};
+    const GoodsModel& goods = *m_goodsArray[row];
+    if (m_type == BestSellers) {
+        // Sized as its cell shows it, without the price range and market price the look hides.
+        return {width, GoodsCell03::heightForRowWithGoods(
+                           *GoodsCell::bestSellerLook(goods, kit::AppContext::current().now()), m_curCellModel)};
+    }
+    return {width, GoodsCell03::heightForRowWithGoods(goods, m_curCellModel)};
 }
 
 void TagListViewController::didSelectItem(CollectionView& view, const IndexPath& indexPath) {

@@ -131,7 +131,9 @@ void BusinessInfoViewController::fillFromProfile() {
     loadQrcode(m_weixinModel->qr_code_img);
     m_weixinName->setText(m_weixinModel->weixin_name);
     m_weixinId->setText("微信号:" + m_weixinModel->weixin_id);
-    m_descLabel->setText("简介\n" + m_weixinModel->desc);
+    // A seller without a description gets the heading alone, not an empty line under it.
+    const std::string& desc = m_weixinModel->desc;
+    m_descLabel->setText(desc.empty() ? std::string("简介") : "简介\n" + desc);
 }
 
 void BusinessInfoViewController::loadQrcode(const std::string& url) {

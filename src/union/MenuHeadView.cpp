@@ -148,6 +148,10 @@ void MenuHeadView::buildBottomRow(double width, double row, double icon) {
     m_codeHalf->addSubview(picture("code_icon.png", {10, gap, icon, icon}));
     m_codeLabel = boldLabel({10 + icon + 10, gap, 100, icon}, 15, "露米码  " + m_code);
     m_codeLabel->setTextColor(CodeLabelRed);
+    // The label is two lines high: a code too long for the line goes under "露米码" whole
+    // instead of being cut.
+    m_codeLabel->setNumberOfLines(2);
+    m_codeLabel->setLineBreakMode(LineBreakMode::WordWrap);
     m_codeHalf->addSubview(m_codeLabel);
 
     auto divider = std::make_shared<View>(Rect{half, row, 0.5, row});

@@ -178,26 +178,34 @@ void MMCustomAlertView::CodeAlertView(const std::string& code) {
     heading->setTextAlignment(TextAlignment::Center);
     m_contentView->addSubview(heading);
 
-    auto codeLabel = UILabel_Utils::defLabelWithFrame({0, heading->frame().maxY() + 10, w, 35}, Font::boldSystem(35));
-    codeLabel->setText(code);
-    codeLabel->setTextColor(red);
-    codeLabel->setTextAlignment(TextAlignment::Center);
-    m_contentView->addSubview(codeLabel);
+    double y = heading->frame().maxY() + 10;
+    // A user without a code gets no empty line where the code would stand: the card is shorter.
+    double noCodeLift = 0;
+    if (code.empty()) {
+        noCodeLift = 35 + 10;
+    } else {
+        auto codeLabel = UILabel_Utils::defLabelWithFrame({0, y, w, 35}, Font::boldSystem(35));
+        codeLabel->setText(code);
+        codeLabel->setTextColor(red);
+        codeLabel->setTextAlignment(TextAlignment::Center);
+        m_contentView->addSubview(codeLabel);
+        y = codeLabel->frame().maxY() + 10;
+    }
 
-    auto note = UILabel_Utils::defLabelWithFrame({20, codeLabel->frame().maxY() + 10, w - 40, 40}, Font::system(14));
+    auto note = UILabel_Utils::defLabelWithFrame({20, y, w - 40, 40}, Font::system(14));
     note->setText("露米码可以参加露米购物，露米促销，露米活动等唯一标识。");
     note->setTextColor(Color::fromRGB(154, 154, 154));
     note->setNumberOfLines(2);
     m_contentView->addSubview(note);
 
-    m_contentView->addSubview(line({0, 154.5, w, 0.5}, LineGrey));
-    auto done = makeClosingButton({0, 155, w, 45});
+    m_contentView->addSubview(line({0, 154.5 - noCodeLift, w, 0.5}, LineGrey));
+    auto done = makeClosingButton({0, 155 - noCodeLift, w, 45});
     done->setTitle("确定");
     done->setTitleColor(Blue);
     done->setShowsTouchWhenHighlighted(true);
     m_contentView->addSubview(done);
 
-    m_contentView->setFrame({0, 0, w, 200});
+    m_contentView->setFrame({0, 0, w, 200 - noCodeLift});
     m_contentView->setCenter(center());
     m_contentView->setHidden(true);
     addToKeyWindow(m_contentView);

@@ -5,13 +5,19 @@
 #include "ReferencePicture.h"
 #include "WindowTest.h"
 
+#include "goods/CollectGoodsPriceView.h"
 #include "goods/GoodsCell03.h"
 #include "goods/GoodsCell04.h"
 #include "goods/GoodsCell05.h"
+#include "goods/GoodsCell06.h"
+#include "goods/GoodsCell07.h"
 #include "goods/GoodsCell08.h"
 #include "goods/GoodsCell09.h"
 #include "goods/GoodsCell10.h"
 #include "goods/GoodsCellHeight.h"
+#include "goods/GoodsCellHot.h"
+#include "goods/GoodsCellNotice03.h"
+#include "goods/GoodsPriceView.h"
 #include "goods/TagSetView.h"
 
 #include "store/GoodsModel.h"
@@ -27,6 +33,7 @@
 #include "kit/ui/ApplicationDelegate.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Renderer.h"
+#include "kit/ui/TextLayout.h"
 
 #include <set>
 
@@ -249,6 +256,54 @@ TEST_F(GoodsCellTemplatesTest, FreeShippingMarkFollowsThePricesOrStandsOnItsOwnR
     EXPECT_TRUE(shows(notice->shipImage())) << "the advance-notice cell shows the mark for every goods";
 }
 
+// The cells that place a mark of their own after a price block show it once, not over the block's.
+TEST_F(GoodsCellTemplatesTest, AFreeShippingRowShowsOneMarkInEveryStyle) {
+    auto item = goods();
+    item->is_freeShip = true;
+    item->hasPriceRate = false;
+    item->marketPrice = 168;
+    auto coming = std::make_shared<GoodsModel>(*item);
+    coming->publish_time = static_cast<int64_t>(now() + 7200);
+    std::function<int(const View&)> marks = [&](const View& view) {
+        int count = 0;
+        for (const auto& sub : view.subviews()) {
+            auto picture = std::dynamic_pointer_cast<ImageView>(sub);
+            if (picture && picture->image() == bundlePicture("freeShip_red.png") && shows(picture)) {
+                ++count;
+            }
+            count += marks(*sub);
+        }
+        return count;
+    };
+    for (int64_t style : {1, 2, 3}) {
+        EXPECT_EQ(marks(*showCell<GoodsCell04>(item, style)), 1) << "GoodsCell04 style " << style;
+        EXPECT_EQ(marks(*showCell<GoodsCell06>(coming, style)), 1) << "GoodsCell06 style " << style;
+        EXPECT_EQ(marks(*showCell<GoodsCellNotice03>(coming, style)), 1) << "GoodsCellNotice03 style " << style;
+    }
+}
+
+// A countdown and a large sales count side by side on a narrow screen: the sales text starts
+// after the time text and shrinks to show whole.
+TEST_F(GoodsCellTemplatesTest, TheCountdownAndTheSalesCountNeverRunIntoEachOther) {
+    auto item = goods();
+    item->saleCount = 123456;
+    item->is_freeShip = true;
+    auto check = [&](const char* name, const std::shared_ptr<GoodsCell>& cell) {
+        auto time = cell->gTimeLabel();
+        auto sales = cell->saleCntLabel();
+        ASSERT_TRUE(shows(time) && shows(sales)) << name;
+        EXPECT_FALSE(time->frame().intersects(sales->frame())) << name << " style " << cell->cellMode();
+        EXPECT_EQ(sales->visibleLines(), std::vector<std::string>{"已售123456件"}) << name;
+    };
+    for (int64_t style : {1, 2, 3}) {
+        check("GoodsCell03", showCell<GoodsCell03>(item, style));
+        check("GoodsCell04", showCell<GoodsCell04>(item, style));
+        check("GoodsCell08", showCell<GoodsCell08>(item, style));
+        check("GoodsCell10", showCell<GoodsCell10>(item, style));
+    }
+    check("GoodsCellHot", showCell<GoodsCellHot>(item, 3));
+}
+
 TEST_F(GoodsCellTemplatesTest, TemplateFourShowsItsMarkOnlyForFreeShippingGoodsAlsoWhenReused) {
     auto free = goods();
     free->is_freeShip = true;
@@ -270,22 +325,88 @@ TEST_F(GoodsCellTemplatesTest, TemplateFourShowsItsMarkOnlyForFreeShippingGoodsA
     EXPECT_FALSE(shows(middle->shipImage()));
 }
 
-TEST_F(GoodsCellTemplatesTest, AnEndedSaleTurnsThePriceTagPale) {
+// Every cell with a red price tag: a fill ends with the colour step, which keeps the end state.
+TEST_F(GoodsCellTemplatesTest, EveryRedPriceTagTurnsPaleOnceTheSaleHasEndedAlsoInAReusedCell) {
     const Color pale = Color::fromRGB(255, 169, 171);
     const Color red = Color::fromRGB(228, 44, 49);
     auto ended = goods();
     ended->goods_endtime = static_cast<int64_t>(now() - 60);
-    EXPECT_EQ(showCell<GoodsCell10>(ended)->priceLabel()->backgroundColor(), pale);
-    EXPECT_EQ(showCell<GoodsCell05>(ended)->priceLabel()->backgroundColor(), pale);
-    auto cell = showCell<GoodsCell08>(ended);
-    EXPECT_EQ(cell->priceLabel()->backgroundColor(), pale);
-    cell->setGoods(goods(), 1);
-    EXPECT_EQ(cell->priceLabel()->backgroundColor(), red);
+    auto running = goods();
+    auto check = [&](const char* name, auto show) {
+        auto [cell, tag] = show(running);
+        EXPECT_EQ(tag->backgroundColor(), red) << name << " running";
+        cell->setGoods(ended, cell->cellMode());
+        EXPECT_EQ(tag->backgroundColor(), pale) << name << " filled ended after running";
+        auto [reused, reusedTag] = show(ended);
+        EXPECT_EQ(reusedTag->backgroundColor(), pale) << name << " ended";
+        reused->setGoods(running, reused->cellMode());
+        EXPECT_EQ(reusedTag->backgroundColor(), red) << name << " filled running after ended";
+    };
+    auto labelCell = [&]<class Cell>(int64_t style) {
+        return [this, style](const std::shared_ptr<GoodsModel>& item) {
+            auto cell = showCell<Cell>(item, style);
+            return std::pair<std::shared_ptr<GoodsCell>, std::shared_ptr<Label>>{cell, cell->priceLabel()};
+        };
+    };
+    check("GoodsCell05", labelCell.template operator()<GoodsCell05>(1));
+    check("GoodsCell07", labelCell.template operator()<GoodsCell07>(2));
+    check("GoodsCell08", labelCell.template operator()<GoodsCell08>(1));
+    check("GoodsCell10", labelCell.template operator()<GoodsCell10>(3));
+    check("GoodsCellHot", labelCell.template operator()<GoodsCellHot>(3));
+}
 
+TEST_F(GoodsCellTemplatesTest, AtNightThePriceTagIsClearWhateverTheEndState) {
+    auto ended = goods();
+    ended->goods_endtime = static_cast<int64_t>(now() - 60);
     kit::AppContext::current().settings().setBool("nightMode", true);
-    cell->setGoods(ended, 1);
-    EXPECT_EQ(cell->priceLabel()->backgroundColor(), Color::clear());
-    EXPECT_EQ(cell->priceLabel()->textColor(), Color::fromRGB(248, 60, 65));
+    for (const auto& tag :
+         {showCell<GoodsCell08>(ended)->priceLabel(), showCell<GoodsCellHot>(ended, 3)->priceLabel()}) {
+        EXPECT_EQ(tag->backgroundColor(), Color::clear());
+        EXPECT_EQ(tag->textColor(), Color::fromRGB(248, 60, 65));
+    }
+}
+
+// A long price in the tags of the channel rows, the hot list, the price blocks of the goods detail
+// and of the shared list's shop goods, and of the default row after a change of style: what kit
+// draws in the tag's own font fits the tag and shows whole.
+TEST_F(GoodsCellTemplatesTest, ALongPriceFitsItsTagInEveryRow) {
+    auto item = goods();
+    item->price = 12345.67;
+    item->marketPrice = 23456.78;
+    auto plain = std::make_shared<GoodsModel>(*item);
+    plain->hasPriceRate = false;
+    auto expectFits = [](const std::shared_ptr<Label>& tag, const std::string& row) {
+        EXPECT_EQ(tag->text(), "￥12345.67") << row;
+        EXPECT_LE(TextLayout::measureLine(tag->text(), tag->font()).width, tag->frame().width()) << row;
+        EXPECT_EQ(tag->visibleLines(), std::vector<std::string>{tag->text()}) << row;
+    };
+    for (int64_t style : {1, 2, 3}) {
+        std::string in = " style " + std::to_string(style);
+        expectFits(showCell<GoodsCell04>(plain, style)->priceView()->priceLabel(), "GoodsCell04" + in);
+        expectFits(showCell<GoodsCell08>(plain, style)->priceLabel(), "GoodsCell08" + in);
+        expectFits(showCell<GoodsCell10>(plain, style)->priceLabel(), "GoodsCell10" + in);
+    }
+    expectFits(showCell<GoodsCellHot>(plain, 3)->priceLabel(), "GoodsCellHot");
+    for (const auto& goodsItem : {item, plain}) {
+        auto detail = GoodsPriceView::make({20, 0, 280, 50});
+        detail->setGoods(goodsItem);
+        detail->reset();
+        expectFits(detail->priceLabel(), "goods detail");
+        auto shopGoods = CollectGoodsPriceView::make({132, 0, 178, 50});
+        shopGoods->setGoods(goodsItem);
+        shopGoods->reset();
+        expectFits(shopGoods->priceLabel(), "shared list");
+    }
+
+    // Filled small (regular price font), then the list turns big (bold): measured anew, and the
+    // struck price moves along.
+    auto row = showCell<GoodsCell03>(plain, 1);
+    row->setGoods(plain, 1);
+    row->resetWithMode(3, false);
+    auto block = row->priceView();
+    expectFits(block->priceLabel(), "GoodsCell03 small to big");
+    ASSERT_TRUE(block->marketLabel());
+    EXPECT_GE(block->marketLabel()->frame().x(), block->priceLabel()->frame().maxX());
 }
 
 TEST_F(GoodsCellTemplatesTest, AReusedCellShowsNoStaleMarketPriceOrTag) {
@@ -448,4 +569,4 @@ TEST_F(GoodsCellTemplatesTest, EachTemplateMatchesItsReferencePicture) {
 
 } // namespace
 
-}  // namespace goods_cell_templates_test
+} // namespace goods_cell_templates_test

@@ -5,6 +5,7 @@
 #include "net/state/ServerAppFixture.h"
 
 #include "goods/GoodsCell.h"
+#include "goods/GoodsCell03.h"
 #include "goods/ListStyleSet.h"
 #include "goods/NavUniPush.h"
 #include "goods/TagListViewController.h"
@@ -157,6 +158,44 @@ TEST_F(TagListViewControllerTest, ABestSellerPageThatRepeatsShownGoodsAddsOnlyTh
     EXPECT_EQ(list->goodsArray()[21]->feed_id, 123402);
 }
 
+// The best-seller look hides a row's price range and struck market price and sizes the row
+// without them; the goods item stays as the server sent it, so another list still shows both.
+TEST_F(TagListViewControllerTest, BestSellerRowsHideTheRangeAndMarketPriceOfTheirOwnCellsOnly) {
+    nlohmann::json goods = nlohmann::json::parse(fixtureReply("Goods/getTagGoodsList_v1"))["data"][0];
+    goods["price"] = "99";
+    goods["lprice"] = "80";
+    goods["mprice"] = "120";
+    goods["market_price"] = "168";
+    std::string page = devserver::envelope(0, "", nlohmann::json::array({goods}).dump());
+    setApiReply("Goods/getTaokeHotGoodsList", page);
+    setApiReply("Goods/getRecommendGoods", page);
+    // In the big style the row's height follows its texts.
+    kit::AppContext::current().settings().setInteger(ListStyleSet::SettingKey, ListStyleSet::Big);
+
+    open(TagListViewController::BestSellers);
+    auto bestSeller = std::dynamic_pointer_cast<GoodsCell03>(list->collectionView()->cellForItem({0, 0}));
+    ASSERT_TRUE(bestSeller);
+    EXPECT_FALSE(isShowing("2个月内"));
+    EXPECT_FALSE(isShowing("最低￥80"));
+    EXPECT_FALSE(isShowing("￥168"));
+    const GoodsModel& item = *list->goodsArray()[0];
+    EXPECT_TRUE(item.hasPriceRate);
+    EXPECT_DOUBLE_EQ(item.marketPrice, 168);
+    double now = kit::AppContext::current().now();
+    EXPECT_DOUBLE_EQ(bestSeller->frame().height(),
+                     GoodsCell03::heightForRowWithGoods(*GoodsCell::bestSellerLook(item, now), ListStyleSet::Big));
+    EXPECT_LT(bestSeller->frame().height(), GoodsCell03::heightForRowWithGoods(item, ListStyleSet::Big));
+
+    auto shared = list->goodsArray()[0];
+    open(TagListViewController::RelatedGoods, shared->feed_id);
+    auto related = std::dynamic_pointer_cast<GoodsCell03>(list->collectionView()->cellForItem({0, 0}));
+    ASSERT_TRUE(related);
+    related->setGoods(shared, ListStyleSet::Big);
+    EXPECT_TRUE(isShowing("2个月内"));
+    EXPECT_TRUE(isShowing("￥168"));
+    EXPECT_DOUBLE_EQ(related->frame().height(), GoodsCell03::heightForRowWithGoods(*shared, ListStyleSet::Big));
+}
+
 TEST_F(TagListViewControllerTest, ATappedRowGoesToTheRouterAndItsPageHandsTheGoodsBack) {
     open(TagListViewController::BestSellers);
     auto cell = std::dynamic_pointer_cast<GoodsCell>(list->collectionView()->cellForItem({0, 1}));
@@ -209,4 +248,4 @@ TEST_F(TagListViewControllerTest, ScrollingClosesOverlaysOnlyWhileNoPageIsOnItsW
 
 } // namespace
 
-}  // namespace tag_list_view_controller_test
+} // namespace tag_list_view_controller_test

@@ -327,6 +327,13 @@ TEST_F(MicroBusinessPageTest, TheHeadShowsTheSellerAndOpensTheCodeAndAnnouncemen
     EXPECT_EQ(head->cer_status(), 2);
     EXPECT_EQ(head->nameLabel()->text(), "周末小店");
     EXPECT_EQ(head->codeLabel()->text(), "露米码  100023");
+    // The whole code shows in the label's 100 × 40 points, under "露米码" when the line is full.
+    std::string shown;
+    for (const std::string& line : head->codeLabel()->visibleLines()) {
+        shown += line;
+    }
+    EXPECT_EQ(shown.find("…"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("100023"), std::string::npos) << shown;
     EXPECT_EQ(head->groupBadge()->image(), bundlePicture("wsGroup_icon.png"));
     EXPECT_DOUBLE_EQ(head->sellerBadge()->frame().x(), head->nameLabel()->frame().maxX() + 6);
 

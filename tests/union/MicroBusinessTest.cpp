@@ -121,6 +121,19 @@ TEST_F(MicroBusinessTest, ATappedSellerOpensTheDetailWithTheServersNewerQRCode) 
     EXPECT_EQ(received(InfoRoute).back().pair("wxid"), "101");
 }
 
+TEST_F(MicroBusinessTest, TheDetailOfASellerWithoutADescriptionShowsNoEmptyLine) {
+    // A profile without the "desc" key (an empty one reads as "暂无描述").
+    auto profile = WeiXinModel::jsonPaserOneWeiXinWithDictionary(
+        {{"id", "7"}, {"weixin_name", "小鹿美妆"}, {"weixin_id", "lumi_beauty"}});
+    auto detail = std::make_shared<BusinessInfoViewController>();
+    detail->setWeixinModel(profile);
+    appNav()->pushViewController(detail, true);
+    transition();
+    auto desc = detail->descLabel();
+    EXPECT_EQ(desc->visibleLines(), std::vector<std::string>{"简介"});
+    EXPECT_DOUBLE_EQ(desc->frame().height(), desc->font().lineHeight());
+}
+
 TEST_F(MicroBusinessTest, TheDetailReplacesTheQRCodeOnlyWithAnAcceptedProfile) {
     struct Case {
         const char* what;

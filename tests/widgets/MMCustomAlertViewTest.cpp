@@ -139,6 +139,36 @@ TEST_F(MMCustomAlertViewTest, TheCloseButtonTheCodeCardAndTheSheetsOutsideCloseW
     EXPECT_TRUE(owner->choices.empty());
 }
 
+// The code card of a user without a code: no empty line between the heading and the note.
+TEST_F(MMCustomAlertViewTest, TheCodeCardWithoutACodeLeavesNoEmptyLine) {
+    auto withCode = MMCustomAlertView::init();
+    withCode->CodeAlertView("100023");
+    auto without = MMCustomAlertView::init();
+    without->CodeAlertView("");
+    auto labels = [](const MMCustomAlertView& alert) {
+        std::vector<std::shared_ptr<Label>> found;
+        for (const auto& view : alert.contentView()->subviews()) {
+            if (auto label = std::dynamic_pointer_cast<Label>(view)) {
+                found.push_back(label);
+            }
+        }
+        return found;
+    };
+    auto full = labels(*withCode);
+    ASSERT_EQ(full.size(), 3u);
+    EXPECT_EQ(full[1]->text(), "100023");
+    EXPECT_DOUBLE_EQ(withCode->contentView()->frame().height(), 200);
+
+    auto bare = labels(*without);
+    ASSERT_EQ(bare.size(), 2u) << "heading and note, no empty code line";
+    EXPECT_EQ(bare[1]->text(), "露米码可以参加露米购物，露米促销，露米活动等唯一标识。");
+    EXPECT_DOUBLE_EQ(bare[1]->frame().y(), bare[0]->frame().maxY() + 10);
+    EXPECT_DOUBLE_EQ(without->contentView()->frame().height(), 155);
+    without->show();
+    ASSERT_TRUE(tapButton("确定"));
+    EXPECT_TRUE(alertIsGone());
+}
+
 TEST_F(MMCustomAlertViewTest, TheSheetsButtonsReportZeroAndOne) {
     for (const char* tapped : {"取消", " 分享至朋友圈"}) {
         auto sheet = MMCustomAlertView::init();
@@ -173,4 +203,4 @@ TEST_F(MMCustomAlertViewTest, TheDimmingLayerKeepsTouchesFromTheScreenBeneath) {
 
 } // namespace
 
-}  // namespace mm_custom_alert_view_test
+} // namespace mm_custom_alert_view_test
