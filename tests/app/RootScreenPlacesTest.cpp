@@ -99,6 +99,8 @@ TEST_F(RootScreenPlacesTest, ANewTagWaitsWhileThePanelIsUp) {
     kit::AppContext::current().notifications().post("GetData", true);
     ASSERT_TRUE(waitForRequests(StatisRoute));
     ASSERT_TRUE(waitUntil([&] { return !host().isVisible(*root->goodsCountView()->loadingView()); }));
+    // The home page's own tag reply can post a reminder of its own: let it come first.
+    ASSERT_TRUE(waitForQuiet());
     remind(tag(3, "家居"));
     EXPECT_FALSE(host().find<NewTagView>());
     ASSERT_TRUE(host().tap(root->goodsCountView()->skipButton()));

@@ -130,6 +130,7 @@ TEST_F(DiscoverViewTest, ARefreshPutsOnlyNewArticlesInFrontAndTellsWhenThereIsNo
     EXPECT_EQ(ids().size(), 4u);
 
     // Every refresh asks for the banner too and keeps its entries of type 1.
+    ASSERT_TRUE(waitForRequests(BannerRoute, 3));
     auto banners = received(BannerRoute);
     ASSERT_EQ(banners.size(), 3u);
     EXPECT_EQ(banners.back().pair("type"), "1");
