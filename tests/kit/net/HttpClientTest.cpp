@@ -135,6 +135,13 @@ protected:
         request.url = server.url(path);
         return request;
     }
+    // A GET of `path` on the started server, once it has ended.
+    Outcome fetched(const std::string& path) {
+        Outcome outcome;
+        client.send(get(path), outcome.callbacks());
+        waitFor(outcome);
+        return outcome;
+    }
 };
 
 TEST_F(HttpClientTest, GetWithHeadersAndPostWithBodyArriveAsSent) {
@@ -327,10 +334,7 @@ TEST_F(HttpClientTest, ServerErrorIsAResponseWithABody) {
     });
     server.start();
 
-    Outcome outcome;
-    client.send(get("/broken"), outcome.callbacks());
-    waitFor(outcome);
-
+    Outcome outcome = fetched("/broken");
     EXPECT_EQ(outcome.events, (std::vector<std::string>{"response", "finish"}));
     EXPECT_EQ(outcome.response.statusCode, 500);
     EXPECT_EQ(outcome.body, "<html>Internal Server Error</html>");
@@ -344,9 +348,8 @@ TEST_F(HttpClientTest, ALengthTooLargeForAnyNumberEndsAsAFailureNotACrash) {
     });
     server.start();
 
-    Outcome outcome;
-    client.send(get("/boasting"), outcome.callbacks());
-    waitFor(outcome);
+    Outcome outcome = fetched("/boasting");
+    ASSERT_TRUE(outcome.ended());
     if (outcome.events.back() == "finish") {
         EXPECT_EQ(outcome.body, "{}");
     }
