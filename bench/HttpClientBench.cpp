@@ -36,8 +36,7 @@ std::string pageBody() {
         if (i > 0) {
             body += ',';
         }
-        body += R"({"id":)" + std::to_string(9000000000LL + i) +
-                R"(,"title":"Goods item number )" + std::to_string(i) +
+        body += R"({"id":)" + std::to_string(9000000000LL + i) + R"(,"title":"Goods item number )" + std::to_string(i) +
                 R"( with a long enough title to wrap","price":)" + std::to_string(100 + i % 37) +
                 R"(.5,"tags":["new","sale"],"pic":"https://img.example/)" + std::to_string(i) +
                 R"(.jpg","shop":{"name":"A shop","score":4.8}})";
