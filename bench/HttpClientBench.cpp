@@ -3,7 +3,8 @@
 // stands the floor: the same transfers by bare libcurl easy handles on one multi handle. The server
 // answers every request with a reply built (and compressed) once, so it costs next to nothing; the
 // figures compared are the CPU time of the thread that drives the transfers, which the server's
-// threads do not count in.
+// threads do not count in. Both sides do the same work: the same bytes on kept-alive connections,
+// decompressed by curl, each body a fresh buffer handed to its taker, who frees it.
 
 #include "SideBySide.h"
 
@@ -12,6 +13,7 @@
 #include "kit/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -34,8 +36,7 @@ std::string pageBody() {
         if (i > 0) {
             body += ',';
         }
-        body += R"({"id":)" + std::to_string(9000000000LL + i) +
-                R"(,"title":"Goods item number )" + std::to_string(i) +
+        body += R"({"id":)" + std::to_string(9000000000LL + i) + R"(,"title":"Goods item number )" + std::to_string(i) +
                 R"( with a long enough title to wrap","price":)" + std::to_string(100 + i % 37) +
                 R"(.5,"tags":["new","sale"],"pic":"https://img.example/)" + std::to_string(i) +
                 R"(.jpg","shop":{"name":"A shop","score":4.8}})";
@@ -206,7 +207,8 @@ size_t collect(char* data, size_t size, size_t count, void* target) {
     return size * count;
 }
 
-// The floor: easy handles made once (so their connections stay open), on one multi handle.
+// The floor: easy handles made once (so their connections stay open), on one multi handle, with
+// curl decompressing as the client has it do, and each body given away when its transfer ends.
 void BM_CurlRoundTripsReference(benchmark::State& state) {
     const int inFlight = static_cast<int>(state.range(0));
     const std::string address = url(state.range(1) != 0);
@@ -241,7 +243,11 @@ void BM_CurlRoundTripsReference(benchmark::State& state) {
             }
         }
         for (size_t i = 0; i < easies.size(); ++i) {
-            received += bodies[i].size();
+            // Each reply is handed over whole, as the client hands its body to the callback, and
+            // freed by its taker: the next one starts empty.
+            std::string handedOver = std::move(bodies[i]);
+            bodies[i] = std::string();
+            received += handedOver.size();
             curl_multi_remove_handle(multi, easies[i]);
         }
     }
@@ -268,6 +274,12 @@ BENCHMARK(BM_CurlRoundTripsReference)->Apply(cases);
 } // namespace
 
 int main(int argc, char** argv) {
+    // glibc gives the top of its heap back to the kernel whenever 128 KB there are free, and with
+    // the server's threads alive every such return stops all CPUs to flush their address caches.
+    // Whether a side pays it on every transfer depends only on where its last long-lived block
+    // happened to land, not on the work it does: both sides run with the heap kept.
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
     std::vector<bench::Comparison> comparisons;
     for (const char* arguments : {"inFlight:1/gzip:0", "inFlight:1/gzip:1", "inFlight:4/gzip:0", "inFlight:4/gzip:1"}) {
         comparisons.push_back({std::string("BM_HttpClientRoundTrips/") + arguments + "/real_time",

@@ -205,19 +205,24 @@ void BM_DislikeFilterOfAPageReference(benchmark::State& state) {
 BENCHMARK(BM_DislikeFilterOfAPageReference)->Unit(benchmark::kMillisecond);
 
 // Archiving a cached goods list of default goods (what a reply of "{}" entries becomes): the time
-// per goods stays the same from 5,000 to 200,000 goods.
+// and the memory per goods stay the same from 1,000 to 200,000 goods (10,000 is set beside 1,000
+// below: ten times the goods, ten times the time). Each goods adds the same few hundred bytes to
+// the file; the memory it takes while writing is bounded in ListMappersTest.
 void BM_ArchiveDefaultGoods(benchmark::State& state) {
     std::vector<std::shared_ptr<GoodsModel>> goods;
     for (int64_t i = 0; i < state.range(0); ++i) {
         goods.push_back(std::make_shared<GoodsModel>());
     }
+    size_t size = 0;
     for (auto _ : state) {
         std::optional<std::string> bytes = kit::archivedDataOfList(goods);
+        size = bytes ? bytes->size() : 0;
         benchmark::DoNotOptimize(bytes);
     }
+    state.counters["file_bytes_per_goods"] = static_cast<double>(size) / static_cast<double>(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ArchiveDefaultGoods)->Arg(5000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveDefaultGoods)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -225,5 +230,6 @@ int main(int argc, char** argv) {
     return bench::runSideBySide(argc, argv,
                                 {{"BM_MapGoodsPageReply/200", "BM_ParseGoodsPageReply", 3},
                                  {"BM_DislikeFilterOfAPage", "BM_DislikeFilterOfAPageReference", 3},
-                                 {"BM_InsertTwoHundredDislikes", "BM_InsertTwoHundredDislikesReference", 20}});
+                                 {"BM_InsertTwoHundredDislikes", "BM_InsertTwoHundredDislikesReference", 20},
+                                 {"BM_ArchiveDefaultGoods/10000", "BM_ArchiveDefaultGoods/1000", 12}});
 }

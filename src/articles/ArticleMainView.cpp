@@ -83,6 +83,9 @@ void ArticleMainView::handleChannelList(const MMReplyEnvelope& reply) {
         return;
     }
     for (const auto& entry : reply.data()) {
+        if (m_array.size() == MaxChannels) {
+            break;
+        }
         if (!entry.is_object()) {
             continue;
         }
@@ -105,10 +108,22 @@ void ArticleMainView::addArticleView() {
     for (size_t i = 0; i < m_array.size(); ++i) {
         auto list = DiscoverView::initWithFrame({double(i) * page.width, 0, page.width, page.height});
         list->setChannel_id(m_array[i]->tag_id);
-        list->reloadTableList();
+        bool askNow = i < PagesAskedAtOnce;
+        if (askNow) {
+            list->reloadTableList();
+        }
         m_scrollView->addSubview(list);
         m_pages.push_back(std::move(list));
+        m_pageAsked.push_back(askNow);
     }
+}
+
+void ArticleMainView::reloadListViews() {
+    if (m_curIndex < 0 || size_t(m_curIndex) >= m_pages.size() || m_pageAsked[size_t(m_curIndex)]) {
+        return;
+    }
+    m_pageAsked[size_t(m_curIndex)] = true;
+    m_pages[size_t(m_curIndex)]->reloadTableList();
 }
 
 void ArticleMainView::showNetView() {
@@ -151,7 +166,8 @@ void ArticleMainView::didSelectNameButtonIndex(int64_t index) {
     auto weak = weakSelf<ArticleMainView>();
     double x = m_scrollView->bounds().width() * double(index);
     animate(
-        SwitchDuration, [weak, x] {
+        SwitchDuration,
+        [weak, x] {
             if (auto view = weak.lock()) {
                 view->m_scrollView->setContentOffset({x, 0});
             }

@@ -25,6 +25,11 @@ public:
     static constexpr const char* ChannelListPath = "WsApp/getArticleChannelList/";
     static constexpr double SwitchDuration = 0.5;
     static constexpr const char* RetryTitle = "加载失败，点击重新加载";
+    // A reply may name any number of channels: pages are made for the first MaxChannels, and the
+    // first PagesAskedAtOnce ask for their lists at once (every channel of a usual reply); each
+    // other page asks when it is first shown, so the screen never has more lists in flight.
+    static constexpr size_t MaxChannels = 200;
+    static constexpr size_t PagesAskedAtOnce = 6;
 
     static std::shared_ptr<ArticleMainView> initWithFrame(const kit::ui::Rect& frame);
     explicit ArticleMainView(const kit::ui::Rect& frame);
@@ -33,7 +38,8 @@ public:
     void didSelectNameButtonIndex(int64_t index) override;
     void scrollViewWillBeginDragging(kit::ui::ScrollView& scrollView) override;
     void scrollViewDidEndDecelerating(kit::ui::ScrollView& scrollView) override;
-    void reloadListViews() {}
+    // Asks for the shown channel's list when its page has not asked yet.
+    void reloadListViews();
 
     const std::shared_ptr<TopScrollView>& topScrollView() const { return m_topScrollView; }
     const std::shared_ptr<kit::ui::ScrollView>& scrollView() const { return m_scrollView; }
@@ -58,6 +64,7 @@ private:
     std::shared_ptr<kit::ui::ScrollView> m_scrollView;
     std::vector<std::shared_ptr<TagModel>> m_array;
     std::vector<std::shared_ptr<DiscoverView>> m_pages;
+    std::vector<bool> m_pageAsked;
     int64_t m_curIndex = 0;
     std::shared_ptr<MMIndicatorView> m_indicatorView;
     std::shared_ptr<kit::ui::Button> m_retryButton;

@@ -157,6 +157,33 @@ TEST_F(ArticleMainViewTest, AChannelListThatCannotBeReadShowsTheTipAndATapAsksAg
     EXPECT_EQ(names(), (std::vector<std::string>{"美食"}));
 }
 
+TEST_F(ArticleMainViewTest, AHugeChannelListAsksForAFewListsAtOnceAndTheOthersWhenShown) {
+    kit::Value channels = kit::Value::array();
+    for (int i = 1; i <= 5000; ++i) {
+        channels.push_back({{"channel_id", std::to_string(i)}, {"channel_name", "频道" + std::to_string(i)}});
+    }
+    setApiReply(ChannelRoute, devserver::envelope(0, "", channels.dump()));
+    size_t before = received(Route).size();
+    showChannels();
+    ASSERT_TRUE(waitForChannels());
+    EXPECT_EQ(m_main->pages().size(), ArticleMainView::MaxChannels);
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_EQ(received(Route).size() - before, ArticleMainView::PagesAskedAtOnce);
+
+    double width = m_main->scrollView()->bounds().width();
+    for (size_t page = 1; page <= ArticleMainView::PagesAskedAtOnce; ++page) {
+        host().drag(m_main->scrollView(), {-width * 0.6, 0});
+        advance(2);
+    }
+    ASSERT_EQ(m_main->curIndex(), int64_t(ArticleMainView::PagesAskedAtOnce));
+    ASSERT_TRUE(waitForRequests(Route, before + ArticleMainView::PagesAskedAtOnce + 1));
+    EXPECT_TRUE(channelsAsked().count("5/1")) << "the page shown asks for its list";
+    host().drag(m_main->scrollView(), {width * 0.6, 0});
+    advance(2);
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_EQ(received(Route).size() - before, ArticleMainView::PagesAskedAtOnce + 1) << "a page asks once";
+}
+
 TEST_F(ArticleMainViewTest, AnEmptyChannelListLeavesAnEmptyGreyPageArea) {
     setApiReply(ChannelRoute, devserver::envelope(0, "", "[]"));
     showChannels();
@@ -179,4 +206,4 @@ TEST_F(ArticleMainViewTest, WithoutANetworkTheLoadingViewStays) {
 
 } // namespace
 
-}  // namespace article_main_view_test
+} // namespace article_main_view_test

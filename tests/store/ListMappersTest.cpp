@@ -2,6 +2,7 @@
 #include "AttrInfo.h"
 #include "GoodsModel.h"
 #include "GroupModel.h"
+#include "HeapUse.h"
 #include "MMDBManager.h"
 #include "MMJsonPaserManager.h"
 #include "ShopModel.h"
@@ -10,6 +11,9 @@
 #include "WeiXinModel.h"
 #include "WsMenuModel.h"
 
+#include "kit/base/KeyedArchive.h"
+
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -69,6 +73,48 @@ TEST_F(ListMappersTest, GoodsListsSkipNullRefusedAndDislikedEntriesAndKeepReplyO
     EXPECT_EQ(ids(*paser()->jsonPaserGoodsWithDataTagModel(GoodsReply, hot)), (std::vector<int64_t>{101, 103}));
     kit::Value entry = {{"goods_id", 2147483654}, {"goods_name", "小米 手环 8"}};
     EXPECT_TRUE(paser()->jsonPaserOneGoodsWithDictionary(entry)) << "a single goods is read whatever the user disliked";
+}
+
+// Stands among archived goods and notes the most heap in use while the archive is being written.
+class HeapProbe final : public kit::Archivable {
+public:
+    explicit HeapProbe(size_t& most) : m_most(&most) {}
+    std::string archiveClassName() const override { return "HeapProbe"; }
+    void encodeWithArchive(kit::ArchiveWriter&) const override {
+        *m_most = std::max(*m_most, testing_support::heapBytesInUse());
+    }
+
+private:
+    size_t* m_most;
+};
+
+TEST_F(ListMappersTest, AHugeReplyOfEmptyGoodsIsCutToTheListCapAndArchivedInProportion) {
+    std::string body = R"({"data": [{})";
+    for (int i = 1; i < 200000; ++i) {
+        body += ",{}";
+    }
+    body += "]}";
+    auto goods = paser()->jsonPaserGoodsWithData(body);
+    ASSERT_TRUE(goods);
+    ASSERT_EQ(goods->size(), MMJsonPaserManager::MaxListEntries);
+
+    size_t before = testing_support::heapBytesInUse(), most = before;
+    HeapProbe probe(most);
+    std::vector<const kit::Archivable*> list;
+    for (const auto& item : *goods) {
+        list.push_back(item.get());
+        if (list.size() % 100 == 0) {
+            list.push_back(&probe);
+        }
+    }
+    kit::ArchiveWriter root = kit::ArchiveWriter::forArchive();
+    root.encodeArchivables(kit::ArchiveRootKey, list);
+    std::optional<std::string> bytes = kit::archivedDataWithTopLevel(root);
+    ASSERT_TRUE(bytes);
+    most = std::max(most, testing_support::heapBytesInUse());
+    EXPECT_LT(static_cast<double>(most - before) / static_cast<double>(goods->size()), 2048)
+        << "bytes of heap per goods while writing, the file included";
+    EXPECT_EQ(kit::unarchiveObjectList<GoodsModel>(*bytes).size(), goods->size());
 }
 
 TEST_F(ListMappersTest, RepliesWithoutAListGiveNothing) {
@@ -266,4 +312,4 @@ TEST_F(ListMappersTest, TitleHeightWrapsAtAnyCharacterWithinTheBox) {
 
 } // namespace
 
-}  // namespace list_mappers_test
+} // namespace list_mappers_test

@@ -21,4 +21,16 @@ private:
     size_t m_start;
 };
 
+// The most memory the process held at any moment since it was made, above what it held then: the
+// resident high-water mark, which catches a buffer that was filled and freed again before the test
+// could look. Where the mark cannot be reset, growth is counted above the earlier peak.
+class PeakMemoryWatch {
+public:
+    PeakMemoryWatch();
+    double grownMegabytes() const;
+
+private:
+    size_t m_startKilobytes;
+};
+
 } // namespace testing_support

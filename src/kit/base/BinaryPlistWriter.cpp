@@ -18,18 +18,6 @@ namespace kit::detail {
 
 namespace {
 
-enum class PlistObjectKind : uint8_t { Dictionary, Array, Text, Key, Flag, Integer, WideUnsigned, Real, Data };
-
-// One object of the file, in the order it is written. Texts point at their (repaired) copy kept
-// in the uniquing table; everything else at the value it came from.
-struct PlistObject {
-    PlistObjectKind kind;
-    const Value* value = nullptr;
-    std::string_view text;
-    size_t refsBegin = 0;
-    size_t refsCount = 0;
-};
-
 // Bytes needed for an offset or a reference in the file's big-endian fields (three are allowed
 // there, not in integer objects).
 size_t neededBytes(uint64_t number) {
@@ -110,250 +98,306 @@ void appendText(std::string& bytes, std::string_view text) {
     }
 }
 
-class BinaryPlistWriter {
-public:
-    explicit BinaryPlistWriter(size_t maxNesting) : m_maxNesting(maxNesting) {}
-
-    std::optional<std::string> write(const Value& value, const Value* extraTopLevel) {
-        bool numbered = extraTopLevel && value.is_object() ? numberDictionary(value, 0, extraTopLevel).has_value()
-                                                           : number(value, 0).has_value();
-        if (!numbered) {
-            return std::nullopt;
-        }
-        std::string bytes = "bplist00";
-        std::vector<uint64_t> offsets;
-        offsets.reserve(m_objects.size());
-        size_t referenceSize = neededBytes(m_objects.size());
-        for (const PlistObject& object : m_objects) {
-            offsets.push_back(bytes.size());
-            appendObject(bytes, object, referenceSize);
-        }
-        uint64_t tableOffset = bytes.size();
-        size_t offsetSize = neededBytes(tableOffset);
-        for (uint64_t offset : offsets) {
-            appendBigEndian(bytes, offset, offsetSize);
-        }
-        bytes.append(6, '\0');
-        bytes += static_cast<char>(offsetSize);
-        bytes += static_cast<char>(referenceSize);
-        appendBigEndian(bytes, m_objects.size(), 8);
-        appendBigEndian(bytes, 0, 8);
-        appendBigEndian(bytes, tableOffset, 8);
-        return bytes;
-    }
-
-private:
-    // Gives the value (and, first, everything inside it) its object number, in the order libplist
-    // numbers them: a container, then each of its entries (a dictionary's key before its value).
-    std::optional<uint64_t> number(const Value& value, size_t depth) {
-        if (depth > m_maxNesting) {
-            return std::nullopt;
-        }
-        switch (value.type()) {
-        case Value::value_t::object:
-            return numberDictionary(value, depth);
-        case Value::value_t::array:
-            return numberArray(value, depth);
-        case Value::value_t::string:
-            return numberText(value.get_ref<const std::string&>());
-        case Value::value_t::boolean:
-            return numberShared(m_flags, value.get<bool>() ? 1 : 0, PlistObjectKind::Flag, value);
-        case Value::value_t::number_integer:
-            return numberShared(m_integers, static_cast<uint64_t>(value.get<int64_t>()), PlistObjectKind::Integer,
-                                value);
-        case Value::value_t::number_unsigned: {
-            uint64_t bits = value.get<uint64_t>();
-            bool wide = bits > static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-            return wide ? numberShared(m_wideUnsigned, bits, PlistObjectKind::WideUnsigned, value)
-                        : numberShared(m_integers, bits, PlistObjectKind::Integer, value);
-        }
-        case Value::value_t::number_float:
-            return numberShared(m_reals, std::bit_cast<uint64_t>(value.get<double>()), PlistObjectKind::Real, value);
-        case Value::value_t::binary:
-            return add(PlistObject{PlistObjectKind::Data, &value, {}, 0, 0});
-        default:
-            return std::nullopt;
-        }
-    }
-
-    std::optional<uint64_t> numberDictionary(const Value& value, size_t depth, const Value* extra = nullptr) {
-        bool plain = extra == nullptr;
-        for (const auto& [key, member] : value.items()) {
-            if (key.find('\0') != std::string::npos) {
-                return std::nullopt;
-            }
-            plain = plain && isValidUtf8(key);
-        }
-        if (!plain) {
-            return numberEntries(value, entriesOf(value, extra), depth);
-        }
-        uint64_t id = add(PlistObject{PlistObjectKind::Dictionary, &value, {}, m_refs.size(), value.size()});
-        size_t refs = m_refs.size();
-        size_t count = value.size();
-        m_refs.resize(refs + 2 * count);
-        size_t i = 0;
-        for (const auto& [key, member] : value.items()) {
-            m_refs[refs + i] = numberValidText(key, PlistObjectKind::Key);
-            std::optional<uint64_t> numbered = number(member, depth + 1);
-            if (!numbered) {
-                return std::nullopt;
-            }
-            m_refs[refs + count + i++] = *numbered;
-        }
-        return id;
-    }
-
-    using Entries = std::vector<std::pair<std::string, const Value*>>;
-
-    // The entries of a dictionary whose keys need repair, or that takes `extra` entries (which win
-    // over its own of the same key), in key order. Keys repaired to the same text are one key,
-    // holding the last value at the first place.
-    static Entries entriesOf(const Value& value, const Value* extra) {
-        std::map<std::string, const Value*> sorted;
-        for (const auto& [key, member] : value.items()) {
-            sorted[key] = &member;
-        }
-        if (extra) {
-            for (const auto& [key, member] : extra->items()) {
-                sorted[key] = &member;
-            }
-        }
-        Entries merged;
-        std::unordered_map<std::string, size_t> places;
-        for (const auto& [key, member] : sorted) {
-            std::string repaired = repairedUtf8(key);
-            auto [place, added] = places.try_emplace(repaired, merged.size());
-            if (added) {
-                merged.emplace_back(std::move(repaired), member);
-            } else {
-                merged[place->second].second = member;
-            }
-        }
-        return merged;
-    }
-
-    std::optional<uint64_t> numberEntries(const Value& value, Entries entries, size_t depth) {
-        uint64_t id = add(PlistObject{PlistObjectKind::Dictionary, &value, {}, m_refs.size(), entries.size()});
-        size_t refs = m_refs.size();
-        m_refs.resize(refs + 2 * entries.size());
-        for (size_t i = 0; i < entries.size(); ++i) {
-            m_refs[refs + i] = numberValidText(keep(std::move(entries[i].first)), PlistObjectKind::Key);
-            std::optional<uint64_t> member = number(*entries[i].second, depth + 1);
-            if (!member) {
-                return std::nullopt;
-            }
-            m_refs[refs + entries.size() + i] = *member;
-        }
-        return id;
-    }
-
-    std::optional<uint64_t> numberArray(const Value& value, size_t depth) {
-        uint64_t id = add(PlistObject{PlistObjectKind::Array, &value, {}, m_refs.size(), value.size()});
-        size_t refs = m_refs.size();
-        m_refs.resize(refs + value.size());
-        size_t i = 0;
-        for (const Value& member : value) {
-            std::optional<uint64_t> numbered = number(member, depth + 1);
-            if (!numbered) {
-                return std::nullopt;
-            }
-            m_refs[refs + i++] = *numbered;
-        }
-        return id;
-    }
-
-    std::optional<uint64_t> numberText(const std::string& text) {
-        if (text.find('\0') != std::string::npos) {
-            return std::nullopt;
-        }
-        return numberValidText(isValidUtf8(text) ? std::string_view(text) : keep(repairedUtf8(text)),
-                               PlistObjectKind::Text);
-    }
-
-    // A repaired text, kept for as long as the writer refers to it.
-    std::string_view keep(std::string text) { return m_repairedTexts.emplace_back(std::move(text)); }
-
-    uint64_t numberValidText(std::string_view text, PlistObjectKind kind) {
-        auto& ids = kind == PlistObjectKind::Key ? m_keys : m_texts;
-        auto [found, added] = ids.try_emplace(text, m_objects.size());
-        if (added) {
-            add(PlistObject{kind, nullptr, text, 0, 0});
-        }
-        return found->second;
-    }
-
-    uint64_t numberShared(std::unordered_map<uint64_t, uint64_t>& ids, uint64_t bits, PlistObjectKind kind,
-                          const Value& value) {
-        auto [found, added] = ids.try_emplace(bits, m_objects.size());
-        if (added) {
-            add(PlistObject{kind, &value, {}, 0, 0});
-        }
-        return found->second;
-    }
-
-    uint64_t add(PlistObject object) {
-        m_objects.push_back(object);
-        return m_objects.size() - 1;
-    }
-
-    void appendObject(std::string& bytes, const PlistObject& object, size_t referenceSize) const {
-        switch (object.kind) {
-        case PlistObjectKind::Dictionary:
-        case PlistObjectKind::Array: {
-            bool dictionary = object.kind == PlistObjectKind::Dictionary;
-            appendCounted(bytes, dictionary ? 0xD0 : 0xA0, object.refsCount);
-            size_t refs = dictionary ? 2 * object.refsCount : object.refsCount;
-            for (size_t i = 0; i < refs; ++i) {
-                appendBigEndian(bytes, m_refs[object.refsBegin + i], referenceSize);
-            }
-            return;
-        }
-        case PlistObjectKind::Text:
-        case PlistObjectKind::Key:
-            appendText(bytes, object.text);
-            return;
-        case PlistObjectKind::Flag:
-            bytes += object.value->get<bool>() ? '\x09' : '\x08';
-            return;
-        case PlistObjectKind::Integer:
-            appendInteger(bytes, object.value->is_number_unsigned()
-                                     ? object.value->get<uint64_t>()
-                                     : static_cast<uint64_t>(object.value->get<int64_t>()));
-            return;
-        case PlistObjectKind::WideUnsigned:
-            bytes += '\x14';
-            appendBigEndian(bytes, 0, 8);
-            appendBigEndian(bytes, object.value->get<uint64_t>(), 8);
-            return;
-        case PlistObjectKind::Real:
-            appendReal(bytes, object.value->get<double>());
-            return;
-        case PlistObjectKind::Data: {
-            const auto& data = object.value->get_binary();
-            appendCounted(bytes, 0x40, data.size());
-            bytes.append(reinterpret_cast<const char*>(data.data()), data.size());
-            return;
-        }
-        }
-    }
-
-    size_t m_maxNesting;
-    std::vector<PlistObject> m_objects;
-    std::vector<uint64_t> m_refs;
-    // Texts are referred to where they are (in the value, or among the repaired ones).
-    std::deque<std::string> m_repairedTexts;
-    std::unordered_map<std::string_view, uint64_t> m_texts;
-    std::unordered_map<std::string_view, uint64_t> m_keys;
-    std::unordered_map<uint64_t, uint64_t> m_flags;
-    std::unordered_map<uint64_t, uint64_t> m_integers;
-    std::unordered_map<uint64_t, uint64_t> m_wideUnsigned;
-    std::unordered_map<uint64_t, uint64_t> m_reals;
-};
+// The binary subtype that marks PlistObjectTable::reference (data the app writes has none).
+constexpr uint64_t ReferenceSubtype = 0x7A6F7276;
 
 } // namespace
 
+Value PlistObjectTable::reference(uint64_t object) {
+    std::vector<uint8_t> bytes(8);
+    for (size_t i = 0; i < 8; ++i) {
+        bytes[i] = static_cast<uint8_t>(object >> (56 - 8 * i));
+    }
+    return Value::binary(std::move(bytes), ReferenceSubtype);
+}
+
+std::optional<uint64_t> PlistObjectTable::add(const Value& value, size_t depth, const Value* extraTopLevel) {
+    return extraTopLevel && value.is_object() ? numberDictionary(value, depth, extraTopLevel) : number(value, depth);
+}
+
+void PlistObjectTable::reserveMore(size_t objects, size_t references) {
+    m_objects.reserve(m_objects.size() + objects);
+    m_refs.reserve(m_refs.size() + references);
+}
+
+// At most the file's size: every object's marker and count, its references, its texts as UTF-16
+// and its data, then the offset table and the trailer.
+size_t PlistObjectTable::sizeBound(size_t referenceSize) const {
+    size_t kept = 0;
+    for (const std::string& bytes : m_kept) {
+        kept += bytes.size();
+    }
+    return 8 + m_objects.size() * (10 + 8) + m_refs.size() * referenceSize + 2 * kept + 32;
+}
+
+// The objects reached from `top`, in the order libplist numbers them: a container, then each of
+// its entries in turn (a dictionary's key before its value), an object met again keeping its first
+// number. A table filled a record at a time holds its records before the lists that hold them;
+// this order makes the file the same as had the whole value been added at once.
+std::vector<uint32_t> PlistObjectTable::fileOrder(uint64_t top, std::vector<uint32_t>& numbers) const {
+    constexpr uint32_t Unnumbered = std::numeric_limits<uint32_t>::max();
+    numbers.assign(m_objects.size(), Unnumbered);
+    std::vector<uint32_t> order;
+    order.reserve(m_objects.size());
+    std::vector<uint32_t> waiting{static_cast<uint32_t>(top)};
+    while (!waiting.empty()) {
+        uint32_t next = waiting.back();
+        waiting.pop_back();
+        if (numbers[next] != Unnumbered) {
+            continue;
+        }
+        numbers[next] = static_cast<uint32_t>(order.size());
+        order.push_back(next);
+        const Object& object = m_objects[next];
+        const uint32_t* refs = m_refs.data() + object.refsBegin;
+        if (object.kind == Kind::Dictionary) {
+            for (size_t i = object.refsCount; i-- > 0;) {
+                waiting.push_back(refs[object.refsCount + i]);
+                waiting.push_back(refs[i]);
+            }
+        } else if (object.kind == Kind::Array) {
+            for (size_t i = object.refsCount; i-- > 0;) {
+                waiting.push_back(refs[i]);
+            }
+        }
+    }
+    return order;
+}
+
+std::string PlistObjectTable::write(uint64_t top) const {
+    std::vector<uint32_t> numbers;
+    std::vector<uint32_t> order = fileOrder(top, numbers);
+    size_t referenceSize = neededBytes(order.size());
+    std::string bytes;
+    bytes.reserve(sizeBound(referenceSize));
+    bytes = "bplist00";
+    std::vector<uint64_t> offsets;
+    offsets.reserve(order.size());
+    for (uint32_t index : order) {
+        offsets.push_back(bytes.size());
+        appendObject(bytes, m_objects[index], numbers, referenceSize);
+    }
+    uint64_t tableOffset = bytes.size();
+    size_t offsetSize = neededBytes(tableOffset);
+    for (uint64_t offset : offsets) {
+        appendBigEndian(bytes, offset, offsetSize);
+    }
+    bytes.append(6, '\0');
+    bytes += static_cast<char>(offsetSize);
+    bytes += static_cast<char>(referenceSize);
+    appendBigEndian(bytes, order.size(), 8);
+    appendBigEndian(bytes, 0, 8);
+    appendBigEndian(bytes, tableOffset, 8);
+    return bytes;
+}
+
+// Gives the value (and, first, everything inside it) its object number, in the order libplist
+// numbers them: a container, then each of its entries (a dictionary's key before its value).
+std::optional<uint64_t> PlistObjectTable::number(const Value& value, size_t depth) {
+    if (depth > m_maxNesting) {
+        return std::nullopt;
+    }
+    switch (value.type()) {
+    case Value::value_t::object:
+        return numberDictionary(value, depth);
+    case Value::value_t::array:
+        return numberArray(value, depth);
+    case Value::value_t::string:
+        return numberText(value.get_ref<const std::string&>());
+    case Value::value_t::boolean:
+        return numberShared(m_flags, value.get<bool>() ? 1 : 0, Kind::Flag);
+    case Value::value_t::number_integer:
+        return numberShared(m_integers, static_cast<uint64_t>(value.get<int64_t>()), Kind::Integer);
+    case Value::value_t::number_unsigned: {
+        uint64_t bits = value.get<uint64_t>();
+        bool wide = bits > static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+        return numberShared(wide ? m_wideUnsigned : m_integers, bits, wide ? Kind::WideUnsigned : Kind::Integer);
+    }
+    case Value::value_t::number_float:
+        return numberShared(m_reals, std::bit_cast<uint64_t>(value.get<double>()), Kind::Real);
+    case Value::value_t::binary:
+        return numberBinary(value);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<uint64_t> PlistObjectTable::numberBinary(const Value& value) {
+    const auto& binary = value.get_binary();
+    if (!binary.has_subtype() || binary.subtype() != ReferenceSubtype) {
+        return add(Object{Kind::Data, 0, keep({reinterpret_cast<const char*>(binary.data()), binary.size()}), 0, 0});
+    }
+    uint64_t object = 0;
+    for (uint8_t byte : binary) {
+        object = object << 8 | byte;
+    }
+    return binary.size() == 8 && object < m_objects.size() ? std::optional<uint64_t>(object) : std::nullopt;
+}
+
+std::optional<uint64_t> PlistObjectTable::numberDictionary(const Value& value, size_t depth, const Value* extra) {
+    bool plain = extra == nullptr;
+    for (const auto& [key, member] : value.items()) {
+        if (key.find('\0') != std::string::npos) {
+            return std::nullopt;
+        }
+        plain = plain && isValidUtf8(key);
+    }
+    if (!plain) {
+        return numberEntries(entriesOf(value, extra), depth);
+    }
+    uint64_t id = add(Object{Kind::Dictionary, 0, {}, m_refs.size(), value.size()});
+    size_t refs = m_refs.size();
+    size_t count = value.size();
+    m_refs.resize(refs + 2 * count);
+    size_t i = 0;
+    for (const auto& [key, member] : value.items()) {
+        m_refs[refs + i] = static_cast<uint32_t>(numberValidText(key, Kind::Key));
+        std::optional<uint64_t> numbered = number(member, depth + 1);
+        if (!numbered) {
+            return std::nullopt;
+        }
+        m_refs[refs + count + i++] = static_cast<uint32_t>(*numbered);
+    }
+    return id;
+}
+
+// The entries of a dictionary whose keys need repair, or that takes `extra` entries (which win
+// over its own of the same key), in key order. Keys repaired to the same text are one key,
+// holding the last value at the first place.
+PlistObjectTable::Entries PlistObjectTable::entriesOf(const Value& value, const Value* extra) {
+    std::map<std::string, const Value*> sorted;
+    for (const auto& [key, member] : value.items()) {
+        sorted[key] = &member;
+    }
+    if (extra) {
+        for (const auto& [key, member] : extra->items()) {
+            sorted[key] = &member;
+        }
+    }
+    Entries merged;
+    std::unordered_map<std::string, size_t> places;
+    for (const auto& [key, member] : sorted) {
+        std::string repaired = repairedUtf8(key);
+        auto [place, added] = places.try_emplace(repaired, merged.size());
+        if (added) {
+            merged.emplace_back(std::move(repaired), member);
+        } else {
+            merged[place->second].second = member;
+        }
+    }
+    return merged;
+}
+
+std::optional<uint64_t> PlistObjectTable::numberEntries(Entries entries, size_t depth) {
+    uint64_t id = add(Object{Kind::Dictionary, 0, {}, m_refs.size(), entries.size()});
+    size_t refs = m_refs.size();
+    m_refs.resize(refs + 2 * entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        m_refs[refs + i] = static_cast<uint32_t>(numberValidText(entries[i].first, Kind::Key));
+        std::optional<uint64_t> member = number(*entries[i].second, depth + 1);
+        if (!member) {
+            return std::nullopt;
+        }
+        m_refs[refs + entries.size() + i] = static_cast<uint32_t>(*member);
+    }
+    return id;
+}
+
+std::optional<uint64_t> PlistObjectTable::numberArray(const Value& value, size_t depth) {
+    uint64_t id = add(Object{Kind::Array, 0, {}, m_refs.size(), value.size()});
+    size_t refs = m_refs.size();
+    m_refs.resize(refs + value.size());
+    size_t i = 0;
+    for (const Value& member : value) {
+        std::optional<uint64_t> numbered = number(member, depth + 1);
+        if (!numbered) {
+            return std::nullopt;
+        }
+        m_refs[refs + i++] = static_cast<uint32_t>(*numbered);
+    }
+    return id;
+}
+
+std::optional<uint64_t> PlistObjectTable::numberText(const std::string& text) {
+    if (text.find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
+    if (isValidUtf8(text)) {
+        return numberValidText(text, Kind::Text);
+    }
+    return numberValidText(repairedUtf8(text), Kind::Text);
+}
+
+std::string_view PlistObjectTable::keep(std::string_view bytes) {
+    return m_kept.emplace_back(bytes);
+}
+
+uint64_t PlistObjectTable::numberValidText(std::string_view text, Kind kind) {
+    auto& ids = kind == Kind::Key ? m_keys : m_texts;
+    if (auto found = ids.find(text); found != ids.end()) {
+        return found->second;
+    }
+    std::string_view kept = keep(text);
+    uint64_t id = add(Object{kind, 0, kept, 0, 0});
+    ids.emplace(kept, id);
+    return id;
+}
+
+uint64_t PlistObjectTable::numberShared(std::unordered_map<uint64_t, uint64_t>& ids, uint64_t bits, Kind kind) {
+    auto [found, added] = ids.try_emplace(bits, m_objects.size());
+    if (added) {
+        add(Object{kind, bits, {}, 0, 0});
+    }
+    return found->second;
+}
+
+uint64_t PlistObjectTable::add(Object object) {
+    m_objects.push_back(object);
+    return m_objects.size() - 1;
+}
+
+void PlistObjectTable::appendObject(std::string& bytes, const Object& object, const std::vector<uint32_t>& numbers,
+                                    size_t referenceSize) const {
+    switch (object.kind) {
+    case Kind::Dictionary:
+    case Kind::Array: {
+        bool dictionary = object.kind == Kind::Dictionary;
+        appendCounted(bytes, dictionary ? 0xD0 : 0xA0, object.refsCount);
+        size_t refs = dictionary ? 2 * object.refsCount : object.refsCount;
+        for (size_t i = 0; i < refs; ++i) {
+            appendBigEndian(bytes, numbers[m_refs[object.refsBegin + i]], referenceSize);
+        }
+        return;
+    }
+    case Kind::Text:
+    case Kind::Key:
+        appendText(bytes, object.bytes);
+        return;
+    case Kind::Flag:
+        bytes += object.bits ? '\x09' : '\x08';
+        return;
+    case Kind::Integer:
+        appendInteger(bytes, object.bits);
+        return;
+    case Kind::WideUnsigned:
+        bytes += '\x14';
+        appendBigEndian(bytes, 0, 8);
+        appendBigEndian(bytes, object.bits, 8);
+        return;
+    case Kind::Real:
+        appendReal(bytes, std::bit_cast<double>(object.bits));
+        return;
+    case Kind::Data:
+        appendCounted(bytes, 0x40, object.bytes.size());
+        bytes += object.bytes;
+        return;
+    }
+}
+
 std::optional<std::string> writeBinaryPlist(const Value& value, size_t maxNesting, const Value* extraTopLevel) {
-    return BinaryPlistWriter(maxNesting).write(value, extraTopLevel);
+    PlistObjectTable table(maxNesting);
+    std::optional<uint64_t> top = table.add(value, 0, extraTopLevel);
+    return top ? std::optional<std::string>(table.write(*top)) : std::nullopt;
 }
 
 } // namespace kit::detail

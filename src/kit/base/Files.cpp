@@ -72,6 +72,18 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes) {
     return true;
 }
 
+bool appendToFile(const fs::path& path, std::string_view bytes) {
+    if (path.has_parent_path() && !makePrivateFolder(path.parent_path())) {
+        return false;
+    }
+    int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, PrivateFileMode);
+    if (descriptor < 0) {
+        return false;
+    }
+    bool written = writeAll(descriptor, bytes) && ::fdatasync(descriptor) == 0;
+    return (::close(descriptor) == 0) && written;
+}
+
 bool fileExists(const fs::path& path) {
     std::error_code error;
     return fs::exists(path, error);

@@ -1,5 +1,5 @@
 #pragma once
-// File access of the app: whole-file reads, atomic whole-file writes (temporary file, then rename,
+// File access of the app: whole-file reads, atomic whole-file writes, synced appends (temporary file, then rename,
 // so a killed process never leaves half a file) and private permissions (folders 0700, files 0600).
 
 #include <filesystem>
@@ -16,6 +16,9 @@ std::optional<Bytes> readFile(const std::filesystem::path& path);
 // Writes `bytes` to a temporary file beside `path`, syncs it and renames it into place.
 // Creates missing parent folders. Returns false (and leaves any old file as it was) on failure.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// Adds `bytes` at the end of the file (made private if new) and syncs it, for journals that grow
+// a line at a time. False on failure; a crash may leave a part of the bytes at the end.
+bool appendToFile(const std::filesystem::path& path, std::string_view bytes);
 bool fileExists(const std::filesystem::path& path);
 // Removes a file or a whole folder; a missing path counts as removed.
 bool removePath(const std::filesystem::path& path);

@@ -1,5 +1,6 @@
 #include "kit/base/KeyedArchive.h"
 
+#include "kit/base/BinaryPlistWriter.h"
 #include "kit/base/Files.h"
 #include "kit/base/PropertyList.h"
 
@@ -83,24 +84,6 @@ Value unmarkedValue(const Value& stored) {
     return object;
 }
 
-Value storedRecord(const Archivable& object) {
-    ArchiveWriter writer;
-    object.encodeWithArchive(writer);
-    Value fields = writer.takeFields();
-    fields[ClassKey] = object.archiveClassName();
-    return fields;
-}
-
-Value storedRecords(const std::vector<const Archivable*>& objects) {
-    Value list = Value::array();
-    for (const Archivable* object : objects) {
-        if (object != nullptr) {
-            list.push_back(storedRecord(*object));
-        }
-    }
-    return list;
-}
-
 bool isRecordOf(const Value& stored, std::string_view className) {
     if (!stored.is_object()) {
         return false;
@@ -123,7 +106,54 @@ std::vector<const Value*> recordsOf(const Value& list, std::string_view classNam
 
 } // namespace
 
+struct ArchiveWriter::Numbering {
+    detail::PlistObjectTable table{detail::MaxPlistNesting};
+    bool failed = false;
+};
+
 ArchiveWriter::ArchiveWriter() : m_fields(std::make_unique<Value>(Value::object())) {}
+
+ArchiveWriter::ArchiveWriter(std::shared_ptr<Numbering> numbering, size_t depth)
+    : m_fields(std::make_unique<Value>(Value::object())), m_numbering(std::move(numbering)), m_depth(depth) {}
+
+ArchiveWriter ArchiveWriter::forArchive() {
+    return ArchiveWriter(std::make_shared<Numbering>(), 0);
+}
+
+// A record's fields, or in an archive being written the stand-in of the record, numbered already.
+Value ArchiveWriter::storedRecord(const Archivable& object, size_t depth) const {
+    ArchiveWriter writer(m_numbering, depth);
+    object.encodeWithArchive(writer);
+    Value fields = writer.takeFields();
+    fields[ClassKey] = object.archiveClassName();
+    if (!m_numbering) {
+        return fields;
+    }
+    std::optional<uint64_t> numbered = m_numbering->table.add(fields, depth);
+    m_numbering->failed = m_numbering->failed || !numbered;
+    return detail::PlistObjectTable::reference(numbered.value_or(0));
+}
+
+Value ArchiveWriter::storedRecords(const std::vector<const Archivable*>& objects, size_t depth) const {
+    Value list = Value::array();
+    list.get_ref<Value::array_t&>().reserve(objects.size());
+    for (const Archivable* object : objects) {
+        if (object == nullptr) {
+            continue;
+        }
+        size_t objectsBefore = m_numbering ? m_numbering->table.objectCount() : 0;
+        size_t referencesBefore = m_numbering ? m_numbering->table.referenceCount() : 0;
+        list.push_back(storedRecord(*object, depth));
+        if (m_numbering && list.size() == 2) {
+            // The records of a list are mostly alike: room for the rest at the second one's size
+            // (the first also brings the texts and numbers they share).
+            size_t left = objects.size() - 2;
+            m_numbering->table.reserveMore(left * (m_numbering->table.objectCount() - objectsBefore),
+                                           left * (m_numbering->table.referenceCount() - referencesBefore));
+        }
+    }
+    return list;
+}
 
 ArchiveWriter::~ArchiveWriter() = default;
 
@@ -158,7 +188,7 @@ void ArchiveWriter::encodeData(const std::string& key, const std::string& bytes)
 }
 
 void ArchiveWriter::encodeObject(const std::string& key, const Archivable& object) {
-    (*m_fields)[key] = storedRecord(object);
+    (*m_fields)[key] = storedRecord(object, m_depth + 1);
 }
 
 void ArchiveWriter::encodeValue(const std::string& key, const Value& value) {
@@ -166,14 +196,14 @@ void ArchiveWriter::encodeValue(const std::string& key, const Value& value) {
 }
 
 void ArchiveWriter::encodeArchivables(const std::string& key, const std::vector<const Archivable*>& objects) {
-    (*m_fields)[key] = storedRecords(objects);
+    (*m_fields)[key] = storedRecords(objects, m_depth + 2);
 }
 
 void ArchiveWriter::encodeListsOfArchivables(const std::string& key,
                                              const std::vector<std::vector<const Archivable*>>& lists) {
     Value stored = Value::array();
     for (const auto& list : lists) {
-        stored.push_back(storedRecords(list));
+        stored.push_back(storedRecords(list, m_depth + 3));
     }
     (*m_fields)[key] = std::move(stored);
 }
@@ -253,8 +283,14 @@ std::vector<std::vector<const Value*>> ArchiveReader::storedListOfObjectLists(co
 }
 
 std::optional<std::string> archivedDataWithTopLevel(const ArchiveWriter& topLevel) {
-    return serializeBinaryPropertyListAdding(topLevel.fields(),
-                                             Value{{ArchiverKey, ArchiverName}, {VersionKey, Version}});
+    Value archiver{{ArchiverKey, ArchiverName}, {VersionKey, Version}};
+    if (!topLevel.m_numbering) {
+        return serializeBinaryPropertyListAdding(topLevel.fields(), archiver);
+    }
+    ArchiveWriter::Numbering& numbering = *topLevel.m_numbering;
+    std::optional<uint64_t> top =
+        numbering.failed ? std::nullopt : numbering.table.add(topLevel.fields(), 0, &archiver);
+    return top ? std::optional<std::string>(numbering.table.write(*top)) : std::nullopt;
 }
 
 std::optional<KeyedArchive> KeyedArchive::fromData(std::string_view bytes) {
@@ -280,13 +316,13 @@ bool writeArchiveFile(const std::filesystem::path& path, std::string_view bytes)
 } // namespace detail
 
 std::optional<std::string> archivedData(const Archivable& object) {
-    ArchiveWriter root;
+    ArchiveWriter root = ArchiveWriter::forArchive();
     root.encodeObject(ArchiveRootKey, object);
     return archivedDataWithTopLevel(root);
 }
 
 std::optional<std::string> archivedDataOfValue(const Value& value) {
-    ArchiveWriter root;
+    ArchiveWriter root = ArchiveWriter::forArchive();
     root.encodeValue(ArchiveRootKey, value);
     return archivedDataWithTopLevel(root);
 }

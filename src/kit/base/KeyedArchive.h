@@ -55,7 +55,12 @@ template <class Range> std::vector<const Archivable*> archivablesOf(const Range&
 
 class ArchiveWriter {
 public:
+    // A writer whose fields() show all it was given, records included.
     ArchiveWriter();
+    // The top level of an archive about to be written (archivedDataWithTopLevel): each record given
+    // to it goes into the archive at once and lets go of its fields, so writing many records costs
+    // the archive's own size and no more. Its fields() show such records as stand-ins.
+    static ArchiveWriter forArchive();
     ~ArchiveWriter();
     ArchiveWriter(const ArchiveWriter&) = delete;
     ArchiveWriter& operator=(const ArchiveWriter&) = delete;
@@ -91,8 +96,20 @@ public:
     // The fields written so far, moved out; the writer starts again empty.
     Value takeFields();
 
+    struct Numbering;
+
 private:
+    ArchiveWriter(std::shared_ptr<Numbering> numbering, size_t depth);
+    Value storedRecord(const Archivable& object, size_t depth) const;
+    Value storedRecords(const std::vector<const Archivable*>& objects, size_t depth) const;
+
     std::unique_ptr<Value> m_fields;
+    // Set on the writers of an archive being written: the objects numbered so far.
+    std::shared_ptr<Numbering> m_numbering;
+    // How deep this writer's fields stand in the archive.
+    size_t m_depth = 0;
+
+    friend std::optional<std::string> archivedDataWithTopLevel(const ArchiveWriter& topLevel);
 };
 
 class ArchiveReader {
@@ -193,12 +210,12 @@ bool writeArchiveFile(const std::filesystem::path& path, std::string_view bytes)
 std::optional<std::string> archivedData(const Archivable& object);
 std::optional<std::string> archivedDataOfValue(const Value& value);
 template <class Range> std::optional<std::string> archivedDataOfList(const Range& objects) {
-    ArchiveWriter root;
+    ArchiveWriter root = ArchiveWriter::forArchive();
     root.encodeObjectList(ArchiveRootKey, objects);
     return archivedDataWithTopLevel(root);
 }
 template <class Ranges> std::optional<std::string> archivedDataOfListOfLists(const Ranges& lists) {
-    ArchiveWriter root;
+    ArchiveWriter root = ArchiveWriter::forArchive();
     root.encodeListOfObjectLists(ArchiveRootKey, lists);
     return archivedDataWithTopLevel(root);
 }

@@ -16,9 +16,7 @@ namespace kit {
 
 namespace {
 
-// libplist parses and frees nested containers recursively and overflows the stack on files nested
-// a hundred thousand deep; no list the app writes comes near this.
-constexpr size_t MaxPlistNesting = 512;
+using detail::MaxPlistNesting;
 // A binary list may refer to one object from many places, and libplist (then the reader) copies
 // it for each: a few hundred bytes of containers that each hold the next one twice expand to
 // billions of objects. What a file may expand to is bounded by its size; a list written by the app

@@ -25,6 +25,9 @@ namespace kit {
 
 namespace {
 
+constexpr size_t MaxIdleHandles = 8;
+constexpr int64_t MaxReservedBody = 4 * 1024 * 1024;
+
 void initCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -205,16 +208,8 @@ struct HttpTask::State {
 
     ~State() { releaseTransfer(); }
 
-    void releaseTransfer() {
-        if (easy) {
-            curl_easy_cleanup(easy);
-            easy = nullptr;
-        }
-        if (headerList) {
-            curl_slist_free_all(headerList);
-            headerList = nullptr;
-        }
-    }
+    // Gives the transfer's handle back to the client for the next request.
+    void releaseTransfer();
 };
 
 HttpTask::HttpTask(std::shared_ptr<State> state) : m_state(std::move(state)) {}
@@ -247,6 +242,9 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
     LoopTaskId timerWatch = 0;
     std::map<curl_socket_t, LoopTaskId> sockets;
     std::unordered_map<CURL*, StatePtr> running;
+    // Handles of ended transfers, kept for the next requests: a handle brings its own buffers, and
+    // making and freeing them for every request costs more than the transfer on loopback.
+    std::vector<CURL*> idleHandles;
     std::shared_ptr<UrlCache> cache;
     std::shared_ptr<HttpCookieStorage> cookies;
     std::string userAgent;
@@ -297,7 +295,29 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
             loop.cancel(soonTask);
         }
         ::close(timerFd);
+        for (CURL* easy : idleHandles) {
+            curl_easy_cleanup(easy);
+        }
         curl_multi_cleanup(multi);
+    }
+
+    CURL* takeHandle() {
+        if (idleHandles.empty()) {
+            return curl_easy_init();
+        }
+        CURL* easy = idleHandles.back();
+        idleHandles.pop_back();
+        return easy;
+    }
+
+    void recycle(CURL* easy) {
+        if (idleHandles.size() >= MaxIdleHandles) {
+            curl_easy_cleanup(easy);
+            return;
+        }
+        // Options go back to their defaults; connections stay with the multi handle.
+        curl_easy_reset(easy);
+        idleHandles.push_back(easy);
     }
 
     static int onSocket(CURL*, curl_socket_t socket, int what, void* userp, void*) {
@@ -430,8 +450,12 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         response.headers = state->receivedHeaders;
         fillContentType(response);
         std::string length = response.header("Content-Length");
-        if (!length.empty() && std::all_of(length.begin(), length.end(), ::isdigit)) {
+        if (!length.empty() && length.size() < 19 && std::all_of(length.begin(), length.end(), ::isdigit)) {
             response.expectedContentLength = std::stoll(length);
+            // The body grows once rather than chunk by chunk; a server's claim reserves no more
+            // than a page's worth.
+            state->body.reserve(
+                static_cast<size_t>(std::min<int64_t>(response.expectedContentLength, MaxReservedBody)));
         }
         if (state->callbacks.onResponse) {
             loop.post([state] {
@@ -553,7 +577,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
             return;
         }
         const HttpRequest& request = state->request;
-        CURL* easy = curl_easy_init();
+        CURL* easy = takeHandle();
         if (!easy) {
             HttpError error;
             error.description = "The request could not be created.";
@@ -649,6 +673,21 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         });
     }
 };
+
+void HttpTask::State::releaseTransfer() {
+    if (easy) {
+        if (auto owner = client.lock()) {
+            owner->recycle(easy);
+        } else {
+            curl_easy_cleanup(easy);
+        }
+        easy = nullptr;
+    }
+    if (headerList) {
+        curl_slist_free_all(headerList);
+        headerList = nullptr;
+    }
+}
 
 void HttpTask::cancel() {
     if (m_state->phase != State::Phase::Running) {

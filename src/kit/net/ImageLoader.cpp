@@ -7,6 +7,8 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -21,8 +23,49 @@ namespace kit {
 
 namespace {
 
-// Larger pictures than this are refused rather than risk the memory of a phone-sized app.
-constexpr int64_t MaxPixels = 64LL * 1024 * 1024;
+// A huge picture costs its full size in memory once the reader has begun, so the limit is applied
+// when the header is read: JPEG's reader decodes straight at a smaller size, the others stop.
+constexpr int64_t MaxDecodedPixels = ImageLoader::MaxDecodedPixels;
+
+bool scalesWhileDecoding(GdkPixbufLoader* loader) {
+    GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader);
+    gchar* name = format ? gdk_pixbuf_format_get_name(format) : nullptr;
+    bool jpeg = name && std::string_view(name) == "jpeg";
+    g_free(name);
+    return jpeg;
+}
+
+// Called by the loader once the header gives the picture's size, before any pixel is stored.
+void boundDecodedSize(GdkPixbufLoader* loader, int width, int height, gpointer refused) {
+    int64_t pixels = static_cast<int64_t>(width) * height;
+    if (pixels <= MaxDecodedPixels) {
+        return;
+    }
+    if (width > 0 && height > 0 && scalesWhileDecoding(loader)) {
+        double factor = std::sqrt(static_cast<double>(MaxDecodedPixels) / static_cast<double>(pixels));
+        gdk_pixbuf_loader_set_size(loader, std::max(1, static_cast<int>(width * factor)),
+                                   std::max(1, static_cast<int>(height * factor)));
+        return;
+    }
+    *static_cast<bool*>(refused) = true;
+    gdk_pixbuf_loader_set_size(loader, 0, 0); // the readers stop at a zero size
+}
+
+GdkPixbuf* decodeBounded(std::string_view encoded) {
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    bool refused = false;
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(boundDecodedSize), &refused);
+    GError* error = nullptr;
+    bool written =
+        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(encoded.data()), encoded.size(), &error);
+    g_clear_error(&error);
+    bool closed = gdk_pixbuf_loader_close(loader, &error);
+    g_clear_error(&error);
+    GdkPixbuf* loaded = written && closed && !refused ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    GdkPixbuf* pixbuf = loaded ? gdk_pixbuf_apply_embedded_orientation(loaded) : nullptr;
+    g_object_unref(loader);
+    return pixbuf;
+}
 
 std::string fileNameFor(const std::string& key) {
     return md5Hex(key);
@@ -59,20 +102,7 @@ std::optional<DecodedImage> ImageLoader::decode(std::string_view encoded) {
     if (encoded.empty()) {
         return std::nullopt;
     }
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    GError* error = nullptr;
-    bool written =
-        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(encoded.data()), encoded.size(), &error);
-    if (error) {
-        g_clear_error(&error);
-    }
-    bool closed = gdk_pixbuf_loader_close(loader, &error);
-    if (error) {
-        g_clear_error(&error);
-    }
-    GdkPixbuf* loaded = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    GdkPixbuf* pixbuf = loaded ? gdk_pixbuf_apply_embedded_orientation(loaded) : nullptr;
-    g_object_unref(loader);
+    GdkPixbuf* pixbuf = decodeBounded(encoded);
     if (!pixbuf) {
         return std::nullopt;
     }
@@ -83,7 +113,7 @@ std::optional<DecodedImage> ImageLoader::decode(std::string_view encoded) {
     int channels = gdk_pixbuf_get_n_channels(pixbuf);
     bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
     bool usable = image.width > 0 && image.height > 0 &&
-                  static_cast<int64_t>(image.width) * image.height <= MaxPixels &&
+                  static_cast<int64_t>(image.width) * image.height <= MaxDecodedPixels &&
                   gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 && channels >= (alpha ? 4 : 3);
     if (!usable) {
         g_object_unref(pixbuf);

@@ -83,6 +83,10 @@ public:
     int64_t memoryUsage() const;
     const std::filesystem::path& folder() const;
 
+    // The most pixels a decoded picture has (2048 x 2048): a larger JPEG comes out scaled down to
+    // fit, any other larger picture is refused.
+    static constexpr int64_t MaxDecodedPixels = 2048LL * 2048;
+
     // Decodes PNG, JPEG, GIF and the other formats gdk-pixbuf reads, applying a JPEG's orientation.
     // Safe on any thread.
     static std::optional<DecodedImage> decode(std::string_view encoded);

@@ -8,7 +8,6 @@
 #include "kit/ui/ApplicationDelegate.h"
 
 #include <algorithm>
-#include <iterator>
 #include <set>
 
 namespace kit {
@@ -20,6 +19,53 @@ constexpr double Day = 86400;
 std::filesystem::path storeFile() {
     // Preferences survive the app's own clearing of the Library folder.
     return AppContext::current().folders().preferences() / "LocalNotifications.json";
+}
+
+// The journal is folded into the stored file once it holds more changes than this, or than there
+// are notifications, so that a change costs the same whatever is stored.
+constexpr size_t MinChangesBeforeCompaction = 64;
+
+Value indexList(const std::vector<size_t>& indices) {
+    Value list = Value::array();
+    for (size_t index : indices) {
+        list.push_back(index);
+    }
+    return list;
+}
+
+// Takes out the entries at `indices` (ascending), keeping the order of the rest; returns them.
+std::vector<LocalNotification> removeAt(std::vector<LocalNotification>& list, const std::vector<size_t>& indices) {
+    std::vector<LocalNotification> removed;
+    std::vector<LocalNotification> kept;
+    kept.reserve(list.size());
+    size_t next = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (next < indices.size() && indices[next] == i) {
+            removed.push_back(std::move(list[i]));
+            ++next;
+        } else {
+            kept.push_back(std::move(list[i]));
+        }
+    }
+    list = std::move(kept);
+    return removed;
+}
+
+// Indices of a replayed change, when they are ascending and inside a list of `size`.
+std::optional<std::vector<size_t>> storedIndices(const Value* stored, size_t size) {
+    std::vector<size_t> indices;
+    if (!stored || !stored->is_array()) {
+        return indices;
+    }
+    for (const Value& item : *stored) {
+        std::optional<int64_t> index = integerOf(item);
+        if (!index || *index < 0 || static_cast<size_t>(*index) >= size ||
+            (!indices.empty() && static_cast<size_t>(*index) <= indices.back())) {
+            return std::nullopt;
+        }
+        indices.push_back(static_cast<size_t>(*index));
+    }
+    return indices;
 }
 
 } // namespace
@@ -52,7 +98,7 @@ LocalNotification LocalNotification::fromValue(const Value& value) {
     return made;
 }
 
-NotificationService::NotificationService() {
+NotificationService::NotificationService() : m_file(storeFile()) {
     load();
     arm();
 }
@@ -64,16 +110,18 @@ std::shared_ptr<NotificationService> NotificationService::shared() {
 }
 
 void NotificationService::load() {
-    auto bytes = readFile(storeFile());
-    if (!bytes) {
-        return;
+    JournaledFile::Contents contents = m_file.read();
+    if (contents.snapshot) {
+        restore(*contents.snapshot);
     }
-    auto stored = parseValue(*bytes);
-    if (!stored || !stored->is_object()) {
-        return;
+    for (const Value& change : contents.changes) {
+        replay(change);
     }
+}
+
+void NotificationService::restore(const Value& stored) {
     auto readList = [&](const char* key, std::vector<LocalNotification>& into) {
-        if (const Value* items = member(*stored, key); items && items->is_array()) {
+        if (const Value* items = member(stored, key); items && items->is_array()) {
             for (const auto& item : *items) {
                 into.push_back(LocalNotification::fromValue(item));
             }
@@ -81,12 +129,43 @@ void NotificationService::load() {
     };
     readList("scheduled", m_scheduled);
     readList("presented", m_presented);
-    m_nextNumber = std::max<int64_t>(1, readInteger(*stored, "nextNumber", 1));
-    m_types = unsigned(readInteger(*stored, "types"));
-    m_remoteRegistered = readFlag(*stored, "remoteRegistered");
+    m_nextNumber = std::max<int64_t>(1, readInteger(stored, "nextNumber", 1));
+    m_types = unsigned(readInteger(stored, "types"));
+    m_remoteRegistered = readFlag(stored, "remoteRegistered");
 }
 
-void NotificationService::save() const {
+// One change of the journal, made again on the notifications as they were when it was made.
+void NotificationService::replay(const Value& change) {
+    if (const Value* added = member(change, "schedule")) {
+        m_scheduled.push_back(LocalNotification::fromValue(*added));
+        m_nextNumber = std::max<int64_t>(m_nextNumber, readInteger(change, "nextNumber", 1));
+    } else if (const Value* cancelled = member(change, "cancel")) {
+        auto scheduled = storedIndices(member(*cancelled, "scheduled"), m_scheduled.size());
+        auto presented = storedIndices(member(*cancelled, "presented"), m_presented.size());
+        if (scheduled && presented) {
+            removeAt(m_scheduled, *scheduled);
+            removeAt(m_presented, *presented);
+        }
+    } else if (hasMember(change, "fire")) {
+        takeDue(readDouble(change, "fire"));
+        if (const Value* presented = member(change, "presented"); presented && presented->is_array()) {
+            for (const Value& item : *presented) {
+                m_presented.push_back(LocalNotification::fromValue(item));
+            }
+        }
+    } else if (hasMember(change, "tap")) {
+        auto tapped = storedIndices(&change["tap"], m_presented.size());
+        if (tapped && tapped->size() == 1) {
+            removeAt(m_presented, *tapped);
+        }
+    } else if (hasMember(change, "types")) {
+        m_types = unsigned(readInteger(change, "types"));
+    } else if (hasMember(change, "remoteRegistered")) {
+        m_remoteRegistered = readFlag(change, "remoteRegistered");
+    }
+}
+
+Value NotificationService::snapshot() const {
     Value stored = {{"scheduled", Value::array()},
                     {"presented", Value::array()},
                     {"nextNumber", m_nextNumber},
@@ -98,7 +177,15 @@ void NotificationService::save() const {
     for (const auto& item : m_presented) {
         stored["presented"].push_back(item.toValue());
     }
-    writeFileAtomically(storeFile(), serializeValue(stored));
+    return stored;
+}
+
+void NotificationService::record(const Value& change) {
+    bool appended = m_file.append(change);
+    size_t limit = std::max(MinChangesBeforeCompaction, m_scheduled.size() + m_presented.size());
+    if (!appended || m_file.changeCount() > limit) {
+        m_file.compact(snapshot());
+    }
 }
 
 void NotificationService::arm() {
@@ -112,8 +199,7 @@ void NotificationService::arm() {
     m_timer.start(loop, std::max(0.0, earliest->fireDate - loop.now()), false, [this] { fireDue(); });
 }
 
-void NotificationService::fireDue() {
-    double now = AppContext::current().now();
+std::vector<LocalNotification> NotificationService::takeDue(double now) {
     std::vector<LocalNotification> due;
     for (auto it = m_scheduled.begin(); it != m_scheduled.end();) {
         if (it->fireDate > now) {
@@ -131,10 +217,23 @@ void NotificationService::fireDue() {
         }
     }
     std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.fireDate < b.fireDate; });
+    return due;
+}
+
+void NotificationService::fireDue() {
+    double now = AppContext::current().now();
+    std::vector<LocalNotification> due = takeDue(now);
+    size_t presentedBefore = m_presented.size();
     for (const auto& notification : due) {
         deliver(notification);
     }
-    save();
+    if (!due.empty()) {
+        Value presented = Value::array();
+        for (size_t i = presentedBefore; i < m_presented.size(); ++i) {
+            presented.push_back(m_presented[i].toValue());
+        }
+        record(Value{{"fire", now}, {"presented", std::move(presented)}});
+    }
     arm();
 }
 
@@ -154,8 +253,11 @@ void NotificationService::deliver(const LocalNotification& notification) {
 }
 
 void NotificationService::registerUserNotificationTypes(unsigned types) {
+    if (types == m_types) {
+        return;
+    }
     m_types = types;
-    save();
+    record(Value{{"types", m_types}});
 }
 
 LocalNotification NotificationService::schedule(LocalNotification notification) {
@@ -164,7 +266,7 @@ LocalNotification NotificationService::schedule(LocalNotification notification) 
         notification.userInfo = Value::object();
     }
     m_scheduled.push_back(notification);
-    save();
+    record(Value{{"schedule", notification.toValue()}, {"nextNumber", m_nextNumber}});
     arm();
     return notification;
 }
@@ -195,19 +297,24 @@ int NotificationService::cancelAllWithUserInfoFlag(const std::string& key) {
 int NotificationService::cancelAllMatching(const std::function<bool(const LocalNotification&)>& predicate) {
     // A daily reminder can be scheduled and presented at once: it counts as one.
     std::set<std::string> cancelled;
-    auto cancels = [&](const LocalNotification& item) {
-        if (!predicate(item)) {
-            return false;
+    auto matching = [&](const std::vector<LocalNotification>& list) {
+        std::vector<size_t> indices;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (predicate(list[i])) {
+                indices.push_back(i);
+                cancelled.insert(list[i].identifier);
+            }
         }
-        cancelled.insert(item.identifier);
-        return true;
+        return indices;
     };
-    std::erase_if(m_scheduled, cancels);
-    auto kept = std::stable_partition(m_presented.begin(), m_presented.end(),
-                                      [&](const LocalNotification& item) { return !cancels(item); });
-    std::vector<LocalNotification> withdrawn(std::make_move_iterator(kept), std::make_move_iterator(m_presented.end()));
-    m_presented.erase(kept, m_presented.end());
-    save();
+    std::vector<size_t> scheduled = matching(m_scheduled);
+    std::vector<size_t> presented = matching(m_presented);
+    if (cancelled.empty()) {
+        return 0;
+    }
+    removeAt(m_scheduled, scheduled);
+    std::vector<LocalNotification> withdrawn = removeAt(m_presented, presented);
+    record(Value{{"cancel", {{"scheduled", indexList(scheduled)}, {"presented", indexList(presented)}}}});
     arm();
     if (auto observer = m_observer.lock()) {
         for (const auto& item : withdrawn) {
@@ -228,8 +335,9 @@ bool NotificationService::tap(const std::string& identifier) {
         return false;
     }
     LocalNotification notification = *found;
+    size_t index = static_cast<size_t>(found - m_presented.begin());
     m_presented.erase(found);
-    save();
+    record(Value{{"tap", Value::array({index})}});
     if (auto observer = m_observer.lock()) {
         observer->notificationWithdrawn(notification);
     }
@@ -247,8 +355,10 @@ Value NotificationService::launchOptionsForTap(const LocalNotification& notifica
 }
 
 void NotificationService::registerForRemoteNotifications() {
-    m_remoteRegistered = true;
-    save();
+    if (!m_remoteRegistered) {
+        m_remoteRegistered = true;
+        record(Value{{"remoteRegistered", true}});
+    }
     AppContext::current().loop().post([token = deviceToken()] {
         if (auto* context = AppContext::currentOrNull(); context && !context->isEnded()) {
             ui::Application::shared().registeredForRemoteNotifications(token);
@@ -257,8 +367,10 @@ void NotificationService::registerForRemoteNotifications() {
 }
 
 void NotificationService::unregisterForRemoteNotifications() {
-    m_remoteRegistered = false;
-    save();
+    if (m_remoteRegistered) {
+        m_remoteRegistered = false;
+        record(Value{{"remoteRegistered", false}});
+    }
 }
 
 std::string NotificationService::deviceToken() const {

@@ -1,6 +1,7 @@
 #pragma once
 // Local and remote notifications of the app. Local notifications (sale-start and sign-in
-// reminders) are kept in a file of the app home so they outlive a relaunch; when the run loop's
+// reminders) are kept in a file of the app home so they outlive a relaunch (each change appended
+// to a journal beside it, so that adding one costs the same however many are stored); when the run loop's
 // clock passes a fire date the notification goes to the application delegate at once if the app
 // is active, and otherwise waits among the presented notifications (as the phone shows them) until
 // a tap brings the app to the front and delivers it. Remote notifications: registration gives a
@@ -8,6 +9,7 @@
 // way. A host that shows the presented notifications itself (the desktop's notification pop-ups)
 // follows them through a PresentedNotificationObserver.
 
+#include "kit/base/JournaledFile.h"
 #include "kit/base/Timer.h"
 #include "kit/base/Value.h"
 
@@ -117,11 +119,17 @@ public:
 
 private:
     void load();
-    void save() const;
+    void restore(const Value& stored);
+    void replay(const Value& change);
+    Value snapshot() const;
+    // Stores one change: a line of the journal, folded into the whole file now and then.
+    void record(const Value& change);
     void arm();
+    std::vector<LocalNotification> takeDue(double now);
     void fireDue();
     void deliver(const LocalNotification& notification);
 
+    JournaledFile m_file;
     std::vector<LocalNotification> m_scheduled;
     std::vector<LocalNotification> m_presented;
     std::weak_ptr<PresentedNotificationObserver> m_observer;

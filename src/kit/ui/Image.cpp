@@ -3,6 +3,7 @@
 #include "kit/base/AppContext.h"
 #include "kit/base/AppFolders.h"
 #include "kit/base/Files.h"
+#include "kit/net/ImageLoader.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -23,37 +24,8 @@ bool usable(cairo_surface_t* surface) {
            cairo_image_surface_get_width(surface) > 0 && cairo_image_surface_get_height(surface) > 0;
 }
 
-std::uint8_t premultiply(std::uint8_t value, std::uint8_t alpha) {
-    return std::uint8_t((value * alpha + 127) / 255);
-}
-
 std::uint8_t unpremultiply(std::uint8_t value, std::uint8_t alpha) {
     return alpha == 0 ? 0 : std::uint8_t(std::min(255, (value * 255 + alpha / 2) / alpha));
-}
-
-cairo_surface_t* surfaceFromPixbuf(GdkPixbuf* pixbuf) {
-    int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
-    int channels = gdk_pixbuf_get_n_channels(pixbuf), sourceStride = gdk_pixbuf_get_rowstride(pixbuf);
-    bool hasAlpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    const guint8* source = gdk_pixbuf_read_pixels(pixbuf);
-    cairo_surface_t* surface = newSurface(width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        return surface;
-    }
-    cairo_surface_flush(surface);
-    unsigned char* target = cairo_image_surface_get_data(surface);
-    int targetStride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < height; ++y) {
-        const guint8* in = source + std::ptrdiff_t(y) * sourceStride;
-        auto* out = reinterpret_cast<std::uint32_t*>(target + std::ptrdiff_t(y) * targetStride);
-        for (int x = 0; x < width; ++x, in += channels) {
-            std::uint8_t a = hasAlpha ? in[3] : 255;
-            out[x] = (std::uint32_t(a) << 24) | (std::uint32_t(premultiply(in[0], a)) << 16) |
-                     (std::uint32_t(premultiply(in[1], a)) << 8) | premultiply(in[2], a);
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-    return surface;
 }
 
 // JPEG has no alpha: transparent pixels come out black, as the platform's encoder does.
@@ -94,29 +66,15 @@ Image::~Image() {
 }
 
 ImagePtr Image::fromData(std::string_view bytes, double scale) {
-    if (bytes.empty()) {
+    // The image loader's decoder, so that a picked or stored file meets the same size bound as a
+    // downloaded one.
+    auto decoded = ImageLoader::decode(bytes);
+    if (!decoded) {
         return nullptr;
     }
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
-    ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
-    GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    cairo_surface_t* surface = nullptr;
-    if (pixbuf) {
-        GdkPixbuf* oriented = gdk_pixbuf_apply_embedded_orientation(pixbuf);
-        surface = surfaceFromPixbuf(oriented ? oriented : pixbuf);
-        if (oriented) {
-            g_object_unref(oriented);
-        }
-    }
-    g_object_unref(loader);
-    if (!usable(surface)) {
-        if (surface) {
-            cairo_surface_destroy(surface);
-        }
-        return nullptr;
-    }
-    return std::make_shared<Image>(Key{}, surface, scale);
+    std::span<const std::uint8_t> pixels(reinterpret_cast<const std::uint8_t*>(decoded->pixels.data()),
+                                         decoded->pixels.size());
+    return fromARGB32(decoded->width, decoded->height, decoded->stride, pixels, scale);
 }
 
 ImagePtr Image::fromFile(const std::filesystem::path& path) {

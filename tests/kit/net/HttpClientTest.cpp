@@ -135,6 +135,13 @@ protected:
         request.url = server.url(path);
         return request;
     }
+    // A GET of `path` on the started server, once it has ended.
+    Outcome fetched(const std::string& path) {
+        Outcome outcome;
+        client.send(get(path), outcome.callbacks());
+        waitFor(outcome);
+        return outcome;
+    }
 };
 
 TEST_F(HttpClientTest, GetWithHeadersAndPostWithBodyArriveAsSent) {
@@ -261,7 +268,8 @@ TEST(HttpClientEndTest, EndingTheClientReleasesOwnersKeptByTheirRunningRequests)
         auto owner = std::make_shared<SelfKeepingOwner>();
         watched = owner;
         kit::HttpCallbacks callbacks;
-        callbacks.onFinish = [owner](const kit::HttpResponse&, std::string) {};
+        callbacks.onFinish = [owner](const kit::HttpResponse&, std::string) {
+        };
         kit::HttpRequest request;
         request.url = server.url("/hang");
         owner->task = client->send(request, std::move(callbacks));
@@ -326,13 +334,25 @@ TEST_F(HttpClientTest, ServerErrorIsAResponseWithABody) {
     });
     server.start();
 
-    Outcome outcome;
-    client.send(get("/broken"), outcome.callbacks());
-    waitFor(outcome);
-
+    Outcome outcome = fetched("/broken");
     EXPECT_EQ(outcome.events, (std::vector<std::string>{"response", "finish"}));
     EXPECT_EQ(outcome.response.statusCode, 500);
     EXPECT_EQ(outcome.body, "<html>Internal Server Error</html>");
+}
+
+TEST_F(HttpClientTest, ALengthTooLargeForAnyNumberEndsAsAFailureNotACrash) {
+    server.http.Get("/boasting", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Content-Length", "123456789012345678901234567890");
+        res.set_header("Connection", "close");
+        res.set_content("{}", "application/json");
+    });
+    server.start();
+
+    Outcome outcome = fetched("/boasting");
+    ASSERT_TRUE(outcome.ended());
+    if (outcome.events.back() == "finish") {
+        EXPECT_EQ(outcome.body, "{}");
+    }
 }
 
 TEST_F(HttpClientTest, TransportFailuresBecomeErrors) {
@@ -420,4 +440,4 @@ TEST_F(HttpClientTest, MultipartUploadSendsPartsAndReadsAnHtmlLabelledJsonReply)
 
 } // namespace
 
-}  // namespace http_client_test
+} // namespace http_client_test

@@ -1,3 +1,4 @@
+#include "HeapUse.h"
 #include "LoopbackServer.h"
 #include "TempFolder.h"
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <thread>
+#include <zlib.h>
 
 namespace image_loader_test {
 
@@ -23,6 +25,50 @@ const std::string TwoPixelPng(
     "\x00\x00\xf4\x22\x7f\x8a\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xd0\xc0\xf0\x9f\xe1\x3f\x00"
     "\x0e\x7d\x03\x7e\xea\xf6\x93\xc0\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
     74);
+
+void appendBigEndian(std::string& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<char>(value >> shift));
+    }
+}
+
+void appendChunk(std::string& png, const char* type, const std::string& data) {
+    appendBigEndian(png, static_cast<uint32_t>(data.size()));
+    std::string typed = type + data;
+    png += typed;
+    appendBigEndian(png, static_cast<uint32_t>(
+                             crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+}
+
+// A black one-bit grey PNG of any size: a few kilobytes per thousand rows on the wire, three bytes a
+// pixel once a reader expands it.
+std::string blankPng(uint32_t width, uint32_t height) {
+    std::string png("\x89PNG\r\n\x1a\n", 8), header;
+    appendBigEndian(header, width);
+    appendBigEndian(header, height);
+    header += std::string("\x01\x00\x00\x00\x00", 5); // depth 1, grey, deflate, no filter, no interlace
+    appendChunk(png, "IHDR", header);
+
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    std::string row((width + 7) / 8 + 1, '\0'), compressed;
+    char buffer[1 << 16];
+    for (uint32_t y = 0; y <= height; ++y) {
+        stream.next_in = reinterpret_cast<Bytef*>(row.data());
+        stream.avail_in = y < height ? static_cast<uInt>(row.size()) : 0;
+        int flush = y < height ? Z_NO_FLUSH : Z_FINISH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, flush);
+            compressed.append(buffer, sizeof buffer - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    appendChunk(png, "IDAT", compressed);
+    appendChunk(png, "IEND", "");
+    return png;
+}
 
 struct Delivery {
     std::shared_ptr<const kit::DecodedImage> image;
@@ -162,6 +208,39 @@ TEST_F(ImageLoaderTest, OverlappingLoadsShareOneDownloadAndCancelledOnesHearNoth
     EXPECT_EQ(server.count("/slow.png"), 1u);
 }
 
+TEST_F(ImageLoaderTest, PicturesAboveThePixelLimitAreRefusedBeforeTheirPixelsTakeMemory) {
+    // 20,000 x 20,000 would take 1.2 GB to read and 1.6 GB to keep.
+    std::string huge = blankPng(20000, 20000);
+    ASSERT_LT(huge.size(), 1024u * 1024);
+    server.http.Get("/huge.png",
+                    [&huge](const httplib::Request&, httplib::Response& res) { res.set_content(huge, "image/png"); });
+    testing_support::PeakMemoryWatch peak;
+    Delivery delivery;
+    loader.loadImage(server.url("/huge.png"), delivery.completion());
+    waitFor(delivery);
+
+    EXPECT_FALSE(delivery.image);
+    ASSERT_TRUE(delivery.error);
+    EXPECT_EQ(delivery.error->code, kit::HttpError::CannotDecodeContentData);
+    EXPECT_FALSE(loader.isOnDisk(server.url("/huge.png")));
+    EXPECT_LT(peak.grownMegabytes(), 40);
+}
+
+TEST_F(ImageLoaderTest, ThePixelLimitLetsAPictureAtTheLimitThrough) {
+    struct Case {
+        uint32_t width, height;
+        bool decoded;
+    };
+    for (const Case& c : {Case{2048, 2048, true}, Case{2049, 2048, false}, Case{500000, 10, false}}) {
+        auto image = kit::ImageLoader::decode(blankPng(c.width, c.height));
+        EXPECT_EQ(image.has_value(), c.decoded) << c.width << " x " << c.height;
+        if (image) {
+            EXPECT_EQ(image->width, static_cast<int>(c.width));
+            EXPECT_EQ(image->pixels.size(), size_t(4) * c.width * c.height);
+        }
+    }
+}
+
 TEST_F(ImageLoaderTest, ExpiredFilesAreRemovedByTheLoopClock) {
     auto image = kit::ImageLoader::decode(TwoPixelPng);
     ASSERT_TRUE(image);
@@ -180,4 +259,4 @@ TEST_F(ImageLoaderTest, ExpiredFilesAreRemovedByTheLoopClock) {
 
 } // namespace
 
-}  // namespace image_loader_test
+} // namespace image_loader_test

@@ -1,9 +1,13 @@
 #include "TestApp.h"
 
+#include "kit/base/AppFolders.h"
+#include "kit/base/Files.h"
 #include "kit/services/NotificationService.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ApplicationDelegate.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -203,6 +207,97 @@ TEST_F(NotificationServiceTest, DailyReminderRepeatsAndStaysScheduled) {
     EXPECT_DOUBLE_EQ(service->scheduled()[0].fireDate, daily.fireDate + 2 * 86400);
 }
 
+std::vector<std::string> describe(const std::vector<LocalNotification>& list) {
+    std::vector<std::string> described;
+    for (const auto& item : list) {
+        described.push_back(item.toValue().dump());
+    }
+    return described;
+}
+
+TEST_F(NotificationServiceTest, EachChangeAddsOneLineToTheJournalAndARelaunchReadsThemAllBack) {
+    auto service = NotificationService::shared();
+    auto folder = app.context().folders().preferences();
+    service->registerUserNotificationTypes(kit::NotificationType::Alert);
+    for (int i = 0; i < 150; ++i) {
+        service->schedule(reminder(1000 + i, {{"goodsID", i}}));
+    }
+    auto stored = kit::readFile(folder / "LocalNotifications.json");
+    auto journal = kit::readFile(folder / "LocalNotifications.journal");
+    ASSERT_TRUE(stored && journal);
+    service->schedule(reminder(5000, {{"goodsID", 150}}));
+    EXPECT_EQ(kit::readFile(folder / "LocalNotifications.json"), stored) << "the stored set is not written again";
+    auto longer = kit::readFile(folder / "LocalNotifications.journal");
+    ASSERT_TRUE(longer);
+    EXPECT_EQ(std::count(longer->begin(), longer->end(), '\n'), std::count(journal->begin(), journal->end(), '\n') + 1);
+
+    // Every kind of change comes back as it was: cancels, a daily reminder fired in the background
+    // twice, a tap, registrations.
+    auto daily = reminder(500, {{"announceTime", 1}});
+    daily.repeatInterval = kit::RepeatInterval::Day;
+    auto dailyScheduled = service->schedule(daily);
+    EXPECT_EQ(service->cancelAllMatching([](const LocalNotification& item) {
+        return kit::readInteger(item.userInfo, "goodsID", -1) % 3 == 0;
+    }),
+              51);
+    Application::shared().enterBackground();
+    app.advance(500 + 86400);
+    EXPECT_TRUE(service->tap(dailyScheduled.identifier));
+    service->registerForRemoteNotifications();
+    auto scheduledBefore = describe(service->scheduled());
+    auto presentedBefore = describe(service->presented());
+    ASSERT_EQ(presentedBefore.size(), 100u + 2 - 1) << "the goods reminders left, the daily one twice, one tapped";
+    relaunch();
+
+    service = NotificationService::shared();
+    EXPECT_EQ(describe(service->scheduled()), scheduledBefore);
+    EXPECT_EQ(describe(service->presented()), presentedBefore);
+    EXPECT_EQ(service->registeredTypes(), kit::NotificationType::Alert);
+    EXPECT_TRUE(service->isRegisteredForRemoteNotifications());
+    EXPECT_NE(service->schedule(reminder(10, {})).identifier, dailyScheduled.identifier);
+}
+
+TEST_F(NotificationServiceTest, AJournalTornByACrashOrLeftBehindLosesNothingStored) {
+    auto folder = app.context().folders().preferences();
+    auto journal = folder / "LocalNotifications.journal";
+    auto storedSet = [&](int generation) {
+        kit::Value scheduled = kit::Value::array();
+        for (int i = 0; i < 3; ++i) {
+            scheduled.push_back(reminder(100 + i, {{"goodsID", i}}).toValue());
+        }
+        return kit::Value{{"scheduled", scheduled}, {"nextNumber", 4}, {"journalGeneration", generation}}.dump();
+    };
+    const std::pair<const char*, std::function<void()>> crashes[] = {
+        {"torn last line",
+         [&] {
+             kit::appendToFile(journal, R"({"schedule": {"identifier": "local-9)");
+         }},
+        {"broken line",
+         [&] {
+             kit::appendToFile(journal, "not json\n");
+         }},
+        {"journal left behind by a newer stored set",
+         [&] {
+             kit::writeFileAtomically(folder / "LocalNotifications.json", storedSet(7));
+             kit::writeFileAtomically(journal, "{\"generation\": 6}\n{\"cancel\": {\"scheduled\": [0]}}\n");
+         }},
+    };
+    for (const auto& [name, crash] : crashes) {
+        SCOPED_TRACE(name);
+        auto service = NotificationService::shared();
+        service->cancelAll();
+        for (int i = 0; i < 3; ++i) {
+            service->schedule(reminder(100 + i, {{"goodsID", i}}));
+        }
+        crash();
+        relaunch();
+        EXPECT_EQ(NotificationService::shared()->scheduled().size(), 3u);
+        NotificationService::shared()->schedule(reminder(200, {{"goodsID", 3}}));
+        relaunch();
+        EXPECT_EQ(NotificationService::shared()->scheduled().size(), 4u) << "later changes still count";
+    }
+}
+
 TEST_F(NotificationServiceTest, RemoteRegistrationGivesATokenAndPayloadsFlowOnlyWhileRegistered) {
     auto service = NotificationService::shared();
     EXPECT_FALSE(service->deliverRemoteNotification({{"aps", {{"alert", "hi"}}}}));
@@ -219,4 +314,4 @@ TEST_F(NotificationServiceTest, RemoteRegistrationGivesATokenAndPayloadsFlowOnly
 
 } // namespace
 
-}  // namespace notification_service_test
+} // namespace notification_service_test

@@ -4,6 +4,7 @@
 #include "TempFolder.h"
 #include "kit/base/AppContext.h"
 #include "kit/base/Files.h"
+#include "kit/net/ImageLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,17 @@ TEST(ImageTest, PngAndJpegBytesRoundTrip) {
 
     EXPECT_FALSE(Image::fromData("not a picture"));
     EXPECT_FALSE(Image::fromData(""));
+}
+
+TEST(ImageTest, ALargePhotoIsReadAtAReducedSizeThatKeepsItsShape) {
+    auto jpeg = Image::filled(4400, 3300, Green)->jpegData(0.8);
+    ASSERT_TRUE(jpeg);
+    ImagePtr photo = Image::fromData(*jpeg);
+    ASSERT_TRUE(photo);
+    EXPECT_LE(int64_t(photo->pixelWidth()) * photo->pixelHeight(), kit::ImageLoader::MaxDecodedPixels);
+    EXPECT_GE(photo->pixelWidth(), 2000);
+    EXPECT_NEAR(double(photo->pixelWidth()) / photo->pixelHeight(), 4.0 / 3.0, 0.01);
+    expectColor(photo->pixel(photo->pixelWidth() / 2, photo->pixelHeight() / 2), Green, 0.06);
 }
 
 TEST(ImageTest, FilesPreferTheDoubleScaleVariant) {
@@ -159,4 +171,4 @@ TEST(ImageTest, DecodedPixelBuffersBecomeImages) {
     EXPECT_FALSE(Image::fromARGB32(4, 3, 16, pixels));
 }
 
-}  // namespace image_test
+} // namespace image_test
