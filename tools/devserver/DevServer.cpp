@@ -479,7 +479,8 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addRouteGroup([&] { addStareRoutes(*this, m_state->options, watches); });
     // Credits are earned by the tasks and invitations, spent on gifts and listed as score notes.
     auto credits = std::make_shared<CreditLedger>();
-    addRouteGroup([&] { addAccountRoutes(*this, m_state->options, credits); });
+    AvatarRecorder avatars;
+    addRouteGroup([&] { avatars = addAccountRoutes(*this, m_state->options, credits); });
     decltype(addGiftMallRoutes(*this, m_state->options, credits)) giftShelf;
     addRouteGroup([&] { giftShelf = addGiftMallRoutes(*this, m_state->options, credits); });
     addRouteGroup([&] { addInviteCodeRoutes(*this, m_state->options, credits); });
@@ -489,7 +490,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     auto activityScreenshots = std::make_shared<ActivityScreenshots>();
     addRouteGroup([&] { addActivityPreviewRoutes(*this, m_state->options, activityScreenshots); });
     addRouteGroup([&] { addHomeRoutes(*this, m_state->options); });
-    addRouteGroup([&] { addUploadRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addUploadRoutes(*this, m_state->options, avatars); });
     addRouteGroup([&] { addWeixinRoutes(*this, m_state->options); });
     addRouteGroup([&] { addHeaderRoutes(*this, m_state->options); });
     decltype(addAddressRoutes(*this, m_state->options)) addresses;
