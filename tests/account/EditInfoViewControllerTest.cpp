@@ -168,7 +168,7 @@ TEST_F(EditInfoViewControllerTest, SavesNicknameIntroductionAndAvatarAndARelaunc
     ASSERT_EQ(screen->headView()->image()->pixelHeight(), 200);
     EXPECT_EQ(stored("user_name"), "林小满") << "nothing stored before the server has it";
 
-    holdReply(ProfileRoute);
+    holdServerReply(ProfileRoute);
     ASSERT_TRUE(tapConfirm());
     ASSERT_TRUE(waitForRequests(UploadRoute) && waitForRequests(ProfileRoute));
     ASSERT_TRUE(waitUntil([&] { return loader->isOnDisk(EditInfoViewController::AvatarImageKey); }));

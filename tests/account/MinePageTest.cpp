@@ -391,13 +391,14 @@ TEST_F(MinePageTest, RepliesStillOnTheirWayAtALogoutWriteNothingForTheNextUser) 
 
     size_t tasksAsked = received(MineView::TaskListPath).size();
     size_t userAsked = received("User/getUserInfo").size();
-    holdReply(MineView::TaskListPath);
-    holdReply("User/getUserInfo");
+    holdServerReply(MineView::TaskListPath);
+    holdServerReply("User/getUserInfo");
     page->getUserTaskList();
     MMUserInfoManager::sharedPaser()->getUserInfo();
     ASSERT_TRUE(waitForRequests(MineView::TaskListPath, tasksAsked + 1));
     ASSERT_TRUE(waitForRequests("User/getUserInfo", userAsked + 1));
     page->logout();
+    server().clearReplies();
     releaseReplies();
     EXPECT_TRUE(waitForQuiet());
 

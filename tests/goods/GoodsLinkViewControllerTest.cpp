@@ -97,14 +97,7 @@ protected:
     }
     static std::string pathOf(const std::string& url) { return url.substr(url.find("/static/")); }
     // Taps the bottom-bar button that shows this picture ("wap_refresh.png").
-    bool tapBarButton(const std::string& picture) {
-        kit::ui::ImagePtr image = bundlePicture(picture);
-        auto found = host().findAll([&](const kit::ui::View& v) {
-            auto button = dynamic_cast<const kit::ui::Button*>(&v);
-            return button && image && button->image(kit::ui::ControlState::Normal) == image;
-        });
-        return !found.empty() && host().tap(found.front());
-    }
+    bool tapBarButton(const std::string& picture) { return host().tap(buttonShowing(bundlePicture(picture))); }
 };
 
 TEST_F(GoodsLinkViewControllerTest, TheBuyLinkOfAGoodsItem) {
