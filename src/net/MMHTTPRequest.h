@@ -57,8 +57,6 @@ public:
     void startStatRequest();
     // Drops the HTTP request and the delegate and stops the connection: no callback follows.
     void cancelRequest();
-    // The user sign the request was sent with; empty when it went without one.
-    const std::string& sentUserSign() const { return m_sentUserSign; }
     // It ended for a former user, without a callback: an owner that checks whether its request
     // still runs takes it as cancelled.
     bool wasDropped() const { return m_dropped; }

@@ -143,17 +143,20 @@ void OperatTagListViewController::getTagListByType() {
         return;
     }
     GoodsFeedSort sort = SiftDefListView::pageSort(m_sorType);
-    auto text = [](int64_t number) {
-        return std::to_string(number);
-    };
+    auto text = [](int64_t number) { return std::to_string(number); };
     MMHTTPRequest::Pairs pairs{
-        {"tag_id", text(m_fpModel->fpID)},   {"status", "1"},   {"sort_type", text(sort.sortType)},
-        {"sort_rule", text(sort.sortRule)},  {"page", "1"},     {"limit", text(GoodsFeedQuery::PageLimit)},
-        {"shops", Utils::configParameter()}, {"is_total", "1"},
+        {"tag_id", text(m_fpModel->fpID)},
+        {"status", "1"},
+        {"sort_type", text(sort.sortType)},
+        {"sort_rule", text(sort.sortRule)},
+        {"page", "1"},
+        {"limit", text(GoodsFeedQuery::PageLimit)},
+        {"shops", Utils::configParameter()},
+        {"is_total", "1"},
     };
-    m_request =
-        MMHTTPRequest::postWithBaseURLString(AppConfig::shared()->apiRoot() + GoodsFeedQuery::GoodsPath,
-                                             MMHTTPRequest::pathForm(pairs), sharedSelf<OperatTagListViewController>());
+    m_request = MMHTTPRequest::postWithBaseURLString(AppConfig::shared()->apiRoot() + GoodsFeedQuery::GoodsPath,
+                                                     MMHTTPRequest::pathForm(pairs),
+                                                     sharedSelf<OperatTagListViewController>());
     m_request->setHTTPBody(MMHTTPRequest::formBody(pairs));
     m_request->startRequest();
 }
@@ -288,7 +291,7 @@ void OperatTagListViewController::reloadLists() {
 
 std::shared_ptr<OperatTagListView> OperatTagListViewController::currentPage() const {
     return m_curIndex >= 0 && m_curIndex < int64_t(m_subViewArray.size()) ? m_subViewArray[size_t(m_curIndex)]
-                                                                          : nullptr;
+                                                                           : nullptr;
 }
 
 void OperatTagListViewController::reloadTimer() {
