@@ -460,6 +460,7 @@ void EditInfoViewController::handleHeadImageReply(const std::optional<kit::Value
             loader->storeImage(std::make_shared<const kit::DecodedImage>(std::move(*decoded)), AvatarImageKey, true);
         }
         m_yetSetHeadImage = false;
+        m_avatarChanged = true;
     } else {
         m_saveFailed = true;
     }
@@ -502,6 +503,11 @@ void EditInfoViewController::storeSavedTexts() {
 void EditInfoViewController::saveStepEnded() {
     if (isSaving()) {
         return;
+    }
+    // After the profile update's reply, which carries a record of its own that must not come last.
+    if (m_avatarChanged) {
+        m_avatarChanged = false;
+        MMUserInfoManager::sharedPaser()->getUserInfo();
     }
     if (m_saveFailed) {
         uploadFailed();

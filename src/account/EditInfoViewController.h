@@ -145,6 +145,9 @@ private:
     bool m_profilePending = false;
     bool m_uploadPending = false;
     bool m_uploadedThisSave = false;
+    // The server took a new avatar in this save: the stored record is fetched anew once the save
+    // has ended, so that it holds the new picture's address and not the old one.
+    bool m_avatarChanged = false;
     bool m_saveFailed = false;
     // What the profile update sent, stored once the server has taken it.
     std::string m_sentNick;

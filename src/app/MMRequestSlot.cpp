@@ -7,6 +7,13 @@ class MMRequestSlot::Receiver : public MMHTTPRequestDelegate {
 public:
     void requestDidFinishLoading(MMHTTPRequest& request) override { deliver(request); }
     void requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError&) override { deliver(request); }
+    // The call is over for a user who has gone: its handler hears nothing, the slot is free again.
+    void requestWasDropped(MMHTTPRequest& request) override {
+        if (&request == m_request.get()) {
+            m_request.reset();
+            m_handler = nullptr;
+        }
+    }
 
     void deliver(MMHTTPRequest& request) {
         if (&request != m_request.get()) {

@@ -273,6 +273,8 @@ void GoodsLinkViewController::makeWebView() {
     m_webView->setProgressHandler([bar](double progress) {
         if (auto shown = bar.lock()) {
             shown->setProgress(progress, true);
+            // The line shows while a load runs and goes when it has ended, loaded or not.
+            shown->setHidden(progress >= 1);
         }
     });
 }
@@ -330,6 +332,16 @@ void GoodsLinkViewController::didFinishLoad(WebView& webView) {
     m_stopLoading = true;
     removeIndicatorView();
     showTipWithHtmlString(m_webView->evaluateJavaScript("document.body.innerHTML"));
+}
+
+// A load that did not come (no connection, a time-out) takes the overlay away and says so; the
+// reload button tries it again. A stopped or replaced load is no failure: the overlay stays.
+void GoodsLinkViewController::didFailLoad(WebView& webView, const kit::ui::WebError& error) {
+    if (&webView != m_webView.get() || error.code == kit::HttpError::Cancelled) {
+        return;
+    }
+    removeIndicatorView();
+    showMessage(LoadFailedTip);
 }
 
 void GoodsLinkViewController::removeIndicatorView() {

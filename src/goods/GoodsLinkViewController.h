@@ -47,6 +47,8 @@ public:
     static constexpr double BottomBarHeight = 42;
     // Tmall goods without a cart on their mobile page can be bought only in the app or on a computer.
     static constexpr int64_t TmallShopID = 337590;
+    // What a shop page that could not load says; the reload button tries it again.
+    static constexpr const char* LoadFailedTip = "哎呀，网络不给力，稍后试试吧";
 
     // The un-watch explanation and the QQ-group offer.
     static constexpr int64_t RemoveConfirmAlertTag = 8000;
@@ -129,6 +131,7 @@ public:
     bool shouldStartLoad(kit::ui::WebView& webView, const kit::HttpRequest& request,
                          kit::ui::WebNavigationType type) override;
     void didFinishLoad(kit::ui::WebView& webView) override;
+    void didFailLoad(kit::ui::WebView& webView, const kit::ui::WebError& error) override;
 
 private:
     void buildBottomBar();

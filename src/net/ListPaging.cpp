@@ -15,7 +15,19 @@ void ListPaging::restart(int64_t stage) {
     m_isOver = false;
 }
 
+bool ListPaging::isRequesting() const {
+    return m_request && !m_request->wasDropped();
+}
+
+void ListPaging::forgetDroppedRequest() {
+    if (m_request && m_request->wasDropped()) {
+        m_request.reset();
+        stepBack();
+    }
+}
+
 bool ListPaging::nextPage() {
+    forgetDroppedRequest();
     if (m_request) {
         return false;
     }

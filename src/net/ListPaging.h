@@ -25,7 +25,8 @@ public:
     void setPage(int64_t page) { m_page = page; }
     int64_t stage() const { return m_stage; }
     bool isOver() const { return m_isOver; }
-    bool isRequesting() const { return m_request != nullptr; }
+    // A page dropped on its way (sent for a user who has logged out since) no longer counts.
+    bool isRequesting() const;
     const std::shared_ptr<MMHTTPRequest>& request() const { return m_request; }
 
     // Cancels a page in flight and goes back to the first page of `stage`.
@@ -61,6 +62,8 @@ public:
 
 private:
     void stepBack();
+    // Forgets a dropped page request as a cancelled one, so that the next load asks for it again.
+    void forgetDroppedRequest();
 
     int64_t m_page = 1;
     int64_t m_sentPage = 0;

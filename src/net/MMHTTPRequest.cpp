@@ -290,6 +290,7 @@ void MMHTTPRequest::addCommonHeaders() {
     setValueForHTTPHeaderField(timestamp, "timestamp");
     m_dictForm["timestamp"] = timestamp;
     setValueForHTTPHeaderField(userSign, "usersign");
+    m_sentUserSign = userSign;
     if (!userSign.empty()) {
         m_dictForm["user_sign"] = userSign;
         // The shared cache knows replies by their address only, and the user is not in it.
@@ -325,12 +326,19 @@ void MMHTTPRequest::start() {
     callbacks.onResponse = [self](const kit::HttpResponse& response) {
         self->m_responseData.clear();
         self->m_statusCode = response.statusCode;
+        if (self->belongsToFormerUser()) {
+            return;
+        }
         if (auto delegate = self->m_delegate.lock()) {
             delegate->requestDidReceiveResponse(*self, response);
         }
     };
     callbacks.onFinish = [self](const kit::HttpResponse& response, std::string body) {
         self->m_statusCode = response.statusCode;
+        if (self->belongsToFormerUser()) {
+            self->drop();
+            return;
+        }
         if (auto delegate = self->m_delegate.lock()) {
             self->m_responseData = std::move(body);
             delegate->requestDidFinishLoading(*self);
@@ -339,12 +347,34 @@ void MMHTTPRequest::start() {
     };
     callbacks.onFail = [self](const kit::HttpError& error) {
         self->m_error = error;
+        if (self->belongsToFormerUser()) {
+            self->drop();
+            return;
+        }
         if (auto delegate = self->m_delegate.lock()) {
             delegate->requestDidFailWithError(*self, error);
         }
         self->cancelRequest();
     };
     m_connection = kit::HttpClient::shared()->send(*m_request, std::move(callbacks));
+}
+
+bool MMHTTPRequest::belongsToFormerUser() const {
+    if (m_sentUserSign.empty()) {
+        return false;
+    }
+    std::optional<kit::Value> user = storedCurrentUser();
+    return !user || kit::readText(*user, "user_sign") != m_sentUserSign;
+}
+
+void MMHTTPRequest::drop() {
+    auto keep = shared_from_this();
+    std::shared_ptr<MMHTTPRequestDelegate> delegate = m_delegate.lock();
+    m_dropped = true;
+    cancelRequest();
+    if (delegate) {
+        delegate->requestWasDropped(*this);
+    }
 }
 
 void MMHTTPRequest::cancelRequest() {

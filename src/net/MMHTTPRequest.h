@@ -2,7 +2,9 @@
 // One request to the app's API server (signed, with the common headers) or to the statistics
 // server (plain). The owner creates it with a factory, sets its tag and body, starts it and hears
 // exactly one reply or failure on the main loop; then the request forgets its delegate. A running
-// request keeps itself alive, so nobody needs to hold it.
+// request keeps itself alive, so nobody needs to hold it. A request sent with a user's sign belongs
+// to that user: when the stored user has changed by the time it ends (a logout, another login), its
+// reply or failure is dropped, so that nothing of the last user is written for the next one.
 
 #include "MMHTTPRequestDelegate.h"
 
@@ -55,6 +57,9 @@ public:
     void startStatRequest();
     // Drops the HTTP request and the delegate and stops the connection: no callback follows.
     void cancelRequest();
+    // It ended for a former user, without a callback: an owner that checks whether its request
+    // still runs takes it as cancelled.
+    bool wasDropped() const { return m_dropped; }
 
     const std::string& responseData() const { return m_responseData; }
     // The HTTP status of the last response head; 0 until one arrived.
@@ -88,11 +93,17 @@ private:
     void setFormDictWithStrForm(std::optional<std::string_view> form);
     void addCommonHeaders();
     void start();
+    // Sent for a user who is no longer the stored one.
+    bool belongsToFormerUser() const;
+    // Ends the request without a reply or failure callback (requestWasDropped instead).
+    void drop();
 
     std::string m_responseData;
     int m_statusCode = 0;
     std::optional<kit::HttpError> m_error;
     std::string m_url;
+    std::string m_sentUserSign;
+    bool m_dropped = false;
     Delegate m_delegate;
     int64_t m_tag = 0;
     std::unique_ptr<kit::Value> m_otherInfo;

@@ -22,4 +22,8 @@ public:
         (void)request;
         (void)response;
     }
+    // The request was made for a user who has logged out (or been replaced) since: whatever came
+    // back is dropped unread and neither call above follows. An owner that keeps the running
+    // request forgets it here.
+    virtual void requestWasDropped(MMHTTPRequest& request) { (void)request; }
 };

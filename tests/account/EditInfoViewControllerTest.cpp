@@ -8,6 +8,7 @@
 #include "EditIntroViewController.h"
 #include "FindPwdViewController.h"
 #include "MMUserInfoManager.h"
+#include "MineView.h"
 #include "UploadWaitView.h"
 #include "account/LoginScreenTest.h"
 
@@ -167,7 +168,7 @@ TEST_F(EditInfoViewControllerTest, SavesNicknameIntroductionAndAvatarAndARelaunc
     ASSERT_EQ(screen->headView()->image()->pixelHeight(), 200);
     EXPECT_EQ(stored("user_name"), "林小满") << "nothing stored before the server has it";
 
-    holdReply(ProfileRoute);
+    holdServerReply(ProfileRoute);
     ASSERT_TRUE(tapConfirm());
     ASSERT_TRUE(waitForRequests(UploadRoute) && waitForRequests(ProfileRoute));
     ASSERT_TRUE(waitUntil([&] { return loader->isOnDisk(EditInfoViewController::AvatarImageKey); }));
@@ -205,6 +206,27 @@ TEST_F(EditInfoViewControllerTest, SavesNicknameIntroductionAndAvatarAndARelaunc
     EXPECT_EQ(stored("intro"), "只买打折的 ");
     EXPECT_EQ(stored("mobile_number"), "13800138000");
     EXPECT_TRUE(kit::ImageLoader::shared()->isOnDisk(EditInfoViewController::AvatarImageKey));
+}
+
+TEST_F(EditInfoViewControllerTest, ANewAvatarIsInTheStoredRecordAndTheNextMinePageShowsIt) {
+    logInAs("xiaoman@example.com", "secret88");
+    const std::string uploaded = "/static/uploads/1.jpg";
+    auto screen = open();
+    pickAlbumPicture();
+    ASSERT_TRUE(tapConfirm());
+    ASSERT_TRUE(saveEnds(screen));
+    ASSERT_TRUE(waitUntil([&] {
+        return kit::readText((*MMUserInfoManager::sharedPaser()->curUserInfo())["avatar"], "avatar_200_200") ==
+               serverBase() + uploaded;
+    })) << "the user is fetched again once the server has the picture";
+    advance(0.5);
+    transition();
+    ASSERT_FALSE(onTop(screen));
+
+    auto root = appNav()->viewControllers().front();
+    root->view()->addSubview(MineView::initWithFrame(root->view()->bounds()));
+    host().settle();
+    EXPECT_TRUE(waitUntil([&] { return !received(uploaded).empty(); })) << "the page loads the new picture";
 }
 
 TEST_F(EditInfoViewControllerTest, ARefusedOrFailedSaveStoresNothingShowsWhyAndCanBeTriedAgain) {
@@ -355,7 +377,8 @@ TEST_F(EditInfoViewControllerTest, TheCameraOpensOnTheFrontCameraOnlyWhereThereI
 
 TEST_F(EditInfoViewControllerTest, APictureTakenBeforeTheStoredAvatarArrivesStays) {
     logInAs("xiaoman@example.com", "secret88");
-    std::string avatarURL = kit::readText((*MMUserInfoManager::sharedPaser()->curUserInfo())["avatar"], "avatar_200_200");
+    std::string avatarURL =
+        kit::readText((*MMUserInfoManager::sharedPaser()->curUserInfo())["avatar"], "avatar_200_200");
     std::string avatarPath = avatarURL.substr(serverBase().size());
     devserver::Reply avatar;
     avatar.body = *kit::ui::Image::filled(120, 120, kit::ui::Color::fromRGB(20, 20, 200))->pngData();
@@ -404,4 +427,4 @@ TEST_F(EditInfoViewControllerTest, LoggingOutAsksFirstAndLeavesTheLogoutToTheMin
 
 } // namespace
 
-}  // namespace edit_info_view_controller_test
+} // namespace edit_info_view_controller_test

@@ -9,7 +9,9 @@
 #include "account/LoginScreenTest.h"
 
 #include "kit/base/Settings.h"
+#include "kit/services/AppURLOpener.h"
 #include "kit/services/QQClient.h"
+#include "kit/services/WeiboClient.h"
 #include "kit/ui/NavigationController.h"
 
 #include <nlohmann/json.hpp>
@@ -100,6 +102,10 @@ TEST_F(FLoginViewControllerTest, ACancelledOutsideLoginIsForgottenOnceTheScreenI
 
 TEST_F(FLoginViewControllerTest, AnOutsideLoginThatEndsWithoutAUserForgetsTheFirstLaunchAtOnce) {
     auto qq = kit::QQClient::shared();
+    auto weibo = kit::WeiboClient::shared();
+    // What the app's own start-up does, which this fixture's plain delegate leaves out.
+    weibo->registerApp(kit::WeiboClient::configuredAppKey());
+    kit::AppURLOpener::shared()->setInstalled("sinaweibo", true);
     using kit::OutsideAnswer;
     struct Case {
         const char* name;
@@ -113,6 +119,14 @@ TEST_F(FLoginViewControllerTest, AnOutsideLoginThatEndsWithoutAUserForgetsTheFir
         {"QQ refused", "share_qq.png",
          [&] {
              qq->answerLogin({OutsideAnswer::Failure});
+         }},
+        {"Weibo cancelled", "share_sina.png",
+         [&] {
+             ASSERT_TRUE(weibo->answerAuthorize(OutsideAnswer::Cancel));
+         }},
+        {"Weibo denied", "share_sina.png",
+         [&] {
+             ASSERT_TRUE(weibo->answerAuthorize(OutsideAnswer::Failure));
          }},
         {"the server refused the login", "share_qq.png",
          [&] {

@@ -72,12 +72,7 @@ protected:
     }
     // The button that shows this picture of the app's bundle ("m_QQ.png").
     std::shared_ptr<kit::ui::Button> pictureButton(const std::string& picture) const {
-        kit::ui::ImagePtr image = bundlePicture(picture);
-        auto found = host().findAll([&](const kit::ui::View& v) {
-            auto button = dynamic_cast<const kit::ui::Button*>(&v);
-            return button && image && button->image(kit::ui::ControlState::Normal) == image;
-        });
-        return found.empty() ? nullptr : std::dynamic_pointer_cast<kit::ui::Button>(found.front());
+        return buttonShowing(bundlePicture(picture));
     }
     // Taps the field and types the text into it key by key.
     void typeInto(const std::string& placeholder, const std::string& text) {

@@ -16,6 +16,7 @@
 #include "StyleChangeController.h"
 #include "SuggestViewController.h"
 #include "articles/AttentionListViewController.h"
+#include "credits/CreditTaskViewController.h"
 #include "credits/TaskModel.h"
 #include "watch/stare/StareViewController.h"
 
@@ -23,7 +24,6 @@
 #include "store/MMDBManager.h"
 #include "store/PVModel.h"
 #include "store/WeiXinModel.h"
-
 
 #include "kit/base/Settings.h"
 #include "kit/net/ImageLoader.h"
@@ -170,7 +170,8 @@ TEST_F(MinePageTest, TheGenderTextFollowsTheStoredChoice) {
         std::optional<int64_t> stored;
         const char* text;
         int64_t after;
-    } cases[] = {{1, "性别:男", 1}, {2, "性别:女", 2}, {0, "性别:女", 2}, {std::nullopt, "性别:女", 2}, {3, "性别:全部", 3}};
+    } cases[] = {
+        {1, "性别:男", 1}, {2, "性别:女", 2}, {0, "性别:女", 2}, {std::nullopt, "性别:女", 2}, {3, "性别:全部", 3}};
     for (const Case& c : cases) {
         if (c.stored) {
             settings().setInteger(MineView::GenderSetting, *c.stored);
@@ -326,7 +327,8 @@ TEST_F(MinePageTest, TheSellerRecordIsKeptDroppedOrLeftByTheReply) {
         bool kept;
         const char* weixinID;
     } cases[] = {
-        {R"({"errno": 0, "errmsg": "", "data": {"id": "501", "weixin_id": "zhoumo_shop", "wx_status": 1}})", true, "zhoumo_shop"},
+        {R"({"errno": 0, "errmsg": "", "data": {"id": "501", "weixin_id": "zhoumo_shop", "wx_status": 1}})", true,
+         "zhoumo_shop"},
         {R"({"errno": 5, "errmsg": "忙", "data": null})", true, "zhoumo_shop"},
         {R"({"errno": 9001, "errmsg": "", "data": null})", false, ""},
         {R"({"errno": 0, "errmsg": "", "data": {"id": "502", "weixin_id": "second"}})", true, "second"},
@@ -378,6 +380,34 @@ TEST_F(MinePageTest, LogoutClearsTheAccountAndTellsTheApp) {
     EXPECT_TRUE(isShowing("未登录"));
     EXPECT_FALSE(host().isVisible(*page->nickLabel()));
     EXPECT_FALSE(MMUserInfoManager::sharedPaser()->userIsLogin());
+}
+
+TEST_F(MinePageTest, RepliesStillOnTheirWayAtALogoutWriteNothingForTheNextUser) {
+    logInAs("xiaoman@example.com", "secret88");
+    auto page = showPage();
+    ASSERT_TRUE(waitForRequests(MineView::TaskListPath, 2));
+    ASSERT_TRUE(waitForQuiet());
+    ASSERT_TRUE(CreditTaskViewController::getTaskData()) << "a task list was stored for the user";
+
+    size_t tasksAsked = received(MineView::TaskListPath).size();
+    size_t userAsked = received("User/getUserInfo").size();
+    holdServerReply(MineView::TaskListPath);
+    holdServerReply("User/getUserInfo");
+    page->getUserTaskList();
+    MMUserInfoManager::sharedPaser()->getUserInfo();
+    ASSERT_TRUE(waitForRequests(MineView::TaskListPath, tasksAsked + 1));
+    ASSERT_TRUE(waitForRequests("User/getUserInfo", userAsked + 1));
+    page->logout();
+    server().clearReplies();
+    releaseReplies();
+    EXPECT_TRUE(waitForQuiet());
+
+    EXPECT_FALSE(CreditTaskViewController::getTaskData());
+    for (const char* key : {"UserScore", "CurrentUser"}) {
+        EXPECT_TRUE(settings().objectForKey(key).is_null()) << key;
+    }
+    EXPECT_TRUE(isShowing("未登录"));
+    EXPECT_FALSE(page->isAsking()) << "the page may ask again";
 }
 
 TEST_F(MinePageTest, NightModeDarkensTheHeadAndDayBringsTheBrandRedBack) {
@@ -439,4 +469,4 @@ TEST(MinePageLayoutTest, TheHeadAndItsShortcutsGrowOnTheWidestScreen) {
 
 } // namespace
 
-}  // namespace mine_page_test
+} // namespace mine_page_test

@@ -7,6 +7,7 @@
 #include "goods/JumpView.h"
 #include "goods/NavUniPush.h"
 
+#include "BundlePicture.h"
 #include "ReferencePicture.h"
 
 #include "net/state/MMUserInfoManager.h"
@@ -19,6 +20,7 @@
 #include "kit/base/AppContext.h"
 #include "kit/base/Digest.h"
 #include "kit/services/AppURLOpener.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/ProgressBar.h"
 #include "kit/ui/Renderer.h"
 
@@ -94,6 +96,8 @@ protected:
         MMUserInfoManager::sharedPaser()->storeUserInfo({{"uid", "7"}, {"user_sign", "u-sign-7"}, {"isActived", true}});
     }
     static std::string pathOf(const std::string& url) { return url.substr(url.find("/static/")); }
+    // Taps the bottom-bar button that shows this picture ("wap_refresh.png").
+    bool tapBarButton(const std::string& picture) { return host().tap(buttonShowing(bundlePicture(picture))); }
 };
 
 TEST_F(GoodsLinkViewControllerTest, TheBuyLinkOfAGoodsItem) {
@@ -180,11 +184,43 @@ TEST_F(GoodsLinkViewControllerTest, TheOverlayStaysThroughTheRedirectAndTheServe
     EXPECT_EQ(formValue(received("/GoodsCount/interface.php").back().body, "errormsg"), kit::base64Encode(page(2)));
     advance(1);
     EXPECT_DOUBLE_EQ(shown->progressBar()->progress(), 1.0);
+    EXPECT_FALSE(host().isVisible(*shown->progressBar())) << "the line goes once the page is there";
 
     // A reload counts again but the look note is not sent again.
     shown->wapRefresh();
     ASSERT_TRUE(waitForRequests("/GoodsCount/interface.php", 4));
     EXPECT_EQ(received("Goods/addGoodsLookNotes").size(), 1u);
+}
+
+TEST_F(GoodsLinkViewControllerTest, AFailedLoadSaysSoAndTheReloadButtonTriesAgain) {
+    stopServer();
+    auto shown = open(goods(5, page(1)), std::make_shared<Opener>());
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(waitForText(GoodsLinkViewController::LoadFailedTip));
+    EXPECT_FALSE(shown->jumpView());
+    EXPECT_FALSE(isShowing("正在加载中..."));
+    EXPECT_FALSE(host().isVisible(*shown->progressBar()));
+
+    restartServer();
+    ASSERT_TRUE(tapBarButton("wap_refresh.png"));
+    ASSERT_TRUE(waitForRequests("/static/goods/1.html"));
+    ASSERT_TRUE(waitUntil([&] { return shown->webView()->currentURL() == page(1) && !shown->webView()->isLoading(); }));
+    ASSERT_TRUE(waitForRequests("Goods/addGoodsLookNotes")) << "the first load that came counts as the look";
+    EXPECT_FALSE(host().isVisible(*shown->progressBar()));
+}
+
+TEST_F(GoodsLinkViewControllerTest, AStoppedLoadKeepsTheOverlayAndSaysNothing) {
+    holdReply("/static/goods/1.html");
+    auto shown = open(goods(5, page(1)), std::make_shared<Opener>());
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(waitForRequests("/static/goods/1.html"));
+    EXPECT_TRUE(host().isVisible(*shown->progressBar())) << "the line shows while the page loads";
+    shown->didReceiveMemoryWarning();
+    host().settle();
+    EXPECT_TRUE(shown->jumpView());
+    EXPECT_TRUE(isShowing("正在加载中..."));
+    EXPECT_FALSE(isShowing(GoodsLinkViewController::LoadFailedTip));
+    releaseReplies();
 }
 
 TEST_F(GoodsLinkViewControllerTest, TheLoadingOverlayMatchesItsReferencePicture) {
@@ -321,4 +357,4 @@ TEST_F(GoodsLinkViewControllerTest, ClosingTellsTheOpenerThenPops) {
 
 } // namespace
 
-}  // namespace goods_link_view_controller_test
+} // namespace goods_link_view_controller_test

@@ -13,6 +13,7 @@
 
 #include "goods/ListStyleSet.h"
 #include "store/MMDBManager.h"
+#include "store/StoredCurrentUser.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Settings.h"
@@ -197,6 +198,26 @@ TEST_F(HomeListPaging, AChannelOfEightyGoodsShowsAllOfThemAfterAStyleChangeInThe
     }
     EXPECT_TRUE(list->isOver());
     EXPECT_EQ(list->goodsArray().size(), 80u);
+}
+
+TEST_F(HomeListPaging, APageDroppedAtALogoutIsAskedForAgain) {
+    open(Lists[0]);
+    storeCurrentUser({{"uid", 10001}, {"isActived", true}, {"user_sign", "a3f1c9d27e4b8f60"}});
+    holdReply(route);
+    list->autoRequestGoods();
+    ASSERT_TRUE(waitForRequests(route, 2));
+    auto dropped = lastRequest();
+    ASSERT_EQ(dropped.header("usersign"), "a3f1c9d27e4b8f60");
+    kit::AppContext::current().settings().removeObjectForKey("CurrentUser");
+    server().clearReplies();
+    releaseReplies();
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_FALSE(list->isRequesting()) << "the list is free to load again";
+
+    list->autoRequestGoods();
+    ASSERT_TRUE(waitForRequests(route, 3));
+    EXPECT_EQ(lastRequest().pair("page"), dropped.pair("page"));
+    EXPECT_EQ(lastRequest().header("usersign").value_or(""), "");
 }
 
 } // namespace

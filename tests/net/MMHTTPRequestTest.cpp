@@ -35,10 +35,12 @@ public:
         ++failed;
         errorCode = error.code;
     }
+    void requestWasDropped(MMHTTPRequest&) override { ++dropped; }
     int calls() const { return finished + failed; }
 
     int finished = 0;
     int failed = 0;
+    int dropped = 0;
     int errorCode = 0;
     int64_t tag = -1;
     std::string body;
@@ -295,6 +297,45 @@ TEST_F(MMHTTPRequestTest, NoCallbackAfterCancel) {
     drainLoop();
     m_app.advance(11);
     EXPECT_EQ(m_owner->calls(), 0);
+}
+
+TEST_F(MMHTTPRequestTest, AReplyForAUserWhoHasGoneIsDroppedAndOthersAreDelivered) {
+    struct Case {
+        const char* sentFor;   // the stored user's sign when the request starts ("" for nobody)
+        const char* arrivesAt; // ... and when its reply arrives; nullptr for logged out
+        bool delivered;
+    } cases[] = {
+        {"u1", nullptr, false}, {"u1", "u2", false}, {"u1", "u1", true}, {"", "u1", true}, {"", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sentFor) + " -> " + (c.arrivesAt ? c.arrivesAt : "nobody"));
+        m_app.context().settings().removeObjectForKey("CurrentUser");
+        if (*c.sentFor) {
+            storeUser({{"user_sign", c.sentFor}});
+        }
+        auto owner = std::make_shared<Owner>();
+        auto request = MMHTTPRequest::getWithBaseURLString(api("Goods/list"), "page/1", owner);
+        request->startRequest();
+        m_app.context().settings().removeObjectForKey("CurrentUser");
+        if (c.arrivesAt) {
+            storeUser({{"user_sign", c.arrivesAt}});
+        }
+        ASSERT_TRUE(m_app.context().loop().runUntil([&] { return owner->calls() + owner->dropped > 0; }, 5));
+        drainLoop();
+        EXPECT_EQ(owner->finished, c.delivered ? 1 : 0);
+        EXPECT_EQ(owner->failed, 0);
+        EXPECT_EQ(owner->dropped, c.delivered ? 0 : 1);
+        EXPECT_EQ(request->wasDropped(), !c.delivered);
+    }
+    // A failure for a user who has gone is dropped as well.
+    storeUser({{"user_sign", "u1"}});
+    m_server->stop();
+    auto owner = std::make_shared<Owner>();
+    MMHTTPRequest::getWithBaseURLString(api("Goods/list"), "page/1", owner)->startRequest();
+    m_app.context().settings().removeObjectForKey("CurrentUser");
+    ASSERT_TRUE(m_app.context().loop().runUntil([&] { return owner->calls() + owner->dropped > 0; }, 5));
+    EXPECT_EQ(owner->failed, 0);
+    EXPECT_EQ(owner->dropped, 1);
 }
 
 TEST_F(MMHTTPRequestTest, AnOwnerThatWentAwayHearsNothingWhileTheRequestRunsToItsEnd) {

@@ -7,6 +7,7 @@
 #include "kit/net/HttpClient.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ApplicationDelegate.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
 
@@ -171,6 +172,17 @@ std::vector<devserver::ReceivedRequest> ScreenTest::received(const std::string& 
 
 bool ScreenTest::waitUntil(const std::function<bool()>& condition, double seconds) {
     return m_host->context().loop().runUntil(condition, seconds);
+}
+
+std::shared_ptr<kit::ui::Button> ScreenTest::buttonShowing(const std::shared_ptr<const kit::ui::Image>& image) const {
+    if (!image) {
+        return nullptr;
+    }
+    auto found = m_host->findAll([&](const kit::ui::View& view) {
+        auto button = dynamic_cast<const kit::ui::Button*>(&view);
+        return button && button->image(kit::ui::ControlState::Normal) == image;
+    });
+    return found.empty() ? nullptr : std::dynamic_pointer_cast<kit::ui::Button>(found.front());
 }
 
 bool ScreenTest::waitForText(std::string_view text) {

@@ -52,6 +52,8 @@
 #include <vector>
 
 namespace kit::ui {
+class Button;
+class Image;
 class ViewController;
 class NavigationController;
 } // namespace kit::ui
@@ -83,6 +85,9 @@ protected:
     // The route's reply (what the test set, else its fixture file, else an empty success) waits at
     // the server until releaseReplies().
     void holdReply(const std::string& route);
+    // The server's own answer of the route waits until releaseReplies(): for routes that keep
+    // state (an account, a task list), whose handler must still run.
+    void holdServerReply(const std::string& route) { m_server->holdRoute(route); }
     void releaseReplies();
     // The fixture file's reply of an API route; empty when it has none.
     static std::string fixtureReply(const std::string& route);
@@ -111,6 +116,9 @@ protected:
     bool type(std::string_view text) { return m_host->type(text); }
     void advance(double seconds) { m_host->advance(seconds); }
     bool isShowing(std::string_view text) const { return m_host->isShowing(text); }
+    // The first button that shows `image` in its normal state (a bar button drawn as a picture);
+    // nullptr when none does.
+    std::shared_ptr<kit::ui::Button> buttonShowing(const std::shared_ptr<const kit::ui::Image>& image) const;
 
 private:
     void startServer(int port, devserver::SigningKeys keys);

@@ -35,8 +35,8 @@ protected:
         posts.clear();
         m_observers.clear();
         for (const char* name : {"changeWeiXinModel", "addWeiXin", "GetUserTaskList"}) {
-            m_observers.push_back(host().context().notifications().addObserver(
-                name, [this, name](const kit::Notification& n) {
+            m_observers.push_back(
+                host().context().notifications().addObserver(name, [this, name](const kit::Notification& n) {
                     posts.push_back(std::string(name) + (n.object().has_value() ? " profile" : ""));
                 }));
         }
@@ -66,12 +66,7 @@ protected:
         ASSERT_FALSE(appNav()->presentedViewController());
     }
     std::shared_ptr<kit::ui::Button> pictureButton(const std::string& picture) const {
-        kit::ui::ImagePtr image = bundlePicture(picture);
-        auto found = host().findAll([&](const kit::ui::View& v) {
-            auto button = dynamic_cast<const kit::ui::Button*>(&v);
-            return button && image && button->image(kit::ui::ControlState::Normal) == image;
-        });
-        return found.empty() ? nullptr : std::dynamic_pointer_cast<kit::ui::Button>(found.front());
+        return buttonShowing(bundlePicture(picture));
     }
     size_t postsOf(const std::string& post) const { return size_t(std::count(posts.begin(), posts.end(), post)); }
 

@@ -443,7 +443,7 @@ std::string smsCodeOf(const std::string& mobile) {
     return code;
 }
 
-void addAccountRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger) {
+AvatarRecorder addAccountRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger) {
     auto state = std::make_shared<Accounts>(options, std::move(ledger));
     auto route = [&server, state](const std::string& action, Reply (Accounts::*answer)(const ReceivedRequest&)) {
         server.addRoute(action, [state, answer](const ReceivedRequest& received) {
@@ -475,6 +475,14 @@ void addAccountRoutes(DevServer& server, const Options& options, std::shared_ptr
     server.addRoute("Basis/getSystemNotice", [](const ReceivedRequest&) {
         return success({{"title", nullptr}, {"content", nullptr}, {"level", 3}, {"upgrade_value", 0}});
     });
+    return [state](const std::string& userSign, const std::string& url) {
+        std::lock_guard lock(state->mutex);
+        for (auto& account : state->accounts) {
+            if (!userSign.empty() && textOf(account, "user_sign") == userSign) {
+                account["avatar"] = {{"avatar_200_200", url}};
+            }
+        }
+    };
 }
 
 } // namespace devserver

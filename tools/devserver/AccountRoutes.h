@@ -6,6 +6,7 @@
 // "usersign" header, and the credit tasks with the score they add. Also the system notice, which
 // is signed with its own texts.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,9 +16,14 @@ class CreditLedger;
 class DevServer;
 struct Options;
 
+// Makes a picture address the avatar ("avatar_200_200" of "avatar") of the account whose sign is
+// `userSign`; a sign no account has changes nothing. Safe from any of the server's threads.
+using AvatarRecorder = std::function<void(const std::string& userSign, const std::string& url)>;
+
 // The users' credits are kept in `ledger`: fixture users open it with their "score" and
-// "credit_notes", task awards are earned through it.
-void addAccountRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger);
+// "credit_notes", task awards are earned through it. Answers how the avatar upload records its
+// picture in the accounts.
+AvatarRecorder addAccountRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger);
 
 // The SMS code the server sends to a mobile number (the same each time, so that a test or a
 // person running the app can type it): a code is good once, for the number it was last sent to.

@@ -257,6 +257,8 @@ struct DevServer::State {
     std::map<std::string, Reply> replies;
     std::map<std::string, RouteHandler> routes;
     std::map<std::string, SignatureCheck> signatureChecks;
+    // Routes (or paths) whose own answers wait for a release, by route key.
+    std::set<std::string> heldRoutes;
     std::vector<ReceivedRequest> received;
 
     std::string baseUrl() const { return "http://" + options.host + ":" + std::to_string(port); }
@@ -459,7 +461,12 @@ void DevServer::State::serve(const httplib::Request& request, httplib::Response&
         response.set_content("<html><body><h1>404 Not Found</h1></body></html>", "text/html; charset=utf-8");
         return;
     }
-    if (reply->hold) {
+    bool routeHeld = false;
+    {
+        std::lock_guard lock(mutex);
+        routeHeld = heldRoutes.count(routeKey(received)) > 0;
+    }
+    if (reply->hold || routeHeld) {
         waitWhileHeld(generation);
     }
     response.status = reply->status;
@@ -479,7 +486,8 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addRouteGroup([&] { addStareRoutes(*this, m_state->options, watches); });
     // Credits are earned by the tasks and invitations, spent on gifts and listed as score notes.
     auto credits = std::make_shared<CreditLedger>();
-    addRouteGroup([&] { addAccountRoutes(*this, m_state->options, credits); });
+    AvatarRecorder avatars;
+    addRouteGroup([&] { avatars = addAccountRoutes(*this, m_state->options, credits); });
     decltype(addGiftMallRoutes(*this, m_state->options, credits)) giftShelf;
     addRouteGroup([&] { giftShelf = addGiftMallRoutes(*this, m_state->options, credits); });
     addRouteGroup([&] { addInviteCodeRoutes(*this, m_state->options, credits); });
@@ -489,7 +497,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     auto activityScreenshots = std::make_shared<ActivityScreenshots>();
     addRouteGroup([&] { addActivityPreviewRoutes(*this, m_state->options, activityScreenshots); });
     addRouteGroup([&] { addHomeRoutes(*this, m_state->options); });
-    addRouteGroup([&] { addUploadRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addUploadRoutes(*this, m_state->options, avatars); });
     addRouteGroup([&] { addWeixinRoutes(*this, m_state->options); });
     addRouteGroup([&] { addHeaderRoutes(*this, m_state->options); });
     decltype(addAddressRoutes(*this, m_state->options)) addresses;
@@ -634,6 +642,12 @@ void DevServer::setSignatureCheck(const std::string& controllerAndAction, Signat
 void DevServer::clearReplies() {
     std::lock_guard lock(m_state->mutex);
     m_state->replies.clear();
+    m_state->heldRoutes.clear();
+}
+
+void DevServer::holdRoute(const std::string& controllerAndAction) {
+    std::lock_guard lock(m_state->mutex);
+    m_state->heldRoutes.insert(controllerAndAction);
 }
 
 void DevServer::releaseHeldReplies() {

@@ -108,6 +108,9 @@ public:
     // Shorthand for an API route: setApiReply("Goods/getTagGoodsList_v1", body).
     void setApiReply(const std::string& controllerAndAction, std::string jsonBody);
     void clearReplies();
+    // Whatever answers "Controller/action" (or a path outside the API) from now on, its route's
+    // handler included, waits until releaseHeldReplies(); clearReplies() ends the holding.
+    void holdRoute(const std::string& controllerAndAction);
     void releaseHeldReplies();
 
     // Answers "Controller/action" (or a path outside the API, "/pv.php") with the handler (a reply

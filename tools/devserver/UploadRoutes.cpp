@@ -77,12 +77,12 @@ std::string sellerPicturePath(int64_t imgId) {
     return "/static/wx/" + std::to_string(imgId) + ".jpg";
 }
 
-void addUploadRoutes(DevServer& server, const Options& options) {
+void addUploadRoutes(DevServer& server, const Options& options, AvatarRecorder avatars) {
     server.setSignatureCheck(UploadPath, uploadSignatureCheck(options.keys));
     addSellerPictureRoute(server, options.keys);
     // Numbers the stored pictures, so that a new upload never replaces one a page still shows.
     auto counter = std::make_shared<std::pair<std::mutex, int64_t>>();
-    server.addRoute(UploadPath, [&server, counter](const ReceivedRequest& received) {
+    server.addRoute(UploadPath, [&server, counter, avatars](const ReceivedRequest& received) {
         if (received.files.empty() || extensionOf(received.files.front().contentType).empty()) {
             return htmlReply(NoPictureErrno, "没有上传图片");
         }
@@ -95,7 +95,11 @@ void addUploadRoutes(DevServer& server, const Options& options) {
         std::string path = "/static/uploads/" + std::to_string(number) + extensionOf(file.contentType);
         Reply picture = replyOf(200, file.content, file.contentType);
         server.addRoute(path, [picture](const ReceivedRequest&) { return picture; });
-        return htmlReply(0, "", nlohmann::json{{"url", "{{BASE}}" + path}}.dump());
+        std::string url = "{{BASE}}" + path;
+        if (avatars) {
+            avatars(received.header("usersign").value_or(""), url);
+        }
+        return htmlReply(0, "", nlohmann::json{{"url", url}}.dump());
     });
 }
 

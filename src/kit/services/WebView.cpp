@@ -98,6 +98,10 @@ void WebView::followLink(const std::string& url) {
 }
 
 void WebView::reload() {
+    if (m_lastLoadFailed && !m_loading && !engine() && !m_request.url.empty()) {
+        start(m_request, WebNavigationType::Reload, std::nullopt, -1);
+        return;
+    }
     if (m_historyIndex < 0) {
         return;
     }
@@ -251,6 +255,7 @@ void WebView::start(HttpRequest request, WebNavigationType type, std::optional<s
 
 void WebView::finish(const std::string& url, std::string html, bool addToHistory, const History& entry) {
     m_loading = false;
+    m_lastLoadFailed = false;
     m_currentURL = url;
     m_html = std::move(html);
     if (addToHistory) {
@@ -266,6 +271,7 @@ void WebView::finish(const std::string& url, std::string html, bool addToHistory
 
 void WebView::fail(const WebError& error) {
     m_loading = false;
+    m_lastLoadFailed = true;
     setProgress(1);
     if (auto keep = delegate()) {
         keep->didFailLoad(*this, error);

@@ -57,6 +57,7 @@ public:
     void loadHTMLString(const std::string& html, const std::string& baseURL = {});
     // Stops the load under way; the delegate hears did-fail with -999.
     void stopLoading();
+    // Loads the page shown again; after a failed load, tries the failed request again instead.
     void reload();
     bool canGoBack() const { return m_historyIndex > 0; }
     bool canGoForward() const { return m_historyIndex + 1 < int(m_history.size()); }
@@ -137,6 +138,8 @@ private:
     std::vector<History> m_history;
     int m_historyIndex = -1;
     bool m_loading = false;
+    // The last load failed (or was stopped): a reload tries its request again.
+    bool m_lastLoadFailed = false;
     bool m_scalesPageToFit = false;
     double m_progress = 0;
     std::function<void(double)> m_progressHandler;

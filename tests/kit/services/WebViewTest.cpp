@@ -130,6 +130,22 @@ TEST_F(WebViewTest, RefusedLoadNeverStartsAndLinksBackAndReloadNavigate) {
     EXPECT_EQ(view->currentURL(), url("/page"));
 }
 
+TEST_F(WebViewTest, AReloadAfterAFailedLoadTriesTheFailedRequestAgain) {
+    view->loadURL(url("/page"));
+    waitForEnd();
+    server.stop();
+    view->followLink("/other");
+    waitForEnd();
+    ASSERT_EQ(delegate->events.back().rfind("fail ", 0), 0u) << delegate->events.back();
+    EXPECT_EQ(view->currentURL(), url("/page"));
+
+    delegate->events.clear();
+    view->reload();
+    EXPECT_EQ(delegate->events, std::vector<std::string>{"should " + url("/other")}) << "not the page shown";
+    EXPECT_EQ(delegate->types.back(), WebNavigationType::Reload);
+    waitForEnd();
+}
+
 TEST_F(WebViewTest, HtmlStringsAndTheRegisteredUserAgent) {
     app.context().settings().registerDefaults({{"UserAgent", "Agent/1 /ios_tavu_0.0.2"}});
     EXPECT_EQ(view->evaluateJavaScript("navigator.userAgent"), "Agent/1 /ios_tavu_0.0.2");
