@@ -36,7 +36,7 @@ std::vector<std::filesystem::path> walkDiscover(Host& host, const std::filesyste
     WalkPictures pictures(host, folder);
     auto& loop = host.context().loop();
     auto categories = std::dynamic_pointer_cast<SortView>(showRootPage(host, SortPage));
-    if (!categories) {
+    if (!stepDone(host, categories != nullptr, "the category page did not show")) {
         return {};
     }
     loop.runUntil([&] { return !categories->channelArray().empty(); }, WaitSeconds);

@@ -2,6 +2,8 @@
 
 #include "HomeWalk.h"
 #include "Host.h"
+#include "WalkPictures.h"
+#include "WalkSteps.h"
 #include "WalkTimes.h"
 
 #include "app/AppDelegate.h"
@@ -55,16 +57,14 @@ int64_t hotSlot(const FirstView& page) {
 } // namespace
 
 std::vector<std::filesystem::path> walkHomeLists(Host& host, const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> written;
+    // Pictures as the screen stands: the pieces are laid over the window, no screen settles them.
+    WalkPictures pictures(host, folder);
     auto take = [&](const std::string& name) {
-        auto file = folder / (name + ".png");
-        if (host.writeScreen(file)) {
-            written.push_back(file);
-        }
+        pictures.takeAsItIs(name);
     };
     auto page = showHomePage();
-    if (!page) {
-        return written;
+    if (!stepDone(host, page != nullptr, "home lists: the home page is not there")) {
+        return pictures.written();
     }
     auto& loop = host.context().loop();
     loop.runUntil([&] { return hotSlot(*page) > 0; }, WaitSeconds);
@@ -96,7 +96,7 @@ std::vector<std::filesystem::path> walkHomeLists(Host& host, const std::filesyst
     take("group_buy");
     AppDelegate::current()->nav()->popViewController(false);
     host.advance(SettleSeconds);
-    return written;
+    return pictures.written();
 }
 
 } // namespace headless

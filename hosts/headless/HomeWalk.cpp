@@ -2,6 +2,7 @@
 
 #include "Host.h"
 #include "WalkPictures.h"
+#include "WalkSteps.h"
 #include "WalkTimes.h"
 
 #include "app/AppDelegate.h"
@@ -82,7 +83,7 @@ void walkFootprints(Host& host, FirstView& page, const std::function<void(const 
     auto cells =
         list ? list->collectionView()->visibleCells() : std::vector<std::shared_ptr<kit::ui::CollectionViewCell>>{};
     auto app = AppDelegate::current();
-    if (cells.empty() || !host.tap(cells.front()) || !app) {
+    if (!stepDone(host, !cells.empty() && host.tap(cells.front()) && app, "footprints: no goods row took a tap")) {
         return;
     }
     host.advance(SettleSeconds);

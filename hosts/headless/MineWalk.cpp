@@ -26,16 +26,11 @@ struct Entry {
 
 // The shortcut tiles, then the menu rows, as the page lists them.
 constexpr Entry Entries[] = {
-    {"盯着的商品", "mine_watched_goods"},
-    {"购物车 ", "mine_cart"},
-    {"我的订单 ", "mine_orders"},
-    {"我的试用 ", "mine_trials"},
-    {"收藏的文章", "mine_shared_articles"},
-    {"推荐中显示内容开关", "mine_recommend_switches"},
-    {"视图切换", "mine_list_style"},
-    {"推荐应用给好友", "mine_recommend_app"},
-    {"建议与帮助", "mine_suggestion"},
-    {"加入我们", "mine_join_us"},
+    {"盯着的商品", "mine_watched_goods"},   {"购物车 ", "mine_cart"},
+    {"我的订单 ", "mine_orders"},           {"我的试用 ", "mine_trials"},
+    {"收藏的文章", "mine_shared_articles"}, {"推荐中显示内容开关", "mine_recommend_switches"},
+    {"视图切换", "mine_list_style"},        {"推荐应用给好友", "mine_recommend_app"},
+    {"建议与帮助", "mine_suggestion"},      {"加入我们", "mine_join_us"},
 };
 
 } // namespace

@@ -103,7 +103,8 @@ std::vector<std::filesystem::path> walkOlderPages(Host& host, const std::filesys
     auto banner = std::make_shared<AutoScrollPhotoView>(kit::ui::Rect{0, 0, 320, 160});
     pushHolding(host, banner, "图片");
     std::string base = AppConfig::shared()->assetBase();
-    banner->setDataSource({base + "/static/goods/1.png", base + "/static/goods/2.png", base + "/static/articles/1.png"});
+    banner->setDataSource(
+        {base + "/static/goods/1.png", base + "/static/goods/2.png", base + "/static/articles/1.png"});
     host.advance(1);
     pictures.take("photo_carousel");
     host.advance(AutoScrollPhotoView::AdvanceSeconds);

@@ -16,6 +16,9 @@ public:
     WalkPictures(Host& host, std::filesystem::path folder) : m_host(host), m_folder(std::move(folder)) {}
 
     void take(const std::string& name);
+    // The screen as it stands, without waiting for it to come to rest: a spinner, a list half
+    // pulled, a page mid-swipe.
+    void takeAsItIs(const std::string& name);
     // Notes the failed step `what` on the host and gives false, or gives true when `done` holds.
     bool check(bool done, const std::string& what);
     const std::vector<std::filesystem::path>& written() const { return m_written; }
