@@ -44,16 +44,6 @@ public:
     std::shared_ptr<RemindListView> list;
 };
 
-int64_t hotSlot(const FirstView& page) {
-    for (size_t slot = 1; slot < page.subViewArray().size(); ++slot) {
-        auto list = page.listAt(int64_t(slot));
-        if (list && list->tagModel() && list->tagModel()->tag_id == FirstView::HotTagId) {
-            return int64_t(slot);
-        }
-    }
-    return 0;
-}
-
 } // namespace
 
 std::vector<std::filesystem::path> walkHomeLists(Host& host, const std::filesystem::path& folder) {
@@ -67,8 +57,8 @@ std::vector<std::filesystem::path> walkHomeLists(Host& host, const std::filesyst
         return pictures.written();
     }
     auto& loop = host.context().loop();
-    loop.runUntil([&] { return hotSlot(*page) > 0; }, WaitSeconds);
-    if (int64_t slot = hotSlot(*page); slot > 0) {
+    loop.runUntil([&] { return channelSlot(*page, FirstView::HotTagId) > 0; }, WaitSeconds);
+    if (int64_t slot = channelSlot(*page, FirstView::HotTagId); slot > 0) {
         page->didSelectNameButtonIndex(slot);
         host.advance(SettleSeconds);
         loop.runUntil([&] { return listShown(*page->listAt(slot)); }, WaitSeconds);

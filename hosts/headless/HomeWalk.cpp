@@ -97,6 +97,16 @@ void walkFootprints(Host& host, FirstView& page, const std::function<void(const 
 
 } // namespace
 
+int64_t channelSlot(const FirstView& page, int64_t tagId) {
+    for (size_t slot = 1; slot < page.subViewArray().size(); ++slot) {
+        auto list = page.listAt(int64_t(slot));
+        if (list && list->tagModel() && list->tagModel()->tag_id == tagId) {
+            return int64_t(slot);
+        }
+    }
+    return 0;
+}
+
 std::vector<std::filesystem::path> walkHome(Host& host, const std::filesystem::path& folder) {
     WalkPictures pictures(host, folder);
     auto take = [&](const std::string& name) {

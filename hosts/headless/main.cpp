@@ -12,9 +12,11 @@
 #include "ActivityPublishingWalk.h"
 #include "ActivityTabWalk.h"
 #include "BuyingWalk.h"
+#include "CreditExchangeWalk.h"
 #include "CreditsWalk.h"
 #include "DiscoverWalk.h"
 #include "FirstRunWalk.h"
+#include "GoodsFeedsWalk.h"
 #include "GoodsListWalk.h"
 #include "HomeListsWalk.h"
 #include "HomeWalk.h"
@@ -177,13 +179,15 @@ int main(int argc, char** argv) {
                              headless::walkDiscover,
                              headless::walkMine,
                              headless::walkCredits,
+                             headless::walkCreditExchange,
                              headless::walkUnion,
                              headless::walkUnionMember,
                              headless::walkOlderPages,
                              headless::walkActivities,
                              headless::walkActivityTab,
                              headless::walkActivityJoining,
-                             headless::walkActivityPublishing}) {
+                             headless::walkActivityPublishing,
+                             headless::walkGoodsFeeds}) {
         auto files = walk(host, out);
         written.insert(written.end(), files.begin(), files.end());
     }

@@ -1,0 +1,18 @@
+#pragma once
+// The goods feeds a person reaches from the home page and the sale slots, in pictures: the home
+// recommend channel's "更多“24小时畅销”" to the best-sellers tag feed; a coming-sale row's clock
+// setting a sale-start reminder, which fires with the app in the background and is tapped open to
+// the reminder's goods detail; a begun sale slot's goods count to that slot's feed. The clock moves
+// on by most of a day, so the walk comes last.
+
+#include <filesystem>
+#include <vector>
+
+namespace headless {
+
+class Host;
+
+// Writes the pictures into `folder` and goes back to the root screen. Returns the files written.
+std::vector<std::filesystem::path> walkGoodsFeeds(Host& host, const std::filesystem::path& folder);
+
+} // namespace headless
