@@ -14,6 +14,7 @@
 #include "credits/EntityExcSuccessViewController.h"
 #include "credits/EntityExcViewController.h"
 #include "credits/EntityViewController.h"
+#include "credits/ExchRecodViewController.h"
 #include "credits/GiftModel.h"
 
 #include "kit/ui/Button.h"
@@ -28,6 +29,9 @@ namespace headless {
 namespace {
 
 // The cheapest gift of the kind, which the user's credits are most likely to cover.
+// The code exchange the local server's user made before.
+constexpr const char* CodeGiftRecord = "10元话费充值卡";
+
 std::shared_ptr<GiftModel> cheapestGift(const CreditMallView& mall, bool isVirtual) {
     std::shared_ptr<GiftModel> cheapest;
     for (const auto& gift : mall.integralArray()) {
@@ -88,21 +92,21 @@ void pictureAddressScreens(Host& host, WalkPictures& pictures, const EntityExcVi
 }
 
 // A goods gift: its page, the confirmation its "兑换" opens, the address screens, and the success.
-void pictureGoodsExchange(Host& host, WalkPictures& pictures, CreditMallView& mall) {
+std::shared_ptr<GiftModel> pictureGoodsExchange(Host& host, WalkPictures& pictures, CreditMallView& mall) {
     auto root = stackDepth();
     auto gift = cheapestGift(mall, false);
     if (!stepDone(host, gift != nullptr, "credit mall: no goods gift") || !openGift(host, mall, *gift)) {
-        return;
+        return nullptr;
     }
     auto page = expectScreen<EntityViewController>(host, "credit mall: the goods gift's page");
     if (!page) {
-        return;
+        return nullptr;
     }
     pictures.take("credit_goods_gift");
     if (!stepDone(host, host.tap(page->excButton()), "goods gift: \"兑换\" took no tap") ||
         !tapButton(host, "立即兑换")) {
         popTo(host, root);
-        return;
+        return nullptr;
     }
     waitFor(host, [] { return topScreenAs<EntityExcViewController>() != nullptr; });
     auto confirmation = expectScreen<EntityExcViewController>(host, "goods gift: the exchange confirmation");
@@ -117,6 +121,30 @@ void pictureGoodsExchange(Host& host, WalkPictures& pictures, CreditMallView& ma
         }
     }
     popTo(host, root);
+    return gift;
+}
+
+// The exchange records the credit tasks' bar button opens: the goods exchange just made opens its
+// shipping record, a code exchange its code page.
+void pictureExchangeRecords(Host& host, WalkPictures& pictures, const std::string& goodsGift) {
+    auto root = stackDepth();
+    auto records = std::make_shared<ExchRecodViewController>();
+    pushScreen(host, records);
+    host.settleScreen(SettleSeconds);
+    auto depth = stackDepth();
+    struct Row {
+        std::string shows;
+        const char* picture;
+    };
+    for (const Row& row : {Row{goodsGift, "credit_record_goods"}, Row{CodeGiftRecord, "credit_record_code"}}) {
+        if (stepDone(host, host.scrollUntilTextShows(*records->tableView(), row.shows),
+                     "exchange records: no row shows " + row.shows) &&
+            tapShown(host, row.shows) && stepDone(host, stackDepth() > depth, row.shows + " opened no record")) {
+            pictures.take(row.picture);
+        }
+        popTo(host, depth);
+    }
+    popTo(host, root);
 }
 
 } // namespace
@@ -128,7 +156,9 @@ std::vector<std::filesystem::path> walkCreditExchange(Host& host, const std::fil
         !waitUntil(host, [&] { return !mall->isRequesting() && !mall->integralArray().empty(); })) {
         return pictures.written();
     }
-    pictureGoodsExchange(host, pictures, *mall);
+    if (auto exchanged = pictureGoodsExchange(host, pictures, *mall)) {
+        pictureExchangeRecords(host, pictures, exchanged->inteTitle);
+    }
     showRootPage(host, 0);
     return pictures.written();
 }
