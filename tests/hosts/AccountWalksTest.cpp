@@ -39,9 +39,10 @@ TEST_F(AccountWalksTest, TheWalksReachTheArticleMineAndCreditScreens) {
               (std::set<std::string>{"sort_page", "articles_feed", "article_detail", "article_comment_composer"}));
 
     auto mine = namesOf(headless::walkMine(host(), out.path()));
-    for (const char* name : {"mine_watched_goods", "mine_cart", "mine_orders", "mine_trials", "mine_shared_articles",
-                             "mine_recommend_switches", "mine_list_style", "mine_recommend_app", "mine_suggestion",
-                             "mine_join_us", "mine_settings", "mine_profile"}) {
+    for (const char* name :
+         {"mine_watched_goods", "mine_cart", "mine_orders", "mine_trials", "mine_shared_articles",
+          "mine_recommend_switches", "mine_list_style", "mine_recommend_app", "mine_suggestion", "mine_join_us",
+          "mine_settings", "mine_settings_about", "mine_gender_choice", "mine_profile", "mine_profile_intro"}) {
         EXPECT_TRUE(has(mine, name)) << name;
     }
     EXPECT_TRUE(MMUserInfoManager::sharedPaser()->userIsLogin()) << "the walk logs the server's user in";
