@@ -7,6 +7,7 @@
 
 #include "AppDelegate.h"
 #include "FLoginViewController.h"
+#include "FindPwdViewController.h"
 #include "ForthCustomView.h"
 #include "GuideViewController.h"
 #include "LoginViewController.h"
@@ -93,6 +94,15 @@ std::vector<std::filesystem::path> pictureLogin(Host& host, const std::filesyste
         return pictures.written();
     }
     pictures.takeAsItIs("09-login");
+    // The password reset's first step, and back to the login.
+    auto depth = stackDepth();
+    if (stepDone(host, host.tapText("忘记密码?"), "login: \"忘记密码?\" took no tap")) {
+        host.settleScreen(TransitionSeconds);
+        if (expectScreen<FindPwdViewController>(host, "login: the password reset")) {
+            pictures.take("09-login-reset-password");
+        }
+        popTo(host, depth);
+    }
     for (const auto& [placeholder, text] :
          {std::pair{"请输入邮箱/手机号", "xiaoman@example.com"}, std::pair{"密码", "secret88"}}) {
         typeInto(host, placeholder, text);

@@ -7,6 +7,8 @@
 #include "WalkSteps.h"
 #include "WalkTimes.h"
 
+#include "feeds/HotSearchView.h"
+#include "feeds/search/HotSearchController.h"
 #include "goods/TagListViewController.h"
 #include "home/ArticleHotView.h"
 #include "home/FirstListView.h"
@@ -33,30 +35,40 @@ namespace headless {
 
 namespace {
 
-// The hot channel's "更多“24小时畅销”" link opens the best-sellers feed.
-void pictureBestSellers(Host& host, WalkPictures& pictures) {
+// A link of the home recommend channel, scrolled into view and tapped; the link is a label of its
+// own in the list's header, so the finger lands on it rather than on a row.
+bool tapRecommendLink(Host& host, const char* link) {
     auto home = showHomePage();
     if (!stepDone(host, home != nullptr, "goods feeds: the home page is not there")) {
-        return;
+        return false;
     }
     auto slot = channelSlot(*home, FirstView::RecommendTagId);
     if (!stepDone(host, slot > 0, "goods feeds: the home page has no recommend channel")) {
-        return;
+        return false;
     }
     home->didSelectNameButtonIndex(slot);
     auto list = home->listAt(slot);
     host.waitAsTimePasses([&] { return list && listShown(*list); });
-    if (list && !host.isShowing(ArticleHotView::MoreLinkText)) {
-        host.scrollUntilTextShows(*list->collectionView(), ArticleHotView::MoreLinkText);
+    if (list && !host.isShowing(link)) {
+        host.scrollUntilTextShows(*list->collectionView(), link);
     }
-    auto root = stackDepth();
-    // The link is a label of its own inside the list's header: the finger lands on it, not a row.
-    if (!stepDone(host, host.tapText(ArticleHotView::MoreLinkText), "goods feeds: the hot channel's more link")) {
-        return;
-    }
+    bool tapped = stepDone(host, host.tapText(link), std::string("goods feeds: the link ") + link + " took no tap");
     host.settleScreen(TransitionSeconds);
-    if (auto feed = expectScreen<TagListViewController>(host, "goods feeds: the best-sellers feed")) {
+    return tapped;
+}
+
+// The recommend channel's "更多“24小时畅销”" opens the best-sellers feed, its "更多“热搜宝贝”" the
+// hot searches.
+void pictureRecommendLinks(Host& host, WalkPictures& pictures) {
+    auto root = stackDepth();
+    if (tapRecommendLink(host, ArticleHotView::MoreLinkText) &&
+        expectScreen<TagListViewController>(host, "goods feeds: the best-sellers feed")) {
         pictures.take("tag_feed_best_sellers");
+    }
+    popTo(host, root);
+    if (tapRecommendLink(host, HotSearchView::MoreLink) &&
+        expectScreen<HotSearchController>(host, "goods feeds: the hot searches")) {
+        pictures.take("hot_searches");
     }
     popTo(host, root);
 }
@@ -152,7 +164,7 @@ void pictureSlotFeed(Host& host, WalkPictures& pictures) {
 
 std::vector<std::filesystem::path> walkGoodsFeeds(Host& host, const std::filesystem::path& folder) {
     WalkPictures pictures(host, folder);
-    pictureBestSellers(host, pictures);
+    pictureRecommendLinks(host, pictures);
     pictureReminder(host, pictures);
     pictureSlotFeed(host, pictures);
     showRootPage(host, 0);

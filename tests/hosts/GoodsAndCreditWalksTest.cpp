@@ -51,9 +51,11 @@ TEST_F(GoodsAndCreditWalksTest, TheExchangeWalkGoesFromTheGiftThroughTheAddressS
 TEST_F(GoodsAndCreditWalksTest, TheFeedsWalkReachesTheBestSellersTheSlotFeedAndTheFiredRemindersDetail) {
     launchPastFirstRun();
     auto names = namesOf(headless::walkGoodsFeeds(host(), out.path()));
-    EXPECT_EQ(names, (std::set<std::string>{"tag_feed_best_sellers", "reminder_detail", "notice_slot_feed"}));
+    EXPECT_EQ(names,
+              (std::set<std::string>{"tag_feed_best_sellers", "hot_searches", "reminder_detail", "notice_slot_feed"}));
     EXPECT_EQ(host().failures(), std::vector<std::string>{});
-    for (const char* screen : {"TagListViewController", "RemindDetailViewController", "NoticeFeedListViewController"}) {
+    for (const char* screen : {"TagListViewController", "HotSearchController", "RemindDetailViewController",
+                               "NoticeFeedListViewController"}) {
         EXPECT_EQ(host().picturedScreens().count(screen), 1u) << screen;
     }
 }
