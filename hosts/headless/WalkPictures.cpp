@@ -12,6 +12,19 @@
 
 namespace headless {
 
+namespace {
+
+std::map<std::string, std::string>& firstPictureOfScreen() {
+    static std::map<std::string, std::string> pictured;
+    return pictured;
+}
+
+} // namespace
+
+const std::map<std::string, std::string>& WalkPictures::screensPictured() {
+    return firstPictureOfScreen();
+}
+
 void WalkPictures::take(const std::string& name) {
     check(m_host.settleScreen(SettleSeconds), name + ": the screen did not come to rest");
     takeAsItIs(name);
@@ -23,6 +36,7 @@ void WalkPictures::takeAsItIs(const std::string& name) {
         m_written.push_back(file);
         if (auto screen = frontScreen()) {
             m_host.notePictured(screen->className());
+            firstPictureOfScreen().emplace(screen->className(), name);
         }
     }
 }

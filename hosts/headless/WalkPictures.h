@@ -4,6 +4,7 @@
 // come to rest, or a picture that cannot be written, is a failure of the run.
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ public:
     // Notes the failed step `what` on the host and gives false, or gives true when `done` holds.
     bool check(bool done, const std::string& what);
     const std::vector<std::filesystem::path>& written() const { return m_written; }
+
+    // Each screen class the walks of this run have pictured, with its first picture's name: the list
+    // the program prints, to see which screens no walk reaches.
+    static const std::map<std::string, std::string>& screensPictured();
 
 private:
     Host& m_host;

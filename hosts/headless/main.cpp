@@ -29,6 +29,7 @@
 #include "SiftFeedWalk.h"
 #include "UnionMemberWalk.h"
 #include "UnionWalk.h"
+#include "WalkPictures.h"
 #include "WatchWalk.h"
 #include "WidgetWalk.h"
 
@@ -195,11 +196,10 @@ int main(int argc, char** argv) {
     for (const auto& file : written) {
         std::printf("  %s\n", file.c_str());
     }
-    std::printf("The pictures show %zu screens:", host.picturedScreens().size());
-    for (const auto& screen : host.picturedScreens()) {
-        std::printf(" %s", screen.c_str());
+    std::printf("The pictures show %zu screens:\n", headless::WalkPictures::screensPictured().size());
+    for (const auto& [screen, picture] : headless::WalkPictures::screensPictured()) {
+        std::printf("  %s in %s\n", screen.c_str(), picture.c_str());
     }
-    std::printf("\n");
     const auto& failures = host.failures();
     if (!failures.empty() || written.empty()) {
         std::fprintf(stderr, "zorva_headless: the walk failed at %zu steps:\n", failures.size());
