@@ -7,17 +7,21 @@
 #include "WalkSteps.h"
 #include "WalkTimes.h"
 
+#include "account/MineViewController.h"
 #include "feeds/HotSearchView.h"
+#include "feeds/SortViewController.h"
 #include "feeds/search/HotSearchController.h"
 #include "goods/TagListViewController.h"
 #include "home/ArticleHotView.h"
 #include "home/FirstListView.h"
 #include "home/FirstView.h"
+#include "home/MMTopNavBar.h"
 #include "store/GoodsModel.h"
 #include "store/NoticeModel.h"
 #include "watch/notices/AdvanceNoticeSection.h"
 #include "watch/notices/NoticeFeedListViewController.h"
 #include "watch/notices/NoticeViewController.h"
+#include "watch/reminders/AlertViewController.h"
 #include "watch/reminders/MMLocalNotificationManager.h"
 #include "watch/reminders/RemindDetailViewController.h"
 
@@ -124,6 +128,11 @@ void pictureReminder(Host& host, WalkPictures& pictures) {
     host.settleScreen(TransitionSeconds);
     if (expectScreen<RemindDetailViewController>(host, "reminder: the reminder's goods detail")) {
         pictures.take("reminder_detail");
+        // Below the detail lies the list of the reminders set.
+        popTo(host, stackDepth() - 1);
+        if (expectScreen<AlertViewController>(host, "reminder: the reminder list below the detail")) {
+            pictures.take("reminder_list");
+        }
     }
     showRootPage(host, 0);
 }
@@ -160,10 +169,31 @@ void pictureSlotFeed(Host& host, WalkPictures& pictures) {
     popTo(host, root);
 }
 
+// The home page's top bar: its category button and its Mine button.
+void pictureHomeBar(Host& host, WalkPictures& pictures) {
+    auto home = showHomePage();
+    if (!stepDone(host, home && home->titleView(), "home bar: the home page has no top bar")) {
+        return;
+    }
+    auto root = stackDepth();
+    if (stepDone(host, host.tap(home->titleView()->leftButton()), "home bar: the category button took no tap") &&
+        expectScreen<SortViewController>(host, "home bar: the category screen")) {
+        pictures.take("home_bar_categories");
+    }
+    popTo(host, root);
+    home = showHomePage();
+    if (stepDone(host, host.tap(home->titleView()->rightButton()), "home bar: the Mine button took no tap") &&
+        expectScreen<MineViewController>(host, "home bar: the Mine screen")) {
+        pictures.take("home_bar_mine");
+    }
+    popTo(host, root);
+}
+
 } // namespace
 
 std::vector<std::filesystem::path> walkGoodsFeeds(Host& host, const std::filesystem::path& folder) {
     WalkPictures pictures(host, folder);
+    pictureHomeBar(host, pictures);
     pictureRecommendLinks(host, pictures);
     pictureReminder(host, pictures);
     pictureSlotFeed(host, pictures);

@@ -48,14 +48,15 @@ TEST_F(GoodsAndCreditWalksTest, TheExchangeWalkGoesFromTheGiftThroughTheAddressS
     EXPECT_TRUE(received("ScoreTask/addAddress").empty()) << "the new-address form is only looked at";
 }
 
-TEST_F(GoodsAndCreditWalksTest, TheFeedsWalkReachesTheBestSellersTheSlotFeedAndTheFiredRemindersDetail) {
+TEST_F(GoodsAndCreditWalksTest, TheFeedsWalkReachesTheHomeBarsScreensTheFeedsAndTheFiredRemindersDetail) {
     launchPastFirstRun();
     auto names = namesOf(headless::walkGoodsFeeds(host(), out.path()));
-    EXPECT_EQ(names,
-              (std::set<std::string>{"tag_feed_best_sellers", "hot_searches", "reminder_detail", "notice_slot_feed"}));
+    EXPECT_EQ(names, (std::set<std::string>{"home_bar_categories", "home_bar_mine", "tag_feed_best_sellers",
+                                            "hot_searches", "reminder_detail", "reminder_list", "notice_slot_feed"}));
     EXPECT_EQ(host().failures(), std::vector<std::string>{});
-    for (const char* screen : {"TagListViewController", "HotSearchController", "RemindDetailViewController",
-                               "NoticeFeedListViewController"}) {
+    for (const char* screen :
+         {"SortViewController", "MineViewController", "TagListViewController", "HotSearchController",
+          "RemindDetailViewController", "AlertViewController", "NoticeFeedListViewController"}) {
         EXPECT_EQ(host().picturedScreens().count(screen), 1u) << screen;
     }
 }
