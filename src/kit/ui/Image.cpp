@@ -109,18 +109,19 @@ std::optional<std::string> quickPng(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
     const unsigned char* source = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
+    unsigned char* pixels = row.data();
+    const std::size_t rowBytes = row.size();
     for (int y = 0; y < height; ++y) {
-        const unsigned char* line = source + std::ptrdiff_t(y) * stride;
-        std::memcpy(row.data(), line, row.size());
-        for (std::size_t x = 3; x < row.size(); x += 4) {
-            unsigned alpha = row[x];
+        std::memcpy(pixels, source + std::ptrdiff_t(y) * stride, rowBytes);
+        for (unsigned char* pixel = pixels; pixel != pixels + rowBytes; pixel += 4) {
+            unsigned alpha = pixel[3];
             if (alpha != 255) {
-                for (std::size_t c = x - 3; c < x; ++c) {
-                    row[c] = alpha == 0 ? 0 : static_cast<unsigned char>((row[c] * 255u + alpha / 2) / alpha);
+                for (int c = 0; c < 3; ++c) {
+                    pixel[c] = alpha == 0 ? 0 : static_cast<unsigned char>((pixel[c] * 255u + alpha / 2) / alpha);
                 }
             }
         }
-        png_write_row(png, row.data());
+        png_write_row(png, pixels);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
