@@ -13,4 +13,6 @@ pkg_check_modules(SIMDJSON REQUIRED IMPORTED_TARGET simdjson)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 pkg_check_modules(GDKPIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
+# Screen pictures are written with libpng itself (its header sits in the system's include folder).
+find_library(PNG_LIBRARY NAMES png16 png REQUIRED)
 find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)

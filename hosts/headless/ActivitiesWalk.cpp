@@ -72,8 +72,9 @@ std::shared_ptr<ActivityEndView> pictureEnded(Host& host, WalkPictures& pictures
     ended->setActivity_id("7003");
     ended->setWs_id(SellerWithActivities);
     std::string base = AppConfig::shared()->assetBase();
-    kit::Value info = {{"my_score", myScore},
-                       {"screen_list", kit::Value::array({base + "/static/goods/1.png", base + "/static/goods/2.png"})}};
+    kit::Value info = {
+        {"my_score", myScore},
+        {"screen_list", kit::Value::array({base + "/static/goods/1.png", base + "/static/goods/2.png"})}};
     ended->setScoreInfo_dic(info);
     host.advance(1);
     pictures.take(name);
@@ -83,7 +84,7 @@ std::shared_ptr<ActivityEndView> pictureEnded(Host& host, WalkPictures& pictures
 // A rating of four stars sent from the ended activity's area.
 void pictureRating(Host& host, WalkPictures& pictures, const ActivityEndView& ended) {
     const auto& stars = ended.starsView()->starViewArr();
-    if (stars.size() < 4) {
+    if (!stepDone(host, stars.size() >= 4, "activity rating: fewer than four stars show")) {
         return;
     }
     const auto& fourth = stars[3];
@@ -101,12 +102,13 @@ void pictureReport(Host& host, WalkPictures& pictures) {
         return;
     }
     pictures.take("activity_report_reasons");
-    if (!host.tapText("其他")) {
+    if (!stepDone(host, host.tapText("其他"), "activity report: \"其他\" took no tap")) {
         return;
     }
     host.advance(1);
-    auto report = topScreenAs<ReportController>();
-    if (!report || !host.tap(report->textView()) || !host.type("活动结束一天了还没有发红包")) {
+    auto report = expectScreen<ReportController>(host, "activity report: the report form");
+    if (!report || !stepDone(host, host.tap(report->textView()) && host.type("活动结束一天了还没有发红包"),
+                             "activity report: the form took no typing")) {
         return;
     }
     pictures.take("activity_report");

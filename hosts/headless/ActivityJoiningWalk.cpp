@@ -30,10 +30,11 @@ constexpr const char* QQNumber = "20150601";
 // Taps the list row whose card names the activity and waits for the preview's organiser.
 std::shared_ptr<ActivityPreController> openPreview(Host& host, const char* activity) {
     auto name = host.findTextContaining(activity);
-    if (!name || !tapShown(host, name->displayedText())) {
+    if (!stepDone(host, name != nullptr, std::string("no activity ") + activity + " shows") ||
+        !tapShown(host, name->displayedText())) {
         return nullptr;
     }
-    auto preview = topScreenAs<ActivityPreController>();
+    auto preview = expectScreen<ActivityPreController>(host, "the activity's preview");
     if (!preview || !waitUntil(host, [&] { return !preview->headView()->userInfo_dic().empty(); })) {
         return nullptr;
     }
@@ -75,7 +76,7 @@ bool pictureSellerActivities(Host& host, WalkPictures& pictures) {
         return false;
     }
     host.advance(1);
-    auto list = topScreenAs<WsAcListController>();
+    auto list = expectScreen<WsAcListController>(host, "the seller's activities");
     if (!list || !waitUntil(host, [&] { return !list->acList_view()->isLoading(); })) {
         return false;
     }

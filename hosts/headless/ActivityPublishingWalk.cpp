@@ -19,9 +19,9 @@
 #include "activities/StatisticsView.h"
 #include "net/AppConfig.h"
 
+#include "kit/services/WebView.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
-#include "kit/services/WebView.h"
 
 #include <memory>
 #include <string>
@@ -47,14 +47,11 @@ std::shared_ptr<kit::ui::TextField> fieldStartingWith(Host& host, const std::str
 
 // Types into the field with `placeholder`, dragging the form up until it shows.
 bool typeIntoActivityForm(Host& host, const char* placeholder, const char* text) {
-    for (int drag = 0; drag < 5; ++drag) {
-        if (typeInto(host, placeholder, text)) {
-            return true;
-        }
+    for (int drag = 0; drag < 5 && !shownField(host, placeholder); ++drag) {
         host.drag(kit::ui::Point{160, 400}, kit::ui::Point{160, 250});
         host.advance(1);
     }
-    return false;
+    return typeInto(host, placeholder, text);
 }
 
 // The form from the own list's "发起活动": the name continued, a start picked, the rest typed.
@@ -157,7 +154,7 @@ void pictureWebPreviews(Host& host, WalkPictures& pictures, const std::string& a
     auto tab = std::dynamic_pointer_cast<FGFActivityView>(showRootPage(host, ActivitiesPage));
     auto official = tab ? tab->officialPage() : nullptr;
     auto web = official && official->webView() ? official->webView()->webView() : nullptr;
-    if (!web) {
+    if (!stepDone(host, web != nullptr, "web previews: the activity tab shows no official page")) {
         return;
     }
     auto root = stackDepth();
@@ -167,8 +164,8 @@ void pictureWebPreviews(Host& host, WalkPictures& pictures, const std::string& a
         std::string url;
         const char* picture;
     } asked[] = {
-        {PreActivityController::PreviewTitle, pages + "Weitpl/redEnlpActivityList?inapp=2&no_list=1&flag=2&zu_id=" + activityId,
-         "activity_web_preview"},
+        {PreActivityController::PreviewTitle,
+         pages + "Weitpl/redEnlpActivityList?inapp=2&no_list=1&flag=2&zu_id=" + activityId, "activity_web_preview"},
         {"赚体力", pages + "Weitpl/getHP?userId=10002", "activity_web_page"},
     };
     for (const Page& page : asked) {
@@ -217,4 +214,3 @@ std::vector<std::filesystem::path> walkActivityPublishing(Host& host, const std:
 }
 
 } // namespace headless
-

@@ -29,11 +29,11 @@ bool officialPageLoaded(Host& host, const FGFActivityView& tab) {
 
 void pictureReminders(Host& host, WalkPictures& pictures, ActivityViewController& screen) {
     auto depth = stackDepth();
-    if (!screen.alarmView() || !host.tap(screen.alarmView())) {
+    if (!stepDone(host, screen.alarmView() && host.tap(screen.alarmView()), "activity screen: the alarm took no tap")) {
         return;
     }
     host.advance(1);
-    auto reminders = topScreenAs<AcNotificationController>();
+    auto reminders = expectScreen<AcNotificationController>(host, "the activity reminders");
     if (!reminders) {
         return;
     }
@@ -49,7 +49,7 @@ void pictureReminders(Host& host, WalkPictures& pictures, ActivityViewController
 std::vector<std::filesystem::path> walkActivityTab(Host& host, const std::filesystem::path& folder) {
     WalkPictures pictures(host, folder);
     auto tab = std::dynamic_pointer_cast<FGFActivityView>(showRootPage(host, ActivitiesPage));
-    if (!tab) {
+    if (!stepDone(host, tab != nullptr, "the activity tab did not show")) {
         return {};
     }
     if (officialPageLoaded(host, *tab)) {

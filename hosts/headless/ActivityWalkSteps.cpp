@@ -56,7 +56,11 @@ bool logOut(Host& host) {
 
 } // namespace
 
-bool waitUntil(Host& host, const std::function<bool()>& done) {
+bool waitUntil(Host& host, const std::function<bool()>& done, Where where) {
+    return stepDone(host, waitFor(host, done), "what the walk waited for never came", where);
+}
+
+bool waitFor(Host& host, const std::function<bool()>& done) {
     // Once every reply is in and nothing is left to run, more waiting changes nothing.
     auto& loop = host.context().loop();
     bool held = loop.runUntil([&] { return done() || (!host.isBusy() && !loop.runOnce(0)); }, WaitSeconds) && done();
@@ -64,12 +68,14 @@ bool waitUntil(Host& host, const std::function<bool()>& done) {
     return held || done();
 }
 
-bool tapButton(Host& host, std::string_view title) {
+bool tapButton(Host& host, std::string_view title, Where where) {
     auto found = host.findAll([&](const kit::ui::View& view) {
         auto button = dynamic_cast<const kit::ui::Button*>(&view);
         return button && button->currentTitle() == title;
     });
-    if (found.empty() || !host.tap(found.front())) {
+    if (!stepDone(host, !found.empty(), "no button \"" + std::string(title) + "\" shows", where) ||
+        !stepDone(host, host.tap(found.front()), "the button \"" + std::string(title) + "\" did not take the tap",
+                  where)) {
         return false;
     }
     host.advance(SettleSeconds);
@@ -141,7 +147,7 @@ bool logInAs(Host& host, std::string_view account, std::string_view password) {
         host.noteFailure("log in: the login screen did not take " + std::string(account));
         return false;
     }
-    bool in = waitUntil(host, isLoggedIn);
+    bool in = waitFor(host, isLoggedIn);
     if (!in) {
         host.noteFailure("log in: " + std::string(account) + " was not logged in");
     }

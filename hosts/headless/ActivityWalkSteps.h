@@ -3,6 +3,8 @@
 // button by its title or a segment of a switch, and changing the logged-in user as a person does
 // (out through the profile screen, in through the login screen the Mine page's avatar opens).
 
+#include "WalkSteps.h"
+
 #include "kit/ui/SegmentedControl.h"
 
 #include <cstddef>
@@ -19,12 +21,15 @@ namespace headless {
 class Host;
 
 // Runs the app until `done` holds, or until every reply is in and `done` still does not hold (at
-// most a few seconds of real time for the local server), then lets the screen settle. False when
-// it never held.
-bool waitUntil(Host& host, const std::function<bool()>& done);
+// most a few seconds of real time for the local server), then lets the screen settle. False (a
+// failed step) when it never held.
+bool waitUntil(Host& host, const std::function<bool()>& done, Where where = Where::current());
+// waitUntil for a caller that names the failure itself.
+bool waitFor(Host& host, const std::function<bool()>& done);
 
-// Taps the button that shows `title` (not the row around it), then lets a push finish.
-bool tapButton(Host& host, std::string_view title);
+// Taps the button that shows `title` (not the row around it), then lets a push finish. False (a
+// failed step) when no such button shows or it did not take the tap.
+bool tapButton(Host& host, std::string_view title, Where where = Where::current());
 
 // Taps the middle of segment `index`.
 bool tapSegment(Host& host, kit::ui::SegmentedControl& segment, int index);

@@ -26,7 +26,7 @@ namespace {
 
 // The credit tasks, each task's own page and the exchange records behind the bar button.
 void walkTasks(Host& host, WalkPictures& pictures) {
-    auto tasks = topScreenAs<CreditTaskViewController>();
+    auto tasks = expectScreen<CreditTaskViewController>(host, "the credit tasks");
     if (!tasks) {
         return;
     }
@@ -53,7 +53,7 @@ void walkTasks(Host& host, WalkPictures& pictures) {
 std::vector<std::filesystem::path> walkCredits(Host& host, const std::filesystem::path& folder) {
     WalkPictures pictures(host, folder);
     auto mall = std::dynamic_pointer_cast<CreditMallView>(showRootPage(host, CreditMallPage));
-    if (!mall) {
+    if (!stepDone(host, mall != nullptr, "the credit mall page did not show")) {
         return {};
     }
     auto root = stackDepth();
@@ -68,7 +68,7 @@ std::vector<std::filesystem::path> walkCredits(Host& host, const std::filesystem
 
     pushScreen(host, std::make_shared<CreditMallViewVC>());
     pictures.take("credit_mall_screen");
-    if (host.tapText("赚积分")) {
+    if (stepDone(host, host.tapText("赚积分"), "credit mall: \"赚积分\" took no tap")) {
         host.advance(TransitionSeconds);
         walkTasks(host, pictures);
     }

@@ -8,6 +8,8 @@
 #include "app/AppDelegate.h"
 #include "articles/ArticleMainController.h"
 #include "articles/ArticleMainView.h"
+#include "articles/CommentVC.h"
+#include "articles/DiscoverInfoVC.h"
 #include "articles/DiscoverView.h"
 #include "feeds/SortView.h"
 #include "store/ArticleModel.h"
@@ -36,7 +38,7 @@ std::vector<std::filesystem::path> walkDiscover(Host& host, const std::filesyste
     WalkPictures pictures(host, folder);
     auto& loop = host.context().loop();
     auto categories = std::dynamic_pointer_cast<SortView>(showRootPage(host, SortPage));
-    if (!categories) {
+    if (!stepDone(host, categories != nullptr, "the category page did not show")) {
         return {};
     }
     loop.runUntil([&] { return !categories->channelArray().empty(); }, WaitSeconds);
@@ -52,6 +54,12 @@ std::vector<std::filesystem::path> walkDiscover(Host& host, const std::filesyste
     auto article = firstArticle(*feed);
     if (article && tapShown(host, article->article_title) && stackDepth() > root + 1) {
         pictures.take("article_detail");
+        // The bar's pen opens the comment composer for the logged-in user.
+        if (stepDone(host, host.tap(host.findTag(DiscoverInfoVC::WriteCommentTag)),
+                     "article detail: the write-comment button took no tap") &&
+            expectScreen<CommentVC>(host, "article detail: the comment composer")) {
+            pictures.take("article_comment_composer");
+        }
     }
     popTo(host, root);
     return pictures.written();

@@ -1,15 +1,18 @@
 #include "FirstRunWalk.h"
 
 #include "Host.h"
+#include "WalkPictures.h"
+#include "WalkSteps.h"
 #include "WalkTimes.h"
 
 #include "AppDelegate.h"
 #include "FLoginViewController.h"
+#include "FindPwdViewController.h"
 #include "ForthCustomView.h"
 #include "GuideViewController.h"
 #include "LoginViewController.h"
-#include "MainViewController.h"
 #include "MMUserInfoManager.h"
+#include "MainViewController.h"
 #include "MineView.h"
 #include "NewTagView.h"
 #include "WaitViewController.h"
@@ -28,73 +31,38 @@
 
 namespace headless {
 
-namespace {
-
-std::shared_ptr<kit::ui::TextField> textField(Host& host, const std::string& placeholder) {
-    for (const auto& view : host.findAll([](const kit::ui::View& v) { return v.className() == "TextField"; })) {
-        auto field = std::dynamic_pointer_cast<kit::ui::TextField>(view);
-        if (field && field->placeholder() == placeholder) {
-            return field;
-        }
-    }
-    return nullptr;
-}
-
-template <class Screen> std::shared_ptr<Screen> topScreen() {
-    auto app = AppDelegate::current();
-    return app && app->nav() ? std::dynamic_pointer_cast<Screen>(app->nav()->topViewController()) : nullptr;
-}
-
-class Pictures {
-public:
-    Pictures(Host& host, const std::filesystem::path& folder) : m_host(host), m_folder(folder) {}
-    void take(const std::string& name) {
-        auto file = m_folder / (name + ".png");
-        if (m_host.writeScreen(file)) {
-            m_written.push_back(file);
-        }
-    }
-    std::vector<std::filesystem::path> written() const { return m_written; }
-
-private:
-    Host& m_host;
-    std::filesystem::path m_folder;
-    std::vector<std::filesystem::path> m_written;
-};
-
-} // namespace
-
 std::vector<std::filesystem::path> walkFirstRun(Host& host, const std::filesystem::path& folder) {
-    Pictures pictures(host, folder);
-    auto wait = topScreen<WaitViewController>();
+    // The first-run pages are pictured as they stand: the start-up pictures' swipes are the walk.
+    WalkPictures pictures(host, folder);
+    auto wait = expectScreen<WaitViewController>(host, "first run: the start-up pictures");
     if (!wait) {
         return pictures.written();
     }
     // A finger swipes from picture to picture, then past the last one.
     for (int page = 0; page < WaitViewController::PageCount; ++page) {
-        pictures.take("0" + std::to_string(page + 1) + "-start-picture-" + std::to_string(page + 1));
+        pictures.takeAsItIs("0" + std::to_string(page + 1) + "-start-picture-" + std::to_string(page + 1));
         host.drag(wait->scroll(), {-200, 0});
         host.advance(SettleSeconds);
     }
-    if (topScreen<WaitViewController>()) {
+    if (topScreenAs<WaitViewController>()) {
         host.drag(wait->scroll(), {-60, 0}, 0.05);
         host.advance(SettleSeconds);
     }
-    if (!topScreen<FLoginViewController>()) {
+    if (!expectScreen<FLoginViewController>(host, "first run: the first login, past the last start-up picture,")) {
         return pictures.written();
     }
-    pictures.take("04-first-login");
-    host.tapText("稍后再说，立即进入");
+    pictures.takeAsItIs("04-first-login");
+    stepDone(host, host.tapText("稍后再说，立即进入"), "first run: the first login's skip link took no tap");
     host.advance(SettleSeconds);
 
-    auto guide = topScreen<GuideViewController>();
+    auto guide = expectScreen<GuideViewController>(host, "first run: the gender choice");
     if (!guide) {
         return pictures.written();
     }
-    pictures.take("05-gender");
-    host.tap(guide->genderView()->girlImage());
-    pictures.take("06-gender-chosen");
-    host.tap(guide->genderView()->nextButton());
+    pictures.takeAsItIs("05-gender");
+    stepDone(host, host.tap(guide->genderView()->girlImage()), "first run: the girl's picture took no tap");
+    pictures.takeAsItIs("06-gender-chosen");
+    stepDone(host, host.tap(guide->genderView()->nextButton()), "first run: the gender's next button took no tap");
     host.advance(SettleSeconds);
     auto root = pictureRootScreen(host, folder, "07-root-screen");
     auto written = pictures.written();
@@ -107,46 +75,54 @@ std::vector<std::filesystem::path> walkFirstRun(Host& host, const std::filesyste
 // The Mine page, and the login screen its avatar opens for a logged-out user; a login with one
 // of the local server's accounts brings the root screen back with the user's head.
 std::vector<std::filesystem::path> pictureLogin(Host& host, const std::filesystem::path& folder) {
-    Pictures pictures(host, folder);
+    WalkPictures pictures(host, folder);
     kit::AppContext::current().notifications().post("openMineView");
     host.settle();
     auto mine = std::dynamic_pointer_cast<MineView>(host.findClass("MineView"));
-    if (!mine) {
+    if (!stepDone(host, mine != nullptr, "login: \"openMineView\" did not show the Mine page")) {
         return pictures.written();
     }
-    pictures.take("08-mine-page");
+    pictures.takeAsItIs("08-mine-page");
     // The new-tag reminder the home page laid over the root screen is closed first.
     if (auto reminder = std::dynamic_pointer_cast<NewTagView>(host.findClass("NewTagView"))) {
         reminder->closeAction();
         host.advance(SettleSeconds);
     }
-    host.tap(mine->avatar());
+    stepDone(host, host.tap(mine->avatar()), "login: the Mine page's avatar took no tap");
     host.advance(SettleSeconds);
-    if (!topScreen<LoginViewController>()) {
+    if (!expectScreen<LoginViewController>(host, "login: the login screen")) {
         return pictures.written();
     }
-    pictures.take("09-login");
-    for (const auto& [placeholder, text] : {std::pair{"请输入邮箱/手机号", "xiaoman@example.com"},
-                                            std::pair{"密码", "secret88"}}) {
-        host.tap(textField(host, placeholder));
-        host.type(text);
+    pictures.takeAsItIs("09-login");
+    // The password reset's first step, and back to the login.
+    auto depth = stackDepth();
+    if (stepDone(host, host.tapText("忘记密码?"), "login: \"忘记密码?\" took no tap")) {
+        host.settleScreen(TransitionSeconds);
+        if (expectScreen<FindPwdViewController>(host, "login: the password reset")) {
+            pictures.take("09-login-reset-password");
+        }
+        popTo(host, depth);
     }
-    host.tapText("登录");
+    for (const auto& [placeholder, text] :
+         {std::pair{"请输入邮箱/手机号", "xiaoman@example.com"}, std::pair{"密码", "secret88"}}) {
+        typeInto(host, placeholder, text);
+    }
+    stepDone(host, host.tapText("登录"), "login: the login button took no tap");
     host.context().loop().runUntil([] { return MMUserInfoManager::sharedPaser()->userIsLogin(); }, WaitSeconds);
     host.advance(SettleSeconds);
     auto head = std::dynamic_pointer_cast<MineView>(host.findClass("MineView"));
-    if (head && topScreen<MainViewController>()) {
+    if (stepDone(host, head && topScreenAs<MainViewController>(), "login: the root screen did not come back")) {
         // The avatar's picture and the page's requests.
         host.context().loop().runUntil([&] { return head->task() != nullptr; }, WaitSeconds);
         host.settle();
-        pictures.take("09-mine-logged-in");
+        pictures.takeAsItIs("09-mine-logged-in");
     }
     return pictures.written();
 }
 
 std::vector<std::filesystem::path> pictureRootScreen(Host& host, const std::filesystem::path& folder,
                                                      const char* name) {
-    if (!topScreen<MainViewController>()) {
+    if (!expectScreen<MainViewController>(host, "the root screen")) {
         return {};
     }
     // Start-up's requests: the configuration at once, the follow list on "GetData" after the
@@ -155,8 +131,8 @@ std::vector<std::filesystem::path> pictureRootScreen(Host& host, const std::file
         [] { return kit::AppContext::current().settings().objectForKey("activityConfig").is_array(); }, WaitSeconds);
     host.advance(2.5);
     host.settle();
-    Pictures pictures(host, folder);
-    pictures.take(name);
+    WalkPictures pictures(host, folder);
+    pictures.takeAsItIs(name);
     return pictures.written();
 }
 

@@ -1,6 +1,8 @@
 #include "GoodsListWalk.h"
 
 #include "Host.h"
+#include "WalkPictures.h"
+#include "WalkSteps.h"
 #include "WalkTimes.h"
 
 #include "goods/GoodsCell03.h"
@@ -100,11 +102,11 @@ bool picturesLoaded(CollectionView& list) {
 } // namespace
 
 std::vector<std::filesystem::path> walkGoodsLists(Host& host, const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> written;
+    WalkPictures pictures(host, folder);
     auto window = host.window();
     auto goods = fetchWalkGoods(host);
-    if (!window || goods.empty()) {
-        return written;
+    if (!stepDone(host, window && !goods.empty(), "goods lists: the server's goods did not come")) {
+        return pictures.written();
     }
     for (int64_t style : {ListStyleSet::Small, ListStyleSet::Middle, ListStyleSet::Big}) {
         auto shown = makeGoodsList(goods, style, ContentArea);
@@ -112,13 +114,10 @@ std::vector<std::filesystem::path> walkGoodsLists(Host& host, const std::filesys
         window->addSubview(list);
         list->layoutIfNeeded();
         host.context().loop().runUntil([&] { return picturesLoaded(*list); }, WaitSeconds);
-        auto file = folder / ("30-goods-list-style-" + std::to_string(style) + ".png");
-        if (host.writeScreen(file)) {
-            written.push_back(file);
-        }
+        pictures.takeAsItIs("30-goods-list-style-" + std::to_string(style));
         list->removeFromSuperview();
     }
-    return written;
+    return pictures.written();
 }
 
 } // namespace headless

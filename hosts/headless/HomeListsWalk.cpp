@@ -2,6 +2,8 @@
 
 #include "HomeWalk.h"
 #include "Host.h"
+#include "WalkPictures.h"
+#include "WalkSteps.h"
 #include "WalkTimes.h"
 
 #include "app/AppDelegate.h"
@@ -42,33 +44,21 @@ public:
     std::shared_ptr<RemindListView> list;
 };
 
-int64_t hotSlot(const FirstView& page) {
-    for (size_t slot = 1; slot < page.subViewArray().size(); ++slot) {
-        auto list = page.listAt(int64_t(slot));
-        if (list && list->tagModel() && list->tagModel()->tag_id == FirstView::HotTagId) {
-            return int64_t(slot);
-        }
-    }
-    return 0;
-}
-
 } // namespace
 
 std::vector<std::filesystem::path> walkHomeLists(Host& host, const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> written;
+    // Pictures as the screen stands: the pieces are laid over the window, no screen settles them.
+    WalkPictures pictures(host, folder);
     auto take = [&](const std::string& name) {
-        auto file = folder / (name + ".png");
-        if (host.writeScreen(file)) {
-            written.push_back(file);
-        }
+        pictures.takeAsItIs(name);
     };
     auto page = showHomePage();
-    if (!page) {
-        return written;
+    if (!stepDone(host, page != nullptr, "home lists: the home page is not there")) {
+        return pictures.written();
     }
     auto& loop = host.context().loop();
-    loop.runUntil([&] { return hotSlot(*page) > 0; }, WaitSeconds);
-    if (int64_t slot = hotSlot(*page); slot > 0) {
+    loop.runUntil([&] { return channelSlot(*page, FirstView::HotTagId) > 0; }, WaitSeconds);
+    if (int64_t slot = channelSlot(*page, FirstView::HotTagId); slot > 0) {
         page->didSelectNameButtonIndex(slot);
         host.advance(SettleSeconds);
         loop.runUntil([&] { return listShown(*page->listAt(slot)); }, WaitSeconds);
@@ -96,7 +86,7 @@ std::vector<std::filesystem::path> walkHomeLists(Host& host, const std::filesyst
     take("group_buy");
     AppDelegate::current()->nav()->popViewController(false);
     host.advance(SettleSeconds);
-    return written;
+    return pictures.written();
 }
 
 } // namespace headless

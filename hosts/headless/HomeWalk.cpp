@@ -2,6 +2,7 @@
 
 #include "Host.h"
 #include "WalkPictures.h"
+#include "WalkSteps.h"
 #include "WalkTimes.h"
 
 #include "app/AppDelegate.h"
@@ -82,7 +83,7 @@ void walkFootprints(Host& host, FirstView& page, const std::function<void(const 
     auto cells =
         list ? list->collectionView()->visibleCells() : std::vector<std::shared_ptr<kit::ui::CollectionViewCell>>{};
     auto app = AppDelegate::current();
-    if (cells.empty() || !host.tap(cells.front()) || !app) {
+    if (!stepDone(host, !cells.empty() && host.tap(cells.front()) && app, "footprints: no goods row took a tap")) {
         return;
     }
     host.advance(SettleSeconds);
@@ -95,6 +96,16 @@ void walkFootprints(Host& host, FirstView& page, const std::function<void(const 
 }
 
 } // namespace
+
+int64_t channelSlot(const FirstView& page, int64_t tagId) {
+    for (size_t slot = 1; slot < page.subViewArray().size(); ++slot) {
+        auto list = page.listAt(int64_t(slot));
+        if (list && list->tagModel() && list->tagModel()->tag_id == tagId) {
+            return int64_t(slot);
+        }
+    }
+    return 0;
+}
 
 std::vector<std::filesystem::path> walkHome(Host& host, const std::filesystem::path& folder) {
     WalkPictures pictures(host, folder);

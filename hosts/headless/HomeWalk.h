@@ -21,6 +21,8 @@ inline constexpr int64_t HomePictureSlot = 4;
 // The running app's home page, brought on screen (the root screen on top, page 0); none when the
 // host does not run the app's own delegate.
 std::shared_ptr<FirstView> showHomePage();
+// The slot of the home page's channel `tagId`; 0 while the server's channels have not come.
+int64_t channelSlot(const FirstView& page, int64_t tagId);
 // The list holds goods and every row on screen shows its picture.
 bool listShown(const FirstListView& list);
 

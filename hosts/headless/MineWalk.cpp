@@ -5,6 +5,10 @@
 #include "WalkPictures.h"
 #include "WalkSteps.h"
 
+#include "account/AboutUSViewController.h"
+#include "account/EditInfoViewController.h"
+#include "account/EditIntroViewController.h"
+#include "account/GenderSelectController.h"
 #include "account/MineView.h"
 #include "app/MainView.h"
 #include "net/state/MMUserInfoManager.h"
@@ -26,16 +30,11 @@ struct Entry {
 
 // The shortcut tiles, then the menu rows, as the page lists them.
 constexpr Entry Entries[] = {
-    {"盯着的商品", "mine_watched_goods"},
-    {"购物车 ", "mine_cart"},
-    {"我的订单 ", "mine_orders"},
-    {"我的试用 ", "mine_trials"},
-    {"收藏的文章", "mine_shared_articles"},
-    {"推荐中显示内容开关", "mine_recommend_switches"},
-    {"视图切换", "mine_list_style"},
-    {"推荐应用给好友", "mine_recommend_app"},
-    {"建议与帮助", "mine_suggestion"},
-    {"加入我们", "mine_join_us"},
+    {"盯着的商品", "mine_watched_goods"},   {"购物车 ", "mine_cart"},
+    {"我的订单 ", "mine_orders"},           {"我的试用 ", "mine_trials"},
+    {"收藏的文章", "mine_shared_articles"}, {"推荐中显示内容开关", "mine_recommend_switches"},
+    {"视图切换", "mine_list_style"},        {"推荐应用给好友", "mine_recommend_app"},
+    {"建议与帮助", "mine_suggestion"},      {"加入我们", "mine_join_us"},
 };
 
 } // namespace
@@ -64,12 +63,26 @@ std::vector<std::filesystem::path> walkMine(Host& host, const std::filesystem::p
     if (page && host.tap(page->settingsButton())) {
         host.advance(1);
         pictures.take("mine_settings");
+        if (tapShown(host, "关于我们") && expectScreen<AboutUSViewController>(host, "settings: the about page")) {
+            pictures.take("mine_settings_about");
+        }
+    }
+    popTo(host, depth);
+    page = showMinePage(host);
+    if (page && stepDone(host, host.tap(page->genderButton()), "Mine page: the gender button took no tap") &&
+        expectScreen<GenderSelectController>(host, "Mine page: the gender choice")) {
+        pictures.take("mine_gender_choice");
     }
     popTo(host, depth);
     page = showMinePage(host);
     if (page && MMUserInfoManager::sharedPaser()->userIsLogin() && host.tap(page->avatar())) {
         host.advance(1);
         pictures.take("mine_profile");
+        auto profile = expectScreen<EditInfoViewController>(host, "Mine page: the profile");
+        if (profile && stepDone(host, host.tap(profile->introLabel()), "profile: the intro took no tap") &&
+            expectScreen<EditIntroViewController>(host, "profile: the intro editor")) {
+            pictures.take("mine_profile_intro");
+        }
     }
     popTo(host, depth);
     written.insert(written.end(), pictures.written().begin(), pictures.written().end());

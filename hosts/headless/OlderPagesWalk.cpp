@@ -11,8 +11,10 @@
 #include "credits/AttendViewController.h"
 #include "credits/CreditHeaderView.h"
 #include "credits/CreditMallView.h"
+#include "credits/CreditTaskSections.h"
 #include "credits/IntegralMallViewController.h"
 #include "credits/MyCreditView.h"
+#include "credits/TaskModel.h"
 #include "net/AppConfig.h"
 
 #include "kit/base/AppContext.h"
@@ -52,6 +54,17 @@ void walkOlderCredit(Host& host, WalkPictures& pictures) {
     pictures.take("older_my_credit");
 
     auto depth = stackDepth();
+    // Each task row opens its page (the sign-in row the sign-in record).
+    for (const auto& group : page->dataArray()) {
+        for (const auto& task : group) {
+            if (host.scrollUntilTextShows(*page->tableView(), task->title) && tapShown(host, task->title) &&
+                stepDone(host, stackDepth() > depth, "older credit page: " + task->title + " opened no page")) {
+                pictures.take("older_credit_task_" + std::to_string(task->taskID));
+            }
+            popTo(host, depth);
+        }
+    }
+
     if (auto exchange = exchangeButtonOf(*page); exchange && host.tap(exchange)) {
         host.advance(1);
         if (auto mall = topScreenAs<IntegralMallViewController>()) {
@@ -63,6 +76,28 @@ void walkOlderCredit(Host& host, WalkPictures& pictures) {
     }
     popTo(host, depth);
     page->removeFromSuperview();
+}
+
+// The pages of the tasks besides the sign-in, which no task list the server sends now shows: a task
+// of its own, inviting friends and typing a friend's code, each opened as a task row opens it.
+void walkOtherTaskPages(Host& host, WalkPictures& pictures) {
+    struct Task {
+        int64_t id;
+        const char* title;
+        const char* picture;
+    };
+    auto depth = stackDepth();
+    for (const Task& shown : {Task{2, "完善个人资料", "credit_task_page"}, Task{5, "邀请好友", "credit_task_invite"},
+                              Task{6, "输入邀请码", "credit_task_code"}}) {
+        auto task = std::make_shared<TaskModel>();
+        task->taskID = shown.id;
+        task->title = shown.title;
+        task->score = 20;
+        task->allNum = 10;
+        pushScreen(host, credit_task_sections::pageOfOtherTask(task));
+        pictures.take(shown.picture);
+        popTo(host, depth);
+    }
 }
 
 // The sign-in page in the state the stored user record gives it; when not yet signed in today, a
@@ -90,6 +125,7 @@ std::vector<std::filesystem::path> walkOlderPages(Host& host, const std::filesys
     }
     auto root = stackDepth();
     walkOlderCredit(host, pictures);
+    walkOtherTaskPages(host, pictures);
     popTo(host, root);
 
     walkOlderSignIn(host, pictures);
@@ -103,7 +139,8 @@ std::vector<std::filesystem::path> walkOlderPages(Host& host, const std::filesys
     auto banner = std::make_shared<AutoScrollPhotoView>(kit::ui::Rect{0, 0, 320, 160});
     pushHolding(host, banner, "图片");
     std::string base = AppConfig::shared()->assetBase();
-    banner->setDataSource({base + "/static/goods/1.png", base + "/static/goods/2.png", base + "/static/articles/1.png"});
+    banner->setDataSource(
+        {base + "/static/goods/1.png", base + "/static/goods/2.png", base + "/static/articles/1.png"});
     host.advance(1);
     pictures.take("photo_carousel");
     host.advance(AutoScrollPhotoView::AdvanceSeconds);

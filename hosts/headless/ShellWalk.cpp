@@ -1,6 +1,8 @@
 #include "ShellWalk.h"
 
 #include "Host.h"
+#include "WalkPictures.h"
+#include "WalkSteps.h"
 #include "WalkTimes.h"
 
 #include "FirstCustomView.h"
@@ -38,16 +40,14 @@ std::vector<kit::Value> wizardEntries(const char* key, std::initializer_list<con
 } // namespace
 
 std::vector<std::filesystem::path> walkShell(Host& host, const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> written;
+    // Pictures as the screen stands: the pieces are laid over the window, no screen settles them.
+    WalkPictures pictures(host, folder);
     auto window = host.window();
-    if (!window) {
-        return written;
+    if (!stepDone(host, window != nullptr, "shell: the app has no window")) {
+        return pictures.written();
     }
     auto picture = [&](const std::string& name) {
-        auto file = folder / (name + ".png");
-        if (host.writeScreen(file)) {
-            written.push_back(file);
-        }
+        pictures.takeAsItIs(name);
     };
     // A white sheet under the pieces that have no background of their own.
     auto sheet = std::make_shared<View>(window->bounds());
@@ -103,7 +103,7 @@ std::vector<std::filesystem::path> walkShell(Host& host, const std::filesystem::
     window->addSubview(prompt);
     picture("45-rating-prompt");
     prompt->removeFromSuperview();
-    return written;
+    return pictures.written();
 }
 
 } // namespace headless

@@ -1,21 +1,42 @@
 #include "WalkPictures.h"
 
 #include "Host.h"
+#include "WalkSteps.h"
 #include "WalkTimes.h"
 
 #include "app/AppDelegate.h"
 
 #include "kit/ui/NavigationController.h"
 
+#include <memory>
+
 namespace headless {
+
+namespace {
+
+std::map<std::string, std::string>& firstPictureOfScreen() {
+    static std::map<std::string, std::string> pictured;
+    return pictured;
+}
+
+} // namespace
+
+const std::map<std::string, std::string>& WalkPictures::screensPictured() {
+    return firstPictureOfScreen();
+}
 
 void WalkPictures::take(const std::string& name) {
     check(m_host.settleScreen(SettleSeconds), name + ": the screen did not come to rest");
+    takeAsItIs(name);
+}
+
+void WalkPictures::takeAsItIs(const std::string& name) {
     auto file = m_folder / (name + ".png");
     if (check(m_host.writeScreen(file), name + ": the picture could not be written to " + file.string())) {
         m_written.push_back(file);
-        if (auto app = AppDelegate::current(); app && app->nav() && app->nav()->topViewController()) {
-            m_host.notePictured(app->nav()->topViewController()->className());
+        if (auto screen = frontScreen()) {
+            m_host.notePictured(screen->className());
+            firstPictureOfScreen().emplace(screen->className(), name);
         }
     }
 }

@@ -4,6 +4,7 @@
 // come to rest, or a picture that cannot be written, is a failure of the run.
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,16 @@ public:
     WalkPictures(Host& host, std::filesystem::path folder) : m_host(host), m_folder(std::move(folder)) {}
 
     void take(const std::string& name);
+    // The screen as it stands, without waiting for it to come to rest: a spinner, a list half
+    // pulled, a page mid-swipe.
+    void takeAsItIs(const std::string& name);
     // Notes the failed step `what` on the host and gives false, or gives true when `done` holds.
     bool check(bool done, const std::string& what);
     const std::vector<std::filesystem::path>& written() const { return m_written; }
+
+    // Each screen class the walks of this run have pictured, with its first picture's name: the list
+    // the program prints, to see which screens no walk reaches.
+    static const std::map<std::string, std::string>& screensPictured();
 
 private:
     Host& m_host;

@@ -14,6 +14,9 @@
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/TextField.h"
 
+#include <filesystem>
+#include <string>
+
 namespace headless {
 
 namespace {
@@ -25,14 +28,22 @@ std::shared_ptr<kit::ui::NavigationController> appNav() {
 
 } // namespace
 
-std::shared_ptr<kit::ui::View> showRootPage(Host& host, int64_t index) {
+bool stepDone(Host& host, bool done, std::string_view what, Where where) {
+    if (!done) {
+        auto file = std::filesystem::path(where.file_name()).filename().string();
+        host.noteFailure(file + ":" + std::to_string(where.line()) + ": " + std::string(what));
+    }
+    return done;
+}
+
+std::shared_ptr<kit::ui::View> showRootPage(Host& host, int64_t index, Where where) {
     auto nav = appNav();
-    if (!nav || nav->viewControllers().empty()) {
+    if (!stepDone(host, nav && !nav->viewControllers().empty(), "the app has no screen stack", where)) {
         return nullptr;
     }
     nav->popToRootViewController(false);
     auto root = std::dynamic_pointer_cast<MainViewController>(nav->viewControllers().front());
-    if (!root) {
+    if (!stepDone(host, root != nullptr, "the root screen is not at the bottom of the stack", where)) {
         return nullptr;
     }
     // The root screen shows its pages without the bar its pushed screens bring.
@@ -42,13 +53,15 @@ std::shared_ptr<kit::ui::View> showRootPage(Host& host, int64_t index) {
     return root->mainView()->curShowView();
 }
 
-std::shared_ptr<MineView> showMinePage(Host& host) {
-    return std::dynamic_pointer_cast<MineView>(showRootPage(host, MainView::MinePage));
+std::shared_ptr<MineView> showMinePage(Host& host, Where where) {
+    auto mine = std::dynamic_pointer_cast<MineView>(showRootPage(host, MainView::MinePage, where));
+    stepDone(host, mine != nullptr, "the Mine page did not show", where);
+    return mine;
 }
 
-bool tapShown(Host& host, std::string_view text) {
+bool tapShown(Host& host, std::string_view text, Where where) {
     auto target = host.findText(text);
-    if (!target) {
+    if (!stepDone(host, target != nullptr, "no \"" + std::string(text) + "\" shows to tap", where)) {
         return false;
     }
     for (auto up = target; up; up = up->superview()) {
@@ -60,15 +73,37 @@ bool tapShown(Host& host, std::string_view text) {
     }
     bool tapped = host.tap(target);
     host.settleScreen(TransitionSeconds);
-    return tapped;
+    return stepDone(host, tapped, "\"" + std::string(text) + "\" did not take the tap", where);
 }
 
-bool typeInto(Host& host, std::string_view placeholder, std::string_view text) {
+std::shared_ptr<kit::ui::TextField> shownField(Host& host, std::string_view placeholder) {
     auto fields = host.findAll([&](const kit::ui::View& view) {
         auto field = dynamic_cast<const kit::ui::TextField*>(&view);
         return field && field->placeholder() == placeholder;
     });
-    return !fields.empty() && host.tap(fields.front()) && host.type(text);
+    return fields.empty() ? nullptr : std::dynamic_pointer_cast<kit::ui::TextField>(fields.front());
+}
+
+bool typeInto(Host& host, std::string_view placeholder, std::string_view text, Where where) {
+    auto field = shownField(host, placeholder);
+    if (!stepDone(host, field != nullptr, "no field \"" + std::string(placeholder) + "\" shows", where)) {
+        return false;
+    }
+    return stepDone(host, host.tap(field) && host.type(text),
+                    "the field \"" + std::string(placeholder) + "\" took no typing", where);
+}
+
+std::shared_ptr<kit::ui::ViewController> frontScreen() {
+    auto nav = appNav();
+    if (!nav) {
+        return nullptr;
+    }
+    std::shared_ptr<kit::ui::ViewController> front = nav->topViewController();
+    for (auto shown = nav->presentedViewController(); shown; shown = shown->presentedViewController()) {
+        auto presentedNav = std::dynamic_pointer_cast<kit::ui::NavigationController>(shown);
+        front = presentedNav && presentedNav->topViewController() ? presentedNav->topViewController() : shown;
+    }
+    return front;
 }
 
 size_t stackDepth() {

@@ -1,7 +1,8 @@
 #pragma once
 // A person's steps that several walks share: bring a page of the root screen forward, tap the row or
 // button that shows a text, type into the field that shows a placeholder, and go back down the
-// stack to where a walk began.
+// stack to where a walk began. A step that cannot be taken is noted on the host as a failure of the
+// run, with the walk's file and line, so that no walk stops short without saying where.
 
 #include "app/AppDelegate.h"
 
@@ -11,10 +12,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <string_view>
 
 class MineView;
+
+namespace kit::ui {
+class TextField;
+}
 
 namespace headless {
 
@@ -23,18 +29,26 @@ class Host;
 // The root screen's pages the walks open, by MainView's numbering (the home page is 0, Mine 6).
 enum RootPage : int64_t { UnionPage = 1, ActivitiesPage = 2, DiscoverPage = 3, SortPage = 4, CreditMallPage = 5 };
 
+using Where = std::source_location;
+
+// Notes the failed step `what`, with the walk's file and line, and gives false; true when `done`.
+bool stepDone(Host& host, bool done, std::string_view what, Where where = Where::current());
+
 // Pops every pushed screen, then switches the root screen to page `index` (MainView's numbering).
-// The page shown, or none when the app has no root screen yet.
-std::shared_ptr<kit::ui::View> showRootPage(Host& host, int64_t index);
+// The page shown, or none (a failed step) when the app has no root screen.
+std::shared_ptr<kit::ui::View> showRootPage(Host& host, int64_t index, Where where = Where::current());
 // showRootPage for the Mine page.
-std::shared_ptr<MineView> showMinePage(Host& host);
+std::shared_ptr<MineView> showMinePage(Host& host, Where where = Where::current());
 
 // Taps what shows `text`: the table row or collection cell around it when it sits in one, else the
-// view itself; then lets a push finish. False when the text does not show.
-bool tapShown(Host& host, std::string_view text);
+// view itself; then lets a push finish. False (a failed step) when the text does not show.
+bool tapShown(Host& host, std::string_view text, Where where = Where::current());
 
-// Taps the text field whose placeholder is `placeholder` and types `text` into it.
-bool typeInto(Host& host, std::string_view placeholder, std::string_view text);
+// The text field that shows the placeholder `placeholder`, if one does.
+std::shared_ptr<kit::ui::TextField> shownField(Host& host, std::string_view placeholder);
+// Taps the text field whose placeholder is `placeholder` and types `text` into it; false (a failed
+// step) when no such field shows or it takes no typing.
+bool typeInto(Host& host, std::string_view placeholder, std::string_view text, Where where = Where::current());
 
 // The number of screens on the app's stack, and going back to that many without animation.
 size_t stackDepth();
@@ -53,5 +67,16 @@ template <class Screen> std::shared_ptr<Screen> topScreenAs() {
     auto nav = AppDelegate::current() ? AppDelegate::current()->nav() : nullptr;
     return nav ? std::dynamic_pointer_cast<Screen>(nav->topViewController()) : nullptr;
 }
+
+// topScreenAs, where the step before was to open that screen: none is a failed step, named `what`.
+template <class Screen>
+std::shared_ptr<Screen> expectScreen(Host& host, std::string_view what, Where where = Where::current()) {
+    auto screen = topScreenAs<Screen>();
+    stepDone(host, screen != nullptr, std::string(what) + " did not open", where);
+    return screen;
+}
+
+// What a person sees in front: the screen a modal presentation shows, else the stack's top.
+std::shared_ptr<kit::ui::ViewController> frontScreen();
 
 } // namespace headless

@@ -2,6 +2,8 @@
 
 #include "GoodsListWalk.h"
 #include "Host.h"
+#include "WalkPictures.h"
+#include "WalkSteps.h"
 
 #include "DreloFooterView.h"
 #include "DreloHeaderView.h"
@@ -45,16 +47,14 @@ public:
 } // namespace
 
 std::vector<std::filesystem::path> walkWidgets(Host& host, const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> written;
+    // Pictures as the screen stands: the pieces are laid over the window, no screen settles them.
+    WalkPictures pictures(host, folder);
     auto picture = [&](const std::string& name) {
-        auto file = folder / (name + ".png");
-        if (host.writeScreen(file)) {
-            written.push_back(file);
-        }
+        pictures.takeAsItIs(name);
     };
     auto window = host.window();
-    if (!window) {
-        return written;
+    if (!stepDone(host, window != nullptr, "widgets: the app has no window")) {
+        return pictures.written();
     }
 
     Utils::shareUtils()->showTipBarViewWithTip("哎呀，网络不给力，稍后试试吧", 64);
@@ -153,7 +153,7 @@ std::vector<std::filesystem::path> walkWidgets(Host& host, const std::filesystem
     host.advance(0.5);
     picture("21-next-sale-slot");
     host.advance(2);
-    return written;
+    return pictures.written();
 }
 
 } // namespace headless

@@ -12,9 +12,11 @@
 #include "ActivityPublishingWalk.h"
 #include "ActivityTabWalk.h"
 #include "BuyingWalk.h"
+#include "CreditExchangeWalk.h"
 #include "CreditsWalk.h"
 #include "DiscoverWalk.h"
 #include "FirstRunWalk.h"
+#include "GoodsFeedsWalk.h"
 #include "GoodsListWalk.h"
 #include "HomeListsWalk.h"
 #include "HomeWalk.h"
@@ -27,6 +29,7 @@
 #include "SiftFeedWalk.h"
 #include "UnionMemberWalk.h"
 #include "UnionWalk.h"
+#include "WalkPictures.h"
 #include "WatchWalk.h"
 #include "WidgetWalk.h"
 
@@ -177,13 +180,15 @@ int main(int argc, char** argv) {
                              headless::walkDiscover,
                              headless::walkMine,
                              headless::walkCredits,
+                             headless::walkCreditExchange,
                              headless::walkUnion,
                              headless::walkUnionMember,
                              headless::walkOlderPages,
                              headless::walkActivities,
                              headless::walkActivityTab,
                              headless::walkActivityJoining,
-                             headless::walkActivityPublishing}) {
+                             headless::walkActivityPublishing,
+                             headless::walkGoodsFeeds}) {
         auto files = walk(host, out);
         written.insert(written.end(), files.begin(), files.end());
     }
@@ -191,11 +196,10 @@ int main(int argc, char** argv) {
     for (const auto& file : written) {
         std::printf("  %s\n", file.c_str());
     }
-    std::printf("The pictures show %zu screens:", host.picturedScreens().size());
-    for (const auto& screen : host.picturedScreens()) {
-        std::printf(" %s", screen.c_str());
+    std::printf("The pictures show %zu screens:\n", headless::WalkPictures::screensPictured().size());
+    for (const auto& [screen, picture] : headless::WalkPictures::screensPictured()) {
+        std::printf("  %s in %s\n", screen.c_str(), picture.c_str());
     }
-    std::printf("\n");
     const auto& failures = host.failures();
     if (!failures.empty() || written.empty()) {
         std::fprintf(stderr, "zorva_headless: the walk failed at %zu steps:\n", failures.size());

@@ -35,13 +35,14 @@ TEST_F(AccountWalksTest, TheWalksReachTheArticleMineAndCreditScreens) {
     headless::walkFirstRun(host(), out.path());
 
     auto discover = namesOf(headless::walkDiscover(host(), out.path()));
-    EXPECT_EQ(discover, (std::set<std::string>{"sort_page", "articles_feed", "article_detail"}));
+    EXPECT_EQ(discover,
+              (std::set<std::string>{"sort_page", "articles_feed", "article_detail", "article_comment_composer"}));
 
     auto mine = namesOf(headless::walkMine(host(), out.path()));
-    for (const char* name : {"mine_watched_goods", "mine_cart",
-                             "mine_orders", "mine_trials", "mine_shared_articles", "mine_recommend_switches",
-                             "mine_list_style", "mine_recommend_app", "mine_suggestion", "mine_join_us",
-                             "mine_settings", "mine_profile"}) {
+    for (const char* name :
+         {"mine_watched_goods", "mine_cart", "mine_orders", "mine_trials", "mine_shared_articles",
+          "mine_recommend_switches", "mine_list_style", "mine_recommend_app", "mine_suggestion", "mine_join_us",
+          "mine_settings", "mine_settings_about", "mine_gender_choice", "mine_profile", "mine_profile_intro"}) {
         EXPECT_TRUE(has(mine, name)) << name;
     }
     EXPECT_TRUE(MMUserInfoManager::sharedPaser()->userIsLogin()) << "the walk logs the server's user in";
@@ -51,11 +52,11 @@ TEST_F(AccountWalksTest, TheWalksReachTheArticleMineAndCreditScreens) {
                              "credit_exchange_records", "credit_records"}) {
         EXPECT_TRUE(has(credits, name)) << name;
     }
-    EXPECT_TRUE(std::any_of(credits.begin(), credits.end(),
-                            [](const std::string& name) { return name.rfind("credit_task_", 0) == 0; }))
-        << "each task row opens its page";
+    EXPECT_TRUE(std::any_of(credits.begin(), credits.end(), [](const std::string& name) {
+        return name.rfind("credit_task_", 0) == 0;
+    })) << "each task row opens its page";
 }
 
 } // namespace
 
-}  // namespace account_walks_test
+} // namespace account_walks_test

@@ -52,8 +52,8 @@ TEST_F(ActivityWalksTest, TheWalksReachTheActivityScreensAndSendWhatAPersonEnter
               (std::set<std::string>{"activity_screen_own_seller", "activity_publish_form", "activity_publish_time",
                                      "activity_publish_filled", "activity_pay", "activity_info",
                                      "activity_preview_organiser", "activity_publish_edit", "activity_strategy",
-                                     "activity_delete_asked", "activity_info_statistics",
-                                     "activity_info_activity", "activity_web_preview", "activity_web_page"}));
+                                     "activity_delete_asked", "activity_info_statistics", "activity_info_activity",
+                                     "activity_web_preview", "activity_web_page"}));
     auto published = received("WsApp/createActivity");
     ASSERT_EQ(published.size(), 1u);
     for (const auto& [key, value] : {std::pair{"ws_nick_name", "周末小店春季上新"}, std::pair{"ac_qun", "778899"},
@@ -69,4 +69,4 @@ TEST_F(ActivityWalksTest, TheWalksReachTheActivityScreensAndSendWhatAPersonEnter
 
 } // namespace
 
-}  // namespace activity_walks_test
+} // namespace activity_walks_test

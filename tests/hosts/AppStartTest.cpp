@@ -100,11 +100,10 @@ TEST_F(AppStartTest, TheWalkPicturesTheFirstRunPagesAndTheRootScreen) {
         EXPECT_GT(std::filesystem::file_size(file), 1000u) << file;
         names.push_back(file.filename().string());
     }
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"01-start-picture-1.png", "02-start-picture-2.png", "03-start-picture-3.png",
-                                        "04-first-login.png", "05-gender.png", "06-gender-chosen.png",
-                                        "07-root-screen.png", "08-mine-page.png", "09-login.png",
-                                        "09-mine-logged-in.png"}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "01-start-picture-1.png", "02-start-picture-2.png", "03-start-picture-3.png",
+                         "04-first-login.png", "05-gender.png", "06-gender-chosen.png", "07-root-screen.png",
+                         "08-mine-page.png", "09-login.png", "09-login-reset-password.png", "09-mine-logged-in.png"}));
     EXPECT_EQ(settings().integerForKey("IndexGender"), 2);
     ASSERT_EQ(appNav()->viewControllers().size(), 1u);
     EXPECT_TRUE(std::dynamic_pointer_cast<MainViewController>(appNav()->topViewController()));
@@ -153,4 +152,4 @@ TEST_F(AppStartTest, AStartAgainstAFailingServerKeepsNothingAndTheNextLaunchFetc
 
 } // namespace
 
-}  // namespace app_start_test
+} // namespace app_start_test

@@ -34,7 +34,13 @@ TEST_F(BuyingWalkTest, TheWalkGoesFromHomeThroughTheBuyLinkPageAndItsSharePanelA
                                             "goods_detail", "goods_detail_share_panel", "goods_detail_no_wap_alert",
                                             "goods_detail_buy_link"}));
     EXPECT_EQ(host().failures(), std::vector<std::string>{});
-    EXPECT_FALSE(received("Goods/addGoodsLookNotes").empty()) << "the buy-link page notes the look";
+    // The buy-link page and the in-app detail each note the look of the row that opened them.
+    std::set<std::string> looked;
+    for (const auto& note : received("Goods/addGoodsLookNotes")) {
+        looked.insert(note.pair("goods_id").value_or(""));
+    }
+    EXPECT_EQ(looked.size(), 2u);
+    EXPECT_EQ(looked.count(""), 0u);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The headless program's walk through the advance notices: after the first-run pages it opens the
 // advance-notice screen on the local server's day and pictures it with the current slot open.
-#include "headless/FirstRunWalk.h"
 #include "headless/NoticeWalk.h"
+#include "headless/FirstRunWalk.h"
 
 #include "AppDelegate.h"
 
@@ -30,4 +30,4 @@ TEST_F(NoticeWalkTest, TheWalkPicturesTheDaysSlotsWithTheCurrentOneOpen) {
 
 } // namespace
 
-}  // namespace notice_walk_test
+} // namespace notice_walk_test

@@ -29,9 +29,10 @@ TEST_F(OlderPagesAndActivitiesWalkTest, TheWalksReachTheOlderPagesAndTheActivity
     headless::walkFirstRun(host(), out.path());
 
     auto older = namesOf(headless::walkOlderPages(host(), out.path()));
-    EXPECT_EQ(older, (std::set<std::string>{"older_my_credit", "older_gift_mall", "older_sign_in_open",
-                                            "older_sign_in_signed", "comment_list", "photo_carousel",
-                                            "photo_carousel_advanced"}));
+    EXPECT_EQ(older, (std::set<std::string>{"older_my_credit", "older_credit_task_1", "older_gift_mall",
+                                            "credit_task_page", "credit_task_invite", "credit_task_code",
+                                            "older_sign_in_open", "older_sign_in_signed", "comment_list",
+                                            "photo_carousel", "photo_carousel_advanced"}));
 
     auto activities = namesOf(headless::walkActivities(host(), out.path()));
     EXPECT_EQ(activities, (std::set<std::string>{"activities_in_progress", "activities_all", "activities_of_seller",
@@ -45,4 +46,4 @@ TEST_F(OlderPagesAndActivitiesWalkTest, TheWalksReachTheOlderPagesAndTheActivity
 
 } // namespace
 
-}  // namespace older_pages_and_activities_walk_test
+} // namespace older_pages_and_activities_walk_test

@@ -1,8 +1,8 @@
 // The headless program's walk through search: after the first-run pages it opens the search
 // screen from the home page, types "羽绒服" key by key, presses the search key and pictures the
 // screen, the typed text and the local server's results.
-#include "headless/FirstRunWalk.h"
 #include "headless/SearchWalk.h"
+#include "headless/FirstRunWalk.h"
 
 #include "AppDelegate.h"
 
@@ -35,4 +35,4 @@ TEST_F(SearchWalkTest, TheWalkTypesAKeywordAndPicturesItsResults) {
 
 } // namespace
 
-}  // namespace search_walk_test
+} // namespace search_walk_test

@@ -1,7 +1,7 @@
 // The headless program's walk through the tag goods feed: after the first-run pages it opens the
 // feed of a tag and pictures it with its sort bar and goods, then with the filter panel open.
-#include "headless/FirstRunWalk.h"
 #include "headless/SiftFeedWalk.h"
+#include "headless/FirstRunWalk.h"
 
 #include "AppDelegate.h"
 
@@ -38,4 +38,4 @@ TEST_F(SiftFeedWalkTest, TheWalkPicturesTheFeedAndItsFilterPanel) {
 
 } // namespace
 
-}  // namespace sift_feed_walk_test
+} // namespace sift_feed_walk_test

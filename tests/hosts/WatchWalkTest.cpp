@@ -1,8 +1,8 @@
 // The headless program's walk through the watched goods: after the first-run pages it opens the
 // watched-goods screen on the local server's list and pictures the all-goods tab and the
 // price-down tab.
-#include "headless/FirstRunWalk.h"
 #include "headless/WatchWalk.h"
+#include "headless/FirstRunWalk.h"
 
 #include "AppDelegate.h"
 
@@ -37,4 +37,4 @@ TEST_F(WatchWalkTest, TheWalkPicturesTheWatchedGoodsTabs) {
 
 } // namespace
 
-}  // namespace watch_walk_test
+} // namespace watch_walk_test

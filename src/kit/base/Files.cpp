@@ -46,7 +46,12 @@ std::optional<Bytes> readFile(const fs::path& path) {
     if (!stream) {
         return std::nullopt;
     }
-    Bytes bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    // One read of the whole file: pictures and fixtures are read by the hundred.
+    Bytes bytes;
+    char buffer[64 * 1024];
+    while (stream.read(buffer, sizeof buffer) || stream.gcount() > 0) {
+        bytes.append(buffer, std::size_t(stream.gcount()));
+    }
     if (stream.bad()) {
         return std::nullopt;
     }

@@ -66,6 +66,9 @@ public:
     ImagePtr withScale(double scale) const;
 
     std::optional<std::string> pngData() const;
+    // The same pixels, filtered and deflated for speed rather than size (about a third larger): for
+    // pictures of the screen taken by the hundred.
+    std::optional<std::string> fastPngData() const;
     // quality 0..1 as the platform takes it.
     std::optional<std::string> jpegData(double quality) const;
 

@@ -249,7 +249,7 @@ bool Window::writePng(const std::filesystem::path& path, double scale) {
     if (!image) {
         return false;
     }
-    auto png = image->pngData();
+    auto png = image->fastPngData();
     return png && kit::writeFileAtomically(path, *png);
 }
 

@@ -38,6 +38,24 @@ ImagePtr stripes(const std::vector<Color>& columns, double height, double scale)
 
 } // namespace
 
+// Screen pictures take the quick encoder: every pixel comes back as it was, the see-through ones
+// (whose stored colour is premultiplied) included.
+TEST(ImageTest, FastPngKeepsEveryPixelAndItsAlpha) {
+    const Color HalfRed{1, 0, 0, 0.5};
+    ImagePtr image = stripes({Red, HalfRed, Color::clear(), Blue}, 2, 1);
+    ASSERT_TRUE(image);
+    auto png = image->fastPngData();
+    ASSERT_TRUE(png);
+    ImagePtr back = Image::fromData(*png);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixelWidth(), 4);
+    EXPECT_EQ(back->pixelHeight(), 2);
+    expectColor(back->pixel(0, 1), Red, 0);
+    expectColor(back->pixel(1, 0), HalfRed);
+    EXPECT_EQ(back->pixel(2, 1).alpha, 0);
+    expectColor(back->pixel(3, 0), Blue, 0);
+}
+
 TEST(ImageTest, PngAndJpegBytesRoundTrip) {
     ImagePtr image = stripes({Red, Red, Blue, Blue}, 4, 1);
     ASSERT_TRUE(image);

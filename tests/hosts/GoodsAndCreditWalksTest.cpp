@@ -1,0 +1,66 @@
+// The headless program's walks that reach the goods feeds, the reminder's goods detail and the
+// credit exchange through the app's own controls: after the first-run pages (which log the local
+// server's user in) each screen is pictured, no step fails, and the server received what a person's
+// exchange sends.
+#include "headless/CreditExchangeWalk.h"
+#include "headless/FirstRunWalk.h"
+#include "headless/GoodsFeedsWalk.h"
+
+#include "AppDelegate.h"
+
+#include "ScreenTest.h"
+#include "TempFolder.h"
+#include "WalkNames.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace goods_and_credit_walks_test {
+
+namespace {
+
+using walk_tests::namesOf;
+
+class GoodsAndCreditWalksTest : public testing_support::ScreenTest {
+protected:
+    void launchPastFirstRun() {
+        launch([] { return std::make_shared<AppDelegate>(); });
+        headless::walkFirstRun(host(), out.path());
+    }
+    testing_support::TempFolder out;
+};
+
+TEST_F(GoodsAndCreditWalksTest, TheExchangeWalkGoesFromTheGiftThroughTheAddressScreensToItsRecord) {
+    launchPastFirstRun();
+    auto names = namesOf(headless::walkCreditExchange(host(), out.path()));
+    EXPECT_EQ(names, (std::set<std::string>{"credit_goods_gift", "credit_exchange_confirm", "address_list",
+                                            "address_manage", "address_form_new", "address_area_picker",
+                                            "credit_exchange_success", "credit_record_goods", "credit_record_code"}));
+    EXPECT_EQ(host().failures(), std::vector<std::string>{});
+    // The cheapest goods gift, sent to the consignee the confirmation showed.
+    auto exchanges = received("ScoreTask/doRewardGiftToGoods");
+    ASSERT_EQ(exchanges.size(), 1u);
+    EXPECT_EQ(exchanges.front().pair("gift_id"), "305");
+    EXPECT_FALSE(exchanges.front().pair("address_id").value_or("").empty());
+    EXPECT_TRUE(received("ScoreTask/addAddress").empty()) << "the new-address form is only looked at";
+}
+
+TEST_F(GoodsAndCreditWalksTest, TheFeedsWalkReachesTheHomeBarsScreensTheFeedsAndTheFiredRemindersDetail) {
+    launchPastFirstRun();
+    auto names = namesOf(headless::walkGoodsFeeds(host(), out.path()));
+    EXPECT_EQ(names, (std::set<std::string>{"home_bar_categories", "home_bar_mine", "tag_feed_best_sellers",
+                                            "hot_searches", "reminder_detail", "reminder_list", "notice_slot_feed"}));
+    EXPECT_EQ(host().failures(), std::vector<std::string>{});
+    for (const char* screen :
+         {"SortViewController", "MineViewController", "TagListViewController", "HotSearchController",
+          "RemindDetailViewController", "AlertViewController", "NoticeFeedListViewController"}) {
+        EXPECT_EQ(host().picturedScreens().count(screen), 1u) << screen;
+    }
+}
+
+} // namespace
+
+} // namespace goods_and_credit_walks_test
