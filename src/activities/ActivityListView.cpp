@@ -9,10 +9,12 @@
 #include "AppConfig.h"
 #include "MMHTTPRequest.h"
 #include "MMNetworkNotifcator.h"
+#include "MMReplyEnvelope.h"
 #include "MMUserInfoManager.h"
 #include "widgets/DreloFooterView.h"
 #include "widgets/DreloHeaderView.h"
 #include "widgets/MMIndicatorView.h"
+#include "widgets/Utils.h"
 
 #include "kit/base/AppContext.h"
 
@@ -96,13 +98,14 @@ void ActivityListView::startCountdown() {
 
 void ActivityListView::setStatus(int64_t status) {
     m_status = status;
+    m_paging.restart();
     getIndicatorView();
     getActivityList();
 }
 
 void ActivityListView::getActivityList() {
     std::string form = MMHTTPRequest::pathForm({{"flag", std::to_string(m_status + 1)},
-                                                {"page", std::to_string(m_page)},
+                                                {"page", std::to_string(m_paging.page())},
                                                 {"limit", std::to_string(PageSize)},
                                                 {"user_id", m_uid},
                                                 {"is_hide_not_online", "0"},
@@ -110,38 +113,40 @@ void ActivityListView::getActivityList() {
     auto request =
         MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + "Weijson/getZuListForWs", form, {});
     auto weak = weakSelf<ActivityListView>();
-    m_listRequest.start(request, [weak](const MMReplyEnvelope& reply) {
-        auto list = weak.lock();
-        if (!list) {
-            return;
-        }
-        list->removeIndictoreView();
-        if (reply.outcome == MMReplyOutcome::TransportFailure) {
-            list->rollBackPage();
-            MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel();
-            return;
-        }
-        if (reply.succeeded()) {
-            list->handleActivityList(reply.data());
-        } else {
-            list->rollBackPage();
-        }
-        list->showPlaceholderIfEmpty();
-    });
+    m_paging.load(
+        request,
+        [weak](const MMReplyEnvelope& reply) {
+            if (auto list = weak.lock()) {
+                list->removeIndictoreView();
+                list->handleActivityList(reply.data());
+                list->showPlaceholderIfEmpty();
+            }
+        },
+        [weak](const MMReplyEnvelope& reply) {
+            if (auto list = weak.lock()) {
+                list->handleActivityListFailure(reply);
+            }
+        });
 }
 
-// A later page that failed or had nothing is asked for again by the next pull up.
-void ActivityListView::rollBackPage() {
-    if (m_page > 1) {
-        --m_page;
+void ActivityListView::handleActivityListFailure(const MMReplyEnvelope& reply) {
+    removeIndictoreView();
+    if (reply.outcome != MMReplyOutcome::TransportFailure ||
+        !MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
+        Utils::shareUtils()->showTipBarViewWithTip(NetworkTip, NetworkTipY);
     }
+    showPlaceholderIfEmpty();
 }
 
+// A page the server sent without activities ends the list; activities left out as not yet online
+// do not.
 void ActivityListView::handleActivityList(const kit::Value& data) {
-    if (m_page == 1) {
+    if (m_paging.page() <= 1) {
         m_dataSource.clear();
     }
-    size_t before = m_dataSource.size();
+    if (!data.is_array() || data.empty()) {
+        m_paging.end();
+    }
     double now = kit::AppContext::current().now();
     if (data.is_array()) {
         for (const kit::Value& entry : data) {
@@ -150,9 +155,6 @@ void ActivityListView::handleActivityList(const kit::Value& data) {
                 m_dataSource.push_back(activity);
             }
         }
-    }
-    if (m_page > 1 && m_dataSource.size() == before) {
-        rollBackPage();
     }
     m_tableView->reloadData();
 }
@@ -220,13 +222,11 @@ void ActivityListView::recoverRefreshState() {
 
 void ActivityListView::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
     if (&refreshView == m_header.get()) {
-        m_page = 1;
-    } else if (m_listRequest.isRunning()) {
-        // One page at a time: a pull up while a page is on its way asks for nothing more.
+        m_paging.restart();
+    } else if (!m_paging.nextPage()) {
+        // One page at a time, and nothing after the end.
         m_footer->endRefreshing();
         return;
-    } else {
-        ++m_page;
     }
     getActivityList();
 }
