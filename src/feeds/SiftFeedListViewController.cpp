@@ -228,27 +228,6 @@ void SiftFeedListViewController::viewWillAppear(bool animated) {
     }
 }
 
-void SiftFeedListViewController::viewDidAppear(bool animated) {
-    MMViewController::viewDidAppear(animated);
-    std::weak_ptr<SiftFeedListViewController> weak = weakSelf<SiftFeedListViewController>();
-    MMTimer::sharedTimer()->setTargetAction(weak, [weak] {
-        if (auto screen = weak.lock()) {
-            screen->refreshCountDownAction();
-        }
-    });
-}
-
-void SiftFeedListViewController::viewWillDisappear(bool animated) {
-    MMViewController::viewWillDisappear(animated);
-    Utils::shareUtils()->hideTipeAnimated(false);
-}
-
-void SiftFeedListViewController::didReceiveMemoryWarning() {
-    MMViewController::didReceiveMemoryWarning();
-    kit::ImageLoader::shared()->clearMemory();
-    kit::UrlCache::shared()->removeAllCachedResponses();
-}
-
 // Paging
 
 void SiftFeedListViewController::requestGoods() {

@@ -7,8 +7,8 @@
 
 #include "GoodsLinkDelegate.h"
 #include "LocalDetailVCDelegate.h"
+#include "MMFeedViewController.h"
 #include "MMRequestSlot.h"
-#include "MMViewController.h"
 #include "feeds/query/GoodsFeedPager.h"
 #include "feeds/sift/SiftRightViewDelegate.h"
 #include "widgets/DreloBaseView.h"
@@ -31,7 +31,7 @@ class SiftTopView;
 class TagModel;
 struct MMReplyEnvelope;
 
-class SiftFeedListViewController : public MMViewController,
+class SiftFeedListViewController : public MMFeedViewController,
                                    public kit::ui::CollectionViewDataSource,
                                    public kit::ui::CollectionViewDelegate,
                                    public GoodsFeedPagerDelegate,
@@ -74,9 +74,6 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-    void didReceiveMemoryWarning() override;
 
     void requestGoods();
     void autoRequestGoods();
@@ -87,7 +84,7 @@ public:
     void navRightButtonAction();
     void hideSiftRightView();
     void showNoGoods();
-    void refreshCountDownAction();
+    void refreshCountDownAction() override;
     // The list-style toggle and the relayout for the stored style; no control of this screen
     // sends them.
     void rightButtonAction();
@@ -95,7 +92,8 @@ public:
     // A watch changed elsewhere (only a change without object: the one the store remembers).
     void reGetDataWithCollectChange(const kit::Notification& notification);
 
-    void siftState(int64_t isYugao, int64_t sex, const std::string& shop, const FeedCustomData& moreCustomData) override;
+    void siftState(int64_t isYugao, int64_t sex, const std::string& shop,
+                   const FeedCustomData& moreCustomData) override;
     void cancelSift() override;
     void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override;
 
@@ -110,9 +108,9 @@ public:
                                                              const kit::ui::IndexPath& indexPath) override;
     kit::ui::Size sizeForItem(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath) override;
     double heightForHeader(kit::ui::CollectionView& view, int section) override;
-    std::shared_ptr<kit::ui::CollectionReusableView>
-    viewForSupplementary(kit::ui::CollectionView& view, const std::string& kind,
-                         const kit::ui::IndexPath& indexPath) override;
+    std::shared_ptr<kit::ui::CollectionReusableView> viewForSupplementary(kit::ui::CollectionView& view,
+                                                                          const std::string& kind,
+                                                                          const kit::ui::IndexPath& indexPath) override;
     void didSelectItem(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath) override;
     void scrollViewWillBeginDragging(kit::ui::ScrollView& scrollView) override;
     void scrollViewDidScroll(kit::ui::ScrollView& scrollView) override;

@@ -196,25 +196,8 @@ void SearchListViewController::viewWillAppear(bool animated) {
 }
 
 void SearchListViewController::viewDidAppear(bool animated) {
-    MMViewController::viewDidAppear(animated);
-    std::weak_ptr<SearchListViewController> weak = weakSelf<SearchListViewController>();
-    MMTimer::sharedTimer()->setTargetAction(weak, [weak] {
-        if (auto screen = weak.lock()) {
-            screen->refreshCountDownAction();
-        }
-    });
+    MMFeedViewController::viewDidAppear(animated);
     addPvStat();
-}
-
-void SearchListViewController::viewWillDisappear(bool animated) {
-    MMViewController::viewWillDisappear(animated);
-    Utils::shareUtils()->hideTipeAnimated(false);
-}
-
-void SearchListViewController::didReceiveMemoryWarning() {
-    MMViewController::didReceiveMemoryWarning();
-    kit::ImageLoader::shared()->clearMemory();
-    kit::UrlCache::shared()->removeAllCachedResponses();
 }
 
 void SearchListViewController::navLeftButtonAction() {

@@ -7,7 +7,7 @@
 
 #include "GoodsLinkDelegate.h"
 #include "LocalDetailVCDelegate.h"
-#include "MMViewController.h"
+#include "MMFeedViewController.h"
 #include "SearchBarParts.h"
 #include "feeds/query/GoodsFeedPager.h"
 #include "feeds/sift/SiftRightViewDelegate.h"
@@ -32,7 +32,7 @@ class SiftRightView;
 class SiftTopView;
 class TagModel;
 
-class SearchListViewController : public MMViewController,
+class SearchListViewController : public MMFeedViewController,
                                  public kit::ui::CollectionViewDataSource,
                                  public kit::ui::CollectionViewDelegate,
                                  public GoodsFeedPagerDelegate,
@@ -71,8 +71,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-    void didReceiveMemoryWarning() override;
     void navLeftButtonAction() override;
 
     void requestGoods();
@@ -86,10 +84,11 @@ public:
     void navRightButtonAction();
     void hideSiftRightView();
     void showNoGoods();
-    void refreshCountDownAction();
+    void refreshCountDownAction() override;
     void addPvStat() override;
 
-    void siftState(int64_t isYugao, int64_t sex, const std::string& shop, const FeedCustomData& moreCustomData) override;
+    void siftState(int64_t isYugao, int64_t sex, const std::string& shop,
+                   const FeedCustomData& moreCustomData) override;
     void cancelSift() override;
     void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override;
     bool textFieldShouldReturn(kit::ui::TextField& field) override;

@@ -105,22 +105,6 @@ void FreeListViewController::setSiftBtn(std::shared_ptr<Button> button) {
     }
 }
 
-void FreeListViewController::viewDidAppear(bool animated) {
-    MMViewController::viewDidAppear(animated);
-    std::weak_ptr<FreeListViewController> weak = weakSelf<FreeListViewController>();
-    MMTimer::sharedTimer()->setTargetAction(weak, [weak] {
-        if (auto screen = weak.lock()) {
-            screen->refreshCountDownAction();
-        }
-    });
-}
-
-void FreeListViewController::didReceiveMemoryWarning() {
-    MMViewController::didReceiveMemoryWarning();
-    kit::ImageLoader::shared()->clearMemory();
-    kit::UrlCache::shared()->removeAllCachedResponses();
-}
-
 void FreeListViewController::requestGoods() {
     m_pager->requestGoods();
 }

@@ -7,7 +7,7 @@
 
 #include "GoodsLinkDelegate.h"
 #include "LocalDetailVCDelegate.h"
-#include "MMViewController.h"
+#include "MMFeedViewController.h"
 #include "feeds/query/GoodsFeedPager.h"
 #include "widgets/DreloBaseView.h"
 
@@ -25,7 +25,7 @@ class FootprintsModel;
 class MMIndicatorView;
 class SiftView;
 
-class FreeListViewController : public MMViewController,
+class FreeListViewController : public MMFeedViewController,
                                public kit::ui::CollectionViewDataSource,
                                public kit::ui::CollectionViewDelegate,
                                public GoodsFeedPagerDelegate,
@@ -50,8 +50,6 @@ public:
     void setSiftBtn(std::shared_ptr<kit::ui::Button> button);
 
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
-    void didReceiveMemoryWarning() override;
 
     void requestGoods();
     void autoRequestGoods();
@@ -62,7 +60,7 @@ public:
     void sortingGoodsList(int64_t sortType);
     void reGetDataWithCollectChange(const kit::Notification& notification);
     void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override;
-    void refreshCountDownAction();
+    void refreshCountDownAction() override;
 
     void goodsFeedWillLoadEmptyList() override;
     void goodsFeedIsOver() override;

@@ -136,27 +136,6 @@ void TagListController::viewWillAppear(bool animated) {
     }
 }
 
-void TagListController::viewDidAppear(bool animated) {
-    MMViewController::viewDidAppear(animated);
-    std::weak_ptr<TagListController> weak = weakSelf<TagListController>();
-    MMTimer::sharedTimer()->setTargetAction(weak, [weak] {
-        if (auto screen = weak.lock()) {
-            screen->refreshCountDownAction();
-        }
-    });
-}
-
-void TagListController::viewWillDisappear(bool animated) {
-    MMViewController::viewWillDisappear(animated);
-    Utils::shareUtils()->hideTipeAnimated(false);
-}
-
-void TagListController::didReceiveMemoryWarning() {
-    MMViewController::didReceiveMemoryWarning();
-    kit::ImageLoader::shared()->clearMemory();
-    kit::UrlCache::shared()->removeAllCachedResponses();
-}
-
 std::string TagListController::tagName() const {
     return m_tagModel ? m_tagModel->tagName : std::string();
 }

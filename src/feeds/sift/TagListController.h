@@ -7,7 +7,7 @@
 
 #include "GoodsLinkDelegate.h"
 #include "LocalDetailVCDelegate.h"
-#include "MMViewController.h"
+#include "MMFeedViewController.h"
 #include "feeds/query/GoodsFeedPager.h"
 #include "widgets/DreloBaseView.h"
 
@@ -26,7 +26,7 @@ class MMIndicatorView;
 class SiftView;
 class TagModel;
 
-class TagListController : public MMViewController,
+class TagListController : public MMFeedViewController,
                           public kit::ui::CollectionViewDataSource,
                           public kit::ui::CollectionViewDelegate,
                           public GoodsFeedPagerDelegate,
@@ -50,14 +50,11 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-    void didReceiveMemoryWarning() override;
 
     void requestGoods();
     void autoRequestGoods();
     void stopRequest();
-    void refreshCountDownAction();
+    void refreshCountDownAction() override;
     // The style button: the next list style for every list, this one laid out anew.
     void rightButtonClicked();
     void toRefreshShowStyleAnimation(bool animated);
