@@ -1,10 +1,10 @@
 #include "SiftFeedListViewController.h"
 
-#include "app/AppColors.h"
 #include "GoodsCell.h"
 #include "GoodsListChanges.h"
 #include "ListStyleSet.h"
 #include "NavUniPush.h"
+#include "app/AppColors.h"
 #include "feeds/query/FeedTagListRequest.h"
 #include "feeds/query/GoodsFeedListing.h"
 #include "feeds/search/SearchListCells.h"
@@ -249,15 +249,8 @@ void SiftFeedListViewController::reGetLisetWithSortype(int64_t sortType) {
     restart();
 }
 
-void SiftFeedListViewController::goodsFeedWillLoadEmptyList() {
-    if (m_indicatior) {
-        m_indicatior->setFrame(m_collectionView->frame());
-        m_indicatior->show();
-    }
-}
-
-void SiftFeedListViewController::goodsFeedIsOver() {
-    m_footer->endRefreshing();
+std::optional<kit::ui::Rect> SiftFeedListViewController::loadingFrame() {
+    return m_collectionView->frame();
 }
 
 void SiftFeedListViewController::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
@@ -274,10 +267,6 @@ void SiftFeedListViewController::goodsFeedDidLoadPage(const GoodsFeedPage& page)
     }
     m_indicatior->hidden();
     removeNoGoodsView();
-}
-
-void SiftFeedListViewController::goodsFeedDidFail() {
-    stopRequest();
 }
 
 void SiftFeedListViewController::refreshViewBeginRefreshing(DreloBaseView& refreshView) {

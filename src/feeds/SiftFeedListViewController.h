@@ -9,7 +9,7 @@
 #include "LocalDetailVCDelegate.h"
 #include "MMFeedViewController.h"
 #include "MMRequestSlot.h"
-#include "feeds/query/GoodsFeedPager.h"
+#include "feeds/query/GoodsFeedViews.h"
 #include "feeds/sift/SiftRightViewDelegate.h"
 #include "widgets/DreloBaseView.h"
 
@@ -34,7 +34,7 @@ struct MMReplyEnvelope;
 class SiftFeedListViewController : public MMFeedViewController,
                                    public kit::ui::CollectionViewDataSource,
                                    public kit::ui::CollectionViewDelegate,
-                                   public GoodsFeedPagerDelegate,
+                                   public GoodsFeedViews,
                                    public DreloBaseViewDelegate,
                                    public GoodsLinkDelegate,
                                    public LocalDetailVCDelegate,
@@ -97,10 +97,7 @@ public:
     void cancelSift() override;
     void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override;
 
-    void goodsFeedWillLoadEmptyList() override;
-    void goodsFeedIsOver() override;
     void goodsFeedDidLoadPage(const GoodsFeedPage& page) override;
-    void goodsFeedDidFail() override;
     void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
 
     int numberOfItems(kit::ui::CollectionView& view, int section) override;
@@ -130,14 +127,12 @@ public:
     const std::shared_ptr<kit::ui::View>& titleView() const { return m_titleView; }
     const std::shared_ptr<kit::ui::Button>& rightBtn() const { return m_rightBtn; }
     const std::shared_ptr<SiftTopView>& siftTopView() const { return m_siftTopView; }
-    const std::shared_ptr<kit::ui::CollectionView>& collectionView() const { return m_collectionView; }
-    const std::shared_ptr<DreloFooterView>& footer() const { return m_footer; }
-    const std::shared_ptr<MMIndicatorView>& indicatior() const { return m_indicatior; }
     const std::shared_ptr<kit::ui::View>& noGoodsView() const { return m_noGoodsView; }
     const std::shared_ptr<SiftRightView>& siftRightView() const { return m_siftRightView; }
     const std::shared_ptr<kit::ui::View>& coverView() const { return m_coverView; }
 
 private:
+    std::optional<kit::ui::Rect> loadingFrame() override;
     void buildTitleBar(double top);
     void buildSortBar();
     void buildList();
@@ -176,9 +171,6 @@ private:
     std::shared_ptr<kit::ui::View> m_titleView;
     std::shared_ptr<kit::ui::Button> m_rightBtn;
     std::shared_ptr<SiftTopView> m_siftTopView;
-    std::shared_ptr<kit::ui::CollectionView> m_collectionView;
-    std::shared_ptr<DreloFooterView> m_footer;
-    std::shared_ptr<MMIndicatorView> m_indicatior;
     std::shared_ptr<kit::ui::View> m_noGoodsView;
     std::shared_ptr<SiftRightView> m_siftRightView;
     std::shared_ptr<kit::ui::View> m_coverView;

@@ -225,15 +225,8 @@ void SearchListViewController::stopRequest() {
     GoodsFeedListing::stopRequest(*m_collectionView, *m_footer, *m_pager, *m_indicatior);
 }
 
-void SearchListViewController::goodsFeedWillLoadEmptyList() {
-    if (m_indicatior) {
-        m_indicatior->setFrame(m_collectionView->frame());
-        m_indicatior->show();
-    }
-}
-
-void SearchListViewController::goodsFeedIsOver() {
-    m_footer->endRefreshing();
+std::optional<kit::ui::Rect> SearchListViewController::loadingFrame() {
+    return m_collectionView->frame();
 }
 
 void SearchListViewController::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
@@ -248,12 +241,6 @@ void SearchListViewController::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
         m_indicatior->hidden();
         removeNoGoodsView();
     }
-}
-
-void SearchListViewController::goodsFeedDidFail() {
-    m_collectionView->reloadData();
-    m_footer->endRefreshing();
-    m_indicatior->hidden();
 }
 
 void SearchListViewController::refreshViewBeginRefreshing(DreloBaseView& refreshView) {

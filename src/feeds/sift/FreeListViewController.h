@@ -8,7 +8,7 @@
 #include "GoodsLinkDelegate.h"
 #include "LocalDetailVCDelegate.h"
 #include "MMFeedViewController.h"
-#include "feeds/query/GoodsFeedPager.h"
+#include "feeds/query/GoodsFeedViews.h"
 #include "widgets/DreloBaseView.h"
 
 #include "kit/base/NotificationCenter.h"
@@ -28,7 +28,7 @@ class SiftView;
 class FreeListViewController : public MMFeedViewController,
                                public kit::ui::CollectionViewDataSource,
                                public kit::ui::CollectionViewDelegate,
-                               public GoodsFeedPagerDelegate,
+                               public GoodsFeedViews,
                                public DreloBaseViewDelegate,
                                public GoodsLinkDelegate,
                                public LocalDetailVCDelegate {
@@ -62,10 +62,7 @@ public:
     void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override;
     void refreshCountDownAction() override;
 
-    void goodsFeedWillLoadEmptyList() override;
-    void goodsFeedIsOver() override;
     void goodsFeedDidLoadPage(const GoodsFeedPage& page) override;
-    void goodsFeedDidFail() override;
     void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
 
     int numberOfItems(kit::ui::CollectionView& view, int section) override;
@@ -84,9 +81,6 @@ public:
     bool isOver() const;
     int64_t sorType() const { return m_sorType; }
     int64_t curCellModel() const { return m_curCellModel; }
-    const std::shared_ptr<kit::ui::CollectionView>& collectionView() const { return m_collectionView; }
-    const std::shared_ptr<DreloFooterView>& footer() const { return m_footer; }
-    const std::shared_ptr<MMIndicatorView>& indicatior() const { return m_indicatior; }
     const std::shared_ptr<SiftView>& siftView() const { return m_siftView; }
     const std::shared_ptr<kit::ui::Button>& siftBtn() const { return m_siftBtn; }
 
@@ -108,9 +102,6 @@ private:
     double m_proOffsetY = 0;
     std::shared_ptr<GoodsFeedPager> m_pager;
 
-    std::shared_ptr<kit::ui::CollectionView> m_collectionView;
-    std::shared_ptr<DreloFooterView> m_footer;
-    std::shared_ptr<MMIndicatorView> m_indicatior;
     std::shared_ptr<SiftView> m_siftView;
     std::shared_ptr<kit::ui::Button> m_siftBtn;
     kit::ObserverToken m_collectObserver;

@@ -159,17 +159,8 @@ void TagListController::stopRequest() {
     pager().stopRequest();
 }
 
-void TagListController::goodsFeedWillLoadEmptyList() {
-    if (m_indicatior) {
-        m_indicatior->setFrame(view()->bounds());
-        m_indicatior->show();
-    }
-}
-
-void TagListController::goodsFeedIsOver() {
-    if (m_footer) {
-        m_footer->endRefreshing();
-    }
+std::optional<kit::ui::Rect> TagListController::loadingFrame() {
+    return view()->bounds();
 }
 
 void TagListController::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
@@ -182,15 +173,6 @@ void TagListController::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
         m_footer->endRefreshing();
     }
     m_indicatior->hidden();
-}
-
-void TagListController::goodsFeedDidFail() {
-    if (m_footer) {
-        m_footer->endRefreshing();
-    }
-    if (m_indicatior) {
-        m_indicatior->hidden();
-    }
 }
 
 void TagListController::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
