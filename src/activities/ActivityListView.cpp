@@ -112,21 +112,8 @@ void ActivityListView::getActivityList() {
                                                 {"ac_uid", ActivityNetManager::currentIdentity()}});
     auto request =
         MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + "Weijson/getZuListForWs", form, {});
-    auto weak = weakSelf<ActivityListView>();
-    m_paging.load(
-        request,
-        [weak](const MMReplyEnvelope& reply) {
-            if (auto list = weak.lock()) {
-                list->removeIndictoreView();
-                list->handleActivityList(reply.data());
-                list->showPlaceholderIfEmpty();
-            }
-        },
-        [weak](const MMReplyEnvelope& reply) {
-            if (auto list = weak.lock()) {
-                list->handleActivityListFailure(reply);
-            }
-        });
+    m_paging.load(request, weakSelf<ActivityListView>(), &ActivityListView::handleActivityList,
+                  &ActivityListView::handleActivityListFailure);
 }
 
 void ActivityListView::handleActivityListFailure(const MMReplyEnvelope& reply) {
@@ -140,7 +127,9 @@ void ActivityListView::handleActivityListFailure(const MMReplyEnvelope& reply) {
 
 // A page the server sent without activities ends the list; activities left out as not yet online
 // do not.
-void ActivityListView::handleActivityList(const kit::Value& data) {
+void ActivityListView::handleActivityList(const MMReplyEnvelope& reply) {
+    removeIndictoreView();
+    const kit::Value& data = reply.data();
     if (m_paging.page() <= 1) {
         m_dataSource.clear();
     }
@@ -157,6 +146,7 @@ void ActivityListView::handleActivityList(const kit::Value& data) {
         }
     }
     m_tableView->reloadData();
+    showPlaceholderIfEmpty();
 }
 
 void ActivityListView::showPlaceholderIfEmpty() {

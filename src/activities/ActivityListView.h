@@ -92,7 +92,7 @@ private:
     void startCountdown();
     bool isOwnList() const { return m_status == OwnStatus && m_type != OnlineOnlyType; }
     void getActivityList();
-    void handleActivityList(const kit::Value& data);
+    void handleActivityList(const MMReplyEnvelope& reply);
     void handleActivityListFailure(const MMReplyEnvelope& reply);
     void showPlaceholderIfEmpty();
     void showOwnListPlaceholder();

@@ -255,19 +255,8 @@ void AttentionListViewController::getRequestList() {
                                {"only_article", "1"}};
     auto request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + ListPath,
                                                        MMHTTPRequest::pathForm(pairs), {});
-    auto weak = weakSelf<AttentionListViewController>();
-    m_paging.load(
-        request,
-        [weak](const MMReplyEnvelope& reply) {
-            if (auto screen = weak.lock()) {
-                screen->handleList(reply);
-            }
-        },
-        [weak](const MMReplyEnvelope& reply) {
-            if (auto screen = weak.lock()) {
-                screen->handleListFailure(reply);
-            }
-        });
+    m_paging.load(request, weakSelf<AttentionListViewController>(), &AttentionListViewController::handleList,
+                  &AttentionListViewController::handleListFailure);
 }
 
 // A page the server sent without entries ends the list; entries the list leaves out do not.

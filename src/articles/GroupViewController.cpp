@@ -86,22 +86,11 @@ void GroupViewController::getRewardList() {
                                {"channel_id", std::to_string(GroupChannel)}};
     auto request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + ListPath,
                                                        MMHTTPRequest::pathForm(pairs), {});
-    auto weak = weakSelf<GroupViewController>();
-    m_paging.load(
-        request,
-        [weak](const MMReplyEnvelope& reply) {
-            if (auto screen = weak.lock()) {
-                screen->handleRewardList(reply);
-            }
-        },
-        [weak](const MMReplyEnvelope&) {
-            if (auto screen = weak.lock()) {
-                screen->handleFailure();
-            }
-        });
+    m_paging.load(request, weakSelf<GroupViewController>(), &GroupViewController::handleRewardList,
+                  &GroupViewController::handleFailure);
 }
 
-void GroupViewController::handleFailure() {
+void GroupViewController::handleFailure(const MMReplyEnvelope&) {
     recoverRefreshState();
     Utils::shareUtils()->showTipBarViewWithTip(NetworkTip, 64);
 }

@@ -50,7 +50,7 @@ public:
 private:
     void getGroupView();
     void handleRewardList(const MMReplyEnvelope& reply);
-    void handleFailure();
+    void handleFailure(const MMReplyEnvelope& reply);
     void recoverRefreshState();
 
     std::shared_ptr<GroupView> m_groupView;

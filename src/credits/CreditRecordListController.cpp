@@ -69,22 +69,11 @@ void CreditRecordListController::requestFirstPage() {
 }
 
 void CreditRecordListController::requestCurrentPage() {
-    auto weak = weakSelf<CreditRecordListController>();
-    m_pages.load(
-        requestOfPage(m_pages.curPage()),
-        [weak](const MMReplyEnvelope& reply) {
-            if (auto screen = weak.lock()) {
-                screen->applyReply(reply);
-            }
-        },
-        [weak](const MMReplyEnvelope&) {
-            if (auto screen = weak.lock()) {
-                screen->applyFailure();
-            }
-        });
+    m_pages.load(requestOfPage(m_pages.curPage()), weakSelf<CreditRecordListController>(),
+                 &CreditRecordListController::applyReply, &CreditRecordListController::applyFailure);
 }
 
-void CreditRecordListController::applyFailure() {
+void CreditRecordListController::applyFailure(const MMReplyEnvelope&) {
     endLoading();
     Utils::shareUtils()->showTipBarViewWithTip(NetworkTip, TipOriginY);
 }

@@ -82,5 +82,5 @@ private:
     // an empty list shows the empty view and cannot be scrolled.
     void applyReply(const MMReplyEnvelope& reply);
     // A failure shows the network tip and keeps the list.
-    void applyFailure();
+    void applyFailure(const MMReplyEnvelope& reply);
 };

@@ -1,10 +1,5 @@
 #include "CreditRecordPages.h"
 
-void CreditRecordPages::load(std::shared_ptr<MMHTTPRequest> request, ListPaging::ReplyHandler onPage,
-                             ListPaging::ReplyHandler onFailure) {
-    m_paging.load(std::move(request), std::move(onPage), std::move(onFailure));
-}
-
 bool CreditRecordPages::apply(const std::optional<ScoreNotes::Records>& records, bool sentEntries) {
     if (!sentEntries) {
         m_paging.end();

@@ -20,9 +20,12 @@ public:
     void restart() { m_paging.restart(); }
     // The next page; false when nothing is to be sent (a page on its way, or the list has ended).
     bool nextPage() { return m_paging.nextPage(); }
-    // Sends the request of the current page; the handlers as for `ListPaging::load`.
-    void load(std::shared_ptr<MMHTTPRequest> request, ListPaging::ReplyHandler onPage,
-              ListPaging::ReplyHandler onFailure);
+    // Sends the request of the current page to the list's handlers, as `ListPaging::load` does.
+    template <class List>
+    void load(std::shared_ptr<MMHTTPRequest> request, std::weak_ptr<List> list,
+              void (List::*onPage)(const MMReplyEnvelope&), void (List::*onFailure)(const MMReplyEnvelope&)) {
+        m_paging.load(std::move(request), std::move(list), onPage, onFailure);
+    }
     // Stops the page on its way; the next pull asks for it again.
     void cancel() { m_paging.cancel(); }
     // The records read from a page's reply (nothing when it held no list), and whether the server

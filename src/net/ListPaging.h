@@ -51,6 +51,19 @@ public:
     // Sends `request` for the current page with the paging as its delegate; one handler hears what
     // it delivered, once. Capture the list weakly in them.
     void load(std::shared_ptr<MMHTTPRequest> request, ReplyHandler onPage, ReplyHandler onFailure);
+    // The same with two members of a list held weakly: a list that has gone hears nothing.
+    template <class List>
+    void load(std::shared_ptr<MMHTTPRequest> request, std::weak_ptr<List> list,
+              void (List::*onPage)(const MMReplyEnvelope&), void (List::*onFailure)(const MMReplyEnvelope&)) {
+        auto call = [list](void (List::*handler)(const MMReplyEnvelope&)) {
+            return [list, handler](const MMReplyEnvelope& reply) {
+                if (auto shown = list.lock()) {
+                    ((*shown).*handler)(reply);
+                }
+            };
+        };
+        load(std::move(request), call(onPage), call(onFailure));
+    }
     // Whether `request` is the page request in flight.
     bool isCurrent(const MMHTTPRequest& request) const;
     // What a delivered reply is to the list.

@@ -107,20 +107,9 @@ void MicroBusiness::initColorWithStasus(bool night) {
 
 void MicroBusiness::getWeiXinList() {
     MMHTTPRequest::Pairs pairs = {{"page", std::to_string(m_paging.page())}, {"limit", std::to_string(PageSize)}};
-    auto weak = weakSelf<MicroBusiness>();
-    m_paging.load(
-        MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + "WsApp/getWeixinList",
-                                            MMHTTPRequest::pathForm(pairs), {}),
-        [weak](const MMReplyEnvelope& reply) {
-            if (auto page = weak.lock()) {
-                page->handleWeiXinList(reply);
-            }
-        },
-        [weak](const MMReplyEnvelope& reply) {
-            if (auto page = weak.lock()) {
-                page->handleWeiXinListFailure(reply);
-            }
-        });
+    m_paging.load(MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + "WsApp/getWeixinList",
+                                                      MMHTTPRequest::pathForm(pairs), {}),
+                  weakSelf<MicroBusiness>(), &MicroBusiness::handleWeiXinList, &MicroBusiness::handleWeiXinListFailure);
 }
 
 void MicroBusiness::refreshViewBeginRefreshing(DreloBaseView& refreshView) {

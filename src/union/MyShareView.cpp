@@ -74,19 +74,7 @@ void MyShareView::getRewardList() {
                                {"shops", Utils::configParameter()},          {"only_article", "1"}};
     auto request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + ListPath,
                                                        MMHTTPRequest::pathForm(pairs), {});
-    auto weak = weakSelf<MyShareView>();
-    m_paging.load(
-        request,
-        [weak](const MMReplyEnvelope& reply) {
-            if (auto list = weak.lock()) {
-                list->handleRewardList(reply);
-            }
-        },
-        [weak](const MMReplyEnvelope& reply) {
-            if (auto list = weak.lock()) {
-                list->handleFailure(reply);
-            }
-        });
+    m_paging.load(request, weakSelf<MyShareView>(), &MyShareView::handleRewardList, &MyShareView::handleFailure);
 }
 
 void MyShareView::autoRequestGoods() {

@@ -173,19 +173,8 @@ void StareViewController::requestGoods() {
                                                 {"type", std::to_string(m_goodsType)}});
     auto request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + ListPath, form, {});
     request->setTag(0);
-    auto weak = weakSelf<StareViewController>();
-    m_paging.load(
-        request,
-        [weak](const MMReplyEnvelope& reply) {
-            if (auto screen = weak.lock()) {
-                screen->handleGoodsList(reply);
-            }
-        },
-        [weak](const MMReplyEnvelope&) {
-            if (auto screen = weak.lock()) {
-                screen->handleListFailure();
-            }
-        });
+    m_paging.load(request, weakSelf<StareViewController>(), &StareViewController::handleGoodsList,
+                  &StareViewController::handleListFailure);
 }
 
 // A reload starts afresh: a page still on its way belongs to the list that was.
@@ -255,7 +244,7 @@ void StareViewController::handleGoodsList(const MMReplyEnvelope& reply) {
     m_indicatorView->hidden();
 }
 
-void StareViewController::handleListFailure() {
+void StareViewController::handleListFailure(const MMReplyEnvelope&) {
     Utils::shareUtils()->showTipBarViewWithTip(FailureTip, TipOriginY);
     m_header->endRefreshing();
     m_footer->endRefreshing();

@@ -138,7 +138,7 @@ private:
 
     void handleGoodsList(const MMReplyEnvelope& reply);
     void dealGoodsInfo(const kit::Value& number);
-    void handleListFailure();
+    void handleListFailure(const MMReplyEnvelope& reply);
     void showTabHeader();
     void showFiguresHeader();
     std::shared_ptr<kit::ui::View> makeFiguresHeader();
