@@ -9,10 +9,12 @@
 #include "AppConfig.h"
 #include "MMHTTPRequest.h"
 #include "MMNetworkNotifcator.h"
+#include "MMReplyEnvelope.h"
 #include "MMUserInfoManager.h"
 #include "widgets/DreloFooterView.h"
 #include "widgets/DreloHeaderView.h"
 #include "widgets/MMIndicatorView.h"
+#include "widgets/Utils.h"
 
 #include "kit/base/AppContext.h"
 
@@ -96,52 +98,44 @@ void ActivityListView::startCountdown() {
 
 void ActivityListView::setStatus(int64_t status) {
     m_status = status;
+    m_paging.restart();
     getIndicatorView();
     getActivityList();
 }
 
 void ActivityListView::getActivityList() {
     std::string form = MMHTTPRequest::pathForm({{"flag", std::to_string(m_status + 1)},
-                                                {"page", std::to_string(m_page)},
+                                                {"page", std::to_string(m_paging.page())},
                                                 {"limit", std::to_string(PageSize)},
                                                 {"user_id", m_uid},
                                                 {"is_hide_not_online", "0"},
                                                 {"ac_uid", ActivityNetManager::currentIdentity()}});
     auto request =
         MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + "Weijson/getZuListForWs", form, {});
-    auto weak = weakSelf<ActivityListView>();
-    m_listRequest.start(request, [weak](const MMReplyEnvelope& reply) {
-        auto list = weak.lock();
-        if (!list) {
-            return;
-        }
-        list->removeIndictoreView();
-        if (reply.outcome == MMReplyOutcome::TransportFailure) {
-            list->rollBackPage();
-            MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel();
-            return;
-        }
-        if (reply.succeeded()) {
-            list->handleActivityList(reply.data());
-        } else {
-            list->rollBackPage();
-        }
-        list->showPlaceholderIfEmpty();
-    });
+    m_paging.load(request, weakSelf<ActivityListView>(), &ActivityListView::handleActivityList,
+                  &ActivityListView::handleActivityListFailure);
 }
 
-// A later page that failed or had nothing is asked for again by the next pull up.
-void ActivityListView::rollBackPage() {
-    if (m_page > 1) {
-        --m_page;
+void ActivityListView::handleActivityListFailure(const MMReplyEnvelope& reply) {
+    removeIndictoreView();
+    if (reply.outcome != MMReplyOutcome::TransportFailure ||
+        !MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
+        Utils::shareUtils()->showTipBarViewWithTip(NetworkTip, NetworkTipY);
     }
+    showPlaceholderIfEmpty();
 }
 
-void ActivityListView::handleActivityList(const kit::Value& data) {
-    if (m_page == 1) {
+// A page the server sent without activities ends the list; activities left out as not yet online
+// do not.
+void ActivityListView::handleActivityList(const MMReplyEnvelope& reply) {
+    removeIndictoreView();
+    const kit::Value& data = reply.data();
+    if (m_paging.page() <= 1) {
         m_dataSource.clear();
     }
-    size_t before = m_dataSource.size();
+    if (!data.is_array() || data.empty()) {
+        m_paging.end();
+    }
     double now = kit::AppContext::current().now();
     if (data.is_array()) {
         for (const kit::Value& entry : data) {
@@ -151,10 +145,8 @@ void ActivityListView::handleActivityList(const kit::Value& data) {
             }
         }
     }
-    if (m_page > 1 && m_dataSource.size() == before) {
-        rollBackPage();
-    }
     m_tableView->reloadData();
+    showPlaceholderIfEmpty();
 }
 
 void ActivityListView::showPlaceholderIfEmpty() {
@@ -220,13 +212,11 @@ void ActivityListView::recoverRefreshState() {
 
 void ActivityListView::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
     if (&refreshView == m_header.get()) {
-        m_page = 1;
-    } else if (m_listRequest.isRunning()) {
-        // One page at a time: a pull up while a page is on its way asks for nothing more.
+        m_paging.restart();
+    } else if (!m_paging.nextPage()) {
+        // One page at a time, and nothing after the end.
         m_footer->endRefreshing();
         return;
-    } else {
-        ++m_page;
     }
     getActivityList();
 }

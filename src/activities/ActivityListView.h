@@ -2,10 +2,13 @@
 // The list of red-envelope activities: cards in a paged table, pulled down to reload and up for
 // the next page, with live countdowns. Its creator picks the server list by `status` (0 in
 // progress, 1 all, 2 the activities published by `uid`) and, with `type` 1, hides activities not
-// yet online. Setting `status` starts the first load, so `type` and `uid` are set before it.
+// yet online. Setting `status` starts the first load, so `type` and `uid` are set before it. One
+// page runs at a time; a failed or refused page is asked for again and an empty page ends the list
+// until it is pulled down.
 
-#include "MMRequestSlot.h"
 #include "WSActivityModel.h"
+
+#include "net/ListPaging.h"
 
 #include "widgets/DreloBaseView.h"
 
@@ -25,6 +28,7 @@ class DreloFooterView;
 class DreloHeaderView;
 class MMIndicatorView;
 class NotAcView;
+struct MMReplyEnvelope;
 
 class ActivityListView : public kit::ui::View,
                          public kit::ui::TableViewDataSource,
@@ -32,6 +36,8 @@ class ActivityListView : public kit::ui::View,
                          public DreloBaseViewDelegate {
 public:
     static constexpr int64_t PageSize = 40;
+    static constexpr const char* NetworkTip = "哎呀，网络不给力，稍后试试吧";
+    static constexpr double NetworkTipY = 64;
     static constexpr int64_t OwnStatus = 2;
     static constexpr int64_t OnlineOnlyType = 1;
     // Room the creator of an own list keeps under an empty list for its publish button.
@@ -60,7 +66,8 @@ public:
     void gotoPreActivityVC();
 
     const std::vector<std::shared_ptr<WSActivityModel>>& dataSource() const { return m_dataSource; }
-    int64_t page() const { return m_page; }
+    int64_t page() const { return m_paging.page(); }
+    bool isOver() const { return m_paging.isOver(); }
     const std::optional<kit::ui::IndexPath>& indexPath() const { return m_indexPath; }
     const std::shared_ptr<kit::ui::TableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<DreloHeaderView>& header() const { return m_header; }
@@ -69,7 +76,7 @@ public:
     std::shared_ptr<NotAcView> shownPlaceholder() const;
     bool isCountingDown() const { return m_countdown.isValid(); }
     // A page is on its way.
-    bool isLoading() const { return m_listRequest.isRunning(); }
+    bool isLoading() const { return m_paging.isRequesting(); }
 
     void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
     int numberOfRows(kit::ui::TableView& tableView, int section) override;
@@ -85,8 +92,8 @@ private:
     void startCountdown();
     bool isOwnList() const { return m_status == OwnStatus && m_type != OnlineOnlyType; }
     void getActivityList();
-    void handleActivityList(const kit::Value& data);
-    void rollBackPage();
+    void handleActivityList(const MMReplyEnvelope& reply);
+    void handleActivityListFailure(const MMReplyEnvelope& reply);
     void showPlaceholderIfEmpty();
     void showOwnListPlaceholder();
 
@@ -96,14 +103,13 @@ private:
     std::vector<std::shared_ptr<WSActivityModel>> m_dataSource;
     std::shared_ptr<DreloHeaderView> m_header;
     std::shared_ptr<DreloFooterView> m_footer;
-    int64_t m_page = 1;
     std::optional<kit::ui::IndexPath> m_indexPath;
     // The activity of the row tapped last, for a standing change that names no activity.
     std::string m_tappedActivityID;
     int64_t m_status = 0;
     std::string m_uid;
     int64_t m_type = 0;
-    MMRequestSlot m_listRequest;
+    ListPaging m_paging;
     kit::ObserverToken m_standingObserver;
     kit::Timer m_countdown;
 };

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr const char* KindKey = "refreshType";
-
 ArticlePages::Articles articlesOf(const kit::Value* data) {
     ArticlePages::Articles articles;
     if (!data || !data->is_array()) {
@@ -43,45 +41,58 @@ ArticlePages::ArticlePages(RefreshType firstRequest, Finished finished)
     : m_finished(std::move(finished)), m_refreshType(firstRequest) {}
 
 void ArticlePages::refresh() {
-    m_curPage = 1;
     m_refreshType = Refresh;
     getRewardList();
 }
 
 void ArticlePages::autoRequestGoods() {
     m_state = true;
-    m_curPage += 1;
+    if (!m_paging.nextPage()) {
+        finish();
+        return;
+    }
     m_refreshType = NextPage;
-    getRewardList();
+    sendPage(NextPage);
 }
 
 void ArticlePages::getRewardList() {
-    RefreshType type = m_refreshType;
-    int64_t page = type == NextPage ? m_curPage : 1;
-    auto form = MMHTTPRequest::pathForm({{"page", std::to_string(page)},
+    if (m_refreshType != NextPage) {
+        m_paging.restart();
+    } else if (m_paging.isRequesting() || m_paging.isOver()) {
+        return;
+    }
+    sendPage(m_refreshType);
+}
+
+void ArticlePages::sendPage(RefreshType type) {
+    auto form = MMHTTPRequest::pathForm({{"page", std::to_string(m_paging.page())},
                                          {"limit", std::to_string(PageSize)},
                                          {"sort_type", "1"},
                                          {"attr_id", "0"},
                                          {"device_id", Utils::getUUID().value_or("")},
                                          {"qid", "1"},
                                          {"channel_id", std::to_string(m_channel_id)}});
-    auto request =
-        MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + ListPath, form, weak_from_this());
+    auto request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + ListPath, form, {});
     request->setTag(ListTag);
-    kit::Value kind = kit::Value::object();
-    kind[KindKey] = int32_t(type);
-    request->setOtherInfo(std::move(kind));
-    request->startRequest();
+    auto weak = weak_from_this();
+    m_paging.load(
+        request,
+        [weak, type](const MMReplyEnvelope& reply) {
+            if (auto pages = weak.lock()) {
+                pages->handleRewardList(reply, type);
+            }
+        },
+        [weak, type](const MMReplyEnvelope&) {
+            if (auto pages = weak.lock()) {
+                pages->handleFailure(type);
+            }
+        });
 }
 
-void ArticlePages::requestDidFinishLoading(MMHTTPRequest& request) {
-    handleRewardList(MMReplyEnvelope::read(request), RefreshType(kit::readInteger(request.otherInfo(), KindKey)));
-}
-
-void ArticlePages::requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError&) {
-    // Only a next page moved the counter forward; a refresh or a first load asked for page 1.
-    if (kit::readInteger(request.otherInfo(), KindKey) == NextPage) {
-        m_curPage -= 1;
+void ArticlePages::handleFailure(RefreshType type) {
+    // A refresh puts its page in front of the list, so the pages below stay where they were.
+    if (type != NextPage) {
+        m_paging.setPage(1);
     }
     if (!MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
         Utils::shareUtils()->showTipBarViewWithTip(NetworkTip, TipY);
@@ -94,6 +105,7 @@ void ArticlePages::handleRewardList(const MMReplyEnvelope& reply, RefreshType ty
     if (type == Refresh) {
         handleRefresh(std::move(articles));
     } else if (articles.empty()) {
+        m_paging.end();
         Utils::showCusRe(LastPageToast);
     } else {
         m_state = false;

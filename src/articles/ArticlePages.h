@@ -1,12 +1,13 @@
 #pragma once
 // The paged articles of one channel that every article list keeps (the article feed, the list of
 // one channel, the list of channel 42): the list request of a page, a refresh put in front of what
-// shows with each article once, the pages loaded at the end, the page counter stepped back when a
-// page failed, and the tips of a refresh with nothing new, an empty last page and a failure.
-// Each request carries its own kind, so replies that cross each other land where they belong.
-// The owner reloads its table and ends its pull views when told that a reply was taken in.
+// shows with each article once, the pages loaded at the end, and the tips of a refresh with nothing
+// new, an empty last page and a failure. One list request runs at a time: a refresh replaces a next
+// page on its way, a failed or refused page is asked for again, and after an empty next page the
+// list has ended until it is refreshed. The owner reloads its table and ends its pull views when
+// told that a reply was taken in.
 
-#include "MMHTTPRequestDelegate.h"
+#include "ListPaging.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,7 +17,7 @@
 class ArticleModel;
 struct MMReplyEnvelope;
 
-class ArticlePages : public MMHTTPRequestDelegate, public std::enable_shared_from_this<ArticlePages> {
+class ArticlePages : public std::enable_shared_from_this<ArticlePages> {
 public:
     static constexpr int PageSize = 30;
     static constexpr int64_t ListTag = 10000;
@@ -42,7 +43,9 @@ public:
 
     const Articles& dataSource() const { return m_dataSource; }
     void setDataSource(Articles articles) { m_dataSource = std::move(articles); }
-    int64_t curPage() const { return m_curPage; }
+    int64_t curPage() const { return m_paging.page(); }
+    bool isOver() const { return m_paging.isOver(); }
+    bool isRequesting() const { return m_paging.isRequesting(); }
     RefreshType refreshType() const { return m_refreshType; }
     // While set, the first refresh that brings articles replaces the list (a cached list shows
     // until then) instead of going in front of it.
@@ -54,16 +57,17 @@ public:
 
     // Page 1 again.
     void refresh();
-    // The next page; not held back by a list request in flight.
+    // The next page, unless a list request is in flight or the list has ended.
     void autoRequestGoods();
-    // Sends the list request of the kind set last.
+    // Sends the list request of the kind set last: page 1 again, or the next page asked again.
     void getRewardList();
-
-    void requestDidFinishLoading(MMHTTPRequest& request) override;
-    void requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError& error) override;
+    // Stops the list request on its way; the next load asks for its page again.
+    void stopRequest() { m_paging.cancel(); }
 
 private:
+    void sendPage(RefreshType type);
     void handleRewardList(const MMReplyEnvelope& reply, RefreshType type);
+    void handleFailure(RefreshType type);
     void handleRefresh(Articles articles);
     void deduplication(Articles articles);
     void finish();
@@ -71,7 +75,7 @@ private:
     Articles m_dataSource;
     Finished m_finished;
     int64_t m_channel_id = 0;
-    int64_t m_curPage = 1;
+    ListPaging m_paging;
     RefreshType m_refreshType;
     bool m_isFirst = false;
     bool m_state = false;

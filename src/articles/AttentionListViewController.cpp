@@ -189,7 +189,7 @@ void AttentionListViewController::viewDidLoad() {
     if (!m_asked) {
         getRequestList();
     }
-    if (m_listRequest.isRunning()) {
+    if (m_paging.isRequesting()) {
         showLoading();
     } else {
         showNotView();
@@ -231,11 +231,13 @@ void AttentionListViewController::navLeftButtonAction() {
 
 void AttentionListViewController::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
     if (&refreshView == m_header.get()) {
-        m_curPage = 1;
+        m_paging.restart();
         m_refreshType = RefreshFirstPage;
-    } else {
-        m_curPage += 1;
+    } else if (m_paging.nextPage()) {
         m_refreshType = NextPage;
+    } else {
+        refreshView.endRefreshing();
+        return;
     }
     getRequestList();
 }
@@ -245,27 +247,28 @@ void AttentionListViewController::getRequestList() {
     if (!m_guard) {
         m_guard = storedGuard();
     }
-    MMHTTPRequest::Pairs pairs{{"page", std::to_string(m_curPage)}, {"limit", std::to_string(PageSize)},
-                               {"device_id", deviceID()},           {"qid", "2"},
-                               {"shops", Utils::configParameter()}, {"only_article", "1"}};
+    MMHTTPRequest::Pairs pairs{{"page", std::to_string(m_paging.page())},
+                               {"limit", std::to_string(PageSize)},
+                               {"device_id", deviceID()},
+                               {"qid", "2"},
+                               {"shops", Utils::configParameter()},
+                               {"only_article", "1"}};
     auto request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + ListPath,
                                                        MMHTTPRequest::pathForm(pairs), {});
-    auto weak = weakSelf<AttentionListViewController>();
-    m_listRequest.start(request, [weak](const MMReplyEnvelope& reply) {
-        if (auto screen = weak.lock()) {
-            screen->handleList(reply);
-        }
-    });
+    m_paging.load(request, weakSelf<AttentionListViewController>(), &AttentionListViewController::handleList,
+                  &AttentionListViewController::handleListFailure);
 }
 
+// A page the server sent without entries ends the list; entries the list leaves out do not.
 void AttentionListViewController::handleList(const MMReplyEnvelope& reply) {
-    if (reply.outcome == MMReplyOutcome::TransportFailure || reply.outcome == MMReplyOutcome::HttpStatus) {
-        m_curPage -= 1;
-        showNetView();
-        return;
+    if (!reply.data().is_array() || reply.data().empty()) {
+        m_paging.end();
     }
-    // The server's "errno" is not looked at: whatever list the reply holds is the page.
     mergePage(rowsOfReply(reply.reply()));
+}
+
+void AttentionListViewController::handleListFailure(const MMReplyEnvelope&) {
+    showNetView();
 }
 
 void AttentionListViewController::mergePage(std::vector<Row> page) {

@@ -14,6 +14,7 @@
 #include "GoodsLinkDelegate.h"
 #include "MMRequestSlot.h"
 #include "MMViewController.h"
+#include "net/ListPaging.h"
 #include "net/MMHTTPRequestDelegate.h"
 #include "widgets/DreloBaseView.h"
 
@@ -104,7 +105,9 @@ public:
     void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override;
 
     const std::vector<Row>& dataSource() const { return m_rows; }
-    int64_t curPage() const { return m_curPage; }
+    int64_t curPage() const { return m_paging.page(); }
+    bool isOver() const { return m_paging.isOver(); }
+    bool isRequesting() const { return m_paging.isRequesting(); }
     // The table, made on first use.
     const std::shared_ptr<kit::ui::TableView>& tableView();
     const std::shared_ptr<DreloHeaderView>& header() const { return m_header; }
@@ -115,6 +118,7 @@ public:
 private:
     void requestPage();
     void handleList(const MMReplyEnvelope& reply);
+    void handleListFailure(const MMReplyEnvelope& reply);
     void mergePage(std::vector<Row> page);
     void applyGuard();
     void showNetView();
@@ -132,11 +136,11 @@ private:
 
     std::vector<Row> m_rows;
     std::optional<ItemKey> m_guard;
-    MMRequestSlot m_listRequest;
+    // One page at a time; a failed page is asked for again, an empty one ends the list.
+    ListPaging m_paging;
     bool m_asked = false;
     // 600 the first page again, 601 the next page.
     int64_t m_refreshType = 600;
-    int64_t m_curPage = 1;
     std::shared_ptr<kit::ui::TableView> m_tableView;
     std::shared_ptr<DreloHeaderView> m_header;
     std::shared_ptr<DreloFooterView> m_footer;

@@ -70,6 +70,7 @@ public:
     int32_t refreshType() const { return m_pages->refreshType(); }
     bool isFirst() const { return m_pages->isFirst(); }
     bool state() const { return m_pages->state(); }
+    bool isOver() const { return m_pages->isOver(); }
     // Whether rows that come into view grow into place (off while the user scrolls back up).
     bool growsRows() const { return m_growRows; }
 

@@ -4,6 +4,7 @@
 
 #include "net/AppConfig.h"
 #include "net/MMHTTPRequest.h"
+#include "net/MMReplyEnvelope.h"
 #include "store/MMJsonPaserManager.h"
 #include "widgets/DreloFooterView.h"
 #include "widgets/Utils.h"
@@ -30,7 +31,7 @@ GroupViewController::~GroupViewController() {
 void GroupViewController::viewDidLoad() {
     MMViewController::viewDidLoad();
     m_dataSource.clear();
-    m_curPage = 1;
+    m_paging.restart();
     setTitle(Title);
     if (Utils::getNightModeStatus()) {
         view()->setBackgroundColor(Color::fromRGB(32, 32, 32));
@@ -65,14 +66,18 @@ void GroupViewController::getGroupView() {
 }
 
 void GroupViewController::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
-    if (dynamic_cast<DreloFooterView*>(&refreshView)) {
-        m_curPage += 1;
+    if (!dynamic_cast<DreloFooterView*>(&refreshView)) {
+        return;
+    }
+    if (m_paging.nextPage()) {
         getRewardList();
+    } else {
+        refreshView.endRefreshing();
     }
 }
 
 void GroupViewController::getRewardList() {
-    MMHTTPRequest::Pairs pairs{{"page", std::to_string(m_curPage)},
+    MMHTTPRequest::Pairs pairs{{"page", std::to_string(m_paging.page())},
                                {"limit", std::to_string(PageSize)},
                                {"sort_type", "1"},
                                {"attr_id", "0"},
@@ -81,30 +86,24 @@ void GroupViewController::getRewardList() {
                                {"channel_id", std::to_string(GroupChannel)}};
     auto request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + ListPath,
                                                        MMHTTPRequest::pathForm(pairs), {});
-    // The reply is read against the page it asked for, whatever the counter says by then.
-    int64_t page = m_curPage;
-    auto weak = weakSelf<GroupViewController>();
-    m_request.start(request, [weak, page](const MMReplyEnvelope& reply) {
-        if (auto screen = weak.lock()) {
-            screen->handleRewardList(reply, page);
-        }
-    });
+    m_paging.load(request, weakSelf<GroupViewController>(), &GroupViewController::handleRewardList,
+                  &GroupViewController::handleFailure);
 }
 
-void GroupViewController::handleRewardList(const MMReplyEnvelope& reply, int64_t page) {
-    if (reply.outcome == MMReplyOutcome::TransportFailure || reply.outcome == MMReplyOutcome::HttpStatus) {
-        m_curPage -= 1;
-        recoverRefreshState();
-        return;
-    }
+void GroupViewController::handleFailure(const MMReplyEnvelope&) {
     recoverRefreshState();
-    // Whatever list the reply holds is the page, whatever its "errno".
-    const kit::Value* data = kit::member(reply.reply(), "data");
-    if (!data || !data->is_array() || data->empty()) {
+    Utils::shareUtils()->showTipBarViewWithTip(NetworkTip, 64);
+}
+
+void GroupViewController::handleRewardList(const MMReplyEnvelope& reply) {
+    recoverRefreshState();
+    const kit::Value& data = reply.data();
+    if (!data.is_array() || data.empty()) {
+        m_paging.end();
         return;
     }
     auto groups = MMJsonPaserManager::sharedPaser()->jsonPaserGroupListWithData(reply.reply().dump(), "data");
-    if (page == 1) {
+    if (m_paging.page() <= 1) {
         m_dataSource.clear();
     }
     for (auto& group : groups.value_or(GroupArray{})) {

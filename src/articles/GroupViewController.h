@@ -2,10 +2,11 @@
 // The group-buy list screen "露米团", opened by the "more" link of the home page's group-buy block:
 // the group-buy channel's articles, 40 a page, the first asked for at once under the loading view
 // and the next one each time the list is pulled up. There is no pull-down refresh and no cache; a
-// failed page is asked for again at the next pull-up.
+// failed or refused page shows the network tip and is asked for again at the next pull-up, and an
+// empty page ends the list.
 
-#include "MMRequestSlot.h"
 #include "MMViewController.h"
+#include "net/ListPaging.h"
 #include "widgets/DreloBaseView.h"
 
 #include <cstdint>
@@ -22,6 +23,7 @@ public:
     static constexpr const char* ListPath = "Fx/getArticleList/";
     static constexpr int64_t PageSize = 40;
     static constexpr int64_t GroupChannel = 33;
+    static constexpr const char* NetworkTip = "哎呀，网络不给力，稍后试试吧";
 
     using GroupArray = std::vector<std::shared_ptr<GroupModel>>;
 
@@ -39,18 +41,20 @@ public:
 
     const GroupArray& dataSource() const { return m_dataSource; }
     void setDataSource(GroupArray groups) { m_dataSource = std::move(groups); }
-    int64_t curPage() const { return m_curPage; }
+    int64_t curPage() const { return m_paging.page(); }
+    bool isOver() const { return m_paging.isOver(); }
+    bool isRequesting() const { return m_paging.isRequesting(); }
     const std::shared_ptr<GroupView>& groupView() const { return m_groupView; }
     const std::shared_ptr<DreloFooterView>& footer() const { return m_footer; }
 
 private:
     void getGroupView();
-    void handleRewardList(const MMReplyEnvelope& reply, int64_t page);
+    void handleRewardList(const MMReplyEnvelope& reply);
+    void handleFailure(const MMReplyEnvelope& reply);
     void recoverRefreshState();
 
     std::shared_ptr<GroupView> m_groupView;
     std::shared_ptr<DreloFooterView> m_footer;
-    MMRequestSlot m_request;
-    int64_t m_curPage = 1;
+    ListPaging m_paging;
     GroupArray m_dataSource;
 };

@@ -45,16 +45,43 @@ void CreditRecordListController::endLoading() {
     m_footer->endRefreshing();
 }
 
-void CreditRecordListController::applyReply(CreditRecordPages::Request page, const MMReplyEnvelope& reply,
-                                            ScoreNotes::Acceptance acceptance) {
-    endLoading();
-    if (reply.outcome == MMReplyOutcome::TransportFailure || reply.outcome == MMReplyOutcome::HttpStatus) {
-        m_pages.failed(page);
-        Utils::shareUtils()->showTipBarViewWithTip(NetworkTip, TipOriginY);
-        return;
+void CreditRecordListController::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
+    if (&refreshView == m_header.get()) {
+        requestFirstPage();
+    } else if (m_pages.nextPage()) {
+        requestCurrentPage();
+    } else {
+        refreshView.endRefreshing();
     }
-    // The server's "errno" is not looked at: whatever list the reply holds is the page.
-    if (m_pages.apply(page, ScoreNotes::recordsOfReply(reply.reply(), acceptance))) {
+}
+
+void CreditRecordListController::getUserScoreList() {
+    if (m_pages.curPage() <= 1) {
+        requestFirstPage();
+    } else if (!m_pages.isRequesting() && !m_pages.isOver()) {
+        requestCurrentPage();
+    }
+}
+
+void CreditRecordListController::requestFirstPage() {
+    m_pages.restart();
+    requestCurrentPage();
+}
+
+void CreditRecordListController::requestCurrentPage() {
+    m_pages.load(requestOfPage(m_pages.curPage()), weakSelf<CreditRecordListController>(),
+                 &CreditRecordListController::applyReply, &CreditRecordListController::applyFailure);
+}
+
+void CreditRecordListController::applyFailure(const MMReplyEnvelope&) {
+    endLoading();
+    Utils::shareUtils()->showTipBarViewWithTip(NetworkTip, TipOriginY);
+}
+
+void CreditRecordListController::applyReply(const MMReplyEnvelope& reply) {
+    endLoading();
+    bool sentEntries = reply.data().is_array() && !reply.data().empty();
+    if (m_pages.apply(ScoreNotes::recordsOfReply(reply.reply(), acceptance()), sentEntries)) {
         m_tableView->reloadData();
     }
     bool empty = m_pages.records().empty();

@@ -70,7 +70,7 @@ void CreditViewController::viewDidLoad() {
     m_tableView->setSeparatorInset({});
     m_tableView->setTableFooterView(std::make_shared<kit::ui::View>());
     m_ctype = ScoreNotes::AllRecords;
-    requestPage(m_pages.firstPage());
+    requestFirstPage();
     showLoading();
     if (Utils::getNightModeStatus()) {
         view()->addSubview(Utils::nightModeImageViewWithFrame(view()->bounds()));
@@ -92,8 +92,8 @@ void CreditViewController::headerView() {
     std::shared_ptr<kit::ui::Button>* buttons[] = {&m_allBtn, &m_payBtn, &m_earnBtn};
     auto weak = weakSelf<CreditViewController>();
     for (size_t tag = 0; tag < RecordTabs.size(); ++tag) {
-        auto button = kit::ui::Button::make(kit::ui::ButtonType::Custom,
-                                            {double(tag) * (buttonWidth - 1), 0, buttonWidth, 30});
+        auto button =
+            kit::ui::Button::make(kit::ui::ButtonType::Custom, {double(tag) * (buttonWidth - 1), 0, buttonWidth, 30});
         button->setBorderWidth(1);
         button->setBorderColor(Color::white());
         button->setTitle(RecordTabs[tag].title);
@@ -121,7 +121,6 @@ void CreditViewController::accountList(kit::ui::Control& button) {
     if (type == m_ctype) {
         return;
     }
-    m_request.cancel();
     endLoading();
     m_ctype = type;
     std::shared_ptr<kit::ui::Button> tapped = button.tag() == 1 ? m_payBtn : button.tag() == 2 ? m_earnBtn : m_allBtn;
@@ -132,42 +131,13 @@ void CreditViewController::accountList(kit::ui::Control& button) {
     m_pages.clear();
     m_tableView->setScrollEnabled(true);
     m_tableView->reloadData();
-    requestPage(m_pages.firstPage());
+    requestFirstPage();
 }
 
-void CreditViewController::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
-    // The running request's reply ends this refresh too.
-    if (m_request.isRunning()) {
-        return;
-    }
-    requestPage(&refreshView == m_header.get() ? m_pages.firstPage() : m_pages.nextPage());
-}
-
-void CreditViewController::getUserScoreList() {
-    auto kind = m_pages.curReqType() == CreditRecordPages::NextPage ? CreditRecordPages::NextPage
-                                                                      : CreditRecordPages::FirstPage;
-    requestPage({kind, m_pages.curPage()});
-}
-
-void CreditViewController::requestPage(CreditRecordPages::Request page) {
-    int32_t type = m_ctype;
-    auto request = ScoreNotes::requestPage(page.page, type);
-    request->setTag(type);
-    auto weak = weakSelf<CreditViewController>();
-    m_request.start(request, [weak, page, type](const MMReplyEnvelope& reply) {
-        if (auto screen = weak.lock()) {
-            screen->handleScoreList(page, type, reply);
-        }
-    });
-}
-
-void CreditViewController::handleScoreList(CreditRecordPages::Request page, int32_t type,
-                                           const MMReplyEnvelope& reply) {
-    if (type != m_ctype) {
-        endLoading();
-        return;
-    }
-    applyReply(page, reply, ScoreNotes::Acceptance::CreditRecords);
+std::shared_ptr<MMHTTPRequest> CreditViewController::requestOfPage(int64_t page) {
+    auto request = ScoreNotes::requestPage(page, m_ctype);
+    request->setTag(m_ctype);
+    return request;
 }
 
 void CreditViewController::hasNotExc() {

@@ -3,11 +3,10 @@
 // earnings), reloaded by a pull-down and paged by a pull-up. A tapped exchange opens its code page
 // or its shipping detail. The Mine page opens it once the user is logged in.
 //
-// One page request runs at a time: a tab change cancels it and asks its own first page, and a pull
-// while a request runs is ended by that request's reply. A reply of another tab is never applied.
+// One page request runs at a time: a tab change cancels it and asks its own first page, so a
+// reply of another tab is never applied.
 
 #include "CreditRecordListController.h"
-#include "MMRequestSlot.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,9 +26,6 @@ public:
 
     // A tab button was tapped: its tag 0, 1 or 2 picks all lines, exchanges or earnings.
     void accountList(kit::ui::Control& button);
-    // Asks the page of the last request again, of the selected tab.
-    void getUserScoreList();
-    void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
     void hasNotExc() override;
 
     std::shared_ptr<kit::ui::TableViewCell> cellForRow(kit::ui::TableView& tableView,
@@ -42,18 +38,16 @@ public:
     static double heightOfRecord(const CreditModel* record, double width);
 
     int32_t ctype() const { return m_ctype; }
-    bool isRequesting() const { return m_request.isRunning(); }
     const std::shared_ptr<kit::ui::Button>& proBtn() const { return m_proBtn; }
 
 private:
     void headerView();
-    void requestPage(CreditRecordPages::Request page);
-    void handleScoreList(CreditRecordPages::Request page, int32_t type, const MMReplyEnvelope& reply);
+    std::shared_ptr<MMHTTPRequest> requestOfPage(int64_t page) override;
+    ScoreNotes::Acceptance acceptance() const override { return ScoreNotes::Acceptance::CreditRecords; }
 
     std::shared_ptr<kit::ui::Button> m_allBtn;
     std::shared_ptr<kit::ui::Button> m_payBtn;
     std::shared_ptr<kit::ui::Button> m_earnBtn;
     std::shared_ptr<kit::ui::Button> m_proBtn;
     int32_t m_ctype = ScoreNotes::AllRecords;
-    MMRequestSlot m_request;
 };

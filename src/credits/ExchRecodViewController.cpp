@@ -26,7 +26,7 @@ void ExchRecodViewController::viewDidLoad() {
     m_tableView->setSeparatorStyle(kit::ui::TableViewCellSeparatorStyle::None);
     setExtraCellLineHidden(*m_tableView);
     showLoading();
-    requestPage(m_pages.firstPage());
+    requestFirstPage();
     if (Utils::getNightModeStatus()) {
         view()->addSubview(Utils::nightModeImageViewWithFrame(view()->bounds()));
     }
@@ -38,25 +38,8 @@ void ExchRecodViewController::setExtraCellLineHidden(kit::ui::TableView& tableVi
     tableView.setTableFooterView(footer);
 }
 
-void ExchRecodViewController::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
-    requestPage(&refreshView == m_header.get() ? m_pages.firstPage() : m_pages.nextPage());
-}
-
-void ExchRecodViewController::getUserScoreList() {
-    auto kind = m_pages.curReqType() == CreditRecordPages::NextPage ? CreditRecordPages::NextPage
-                                                                      : CreditRecordPages::FirstPage;
-    requestPage({kind, m_pages.curPage()});
-}
-
-void ExchRecodViewController::requestPage(CreditRecordPages::Request page) {
-    MMRequestSlot& slot = page.kind == CreditRecordPages::FirstPage ? m_firstPageRequest : m_nextPageRequest;
-    auto weak = weakSelf<ExchRecodViewController>();
-    slot.start(ScoreNotes::requestPage(page.page, ScoreNotes::ExchangeRecords),
-               [weak, page](const MMReplyEnvelope& reply) {
-                   if (auto screen = weak.lock()) {
-                       screen->applyReply(page, reply, ScoreNotes::Acceptance::ExchangeRecords);
-                   }
-               });
+std::shared_ptr<MMHTTPRequest> ExchRecodViewController::requestOfPage(int64_t page) {
+    return ScoreNotes::requestPage(page, ScoreNotes::ExchangeRecords);
 }
 
 void ExchRecodViewController::hasNotExc() {

@@ -2,12 +2,8 @@
 // "兑换记录": the gifts the user has exchanged credits for, virtual and physical, in the server's
 // order, reloaded by a pull-down and paged by a pull-up. A tapped gift opens its exchange code page
 // or its shipping detail. The credit task screen opens it from its right bar button.
-//
-// A pull-down and a pull-up may run side by side, each with its own request; each reply is
-// applied as its own request asked.
 
 #include "CreditRecordListController.h"
-#include "MMRequestSlot.h"
 
 #include <memory>
 
@@ -15,9 +11,6 @@ class ExchRecodViewController : public CreditRecordListController {
 public:
     void viewDidLoad() override;
 
-    // Asks the page of the last request again.
-    void getUserScoreList();
-    void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
     void hasNotExc() override;
     // No separators under the last row.
     static void setExtraCellLineHidden(kit::ui::TableView& tableView);
@@ -30,8 +23,6 @@ public:
     static double heightOfRecord(const CreditModel* record);
 
 private:
-    void requestPage(CreditRecordPages::Request page);
-
-    MMRequestSlot m_firstPageRequest;
-    MMRequestSlot m_nextPageRequest;
+    std::shared_ptr<MMHTTPRequest> requestOfPage(int64_t page) override;
+    ScoreNotes::Acceptance acceptance() const override { return ScoreNotes::Acceptance::ExchangeRecords; }
 };

@@ -1,10 +1,10 @@
 #include "SiftFeedListViewController.h"
 
-#include "app/AppColors.h"
 #include "GoodsCell.h"
 #include "GoodsListChanges.h"
 #include "ListStyleSet.h"
 #include "NavUniPush.h"
+#include "app/AppColors.h"
 #include "feeds/query/FeedTagListRequest.h"
 #include "feeds/query/GoodsFeedListing.h"
 #include "feeds/search/SearchListCells.h"
@@ -228,27 +228,6 @@ void SiftFeedListViewController::viewWillAppear(bool animated) {
     }
 }
 
-void SiftFeedListViewController::viewDidAppear(bool animated) {
-    MMViewController::viewDidAppear(animated);
-    std::weak_ptr<SiftFeedListViewController> weak = weakSelf<SiftFeedListViewController>();
-    MMTimer::sharedTimer()->setTargetAction(weak, [weak] {
-        if (auto screen = weak.lock()) {
-            screen->refreshCountDownAction();
-        }
-    });
-}
-
-void SiftFeedListViewController::viewWillDisappear(bool animated) {
-    MMViewController::viewWillDisappear(animated);
-    Utils::shareUtils()->hideTipeAnimated(false);
-}
-
-void SiftFeedListViewController::didReceiveMemoryWarning() {
-    MMViewController::didReceiveMemoryWarning();
-    kit::ImageLoader::shared()->clearMemory();
-    kit::UrlCache::shared()->removeAllCachedResponses();
-}
-
 // Paging
 
 void SiftFeedListViewController::requestGoods() {
@@ -270,15 +249,8 @@ void SiftFeedListViewController::reGetLisetWithSortype(int64_t sortType) {
     restart();
 }
 
-void SiftFeedListViewController::goodsFeedWillLoadEmptyList() {
-    if (m_indicatior) {
-        m_indicatior->setFrame(m_collectionView->frame());
-        m_indicatior->show();
-    }
-}
-
-void SiftFeedListViewController::goodsFeedIsOver() {
-    m_footer->endRefreshing();
+std::optional<kit::ui::Rect> SiftFeedListViewController::loadingFrame() {
+    return m_collectionView->frame();
 }
 
 void SiftFeedListViewController::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
@@ -295,10 +267,6 @@ void SiftFeedListViewController::goodsFeedDidLoadPage(const GoodsFeedPage& page)
     }
     m_indicatior->hidden();
     removeNoGoodsView();
-}
-
-void SiftFeedListViewController::goodsFeedDidFail() {
-    stopRequest();
 }
 
 void SiftFeedListViewController::refreshViewBeginRefreshing(DreloBaseView& refreshView) {

@@ -7,9 +7,9 @@
 
 #include "GoodsLinkDelegate.h"
 #include "LocalDetailVCDelegate.h"
+#include "MMFeedViewController.h"
 #include "MMRequestSlot.h"
-#include "MMViewController.h"
-#include "feeds/query/GoodsFeedPager.h"
+#include "feeds/query/GoodsFeedViews.h"
 #include "feeds/sift/SiftRightViewDelegate.h"
 #include "widgets/DreloBaseView.h"
 
@@ -31,10 +31,10 @@ class SiftTopView;
 class TagModel;
 struct MMReplyEnvelope;
 
-class SiftFeedListViewController : public MMViewController,
+class SiftFeedListViewController : public MMFeedViewController,
                                    public kit::ui::CollectionViewDataSource,
                                    public kit::ui::CollectionViewDelegate,
-                                   public GoodsFeedPagerDelegate,
+                                   public GoodsFeedViews,
                                    public DreloBaseViewDelegate,
                                    public GoodsLinkDelegate,
                                    public LocalDetailVCDelegate,
@@ -74,9 +74,6 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-    void didReceiveMemoryWarning() override;
 
     void requestGoods();
     void autoRequestGoods();
@@ -87,7 +84,7 @@ public:
     void navRightButtonAction();
     void hideSiftRightView();
     void showNoGoods();
-    void refreshCountDownAction();
+    void refreshCountDownAction() override;
     // The list-style toggle and the relayout for the stored style; no control of this screen
     // sends them.
     void rightButtonAction();
@@ -95,14 +92,12 @@ public:
     // A watch changed elsewhere (only a change without object: the one the store remembers).
     void reGetDataWithCollectChange(const kit::Notification& notification);
 
-    void siftState(int64_t isYugao, int64_t sex, const std::string& shop, const FeedCustomData& moreCustomData) override;
+    void siftState(int64_t isYugao, int64_t sex, const std::string& shop,
+                   const FeedCustomData& moreCustomData) override;
     void cancelSift() override;
     void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override;
 
-    void goodsFeedWillLoadEmptyList() override;
-    void goodsFeedIsOver() override;
     void goodsFeedDidLoadPage(const GoodsFeedPage& page) override;
-    void goodsFeedDidFail() override;
     void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
 
     int numberOfItems(kit::ui::CollectionView& view, int section) override;
@@ -110,9 +105,9 @@ public:
                                                              const kit::ui::IndexPath& indexPath) override;
     kit::ui::Size sizeForItem(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath) override;
     double heightForHeader(kit::ui::CollectionView& view, int section) override;
-    std::shared_ptr<kit::ui::CollectionReusableView>
-    viewForSupplementary(kit::ui::CollectionView& view, const std::string& kind,
-                         const kit::ui::IndexPath& indexPath) override;
+    std::shared_ptr<kit::ui::CollectionReusableView> viewForSupplementary(kit::ui::CollectionView& view,
+                                                                          const std::string& kind,
+                                                                          const kit::ui::IndexPath& indexPath) override;
     void didSelectItem(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath) override;
     void scrollViewWillBeginDragging(kit::ui::ScrollView& scrollView) override;
     void scrollViewDidScroll(kit::ui::ScrollView& scrollView) override;
@@ -132,14 +127,12 @@ public:
     const std::shared_ptr<kit::ui::View>& titleView() const { return m_titleView; }
     const std::shared_ptr<kit::ui::Button>& rightBtn() const { return m_rightBtn; }
     const std::shared_ptr<SiftTopView>& siftTopView() const { return m_siftTopView; }
-    const std::shared_ptr<kit::ui::CollectionView>& collectionView() const { return m_collectionView; }
-    const std::shared_ptr<DreloFooterView>& footer() const { return m_footer; }
-    const std::shared_ptr<MMIndicatorView>& indicatior() const { return m_indicatior; }
     const std::shared_ptr<kit::ui::View>& noGoodsView() const { return m_noGoodsView; }
     const std::shared_ptr<SiftRightView>& siftRightView() const { return m_siftRightView; }
     const std::shared_ptr<kit::ui::View>& coverView() const { return m_coverView; }
 
 private:
+    std::optional<kit::ui::Rect> loadingFrame() override;
     void buildTitleBar(double top);
     void buildSortBar();
     void buildList();
@@ -178,9 +171,6 @@ private:
     std::shared_ptr<kit::ui::View> m_titleView;
     std::shared_ptr<kit::ui::Button> m_rightBtn;
     std::shared_ptr<SiftTopView> m_siftTopView;
-    std::shared_ptr<kit::ui::CollectionView> m_collectionView;
-    std::shared_ptr<DreloFooterView> m_footer;
-    std::shared_ptr<MMIndicatorView> m_indicatior;
     std::shared_ptr<kit::ui::View> m_noGoodsView;
     std::shared_ptr<SiftRightView> m_siftRightView;
     std::shared_ptr<kit::ui::View> m_coverView;

@@ -96,18 +96,6 @@ void TagListViewController::viewWillAppear(bool animated) {
     if (auto bar = navigationController()) {
         bar->setNavigationBarHidden(false, animated);
     }
-    std::weak_ptr<TagListViewController> weak = weakSelf<TagListViewController>();
-    MMTimer::sharedTimer()->setTargetAction(weak, [weak] {
-        if (auto screen = weak.lock()) {
-            screen->refreshCountDownAction();
-        }
-    });
-}
-
-void TagListViewController::didReceiveMemoryWarning() {
-    MMViewController::didReceiveMemoryWarning();
-    kit::ImageLoader::shared()->clearMemory();
-    kit::UrlCache::shared()->removeAllCachedResponses();
 }
 
 void TagListViewController::requestGoods() {

@@ -8,7 +8,7 @@
 
 #include "GoodsLinkDelegate.h"
 #include "LocalDetailVCDelegate.h"
-#include "MMViewController.h"
+#include "MMFeedViewController.h"
 #include "net/MMHTTPRequestDelegate.h"
 #include "widgets/DreloBaseView.h"
 
@@ -28,7 +28,7 @@ class MMHTTPRequest;
 class MMIndicatorView;
 class TagModel;
 
-class TagListViewController : public MMViewController,
+class TagListViewController : public MMFeedViewController,
                               public kit::ui::CollectionViewDataSource,
                               public kit::ui::CollectionViewDelegate,
                               public MMHTTPRequestDelegate,
@@ -61,13 +61,12 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void didReceiveMemoryWarning() override;
 
     void requestGoods();
     void requestHotGoodsList();
     void stopRequest();
     // One shared-timer tick: every visible cell's countdown.
-    void refreshCountDownAction();
+    void refreshCountDownAction() override;
 
     void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override;
     void requestDidFinishLoading(MMHTTPRequest& request) override;

@@ -3,13 +3,68 @@
 #include "MMHTTPRequest.h"
 #include "MMReplyEnvelope.h"
 
+#include "MMHTTPRequestDelegate.h"
+
 #include <algorithm>
 
-void ListPaging::restart(int64_t stage) {
+// The delegate of pages sent with `load()`: it hands each reply of the current page to the handler
+// its kind asks for.
+class ListPaging::Receiver : public MMHTTPRequestDelegate {
+public:
+    explicit Receiver(ListPaging& paging) : m_paging(paging) {}
+
+    void requestDidFinishLoading(MMHTTPRequest& request) override { deliver(request); }
+    void requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError&) override { deliver(request); }
+
+    void deliver(MMHTTPRequest& request) {
+        if (!m_paging.isCurrent(request)) {
+            return;
+        }
+        // The handlers leave the receiver before one runs, so that it may load the next page.
+        ReplyHandler onPage = std::move(m_onPage);
+        ReplyHandler onFailure = std::move(m_onFailure);
+        m_onPage = nullptr;
+        m_onFailure = nullptr;
+        MMReplyEnvelope reply = MMReplyEnvelope::read(request);
+        switch (m_paging.take(request)) {
+        case Delivery::NotCurrent:
+            return;
+        case Delivery::Failed:
+            if (onFailure) {
+                onFailure(reply);
+            }
+            return;
+        case Delivery::Page:
+            if (onPage) {
+                onPage(reply);
+            }
+            return;
+        }
+    }
+
+    ListPaging& m_paging;
+    ReplyHandler m_onPage;
+    ReplyHandler m_onFailure;
+};
+
+ListPaging::ListPaging() : m_receiver(std::make_shared<Receiver>(*this)) {}
+
+ListPaging::~ListPaging() {
+    dropRequest();
+}
+
+void ListPaging::dropRequest() {
     if (m_request) {
+        m_request->setDelegate({});
         m_request->cancelRequest();
         m_request.reset();
     }
+    m_receiver->m_onPage = nullptr;
+    m_receiver->m_onFailure = nullptr;
+}
+
+void ListPaging::restart(int64_t stage) {
+    dropRequest();
     m_page = 1;
     m_stage = stage;
     m_isOver = false;
@@ -42,6 +97,14 @@ void ListPaging::send(std::shared_ptr<MMHTTPRequest> request) {
     m_request->startRequest();
 }
 
+void ListPaging::load(std::shared_ptr<MMHTTPRequest> request, ReplyHandler onPage, ReplyHandler onFailure) {
+    dropRequest();
+    m_receiver->m_onPage = std::move(onPage);
+    m_receiver->m_onFailure = std::move(onFailure);
+    request->setDelegate(m_receiver);
+    send(std::move(request));
+}
+
 bool ListPaging::isCurrent(const MMHTTPRequest& request) const {
     return m_request.get() == &request;
 }
@@ -67,8 +130,7 @@ void ListPaging::cancel() {
     if (!m_request) {
         return;
     }
-    m_request->cancelRequest();
-    m_request.reset();
+    dropRequest();
     stepBack();
 }
 

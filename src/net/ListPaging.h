@@ -10,15 +10,28 @@
 // `isRequesting()`); in the request's finish call `take(request)`, which says whether the reply is
 // a page to merge or a failure (already stepped back); `toStage()` after a short page that moves
 // on, `end()` after the last one; `cancel()` wherever the list stops loading; `fail()` from the
-// request's failure call.
+// request's failure call. A list that hears its replies through handlers instead of being the
+// request's delegate starts each page with `load()`: its page handler hears only pages, its failure
+// handler only failures (the page already stepped back).
+
+#include "MMReplyEnvelope.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class MMHTTPRequest;
 
 class ListPaging {
 public:
+    using ReplyHandler = std::function<void(const MMReplyEnvelope&)>;
+
+    ListPaging();
+    // A page still on its way is cancelled with the list.
+    ~ListPaging();
+    ListPaging(const ListPaging&) = delete;
+    ListPaging& operator=(const ListPaging&) = delete;
+
     int64_t page() const { return m_page; }
     // Lists whose own rule sets the page (a page never sent below 1, a first page that changed
     // nothing) set it here.
@@ -36,6 +49,22 @@ public:
     bool nextPage();
     // Keeps and starts the request of the current page.
     void send(std::shared_ptr<MMHTTPRequest> request);
+    // Sends `request` for the current page with the paging as its delegate; one handler hears what
+    // it delivered, once. Capture the list weakly in them.
+    void load(std::shared_ptr<MMHTTPRequest> request, ReplyHandler onPage, ReplyHandler onFailure);
+    // The same with two members of a list held weakly: a list that has gone hears nothing.
+    template <class List>
+    void load(std::shared_ptr<MMHTTPRequest> request, std::weak_ptr<List> list,
+              void (List::*onPage)(const MMReplyEnvelope&), void (List::*onFailure)(const MMReplyEnvelope&)) {
+        auto call = [list](void (List::*handler)(const MMReplyEnvelope&)) {
+            return [list, handler](const MMReplyEnvelope& reply) {
+                if (auto shown = list.lock()) {
+                    ((*shown).*handler)(reply);
+                }
+            };
+        };
+        load(std::move(request), call(onPage), call(onFailure));
+    }
     // Whether `request` is the page request in flight.
     bool isCurrent(const MMHTTPRequest& request) const;
     // What a delivered reply is to the list.
@@ -61,13 +90,16 @@ public:
     void resume() { m_isOver = false; }
 
 private:
+    class Receiver;
     void stepBack();
     // Forgets a dropped page request as a cancelled one, so that the next load asks for it again.
     void forgetDroppedRequest();
+    void dropRequest();
 
     int64_t m_page = 1;
     int64_t m_sentPage = 0;
     int64_t m_stage = 0;
     bool m_isOver = false;
     std::shared_ptr<MMHTTPRequest> m_request;
+    std::shared_ptr<Receiver> m_receiver;
 };

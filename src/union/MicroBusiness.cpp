@@ -40,7 +40,8 @@ std::shared_ptr<MicroBusiness> MicroBusiness::initWithFrame(const Rect& frame) {
 MicroBusiness::MicroBusiness(const Rect& frame) : View(frame) {}
 
 MicroBusiness::~MicroBusiness() {
-    for (DreloBaseView* pull : {static_cast<DreloBaseView*>(m_header.get()), static_cast<DreloBaseView*>(m_footer.get())}) {
+    for (DreloBaseView* pull :
+         {static_cast<DreloBaseView*>(m_header.get()), static_cast<DreloBaseView*>(m_footer.get())}) {
         if (pull) {
             pull->setDelegate({});
             pull->free();
@@ -105,20 +106,19 @@ void MicroBusiness::initColorWithStasus(bool night) {
 }
 
 void MicroBusiness::getWeiXinList() {
-    MMHTTPRequest::Pairs pairs = {{"page", std::to_string(m_page)}, {"limit", std::to_string(PageSize)}};
-    auto weak = weakSelf<MicroBusiness>();
-    m_listRequest.start(MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + "WsApp/getWeixinList",
-                                                            MMHTTPRequest::pathForm(pairs), {}),
-                        [weak](const MMReplyEnvelope& reply) {
-                            if (auto page = weak.lock()) {
-                                page->handleWeiXinList(reply);
-                            }
-                        });
+    MMHTTPRequest::Pairs pairs = {{"page", std::to_string(m_paging.page())}, {"limit", std::to_string(PageSize)}};
+    m_paging.load(MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + "WsApp/getWeixinList",
+                                                      MMHTTPRequest::pathForm(pairs), {}),
+                  weakSelf<MicroBusiness>(), &MicroBusiness::handleWeiXinList, &MicroBusiness::handleWeiXinListFailure);
 }
 
 void MicroBusiness::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
-    // A pull while a page is on its way replaces that request, from the page the rows reach.
-    m_page = &refreshView == m_header.get() ? 1 : m_shownPage + 1;
+    if (&refreshView == m_header.get()) {
+        m_paging.restart();
+    } else if (!m_paging.nextPage()) {
+        refreshView.endRefreshing();
+        return;
+    }
     getWeiXinList();
 }
 
@@ -131,25 +131,31 @@ void MicroBusiness::recoverRefreshState() {
     }
 }
 
-void MicroBusiness::handleWeiXinList(const MMReplyEnvelope& reply) {
+// A failed or refused page keeps the rows; "errno" 9001 is the server's word that no more sellers
+// follow.
+void MicroBusiness::handleWeiXinListFailure(const MMReplyEnvelope& reply) {
     recoverRefreshState();
-    if (reply.outcome == MMReplyOutcome::TransportFailure) {
-        MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel();
-    }
-    if (!reply.succeeded()) {
-        if (reply.outcome == MMReplyOutcome::ServerError && reply.errorNumber == NothingMoreErrno) {
-            Utils::showCusRe("暂时只有这么多了~");
-        }
-        m_page = m_shownPage;
+    if (reply.outcome == MMReplyOutcome::ServerError && reply.errorNumber == NothingMoreErrno) {
+        m_paging.end(false);
+        Utils::showCusRe("暂时只有这么多了~");
         return;
     }
-    if (m_page <= 1) {
+    if (!MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
+        Utils::shareUtils()->showTipBarViewWithTip(WeakNetworkTip, WeakNetworkTipY);
+    }
+}
+
+void MicroBusiness::handleWeiXinList(const MMReplyEnvelope& reply) {
+    recoverRefreshState();
+    auto profiles = MMJsonPaserManager::sharedPaser()->jsonPaserWeiXinListWithData(reply.data());
+    if (m_paging.page() <= 1) {
         m_dataSource.clear();
     }
-    if (auto profiles = MMJsonPaserManager::sharedPaser()->jsonPaserWeiXinListWithData(reply.data())) {
+    if (profiles && !profiles->empty()) {
         m_dataSource.insert(m_dataSource.end(), profiles->begin(), profiles->end());
+    } else {
+        m_paging.end();
     }
-    m_shownPage = m_page;
     m_tableView->reloadData();
 }
 

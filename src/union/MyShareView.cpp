@@ -69,54 +69,46 @@ void MyShareView::initUI() {
 }
 
 void MyShareView::getRewardList() {
-    MMHTTPRequest::Pairs pairs{{"page", std::to_string(m_curPage)},          {"limit", std::to_string(PageSize)},
+    MMHTTPRequest::Pairs pairs{{"page", std::to_string(m_paging.page())},    {"limit", std::to_string(PageSize)},
                                {"device_id", Utils::getUUID().value_or("")}, {"qid", "2"},
                                {"shops", Utils::configParameter()},          {"only_article", "1"}};
     auto request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + ListPath,
                                                        MMHTTPRequest::pathForm(pairs), {});
-    auto weak = weakSelf<MyShareView>();
-    m_request.start(request, [weak](const MMReplyEnvelope& reply) {
-        if (auto list = weak.lock()) {
-            list->handleRewardList(reply);
-        }
-    });
+    m_paging.load(request, weakSelf<MyShareView>(), &MyShareView::handleRewardList, &MyShareView::handleFailure);
 }
 
 void MyShareView::autoRequestGoods() {
-    if (m_request.isRunning()) {
+    if (!m_paging.nextPage()) {
+        m_footer->endRefreshing();
         return;
     }
-    m_curPage += 1;
     getRewardList();
 }
 
-// A refusal ("errno" other than 0) brings no page, like a reply without "data".
+// A page without articles ends the list; page 1 without any keeps the rows shown before it.
 void MyShareView::handleRewardList(const MMReplyEnvelope& reply) {
-    if (reply.outcome == MMReplyOutcome::TransportFailure) {
-        handleFailure();
-        return;
-    }
     const kit::Value& data = reply.data();
-    bool brought = reply.succeeded() && data.is_array() && !data.empty();
-    if (m_curPage == 1) {
-        if (brought) {
-            m_dataSource = articlesOfPage(data);
-        } else {
+    bool firstPage = m_paging.page() <= 1;
+    if (!data.is_array() || data.empty()) {
+        m_paging.end();
+        if (firstPage) {
             showNetView();
+        } else {
+            Utils::showCusRe(LastPageToast);
         }
-    } else if (brought) {
+    } else if (firstPage) {
+        m_dataSource = articlesOfPage(data);
+    } else {
         Articles page = articlesOfPage(data);
         m_dataSource.insert(m_dataSource.end(), page.begin(), page.end());
-    } else {
-        Utils::showCusRe(LastPageToast);
     }
     m_tableView->reloadData();
     recoverRefreshState();
 }
 
-void MyShareView::handleFailure() {
-    m_curPage -= 1;
-    if (!MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
+void MyShareView::handleFailure(const MMReplyEnvelope& reply) {
+    if (reply.outcome != MMReplyOutcome::TransportFailure ||
+        !MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
         showNetView();
     }
     recoverRefreshState();
@@ -135,7 +127,6 @@ MyShareView::Articles MyShareView::articlesOfPage(const kit::Value& data) {
 void MyShareView::recoverRefreshState() {
     m_header->endRefreshing();
     m_footer->endRefreshing();
-    m_request.cancel();
     m_indicatorView->hidden();
 }
 
@@ -159,7 +150,7 @@ void MyShareView::navLeftButtonAction() {
 
 void MyShareView::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
     if (&refreshView == m_header.get()) {
-        m_curPage = 1;
+        m_paging.restart();
         getRewardList();
     } else if (&refreshView == m_footer.get()) {
         autoRequestGoods();

@@ -2,9 +2,11 @@
 // The articles the user has shared ("我分享的妙文"), a list under a tab of the get-fans hub: the
 // user's shared list restricted to articles, 40 a page, each in the article row that suits its
 // pictures, without tags and never dimmed as read. Pulled down it asks for page 1 again, pulled up
-// for the next page; a tapped article is recorded as read and opens in the article page.
+// for the next page, one page at a time; a page that fails is asked for again, and after a page
+// without articles the list has ended until pulled down. A tapped article is recorded as read and
+// opens in the article page.
 
-#include "MMRequestSlot.h"
+#include "net/ListPaging.h"
 
 #include "widgets/DreloBaseView.h"
 
@@ -42,8 +44,10 @@ public:
 
     // Asks for page `curPage`, dropping a request still in flight.
     void getRewardList();
-    // The next page, unless a request is in flight.
+    // The next page, unless a request is in flight or the list has ended.
     void autoRequestGoods();
+    // Stops the page on its way (the hub's tab is left); the next pull asks for it again.
+    void stopRequest() { m_paging.cancel(); }
     void recoverRefreshState();
     // The network tip, then the end of every refreshing state.
     void showNetView();
@@ -59,8 +63,9 @@ public:
     void didSelectRow(kit::ui::TableView& tableView, const kit::ui::IndexPath& indexPath) override;
 
     const Articles& dataSource() const { return m_dataSource; }
-    int64_t curPage() const { return m_curPage; }
-    bool isRequesting() const { return m_request.isRunning(); }
+    int64_t curPage() const { return m_paging.page(); }
+    bool isRequesting() const { return m_paging.isRequesting(); }
+    bool isOver() const { return m_paging.isOver(); }
     const std::shared_ptr<kit::ui::TableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<DreloHeaderView>& header() const { return m_header; }
     const std::shared_ptr<DreloFooterView>& footer() const { return m_footer; }
@@ -69,7 +74,7 @@ public:
 private:
     void initUI();
     void handleRewardList(const MMReplyEnvelope& reply);
-    void handleFailure();
+    void handleFailure(const MMReplyEnvelope& reply);
     // The articles of a page; entries without an article are left out.
     static Articles articlesOfPage(const kit::Value& data);
 
@@ -79,6 +84,5 @@ private:
     std::shared_ptr<DreloHeaderView> m_header;
     std::shared_ptr<DreloFooterView> m_footer;
     std::shared_ptr<MMIndicatorView> m_indicatorView;
-    MMRequestSlot m_request;
-    int64_t m_curPage = 1;
+    ListPaging m_paging;
 };

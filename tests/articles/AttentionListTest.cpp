@@ -304,8 +304,11 @@ TEST_F(AttentionListTest, PagesAppendWithoutDuplicatesWhileRowsAreDeleted) {
     EXPECT_EQ(lastPageAsked(), "4");
     EXPECT_TRUE(waitUntil([&] { return toastShown(List::NoMoreToast); })) << "an empty page only says so";
     EXPECT_EQ(list->dataSource().size(), 86u);
-    pull(false, pictures(89, 1));
-    EXPECT_EQ(lastPageAsked(), "5") << "an empty page leaves the page number advanced";
+    EXPECT_TRUE(list->isOver()) << "an empty page ends the list";
+    pull(true, pictures(89, 1));
+    EXPECT_EQ(lastPageAsked(), "1");
+    pull(false, pictures(90, 1));
+    EXPECT_EQ(lastPageAsked(), "2") << "a pull-down starts the pages over";
 }
 
 TEST_F(AttentionListTest, AnEmptyFirstPageShowsThePlaceholderUntilRowsCome) {
@@ -401,4 +404,4 @@ TEST_F(AttentionListTest, ATappedRowOpensItsPage) {
 
 } // namespace
 
-}  // namespace attention_list_test
+} // namespace attention_list_test

@@ -149,26 +149,37 @@ TEST_F(DiscoverViewTest, AFailedRefreshKeepsTheListAndThePage) {
     EXPECT_EQ(m_feed->curPage(), 1) << "neither the list's nor the banner's failure steps page 1 back";
 }
 
-TEST_F(DiscoverViewTest, TheFooterLoadsTheNextPagesAndARepeatedArticleShowsOnce) {
+TEST_F(DiscoverViewTest, TheFooterLoadsTheNextPagesUntilAnEmptyOneAndARefreshStartsThemOver) {
     setApiReply(Route, articlePage({1, 2, 3}));
     loadFeed(1, 3);
     pull(false, articlePage({3, 4}));
     EXPECT_EQ(lastPageAsked(), "2");
-    EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2", "3", "4"}));
-
-    pull(false, articlePage({}));
-    EXPECT_EQ(lastPageAsked(), "3");
-    EXPECT_TRUE(isShowing(ArticlePages::LastPageToast));
-    EXPECT_TRUE(m_feed->state()) << "only the footer loads more after an empty page";
+    EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2", "3", "4"})) << "a repeated article shows once";
 
     stopServer();
     m_feed->footerView()->beginRefreshing();
     ASSERT_TRUE(waitForPullsToEnd(*m_feed->headerView(), *m_feed->footerView()));
+    EXPECT_TRUE(isShowing(ArticlePages::NetworkTip));
     restartServer();
     pull(false, articlePage({5}));
-    EXPECT_EQ(lastPageAsked(), "4") << "page 3 was empty, page 4 failed and is asked for again";
+    EXPECT_EQ(lastPageAsked(), "3") << "the failed page is asked for again";
     EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
     EXPECT_FALSE(m_feed->state());
+
+    pull(false, articlePage({}));
+    EXPECT_EQ(lastPageAsked(), "4");
+    EXPECT_TRUE(isShowing(ArticlePages::LastPageToast));
+    EXPECT_TRUE(m_feed->state()) << "scrolling loads no more after an empty page";
+    size_t asked = received(Route).size();
+    m_feed->footerView()->beginRefreshing();
+    ASSERT_TRUE(waitForPullsToEnd(*m_feed->headerView(), *m_feed->footerView()));
+    EXPECT_EQ(received(Route).size(), asked) << "the list has ended";
+
+    pull(true, articlePage({0, 1}));
+    EXPECT_EQ(lastPageAsked(), "1");
+    pull(false, articlePage({6}));
+    EXPECT_EQ(lastPageAsked(), "2") << "a refresh starts the pages over";
+    EXPECT_EQ(ids().back(), "6");
 }
 
 TEST_F(DiscoverViewTest, ScrollingDownNearTheEndLoadsTheNextPageOnce) {
@@ -311,4 +322,4 @@ TEST_F(DiscoverViewTest, NightModeDarkensTheList) {
 
 } // namespace
 
-}  // namespace discover_view_test
+} // namespace discover_view_test

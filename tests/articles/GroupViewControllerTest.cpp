@@ -41,13 +41,17 @@ protected:
         screen->groupView()->tableView()->layoutIfNeeded();
     }
     // The finger pulls the list past its end and lets go.
-    void pullUp() {
-        size_t before = received(ListRoute).size();
+    void dragPastTheEnd() {
         auto table = screen->groupView()->tableView();
         table->layoutIfNeeded();
         table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->bounds().height())});
         ASSERT_TRUE(host().drag(table, {0, -150.0}, 0.5));
         advance(0.5);
+    }
+    // ... and the list asks for a page.
+    void pullUp() {
+        size_t before = received(ListRoute).size();
+        dragPastTheEnd();
         ASSERT_TRUE(waitForRequests(ListRoute, before + 1));
         settle();
     }
@@ -94,13 +98,16 @@ TEST_F(GroupViewControllerTest, PagesThroughTheGroupBuyChannel) {
     EXPECT_EQ(screen->dataSource().back()->article_id, "33045");
     EXPECT_EQ(rowsShown(), 45u);
 
-    // An empty last page appends nothing but keeps the counter, so the next pull asks further on.
+    // An empty last page appends nothing and ends the list: a further pull asks for nothing.
     pullUp();
     EXPECT_EQ(lastPageAsked(), "3");
     EXPECT_EQ(screen->dataSource().size(), 45u);
-    pullUp();
-    EXPECT_EQ(lastPageAsked(), "4");
-    EXPECT_EQ(screen->curPage(), 4);
+    EXPECT_TRUE(screen->isOver());
+    size_t asked = received(ListRoute).size();
+    dragPastTheEnd();
+    settle();
+    EXPECT_EQ(received(ListRoute).size(), asked);
+    EXPECT_EQ(screen->footer()->state(), DreloBaseView::StateNormal);
 }
 
 TEST_F(GroupViewControllerTest, AFailedPageIsAskedForAgain) {
@@ -130,7 +137,7 @@ TEST_F(GroupViewControllerTest, AFailedPageIsAskedForAgain) {
     EXPECT_EQ(screen->dataSource().size(), 45u);
 }
 
-TEST_F(GroupViewControllerTest, RepliesWithoutAListChangeNothing) {
+TEST_F(GroupViewControllerTest, RepliesWithoutAPageChangeNothing) {
     json offers = json::array();
     for (int id = 1; id <= 40; ++id) {
         offers.push_back({{"article_id", std::to_string(id)}, {"goods_name", "凉席"}, {"goods_image", "http://p/1"}});
@@ -144,24 +151,23 @@ TEST_F(GroupViewControllerTest, RepliesWithoutAListChangeNothing) {
     settle();
     EXPECT_FALSE(screen->isLoading());
     ASSERT_EQ(screen->dataSource().size(), 40u);
-    const std::string replies[] = {
-        devserver::envelope(0, "", "[]"),
-        devserver::envelope(0, "", "null"),
-        devserver::envelope(0, "", R"({"article_id": "1", "goods_name": "x", "goods_image": "y"})"),
-        "<html>busy</html>",
-    };
-    for (const auto& reply : replies) {
+    // A refusal (even one carrying a list) and an unreadable body change nothing, and the same page
+    // is asked for again.
+    json scarf = json::array({{{"article_id", "9"}, {"goods_name", "围巾"}, {"goods_image", "http://p/9"}}});
+    const std::string failures[] = {devserver::envelope(7, "稍后再试", scarf.dump()), "<html>busy</html>"};
+    for (const auto& reply : failures) {
         setApiReply(ListRoute, reply);
         pullUp();
+        EXPECT_EQ(lastPageAsked(), "2") << reply;
         EXPECT_EQ(screen->dataSource().size(), 40u) << reply;
         EXPECT_EQ(rowsShown(), 40u) << reply;
+        EXPECT_TRUE(isShowing(GroupViewController::NetworkTip)) << reply;
     }
-    // A refusal that still carries a list is shown like any other page.
-    json scarf = json::array({{{"article_id", "9"}, {"goods_name", "围巾"}, {"goods_image", "http://p/9"}}});
-    setApiReply(ListRoute, devserver::envelope(7, "稍后再试", scarf.dump()));
+    // A reply without a list ends the list.
+    setApiReply(ListRoute, devserver::envelope(0, "", R"({"article_id": "1", "goods_name": "x", "goods_image": "y"})"));
     pullUp();
-    ASSERT_EQ(screen->dataSource().size(), 41u);
-    EXPECT_EQ(screen->dataSource().back()->goods_name, "围巾");
+    EXPECT_EQ(screen->dataSource().size(), 40u);
+    EXPECT_TRUE(screen->isOver());
 }
 
 TEST_F(GroupViewControllerTest, VisibleRowsTickTogetherAndAgainAfterATip) {
@@ -193,4 +199,4 @@ TEST_F(GroupViewControllerTest, VisibleRowsTickTogetherAndAgainAfterATip) {
 
 } // namespace
 
-}  // namespace group_view_controller_test
+} // namespace group_view_controller_test

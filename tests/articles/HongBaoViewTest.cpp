@@ -81,18 +81,23 @@ TEST_F(HongBaoViewTest, PullingUpAsksForTheNextPagesAndARepeatedArticleShowsOnce
     EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
 }
 
-TEST_F(HongBaoViewTest, AnEmptyNextPageSaysItIsTheLastAndAFailedOneIsAskedAgain) {
+TEST_F(HongBaoViewTest, AFailedNextPageIsAskedAgainAndAnEmptyOneIsTheLast) {
     showList({1, 2});
-    pull(false, articlePage({}));
-    EXPECT_TRUE(isShowing("已经到最后一页了"));
-    EXPECT_EQ(ids().size(), 2u);
-
     stopServer();
     m_list->footer()->beginRefreshing();
     ASSERT_TRUE(waitUntil([&] { return m_list->footer()->state() != DreloBaseView::StateRefreshing; }));
     restartServer();
     pull(false, articlePage({3}));
-    EXPECT_EQ(lastPageAsked(), "3") << "page 2 was empty, page 3 failed and is asked again";
+    EXPECT_EQ(lastPageAsked(), "2") << "the failed page is asked again";
+    EXPECT_EQ(ids().size(), 3u);
+
+    pull(false, articlePage({}));
+    EXPECT_TRUE(isShowing("已经到最后一页了"));
+    EXPECT_EQ(ids().size(), 3u);
+    size_t asked = received(Route).size();
+    m_list->footer()->beginRefreshing();
+    ASSERT_TRUE(waitUntil([&] { return m_list->footer()->state() != DreloBaseView::StateRefreshing; }));
+    EXPECT_EQ(received(Route).size(), asked) << "nothing follows the last page";
 }
 
 TEST_F(HongBaoViewTest, ARefreshWithNothingNewKeepsTheListAndOneWithNewArticlesPutsThemFirst) {
@@ -139,4 +144,4 @@ TEST_F(HongBaoViewTest, ATappedArticleIsMarkedReadCountedAndOpened) {
 
 } // namespace
 
-}  // namespace hong_bao_view_test
+} // namespace hong_bao_view_test

@@ -5,9 +5,9 @@
 
 #include "credits/CreditEntityCell.h"
 #include "credits/CreditEntityViewController.h"
-#include "credits/IntExcViewController.h"
 #include "credits/CreditViewController.h"
 #include "credits/EarnCreditCell.h"
+#include "credits/IntExcViewController.h"
 #include "credits/NotExcView.h"
 #include "credits/PayCreditCell.h"
 
@@ -33,8 +33,14 @@ protected:
 
 TEST_F(CreditViewControllerTest, EveryEarningAndSpendingLineShowsInItsOwnRow) {
     json longDetail = income(2, "完成了一个名字很长很长很长很长很长很长很长的任务", 4);
-    auto screen = openWith(json::array({income(1), longDetail, physicalGift(3), virtualGift(4), virtualGift(5, 1, ""),
-                                        virtualGift(6, 3, ""), {{"id", 7}, {"source_type", 3}}, "broken"}));
+    auto screen = openWith(json::array({income(1),
+                                        longDetail,
+                                        physicalGift(3),
+                                        virtualGift(4),
+                                        virtualGift(5, 1, ""),
+                                        virtualGift(6, 3, ""),
+                                        {{"id", 7}, {"source_type", 3}},
+                                        "broken"}));
     EXPECT_EQ(lastAsked(), std::make_pair(std::string("1"), std::string("1")));
     EXPECT_EQ(screen->title(), "积分记录");
     EXPECT_EQ(shownIds(), (std::vector<int64_t>{1, 2, 3, 4, 5, 6}));
@@ -96,7 +102,7 @@ TEST_F(CreditViewControllerTest, TabsAskTheirTypeFromPageOneAndDropALateReplyOfA
     EXPECT_TRUE(screen->tableView()->isScrollEnabled());
 }
 
-TEST_F(CreditViewControllerTest, PagingStepsBackWhenAPageFailsOrBringsNothingAndAPullKeepsTheListUntilItsReply) {
+TEST_F(CreditViewControllerTest, AnEmptyPageEndsThePagingAndAPullDownKeepsTheListUntilItsReply) {
     auto screen = openWith(json::array({income(1), income(2), income(3)}));
     setApiReply(route(2, All), page(json::array({income(4), income(5)})));
     pull(false);
@@ -110,18 +116,18 @@ TEST_F(CreditViewControllerTest, PagingStepsBackWhenAPageFailsOrBringsNothingAnd
     settle();
     EXPECT_EQ(screen->curPage(), 2) << "the page number steps back";
     EXPECT_EQ(shownIds().size(), 5u);
+    EXPECT_TRUE(screen->isOver());
     pull(false);
-    ASSERT_TRUE(waitForRequests(ScoreNotes::Path, 4));
-    EXPECT_EQ(lastAsked().first, "3") << "the same page again";
     settle();
+    EXPECT_EQ(requests(), 3u) << "an empty page ends the list until it is pulled down";
 
     setApiReply(route(1, All), page(json::array({income(6), income(7)})));
     holdReply(route(1, All));
     pull(true);
-    ASSERT_TRUE(waitForRequests(ScoreNotes::Path, 5));
+    ASSERT_TRUE(waitForRequests(ScoreNotes::Path, 4));
     EXPECT_EQ(shownIds().size(), 5u) << "the list stays until the reply";
     pull(false);
-    EXPECT_EQ(requests(), 5u) << "no second pull while one runs";
+    EXPECT_EQ(requests(), 4u) << "no second pull while one runs";
     releaseReplies();
     settle();
     EXPECT_EQ(shownIds(), (std::vector<int64_t>{6, 7}));
@@ -156,8 +162,8 @@ TEST_F(CreditViewControllerTest, ARowOpensThePageOfItsKind) {
     earnedAtLevel2["level"] = 2;
     json earnedAtLevel1 = income(5);
     earnedAtLevel1["level"] = 1;
-    auto screen = openWith(
-        json::array({physicalGift(1), virtualGift(2), earnedAtLevel2, virtualGift(4, 3, ""), earnedAtLevel1}));
+    auto screen =
+        openWith(json::array({physicalGift(1), virtualGift(2), earnedAtLevel2, virtualGift(4, 3, ""), earnedAtLevel1}));
     tapRow(0);
     auto detail = std::dynamic_pointer_cast<CreditEntityViewController>(appNav()->topViewController());
     ASSERT_TRUE(detail);
@@ -181,4 +187,4 @@ TEST_F(CreditViewControllerTest, ARowOpensThePageOfItsKind) {
 
 } // namespace
 
-}  // namespace credit_view_controller_test
+} // namespace credit_view_controller_test

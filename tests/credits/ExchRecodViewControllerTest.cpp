@@ -36,34 +36,39 @@ TEST_F(ExchRecodViewControllerTest, OnlyVirtualAndPhysicalGiftsShowWithTheirRowH
     EXPECT_TRUE(isShowing("AB12"));
 }
 
-TEST_F(ExchRecodViewControllerTest, APullDownAndAPullUpSideBySideAreEachAppliedAsAsked) {
+TEST_F(ExchRecodViewControllerTest, OnePageRequestRunsAtATimeAndAPullDownReplacesANextPageOnItsWay) {
     auto screen = openWith(json::array({virtualGift(1), virtualGift(2), virtualGift(3)}));
-    setApiReply(route(1, Exchanges), page(json::array({virtualGift(7), virtualGift(8)})));
-    holdReply(route(1, Exchanges));
-    pull(true);
+    setApiReply(route(2, Exchanges), page(json::array({virtualGift(4)})));
+    holdReply(route(2, Exchanges));
+    screen->footer()->beginRefreshing();
     ASSERT_TRUE(waitForRequests(ScoreNotes::Path, 2));
-    EXPECT_EQ(shownIds().size(), 3u) << "the list stays until the reply";
+    EXPECT_EQ(lastAsked().first, "2");
+
+    setApiReply(route(1, Exchanges), page(json::array({virtualGift(7), virtualGift(8)})));
+    pull(true);
+    ASSERT_TRUE(waitForRequests(ScoreNotes::Path, 3));
+    ASSERT_TRUE(waitUntil([&] { return screen->creditArray().size() == 2; }));
+    EXPECT_EQ(shownIds(), (std::vector<int64_t>{7, 8})) << "the first page replaces the list";
+    releaseReplies();
+    EXPECT_FALSE(waitUntil([&] { return screen->creditArray().size() != 2; }, 0.5)) << "the dropped page stays out";
 
     setApiReply(route(2, Exchanges), page(json::array({virtualGift(4)})));
     screen->footer()->beginRefreshing();
-    ASSERT_TRUE(waitForRequests(ScoreNotes::Path, 3));
-    EXPECT_EQ(lastAsked().first, "2");
-    ASSERT_TRUE(waitUntil([&] { return screen->creditArray().size() == 4; }));
-    EXPECT_EQ(shownIds(), (std::vector<int64_t>{1, 2, 3, 4})) << "the next page is added";
-
-    releaseReplies();
-    ASSERT_TRUE(waitUntil([&] { return screen->creditArray().size() == 2; }));
-    EXPECT_EQ(shownIds(), (std::vector<int64_t>{7, 8})) << "the first page replaces the list, though asked earlier";
+    ASSERT_TRUE(waitForRequests(ScoreNotes::Path, 4));
+    EXPECT_EQ(lastAsked().first, "2") << "the dropped page is asked for again";
+    ASSERT_TRUE(waitForRows(3));
+    EXPECT_EQ(shownIds(), (std::vector<int64_t>{7, 8, 4}));
 }
 
-TEST_F(ExchRecodViewControllerTest, AnEmptyOrFailedPageKeepsTheListAndStepsThePageBack) {
+TEST_F(ExchRecodViewControllerTest, AGiftlessPageMovesOnAFailedOneIsAskedAgainAndAnEmptyOneEnds) {
     auto screen = openWith(json::array({virtualGift(1), physicalGift(2)}));
     setApiReply(route(1, Exchanges), page(json::array({income(9)})));
     pull(true);
     ASSERT_TRUE(waitForRequests(ScoreNotes::Path, 2));
     settle();
     EXPECT_EQ(shownIds(), (std::vector<int64_t>{1, 2})) << "a page of no gifts keeps the list";
-    EXPECT_EQ(screen->curPage(), 0);
+    EXPECT_EQ(screen->curPage(), 1);
+    EXPECT_FALSE(screen->isOver());
 
     stopServer();
     pull(false);
@@ -71,7 +76,20 @@ TEST_F(ExchRecodViewControllerTest, AnEmptyOrFailedPageKeepsTheListAndStepsThePa
     settle();
     EXPECT_TRUE(isShowing(ExchRecodViewController::NetworkTip));
     EXPECT_EQ(shownIds(), (std::vector<int64_t>{1, 2}));
-    EXPECT_EQ(screen->curPage(), 0) << "page 1 failed: the next pull-up asks it again";
+    EXPECT_EQ(screen->curPage(), 1) << "page 2 failed: the next pull-up asks it again";
+
+    restartServer();
+    size_t before = requests();
+    setApiReply(route(2, Exchanges), page(json::array()));
+    pull(false);
+    ASSERT_TRUE(waitForRequests(ScoreNotes::Path, before + 1));
+    settle();
+    EXPECT_EQ(lastAsked().first, "2");
+    EXPECT_TRUE(screen->isOver());
+    pull(false);
+    settle();
+    EXPECT_EQ(requests(), before + 1) << "after an empty page the list has ended";
+    EXPECT_EQ(shownIds(), (std::vector<int64_t>{1, 2}));
 }
 
 TEST_F(ExchRecodViewControllerTest, AnEmptyFirstPageShowsTheEmptyViewAndAFailedOneTheTip) {
@@ -98,4 +116,4 @@ TEST_F(ExchRecodViewControllerTest, APhysicalGiftOpensItsShippingDetail) {
 
 } // namespace
 
-}  // namespace exch_recod_view_controller_test
+} // namespace exch_recod_view_controller_test

@@ -94,8 +94,15 @@ TEST_F(MyShareViewTest, PagesOfFortyComeByPullingUpAndAnEmptyPageEndsThem) {
     EXPECT_EQ(lastPageAsked(), "3");
     EXPECT_TRUE(toastShown(MyShareView::LastPageToast));
     EXPECT_EQ(list->dataSource().size(), 80u);
-    pull(false, devserver::envelope(9001, "没有更多了", "[]"));
-    EXPECT_EQ(lastPageAsked(), "4") << "the page number stays one step ahead";
+    size_t asked = received(ShareRoute).size();
+    list->footer()->beginRefreshing();
+    ASSERT_TRUE(waitForPullsToEnd(*list->header(), *list->footer()));
+    EXPECT_EQ(received(ShareRoute).size(), asked) << "the list has ended";
+
+    pull(true, sharedPage(1, 40));
+    pull(false, sharedPage(41, 1));
+    EXPECT_EQ(lastPageAsked(), "2") << "a pull-down starts the pages over";
+    EXPECT_EQ(list->dataSource().size(), 41u);
 }
 
 TEST_F(MyShareViewTest, APullDownReplacesTheRowsOnlyWithArticles) {
@@ -185,4 +192,4 @@ TEST_F(MyShareViewTest, ATappedArticleIsRecordedReadCountedAndOpened) {
 
 } // namespace
 
-}  // namespace my_share_view_test
+} // namespace my_share_view_test

@@ -267,13 +267,8 @@ void SiftDefListView::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
     }
 }
 
-void SiftDefListView::goodsFeedWillLoadEmptyList() {
-    m_indicatior->setFrame(bounds());
-    m_indicatior->show();
-}
-
-void SiftDefListView::goodsFeedIsOver() {
-    m_footer->endRefreshing();
+std::optional<kit::ui::Rect> SiftDefListView::loadingFrame() {
+    return bounds();
 }
 
 void SiftDefListView::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
@@ -298,9 +293,7 @@ void SiftDefListView::goodsFeedDidFail() {
     if (m_header) {
         m_header->endRefreshing();
     }
-    m_footer->endRefreshing();
-    m_collectionView->reloadData();
-    m_indicatior->hidden();
+    GoodsFeedViews::goodsFeedDidFail();
 }
 
 const GoodsFeedPager::GoodsList& SiftDefListView::goodsArray() const {

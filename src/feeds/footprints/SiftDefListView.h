@@ -11,7 +11,7 @@
 
 #include "SiftDefListViewDelegate.h"
 
-#include "feeds/query/GoodsFeedPager.h"
+#include "feeds/query/GoodsFeedViews.h"
 #include "goods/GoodsCellDelegate.h"
 #include "goods/GoodsLinkDelegate.h"
 #include "goods/LocalDetailVCDelegate.h"
@@ -38,7 +38,7 @@ class TagModel;
 class SiftDefListView : public kit::ui::View,
                         public kit::ui::CollectionViewDataSource,
                         public kit::ui::CollectionViewDelegate,
-                        public GoodsFeedPagerDelegate,
+                        public GoodsFeedViews,
                         public DreloBaseViewDelegate,
                         public GoodsLinkDelegate,
                         public LocalDetailVCDelegate,
@@ -89,8 +89,6 @@ public:
     bool cellCheckSiftViewHide() override;
     void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
 
-    void goodsFeedWillLoadEmptyList() override;
-    void goodsFeedIsOver() override;
     void goodsFeedDidLoadPage(const GoodsFeedPage& page) override;
     void goodsFeedDidFail() override;
 
@@ -108,9 +106,6 @@ public:
     bool isRequesting() const;
     int64_t curCellModel() const { return m_curCellModel; }
     double proEntranceTime() const { return m_proEntranceTime; }
-    const std::shared_ptr<kit::ui::CollectionView>& collectionView() const { return m_collectionView; }
-    const std::shared_ptr<DreloFooterView>& footer() const { return m_footer; }
-    const std::shared_ptr<MMIndicatorView>& indicatior() const { return m_indicatior; }
 
 protected:
     // Builds the list, its footer, the loading view and the observers; the factories call it once
@@ -143,13 +138,11 @@ protected:
     double m_proEntranceTime = 0;
     std::optional<kit::ui::IndexPath> m_curIndexPath;
     std::shared_ptr<GoodsFeedPager> m_pager;
-    std::shared_ptr<kit::ui::CollectionView> m_collectionView;
-    std::shared_ptr<DreloFooterView> m_footer;
     // Only the operation-tag page has one.
     std::shared_ptr<DreloHeaderView> m_header;
-    std::shared_ptr<MMIndicatorView> m_indicatior;
 
 private:
+    std::optional<kit::ui::Rect> loadingFrame() override;
     void observeNotifications();
     void reGetDataWithCollectChange(const kit::Notification& notification);
     void removeDislikeGoods(const kit::Notification& notification);

@@ -24,19 +24,8 @@ void TaggedFeedScreen::viewWillAppear(bool animated) {
 }
 
 void TaggedFeedScreen::viewDidAppear(bool animated) {
-    MMViewController::viewDidAppear(animated);
+    MMFeedViewController::viewDidAppear(animated);
     addPvStat();
-}
-
-void TaggedFeedScreen::viewWillDisappear(bool animated) {
-    MMViewController::viewWillDisappear(animated);
-    Utils::shareUtils()->hideTipeAnimated(false);
-}
-
-void TaggedFeedScreen::didReceiveMemoryWarning() {
-    MMViewController::didReceiveMemoryWarning();
-    kit::ImageLoader::shared()->clearMemory();
-    kit::UrlCache::shared()->removeAllCachedResponses();
 }
 
 void TaggedFeedScreen::addPvStat() {

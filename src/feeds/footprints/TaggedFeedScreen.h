@@ -1,10 +1,10 @@
 #pragma once
 // What the screens that page through the tags of one footprint entry share (the footprint goods
 // screen and the operation-tag screen): the entry, the place that opened it and the page-view id,
-// the loading view until the tags arrive, the bar shown on appearing, a page view counted on each
-// appearance, the tip bar hidden on leaving and the picture caches emptied on a memory warning.
+// the loading view until the tags arrive, the bar shown on appearing and a page view counted on each
+// appearance. Its pages keep their own countdowns on the shared timer.
 
-#include "MMViewController.h"
+#include "MMFeedViewController.h"
 
 #include <memory>
 #include <string>
@@ -12,7 +12,7 @@
 class FootprintsModel;
 class MMIndicatorView;
 
-class TaggedFeedScreen : public MMViewController {
+class TaggedFeedScreen : public MMFeedViewController {
 public:
     void setFpModel(std::shared_ptr<FootprintsModel> entry) { m_fpModel = std::move(entry); }
     const std::shared_ptr<FootprintsModel>& fpModel() const { return m_fpModel; }
@@ -25,11 +25,10 @@ public:
 
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-    void didReceiveMemoryWarning() override;
     void addPvStat();
 
 protected:
+    bool takesSharedTimer() const override { return false; }
     void removeIndicator();
 
     std::shared_ptr<FootprintsModel> m_fpModel;

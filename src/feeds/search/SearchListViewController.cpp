@@ -196,25 +196,8 @@ void SearchListViewController::viewWillAppear(bool animated) {
 }
 
 void SearchListViewController::viewDidAppear(bool animated) {
-    MMViewController::viewDidAppear(animated);
-    std::weak_ptr<SearchListViewController> weak = weakSelf<SearchListViewController>();
-    MMTimer::sharedTimer()->setTargetAction(weak, [weak] {
-        if (auto screen = weak.lock()) {
-            screen->refreshCountDownAction();
-        }
-    });
+    MMFeedViewController::viewDidAppear(animated);
     addPvStat();
-}
-
-void SearchListViewController::viewWillDisappear(bool animated) {
-    MMViewController::viewWillDisappear(animated);
-    Utils::shareUtils()->hideTipeAnimated(false);
-}
-
-void SearchListViewController::didReceiveMemoryWarning() {
-    MMViewController::didReceiveMemoryWarning();
-    kit::ImageLoader::shared()->clearMemory();
-    kit::UrlCache::shared()->removeAllCachedResponses();
 }
 
 void SearchListViewController::navLeftButtonAction() {
@@ -242,15 +225,8 @@ void SearchListViewController::stopRequest() {
     GoodsFeedListing::stopRequest(*m_collectionView, *m_footer, *m_pager, *m_indicatior);
 }
 
-void SearchListViewController::goodsFeedWillLoadEmptyList() {
-    if (m_indicatior) {
-        m_indicatior->setFrame(m_collectionView->frame());
-        m_indicatior->show();
-    }
-}
-
-void SearchListViewController::goodsFeedIsOver() {
-    m_footer->endRefreshing();
+std::optional<kit::ui::Rect> SearchListViewController::loadingFrame() {
+    return m_collectionView->frame();
 }
 
 void SearchListViewController::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
@@ -265,12 +241,6 @@ void SearchListViewController::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
         m_indicatior->hidden();
         removeNoGoodsView();
     }
-}
-
-void SearchListViewController::goodsFeedDidFail() {
-    m_collectionView->reloadData();
-    m_footer->endRefreshing();
-    m_indicatior->hidden();
 }
 
 void SearchListViewController::refreshViewBeginRefreshing(DreloBaseView& refreshView) {

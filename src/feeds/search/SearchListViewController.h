@@ -7,9 +7,9 @@
 
 #include "GoodsLinkDelegate.h"
 #include "LocalDetailVCDelegate.h"
-#include "MMViewController.h"
+#include "MMFeedViewController.h"
 #include "SearchBarParts.h"
-#include "feeds/query/GoodsFeedPager.h"
+#include "feeds/query/GoodsFeedViews.h"
 #include "feeds/sift/SiftRightViewDelegate.h"
 #include "widgets/DreloBaseView.h"
 
@@ -32,10 +32,10 @@ class SiftRightView;
 class SiftTopView;
 class TagModel;
 
-class SearchListViewController : public MMViewController,
+class SearchListViewController : public MMFeedViewController,
                                  public kit::ui::CollectionViewDataSource,
                                  public kit::ui::CollectionViewDelegate,
-                                 public GoodsFeedPagerDelegate,
+                                 public GoodsFeedViews,
                                  public DreloBaseViewDelegate,
                                  public GoodsLinkDelegate,
                                  public LocalDetailVCDelegate,
@@ -71,8 +71,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-    void didReceiveMemoryWarning() override;
     void navLeftButtonAction() override;
 
     void requestGoods();
@@ -86,18 +84,16 @@ public:
     void navRightButtonAction();
     void hideSiftRightView();
     void showNoGoods();
-    void refreshCountDownAction();
+    void refreshCountDownAction() override;
     void addPvStat() override;
 
-    void siftState(int64_t isYugao, int64_t sex, const std::string& shop, const FeedCustomData& moreCustomData) override;
+    void siftState(int64_t isYugao, int64_t sex, const std::string& shop,
+                   const FeedCustomData& moreCustomData) override;
     void cancelSift() override;
     void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override;
     bool textFieldShouldReturn(kit::ui::TextField& field) override;
 
-    void goodsFeedWillLoadEmptyList() override;
-    void goodsFeedIsOver() override;
     void goodsFeedDidLoadPage(const GoodsFeedPage& page) override;
-    void goodsFeedDidFail() override;
     void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
 
     int numberOfItems(kit::ui::CollectionView& view, int section) override;
@@ -118,14 +114,12 @@ public:
     const std::shared_ptr<kit::ui::TextField>& textField() const { return m_textField; }
     const std::shared_ptr<kit::ui::Button>& rightBtn() const { return m_rightBtn; }
     const std::shared_ptr<SiftTopView>& siftTopView() const { return m_siftTopView; }
-    const std::shared_ptr<kit::ui::CollectionView>& collectionView() const { return m_collectionView; }
-    const std::shared_ptr<DreloFooterView>& footer() const { return m_footer; }
-    const std::shared_ptr<MMIndicatorView>& indicatior() const { return m_indicatior; }
     const std::shared_ptr<SearchNoGoodsView>& noGoodsView() const { return m_noGoodsView; }
     const std::shared_ptr<SiftRightView>& siftRightView() const { return m_siftRightView; }
     const std::shared_ptr<kit::ui::View>& coverView() const { return m_coverView; }
 
 private:
+    std::optional<kit::ui::Rect> loadingFrame() override;
     void buildTitleBar();
     void buildSortBar();
     void buildList();
@@ -160,9 +154,6 @@ private:
     std::shared_ptr<kit::ui::TextField> m_textField;
     std::shared_ptr<kit::ui::Button> m_rightBtn;
     std::shared_ptr<SiftTopView> m_siftTopView;
-    std::shared_ptr<kit::ui::CollectionView> m_collectionView;
-    std::shared_ptr<DreloFooterView> m_footer;
-    std::shared_ptr<MMIndicatorView> m_indicatior;
     std::shared_ptr<SearchNoGoodsView> m_noGoodsView;
     std::shared_ptr<kit::ui::View> m_coverView;
     std::shared_ptr<SiftRightView> m_siftRightView;

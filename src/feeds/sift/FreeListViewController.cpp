@@ -105,22 +105,6 @@ void FreeListViewController::setSiftBtn(std::shared_ptr<Button> button) {
     }
 }
 
-void FreeListViewController::viewDidAppear(bool animated) {
-    MMViewController::viewDidAppear(animated);
-    std::weak_ptr<FreeListViewController> weak = weakSelf<FreeListViewController>();
-    MMTimer::sharedTimer()->setTargetAction(weak, [weak] {
-        if (auto screen = weak.lock()) {
-            screen->refreshCountDownAction();
-        }
-    });
-}
-
-void FreeListViewController::didReceiveMemoryWarning() {
-    MMViewController::didReceiveMemoryWarning();
-    kit::ImageLoader::shared()->clearMemory();
-    kit::UrlCache::shared()->removeAllCachedResponses();
-}
-
 void FreeListViewController::requestGoods() {
     m_pager->requestGoods();
 }
@@ -135,16 +119,6 @@ void FreeListViewController::stopRequest() {
     GoodsFeedListing::stopRequest(*m_collectionView, *m_footer, *m_pager, *m_indicatior);
 }
 
-void FreeListViewController::goodsFeedWillLoadEmptyList() {
-    if (m_indicatior) {
-        m_indicatior->show();
-    }
-}
-
-void FreeListViewController::goodsFeedIsOver() {
-    m_footer->endRefreshing();
-}
-
 void FreeListViewController::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
     GoodsFeedListing::showLoadedPage(page, *m_collectionView, *m_footer, *m_indicatior);
     if (page.outcome == GoodsFeedPage::Outcome::End) {
@@ -153,10 +127,6 @@ void FreeListViewController::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
     if (!goodsArray().empty()) {
         m_indicatior->hidden();
     }
-}
-
-void FreeListViewController::goodsFeedDidFail() {
-    stopRequest();
 }
 
 void FreeListViewController::refreshViewBeginRefreshing(DreloBaseView& refreshView) {

@@ -7,8 +7,8 @@
 
 #include "GoodsLinkDelegate.h"
 #include "LocalDetailVCDelegate.h"
-#include "MMViewController.h"
-#include "feeds/query/GoodsFeedPager.h"
+#include "MMFeedViewController.h"
+#include "feeds/query/GoodsFeedViews.h"
 #include "widgets/DreloBaseView.h"
 
 #include "kit/base/NotificationCenter.h"
@@ -25,10 +25,10 @@ class FootprintsModel;
 class MMIndicatorView;
 class SiftView;
 
-class FreeListViewController : public MMViewController,
+class FreeListViewController : public MMFeedViewController,
                                public kit::ui::CollectionViewDataSource,
                                public kit::ui::CollectionViewDelegate,
-                               public GoodsFeedPagerDelegate,
+                               public GoodsFeedViews,
                                public DreloBaseViewDelegate,
                                public GoodsLinkDelegate,
                                public LocalDetailVCDelegate {
@@ -50,8 +50,6 @@ public:
     void setSiftBtn(std::shared_ptr<kit::ui::Button> button);
 
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
-    void didReceiveMemoryWarning() override;
 
     void requestGoods();
     void autoRequestGoods();
@@ -62,12 +60,9 @@ public:
     void sortingGoodsList(int64_t sortType);
     void reGetDataWithCollectChange(const kit::Notification& notification);
     void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override;
-    void refreshCountDownAction();
+    void refreshCountDownAction() override;
 
-    void goodsFeedWillLoadEmptyList() override;
-    void goodsFeedIsOver() override;
     void goodsFeedDidLoadPage(const GoodsFeedPage& page) override;
-    void goodsFeedDidFail() override;
     void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
 
     int numberOfItems(kit::ui::CollectionView& view, int section) override;
@@ -86,9 +81,6 @@ public:
     bool isOver() const;
     int64_t sorType() const { return m_sorType; }
     int64_t curCellModel() const { return m_curCellModel; }
-    const std::shared_ptr<kit::ui::CollectionView>& collectionView() const { return m_collectionView; }
-    const std::shared_ptr<DreloFooterView>& footer() const { return m_footer; }
-    const std::shared_ptr<MMIndicatorView>& indicatior() const { return m_indicatior; }
     const std::shared_ptr<SiftView>& siftView() const { return m_siftView; }
     const std::shared_ptr<kit::ui::Button>& siftBtn() const { return m_siftBtn; }
 
@@ -110,9 +102,6 @@ private:
     double m_proOffsetY = 0;
     std::shared_ptr<GoodsFeedPager> m_pager;
 
-    std::shared_ptr<kit::ui::CollectionView> m_collectionView;
-    std::shared_ptr<DreloFooterView> m_footer;
-    std::shared_ptr<MMIndicatorView> m_indicatior;
     std::shared_ptr<SiftView> m_siftView;
     std::shared_ptr<kit::ui::Button> m_siftBtn;
     kit::ObserverToken m_collectObserver;

@@ -141,27 +141,6 @@ void TagListController::viewWillAppear(bool animated) {
     }
 }
 
-void TagListController::viewDidAppear(bool animated) {
-    MMViewController::viewDidAppear(animated);
-    std::weak_ptr<TagListController> weak = weakSelf<TagListController>();
-    MMTimer::sharedTimer()->setTargetAction(weak, [weak] {
-        if (auto screen = weak.lock()) {
-            screen->refreshCountDownAction();
-        }
-    });
-}
-
-void TagListController::viewWillDisappear(bool animated) {
-    MMViewController::viewWillDisappear(animated);
-    Utils::shareUtils()->hideTipeAnimated(false);
-}
-
-void TagListController::didReceiveMemoryWarning() {
-    MMViewController::didReceiveMemoryWarning();
-    kit::ImageLoader::shared()->clearMemory();
-    kit::UrlCache::shared()->removeAllCachedResponses();
-}
-
 std::string TagListController::tagName() const {
     return m_tagModel ? m_tagModel->tagName : std::string();
 }
@@ -185,17 +164,8 @@ void TagListController::stopRequest() {
     pager().stopRequest();
 }
 
-void TagListController::goodsFeedWillLoadEmptyList() {
-    if (m_indicatior) {
-        m_indicatior->setFrame(view()->bounds());
-        m_indicatior->show();
-    }
-}
-
-void TagListController::goodsFeedIsOver() {
-    if (m_footer) {
-        m_footer->endRefreshing();
-    }
+std::optional<kit::ui::Rect> TagListController::loadingFrame() {
+    return view()->bounds();
 }
 
 void TagListController::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
@@ -208,15 +178,6 @@ void TagListController::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
         m_footer->endRefreshing();
     }
     m_indicatior->hidden();
-}
-
-void TagListController::goodsFeedDidFail() {
-    if (m_footer) {
-        m_footer->endRefreshing();
-    }
-    if (m_indicatior) {
-        m_indicatior->hidden();
-    }
 }
 
 void TagListController::refreshViewBeginRefreshing(DreloBaseView& refreshView) {

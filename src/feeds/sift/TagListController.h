@@ -7,8 +7,8 @@
 
 #include "GoodsLinkDelegate.h"
 #include "LocalDetailVCDelegate.h"
-#include "MMViewController.h"
-#include "feeds/query/GoodsFeedPager.h"
+#include "MMFeedViewController.h"
+#include "feeds/query/GoodsFeedViews.h"
 #include "widgets/DreloBaseView.h"
 
 #include "kit/base/NotificationCenter.h"
@@ -26,10 +26,10 @@ class MMIndicatorView;
 class SiftView;
 class TagModel;
 
-class TagListController : public MMViewController,
+class TagListController : public MMFeedViewController,
                           public kit::ui::CollectionViewDataSource,
                           public kit::ui::CollectionViewDelegate,
-                          public GoodsFeedPagerDelegate,
+                          public GoodsFeedViews,
                           public DreloBaseViewDelegate,
                           public GoodsLinkDelegate,
                           public LocalDetailVCDelegate {
@@ -49,14 +49,11 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-    void didReceiveMemoryWarning() override;
 
     void requestGoods();
     void autoRequestGoods();
     void stopRequest();
-    void refreshCountDownAction();
+    void refreshCountDownAction() override;
     // The style button: the next list style for every list, this one laid out anew.
     void rightButtonClicked();
     void toRefreshShowStyleAnimation(bool animated);
@@ -64,10 +61,7 @@ public:
     void sortingGoodsList(int64_t sortValue);
 
     void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override;
-    void goodsFeedWillLoadEmptyList() override;
-    void goodsFeedIsOver() override;
     void goodsFeedDidLoadPage(const GoodsFeedPage& page) override;
-    void goodsFeedDidFail() override;
     void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
 
     int numberOfItems(kit::ui::CollectionView& view, int section) override;
@@ -88,11 +82,9 @@ public:
     bool isRequesting() const { return m_pager->isRequesting(); }
     int64_t curCellModel() const { return m_curCellModel; }
     const std::shared_ptr<kit::ui::Button>& rightBtn() const { return m_rightBtn; }
-    const std::shared_ptr<kit::ui::CollectionView>& collectionView() const { return m_collectionView; }
-    const std::shared_ptr<DreloFooterView>& footer() const { return m_footer; }
-    const std::shared_ptr<MMIndicatorView>& indicatior() const { return m_indicatior; }
 
 private:
+    std::optional<kit::ui::Rect> loadingFrame() override;
     // The pager, made on first need (the tag may come before the view).
     GoodsFeedPager& pager();
     void buildStyleButton();
@@ -111,9 +103,6 @@ private:
     double m_proOffsetY = 0;
 
     std::shared_ptr<kit::ui::Button> m_rightBtn;
-    std::shared_ptr<kit::ui::CollectionView> m_collectionView;
-    std::shared_ptr<DreloFooterView> m_footer;
-    std::shared_ptr<MMIndicatorView> m_indicatior;
     std::array<kit::ObserverToken, 2> m_observers;
     std::array<kit::ObserverToken, 2> m_genderObservers;
 };

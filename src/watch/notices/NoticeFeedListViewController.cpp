@@ -146,20 +146,8 @@ void NoticeFeedListViewController::viewWillAppear(bool animated) {
 }
 
 void NoticeFeedListViewController::viewDidAppear(bool animated) {
-    MMViewController::viewDidAppear(animated);
-    std::weak_ptr<NoticeFeedListViewController> weak = weakSelf<NoticeFeedListViewController>();
-    MMTimer::sharedTimer()->setTargetAction(weak, [weak] {
-        if (auto screen = weak.lock()) {
-            screen->refreshCountDownAction();
-        }
-    });
+    MMFeedViewController::viewDidAppear(animated);
     StatUtils::defStatUtils()->cachePVStatWithPVID(pvID());
-}
-
-void NoticeFeedListViewController::didReceiveMemoryWarning() {
-    MMViewController::didReceiveMemoryWarning();
-    kit::ImageLoader::shared()->clearMemory();
-    kit::UrlCache::shared()->removeAllCachedResponses();
 }
 
 void NoticeFeedListViewController::navLeftButtonAction() {

@@ -6,7 +6,7 @@
 
 #include "GoodsLinkDelegate.h"
 #include "LocalDetailVCDelegate.h"
-#include "MMViewController.h"
+#include "MMFeedViewController.h"
 #include "net/MMHTTPRequestDelegate.h"
 #include "widgets/DreloBaseView.h"
 
@@ -28,7 +28,7 @@ class MMIndicatorView;
 class NoticeModel;
 class SearchNoGoodsView;
 
-class NoticeFeedListViewController : public MMViewController,
+class NoticeFeedListViewController : public MMFeedViewController,
                                      public MMHTTPRequestDelegate,
                                      public DreloBaseViewDelegate,
                                      public kit::ui::CollectionViewDataSource,
@@ -58,7 +58,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
-    void didReceiveMemoryWarning() override;
     void navLeftButtonAction() override;
 
     void requestGoods();
@@ -71,7 +70,7 @@ public:
     void showNotHasNewGoodsTitle();
     void showNetView();
     void recoverRefreshState();
-    void refreshCountDownAction();
+    void refreshCountDownAction() override;
     void scrollToFeedListTop();
     void navRightButtonAction();
     void alertViewClickedButtonAtIndex(kit::ui::AlertView& alert, int buttonIndex) override;

@@ -105,7 +105,7 @@ void StareViewController::dealGoodsInfo(const kit::Value& number) {
         showTabHeader();
         return;
     }
-    if (m_page != 1 || !number.is_object()) {
+    if (m_paging.page() != 1 || !number.is_object()) {
         return;
     }
     m_checkTimes = kit::readInteger(number, "check_goods_count");

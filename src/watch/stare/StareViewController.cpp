@@ -69,7 +69,7 @@ void StareViewController::viewDidLoad() {
     buildNavigationButtons();
     buildTabBar();
     buildTable();
-    m_page = 1;
+    m_paging.restart();
     m_reqType = ReloadRequest;
     requestGoods();
     observeNotifications();
@@ -155,7 +155,7 @@ void StareViewController::reGetDataWithCollectChange(const kit::Notification&) {
 }
 
 void StareViewController::requestGoods() {
-    if (m_listRequest.isRunning()) {
+    if (m_paging.isRequesting()) {
         return;
     }
     for (const auto& empty : {m_noGoodsImageView, m_noGoodsView}) {
@@ -168,21 +168,18 @@ void StareViewController::requestGoods() {
         m_indicatorView->show();
         m_indicatorView->setBackgroundColor(Color::fromRGB(236, 232, 216));
     }
-    std::string form = MMHTTPRequest::pathForm(
-        {{"page", std::to_string(m_page)}, {"limit", std::to_string(PageSize)}, {"type", std::to_string(m_goodsType)}});
+    std::string form = MMHTTPRequest::pathForm({{"page", std::to_string(m_paging.page())},
+                                                {"limit", std::to_string(PageSize)},
+                                                {"type", std::to_string(m_goodsType)}});
     auto request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + ListPath, form, {});
     request->setTag(0);
-    auto weak = weakSelf<StareViewController>();
-    m_listRequest.start(request, [weak](const MMReplyEnvelope& reply) {
-        if (auto screen = weak.lock()) {
-            screen->handleGoodsList(reply);
-        }
-    });
+    m_paging.load(request, weakSelf<StareViewController>(), &StareViewController::handleGoodsList,
+                  &StareViewController::handleListFailure);
 }
 
 // A reload starts afresh: a page still on its way belongs to the list that was.
 void StareViewController::emptyList() {
-    m_listRequest.cancel();
+    m_paging.restart();
     m_goodsArray.clear();
     ++m_listGeneration;
     m_tableView->reloadData();
@@ -194,7 +191,6 @@ void StareViewController::siftAction(int64_t tab) {
         button->setTitleColor(button->tag() == m_goodsType ? Color::fromRGB(215, 0, 37) : Color::fromRGB(71, 51, 49));
     }
     emptyList();
-    m_page = 1;
     m_reqType = ReloadRequest;
     requestGoods();
 }
@@ -202,25 +198,20 @@ void StareViewController::siftAction(int64_t tab) {
 void StareViewController::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
     if (&refreshView == m_header.get()) {
         m_reqType = ReloadRequest;
-        m_page = 1;
         emptyList();
-    } else {
-        // The page on its way ends this pull too.
-        if (m_listRequest.isRunning()) {
-            return;
-        }
+    } else if (m_paging.nextPage()) {
         m_reqType = MoreRequest;
-        ++m_page;
+    } else {
+        // A page on its way ends the pull with its reply; after the end nothing comes.
+        if (m_paging.isOver()) {
+            m_footer->endRefreshing();
+        }
+        return;
     }
     requestGoods();
 }
 
 void StareViewController::handleGoodsList(const MMReplyEnvelope& reply) {
-    if (reply.outcome == MMReplyOutcome::TransportFailure) {
-        handleListFailure();
-        return;
-    }
-    // Neither "errno" nor the HTTP status decides: whatever the body holds is read.
     const kit::Value& body = reply.reply();
     const kit::Value* number = kit::member(body, "number");
     dealGoodsInfo(number ? *number : kit::Value());
@@ -231,6 +222,9 @@ void StareViewController::handleGoodsList(const MMReplyEnvelope& reply) {
                 goods.push_back(std::move(record));
             }
         }
+    }
+    if (!reply.data().is_array() || reply.data().empty()) {
+        m_paging.end();
     }
     if (!goods.empty()) {
         m_goodsArray.insert(m_goodsArray.end(), goods.begin(), goods.end());
@@ -250,11 +244,8 @@ void StareViewController::handleGoodsList(const MMReplyEnvelope& reply) {
     m_indicatorView->hidden();
 }
 
-void StareViewController::handleListFailure() {
+void StareViewController::handleListFailure(const MMReplyEnvelope&) {
     Utils::shareUtils()->showTipBarViewWithTip(FailureTip, TipOriginY);
-    if (m_page > 1) {
-        --m_page;
-    }
     m_header->endRefreshing();
     m_footer->endRefreshing();
     m_indicatorView->hidden();

@@ -16,6 +16,7 @@
 #include "app/MMViewController.h"
 #include "goods/GoodsLinkDelegate.h"
 #include "goods/LocalDetailVCDelegate.h"
+#include "net/ListPaging.h"
 #include "widgets/DreloBaseView.h"
 #include "widgets/MMCustomAlertView.h"
 
@@ -98,13 +99,14 @@ public:
 
     const std::vector<std::shared_ptr<StareGoodsModel>>& goodsArray() const { return m_goodsArray; }
     int64_t goodsType() const { return m_goodsType; }
-    int64_t page() const { return m_page; }
+    int64_t page() const { return m_paging.page(); }
+    bool isOver() const { return m_paging.isOver(); }
     int64_t reqType() const { return m_reqType; }
     int64_t totalCnt() const { return m_totalCnt; }
     int64_t downCnt() const { return m_downCnt; }
     int64_t upCnt() const { return m_upCnt; }
     int64_t checkTimes() const { return m_checkTimes; }
-    bool isLoadingList() const { return m_listRequest.isRunning(); }
+    bool isLoadingList() const { return m_paging.isRequesting(); }
     // An unwatch waits for the server's answer.
     bool isUnwatching() const;
     const std::shared_ptr<kit::ui::TableView>& tableView() const { return m_tableView; }
@@ -136,7 +138,7 @@ private:
 
     void handleGoodsList(const MMReplyEnvelope& reply);
     void dealGoodsInfo(const kit::Value& number);
-    void handleListFailure();
+    void handleListFailure(const MMReplyEnvelope& reply);
     void showTabHeader();
     void showFiguresHeader();
     std::shared_ptr<kit::ui::View> makeFiguresHeader();
@@ -158,9 +160,9 @@ private:
 
     std::vector<std::shared_ptr<StareGoodsModel>> m_goodsArray;
     int64_t m_goodsType = AllGoods;
-    int64_t m_page = 1;
     int64_t m_reqType = ReloadRequest;
-    MMRequestSlot m_listRequest;
+    // One page at a time; a failed page is asked for again, an empty one ends the list.
+    ListPaging m_paging;
     std::list<PendingUnwatch> m_unwatches;
     int64_t m_listGeneration = 0;
     int64_t m_totalCnt = 0;

@@ -191,7 +191,7 @@ TEST_F(StareViewControllerTest, AnEmptyTabShowsItsOwnEmptyState) {
     EXPECT_TRUE(screen->noGoodsImageView()->isHidden());
 }
 
-TEST_F(StareViewControllerTest, APullUpPastTheLastPageKeepsTheListAndAsksForTheNextPageAgain) {
+TEST_F(StareViewControllerTest, AnEmptyPageEndsTheListUntilAPullDown) {
     open();
     auto pullUp = [&] {
         auto table = screen->tableView();
@@ -201,11 +201,17 @@ TEST_F(StareViewControllerTest, APullUpPastTheLastPageKeepsTheListAndAsksForTheN
         settle();
     };
     pullUp();
+    EXPECT_TRUE(screen->isOver());
     pullUp();
-    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1/0", "2/0", "3/0"}));
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1/0", "2/0"})) << "nothing is asked after the empty page";
     EXPECT_EQ(screen->goodsArray().size(), 7u);
     EXPECT_EQ(screen->footer()->state(), DreloBaseView::StateNormal);
-    EXPECT_EQ(screen->page(), 3);
+
+    screen->header()->beginRefreshing();
+    settle();
+    pullUp();
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1/0", "2/0", "1/0", "2/0"}));
+    EXPECT_EQ(screen->goodsArray().size(), 7u);
 }
 
 TEST_F(StareViewControllerTest, SwipingUnwatchesWithTheTabsFlagAndLowersTheFigures) {
@@ -391,4 +397,4 @@ TEST_F(StareViewControllerTest, ALoginAskedForToShowTheWatchedGoodsOpensThemOnce
 
 } // namespace
 
-}  // namespace stare_view_controller_test
+} // namespace stare_view_controller_test

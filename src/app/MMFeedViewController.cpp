@@ -1,0 +1,26 @@
+#include "MMFeedViewController.h"
+
+#include "widgets/MMTimer.h"
+
+#include "kit/net/ImageLoader.h"
+#include "kit/net/UrlCache.h"
+
+void MMFeedViewController::viewDidAppear(bool animated) {
+    MMViewController::viewDidAppear(animated);
+    if (!takesSharedTimer()) {
+        return;
+    }
+    // A tip bar or another list may have taken the timer while this screen was covered.
+    std::weak_ptr<MMFeedViewController> weak = weakSelf<MMFeedViewController>();
+    MMTimer::sharedTimer()->setTargetAction(weak, [weak] {
+        if (auto screen = weak.lock()) {
+            screen->refreshCountDownAction();
+        }
+    });
+}
+
+void MMFeedViewController::didReceiveMemoryWarning() {
+    MMViewController::didReceiveMemoryWarning();
+    kit::ImageLoader::shared()->clearMemory();
+    kit::UrlCache::shared()->removeAllCachedResponses();
+}

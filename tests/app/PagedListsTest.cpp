@@ -1,0 +1,246 @@
+// Paging of the app's paged lists beyond the home and goods feeds, one table over them against the
+// local server: a page load that a reload drops is asked for again by the next pull-up, and a page
+// that fails (a refusal, an unreadable body, an HTTP 500) leaves the rows where they were, shows
+// the network tip, and the next pull-up asks for the same page.
+#include "articles/ArticleTesting.h"
+
+#include "activities/ActivityListView.h"
+#include "articles/AttentionListViewController.h"
+#include "articles/DiscoverView.h"
+#include "articles/GroupView.h"
+#include "articles/GroupViewController.h"
+#include "credits/CreditViewController.h"
+#include "credits/ExchRecodViewController.h"
+#include "credits/ScoreNotes.h"
+#include "union/MicroBusiness.h"
+#include "union/MyShareView.h"
+#include "watch/stare/StareViewController.h"
+
+#include "net/state/MMUserInfoManager.h"
+#include "widgets/DreloFooterView.h"
+#include "widgets/DreloHeaderView.h"
+
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TableView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace paged_lists_test {
+
+namespace {
+
+constexpr const char* NetworkTip = "哎呀，网络不给力，稍后试试吧";
+
+// A list on the screen as the table drives it: its pull views, its rows and its paging state.
+struct ShownList {
+    std::shared_ptr<DreloBaseView> header; // null: the list has no pull-down
+    std::shared_ptr<DreloBaseView> footer;
+    std::function<size_t()> rows;
+    std::function<bool()> isOver;
+};
+
+class PagedListsTest;
+
+struct PagedList {
+    const char* name;
+    const char* route;
+    std::function<ShownList(PagedListsTest&)> open;
+};
+
+class PagedListsTest : public article_testing::ArticleScreenTest {
+public:
+    template <class View> std::shared_ptr<View> addView(std::function<std::shared_ptr<View>(kit::ui::Rect)> make) {
+        return addPage<View>(std::move(make));
+    }
+    template <class Screen> std::shared_ptr<Screen> push(std::shared_ptr<Screen> screen) {
+        appNav()->pushViewController(screen, false);
+        transition();
+        screen->view()->layoutIfNeeded();
+        return screen;
+    }
+
+protected:
+    void SetUp() override {
+        ArticleScreenTest::SetUp();
+        Utils::initUUID();
+        // An account of the local server, whose credit records it keeps.
+        MMUserInfoManager::sharedPaser()->storeUserInfo(
+            {{"uid", "10001"}, {"user_sign", "a3f1c9d27e4b8f60"}, {"isActived", true}});
+    }
+    void open(const PagedList& paged) {
+        route = paged.route;
+        list = paged.open(*this);
+        ASSERT_TRUE(waitForRequests(route));
+        settle();
+        ASSERT_GT(list.rows(), 0u) << "the first page shows";
+    }
+    void settle() {
+        ASSERT_TRUE(waitForQuiet());
+        ASSERT_TRUE(waitUntil([&] {
+            return list.footer->state() != DreloBaseView::StateRefreshing &&
+                   (!list.header || list.header->state() != DreloBaseView::StateRefreshing);
+        }));
+    }
+    // The finger pulls the list up past its end; the list asks for its next page.
+    void pullUp() {
+        size_t before = received(route).size();
+        list.footer->beginRefreshing();
+        ASSERT_TRUE(waitForRequests(route, before + 1));
+        settle();
+    }
+    std::string lastPage() const { return received(route).back().pair("page").value_or(""); }
+
+    std::string route;
+    ShownList list;
+};
+
+template <class View> ShownList shownView(const std::shared_ptr<View>& view, std::function<size_t()> rows) {
+    return {view->header(), view->footer(), std::move(rows), [view] {
+                return view->isOver();
+            }};
+}
+
+const PagedList Lists[] = {
+    {"articleFeed", article_testing::ListRoute,
+     [](PagedListsTest& test) {
+         auto feed = test.addView<DiscoverView>(DiscoverView::initWithFrame);
+         feed->setChannel_id(1);
+         feed->reloadTableList();
+         return ShownList{feed->headerView(), feed->footerView(), [feed] { return feed->dataSource().size(); },
+                          [feed] {
+                              return feed->isOver();
+                          }};
+     }},
+    {"sellers", "WsApp/getWeixinList",
+     [](PagedListsTest& test) {
+         auto sellers = test.addView<MicroBusiness>(MicroBusiness::initWithFrame);
+         return shownView(sellers, [sellers] { return sellers->dataSource().size(); });
+     }},
+    {"sharedArticles", MyShareView::ListPath,
+     [](PagedListsTest& test) {
+         auto shared = test.addView<MyShareView>(MyShareView::initWithFrame);
+         return shownView(shared, [shared] { return shared->dataSource().size(); });
+     }},
+    {"activities", "Weijson/getZuListForWs",
+     [](PagedListsTest& test) {
+         auto activities = test.addView<ActivityListView>(ActivityListView::initWithFrame);
+         activities->setStatus(1);
+         return shownView(activities, [activities] { return activities->dataSource().size(); });
+     }},
+    {"attention", AttentionListViewController::ListPath,
+     [](PagedListsTest& test) {
+         auto screen = test.push(AttentionListViewController::init());
+         return shownView(screen, [screen] { return screen->dataSource().size(); });
+     }},
+    {"groupBuys", GroupViewController::ListPath,
+     [](PagedListsTest& test) {
+         auto screen = test.push(std::make_shared<GroupViewController>());
+         return ShownList{nullptr, screen->footer(), [screen] { return screen->dataSource().size(); },
+                          [screen] {
+                              return screen->isOver();
+                          }};
+     }},
+    {"creditRecords", ScoreNotes::Path,
+     [](PagedListsTest& test) {
+         auto screen = test.push(std::make_shared<CreditViewController>());
+         return shownView(screen, [screen] { return screen->creditArray().size(); });
+     }},
+    {"exchangeRecords", ScoreNotes::Path,
+     [](PagedListsTest& test) {
+         auto screen = test.push(std::make_shared<ExchRecodViewController>());
+         return shownView(screen, [screen] { return screen->creditArray().size(); });
+     }},
+    {"watchedGoods", StareViewController::ListPath,
+     [](PagedListsTest& test) {
+         auto screen = test.push(std::make_shared<StareViewController>());
+         return shownView(screen, [screen] { return screen->goodsArray().size(); });
+     }},
+};
+
+std::string routeName(const char* route) {
+    std::string name = route;
+    return name.back() == '/' ? name.substr(0, name.size() - 1) : name;
+}
+
+class PagedListsCancelTable : public PagedListsTest, public testing::WithParamInterface<PagedList> {};
+
+TEST_P(PagedListsCancelTable, APageDroppedByAReloadIsAskedForAgain) {
+    std::string name = routeName(GetParam().route);
+    open({GetParam().name, name.c_str(), GetParam().open});
+    ASSERT_TRUE(list.header);
+    size_t shown = list.rows();
+    size_t before = received(route).size();
+    list.footer->beginRefreshing();
+    list.header->beginRefreshing();
+    ASSERT_TRUE(waitForRequests(route, before + 1));
+    settle();
+    EXPECT_EQ(received(route).back().pair("page"), "1") << "the reload was asked for last";
+    EXPECT_EQ(list.rows(), shown) << "the dropped page added nothing";
+
+    pullUp();
+    EXPECT_EQ(lastPage(), "2");
+    EXPECT_FALSE(waitUntil([&] { return received(route).size() > before + 3; }, 0.3)) << "nothing else is asked";
+}
+
+// The group-buy list has no pull-down, and nothing else drops its pages.
+std::vector<PagedList> listsWithPullDown() {
+    std::vector<PagedList> lists;
+    std::copy_if(std::begin(Lists), std::end(Lists), std::back_inserter(lists),
+                 [](const PagedList& list) { return std::string(list.name) != "groupBuys"; });
+    return lists;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, PagedListsCancelTable, testing::ValuesIn(listsWithPullDown()),
+                         [](const testing::TestParamInfo<PagedList>& info) { return std::string(info.param.name); });
+
+struct ErrorReply {
+    const char* name;
+    devserver::Reply reply;
+};
+
+const ErrorReply Errors[] = {
+    {"refusal", devserver::replyOf(200, devserver::envelope(1002, "系统繁忙", "[]"))},
+    {"unreadable", devserver::replyOf(200, "<html>bad gateway</html>")},
+    {"http500", devserver::replyOf(500, "<html><body>Internal Server Error</body></html>")},
+};
+
+class PagedListsErrorTable : public PagedListsTest,
+                             public testing::WithParamInterface<std::tuple<PagedList, ErrorReply>> {};
+
+TEST_P(PagedListsErrorTable, AFailedPageKeepsTheRowsShowsTheTipAndIsAskedForAgain) {
+    const auto& [paged, error] = GetParam();
+    std::string name = routeName(paged.route);
+    open({paged.name, name.c_str(), paged.open});
+    size_t shown = list.rows();
+    Utils::shareUtils()->hideTipeAnimated(false);
+
+    setReply(route, error.reply);
+    pullUp();
+    std::string failedPage = lastPage();
+    EXPECT_EQ(list.rows(), shown);
+    EXPECT_FALSE(list.isOver());
+    EXPECT_TRUE(isShowing(NetworkTip));
+
+    server().clearReplies();
+    pullUp();
+    EXPECT_EQ(lastPage(), failedPage) << "the failed page is asked for again";
+    EXPECT_GE(list.rows(), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, PagedListsErrorTable,
+                         testing::Combine(testing::ValuesIn(Lists), testing::ValuesIn(Errors)),
+                         [](const testing::TestParamInfo<std::tuple<PagedList, ErrorReply>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+} // namespace
+
+} // namespace paged_lists_test
