@@ -25,7 +25,6 @@ namespace kit {
 
 namespace {
 
-constexpr size_t MaxIdleHandles = 8;
 constexpr int64_t MaxReservedBody = 4 * 1024 * 1024;
 
 void initCurlOnce() {
@@ -208,7 +207,7 @@ struct HttpTask::State {
 
     ~State() { releaseTransfer(); }
 
-    // Gives the transfer's handle back to the client for the next request.
+    // Ends the transfer's handle and its header list.
     void releaseTransfer();
 };
 
@@ -242,9 +241,6 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
     LoopTaskId timerWatch = 0;
     std::map<curl_socket_t, LoopTaskId> sockets;
     std::unordered_map<CURL*, StatePtr> running;
-    // Handles of ended transfers, kept for the next requests: a handle brings its own buffers, and
-    // making and freeing them for every request costs more than the transfer on loopback.
-    std::vector<CURL*> idleHandles;
     std::shared_ptr<UrlCache> cache;
     std::shared_ptr<HttpCookieStorage> cookies;
     std::string userAgent;
@@ -295,29 +291,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
             loop.cancel(soonTask);
         }
         ::close(timerFd);
-        for (CURL* easy : idleHandles) {
-            curl_easy_cleanup(easy);
-        }
         curl_multi_cleanup(multi);
-    }
-
-    CURL* takeHandle() {
-        if (idleHandles.empty()) {
-            return curl_easy_init();
-        }
-        CURL* easy = idleHandles.back();
-        idleHandles.pop_back();
-        return easy;
-    }
-
-    void recycle(CURL* easy) {
-        if (idleHandles.size() >= MaxIdleHandles) {
-            curl_easy_cleanup(easy);
-            return;
-        }
-        // Options go back to their defaults; connections stay with the multi handle.
-        curl_easy_reset(easy);
-        idleHandles.push_back(easy);
     }
 
     static int onSocket(CURL*, curl_socket_t socket, int what, void* userp, void*) {
@@ -577,7 +551,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
             return;
         }
         const HttpRequest& request = state->request;
-        CURL* easy = takeHandle();
+        CURL* easy = curl_easy_init();
         if (!easy) {
             HttpError error;
             error.description = "The request could not be created.";
@@ -676,11 +650,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
 
 void HttpTask::State::releaseTransfer() {
     if (easy) {
-        if (auto owner = client.lock()) {
-            owner->recycle(easy);
-        } else {
-            curl_easy_cleanup(easy);
-        }
+        curl_easy_cleanup(easy);
         easy = nullptr;
     }
     if (headerList) {
