@@ -24,6 +24,8 @@
 #include "kit/net/UrlCache.h"
 #include "kit/ui/NavigationController.h"
 
+#include <nlohmann/json.hpp>
+
 #include <unordered_set>
 
 using namespace kit::ui;
@@ -32,9 +34,6 @@ TagListViewController::~TagListViewController() {
     if (m_footer) {
         m_footer->free();
         m_footer->setDelegate({});
-    }
-    if (m_request) {
-        m_request->cancelRequest();
     }
     if (kit::AppContext::currentOrNull()) {
         Utils::shareUtils()->hideTipeAnimated(false);
@@ -48,8 +47,7 @@ void TagListViewController::viewDidLoad() {
     settings.setInteger(SiftView::ListSetting, 0);
     settings.synchronize();
     m_curCellModel = ListStyleSet::currentStyle();
-    m_feedListState = FirstStage;
-    m_currentPage = 1;
+    m_paging.restart(FirstStage);
     buildList();
     if (m_type == RelatedGoods) {
         setTitle(RelatedTitle);
@@ -103,20 +101,20 @@ void TagListViewController::requestGoods() {
 }
 
 void TagListViewController::requestHotGoodsList() {
-    sendRequest(BestSellersPath, MMHTTPRequest::pathForm({{"page", std::to_string(m_currentPage)}}));
+    sendRequest(BestSellersPath, MMHTTPRequest::pathForm({{"page", std::to_string(m_paging.page())}}));
 }
 
 void TagListViewController::sendRequest(const std::string& path, const std::string& form) {
-    if (m_request) {
-        m_request->cancelRequest();
-    }
-    m_request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + path, form,
-                                                    sharedSelf<TagListViewController>());
-    m_request->startRequest();
+    m_paging.load(MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + path, form, {}),
+                  weakSelf<TagListViewController>(), &TagListViewController::dealGoodsData,
+                  &TagListViewController::handleFailure);
 }
 
+// A pull while a page is on its way waits for that page.
 void TagListViewController::refreshViewBeginRefreshing(DreloBaseView&) {
-    ++m_currentPage;
+    if (!m_paging.nextPage()) {
+        return;
+    }
     if (m_type == RelatedGoods) {
         requestGoods();
     } else {
@@ -124,13 +122,10 @@ void TagListViewController::refreshViewBeginRefreshing(DreloBaseView&) {
     }
 }
 
-void TagListViewController::requestDidFinishLoading(MMHTTPRequest& request) {
-    dealGoodsData(request.responseData());
-}
-
-void TagListViewController::dealGoodsData(const std::string& body) {
-    auto goods =
-        MMJsonPaserManager::sharedPaser()->jsonPaserGoodsWithData(body).value_or(MMJsonPaserManager::GoodsList{});
+void TagListViewController::dealGoodsData(const MMReplyEnvelope& reply) {
+    auto goods = MMJsonPaserManager::sharedPaser()
+                     ->jsonPaserGoodsWithData(reply.reply().dump())
+                     .value_or(MMJsonPaserManager::GoodsList{});
     if (m_goodsArray.empty()) {
         kit::AppContext::current().notifications().post("removeIndicatorView");
     }
@@ -140,7 +135,7 @@ void TagListViewController::dealGoodsData(const std::string& body) {
         // Only goods the list shows already (the related goods come again at every pull): the
         // list has them all, and the pull ends without a tip.
         stopRequest();
-        --m_currentPage;
+        m_paging.setPage(m_paging.page() - 1);
         m_indicatior->hidden();
         return;
     }
@@ -150,7 +145,6 @@ void TagListViewController::dealGoodsData(const std::string& body) {
         Point offset = m_collectionView->contentOffset();
         m_footer->setState(DreloBaseView::StateLoaded);
         m_collectionView->setContentOffset(offset);
-        dropRequest();
         m_indicatior->hidden();
         return;
     }
@@ -159,16 +153,14 @@ void TagListViewController::dealGoodsData(const std::string& body) {
         m_indicatior->hidden();
         return;
     }
-    if (m_feedListState < LastStage) {
-        ++m_feedListState;
-        m_currentPage = 1;
-        dropRequest();
+    if (m_paging.stage() < LastStage) {
+        m_paging.toStage(m_paging.stage() + 1);
         Utils::shareUtils()->showTipBarViewWithTip(NothingRelatedTip, TipOriginY);
         requestGoods();
         return;
     }
     stopRequest();
-    --m_currentPage;
+    m_paging.setPage(m_paging.page() - 1);
     m_collectionView->reloadData();
     m_indicatior->hidden();
 }
@@ -181,10 +173,8 @@ void TagListViewController::dropShownGoods(std::vector<std::shared_ptr<GoodsMode
     std::erase_if(goods, [&](const auto& item) { return !shown.insert(item->feed_id).second; });
 }
 
-void TagListViewController::requestDidFailWithError(MMHTTPRequest&, const kit::HttpError&) {
-    if (m_currentPage > 0) {
-        --m_currentPage;
-    }
+// The page has stepped back already: the next pull asks for it again, at the same stage.
+void TagListViewController::handleFailure(const MMReplyEnvelope&) {
     if (!MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
         Utils::shareUtils()->showTipBarViewWithTip(WeakNetworkTip, TipOriginY);
     }
@@ -192,19 +182,9 @@ void TagListViewController::requestDidFailWithError(MMHTTPRequest&, const kit::H
     m_indicatior->hidden();
 }
 
-void TagListViewController::dropRequest() {
-    if (m_request) {
-        m_request->setDelegate({});
-        m_request.reset();
-    }
-}
-
 void TagListViewController::stopRequest() {
     m_footer->endRefreshing();
-    if (m_request) {
-        m_request->cancelRequest();
-        m_request.reset();
-    }
+    m_paging.cancel();
 }
 
 std::string TagListViewController::tagName() const {
@@ -295,7 +275,7 @@ void TagListViewController::scrollViewWillBeginDragging(ScrollView& scrollView) 
 void TagListViewController::scrollViewDidScroll(ScrollView& scrollView) {
     Utils::shareUtils()->hideTipeAnimated(true);
     m_offsetY = scrollView.contentOffset().y;
-    if (!m_request && !m_goodsArray.empty()) {
+    if (!m_paging.isRequesting() && !m_goodsArray.empty()) {
         kit::AppContext::current().notifications().post(GoodsCell::RemoveCollectNotification);
     }
 }

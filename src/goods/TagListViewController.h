@@ -9,7 +9,7 @@
 #include "GoodsLinkDelegate.h"
 #include "LocalDetailVCDelegate.h"
 #include "MMFeedViewController.h"
-#include "net/MMHTTPRequestDelegate.h"
+#include "net/ListPaging.h"
 #include "widgets/DreloBaseView.h"
 
 #include "kit/base/NotificationCenter.h"
@@ -24,14 +24,12 @@
 
 class DreloFooterView;
 class GoodsModel;
-class MMHTTPRequest;
 class MMIndicatorView;
 class TagModel;
 
 class TagListViewController : public MMFeedViewController,
                               public kit::ui::CollectionViewDataSource,
                               public kit::ui::CollectionViewDelegate,
-                              public MMHTTPRequestDelegate,
                               public DreloBaseViewDelegate,
                               public GoodsLinkDelegate,
                               public LocalDetailVCDelegate {
@@ -69,8 +67,6 @@ public:
     void refreshCountDownAction() override;
 
     void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override;
-    void requestDidFinishLoading(MMHTTPRequest& request) override;
-    void requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError& error) override;
     void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
 
     int numberOfItems(kit::ui::CollectionView& view, int section) override;
@@ -85,19 +81,19 @@ public:
     const std::shared_ptr<kit::ui::CollectionView>& collectionView() const { return m_collectionView; }
     const std::shared_ptr<DreloFooterView>& footer() const { return m_footer; }
     const std::shared_ptr<MMIndicatorView>& indicatior() const { return m_indicatior; }
-    int64_t currentPage() const { return m_currentPage; }
-    int64_t feedListState() const { return m_feedListState; }
+    int64_t currentPage() const { return m_paging.page(); }
+    int64_t feedListState() const { return m_paging.stage(); }
     int64_t curCellModel() const { return m_curCellModel; }
-    bool isRequesting() const { return m_request != nullptr; }
+    bool isRequesting() const { return m_paging.isRequesting(); }
 
 private:
     void buildList();
     void observeNotifications();
     void sendRequest(const std::string& path, const std::string& form);
-    void dealGoodsData(const std::string& body);
+    void dealGoodsData(const MMReplyEnvelope& reply);
+    void handleFailure(const MMReplyEnvelope& reply);
     // Leaves out goods the list shows already and repeats within the page.
     void dropShownGoods(std::vector<std::shared_ptr<GoodsModel>>& goods) const;
-    void dropRequest();
     void reGetDataWithCollectChange(const kit::Notification& notification);
     void removeDislikeGoods(const kit::Notification& notification);
     std::string tagName() const;
@@ -108,12 +104,11 @@ private:
     std::shared_ptr<TagModel> m_tagModel;
     std::string m_entrance;
     int64_t m_curCellModel = 0;
-    int64_t m_currentPage = 1;
-    int64_t m_feedListState = FirstStage;
     std::vector<std::shared_ptr<GoodsModel>> m_goodsArray;
     std::shared_ptr<kit::ui::CollectionView> m_collectionView;
     std::shared_ptr<DreloFooterView> m_footer;
-    std::shared_ptr<MMHTTPRequest> m_request;
+    // The page counter and, for related goods, the retry stage of empty replies.
+    ListPaging m_paging;
     std::optional<kit::ui::IndexPath> m_curIndexPath;
     std::shared_ptr<MMIndicatorView> m_indicatior;
     double m_offsetY = 0;

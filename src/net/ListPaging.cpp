@@ -6,25 +6,41 @@
 #include "MMHTTPRequestDelegate.h"
 
 #include <algorithm>
+#include <utility>
 
 // The delegate of pages sent with `load()`: it hands each reply of the current page to the handler
-// its kind asks for.
+// its kind asks for. A page dropped for a user who has logged out steps back at once and reaches
+// the failure handler, so that the list stops its loading views and asks for that page again.
 class ListPaging::Receiver : public MMHTTPRequestDelegate {
 public:
     explicit Receiver(ListPaging& paging) : m_paging(paging) {}
 
     void requestDidFinishLoading(MMHTTPRequest& request) override { deliver(request); }
     void requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError&) override { deliver(request); }
+    void requestWasDropped(MMHTTPRequest& request) override {
+        if (!m_paging.isCurrent(request)) {
+            return;
+        }
+        ReplyHandler onFailure = takeHandlers().second;
+        m_paging.forgetDroppedRequest();
+        if (onFailure) {
+            onFailure(MMReplyEnvelope::read(request));
+        }
+    }
+
+    // The handlers leave the receiver before one runs, so that it may load the next page.
+    std::pair<ReplyHandler, ReplyHandler> takeHandlers() {
+        std::pair<ReplyHandler, ReplyHandler> handlers{std::move(m_onPage), std::move(m_onFailure)};
+        m_onPage = nullptr;
+        m_onFailure = nullptr;
+        return handlers;
+    }
 
     void deliver(MMHTTPRequest& request) {
         if (!m_paging.isCurrent(request)) {
             return;
         }
-        // The handlers leave the receiver before one runs, so that it may load the next page.
-        ReplyHandler onPage = std::move(m_onPage);
-        ReplyHandler onFailure = std::move(m_onFailure);
-        m_onPage = nullptr;
-        m_onFailure = nullptr;
+        auto [onPage, onFailure] = takeHandlers();
         MMReplyEnvelope reply = MMReplyEnvelope::read(request);
         switch (m_paging.take(request)) {
         case Delivery::NotCurrent:

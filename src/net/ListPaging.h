@@ -12,7 +12,7 @@
 // on, `end()` after the last one; `cancel()` wherever the list stops loading; `fail()` from the
 // request's failure call. A list that hears its replies through handlers instead of being the
 // request's delegate starts each page with `load()`: its page handler hears only pages, its failure
-// handler only failures (the page already stepped back).
+// handler failures and pages dropped on their way by a logout (the page already stepped back).
 
 #include "MMReplyEnvelope.h"
 

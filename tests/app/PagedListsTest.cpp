@@ -12,20 +12,25 @@
 #include "credits/CreditViewController.h"
 #include "credits/ExchRecodViewController.h"
 #include "credits/ScoreNotes.h"
+#include "goods/TagListViewController.h"
+#include "store/NoticeModel.h"
 #include "union/MicroBusiness.h"
 #include "union/MyShareView.h"
+#include "watch/notices/NoticeFeedListViewController.h"
 #include "watch/stare/StareViewController.h"
 
 #include "net/state/MMUserInfoManager.h"
 #include "widgets/DreloFooterView.h"
 #include "widgets/DreloHeaderView.h"
 
+#include "kit/base/Settings.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -45,6 +50,8 @@ struct ShownList {
     std::shared_ptr<DreloBaseView> footer;
     std::function<size_t()> rows;
     std::function<bool()> isOver;
+    // The stage the list reads (a retry stage, a goods status); null for lists of one stage.
+    std::function<int64_t()> stage;
 };
 
 class PagedListsTest;
@@ -103,9 +110,7 @@ protected:
 };
 
 template <class View> ShownList shownView(const std::shared_ptr<View>& view, std::function<size_t()> rows) {
-    return {view->header(), view->footer(), std::move(rows), [view] {
-                return view->isOver();
-            }};
+    return {view->header(), view->footer(), std::move(rows), [view] { return view->isOver(); }, {}};
 }
 
 const PagedList Lists[] = {
@@ -114,10 +119,11 @@ const PagedList Lists[] = {
          auto feed = test.addView<DiscoverView>(DiscoverView::initWithFrame);
          feed->setChannel_id(1);
          feed->reloadTableList();
-         return ShownList{feed->headerView(), feed->footerView(), [feed] { return feed->dataSource().size(); },
-                          [feed] {
-                              return feed->isOver();
-                          }};
+         return ShownList{feed->headerView(),
+                          feed->footerView(),
+                          [feed] { return feed->dataSource().size(); },
+                          [feed] { return feed->isOver(); },
+                          {}};
      }},
     {"sellers", "WsApp/getWeixinList",
      [](PagedListsTest& test) {
@@ -143,10 +149,11 @@ const PagedList Lists[] = {
     {"groupBuys", GroupViewController::ListPath,
      [](PagedListsTest& test) {
          auto screen = test.push(std::make_shared<GroupViewController>());
-         return ShownList{nullptr, screen->footer(), [screen] { return screen->dataSource().size(); },
-                          [screen] {
-                              return screen->isOver();
-                          }};
+         return ShownList{nullptr,
+                          screen->footer(),
+                          [screen] { return screen->dataSource().size(); },
+                          [screen] { return screen->isOver(); },
+                          {}};
      }},
     {"creditRecords", ScoreNotes::Path,
      [](PagedListsTest& test) {
@@ -163,6 +170,64 @@ const PagedList Lists[] = {
          auto screen = test.push(std::make_shared<StareViewController>());
          return shownView(screen, [screen] { return screen->goodsArray().size(); });
      }},
+};
+
+// A list that never ends by itself.
+bool neverOver() {
+    return false;
+}
+
+ShownList shownTagList(PagedListsTest& test, int64_t type) {
+    auto screen = std::make_shared<TagListViewController>();
+    screen->setType(type);
+    // The local server's related goods of this item fill a page.
+    screen->setGoods_id(31);
+    test.push(screen);
+    return {nullptr, screen->footer(), [screen] { return screen->goodsArray().size(); }, neverOver,
+            [screen] {
+                return screen->feedListState();
+            }};
+}
+
+// The sale slot of 10:00 today, whose goods the local server pages by status.
+std::shared_ptr<NoticeModel> morningSlot() {
+    std::time_t now = std::time_t(kit::AppContext::current().now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    local.tm_hour = 10;
+    local.tm_min = 0;
+    local.tm_sec = 0;
+    auto slot = std::make_shared<NoticeModel>();
+    slot->hour = 10;
+    slot->nAnnounceTime = "10:10";
+    slot->startTime = double(std::mktime(&local));
+    slot->stopTime = slot->startTime + 2 * 3600;
+    return slot;
+}
+
+ShownList shownSaleSlotFeed(PagedListsTest& test) {
+    auto screen = std::make_shared<NoticeFeedListViewController>();
+    screen->setCurNotice(morningSlot());
+    test.push(screen);
+    return {screen->header(), screen->footer(), [screen] { return screen->goodsArray().size(); }, neverOver,
+            [screen] {
+                return int64_t(screen->goodStatus());
+            }};
+}
+
+const PagedList SaleSlotFeed = {"saleSlotFeed", NoticeFeedListViewController::GoodsPath, shownSaleSlotFeed};
+
+// The lists whose pages nothing else drops: no pull-down, or one that waits for the page on its way.
+const PagedList ListsWithoutReload[] = {
+    {"bestSellers", TagListViewController::BestSellersPath,
+     [](PagedListsTest& test) {
+         return shownTagList(test, TagListViewController::BestSellers);
+     }},
+    {"relatedGoods", TagListViewController::RelatedPath,
+     [](PagedListsTest& test) {
+         return shownTagList(test, TagListViewController::RelatedGoods);
+     }},
+    SaleSlotFeed,
 };
 
 std::string routeName(const char* route) {
@@ -222,11 +287,16 @@ TEST_P(PagedListsErrorTable, AFailedPageKeepsTheRowsShowsTheTipAndIsAskedForAgai
     size_t shown = list.rows();
     Utils::shareUtils()->hideTipeAnimated(false);
 
+    int64_t stage = list.stage ? list.stage() : 0;
+
     setReply(route, error.reply);
     pullUp();
     std::string failedPage = lastPage();
     EXPECT_EQ(list.rows(), shown);
     EXPECT_FALSE(list.isOver());
+    if (list.stage) {
+        EXPECT_EQ(list.stage(), stage) << "the stage stays";
+    }
     EXPECT_TRUE(isShowing(NetworkTip));
 
     server().clearReplies();
@@ -235,11 +305,40 @@ TEST_P(PagedListsErrorTable, AFailedPageKeepsTheRowsShowsTheTipAndIsAskedForAgai
     EXPECT_GE(list.rows(), shown);
 }
 
+std::vector<PagedList> allLists() {
+    std::vector<PagedList> lists(std::begin(Lists), std::end(Lists));
+    lists.insert(lists.end(), std::begin(ListsWithoutReload), std::end(ListsWithoutReload));
+    return lists;
+}
+
 INSTANTIATE_TEST_SUITE_P(Lists, PagedListsErrorTable,
-                         testing::Combine(testing::ValuesIn(Lists), testing::ValuesIn(Errors)),
+                         testing::Combine(testing::ValuesIn(allLists()), testing::ValuesIn(Errors)),
                          [](const testing::TestParamInfo<std::tuple<PagedList, ErrorReply>>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
+
+// A page whose reply arrives after a logout is dropped unread: the footer stops, and the next pull
+// asks for the same page.
+TEST_F(PagedListsTest, APageDroppedByALogoutStopsTheFooterAndIsAskedForAgain) {
+    std::string name = routeName(SaleSlotFeed.route);
+    open({SaleSlotFeed.name, name.c_str(), SaleSlotFeed.open});
+    size_t shown = list.rows();
+    size_t before = received(route).size();
+
+    holdServerReply(route);
+    list.footer->beginRefreshing();
+    ASSERT_TRUE(waitForRequests(route, before + 1));
+    std::string droppedPage = lastPage();
+    kit::AppContext::current().settings().removeObjectForKey("CurrentUser");
+    releaseReplies();
+    server().clearReplies();
+    settle();
+    EXPECT_EQ(list.rows(), shown);
+
+    pullUp();
+    EXPECT_EQ(lastPage(), droppedPage);
+    EXPECT_GT(list.rows(), shown) << "the page asked again arrives";
+}
 
 } // namespace
 

@@ -28,6 +28,8 @@
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/GestureRecognizer.h"
 
+#include <nlohmann/json.hpp>
+
 using namespace kit::ui;
 
 namespace {
@@ -46,10 +48,6 @@ NoticeFeedListViewController::~NoticeFeedListViewController() {
             pull->setDelegate({});
         }
     }
-    if (m_request) {
-        m_request->setDelegate({});
-        m_request->cancelRequest();
-    }
 }
 
 std::string NoticeFeedListViewController::pvID() const {
@@ -65,9 +63,7 @@ void NoticeFeedListViewController::viewDidLoad() {
     m_cellStyle = ListStyleSet::currentStyle();
     buildNavigationItems();
     createUI();
-    m_expiryPage = 0;
-    m_currentPage = 1;
-    m_goodStatus = 1;
+    m_paging.restart(CurrentStatus);
     m_curReqType = ReplaceRequest;
     m_goodsArray.clear();
     requestGoods();
@@ -156,24 +152,19 @@ void NoticeFeedListViewController::navLeftButtonAction() {
 }
 
 void NoticeFeedListViewController::requestGoods() {
-    if (m_request) {
-        m_request->setDelegate({});
-        m_request->cancelRequest();
-        m_request.reset();
-    }
     if (!m_curNotice) {
         return;
     }
     auto whole = [](double seconds) {
         return std::to_string(int64_t(seconds));
     };
-    std::string form = "status/" + std::to_string(m_goodStatus) + "/sort_type/1/sort_rule/1/start_time/" +
+    std::string form = "status/" + std::to_string(m_paging.stage()) + "/sort_type/1/sort_rule/1/start_time/" +
                        whole(m_curNotice->startTime) + "/stop_time/" + whole(m_curNotice->stopTime) + "/page/" +
-                       std::to_string(m_currentPage) + "/limit/" + std::to_string(PageLimit) + "/shops/" +
+                       std::to_string(m_paging.page()) + "/limit/" + std::to_string(PageLimit) + "/shops/" +
                        Utils::configParameter();
-    m_request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + GoodsPath, form,
-                                                    weakSelf<NoticeFeedListViewController>());
-    m_request->startRequest();
+    m_paging.load(MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + GoodsPath, form, {}),
+                  weakSelf<NoticeFeedListViewController>(), &NoticeFeedListViewController::handleReply,
+                  &NoticeFeedListViewController::handleFailure);
 }
 
 void NoticeFeedListViewController::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
@@ -182,40 +173,27 @@ void NoticeFeedListViewController::refreshViewBeginRefreshing(DreloBaseView& ref
         refreshView.endRefreshing();
         return;
     }
-    m_isLoad = true;
     if (&refreshView == m_header.get()) {
         m_curReqType = ReplaceRequest;
-        m_currentPage = 1;
-        m_goodStatus = 1;
-        m_expiryPage = 0;
+        m_paging.restart(CurrentStatus);
         m_isRefreshProm = true;
-    } else {
-        if (m_expiryPage < 1) {
-            ++m_currentPage;
-        } else {
-            ++m_expiryPage;
-            m_currentPage = m_expiryPage;
-            m_goodStatus = 2;
-        }
+    } else if (m_paging.nextPage()) {
+        // Within status 2 this is the page after the last one asked, even after an empty one.
         m_curReqType = AppendRequest;
+    } else {
+        // The first load is still on its way and answers first.
+        refreshView.endRefreshing();
+        return;
     }
+    m_isLoad = true;
     requestGoods();
 }
 
-void NoticeFeedListViewController::requestDidFinishLoading(MMHTTPRequest& request) {
-    if (&request != m_request.get()) {
-        return;
-    }
-    // A server error page is no answer: the same page is asked again later.
-    if (MMReplyEnvelope::read(request).outcome == MMReplyOutcome::HttpStatus) {
-        requestDidFailWithError(request, kit::HttpError{});
-        return;
-    }
+void NoticeFeedListViewController::handleReply(const MMReplyEnvelope& reply) {
     m_isLoad = false;
-    std::string body = request.responseData();
-    m_request.reset();
     m_rightBtn->setHidden(false);
-    GoodsList goods = MMJsonPaserManager::sharedPaser()->jsonPaserGoodsWithData(body).value_or(GoodsList{});
+    GoodsList goods =
+        MMJsonPaserManager::sharedPaser()->jsonPaserGoodsWithData(reply.reply().dump()).value_or(GoodsList{});
     if (goods.empty()) {
         handleNoGoods();
     } else {
@@ -235,7 +213,7 @@ void NoticeFeedListViewController::handleGoods(GoodsList goods) {
     }
     m_isRefreshProm = false;
     if (m_curReqType == ReplaceRequest) {
-        if (m_goodStatus == 1) {
+        if (m_paging.stage() == CurrentStatus) {
             m_goodsArray.clear();
         }
         m_header->endRefreshing();
@@ -252,11 +230,10 @@ void NoticeFeedListViewController::handleGoods(GoodsList goods) {
 
 void NoticeFeedListViewController::handleNoGoods() {
     if (m_curReqType == AppendRequest) {
-        if (m_goodStatus == 1) {
+        if (m_paging.stage() == CurrentStatus) {
             switchToExpiredGoods();
             return;
         }
-        --m_currentPage;
         recordLoadedPage();
     } else if (!m_goodsArray.empty()) {
         if (m_isRefreshProm) {
@@ -266,7 +243,7 @@ void NoticeFeedListViewController::handleNoGoods() {
         }
         restoreLoadedPage();
     } else {
-        if (m_goodStatus == 1) {
+        if (m_paging.stage() == CurrentStatus) {
             switchToExpiredGoods();
             return;
         }
@@ -280,26 +257,21 @@ void NoticeFeedListViewController::handleNoGoods() {
 }
 
 void NoticeFeedListViewController::switchToExpiredGoods() {
-    m_goodStatus = 2;
-    m_expiryPage = 1;
-    m_currentPage = 1;
+    m_paging.toStage(ExpiredStatus);
     requestGoods();
 }
 
 void NoticeFeedListViewController::recordLoadedPage() {
-    m_loaded = {m_goodStatus, m_currentPage, m_expiryPage};
+    m_loaded = {m_paging.stage(), m_paging.page()};
 }
 
 void NoticeFeedListViewController::restoreLoadedPage() {
-    m_goodStatus = m_loaded.goodStatus;
-    m_currentPage = m_loaded.currentPage;
-    m_expiryPage = m_loaded.expiryPage;
+    m_paging.toStage(m_loaded.status);
+    m_paging.setPage(m_loaded.page);
 }
 
-void NoticeFeedListViewController::requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError&) {
-    if (&request != m_request.get()) {
-        return;
-    }
+// Also a page dropped on its way: the pulls stop and the next one asks for the same page.
+void NoticeFeedListViewController::handleFailure(const MMReplyEnvelope&) {
     m_isLoad = false;
     m_isRefreshProm = false;
     restoreLoadedPage();
@@ -307,10 +279,7 @@ void NoticeFeedListViewController::requestDidFailWithError(MMHTTPRequest& reques
 }
 
 void NoticeFeedListViewController::showNetView() {
-    if (m_request) {
-        m_request->setDelegate({});
-        m_request.reset();
-    }
+    m_paging.cancel();
     Utils::shareUtils()->showTipBarViewWithTip(NetTip, TipOriginY);
     recoverRefreshState();
 }

@@ -7,7 +7,7 @@
 #include "GoodsLinkDelegate.h"
 #include "LocalDetailVCDelegate.h"
 #include "MMFeedViewController.h"
-#include "net/MMHTTPRequestDelegate.h"
+#include "net/ListPaging.h"
 #include "widgets/DreloBaseView.h"
 
 #include "kit/ui/AlertView.h"
@@ -23,13 +23,11 @@
 class DreloFooterView;
 class DreloHeaderView;
 class GoodsModel;
-class MMHTTPRequest;
 class MMIndicatorView;
 class NoticeModel;
 class SearchNoGoodsView;
 
 class NoticeFeedListViewController : public MMFeedViewController,
-                                     public MMHTTPRequestDelegate,
                                      public DreloBaseViewDelegate,
                                      public kit::ui::CollectionViewDataSource,
                                      public kit::ui::CollectionViewDelegate,
@@ -44,6 +42,9 @@ public:
     // The request kinds: a first load or refresh replaces the list, loading more appends.
     static constexpr int ReplaceRequest = 600;
     static constexpr int AppendRequest = 601;
+    // The goods statuses, asked one after the other: the paging's stages.
+    static constexpr int64_t CurrentStatus = 1;
+    static constexpr int64_t ExpiredStatus = 2;
     static constexpr const char* NetTip = "哎呀，网络不给力，稍后试试吧";
     static constexpr const char* NoGoodsText = "当前时段暂无抢购哦";
     static constexpr const char* HintTitle = "发布预报";
@@ -61,8 +62,6 @@ public:
     void navLeftButtonAction() override;
 
     void requestGoods();
-    void requestDidFinishLoading(MMHTTPRequest& request) override;
-    void requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError& error) override;
     void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
     void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override;
 
@@ -88,10 +87,11 @@ public:
     std::string goodsPvID() const;
     const GoodsList& goodsArray() const { return m_goodsArray; }
     int64_t cellStyle() const { return m_cellStyle; }
-    int32_t goodStatus() const { return m_goodStatus; }
-    int64_t currentPage() const { return m_currentPage; }
-    int64_t expiryPage() const { return m_expiryPage; }
-    bool isRequesting() const { return m_request != nullptr; }
+    int32_t goodStatus() const { return int32_t(m_paging.stage()); }
+    int64_t currentPage() const { return m_paging.page(); }
+    // The last page of status 2 asked for; 0 while status 2 has not been reached.
+    int64_t expiryPage() const { return m_paging.stage() == ExpiredStatus ? m_paging.page() : 0; }
+    bool isRequesting() const { return m_paging.isRequesting(); }
     const std::shared_ptr<NoticeModel>& nearestNotice() const { return m_nearestNotice; }
     const std::shared_ptr<kit::ui::CollectionView>& collectionView() const { return m_collectionView; }
     const std::shared_ptr<DreloHeaderView>& header() const { return m_header; }
@@ -103,16 +103,17 @@ public:
     const std::shared_ptr<SearchNoGoodsView>& noGoodsView() const { return m_noGoodsView; }
 
 private:
-    // Which page of which status the list holds last; a page that did not arrive, or a refresh that
-    // kept the list, puts the counters back to it so that no page is skipped or added twice.
-    struct PageCounters {
-        int32_t goodStatus = 1;
-        int64_t currentPage = 0;
-        int64_t expiryPage = 0;
+    // Which page of which status the list holds last; a refresh that did not arrive, or one that
+    // kept the list, puts the paging back to it so that no page is skipped or added twice.
+    struct LoadedPage {
+        int64_t status = CurrentStatus;
+        int64_t page = 0;
     };
 
     void buildNavigationItems();
     void createUI();
+    void handleReply(const MMReplyEnvelope& reply);
+    void handleFailure(const MMReplyEnvelope& reply);
     void handleGoods(GoodsList goods);
     void handleNoGoods();
     // Status 1 ran out: status 2 from page 1, still for the same load.
@@ -128,12 +129,10 @@ private:
     std::shared_ptr<MMIndicatorView> m_indicatorView;
     std::shared_ptr<DreloHeaderView> m_header;
     std::shared_ptr<DreloFooterView> m_footer;
-    std::shared_ptr<MMHTTPRequest> m_request;
+    // The goods status is the stage; within status 2 the page is the last expired page asked for.
+    ListPaging m_paging;
     int m_curReqType = ReplaceRequest;
-    int32_t m_goodStatus = 1;
-    int64_t m_currentPage = 1;
-    int64_t m_expiryPage = 0;
-    PageCounters m_loaded;
+    LoadedPage m_loaded;
     bool m_isLoad = false;
     bool m_isRefreshProm = false;
     std::shared_ptr<NoticeModel> m_nearestNotice;
