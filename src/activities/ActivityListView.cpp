@@ -116,10 +116,14 @@ void ActivityListView::getActivityList() {
                   &ActivityListView::handleActivityListFailure);
 }
 
+// A failed or refused page keeps the rows and shows the tip; the server's word that no more
+// activities follow ends the list quietly (an own list with nothing published says so this way).
 void ActivityListView::handleActivityListFailure(const MMReplyEnvelope& reply) {
     removeIndictoreView();
-    if (reply.outcome != MMReplyOutcome::TransportFailure ||
-        !MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
+    if (reply.saysNothingMore()) {
+        m_paging.end(false);
+    } else if (reply.outcome != MMReplyOutcome::TransportFailure ||
+               !MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
         Utils::shareUtils()->showTipBarViewWithTip(NetworkTip, NetworkTipY);
     }
     showPlaceholderIfEmpty();

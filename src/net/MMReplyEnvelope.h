@@ -37,6 +37,10 @@ struct MMReplyEnvelope {
     const kit::Value& reply() const;
 
     bool succeeded() const { return outcome == MMReplyOutcome::Success; }
+    // The union and activity lists' server answers a page past the last with "errno" 9001: the
+    // end of the list, not a failure.
+    static constexpr int64_t NothingMoreErrno = 9001;
+    bool saysNothingMore() const { return outcome == MMReplyOutcome::ServerError && errorNumber == NothingMoreErrno; }
     // The server's "errmsg" when it sent one, otherwise the screen's own text.
     std::string messageOr(std::string_view fallback) const;
 

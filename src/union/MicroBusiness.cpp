@@ -25,7 +25,6 @@ using namespace kit::ui;
 namespace {
 
 constexpr const char* BusinessCellId = "reuse";
-constexpr int64_t NothingMoreErrno = 9001;
 constexpr double BusinessTitleBarHeight = 44;
 const Color NightBackground = Color::fromRGB(32, 32, 32);
 
@@ -135,7 +134,7 @@ void MicroBusiness::recoverRefreshState() {
 // follow.
 void MicroBusiness::handleWeiXinListFailure(const MMReplyEnvelope& reply) {
     recoverRefreshState();
-    if (reply.outcome == MMReplyOutcome::ServerError && reply.errorNumber == NothingMoreErrno) {
+    if (reply.saysNothingMore()) {
         m_paging.end(false);
         Utils::showCusRe("暂时只有这么多了~");
         return;

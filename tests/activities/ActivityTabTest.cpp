@@ -216,10 +216,15 @@ TEST_F(ActivityTabTest, OnThePushedScreenThePublishButtonShowsUnderTheOwnListAnd
     // to the bottom of the screen, under the own list.
     auto button = sellers->pubButton();
     ASSERT_TRUE(button);
-    auto inWindow = [](const kit::ui::View& view) { return view.convertRectTo(view.bounds(), nullptr); };
+    auto inWindow = [](const kit::ui::View& view) {
+        return view.convertRectTo(view.bounds(), nullptr);
+    };
     EXPECT_DOUBLE_EQ(inWindow(*button).maxY(), inWindow(*screen->view()).maxY());
     EXPECT_DOUBLE_EQ(inWindow(*sellers->acListViews().at(2)).maxY(), inWindow(*button).minY());
     ASSERT_TRUE(host().isVisible(*button));
+    // The own list is empty: the server's "no more activities" ends it without a network tip.
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_FALSE(isShowing("哎呀，网络不给力，稍后试试吧"));
     ASSERT_TRUE(tapText("发起活动"));
     transition();
     EXPECT_EQ(appNav()->topViewController()->className(), "PublishActivityController");
@@ -227,4 +232,4 @@ TEST_F(ActivityTabTest, OnThePushedScreenThePublishButtonShowsUnderTheOwnListAnd
 
 } // namespace
 
-}  // namespace activity_tab_test
+} // namespace activity_tab_test
