@@ -4,6 +4,7 @@
 
 #include "kit/net/ImageLoader.h"
 #include "kit/net/UrlCache.h"
+#include "kit/ui/View.h"
 
 void MMFeedViewController::viewDidAppear(bool animated) {
     MMViewController::viewDidAppear(animated);
@@ -17,6 +18,22 @@ void MMFeedViewController::viewDidAppear(bool animated) {
             screen->refreshCountDownAction();
         }
     });
+}
+
+void MMFeedViewController::animateListStyle(int64_t style) {
+    std::weak_ptr<MMFeedViewController> weak = weakSelf<MMFeedViewController>();
+    kit::ui::View::animate(
+        ListStyleSeconds,
+        [weak] {
+            if (auto screen = weak.lock()) {
+                screen->toRefreshShowStyleAnimation(true);
+            }
+        },
+        [weak, style](bool) {
+            if (auto screen = weak.lock()) {
+                screen->showListStyleButton(style);
+            }
+        });
 }
 
 void MMFeedViewController::didReceiveMemoryWarning() {

@@ -39,7 +39,6 @@ class SiftDefListView : public kit::ui::View,
                         public kit::ui::CollectionViewDataSource,
                         public kit::ui::CollectionViewDelegate,
                         public GoodsFeedViews,
-                        public DreloBaseViewDelegate,
                         public GoodsLinkDelegate,
                         public LocalDetailVCDelegate,
                         public GoodsCellDelegate {
@@ -87,7 +86,6 @@ public:
     void addPvStat() override;
     void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override;
     bool cellCheckSiftViewHide() override;
-    void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
 
     void goodsFeedDidLoadPage(const GoodsFeedPage& page) override;
     void goodsFeedDidFail() override;
@@ -100,10 +98,6 @@ public:
     void scrollViewWillBeginDragging(kit::ui::ScrollView& scrollView) override;
     void scrollViewDidScroll(kit::ui::ScrollView& scrollView) override;
 
-    const GoodsFeedPager::GoodsList& goodsArray() const;
-    const GoodsFeedQuery& query() const;
-    bool isOver() const;
-    bool isRequesting() const;
     int64_t curCellModel() const { return m_curCellModel; }
     double proEntranceTime() const { return m_proEntranceTime; }
 
@@ -137,7 +131,6 @@ protected:
     double m_proOffsetY = 0;
     double m_proEntranceTime = 0;
     std::optional<kit::ui::IndexPath> m_curIndexPath;
-    std::shared_ptr<GoodsFeedPager> m_pager;
     // Only the operation-tag page has one.
     std::shared_ptr<DreloHeaderView> m_header;
 
@@ -145,7 +138,6 @@ private:
     std::optional<kit::ui::Rect> loadingFrame() override;
     void observeNotifications();
     void reGetDataWithCollectChange(const kit::Notification& notification);
-    void removeDislikeGoods(const kit::Notification& notification);
 
     std::array<kit::ObserverToken, 2> m_observers;
 };

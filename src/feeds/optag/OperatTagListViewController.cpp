@@ -143,20 +143,17 @@ void OperatTagListViewController::getTagListByType() {
         return;
     }
     GoodsFeedSort sort = SiftDefListView::pageSort(m_sorType);
-    auto text = [](int64_t number) { return std::to_string(number); };
-    MMHTTPRequest::Pairs pairs{
-        {"tag_id", text(m_fpModel->fpID)},
-        {"status", "1"},
-        {"sort_type", text(sort.sortType)},
-        {"sort_rule", text(sort.sortRule)},
-        {"page", "1"},
-        {"limit", text(GoodsFeedQuery::PageLimit)},
-        {"shops", Utils::configParameter()},
-        {"is_total", "1"},
+    auto text = [](int64_t number) {
+        return std::to_string(number);
     };
-    m_request = MMHTTPRequest::postWithBaseURLString(AppConfig::shared()->apiRoot() + GoodsFeedQuery::GoodsPath,
-                                                     MMHTTPRequest::pathForm(pairs),
-                                                     sharedSelf<OperatTagListViewController>());
+    MMHTTPRequest::Pairs pairs{
+        {"tag_id", text(m_fpModel->fpID)},   {"status", "1"},   {"sort_type", text(sort.sortType)},
+        {"sort_rule", text(sort.sortRule)},  {"page", "1"},     {"limit", text(GoodsFeedQuery::PageLimit)},
+        {"shops", Utils::configParameter()}, {"is_total", "1"},
+    };
+    m_request =
+        MMHTTPRequest::postWithBaseURLString(AppConfig::shared()->apiRoot() + GoodsFeedQuery::GoodsPath,
+                                             MMHTTPRequest::pathForm(pairs), sharedSelf<OperatTagListViewController>());
     m_request->setHTTPBody(MMHTTPRequest::formBody(pairs));
     m_request->startRequest();
 }
@@ -291,7 +288,7 @@ void OperatTagListViewController::reloadLists() {
 
 std::shared_ptr<OperatTagListView> OperatTagListViewController::currentPage() const {
     return m_curIndex >= 0 && m_curIndex < int64_t(m_subViewArray.size()) ? m_subViewArray[size_t(m_curIndex)]
-                                                                           : nullptr;
+                                                                          : nullptr;
 }
 
 void OperatTagListViewController::reloadTimer() {
@@ -401,22 +398,17 @@ void OperatTagListViewController::resetListViewFrame() {
 void OperatTagListViewController::rightButtonClicked() {
     int64_t style = ListStyleSet::currentStyle();
     kit::AppContext::current().notifications().post(SetUserConfigNotification);
-    int64_t next = ListStyleSet::nextStyleFromStyle(style);
-    std::weak_ptr<OperatTagListViewController> weak = weakSelf<OperatTagListViewController>();
-    View::animate(
-        StyleSeconds,
-        [weak] {
-            if (auto screen = weak.lock()) {
-                for (const auto& page : screen->m_subViewArray) {
-                    page->toRefreshShowStyleAnimation(true);
-                }
-            }
-        },
-        [weak, next](bool) {
-            if (auto screen = weak.lock()) {
-                screen->m_rightBtn->setImage(ListStyleSet::styleBtnImageWithCellStyle(next), ControlState::Normal);
-            }
-        });
+    animateListStyle(ListStyleSet::nextStyleFromStyle(style));
+}
+
+void OperatTagListViewController::toRefreshShowStyleAnimation(bool animated) {
+    for (const auto& page : m_subViewArray) {
+        page->toRefreshShowStyleAnimation(animated);
+    }
+}
+
+void OperatTagListViewController::showListStyleButton(int64_t style) {
+    m_rightBtn->setImage(ListStyleSet::styleBtnImageWithCellStyle(style), ControlState::Normal);
 }
 
 void OperatTagListViewController::siftAction() {

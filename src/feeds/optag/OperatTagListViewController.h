@@ -39,7 +39,6 @@ public:
     static constexpr const char* SetUserConfigNotification = "setUserConfig";
     static constexpr double PageSlideSeconds = 0.5;
     static constexpr double GridSlideSeconds = 0.3;
-    static constexpr double StyleSeconds = 0.1;
     // With this many tags or more the grid of tag buttons shows.
     static constexpr size_t GridMinimumTags = 3;
 
@@ -66,6 +65,8 @@ public:
     void hiddenTagHeadView();
     // The style button: the next list style for every page.
     void rightButtonClicked();
+    // Every page lays its list out again in the stored style.
+    void toRefreshShowStyleAnimation(bool animated) override;
     void siftAction();
     void sortingGoodsList(int64_t sortValue);
     void sorTypeBlock(int64_t sortValue);
@@ -80,6 +81,9 @@ public:
     const std::shared_ptr<kit::ui::Button>& rightBtn() const { return m_rightBtn; }
     const FloatingSiftButton& sift() const { return m_sift; }
     bool isRequesting() const { return m_request != nullptr; }
+
+protected:
+    void showListStyleButton(int64_t style) override;
 
 private:
     void buildStyleButton();

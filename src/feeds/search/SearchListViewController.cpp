@@ -37,16 +37,6 @@ constexpr int64_t SecondStage = 5;
 
 } // namespace
 
-SearchListViewController::~SearchListViewController() {
-    if (m_footer) {
-        m_footer->free();
-        m_footer->setDelegate({});
-    }
-    if (m_pager) {
-        m_pager->stopRequest();
-    }
-}
-
 void SearchListViewController::viewDidLoad() {
     MMViewController::viewDidLoad();
     observeNotifications();
@@ -76,12 +66,12 @@ void SearchListViewController::viewDidLoad() {
 
 void SearchListViewController::observeNotifications() {
     std::weak_ptr<SearchListViewController> weak = weakSelf<SearchListViewController>();
-    m_dislikeObserver = kit::AppContext::current().notifications().addObserver("removeDislikeGoods",
-                                                                               [weak](const kit::Notification& note) {
-                                                                                   if (auto screen = weak.lock()) {
-                                                                                       screen->removeDislikeGoods(note);
-                                                                                   }
-                                                                               });
+    m_dislikeObserver = kit::AppContext::current().notifications().addObserver(
+        "removeDislikeGoods", [weak](const kit::Notification& note) {
+            if (auto screen = weak.lock()) {
+                screen->removeDislikedGoods(note);
+            }
+        });
 }
 
 void SearchListViewController::buildTitleBar() {
@@ -215,14 +205,8 @@ void SearchListViewController::requestGoods() {
     m_pager->requestGoods();
 }
 
-void SearchListViewController::autoRequestGoods() {
-    if (!m_pager->isRequesting()) {
-        m_pager->requestNextPage();
-    }
-}
-
 void SearchListViewController::stopRequest() {
-    GoodsFeedListing::stopRequest(*m_collectionView, *m_footer, *m_pager, *m_indicatior);
+    stopFeedRequest();
 }
 
 std::optional<kit::ui::Rect> SearchListViewController::loadingFrame() {
@@ -230,7 +214,7 @@ std::optional<kit::ui::Rect> SearchListViewController::loadingFrame() {
 }
 
 void SearchListViewController::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
-    GoodsFeedListing::showLoadedPage(page, *m_collectionView, *m_footer, *m_indicatior);
+    showLoadedPage(page);
     if (page.outcome == GoodsFeedPage::Outcome::End) {
         stopRequest();
         if (goodsArray().empty()) {
@@ -240,12 +224,6 @@ void SearchListViewController::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
     if (!goodsArray().empty()) {
         m_indicatior->hidden();
         removeNoGoodsView();
-    }
-}
-
-void SearchListViewController::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
-    if (&refreshView == m_footer.get() && !m_pager->isRequesting()) {
-        m_pager->requestNextPage();
     }
 }
 
@@ -290,22 +268,6 @@ void SearchListViewController::removeNoGoodsView() {
     }
 }
 
-const GoodsFeedPager::GoodsList& SearchListViewController::goodsArray() const {
-    return m_pager->goodsArray();
-}
-
-const GoodsFeedQuery& SearchListViewController::query() const {
-    return m_pager->query();
-}
-
-bool SearchListViewController::isOver() const {
-    return m_pager->isOver();
-}
-
-bool SearchListViewController::isRequesting() const {
-    return m_pager->isRequesting();
-}
-
 std::string SearchListViewController::keyword() const {
     return m_fpModel ? m_fpModel->fpName : std::string();
 }
@@ -331,12 +293,9 @@ std::shared_ptr<CollectionViewCell> SearchListViewController::cellForItem(Collec
 }
 
 Size SearchListViewController::sizeForItem(CollectionView& view, const IndexPath& indexPath) {
-    double width = ListStyleSet::itemWidthWithCellStyle(m_cellStyle, view.bounds().width());
-    size_t row = size_t(indexPath.item());
-    if (row >= goodsArray().size()) {
-        return {width, 0};
-    }
-    return {width, SearchListCells::heightForRow(cellClassAt(row), *goodsArray()[row], m_cellStyle)};
+    return rowSize(view, indexPath, m_cellStyle, [this](const GoodsModel& goods, size_t row) {
+        return SearchListCells::heightForRow(cellClassAt(row), goods, m_cellStyle);
+    });
 }
 
 void SearchListViewController::didSelectItem(CollectionView& view, const IndexPath& indexPath) {
@@ -353,17 +312,7 @@ void SearchListViewController::didSelectItem(CollectionView& view, const IndexPa
 }
 
 void SearchListViewController::goodsChanged(const std::shared_ptr<GoodsModel>& goods) {
-    GoodsListChanges::replaceItem(m_pager->goodsArray(), goods);
-    m_collectionView->reloadData();
-}
-
-void SearchListViewController::removeDislikeGoods(const kit::Notification& notification) {
-    const auto* disliked = notification.objectAs<std::shared_ptr<GoodsModel>>();
-    if (!disliked || !*disliked) {
-        return;
-    }
-    GoodsListChanges::removeItem(m_pager->goodsArray(), *disliked);
-    m_collectionView->reloadData();
+    replaceChangedGoods(goods);
 }
 
 void SearchListViewController::scrollViewWillBeginDragging(ScrollView& scrollView) {
@@ -373,9 +322,7 @@ void SearchListViewController::scrollViewWillBeginDragging(ScrollView& scrollVie
 
 void SearchListViewController::scrollViewDidScroll(ScrollView& scrollView) {
     // Only while the user drags towards the end of the list.
-    if (GoodsFeedListing::shouldAutoLoad(scrollView, goodsArray().size(), m_proOffsetY)) {
-        autoRequestGoods();
-    }
+    loadNearEnd(scrollView, m_proOffsetY);
 }
 
 void SearchListViewController::refreshCountDownAction() {

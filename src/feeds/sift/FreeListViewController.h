@@ -29,7 +29,6 @@ class FreeListViewController : public MMFeedViewController,
                                public kit::ui::CollectionViewDataSource,
                                public kit::ui::CollectionViewDelegate,
                                public GoodsFeedViews,
-                               public DreloBaseViewDelegate,
                                public GoodsLinkDelegate,
                                public LocalDetailVCDelegate {
 public:
@@ -52,7 +51,6 @@ public:
     void viewDidLoad() override;
 
     void requestGoods();
-    void autoRequestGoods();
     void stopRequest();
     // Shows or hides the sort pop-up.
     void siftAction();
@@ -63,7 +61,6 @@ public:
     void refreshCountDownAction() override;
 
     void goodsFeedDidLoadPage(const GoodsFeedPage& page) override;
-    void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
 
     int numberOfItems(kit::ui::CollectionView& view, int section) override;
     std::shared_ptr<kit::ui::CollectionViewCell> cellForItem(kit::ui::CollectionView& view,
@@ -76,9 +73,6 @@ public:
     // The picture of the sort button for a sort type.
     static const char* siftPictureOfSortType(int64_t sortType);
 
-    const GoodsFeedPager::GoodsList& goodsArray() const;
-    const GoodsFeedQuery& query() const;
-    bool isOver() const;
     int64_t sorType() const { return m_sorType; }
     int64_t curCellModel() const { return m_curCellModel; }
     const std::shared_ptr<SiftView>& siftView() const { return m_siftView; }
@@ -100,7 +94,6 @@ private:
     int64_t m_curCellModel = 1;
     std::optional<kit::ui::IndexPath> m_curIndexPath;
     double m_proOffsetY = 0;
-    std::shared_ptr<GoodsFeedPager> m_pager;
 
     std::shared_ptr<SiftView> m_siftView;
     std::shared_ptr<kit::ui::Button> m_siftBtn;
