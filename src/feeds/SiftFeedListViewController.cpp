@@ -72,13 +72,7 @@ void SiftFeedListViewController::viewDidLoad() {
 }
 
 void SiftFeedListViewController::observeNotifications() {
-    std::weak_ptr<SiftFeedListViewController> weak = weakSelf<SiftFeedListViewController>();
-    m_dislikeObserver = kit::AppContext::current().notifications().addObserver(
-        "removeDislikeGoods", [weak](const kit::Notification& note) {
-            if (auto screen = weak.lock()) {
-                screen->removeDislikedGoods(note);
-            }
-        });
+    m_dislikeObserver = observeDislikedGoods(weakSelf<SiftFeedListViewController>());
 }
 
 void SiftFeedListViewController::buildTitleBar(double top) {
@@ -296,18 +290,9 @@ std::string SiftFeedListViewController::cellClassAt(size_t row) const {
                                         kit::AppContext::current().now());
 }
 
-int SiftFeedListViewController::numberOfItems(CollectionView&, int) {
-    return int(goodsArray().size());
-}
-
 std::shared_ptr<CollectionViewCell> SiftFeedListViewController::cellForItem(CollectionView& view,
                                                                             const IndexPath& indexPath) {
-    size_t row = size_t(indexPath.item());
-    auto cell = std::static_pointer_cast<GoodsCell>(view.dequeueReusableCell(cellClassAt(row), indexPath));
-    const auto& goods = goodsArray()[row];
-    goods->index = int64_t(row);
-    cell->setGoods(goods, m_cellStyle);
-    return cell;
+    return goodsCellAt(view, indexPath, cellClassAt(size_t(indexPath.item())), m_cellStyle);
 }
 
 Size SiftFeedListViewController::sizeForItem(CollectionView& view, const IndexPath& indexPath) {
@@ -348,14 +333,9 @@ std::shared_ptr<CollectionReusableView> SiftFeedListViewController::viewForSuppl
 }
 
 void SiftFeedListViewController::didSelectItem(CollectionView& view, const IndexPath& indexPath) {
-    Utils::shareUtils()->hideTipeAnimated(true);
-    m_curIndexPath = indexPath;
-    auto cell = std::dynamic_pointer_cast<GoodsCell>(view.cellForItem(indexPath));
-    if (!cell || !cell->goodsModel()) {
-        return;
+    if (auto goods = tappedGoods(view, indexPath)) {
+        NavUniPush::sharedUniPush()->goodsListSelectGoods(goods, sharedSelf<SiftFeedListViewController>(), "", "");
     }
-    NavUniPush::sharedUniPush()->goodsListSelectGoods(cell->goodsModel(), sharedSelf<SiftFeedListViewController>(), "",
-                                                      "");
 }
 
 void SiftFeedListViewController::goodsChanged(const std::shared_ptr<GoodsModel>& goods) {
@@ -371,12 +351,12 @@ void SiftFeedListViewController::reGetDataWithCollectChange(const kit::Notificat
 
 void SiftFeedListViewController::scrollViewWillBeginDragging(ScrollView& scrollView) {
     Utils::shareUtils()->hideTipeAnimated(true);
-    m_proOffsetY = scrollView.contentOffset().y;
+    beginDrag(scrollView);
     kit::AppContext::current().notifications().post(GoodsCell::RemoveCollectNotification);
 }
 
 void SiftFeedListViewController::scrollViewDidScroll(ScrollView& scrollView) {
-    loadNearEnd(scrollView, m_proOffsetY);
+    loadNearEnd(scrollView);
 }
 
 void SiftFeedListViewController::refreshCountDownAction() {

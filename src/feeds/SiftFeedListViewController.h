@@ -32,8 +32,6 @@ class TagModel;
 struct MMReplyEnvelope;
 
 class SiftFeedListViewController : public MMFeedViewController,
-                                   public kit::ui::CollectionViewDataSource,
-                                   public kit::ui::CollectionViewDelegate,
                                    public GoodsFeedViews,
                                    public GoodsLinkDelegate,
                                    public LocalDetailVCDelegate,
@@ -95,7 +93,6 @@ public:
 
     void goodsFeedDidLoadPage(const GoodsFeedPage& page) override;
 
-    int numberOfItems(kit::ui::CollectionView& view, int section) override;
     std::shared_ptr<kit::ui::CollectionViewCell> cellForItem(kit::ui::CollectionView& view,
                                                              const kit::ui::IndexPath& indexPath) override;
     kit::ui::Size sizeForItem(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath) override;
@@ -154,8 +151,6 @@ private:
     std::vector<std::shared_ptr<TagModel>> m_tagsArray;
     int64_t m_cellStyle = 1;
     int64_t m_curCellModel = 0;
-    std::optional<kit::ui::IndexPath> m_curIndexPath;
-    double m_proOffsetY = 0;
     MMRequestSlot m_tagListRequest;
 
     std::shared_ptr<kit::ui::View> m_titleView;

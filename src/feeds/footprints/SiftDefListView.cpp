@@ -115,11 +115,7 @@ void SiftDefListView::observeNotifications() {
             page->reGetDataWithCollectChange(note);
         }
     });
-    m_observers[1] = center.addObserver("removeDislikeGoods", [weak](const kit::Notification& note) {
-        if (auto page = weak.lock()) {
-            page->removeDislikedGoods(note);
-        }
-    });
+    m_observers[1] = observeDislikedGoods(weak);
 }
 
 GoodsFeedSort SiftDefListView::pageSort(int64_t sortType) {
@@ -298,10 +294,6 @@ void SiftDefListView::fillCell(GoodsCell& cell, int64_t row) {
     cell.setDelegate(std::weak_ptr<GoodsCellDelegate>(sharedSelf<SiftDefListView>()));
 }
 
-int SiftDefListView::numberOfItems(CollectionView&, int) {
-    return int(goodsArray().size());
-}
-
 std::shared_ptr<CollectionViewCell> SiftDefListView::cellForItem(CollectionView& view, const IndexPath& indexPath) {
     const auto& goods = goodsArray()[size_t(indexPath.item())];
     auto cell = std::static_pointer_cast<GoodsCell>(view.dequeueReusableCell(rowClass(*goods), indexPath));
@@ -320,22 +312,20 @@ void SiftDefListView::didSelectItem(CollectionView& view, const IndexPath& index
     if (!cellCheckSiftViewHide()) {
         return;
     }
-    m_curIndexPath = indexPath;
-    auto cell = std::dynamic_pointer_cast<GoodsCell>(view.cellForItem(indexPath));
-    if (cell && cell->goodsModel()) {
-        NavUniPush::sharedUniPush()->goodsListSelectGoods(cell->goodsModel(), sharedSelf<SiftDefListView>(),
-                                                          m_curPvID + "1", tapEntrance(indexPath.item()));
+    if (auto goods = tappedGoods(view, indexPath)) {
+        NavUniPush::sharedUniPush()->goodsListSelectGoods(goods, sharedSelf<SiftDefListView>(), m_curPvID + "1",
+                                                          tapEntrance(indexPath.item()));
     }
 }
 
 void SiftDefListView::scrollViewWillBeginDragging(ScrollView& scrollView) {
     Utils::shareUtils()->hideTipeAnimated(true);
-    m_proOffsetY = scrollView.contentOffset().y;
+    beginDrag(scrollView);
     cellCheckSiftViewHide();
 }
 
 void SiftDefListView::scrollViewDidScroll(ScrollView& scrollView) {
-    loadNearEnd(scrollView, m_proOffsetY);
+    loadNearEnd(scrollView);
 }
 
 void SiftDefListView::reGetDataWithCollectChange(const kit::Notification& notification) {

@@ -36,8 +36,6 @@ class MMIndicatorView;
 class TagModel;
 
 class SiftDefListView : public kit::ui::View,
-                        public kit::ui::CollectionViewDataSource,
-                        public kit::ui::CollectionViewDelegate,
                         public GoodsFeedViews,
                         public GoodsLinkDelegate,
                         public LocalDetailVCDelegate,
@@ -90,7 +88,6 @@ public:
     void goodsFeedDidLoadPage(const GoodsFeedPage& page) override;
     void goodsFeedDidFail() override;
 
-    int numberOfItems(kit::ui::CollectionView& view, int section) override;
     std::shared_ptr<kit::ui::CollectionViewCell> cellForItem(kit::ui::CollectionView& view,
                                                              const kit::ui::IndexPath& indexPath) override;
     kit::ui::Size sizeForItem(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath) override;
@@ -128,9 +125,7 @@ protected:
     std::weak_ptr<SiftDefListViewDelegate> m_delegate;
     int64_t m_index = 0;
     int64_t m_curCellModel = 1;
-    double m_proOffsetY = 0;
     double m_proEntranceTime = 0;
-    std::optional<kit::ui::IndexPath> m_curIndexPath;
     // Only the operation-tag page has one.
     std::shared_ptr<DreloHeaderView> m_header;
 

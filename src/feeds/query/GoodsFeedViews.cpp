@@ -2,10 +2,14 @@
 
 #include "GoodsFeedListing.h"
 
+#include "goods/GoodsCell.h"
 #include "goods/GoodsListChanges.h"
 #include "goods/ListStyleSet.h"
 #include "widgets/DreloFooterView.h"
 #include "widgets/MMIndicatorView.h"
+#include "widgets/Utils.h"
+
+#include "kit/base/AppContext.h"
 
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/CollectionView.h"
@@ -60,6 +64,37 @@ void GoodsFeedViews::autoRequestGoods() {
     }
 }
 
+int GoodsFeedViews::numberOfItems(kit::ui::CollectionView&, int) {
+    return m_pager ? int(goodsArray().size()) : 0;
+}
+
+std::shared_ptr<GoodsCell> GoodsFeedViews::goodsCellAt(kit::ui::CollectionView& view,
+                                                       const kit::ui::IndexPath& indexPath,
+                                                       const std::string& cellClass, int64_t style) {
+    auto cell = std::static_pointer_cast<GoodsCell>(view.dequeueReusableCell(cellClass, indexPath));
+    const auto& goods = goodsArray()[size_t(indexPath.item())];
+    goods->index = indexPath.item();
+    cell->setGoods(goods, style);
+    return cell;
+}
+
+std::shared_ptr<GoodsModel> GoodsFeedViews::tappedGoods(kit::ui::CollectionView& view,
+                                                        const kit::ui::IndexPath& indexPath) {
+    Utils::shareUtils()->hideTipeAnimated(true);
+    m_curIndexPath = indexPath;
+    auto cell = std::dynamic_pointer_cast<GoodsCell>(view.cellForItem(indexPath));
+    return cell ? cell->goodsModel() : nullptr;
+}
+
+kit::ObserverToken GoodsFeedViews::observeDislikedGoods(std::weak_ptr<GoodsFeedViews> feed) {
+    return kit::AppContext::current().notifications().addObserver(
+        "removeDislikeGoods", [feed = std::move(feed)](const kit::Notification& note) {
+            if (auto views = feed.lock()) {
+                views->removeDislikedGoods(note);
+            }
+        });
+}
+
 void GoodsFeedViews::showLoadedPage(const GoodsFeedPage& page) {
     GoodsFeedListing::showLoadedPage(page, *m_collectionView, *m_footer, *m_indicatior);
 }
@@ -68,8 +103,8 @@ void GoodsFeedViews::stopFeedRequest() {
     GoodsFeedListing::stopRequest(*m_collectionView, *m_footer, *m_pager, *m_indicatior);
 }
 
-void GoodsFeedViews::loadNearEnd(const kit::ui::ScrollView& scrollView, double dragStartY) {
-    if (GoodsFeedListing::shouldAutoLoad(scrollView, goodsArray().size(), dragStartY)) {
+void GoodsFeedViews::loadNearEnd(const kit::ui::ScrollView& scrollView) {
+    if (GoodsFeedListing::shouldAutoLoad(scrollView, goodsArray().size(), m_proOffsetY)) {
         autoRequestGoods();
     }
 }

@@ -3,14 +3,17 @@
 // view), the pager itself, and the steps every feed takes alike with them: the loading view over
 // an empty list, the footer's end once the feed is over, after a failed page the list reloaded,
 // the footer ended and the loading view hidden; the next page on pull-up and near the end of a
-// drag; goods changed, watched or disliked elsewhere brought into the list; and, as the feed goes,
-// the footer let go and the page in flight cancelled. The feed screens and pages derive from it,
-// build the views and the pager, and answer each loaded page themselves.
+// drag; the list's rows, one a goods item, and a tapped row's goods; goods changed, watched or
+// disliked elsewhere brought into the list; and, as the feed goes, the footer let go and the page
+// in flight cancelled. The feed screens and pages derive from it, build the views and the pager,
+// and answer each loaded page and fill each row themselves.
 
 #include "GoodsFeedPager.h"
 
 #include "widgets/DreloBaseView.h"
 
+#include "kit/base/NotificationCenter.h"
+#include "kit/ui/CollectionView.h"
 #include "kit/ui/Geometry.h"
 
 #include <cstddef>
@@ -18,20 +21,17 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
-namespace kit {
-class Notification;
-}
-namespace kit::ui {
-class CollectionView;
-struct IndexPath;
-class ScrollView;
-} // namespace kit::ui
 class DreloFooterView;
+class GoodsCell;
 class GoodsModel;
 class MMIndicatorView;
 
-class GoodsFeedViews : public GoodsFeedPagerDelegate, public DreloBaseViewDelegate {
+class GoodsFeedViews : public GoodsFeedPagerDelegate,
+                       public DreloBaseViewDelegate,
+                       public kit::ui::CollectionViewDataSource,
+                       public kit::ui::CollectionViewDelegate {
 public:
     ~GoodsFeedViews() override;
 
@@ -51,6 +51,8 @@ public:
     void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
     // The pull-up footer and the auto-load: the next page, unless one is in flight.
     void autoRequestGoods();
+    // One row a goods item.
+    int numberOfItems(kit::ui::CollectionView& view, int section) override;
 
 protected:
     using RowHeight = std::function<double(const GoodsModel& goods, size_t row)>;
@@ -63,9 +65,16 @@ protected:
     // The footer's spinner ends, the list reloads, the page in flight is cancelled, the loading
     // view hides.
     void stopFeedRequest();
-    // While the user drags towards the end from `dragStartY`: the next page, unless one is in
-    // flight.
-    void loadNearEnd(const kit::ui::ScrollView& scrollView, double dragStartY);
+    // While the user drags towards the end from where the drag began: the next page, unless one
+    // is in flight.
+    void loadNearEnd(const kit::ui::ScrollView& scrollView);
+    // The row's cell of `cellClass` showing its goods in `style` (the goods learn their row).
+    std::shared_ptr<GoodsCell> goodsCellAt(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath,
+                                           const std::string& cellClass, int64_t style);
+    // A tapped row: the tip bar hides and the row is remembered; its goods, when its cell shows any.
+    std::shared_ptr<GoodsModel> tappedGoods(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath);
+    // A drag begins: where it began, for the auto-load.
+    void beginDrag(const kit::ui::ScrollView& scrollView) { m_proOffsetY = scrollView.contentOffset().y; }
     // A row's size in `style`: the style's item width, and the height `height` measures for its
     // goods (none past the end of the list).
     kit::ui::Size rowSize(const kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath, int64_t style,
@@ -76,9 +85,13 @@ protected:
     void removeDislikedGoods(const kit::Notification& notification);
     // A watch changed elsewhere: the goods item's row takes its watch state.
     void showWatchChange(const std::shared_ptr<GoodsModel>& changed);
+    // Disliked goods ("removeDislikeGoods") leave the list of `feed` while it lives.
+    static kit::ObserverToken observeDislikedGoods(std::weak_ptr<GoodsFeedViews> feed);
 
     std::shared_ptr<kit::ui::CollectionView> m_collectionView;
     std::shared_ptr<DreloFooterView> m_footer;
     std::shared_ptr<MMIndicatorView> m_indicatior;
     std::shared_ptr<GoodsFeedPager> m_pager;
+    std::optional<kit::ui::IndexPath> m_curIndexPath;
+    double m_proOffsetY = 0;
 };

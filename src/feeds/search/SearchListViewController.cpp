@@ -65,13 +65,7 @@ void SearchListViewController::viewDidLoad() {
 }
 
 void SearchListViewController::observeNotifications() {
-    std::weak_ptr<SearchListViewController> weak = weakSelf<SearchListViewController>();
-    m_dislikeObserver = kit::AppContext::current().notifications().addObserver(
-        "removeDislikeGoods", [weak](const kit::Notification& note) {
-            if (auto screen = weak.lock()) {
-                screen->removeDislikedGoods(note);
-            }
-        });
+    m_dislikeObserver = observeDislikedGoods(weakSelf<SearchListViewController>());
 }
 
 void SearchListViewController::buildTitleBar() {
@@ -277,18 +271,11 @@ std::string SearchListViewController::cellClassAt(size_t row) const {
                                         kit::AppContext::current().now());
 }
 
-int SearchListViewController::numberOfItems(CollectionView&, int) {
-    return int(goodsArray().size());
-}
-
 std::shared_ptr<CollectionViewCell> SearchListViewController::cellForItem(CollectionView& view,
                                                                           const IndexPath& indexPath) {
     size_t row = size_t(indexPath.item());
-    auto cell = std::static_pointer_cast<GoodsCell>(view.dequeueReusableCell(cellClassAt(row), indexPath));
+    auto cell = goodsCellAt(view, indexPath, cellClassAt(row), m_cellStyle);
     cell->setEntrance(std::string(EntrancePlace) + "_" + keyword() + "_" + std::to_string(row));
-    const auto& goods = goodsArray()[row];
-    goods->index = int64_t(row);
-    cell->setGoods(goods, m_cellStyle);
     return cell;
 }
 
@@ -299,14 +286,12 @@ Size SearchListViewController::sizeForItem(CollectionView& view, const IndexPath
 }
 
 void SearchListViewController::didSelectItem(CollectionView& view, const IndexPath& indexPath) {
-    Utils::shareUtils()->hideTipeAnimated(true);
-    m_curIndexPath = indexPath;
-    auto cell = std::dynamic_pointer_cast<GoodsCell>(view.cellForItem(indexPath));
-    if (!cell || !cell->goodsModel()) {
+    auto goods = tappedGoods(view, indexPath);
+    if (!goods) {
         return;
     }
     std::string pvID = !m_pvID.empty() && m_pvID.front() == 'B' ? "B10" : "";
-    NavUniPush::sharedUniPush()->goodsListSelectGoods(cell->goodsModel(), sharedSelf<SearchListViewController>(), pvID,
+    NavUniPush::sharedUniPush()->goodsListSelectGoods(goods, sharedSelf<SearchListViewController>(), pvID,
                                                       std::string(EntrancePlace) + "_" + keyword() + "_" +
                                                           std::to_string(indexPath.item()));
 }
@@ -317,12 +302,12 @@ void SearchListViewController::goodsChanged(const std::shared_ptr<GoodsModel>& g
 
 void SearchListViewController::scrollViewWillBeginDragging(ScrollView& scrollView) {
     Utils::shareUtils()->hideTipeAnimated(true);
-    m_proOffsetY = scrollView.contentOffset().y;
+    beginDrag(scrollView);
 }
 
 void SearchListViewController::scrollViewDidScroll(ScrollView& scrollView) {
     // Only while the user drags towards the end of the list.
-    loadNearEnd(scrollView, m_proOffsetY);
+    loadNearEnd(scrollView);
 }
 
 void SearchListViewController::refreshCountDownAction() {

@@ -33,8 +33,6 @@ class SiftTopView;
 class TagModel;
 
 class SearchListViewController : public MMFeedViewController,
-                                 public kit::ui::CollectionViewDataSource,
-                                 public kit::ui::CollectionViewDelegate,
                                  public GoodsFeedViews,
                                  public GoodsLinkDelegate,
                                  public LocalDetailVCDelegate,
@@ -91,7 +89,6 @@ public:
 
     void goodsFeedDidLoadPage(const GoodsFeedPage& page) override;
 
-    int numberOfItems(kit::ui::CollectionView& view, int section) override;
     std::shared_ptr<kit::ui::CollectionViewCell> cellForItem(kit::ui::CollectionView& view,
                                                              const kit::ui::IndexPath& indexPath) override;
     kit::ui::Size sizeForItem(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath) override;
@@ -136,8 +133,6 @@ private:
     int64_t m_isYugao = 0;
     std::string m_shop;
     int64_t m_cellStyle = 1;
-    std::optional<kit::ui::IndexPath> m_curIndexPath;
-    double m_proOffsetY = 0;
 
     std::shared_ptr<kit::ui::View> m_titleView;
     std::shared_ptr<kit::ui::TextField> m_textField;

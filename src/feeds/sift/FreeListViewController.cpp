@@ -224,19 +224,12 @@ std::string FreeListViewController::cellClassAt(size_t row) const {
                                     kit::AppContext::current().now());
 }
 
-int FreeListViewController::numberOfItems(CollectionView&, int) {
-    return int(goodsArray().size());
-}
-
 std::shared_ptr<CollectionViewCell> FreeListViewController::cellForItem(CollectionView& view,
                                                                         const IndexPath& indexPath) {
     size_t row = size_t(indexPath.item());
-    auto cell = std::static_pointer_cast<GoodsCell>(view.dequeueReusableCell(cellClassAt(row), indexPath));
+    auto cell = goodsCellAt(view, indexPath, cellClassAt(row), m_curCellModel);
     std::string name = nameOfEntry();
     cell->setEntrance(name + "_" + name + "_" + std::to_string(row));
-    const auto& goods = goodsArray()[row];
-    goods->index = int64_t(row);
-    cell->setGoods(goods, m_curCellModel);
     return cell;
 }
 
@@ -247,22 +240,20 @@ Size FreeListViewController::sizeForItem(CollectionView& view, const IndexPath& 
 }
 
 void FreeListViewController::didSelectItem(CollectionView& view, const IndexPath& indexPath) {
-    Utils::shareUtils()->hideTipeAnimated(true);
-    m_curIndexPath = indexPath;
-    auto cell = std::dynamic_pointer_cast<GoodsCell>(view.cellForItem(indexPath));
-    if (!cell || !cell->goodsModel()) {
+    auto goods = tappedGoods(view, indexPath);
+    if (!goods) {
         return;
     }
     std::string name = nameOfEntry();
-    NavUniPush::sharedUniPush()->goodsListSelectGoods(cell->goodsModel(), sharedSelf<FreeListViewController>(), "",
+    NavUniPush::sharedUniPush()->goodsListSelectGoods(goods, sharedSelf<FreeListViewController>(), "",
                                                       m_entrance + "-" + name + "_" + name + "_" +
                                                           std::to_string(indexPath.item()));
 }
 
 void FreeListViewController::scrollViewWillBeginDragging(ScrollView& scrollView) {
-    m_proOffsetY = scrollView.contentOffset().y;
+    beginDrag(scrollView);
 }
 
 void FreeListViewController::scrollViewDidScroll(ScrollView& scrollView) {
-    loadNearEnd(scrollView, m_proOffsetY);
+    loadNearEnd(scrollView);
 }

@@ -26,8 +26,6 @@ class MMIndicatorView;
 class SiftView;
 
 class FreeListViewController : public MMFeedViewController,
-                               public kit::ui::CollectionViewDataSource,
-                               public kit::ui::CollectionViewDelegate,
                                public GoodsFeedViews,
                                public GoodsLinkDelegate,
                                public LocalDetailVCDelegate {
@@ -62,7 +60,6 @@ public:
 
     void goodsFeedDidLoadPage(const GoodsFeedPage& page) override;
 
-    int numberOfItems(kit::ui::CollectionView& view, int section) override;
     std::shared_ptr<kit::ui::CollectionViewCell> cellForItem(kit::ui::CollectionView& view,
                                                              const kit::ui::IndexPath& indexPath) override;
     kit::ui::Size sizeForItem(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath) override;
@@ -92,8 +89,6 @@ private:
     int64_t m_position = 0;
     int64_t m_sorType = 0;
     int64_t m_curCellModel = 1;
-    std::optional<kit::ui::IndexPath> m_curIndexPath;
-    double m_proOffsetY = 0;
 
     std::shared_ptr<SiftView> m_siftView;
     std::shared_ptr<kit::ui::Button> m_siftBtn;

@@ -115,11 +115,7 @@ void TagListController::observeNotifications() {
             screen->reGetDataWithCollectChange(note);
         }
     });
-    m_observers[1] = center.addObserver("removeDislikeGoods", [weak](const kit::Notification& note) {
-        if (auto screen = weak.lock()) {
-            screen->removeDislikedGoods(note);
-        }
-    });
+    m_observers[1] = observeDislikedGoods(weak);
     // Another gender: the goods from the first page, for that gender.
     m_genderObservers = UserGender::observeChanges([weak] {
         if (auto screen = weak.lock()) {
@@ -170,17 +166,9 @@ void TagListController::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
 
 // The goods list
 
-int TagListController::numberOfItems(CollectionView&, int) {
-    return int(goodsArray().size());
-}
-
 std::shared_ptr<CollectionViewCell> TagListController::cellForItem(CollectionView& view, const IndexPath& indexPath) {
-    auto cell = std::static_pointer_cast<GoodsCell>(view.dequeueReusableCell(CellIdentifier, indexPath));
-    int row = indexPath.item();
-    cell->setEntrance(tagName() + "_" + tagName() + "_" + std::to_string(row));
-    const auto& goods = goodsArray()[size_t(row)];
-    goods->index = row;
-    cell->setGoods(goods, m_curCellModel);
+    auto cell = goodsCellAt(view, indexPath, CellIdentifier, m_curCellModel);
+    cell->setEntrance(tagName() + "_" + tagName() + "_" + std::to_string(indexPath.item()));
     return cell;
 }
 
@@ -191,14 +179,12 @@ Size TagListController::sizeForItem(CollectionView& view, const IndexPath& index
 }
 
 void TagListController::didSelectItem(CollectionView& view, const IndexPath& indexPath) {
-    Utils::shareUtils()->hideTipeAnimated(true);
-    m_curIndexPath = indexPath;
-    auto cell = std::dynamic_pointer_cast<GoodsCell>(view.cellForItem(indexPath));
-    if (!cell || !cell->goodsModel()) {
+    auto goods = tappedGoods(view, indexPath);
+    if (!goods) {
         return;
     }
     std::string row = std::to_string(indexPath.item());
-    NavUniPush::sharedUniPush()->goodsListSelectGoods(cell->goodsModel(), sharedSelf<TagListController>(), "",
+    NavUniPush::sharedUniPush()->goodsListSelectGoods(goods, sharedSelf<TagListController>(), "",
                                                       m_entrance + "-" + tagName() + "_" + tagName() + "_" + row);
 }
 
@@ -212,13 +198,13 @@ void TagListController::reGetDataWithCollectChange(const kit::Notification& noti
 
 void TagListController::scrollViewWillBeginDragging(ScrollView& scrollView) {
     Utils::shareUtils()->hideTipeAnimated(true);
-    m_proOffsetY = scrollView.contentOffset().y;
+    beginDrag(scrollView);
 }
 
 void TagListController::scrollViewDidScroll(ScrollView& scrollView) {
-    loadNearEnd(scrollView, m_proOffsetY);
+    loadNearEnd(scrollView);
     Utils::shareUtils()->hideTipeAnimated(true);
-    m_proOffsetY = scrollView.contentOffset().y;
+    beginDrag(scrollView);
     if (!pager().isRequesting() && !goodsArray().empty()) {
         kit::AppContext::current().notifications().post(GoodsCell::RemoveCollectNotification);
     }

@@ -27,8 +27,6 @@ class SiftView;
 class TagModel;
 
 class TagListController : public MMFeedViewController,
-                          public kit::ui::CollectionViewDataSource,
-                          public kit::ui::CollectionViewDelegate,
                           public GoodsFeedViews,
                           public GoodsLinkDelegate,
                           public LocalDetailVCDelegate {
@@ -61,7 +59,6 @@ public:
     void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override;
     void goodsFeedDidLoadPage(const GoodsFeedPage& page) override;
 
-    int numberOfItems(kit::ui::CollectionView& view, int section) override;
     std::shared_ptr<kit::ui::CollectionViewCell> cellForItem(kit::ui::CollectionView& view,
                                                              const kit::ui::IndexPath& indexPath) override;
     kit::ui::Size sizeForItem(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath) override;
@@ -91,8 +88,6 @@ private:
     std::string m_entrance;
     int64_t m_position = 0;
     int64_t m_curCellModel = 1;
-    std::optional<kit::ui::IndexPath> m_curIndexPath;
-    double m_proOffsetY = 0;
 
     std::shared_ptr<kit::ui::Button> m_rightBtn;
     std::array<kit::ObserverToken, 2> m_observers;
