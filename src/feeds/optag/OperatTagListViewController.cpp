@@ -98,22 +98,7 @@ void OperatTagListViewController::viewDidLoad() {
     buildStyleButton();
     m_subViewArray.clear();
     m_tagsArray.clear();
-    auto& settings = kit::AppContext::current().settings();
-    // The sort pop-up's remembered choice of the lists starts afresh with this screen.
-    settings.setInteger(SiftView::ListSetting, 0);
-    settings.synchronize();
-    m_sift.build(
-        view(),
-        [weak] {
-            if (auto screen = weak.lock()) {
-                screen->siftAction();
-            }
-        },
-        [weak](int64_t value) {
-            if (auto screen = weak.lock()) {
-                screen->sortingGoodsList(value);
-            }
-        });
+    buildSift();
     UserBrowseCache::shareUserBrowseCache()->addFootprints(m_fpModel);
     getTagListByType();
     buildIndicator();
@@ -223,16 +208,9 @@ void OperatTagListViewController::createUI() {
         m_tagHeadView->resetWithNewSelID(0, false);
     }
     double top = withGrid && m_tagHeadView ? m_tagHeadView->frame().maxY() : 0;
-    m_scrollView = std::make_shared<ScrollView>(Rect{0, top, bounds.width(), bounds.height() - top});
-    m_scrollView->setAutoresizingMask(Autoresizing::FlexibleHeight);
-    m_scrollView->setDelegate(std::weak_ptr<ScrollViewDelegate>(sharedSelf<OperatTagListViewController>()));
-    m_scrollView->setPagingEnabled(true);
-    m_scrollView->setShowsHorizontalScrollIndicator(false);
-    m_scrollView->setShowsVerticalScrollIndicator(false);
-    m_scrollView->setAlwaysBounceHorizontal(false);
-    m_scrollView->setBounces(false);
+    m_scrollView =
+        makeTabPager({0, top, bounds.width(), bounds.height() - top}, sharedSelf<OperatTagListViewController>());
     m_scrollView->setScrollsToTop(false);
-    m_scrollView->setBackgroundColor(Color::fromRGB(242, 242, 242));
     view()->addSubview(m_scrollView);
 }
 
@@ -291,18 +269,8 @@ std::shared_ptr<OperatTagListView> OperatTagListViewController::currentPage() co
                                                                           : nullptr;
 }
 
-void OperatTagListViewController::reloadTimer() {
-    if (auto page = currentPage()) {
-        page->setTimer();
-    }
-    m_sift.hideNow();
-}
-
-void OperatTagListViewController::reloadListViews() {
-    if (auto page = currentPage()) {
-        page->tableViewReloadDataForce(false);
-        page->setTimer();
-    }
+std::shared_ptr<SiftDefListView> OperatTagListViewController::shownPage() const {
+    return currentPage();
 }
 
 void OperatTagListViewController::didSelectTagButtonIndex(int64_t index) {
@@ -411,23 +379,14 @@ void OperatTagListViewController::showListStyleButton(int64_t style) {
     m_rightBtn->setImage(ListStyleSet::styleBtnImageWithCellStyle(style), ControlState::Normal);
 }
 
-void OperatTagListViewController::siftAction() {
-    m_sift.toggle();
-}
-
 void OperatTagListViewController::sortingGoodsList(int64_t sortValue) {
     m_sorType = sortValue;
-    auto page = currentPage();
-    auto feed = FloatingSiftButton::sortedFeed(sortValue, m_fpModel, page ? page->tagModel() : nullptr);
-    m_sift.fadeOut();
-    NavUniPush::push(feed);
+    NavUniPush::push(sortedFeedOfShownTab(sortValue));
 }
 
 void OperatTagListViewController::sorTypeBlock(int64_t sortValue) {
     m_sorType = sortValue;
-    auto page = currentPage();
-    auto feed = FloatingSiftButton::sortedFeed(sortValue, m_fpModel, page ? page->tagModel() : nullptr);
+    auto feed = sortedFeedOfShownTab(sortValue);
     feed->setMoreRadioCat(true);
-    m_sift.fadeOut();
     NavUniPush::push(feed);
 }
