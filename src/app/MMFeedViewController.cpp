@@ -4,7 +4,19 @@
 
 #include "kit/net/ImageLoader.h"
 #include "kit/net/UrlCache.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/View.h"
+
+void MMFeedViewController::viewWillAppear(bool animated) {
+    MMViewController::viewWillAppear(animated);
+    NavigationBar bar = navigationBar();
+    if (bar == NavigationBar::Untouched) {
+        return;
+    }
+    if (auto nav = navigationController()) {
+        nav->setNavigationBarHidden(bar == NavigationBar::Hidden, animated);
+    }
+}
 
 void MMFeedViewController::viewDidAppear(bool animated) {
     MMViewController::viewDidAppear(animated);

@@ -205,13 +205,6 @@ void SiftFeedListViewController::handleTagList(const MMReplyEnvelope& reply) {
 
 // Life of the screen
 
-void SiftFeedListViewController::viewWillAppear(bool animated) {
-    MMViewController::viewWillAppear(animated);
-    if (auto nav = navigationController()) {
-        nav->setNavigationBarHidden(true, animated);
-    }
-}
-
 // Paging
 
 void SiftFeedListViewController::requestGoods() {

@@ -68,7 +68,6 @@ public:
     int64_t curCellModel() const { return m_curCellModel; }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
 
     void requestGoods();
     void stopRequest();
@@ -120,6 +119,7 @@ public:
     const std::shared_ptr<kit::ui::View>& coverView() const { return m_coverView; }
 
 private:
+    NavigationBar navigationBar() const override { return NavigationBar::Hidden; }
     std::optional<kit::ui::Rect> loadingFrame() override;
     void showListStyleButton(int64_t style) override;
     void buildTitleBar(double top);

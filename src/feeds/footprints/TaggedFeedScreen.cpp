@@ -23,13 +23,6 @@ void TaggedFeedScreen::removeIndicator() {
     }
 }
 
-void TaggedFeedScreen::viewWillAppear(bool animated) {
-    MMViewController::viewWillAppear(animated);
-    if (auto nav = navigationController()) {
-        nav->setNavigationBarHidden(false, animated);
-    }
-}
-
 void TaggedFeedScreen::viewDidAppear(bool animated) {
     MMFeedViewController::viewDidAppear(animated);
     addPvStat();

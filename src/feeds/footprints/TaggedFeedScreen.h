@@ -32,7 +32,6 @@ public:
     int64_t curIndex() const { return m_curIndex; }
     const FloatingSiftButton& sift() const { return m_sift; }
 
-    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void addPvStat();
     // The sort button: shows or hides the sort pop-up.
@@ -41,6 +40,7 @@ public:
     virtual void sortingGoodsList(int64_t sortValue) = 0;
 
 protected:
+    NavigationBar navigationBar() const override { return NavigationBar::Shown; }
     bool takesSharedTimer() const override { return false; }
     void removeIndicator();
     // The page of the tab shown; null before the tabs are made.

@@ -172,13 +172,6 @@ void SearchListViewController::restart() {
     m_collectionView->reloadData();
 }
 
-void SearchListViewController::viewWillAppear(bool animated) {
-    MMViewController::viewWillAppear(animated);
-    if (auto nav = navigationController()) {
-        nav->setNavigationBarHidden(true, animated);
-    }
-}
-
 void SearchListViewController::viewDidAppear(bool animated) {
     MMFeedViewController::viewDidAppear(animated);
     addPvStat();

@@ -64,7 +64,6 @@ public:
     void setTagModel(std::shared_ptr<TagModel> tag) { m_tagModel = std::move(tag); }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void navLeftButtonAction() override;
 
@@ -107,6 +106,7 @@ public:
     const std::shared_ptr<kit::ui::View>& coverView() const { return m_coverView; }
 
 private:
+    NavigationBar navigationBar() const override { return NavigationBar::Hidden; }
     std::optional<kit::ui::Rect> loadingFrame() override;
     void buildTitleBar();
     void buildSortBar();

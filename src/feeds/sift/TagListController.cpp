@@ -124,13 +124,6 @@ void TagListController::observeNotifications() {
     });
 }
 
-void TagListController::viewWillAppear(bool animated) {
-    MMViewController::viewWillAppear(animated);
-    if (auto nav = navigationController()) {
-        nav->setNavigationBarHidden(false, animated);
-    }
-}
-
 std::string TagListController::tagName() const {
     return m_tagModel ? m_tagModel->tagName : std::string();
 }

@@ -45,7 +45,6 @@ public:
     void setPosition(int64_t position) { m_position = position; }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
 
     void requestGoods();
     void stopRequest();
@@ -74,6 +73,7 @@ public:
     const std::shared_ptr<kit::ui::Button>& rightBtn() const { return m_rightBtn; }
 
 private:
+    NavigationBar navigationBar() const override { return NavigationBar::Shown; }
     std::optional<kit::ui::Rect> loadingFrame() override;
     void showListStyleButton(int64_t style) override;
     // The pager, made on first need (the tag may come before the view).
