@@ -39,16 +39,6 @@ constexpr double ListHeaderHeight = 28;
 
 } // namespace
 
-SiftFeedListViewController::~SiftFeedListViewController() {
-    if (m_footer) {
-        m_footer->free();
-        m_footer->setDelegate({});
-    }
-    if (m_pager) {
-        m_pager->stopRequest();
-    }
-}
-
 void SiftFeedListViewController::setSortChoice(int64_t sortValue) {
     bool sexChoice = sortValue == 6 || sortValue == 7;
     m_sex = sortValue == 6 ? 1 : sortValue == 7 ? 2 : 0;
@@ -82,13 +72,7 @@ void SiftFeedListViewController::viewDidLoad() {
 }
 
 void SiftFeedListViewController::observeNotifications() {
-    std::weak_ptr<SiftFeedListViewController> weak = weakSelf<SiftFeedListViewController>();
-    m_dislikeObserver = kit::AppContext::current().notifications().addObserver("removeDislikeGoods",
-                                                                               [weak](const kit::Notification& note) {
-                                                                                   if (auto screen = weak.lock()) {
-                                                                                       screen->removeDislikeGoods(note);
-                                                                                   }
-                                                                               });
+    m_dislikeObserver = observeDislikedGoods(weakSelf<SiftFeedListViewController>());
 }
 
 void SiftFeedListViewController::buildTitleBar(double top) {
@@ -221,27 +205,14 @@ void SiftFeedListViewController::handleTagList(const MMReplyEnvelope& reply) {
 
 // Life of the screen
 
-void SiftFeedListViewController::viewWillAppear(bool animated) {
-    MMViewController::viewWillAppear(animated);
-    if (auto nav = navigationController()) {
-        nav->setNavigationBarHidden(true, animated);
-    }
-}
-
 // Paging
 
 void SiftFeedListViewController::requestGoods() {
     m_pager->requestGoods();
 }
 
-void SiftFeedListViewController::autoRequestGoods() {
-    if (!m_pager->isRequesting()) {
-        m_pager->requestNextPage();
-    }
-}
-
 void SiftFeedListViewController::stopRequest() {
-    GoodsFeedListing::stopRequest(*m_collectionView, *m_footer, *m_pager, *m_indicatior);
+    stopFeedRequest();
 }
 
 void SiftFeedListViewController::reGetLisetWithSortype(int64_t sortType) {
@@ -257,7 +228,7 @@ void SiftFeedListViewController::goodsFeedDidLoadPage(const GoodsFeedPage& page)
     if (!m_indicatior) {
         return; // the first page is still being asked for while the view is built
     }
-    GoodsFeedListing::showLoadedPage(page, *m_collectionView, *m_footer, *m_indicatior);
+    showLoadedPage(page);
     if (page.outcome == GoodsFeedPage::Outcome::End) {
         stopRequest();
     }
@@ -267,28 +238,6 @@ void SiftFeedListViewController::goodsFeedDidLoadPage(const GoodsFeedPage& page)
     }
     m_indicatior->hidden();
     removeNoGoodsView();
-}
-
-void SiftFeedListViewController::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
-    if (&refreshView == m_footer.get() && !m_pager->isRequesting()) {
-        m_pager->requestNextPage();
-    }
-}
-
-const GoodsFeedPager::GoodsList& SiftFeedListViewController::goodsArray() const {
-    return m_pager->goodsArray();
-}
-
-const GoodsFeedQuery& SiftFeedListViewController::query() const {
-    return m_pager->query();
-}
-
-bool SiftFeedListViewController::isOver() const {
-    return m_pager->isOver();
-}
-
-bool SiftFeedListViewController::isRequesting() const {
-    return m_pager->isRequesting();
 }
 
 // The empty result
@@ -334,28 +283,16 @@ std::string SiftFeedListViewController::cellClassAt(size_t row) const {
                                         kit::AppContext::current().now());
 }
 
-int SiftFeedListViewController::numberOfItems(CollectionView&, int) {
-    return int(goodsArray().size());
-}
-
 std::shared_ptr<CollectionViewCell> SiftFeedListViewController::cellForItem(CollectionView& view,
                                                                             const IndexPath& indexPath) {
-    size_t row = size_t(indexPath.item());
-    auto cell = std::static_pointer_cast<GoodsCell>(view.dequeueReusableCell(cellClassAt(row), indexPath));
-    const auto& goods = goodsArray()[row];
-    goods->index = int64_t(row);
-    cell->setGoods(goods, m_cellStyle);
-    return cell;
+    return goodsCellAt(view, indexPath, cellClassAt(size_t(indexPath.item())), m_cellStyle);
 }
 
 Size SiftFeedListViewController::sizeForItem(CollectionView& view, const IndexPath& indexPath) {
-    double width = ListStyleSet::itemWidthWithCellStyle(m_cellStyle, view.bounds().width());
-    size_t row = size_t(indexPath.item());
-    if (row >= goodsArray().size()) {
-        return {width, 0};
-    }
     // Measured by the class that draws the row, a coming sale of the notice tag too.
-    return {width, SearchListCells::heightForRow(cellClassAt(row), *goodsArray()[row], m_cellStyle)};
+    return rowSize(view, indexPath, m_cellStyle, [this](const GoodsModel& goods, size_t row) {
+        return SearchListCells::heightForRow(cellClassAt(row), goods, m_cellStyle);
+    });
 }
 
 double SiftFeedListViewController::heightForHeader(CollectionView&, int) {
@@ -389,53 +326,30 @@ std::shared_ptr<CollectionReusableView> SiftFeedListViewController::viewForSuppl
 }
 
 void SiftFeedListViewController::didSelectItem(CollectionView& view, const IndexPath& indexPath) {
-    Utils::shareUtils()->hideTipeAnimated(true);
-    m_curIndexPath = indexPath;
-    auto cell = std::dynamic_pointer_cast<GoodsCell>(view.cellForItem(indexPath));
-    if (!cell || !cell->goodsModel()) {
-        return;
+    if (auto goods = tappedGoods(view, indexPath)) {
+        NavUniPush::sharedUniPush()->goodsListSelectGoods(goods, sharedSelf<SiftFeedListViewController>(), "", "");
     }
-    NavUniPush::sharedUniPush()->goodsListSelectGoods(cell->goodsModel(), sharedSelf<SiftFeedListViewController>(), "",
-                                                      "");
 }
 
 void SiftFeedListViewController::goodsChanged(const std::shared_ptr<GoodsModel>& goods) {
-    GoodsListChanges::replaceItem(m_pager->goodsArray(), goods);
-    m_collectionView->reloadData();
-}
-
-void SiftFeedListViewController::removeDislikeGoods(const kit::Notification& notification) {
-    const auto* disliked = notification.objectAs<std::shared_ptr<GoodsModel>>();
-    if (!disliked || !*disliked) {
-        return;
-    }
-    GoodsListChanges::removeItem(m_pager->goodsArray(), *disliked);
-    m_collectionView->reloadData();
+    replaceChangedGoods(goods);
 }
 
 void SiftFeedListViewController::reGetDataWithCollectChange(const kit::Notification& notification) {
     if (notification.object().has_value()) {
         return;
     }
-    auto changed = MMJsonPaserManager::sharedPaser()->getRightGoods();
-    if (!changed) {
-        return;
-    }
-    if (auto row = GoodsListChanges::copyWatchState(m_pager->goodsArray(), *changed)) {
-        m_collectionView->reloadItems({IndexPath{0, *row}});
-    }
+    showWatchChange(MMJsonPaserManager::sharedPaser()->getRightGoods());
 }
 
 void SiftFeedListViewController::scrollViewWillBeginDragging(ScrollView& scrollView) {
     Utils::shareUtils()->hideTipeAnimated(true);
-    m_proOffsetY = scrollView.contentOffset().y;
+    beginDrag(scrollView);
     kit::AppContext::current().notifications().post(GoodsCell::RemoveCollectNotification);
 }
 
 void SiftFeedListViewController::scrollViewDidScroll(ScrollView& scrollView) {
-    if (GoodsFeedListing::shouldAutoLoad(scrollView, goodsArray().size(), m_proOffsetY)) {
-        autoRequestGoods();
-    }
+    loadNearEnd(scrollView);
 }
 
 void SiftFeedListViewController::refreshCountDownAction() {
@@ -445,22 +359,13 @@ void SiftFeedListViewController::refreshCountDownAction() {
 // The list style
 
 void SiftFeedListViewController::rightButtonAction() {
-    int64_t style = ListStyleSet::nextStyleFromStyle(ListStyleSet::currentStyle());
-    std::weak_ptr<SiftFeedListViewController> weak = weakSelf<SiftFeedListViewController>();
-    View::animate(
-        0.1,
-        [weak] {
-            if (auto screen = weak.lock()) {
-                screen->toRefreshShowStyleAnimation(true);
-            }
-        },
-        [weak, style](bool) {
-            if (auto screen = weak.lock()) {
-                screen->m_rightBtn->setImage(ListStyleSet::styleBtnImageWithCellStyle(style), ControlState::Normal);
-                screen->m_rightBtn->setTitle(ListStyleSet::styleBtnTitleWithCellStyle(style), ControlState::Normal);
-                screen->m_rightBtn->setTitleColor(Color::white(), ControlState::Normal);
-            }
-        });
+    animateListStyle(ListStyleSet::nextStyleFromStyle(ListStyleSet::currentStyle()));
+}
+
+void SiftFeedListViewController::showListStyleButton(int64_t style) {
+    m_rightBtn->setImage(ListStyleSet::styleBtnImageWithCellStyle(style), ControlState::Normal);
+    m_rightBtn->setTitle(ListStyleSet::styleBtnTitleWithCellStyle(style), ControlState::Normal);
+    m_rightBtn->setTitleColor(Color::white(), ControlState::Normal);
 }
 
 void SiftFeedListViewController::toRefreshShowStyleAnimation(bool) {

@@ -32,10 +32,7 @@ class TagModel;
 struct MMReplyEnvelope;
 
 class SiftFeedListViewController : public MMFeedViewController,
-                                   public kit::ui::CollectionViewDataSource,
-                                   public kit::ui::CollectionViewDelegate,
                                    public GoodsFeedViews,
-                                   public DreloBaseViewDelegate,
                                    public GoodsLinkDelegate,
                                    public LocalDetailVCDelegate,
                                    public SiftRightViewDelegate {
@@ -51,8 +48,6 @@ public:
     static constexpr const char* HeaderIdentifier = "TagDescView";
     // The reminder channel lists its goods small whatever the user's style.
     static constexpr int64_t ReminderChannel = 55;
-
-    ~SiftFeedListViewController() override;
 
     // A sort pop-up's choice (6 "男", 7 "女", else a sort type) as the feed's sex and sort type.
     void setSortChoice(int64_t sortValue);
@@ -73,10 +68,8 @@ public:
     int64_t curCellModel() const { return m_curCellModel; }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
 
     void requestGoods();
-    void autoRequestGoods();
     void stopRequest();
     // The sort bar's choice: the feed starts again in that order.
     void reGetLisetWithSortype(int64_t sortType);
@@ -88,7 +81,7 @@ public:
     // The list-style toggle and the relayout for the stored style; no control of this screen
     // sends them.
     void rightButtonAction();
-    void toRefreshShowStyleAnimation(bool animated);
+    void toRefreshShowStyleAnimation(bool animated) override;
     // A watch changed elsewhere (only a change without object: the one the store remembers).
     void reGetDataWithCollectChange(const kit::Notification& notification);
 
@@ -98,9 +91,7 @@ public:
     void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override;
 
     void goodsFeedDidLoadPage(const GoodsFeedPage& page) override;
-    void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
 
-    int numberOfItems(kit::ui::CollectionView& view, int section) override;
     std::shared_ptr<kit::ui::CollectionViewCell> cellForItem(kit::ui::CollectionView& view,
                                                              const kit::ui::IndexPath& indexPath) override;
     kit::ui::Size sizeForItem(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath) override;
@@ -115,10 +106,6 @@ public:
     // The class that draws (and measures) a row.
     std::string cellClassAt(size_t row) const;
 
-    const GoodsFeedPager::GoodsList& goodsArray() const;
-    const GoodsFeedQuery& query() const;
-    bool isOver() const;
-    bool isRequesting() const;
     int64_t isYugao() const { return m_isYugao; }
     const std::string& shop() const { return m_shop; }
     const FeedCustomData& customData() const { return m_customData; }
@@ -132,7 +119,9 @@ public:
     const std::shared_ptr<kit::ui::View>& coverView() const { return m_coverView; }
 
 private:
+    NavigationBar navigationBar() const override { return NavigationBar::Hidden; }
     std::optional<kit::ui::Rect> loadingFrame() override;
+    void showListStyleButton(int64_t style) override;
     void buildTitleBar(double top);
     void buildSortBar();
     void buildList();
@@ -147,7 +136,6 @@ private:
     void handleTagList(const MMReplyEnvelope& reply);
     void updateRightButtonLook();
     void removeNoGoodsView();
-    void removeDislikeGoods(const kit::Notification& notification);
     // The tag's description, else the footprint's.
     std::string headerText() const;
     std::string title() const;
@@ -163,9 +151,6 @@ private:
     std::vector<std::shared_ptr<TagModel>> m_tagsArray;
     int64_t m_cellStyle = 1;
     int64_t m_curCellModel = 0;
-    std::optional<kit::ui::IndexPath> m_curIndexPath;
-    double m_proOffsetY = 0;
-    std::shared_ptr<GoodsFeedPager> m_pager;
     MMRequestSlot m_tagListRequest;
 
     std::shared_ptr<kit::ui::View> m_titleView;

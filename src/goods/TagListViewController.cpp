@@ -89,13 +89,6 @@ void TagListViewController::observeNotifications() {
     });
 }
 
-void TagListViewController::viewWillAppear(bool animated) {
-    MMViewController::viewWillAppear(animated);
-    if (auto bar = navigationController()) {
-        bar->setNavigationBarHidden(false, animated);
-    }
-}
-
 void TagListViewController::requestGoods() {
     sendRequest(RelatedPath, MMHTTPRequest::pathForm({{"goods_id", std::to_string(m_goodsID)}}));
 }

@@ -58,7 +58,6 @@ public:
     void setEntrance(std::string entrance) { m_entrance = std::move(entrance); }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
 
     void requestGoods();
     void requestHotGoodsList();
@@ -87,6 +86,7 @@ public:
     bool isRequesting() const { return m_paging.isRequesting(); }
 
 private:
+    NavigationBar navigationBar() const override { return NavigationBar::Shown; }
     void buildList();
     void observeNotifications();
     void sendRequest(const std::string& path, const std::string& form);

@@ -42,23 +42,7 @@ void GoodsListViewController::viewDidLoad() {
     view()->addSubview(m_topScrollView);
     buildPager();
     getTagListByType();
-    auto& settings = kit::AppContext::current().settings();
-    // The sort pop-up's remembered choice of the lists starts afresh with this screen.
-    settings.setInteger(SiftView::ListSetting, 0);
-    settings.synchronize();
-    std::weak_ptr<GoodsListViewController> weak = weakSelf<GoodsListViewController>();
-    m_sift.build(
-        view(),
-        [weak] {
-            if (auto screen = weak.lock()) {
-                screen->siftAction();
-            }
-        },
-        [weak](int64_t value) {
-            if (auto screen = weak.lock()) {
-                screen->sortingGoodsList(value);
-            }
-        });
+    buildSift();
     buildIndicator();
     if (m_fpModel) {
         UserBrowseCache::shareUserBrowseCache()->addFootprints(m_fpModel);
@@ -81,15 +65,7 @@ void GoodsListViewController::buildBackButton() {
 void GoodsListViewController::buildPager() {
     double top = m_topScrollView->frame().maxY();
     Rect bounds = view()->bounds();
-    m_scrollView = std::make_shared<ScrollView>(Rect{0, top, bounds.width(), bounds.height() - top});
-    m_scrollView->setAutoresizingMask(Autoresizing::FlexibleHeight);
-    m_scrollView->setDelegate(std::weak_ptr<ScrollViewDelegate>(sharedSelf<GoodsListViewController>()));
-    m_scrollView->setPagingEnabled(true);
-    m_scrollView->setShowsHorizontalScrollIndicator(false);
-    m_scrollView->setShowsVerticalScrollIndicator(false);
-    m_scrollView->setAlwaysBounceHorizontal(false);
-    m_scrollView->setBounces(false);
-    m_scrollView->setBackgroundColor(Color::fromRGB(242, 242, 242));
+    m_scrollView = makeTabPager({0, top, bounds.width(), bounds.height() - top}, sharedSelf<GoodsListViewController>());
     view()->insertSubviewBelow(m_scrollView, m_topScrollView);
 }
 
@@ -140,8 +116,8 @@ void GoodsListViewController::reloadLists() {
     m_curIndex = 0;
     auto self = sharedSelf<GoodsListViewController>();
     for (size_t i = 0; i < m_tagsArray.size(); ++i) {
-        auto page = SiftDefListView::initWithFrame({double(i) * pager.width(), pager.y(), pager.width(), pager.height()},
-                                                   m_tagsArray[i]);
+        auto page = SiftDefListView::initWithFrame(
+            {double(i) * pager.width(), pager.y(), pager.width(), pager.height()}, m_tagsArray[i]);
         page->setAutoresizingMask(Autoresizing::FlexibleHeight);
         page->setAutoresizesSubviews(true);
         page->setFpModel(m_fpModel);
@@ -162,29 +138,15 @@ void GoodsListViewController::reloadLists() {
     reloadTimer();
 }
 
-std::shared_ptr<SiftDefListView> GoodsListViewController::currentPage() const {
+std::shared_ptr<SiftDefListView> GoodsListViewController::shownPage() const {
     return m_curIndex >= 0 && m_curIndex < int64_t(m_subViewArray.size()) ? m_subViewArray[size_t(m_curIndex)]
-                                                                           : nullptr;
-}
-
-void GoodsListViewController::reloadTimer() {
-    if (auto page = currentPage()) {
-        page->setTimer();
-    }
-    m_sift.hideNow();
-}
-
-void GoodsListViewController::reloadListViews() {
-    if (auto page = currentPage()) {
-        page->tableViewReloadDataForce(false);
-        page->setTimer();
-    }
+                                                                          : nullptr;
 }
 
 void GoodsListViewController::didSelectNameButtonIndex(int64_t index) {
     Utils::shareUtils()->hideTipeAnimated(true);
     if (index == m_curIndex) {
-        if (auto page = currentPage()) {
+        if (auto page = shownPage()) {
             page->scrollToTop();
         }
         return;
@@ -194,7 +156,10 @@ void GoodsListViewController::didSelectNameButtonIndex(int64_t index) {
     std::weak_ptr<GoodsListViewController> weak = weakSelf<GoodsListViewController>();
     double width = m_scrollView->bounds().width();
     View::animate(
-        PageSlideSeconds, [this, index, width] { m_scrollView->setContentOffset({double(index) * width, 0}); },
+        PageSlideSeconds,
+        [this, index, width] {
+            m_scrollView->setContentOffset({double(index) * width, 0});
+        },
         [weak](bool) {
             if (auto screen = weak.lock()) {
                 screen->reloadListViews();
@@ -224,15 +189,8 @@ bool GoodsListViewController::siftViewHide() {
     return m_sift.hideIfShown();
 }
 
-void GoodsListViewController::siftAction() {
-    m_sift.toggle();
-}
-
 void GoodsListViewController::sortingGoodsList(int64_t sortValue) {
-    auto page = currentPage();
-    auto feed = FloatingSiftButton::sortedFeed(sortValue, m_fpModel, page ? page->tagModel() : nullptr);
-    m_sift.fadeOut();
-    NavUniPush::push(feed);
+    NavUniPush::push(sortedFeedOfShownTab(sortValue));
 }
 
 void GoodsListViewController::sorTypeBlock(int64_t sortType) {
@@ -240,7 +198,7 @@ void GoodsListViewController::sorTypeBlock(int64_t sortType) {
     for (const auto& page : m_subViewArray) {
         page->setSorType(sortType);
     }
-    if (auto page = currentPage()) {
+    if (auto page = shownPage()) {
         page->resortList();
     }
 }
@@ -258,8 +216,7 @@ void GoodsListViewController::hasNotGoods() {
     m_emptyImage->setContentMode(ContentMode::ScaleAspectFit);
     m_emptyImage->setCenter({width / 2, height / 2 - size.height - 20});
     view()->addSubview(m_emptyImage);
-    auto label =
-        UILabel_Utils::defLabelWithFrame({0, m_emptyImage->frame().maxY() + 30, width, 60}, Font::system(14));
+    auto label = UILabel_Utils::defLabelWithFrame({0, m_emptyImage->frame().maxY() + 30, width, 60}, Font::system(14));
     label->setNumberOfLines(3);
     label->setTextColor(Color::fromRGB(162, 162, 162));
     label->setTextAlignment(TextAlignment::Center);

@@ -35,7 +35,6 @@ public:
     static constexpr const char* EmptyText = "啊哦！这个地方暂时还没有宝贝呢\n(＞﹏＜)\n不如去别的地方逛逛吧~";
     static constexpr double PageSlideSeconds = 0.5;
 
-
     void viewDidLoad() override;
 
     // The tag list of the entry: sent once, from viewDidLoad.
@@ -49,19 +48,16 @@ public:
 
     void hasNotGoods() override;
     bool siftViewHide() override;
-    void siftAction();
     // A choice of the sort pop-up: the sorted feed of the current tab.
-    void sortingGoodsList(int64_t sortValue);
+    void sortingGoodsList(int64_t sortValue) override;
     // Every page takes the sort type and the current one starts again.
     void sorTypeBlock(int64_t sortType);
 
     const std::vector<std::shared_ptr<TagModel>>& tagsArray() const { return m_tagsArray; }
     const std::vector<std::shared_ptr<SiftDefListView>>& subViewArray() const { return m_subViewArray; }
-    int64_t curIndex() const { return m_curIndex; }
     int64_t sorType() const { return m_sorType; }
     const std::shared_ptr<TopScrollView>& topScrollView() const { return m_topScrollView; }
     const std::shared_ptr<kit::ui::ScrollView>& scrollView() const { return m_scrollView; }
-    const FloatingSiftButton& sift() const { return m_sift; }
     // The empty state's picture; null until the screen shows it.
     const std::shared_ptr<kit::ui::ImageView>& emptyImage() const { return m_emptyImage; }
 
@@ -71,16 +67,12 @@ private:
     void buildIndicator();
     void handleTagList(const kit::Value& reply);
     void reloadLists();
-    void reloadTimer();
-    void reloadListViews();
-    std::shared_ptr<SiftDefListView> currentPage() const;
+    std::shared_ptr<SiftDefListView> shownPage() const override;
 
     std::vector<std::shared_ptr<TagModel>> m_tagsArray;
     std::vector<std::shared_ptr<SiftDefListView>> m_subViewArray;
-    int64_t m_curIndex = 0;
     int64_t m_sorType = 0;
     std::shared_ptr<TopScrollView> m_topScrollView;
     std::shared_ptr<kit::ui::ScrollView> m_scrollView;
-    FloatingSiftButton m_sift;
     std::shared_ptr<kit::ui::ImageView> m_emptyImage;
 };

@@ -44,15 +44,10 @@ SiftDefListView::SiftDefListView(const Rect& frame) : View(frame) {
 }
 
 SiftDefListView::~SiftDefListView() {
-    for (const auto& refresh :
-         {std::static_pointer_cast<DreloBaseView>(m_footer), std::static_pointer_cast<DreloBaseView>(m_header)}) {
-        if (refresh) {
-            refresh->free();
-            refresh->setDelegate({});
-        }
-    }
-    if (m_pager) {
-        m_pager->stopRequest();
+    // The footer and the pager are let go by the views base.
+    if (m_header) {
+        m_header->free();
+        m_header->setDelegate({});
     }
 }
 
@@ -120,11 +115,7 @@ void SiftDefListView::observeNotifications() {
             page->reGetDataWithCollectChange(note);
         }
     });
-    m_observers[1] = center.addObserver("removeDislikeGoods", [weak](const kit::Notification& note) {
-        if (auto page = weak.lock()) {
-            page->removeDislikeGoods(note);
-        }
-    });
+    m_observers[1] = observeDislikedGoods(weak);
 }
 
 GoodsFeedSort SiftDefListView::pageSort(int64_t sortType) {
@@ -237,14 +228,7 @@ void SiftDefListView::toRefreshShowStyleAnimation(bool) {
         return;
     }
     m_curCellModel = style;
-    m_collectionView->setContentOffset(m_collectionView->contentOffset(), false);
-    m_collectionView->setCollectionViewLayout(ListStyleSet::layoutWithCellStyle(style), false);
-    m_collectionView->reloadData();
-    for (const auto& cell : m_collectionView->visibleCells()) {
-        if (auto goodsCell = std::dynamic_pointer_cast<GoodsCell>(cell)) {
-            goodsCell->resetWithMode(style, false);
-        }
-    }
+    ListStyleSet::relayoutList(*m_collectionView, style);
 }
 
 void SiftDefListView::addPvStat() {
@@ -252,19 +236,12 @@ void SiftDefListView::addPvStat() {
 }
 
 void SiftDefListView::goodsChanged(const std::shared_ptr<GoodsModel>& goods) {
-    GoodsListChanges::replaceItem(m_pager->goodsArray(), goods);
-    m_collectionView->reloadData();
+    replaceChangedGoods(goods);
 }
 
 bool SiftDefListView::cellCheckSiftViewHide() {
     auto owner = m_delegate.lock();
     return !owner || owner->siftViewHide();
-}
-
-void SiftDefListView::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
-    if (&refreshView == m_footer.get() && !m_pager->isRequesting()) {
-        m_pager->requestNextPage();
-    }
 }
 
 std::optional<kit::ui::Rect> SiftDefListView::loadingFrame() {
@@ -275,7 +252,7 @@ void SiftDefListView::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
     if (m_header) {
         m_header->endRefreshing();
     }
-    GoodsFeedListing::showLoadedPage(page, *m_collectionView, *m_footer, *m_indicatior);
+    showLoadedPage(page);
     if (page.outcome != GoodsFeedPage::Outcome::End) {
         return;
     }
@@ -294,22 +271,6 @@ void SiftDefListView::goodsFeedDidFail() {
         m_header->endRefreshing();
     }
     GoodsFeedViews::goodsFeedDidFail();
-}
-
-const GoodsFeedPager::GoodsList& SiftDefListView::goodsArray() const {
-    return m_pager->goodsArray();
-}
-
-const GoodsFeedQuery& SiftDefListView::query() const {
-    return m_pager->query();
-}
-
-bool SiftDefListView::isOver() const {
-    return m_pager->isOver();
-}
-
-bool SiftDefListView::isRequesting() const {
-    return m_pager->isRequesting();
 }
 
 std::string SiftDefListView::rowClass(const GoodsModel& goods) const {
@@ -333,10 +294,6 @@ void SiftDefListView::fillCell(GoodsCell& cell, int64_t row) {
     cell.setDelegate(std::weak_ptr<GoodsCellDelegate>(sharedSelf<SiftDefListView>()));
 }
 
-int SiftDefListView::numberOfItems(CollectionView&, int) {
-    return int(goodsArray().size());
-}
-
 std::shared_ptr<CollectionViewCell> SiftDefListView::cellForItem(CollectionView& view, const IndexPath& indexPath) {
     const auto& goods = goodsArray()[size_t(indexPath.item())];
     auto cell = std::static_pointer_cast<GoodsCell>(view.dequeueReusableCell(rowClass(*goods), indexPath));
@@ -345,13 +302,9 @@ std::shared_ptr<CollectionViewCell> SiftDefListView::cellForItem(CollectionView&
 }
 
 Size SiftDefListView::sizeForItem(CollectionView& view, const IndexPath& indexPath) {
-    double width = ListStyleSet::itemWidthWithCellStyle(m_curCellModel, view.bounds().width());
-    size_t row = size_t(indexPath.item());
-    if (row >= goodsArray().size()) {
-        return {width, 0};
-    }
-    const GoodsModel& goods = *goodsArray()[row];
-    return {width, ChannelListCells::heightForRow(rowClass(goods), goods, m_curCellModel)};
+    return rowSize(view, indexPath, m_curCellModel, [this](const GoodsModel& goods, size_t) {
+        return ChannelListCells::heightForRow(rowClass(goods), goods, m_curCellModel);
+    });
 }
 
 void SiftDefListView::didSelectItem(CollectionView& view, const IndexPath& indexPath) {
@@ -359,46 +312,22 @@ void SiftDefListView::didSelectItem(CollectionView& view, const IndexPath& index
     if (!cellCheckSiftViewHide()) {
         return;
     }
-    m_curIndexPath = indexPath;
-    auto cell = std::dynamic_pointer_cast<GoodsCell>(view.cellForItem(indexPath));
-    if (cell && cell->goodsModel()) {
-        NavUniPush::sharedUniPush()->goodsListSelectGoods(cell->goodsModel(), sharedSelf<SiftDefListView>(),
-                                                          m_curPvID + "1", tapEntrance(indexPath.item()));
+    if (auto goods = tappedGoods(view, indexPath)) {
+        NavUniPush::sharedUniPush()->goodsListSelectGoods(goods, sharedSelf<SiftDefListView>(), m_curPvID + "1",
+                                                          tapEntrance(indexPath.item()));
     }
 }
 
 void SiftDefListView::scrollViewWillBeginDragging(ScrollView& scrollView) {
     Utils::shareUtils()->hideTipeAnimated(true);
-    m_proOffsetY = scrollView.contentOffset().y;
+    beginDrag(scrollView);
     cellCheckSiftViewHide();
 }
 
 void SiftDefListView::scrollViewDidScroll(ScrollView& scrollView) {
-    if (GoodsFeedListing::shouldAutoLoad(scrollView, goodsArray().size(), m_proOffsetY) && !isRequesting()) {
-        m_pager->requestNextPage();
-    }
+    loadNearEnd(scrollView);
 }
 
 void SiftDefListView::reGetDataWithCollectChange(const kit::Notification& notification) {
-    std::shared_ptr<GoodsModel> changed;
-    if (const auto* cell = notification.objectAs<std::shared_ptr<GoodsCell>>()) {
-        changed = *cell ? (*cell)->goodsModel() : nullptr;
-    } else if (!notification.object().has_value()) {
-        changed = MMJsonPaserManager::sharedPaser()->getRightGoods();
-    }
-    if (!changed) {
-        return;
-    }
-    if (auto row = GoodsListChanges::copyWatchState(m_pager->goodsArray(), *changed)) {
-        m_collectionView->reloadItems({IndexPath{0, *row}});
-    }
-}
-
-void SiftDefListView::removeDislikeGoods(const kit::Notification& notification) {
-    const auto* disliked = notification.objectAs<std::shared_ptr<GoodsModel>>();
-    if (!disliked || !*disliked) {
-        return;
-    }
-    GoodsListChanges::removeItem(m_pager->goodsArray(), *disliked);
-    m_collectionView->reloadData();
+    showWatchChange(GoodsListChanges::collectChangedGoods(notification));
 }

@@ -36,10 +36,7 @@ class MMIndicatorView;
 class TagModel;
 
 class SiftDefListView : public kit::ui::View,
-                        public kit::ui::CollectionViewDataSource,
-                        public kit::ui::CollectionViewDelegate,
                         public GoodsFeedViews,
-                        public DreloBaseViewDelegate,
                         public GoodsLinkDelegate,
                         public LocalDetailVCDelegate,
                         public GoodsCellDelegate {
@@ -87,12 +84,10 @@ public:
     void addPvStat() override;
     void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override;
     bool cellCheckSiftViewHide() override;
-    void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
 
     void goodsFeedDidLoadPage(const GoodsFeedPage& page) override;
     void goodsFeedDidFail() override;
 
-    int numberOfItems(kit::ui::CollectionView& view, int section) override;
     std::shared_ptr<kit::ui::CollectionViewCell> cellForItem(kit::ui::CollectionView& view,
                                                              const kit::ui::IndexPath& indexPath) override;
     kit::ui::Size sizeForItem(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath) override;
@@ -100,10 +95,6 @@ public:
     void scrollViewWillBeginDragging(kit::ui::ScrollView& scrollView) override;
     void scrollViewDidScroll(kit::ui::ScrollView& scrollView) override;
 
-    const GoodsFeedPager::GoodsList& goodsArray() const;
-    const GoodsFeedQuery& query() const;
-    bool isOver() const;
-    bool isRequesting() const;
     int64_t curCellModel() const { return m_curCellModel; }
     double proEntranceTime() const { return m_proEntranceTime; }
 
@@ -134,10 +125,7 @@ protected:
     std::weak_ptr<SiftDefListViewDelegate> m_delegate;
     int64_t m_index = 0;
     int64_t m_curCellModel = 1;
-    double m_proOffsetY = 0;
     double m_proEntranceTime = 0;
-    std::optional<kit::ui::IndexPath> m_curIndexPath;
-    std::shared_ptr<GoodsFeedPager> m_pager;
     // Only the operation-tag page has one.
     std::shared_ptr<DreloHeaderView> m_header;
 
@@ -145,7 +133,6 @@ private:
     std::optional<kit::ui::Rect> loadingFrame() override;
     void observeNotifications();
     void reGetDataWithCollectChange(const kit::Notification& notification);
-    void removeDislikeGoods(const kit::Notification& notification);
 
     std::array<kit::ObserverToken, 2> m_observers;
 };

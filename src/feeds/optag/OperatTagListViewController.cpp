@@ -98,22 +98,7 @@ void OperatTagListViewController::viewDidLoad() {
     buildStyleButton();
     m_subViewArray.clear();
     m_tagsArray.clear();
-    auto& settings = kit::AppContext::current().settings();
-    // The sort pop-up's remembered choice of the lists starts afresh with this screen.
-    settings.setInteger(SiftView::ListSetting, 0);
-    settings.synchronize();
-    m_sift.build(
-        view(),
-        [weak] {
-            if (auto screen = weak.lock()) {
-                screen->siftAction();
-            }
-        },
-        [weak](int64_t value) {
-            if (auto screen = weak.lock()) {
-                screen->sortingGoodsList(value);
-            }
-        });
+    buildSift();
     UserBrowseCache::shareUserBrowseCache()->addFootprints(m_fpModel);
     getTagListByType();
     buildIndicator();
@@ -143,20 +128,17 @@ void OperatTagListViewController::getTagListByType() {
         return;
     }
     GoodsFeedSort sort = SiftDefListView::pageSort(m_sorType);
-    auto text = [](int64_t number) { return std::to_string(number); };
-    MMHTTPRequest::Pairs pairs{
-        {"tag_id", text(m_fpModel->fpID)},
-        {"status", "1"},
-        {"sort_type", text(sort.sortType)},
-        {"sort_rule", text(sort.sortRule)},
-        {"page", "1"},
-        {"limit", text(GoodsFeedQuery::PageLimit)},
-        {"shops", Utils::configParameter()},
-        {"is_total", "1"},
+    auto text = [](int64_t number) {
+        return std::to_string(number);
     };
-    m_request = MMHTTPRequest::postWithBaseURLString(AppConfig::shared()->apiRoot() + GoodsFeedQuery::GoodsPath,
-                                                     MMHTTPRequest::pathForm(pairs),
-                                                     sharedSelf<OperatTagListViewController>());
+    MMHTTPRequest::Pairs pairs{
+        {"tag_id", text(m_fpModel->fpID)},   {"status", "1"},   {"sort_type", text(sort.sortType)},
+        {"sort_rule", text(sort.sortRule)},  {"page", "1"},     {"limit", text(GoodsFeedQuery::PageLimit)},
+        {"shops", Utils::configParameter()}, {"is_total", "1"},
+    };
+    m_request =
+        MMHTTPRequest::postWithBaseURLString(AppConfig::shared()->apiRoot() + GoodsFeedQuery::GoodsPath,
+                                             MMHTTPRequest::pathForm(pairs), sharedSelf<OperatTagListViewController>());
     m_request->setHTTPBody(MMHTTPRequest::formBody(pairs));
     m_request->startRequest();
 }
@@ -226,16 +208,9 @@ void OperatTagListViewController::createUI() {
         m_tagHeadView->resetWithNewSelID(0, false);
     }
     double top = withGrid && m_tagHeadView ? m_tagHeadView->frame().maxY() : 0;
-    m_scrollView = std::make_shared<ScrollView>(Rect{0, top, bounds.width(), bounds.height() - top});
-    m_scrollView->setAutoresizingMask(Autoresizing::FlexibleHeight);
-    m_scrollView->setDelegate(std::weak_ptr<ScrollViewDelegate>(sharedSelf<OperatTagListViewController>()));
-    m_scrollView->setPagingEnabled(true);
-    m_scrollView->setShowsHorizontalScrollIndicator(false);
-    m_scrollView->setShowsVerticalScrollIndicator(false);
-    m_scrollView->setAlwaysBounceHorizontal(false);
-    m_scrollView->setBounces(false);
+    m_scrollView =
+        makeTabPager({0, top, bounds.width(), bounds.height() - top}, sharedSelf<OperatTagListViewController>());
     m_scrollView->setScrollsToTop(false);
-    m_scrollView->setBackgroundColor(Color::fromRGB(242, 242, 242));
     view()->addSubview(m_scrollView);
 }
 
@@ -291,21 +266,11 @@ void OperatTagListViewController::reloadLists() {
 
 std::shared_ptr<OperatTagListView> OperatTagListViewController::currentPage() const {
     return m_curIndex >= 0 && m_curIndex < int64_t(m_subViewArray.size()) ? m_subViewArray[size_t(m_curIndex)]
-                                                                           : nullptr;
+                                                                          : nullptr;
 }
 
-void OperatTagListViewController::reloadTimer() {
-    if (auto page = currentPage()) {
-        page->setTimer();
-    }
-    m_sift.hideNow();
-}
-
-void OperatTagListViewController::reloadListViews() {
-    if (auto page = currentPage()) {
-        page->tableViewReloadDataForce(false);
-        page->setTimer();
-    }
+std::shared_ptr<SiftDefListView> OperatTagListViewController::shownPage() const {
+    return currentPage();
 }
 
 void OperatTagListViewController::didSelectTagButtonIndex(int64_t index) {
@@ -401,41 +366,27 @@ void OperatTagListViewController::resetListViewFrame() {
 void OperatTagListViewController::rightButtonClicked() {
     int64_t style = ListStyleSet::currentStyle();
     kit::AppContext::current().notifications().post(SetUserConfigNotification);
-    int64_t next = ListStyleSet::nextStyleFromStyle(style);
-    std::weak_ptr<OperatTagListViewController> weak = weakSelf<OperatTagListViewController>();
-    View::animate(
-        StyleSeconds,
-        [weak] {
-            if (auto screen = weak.lock()) {
-                for (const auto& page : screen->m_subViewArray) {
-                    page->toRefreshShowStyleAnimation(true);
-                }
-            }
-        },
-        [weak, next](bool) {
-            if (auto screen = weak.lock()) {
-                screen->m_rightBtn->setImage(ListStyleSet::styleBtnImageWithCellStyle(next), ControlState::Normal);
-            }
-        });
+    animateListStyle(ListStyleSet::nextStyleFromStyle(style));
 }
 
-void OperatTagListViewController::siftAction() {
-    m_sift.toggle();
+void OperatTagListViewController::toRefreshShowStyleAnimation(bool animated) {
+    for (const auto& page : m_subViewArray) {
+        page->toRefreshShowStyleAnimation(animated);
+    }
+}
+
+void OperatTagListViewController::showListStyleButton(int64_t style) {
+    m_rightBtn->setImage(ListStyleSet::styleBtnImageWithCellStyle(style), ControlState::Normal);
 }
 
 void OperatTagListViewController::sortingGoodsList(int64_t sortValue) {
     m_sorType = sortValue;
-    auto page = currentPage();
-    auto feed = FloatingSiftButton::sortedFeed(sortValue, m_fpModel, page ? page->tagModel() : nullptr);
-    m_sift.fadeOut();
-    NavUniPush::push(feed);
+    NavUniPush::push(sortedFeedOfShownTab(sortValue));
 }
 
 void OperatTagListViewController::sorTypeBlock(int64_t sortValue) {
     m_sorType = sortValue;
-    auto page = currentPage();
-    auto feed = FloatingSiftButton::sortedFeed(sortValue, m_fpModel, page ? page->tagModel() : nullptr);
+    auto feed = sortedFeedOfShownTab(sortValue);
     feed->setMoreRadioCat(true);
-    m_sift.fadeOut();
     NavUniPush::push(feed);
 }

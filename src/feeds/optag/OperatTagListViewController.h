@@ -39,7 +39,6 @@ public:
     static constexpr const char* SetUserConfigNotification = "setUserConfig";
     static constexpr double PageSlideSeconds = 0.5;
     static constexpr double GridSlideSeconds = 0.3;
-    static constexpr double StyleSeconds = 0.1;
     // With this many tags or more the grid of tag buttons shows.
     static constexpr size_t GridMinimumTags = 3;
 
@@ -66,20 +65,22 @@ public:
     void hiddenTagHeadView();
     // The style button: the next list style for every page.
     void rightButtonClicked();
-    void siftAction();
-    void sortingGoodsList(int64_t sortValue);
+    // Every page lays its list out again in the stored style.
+    void toRefreshShowStyleAnimation(bool animated) override;
+    void sortingGoodsList(int64_t sortValue) override;
     void sorTypeBlock(int64_t sortValue);
 
     const std::vector<std::shared_ptr<TagModel>>& tagsArray() const { return m_tagsArray; }
     const std::vector<std::shared_ptr<OperatTagListView>>& subViewArray() const { return m_subViewArray; }
-    int64_t curIndex() const { return m_curIndex; }
     bool isAll() const { return m_isAll; }
     int64_t sorType() const { return m_sorType; }
     const std::shared_ptr<TagTopHeadView>& tagHeadView() const { return m_tagHeadView; }
     const std::shared_ptr<kit::ui::ScrollView>& scrollView() const { return m_scrollView; }
     const std::shared_ptr<kit::ui::Button>& rightBtn() const { return m_rightBtn; }
-    const FloatingSiftButton& sift() const { return m_sift; }
     bool isRequesting() const { return m_request != nullptr; }
+
+protected:
+    void showListStyleButton(int64_t style) override;
 
 private:
     void buildStyleButton();
@@ -87,24 +88,21 @@ private:
     void handleChildTags(const kit::Value& reply);
     void createUI();
     void reloadLists();
-    void reloadTimer();
-    void reloadListViews();
     // Slides the grid to `gridY` (0 shown, minus its height away) and the pager below it.
     void slideTagHeadView(double gridY);
     void resetListViewFrame();
     std::shared_ptr<OperatTagListView> currentPage() const;
+    std::shared_ptr<SiftDefListView> shownPage() const override;
     std::shared_ptr<OperatTagListView> makePage(const kit::ui::Rect& frame, const std::shared_ptr<TagModel>& tag);
 
     int64_t m_newCount = 0;
     std::vector<std::shared_ptr<TagModel>> m_tagsArray;
     std::vector<std::shared_ptr<OperatTagListView>> m_subViewArray;
-    int64_t m_curIndex = 0;
     bool m_isAll = false;
     int64_t m_sorType = 0;
     std::shared_ptr<kit::ui::ScrollView> m_scrollView;
     std::shared_ptr<TagTopHeadView> m_tagHeadView;
     std::shared_ptr<kit::ui::Button> m_rightBtn;
-    FloatingSiftButton m_sift;
     std::shared_ptr<MMHTTPRequest> m_request;
     kit::ObserverToken m_scrollObserver;
 };

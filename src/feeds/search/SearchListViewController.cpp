@@ -37,16 +37,6 @@ constexpr int64_t SecondStage = 5;
 
 } // namespace
 
-SearchListViewController::~SearchListViewController() {
-    if (m_footer) {
-        m_footer->free();
-        m_footer->setDelegate({});
-    }
-    if (m_pager) {
-        m_pager->stopRequest();
-    }
-}
-
 void SearchListViewController::viewDidLoad() {
     MMViewController::viewDidLoad();
     observeNotifications();
@@ -75,13 +65,7 @@ void SearchListViewController::viewDidLoad() {
 }
 
 void SearchListViewController::observeNotifications() {
-    std::weak_ptr<SearchListViewController> weak = weakSelf<SearchListViewController>();
-    m_dislikeObserver = kit::AppContext::current().notifications().addObserver("removeDislikeGoods",
-                                                                               [weak](const kit::Notification& note) {
-                                                                                   if (auto screen = weak.lock()) {
-                                                                                       screen->removeDislikeGoods(note);
-                                                                                   }
-                                                                               });
+    m_dislikeObserver = observeDislikedGoods(weakSelf<SearchListViewController>());
 }
 
 void SearchListViewController::buildTitleBar() {
@@ -188,13 +172,6 @@ void SearchListViewController::restart() {
     m_collectionView->reloadData();
 }
 
-void SearchListViewController::viewWillAppear(bool animated) {
-    MMViewController::viewWillAppear(animated);
-    if (auto nav = navigationController()) {
-        nav->setNavigationBarHidden(true, animated);
-    }
-}
-
 void SearchListViewController::viewDidAppear(bool animated) {
     MMFeedViewController::viewDidAppear(animated);
     addPvStat();
@@ -215,14 +192,8 @@ void SearchListViewController::requestGoods() {
     m_pager->requestGoods();
 }
 
-void SearchListViewController::autoRequestGoods() {
-    if (!m_pager->isRequesting()) {
-        m_pager->requestNextPage();
-    }
-}
-
 void SearchListViewController::stopRequest() {
-    GoodsFeedListing::stopRequest(*m_collectionView, *m_footer, *m_pager, *m_indicatior);
+    stopFeedRequest();
 }
 
 std::optional<kit::ui::Rect> SearchListViewController::loadingFrame() {
@@ -230,7 +201,7 @@ std::optional<kit::ui::Rect> SearchListViewController::loadingFrame() {
 }
 
 void SearchListViewController::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
-    GoodsFeedListing::showLoadedPage(page, *m_collectionView, *m_footer, *m_indicatior);
+    showLoadedPage(page);
     if (page.outcome == GoodsFeedPage::Outcome::End) {
         stopRequest();
         if (goodsArray().empty()) {
@@ -240,12 +211,6 @@ void SearchListViewController::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
     if (!goodsArray().empty()) {
         m_indicatior->hidden();
         removeNoGoodsView();
-    }
-}
-
-void SearchListViewController::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
-    if (&refreshView == m_footer.get() && !m_pager->isRequesting()) {
-        m_pager->requestNextPage();
     }
 }
 
@@ -290,22 +255,6 @@ void SearchListViewController::removeNoGoodsView() {
     }
 }
 
-const GoodsFeedPager::GoodsList& SearchListViewController::goodsArray() const {
-    return m_pager->goodsArray();
-}
-
-const GoodsFeedQuery& SearchListViewController::query() const {
-    return m_pager->query();
-}
-
-bool SearchListViewController::isOver() const {
-    return m_pager->isOver();
-}
-
-bool SearchListViewController::isRequesting() const {
-    return m_pager->isRequesting();
-}
-
 std::string SearchListViewController::keyword() const {
     return m_fpModel ? m_fpModel->fpName : std::string();
 }
@@ -315,67 +264,43 @@ std::string SearchListViewController::cellClassAt(size_t row) const {
                                         kit::AppContext::current().now());
 }
 
-int SearchListViewController::numberOfItems(CollectionView&, int) {
-    return int(goodsArray().size());
-}
-
 std::shared_ptr<CollectionViewCell> SearchListViewController::cellForItem(CollectionView& view,
                                                                           const IndexPath& indexPath) {
     size_t row = size_t(indexPath.item());
-    auto cell = std::static_pointer_cast<GoodsCell>(view.dequeueReusableCell(cellClassAt(row), indexPath));
+    auto cell = goodsCellAt(view, indexPath, cellClassAt(row), m_cellStyle);
     cell->setEntrance(std::string(EntrancePlace) + "_" + keyword() + "_" + std::to_string(row));
-    const auto& goods = goodsArray()[row];
-    goods->index = int64_t(row);
-    cell->setGoods(goods, m_cellStyle);
     return cell;
 }
 
 Size SearchListViewController::sizeForItem(CollectionView& view, const IndexPath& indexPath) {
-    double width = ListStyleSet::itemWidthWithCellStyle(m_cellStyle, view.bounds().width());
-    size_t row = size_t(indexPath.item());
-    if (row >= goodsArray().size()) {
-        return {width, 0};
-    }
-    return {width, SearchListCells::heightForRow(cellClassAt(row), *goodsArray()[row], m_cellStyle)};
+    return rowSize(view, indexPath, m_cellStyle, [this](const GoodsModel& goods, size_t row) {
+        return SearchListCells::heightForRow(cellClassAt(row), goods, m_cellStyle);
+    });
 }
 
 void SearchListViewController::didSelectItem(CollectionView& view, const IndexPath& indexPath) {
-    Utils::shareUtils()->hideTipeAnimated(true);
-    m_curIndexPath = indexPath;
-    auto cell = std::dynamic_pointer_cast<GoodsCell>(view.cellForItem(indexPath));
-    if (!cell || !cell->goodsModel()) {
+    auto goods = tappedGoods(view, indexPath);
+    if (!goods) {
         return;
     }
     std::string pvID = !m_pvID.empty() && m_pvID.front() == 'B' ? "B10" : "";
-    NavUniPush::sharedUniPush()->goodsListSelectGoods(cell->goodsModel(), sharedSelf<SearchListViewController>(), pvID,
+    NavUniPush::sharedUniPush()->goodsListSelectGoods(goods, sharedSelf<SearchListViewController>(), pvID,
                                                       std::string(EntrancePlace) + "_" + keyword() + "_" +
                                                           std::to_string(indexPath.item()));
 }
 
 void SearchListViewController::goodsChanged(const std::shared_ptr<GoodsModel>& goods) {
-    GoodsListChanges::replaceItem(m_pager->goodsArray(), goods);
-    m_collectionView->reloadData();
-}
-
-void SearchListViewController::removeDislikeGoods(const kit::Notification& notification) {
-    const auto* disliked = notification.objectAs<std::shared_ptr<GoodsModel>>();
-    if (!disliked || !*disliked) {
-        return;
-    }
-    GoodsListChanges::removeItem(m_pager->goodsArray(), *disliked);
-    m_collectionView->reloadData();
+    replaceChangedGoods(goods);
 }
 
 void SearchListViewController::scrollViewWillBeginDragging(ScrollView& scrollView) {
     Utils::shareUtils()->hideTipeAnimated(true);
-    m_proOffsetY = scrollView.contentOffset().y;
+    beginDrag(scrollView);
 }
 
 void SearchListViewController::scrollViewDidScroll(ScrollView& scrollView) {
     // Only while the user drags towards the end of the list.
-    if (GoodsFeedListing::shouldAutoLoad(scrollView, goodsArray().size(), m_proOffsetY)) {
-        autoRequestGoods();
-    }
+    loadNearEnd(scrollView);
 }
 
 void SearchListViewController::refreshCountDownAction() {

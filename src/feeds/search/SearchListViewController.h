@@ -33,10 +33,7 @@ class SiftTopView;
 class TagModel;
 
 class SearchListViewController : public MMFeedViewController,
-                                 public kit::ui::CollectionViewDataSource,
-                                 public kit::ui::CollectionViewDelegate,
                                  public GoodsFeedViews,
-                                 public DreloBaseViewDelegate,
                                  public GoodsLinkDelegate,
                                  public LocalDetailVCDelegate,
                                  public kit::ui::TextFieldDelegate,
@@ -50,8 +47,6 @@ public:
     static constexpr const char* SiftTitle = "筛选";
     static constexpr const char* EntrancePlace = "搜索";
     static constexpr const char* EmojiToast = search_bar::EmojiToast;
-
-    ~SearchListViewController() override;
 
     // The search; set before the screen shows, replaced by a search made here.
     void setFpModel(std::shared_ptr<FootprintsModel> entry) { m_fpModel = std::move(entry); }
@@ -69,12 +64,10 @@ public:
     void setTagModel(std::shared_ptr<TagModel> tag) { m_tagModel = std::move(tag); }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void navLeftButtonAction() override;
 
     void requestGoods();
-    void autoRequestGoods();
     void stopRequest();
     // A new search from the field.
     void searchAction();
@@ -94,9 +87,7 @@ public:
     bool textFieldShouldReturn(kit::ui::TextField& field) override;
 
     void goodsFeedDidLoadPage(const GoodsFeedPage& page) override;
-    void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
 
-    int numberOfItems(kit::ui::CollectionView& view, int section) override;
     std::shared_ptr<kit::ui::CollectionViewCell> cellForItem(kit::ui::CollectionView& view,
                                                              const kit::ui::IndexPath& indexPath) override;
     kit::ui::Size sizeForItem(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath) override;
@@ -104,10 +95,6 @@ public:
     void scrollViewWillBeginDragging(kit::ui::ScrollView& scrollView) override;
     void scrollViewDidScroll(kit::ui::ScrollView& scrollView) override;
 
-    const GoodsFeedPager::GoodsList& goodsArray() const;
-    const GoodsFeedQuery& query() const;
-    bool isOver() const;
-    bool isRequesting() const;
     int64_t isYugao() const { return m_isYugao; }
     const std::string& shop() const { return m_shop; }
     int64_t cellStyle() const { return m_cellStyle; }
@@ -119,6 +106,7 @@ public:
     const std::shared_ptr<kit::ui::View>& coverView() const { return m_coverView; }
 
 private:
+    NavigationBar navigationBar() const override { return NavigationBar::Hidden; }
     std::optional<kit::ui::Rect> loadingFrame() override;
     void buildTitleBar();
     void buildSortBar();
@@ -133,7 +121,6 @@ private:
     void restart();
     void updateRightButtonLook();
     void removeNoGoodsView();
-    void removeDislikeGoods(const kit::Notification& notification);
     std::string keyword() const;
     std::string cellClassAt(size_t row) const;
 
@@ -146,9 +133,6 @@ private:
     int64_t m_isYugao = 0;
     std::string m_shop;
     int64_t m_cellStyle = 1;
-    std::optional<kit::ui::IndexPath> m_curIndexPath;
-    double m_proOffsetY = 0;
-    std::shared_ptr<GoodsFeedPager> m_pager;
 
     std::shared_ptr<kit::ui::View> m_titleView;
     std::shared_ptr<kit::ui::TextField> m_textField;

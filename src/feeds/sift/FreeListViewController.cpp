@@ -25,13 +25,6 @@
 using namespace kit::ui;
 
 FreeListViewController::~FreeListViewController() {
-    if (m_footer) {
-        m_footer->free();
-        m_footer->setDelegate({});
-    }
-    if (m_pager) {
-        m_pager->stopRequest();
-    }
     Utils::shareUtils()->hideTipeAnimated(false);
 }
 
@@ -109,29 +102,17 @@ void FreeListViewController::requestGoods() {
     m_pager->requestGoods();
 }
 
-void FreeListViewController::autoRequestGoods() {
-    if (!m_pager->isRequesting()) {
-        m_pager->requestNextPage();
-    }
-}
-
 void FreeListViewController::stopRequest() {
-    GoodsFeedListing::stopRequest(*m_collectionView, *m_footer, *m_pager, *m_indicatior);
+    stopFeedRequest();
 }
 
 void FreeListViewController::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
-    GoodsFeedListing::showLoadedPage(page, *m_collectionView, *m_footer, *m_indicatior);
+    showLoadedPage(page);
     if (page.outcome == GoodsFeedPage::Outcome::End) {
         stopRequest();
     }
     if (!goodsArray().empty()) {
         m_indicatior->hidden();
-    }
-}
-
-void FreeListViewController::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
-    if (&refreshView == m_footer.get() && !m_pager->isRequesting()) {
-        m_pager->requestNextPage();
     }
 }
 
@@ -222,34 +203,15 @@ void FreeListViewController::sortingGoodsList(int64_t sortType) {
 }
 
 void FreeListViewController::reGetDataWithCollectChange(const kit::Notification& notification) {
-    std::shared_ptr<GoodsModel> changed = GoodsListChanges::collectChangedGoods(notification);
-    if (!changed) {
-        return;
-    }
-    if (auto row = GoodsListChanges::copyWatchState(m_pager->goodsArray(), *changed)) {
-        m_collectionView->reloadItems({IndexPath{0, *row}});
-    }
+    showWatchChange(GoodsListChanges::collectChangedGoods(notification));
 }
 
 void FreeListViewController::goodsChanged(const std::shared_ptr<GoodsModel>& goods) {
-    GoodsListChanges::replaceItem(m_pager->goodsArray(), goods);
-    m_collectionView->reloadData();
+    replaceChangedGoods(goods);
 }
 
 void FreeListViewController::refreshCountDownAction() {
     GoodsFeedListing::refreshCountDown(*m_collectionView);
-}
-
-const GoodsFeedPager::GoodsList& FreeListViewController::goodsArray() const {
-    return m_pager->goodsArray();
-}
-
-const GoodsFeedQuery& FreeListViewController::query() const {
-    return m_pager->query();
-}
-
-bool FreeListViewController::isOver() const {
-    return m_pager->isOver();
 }
 
 std::string FreeListViewController::nameOfEntry() const {
@@ -262,50 +224,36 @@ std::string FreeListViewController::cellClassAt(size_t row) const {
                                     kit::AppContext::current().now());
 }
 
-int FreeListViewController::numberOfItems(CollectionView&, int) {
-    return int(goodsArray().size());
-}
-
 std::shared_ptr<CollectionViewCell> FreeListViewController::cellForItem(CollectionView& view,
                                                                         const IndexPath& indexPath) {
     size_t row = size_t(indexPath.item());
-    auto cell = std::static_pointer_cast<GoodsCell>(view.dequeueReusableCell(cellClassAt(row), indexPath));
+    auto cell = goodsCellAt(view, indexPath, cellClassAt(row), m_curCellModel);
     std::string name = nameOfEntry();
     cell->setEntrance(name + "_" + name + "_" + std::to_string(row));
-    const auto& goods = goodsArray()[row];
-    goods->index = int64_t(row);
-    cell->setGoods(goods, m_curCellModel);
     return cell;
 }
 
 Size FreeListViewController::sizeForItem(CollectionView& view, const IndexPath& indexPath) {
-    double width = ListStyleSet::itemWidthWithCellStyle(m_curCellModel, view.bounds().width());
-    size_t row = size_t(indexPath.item());
-    if (row >= goodsArray().size()) {
-        return {width, 0};
-    }
-    return {width, SearchListCells::heightForRow(cellClassAt(row), *goodsArray()[row], m_curCellModel)};
+    return rowSize(view, indexPath, m_curCellModel, [this](const GoodsModel& goods, size_t row) {
+        return SearchListCells::heightForRow(cellClassAt(row), goods, m_curCellModel);
+    });
 }
 
 void FreeListViewController::didSelectItem(CollectionView& view, const IndexPath& indexPath) {
-    Utils::shareUtils()->hideTipeAnimated(true);
-    m_curIndexPath = indexPath;
-    auto cell = std::dynamic_pointer_cast<GoodsCell>(view.cellForItem(indexPath));
-    if (!cell || !cell->goodsModel()) {
+    auto goods = tappedGoods(view, indexPath);
+    if (!goods) {
         return;
     }
     std::string name = nameOfEntry();
-    NavUniPush::sharedUniPush()->goodsListSelectGoods(cell->goodsModel(), sharedSelf<FreeListViewController>(), "",
+    NavUniPush::sharedUniPush()->goodsListSelectGoods(goods, sharedSelf<FreeListViewController>(), "",
                                                       m_entrance + "-" + name + "_" + name + "_" +
                                                           std::to_string(indexPath.item()));
 }
 
 void FreeListViewController::scrollViewWillBeginDragging(ScrollView& scrollView) {
-    m_proOffsetY = scrollView.contentOffset().y;
+    beginDrag(scrollView);
 }
 
 void FreeListViewController::scrollViewDidScroll(ScrollView& scrollView) {
-    if (GoodsFeedListing::shouldAutoLoad(scrollView, goodsArray().size(), m_proOffsetY)) {
-        autoRequestGoods();
-    }
+    loadNearEnd(scrollView);
 }

@@ -26,10 +26,7 @@ class MMIndicatorView;
 class SiftView;
 
 class FreeListViewController : public MMFeedViewController,
-                               public kit::ui::CollectionViewDataSource,
-                               public kit::ui::CollectionViewDelegate,
                                public GoodsFeedViews,
-                               public DreloBaseViewDelegate,
                                public GoodsLinkDelegate,
                                public LocalDetailVCDelegate {
 public:
@@ -52,7 +49,6 @@ public:
     void viewDidLoad() override;
 
     void requestGoods();
-    void autoRequestGoods();
     void stopRequest();
     // Shows or hides the sort pop-up.
     void siftAction();
@@ -63,9 +59,7 @@ public:
     void refreshCountDownAction() override;
 
     void goodsFeedDidLoadPage(const GoodsFeedPage& page) override;
-    void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
 
-    int numberOfItems(kit::ui::CollectionView& view, int section) override;
     std::shared_ptr<kit::ui::CollectionViewCell> cellForItem(kit::ui::CollectionView& view,
                                                              const kit::ui::IndexPath& indexPath) override;
     kit::ui::Size sizeForItem(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath) override;
@@ -76,9 +70,6 @@ public:
     // The picture of the sort button for a sort type.
     static const char* siftPictureOfSortType(int64_t sortType);
 
-    const GoodsFeedPager::GoodsList& goodsArray() const;
-    const GoodsFeedQuery& query() const;
-    bool isOver() const;
     int64_t sorType() const { return m_sorType; }
     int64_t curCellModel() const { return m_curCellModel; }
     const std::shared_ptr<SiftView>& siftView() const { return m_siftView; }
@@ -98,9 +89,6 @@ private:
     int64_t m_position = 0;
     int64_t m_sorType = 0;
     int64_t m_curCellModel = 1;
-    std::optional<kit::ui::IndexPath> m_curIndexPath;
-    double m_proOffsetY = 0;
-    std::shared_ptr<GoodsFeedPager> m_pager;
 
     std::shared_ptr<SiftView> m_siftView;
     std::shared_ptr<kit::ui::Button> m_siftBtn;

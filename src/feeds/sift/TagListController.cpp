@@ -25,13 +25,6 @@
 using namespace kit::ui;
 
 TagListController::~TagListController() {
-    if (m_footer) {
-        m_footer->free();
-        m_footer->setDelegate({});
-    }
-    if (m_pager) {
-        m_pager->stopRequest();
-    }
     if (kit::AppContext::currentOrNull()) {
         Utils::shareUtils()->hideTipeAnimated(false);
     }
@@ -74,6 +67,7 @@ void TagListController::setTagModel(std::shared_ptr<TagModel> tag) {
 
 void TagListController::viewDidLoad() {
     MMViewController::viewDidLoad();
+    pager(); // the list reads the pager's goods, a tag given or not
     setTitle(tagName());
     buildStyleButton();
     m_curCellModel = ListStyleSet::currentStyle();
@@ -121,24 +115,13 @@ void TagListController::observeNotifications() {
             screen->reGetDataWithCollectChange(note);
         }
     });
-    m_observers[1] = center.addObserver("removeDislikeGoods", [weak](const kit::Notification& note) {
-        if (auto screen = weak.lock()) {
-            screen->removeDislikeGoods(note);
-        }
-    });
+    m_observers[1] = observeDislikedGoods(weak);
     // Another gender: the goods from the first page, for that gender.
     m_genderObservers = UserGender::observeChanges([weak] {
         if (auto screen = weak.lock()) {
             screen->pager().restart();
         }
     });
-}
-
-void TagListController::viewWillAppear(bool animated) {
-    MMViewController::viewWillAppear(animated);
-    if (auto nav = navigationController()) {
-        nav->setNavigationBarHidden(false, animated);
-    }
 }
 
 std::string TagListController::tagName() const {
@@ -149,12 +132,6 @@ std::string TagListController::tagName() const {
 
 void TagListController::requestGoods() {
     pager().requestGoods();
-}
-
-void TagListController::autoRequestGoods() {
-    if (!pager().isRequesting()) {
-        pager().requestNextPage();
-    }
 }
 
 void TagListController::stopRequest() {
@@ -172,7 +149,7 @@ void TagListController::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
     if (!m_collectionView) {
         return; // the view shows the goods when it loads
     }
-    GoodsFeedListing::showLoadedPage(page, *m_collectionView, *m_footer, *m_indicatior);
+    showLoadedPage(page);
     if (page.outcome == GoodsFeedPage::Outcome::End) {
         m_collectionView->reloadData();
         m_footer->endRefreshing();
@@ -180,84 +157,47 @@ void TagListController::goodsFeedDidLoadPage(const GoodsFeedPage& page) {
     m_indicatior->hidden();
 }
 
-void TagListController::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
-    if (&refreshView == m_footer.get() && !pager().isRequesting()) {
-        pager().requestNextPage();
-    }
-}
-
 // The goods list
 
-int TagListController::numberOfItems(CollectionView&, int) {
-    return int(goodsArray().size());
-}
-
 std::shared_ptr<CollectionViewCell> TagListController::cellForItem(CollectionView& view, const IndexPath& indexPath) {
-    auto cell = std::static_pointer_cast<GoodsCell>(view.dequeueReusableCell(CellIdentifier, indexPath));
-    int row = indexPath.item();
-    cell->setEntrance(tagName() + "_" + tagName() + "_" + std::to_string(row));
-    const auto& goods = goodsArray()[size_t(row)];
-    goods->index = row;
-    cell->setGoods(goods, m_curCellModel);
+    auto cell = goodsCellAt(view, indexPath, CellIdentifier, m_curCellModel);
+    cell->setEntrance(tagName() + "_" + tagName() + "_" + std::to_string(indexPath.item()));
     return cell;
 }
 
 Size TagListController::sizeForItem(CollectionView& view, const IndexPath& indexPath) {
-    double width = ListStyleSet::itemWidthWithCellStyle(m_curCellModel, view.bounds().width());
-    size_t row = size_t(indexPath.item());
-    if (row >= goodsArray().size()) {
-        return {width, 0};
-    }
-    return {width, GoodsCell03::heightForRowWithGoods(*goodsArray()[row], m_curCellModel)};
+    return rowSize(view, indexPath, m_curCellModel, [this](const GoodsModel& goods, size_t) {
+        return GoodsCell03::heightForRowWithGoods(goods, m_curCellModel);
+    });
 }
 
 void TagListController::didSelectItem(CollectionView& view, const IndexPath& indexPath) {
-    Utils::shareUtils()->hideTipeAnimated(true);
-    m_curIndexPath = indexPath;
-    auto cell = std::dynamic_pointer_cast<GoodsCell>(view.cellForItem(indexPath));
-    if (!cell || !cell->goodsModel()) {
+    auto goods = tappedGoods(view, indexPath);
+    if (!goods) {
         return;
     }
     std::string row = std::to_string(indexPath.item());
-    NavUniPush::sharedUniPush()->goodsListSelectGoods(cell->goodsModel(), sharedSelf<TagListController>(), "",
+    NavUniPush::sharedUniPush()->goodsListSelectGoods(goods, sharedSelf<TagListController>(), "",
                                                       m_entrance + "-" + tagName() + "_" + tagName() + "_" + row);
 }
 
 void TagListController::goodsChanged(const std::shared_ptr<GoodsModel>& goods) {
-    GoodsListChanges::replaceItem(pager().goodsArray(), goods);
-    m_collectionView->reloadData();
+    replaceChangedGoods(goods);
 }
 
 void TagListController::reGetDataWithCollectChange(const kit::Notification& notification) {
-    auto changed = GoodsListChanges::collectChangedGoods(notification);
-    if (!changed) {
-        return;
-    }
-    if (auto row = GoodsListChanges::copyWatchState(pager().goodsArray(), *changed)) {
-        m_collectionView->reloadItems({IndexPath{0, *row}});
-    }
-}
-
-void TagListController::removeDislikeGoods(const kit::Notification& notification) {
-    const auto* disliked = notification.objectAs<std::shared_ptr<GoodsModel>>();
-    if (!disliked || !*disliked) {
-        return;
-    }
-    GoodsListChanges::removeItem(pager().goodsArray(), *disliked);
-    m_collectionView->reloadData();
+    showWatchChange(GoodsListChanges::collectChangedGoods(notification));
 }
 
 void TagListController::scrollViewWillBeginDragging(ScrollView& scrollView) {
     Utils::shareUtils()->hideTipeAnimated(true);
-    m_proOffsetY = scrollView.contentOffset().y;
+    beginDrag(scrollView);
 }
 
 void TagListController::scrollViewDidScroll(ScrollView& scrollView) {
-    if (GoodsFeedListing::shouldAutoLoad(scrollView, goodsArray().size(), m_proOffsetY)) {
-        autoRequestGoods();
-    }
+    loadNearEnd(scrollView);
     Utils::shareUtils()->hideTipeAnimated(true);
-    m_proOffsetY = scrollView.contentOffset().y;
+    beginDrag(scrollView);
     if (!pager().isRequesting() && !goodsArray().empty()) {
         kit::AppContext::current().notifications().post(GoodsCell::RemoveCollectNotification);
     }
@@ -272,20 +212,11 @@ void TagListController::refreshCountDownAction() {
 void TagListController::rightButtonClicked() {
     int64_t old = ListStyleSet::currentStyle();
     kit::AppContext::current().notifications().post(SetUserConfigNotification);
-    int64_t style = ListStyleSet::nextStyleFromStyle(old);
-    std::weak_ptr<TagListController> weak = weakSelf<TagListController>();
-    View::animate(
-        0.1,
-        [weak] {
-            if (auto screen = weak.lock()) {
-                screen->toRefreshShowStyleAnimation(true);
-            }
-        },
-        [weak, style](bool) {
-            if (auto screen = weak.lock()) {
-                screen->m_rightBtn->setImage(ListStyleSet::styleBtnImageWithCellStyle(style), ControlState::Normal);
-            }
-        });
+    animateListStyle(ListStyleSet::nextStyleFromStyle(old));
+}
+
+void TagListController::showListStyleButton(int64_t style) {
+    m_rightBtn->setImage(ListStyleSet::styleBtnImageWithCellStyle(style), ControlState::Normal);
 }
 
 void TagListController::toRefreshShowStyleAnimation(bool) {

@@ -27,10 +27,7 @@ class SiftView;
 class TagModel;
 
 class TagListController : public MMFeedViewController,
-                          public kit::ui::CollectionViewDataSource,
-                          public kit::ui::CollectionViewDelegate,
                           public GoodsFeedViews,
-                          public DreloBaseViewDelegate,
                           public GoodsLinkDelegate,
                           public LocalDetailVCDelegate {
 public:
@@ -48,23 +45,19 @@ public:
     void setPosition(int64_t position) { m_position = position; }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
 
     void requestGoods();
-    void autoRequestGoods();
     void stopRequest();
     void refreshCountDownAction() override;
     // The style button: the next list style for every list, this one laid out anew.
     void rightButtonClicked();
-    void toRefreshShowStyleAnimation(bool animated);
+    void toRefreshShowStyleAnimation(bool animated) override;
     // A sort pop-up choice opens the tag goods feed in that order.
     void sortingGoodsList(int64_t sortValue);
 
     void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override;
     void goodsFeedDidLoadPage(const GoodsFeedPage& page) override;
-    void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
 
-    int numberOfItems(kit::ui::CollectionView& view, int section) override;
     std::shared_ptr<kit::ui::CollectionViewCell> cellForItem(kit::ui::CollectionView& view,
                                                              const kit::ui::IndexPath& indexPath) override;
     kit::ui::Size sizeForItem(kit::ui::CollectionView& view, const kit::ui::IndexPath& indexPath) override;
@@ -76,31 +69,25 @@ public:
     // the user's gender when one is set.
     static GoodsFeedQuery::Pairs tagPairs(const GoodsFeedQuery& query);
 
-    const GoodsFeedPager::GoodsList& goodsArray() const { return m_pager->goodsArray(); }
-    const GoodsFeedQuery& query() const { return m_pager->query(); }
-    bool isOver() const { return m_pager->isOver(); }
-    bool isRequesting() const { return m_pager->isRequesting(); }
     int64_t curCellModel() const { return m_curCellModel; }
     const std::shared_ptr<kit::ui::Button>& rightBtn() const { return m_rightBtn; }
 
 private:
+    NavigationBar navigationBar() const override { return NavigationBar::Shown; }
     std::optional<kit::ui::Rect> loadingFrame() override;
+    void showListStyleButton(int64_t style) override;
     // The pager, made on first need (the tag may come before the view).
     GoodsFeedPager& pager();
     void buildStyleButton();
     void firstInit();
     void observeNotifications();
     void reGetDataWithCollectChange(const kit::Notification& notification);
-    void removeDislikeGoods(const kit::Notification& notification);
     std::string tagName() const;
 
     std::shared_ptr<TagModel> m_tagModel;
     std::string m_entrance;
     int64_t m_position = 0;
     int64_t m_curCellModel = 1;
-    std::shared_ptr<GoodsFeedPager> m_pager;
-    std::optional<kit::ui::IndexPath> m_curIndexPath;
-    double m_proOffsetY = 0;
 
     std::shared_ptr<kit::ui::Button> m_rightBtn;
     std::array<kit::ObserverToken, 2> m_observers;
