@@ -9,9 +9,9 @@
 #include "EditIntroViewController.h"
 #include "EditPhotoChooser.h"
 #include "FindPwdViewController.h"
-#include "MMHTTPRequest.h"
 #include "MMNetworkNotifcator.h"
 #include "MMReplyEnvelope.h"
+#include "MMSignedUpload.h"
 #include "MMUserInfoManager.h"
 #include "UIImageView_SeperateLine.h"
 #include "UIImageView_WebCache.h"
@@ -34,7 +34,6 @@
 #include "kit/ui/ScrollView.h"
 
 #include <algorithm>
-#include <cstdio>
 
 using kit::ui::Color;
 using kit::ui::Font;
@@ -429,21 +428,16 @@ void EditInfoViewController::postHeadImage() {
         return;
     }
     showUpload();
-    char timestamp[32];
-    std::snprintf(timestamp, sizeof timestamp, "%.0f", kit::AppContext::current().now());
-    std::string userSign = recordText(m_userInfo, "user_sign");
-    std::string sign = MMHTTPRequest::signFromDictForm({{"timestamp", timestamp}, {"user_sign", userSign}});
-    kit::HttpHeaders headers{{"timestamp", timestamp}, {"usersign", userSign}, {"sign", sign}};
     auto weak = weakSelf<EditInfoViewController>();
     m_uploadPending = true;
     m_uploadedThisSave = true;
-    m_uploadTask = kit::HttpClient::shared()->sendMultipart(
-        AppConfig::shared()->assetBase() + "/upload.php", headers, {}, {{"avatar", "tmp.jpg", "image/jpeg", *jpeg}},
-        {"text/html"}, [weak](std::optional<kit::Value> json, std::optional<kit::HttpError>) {
-            if (auto screen = weak.lock()) {
-                screen->handleHeadImageReply(json);
-            }
-        });
+    m_uploadTask =
+        MMSignedUpload::post(AppConfig::shared()->assetBase() + "/upload.php", {},
+                             {{"avatar", "tmp.jpg", "image/jpeg", *jpeg}}, [weak](std::optional<kit::Value> json) {
+                                 if (auto screen = weak.lock()) {
+                                     screen->handleHeadImageReply(json);
+                                 }
+                             });
 }
 
 void EditInfoViewController::handleHeadImageReply(const std::optional<kit::Value>& json) {

@@ -157,15 +157,16 @@ void MainViewController::getAllUserFollowList(const kit::Notification& notificat
     if (nightOf(notification)) {
         showGoodsCountView();
     }
-    std::erase_if(m_shopAttributeTimers, [](const auto& timer) { return !timer->isValid(); });
+    // Several "GetData" in a row ask for the same list: the fetch already waiting serves them all.
+    if (m_shopAttributeTimer.isValid()) {
+        return;
+    }
     auto weak = weakSelf<MainViewController>();
-    auto timer = std::make_unique<kit::Timer>();
-    timer->start(kit::AppContext::current().loop(), ShopAttributeDelay, false, [weak] {
+    m_shopAttributeTimer.start(kit::AppContext::current().loop(), ShopAttributeDelay, false, [weak] {
         if (auto screen = weak.lock()) {
             screen->getShopAttribute();
         }
     });
-    m_shopAttributeTimers.push_back(std::move(timer));
 }
 
 void MainViewController::showNewTagView(const kit::Notification& notification) {
@@ -261,15 +262,17 @@ void MainViewController::openScoreView() {
 }
 
 void MainViewController::getShopAttribute() {
-    std::erase_if(m_shopAttributeRequests, [](const auto& slot) { return !slot->isRunning(); });
+    // One request at a time: on a slow network the one on its way brings the list.
+    if (m_shopAttributeRequest.isRunning()) {
+        return;
+    }
     auto weak = weakSelf<MainViewController>();
-    auto slot = std::make_unique<MMRequestSlot>();
-    slot->start(apiRootGet("Shop/getShopAttributeList", ShopAttributeTag), [weak](const MMReplyEnvelope& reply) {
-        if (auto screen = weak.lock()) {
-            screen->dealShopAttributeData(reply);
-        }
-    });
-    m_shopAttributeRequests.push_back(std::move(slot));
+    m_shopAttributeRequest.start(apiRootGet("Shop/getShopAttributeList", ShopAttributeTag),
+                                 [weak](const MMReplyEnvelope& reply) {
+                                     if (auto screen = weak.lock()) {
+                                         screen->dealShopAttributeData(reply);
+                                     }
+                                 });
 }
 
 void MainViewController::dealShopAttributeData(const MMReplyEnvelope& reply) {

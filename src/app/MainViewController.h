@@ -37,7 +37,8 @@ public:
 
     void getActivityConfig();
     void getShopAttribute();
-    // "GetData": the follow list now, the mall attributes after ShopAttributeDelay.
+    // "GetData": the follow list now, the mall attributes after ShopAttributeDelay (one fetch of
+    // them waiting or on its way at a time).
     void getAllUserFollowList(const kit::Notification& notification);
     void changeNightMpde(const kit::Notification& notification);
 
@@ -78,7 +79,7 @@ private:
     std::shared_ptr<TagModel> m_remindTag;
     MMRequestSlot m_activityConfigRequest;
     // Every "GetData" sends its own request, as the follow list's does.
-    std::vector<std::unique_ptr<MMRequestSlot>> m_shopAttributeRequests;
-    std::vector<std::unique_ptr<kit::Timer>> m_shopAttributeTimers;
+    MMRequestSlot m_shopAttributeRequest;
+    kit::Timer m_shopAttributeTimer;
     std::vector<kit::ObserverToken> m_observers;
 };

@@ -1,7 +1,7 @@
 #include "MMHTTPRequest.h"
 
 #include "AppConfig.h"
-#include "StoredCurrentUser.h"
+#include "SentUserSign.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Digest.h"
@@ -278,10 +278,8 @@ void MMHTTPRequest::addCommonHeaders() {
     std::string deviceToken = app.settings().stringForKey("deviceToken");
     char timestamp[32];
     std::snprintf(timestamp, sizeof timestamp, "%.0f", app.now());
-    std::string userSign;
-    if (std::optional<kit::Value> user = storedCurrentUser()) {
-        userSign = kit::readText(*user, "user_sign");
-    }
+    m_sentUserSign = SentUserSign::ofStoredUser();
+    const std::string& userSign = m_sentUserSign.sign();
 
     setValueForHTTPHeaderField("appstore", "appchannel");
     setValueForHTTPHeaderField("100", "versionid");
@@ -290,7 +288,6 @@ void MMHTTPRequest::addCommonHeaders() {
     setValueForHTTPHeaderField(timestamp, "timestamp");
     m_dictForm["timestamp"] = timestamp;
     setValueForHTTPHeaderField(userSign, "usersign");
-    m_sentUserSign = userSign;
     if (!userSign.empty()) {
         m_dictForm["user_sign"] = userSign;
         // The shared cache knows replies by their address only, and the user is not in it.
@@ -326,7 +323,7 @@ void MMHTTPRequest::start() {
     callbacks.onResponse = [self](const kit::HttpResponse& response) {
         self->m_responseData.clear();
         self->m_statusCode = response.statusCode;
-        if (self->belongsToFormerUser()) {
+        if (self->m_sentUserSign.belongsToFormerUser()) {
             return;
         }
         if (auto delegate = self->m_delegate.lock()) {
@@ -335,7 +332,7 @@ void MMHTTPRequest::start() {
     };
     callbacks.onFinish = [self](const kit::HttpResponse& response, std::string body) {
         self->m_statusCode = response.statusCode;
-        if (self->belongsToFormerUser()) {
+        if (self->m_sentUserSign.belongsToFormerUser()) {
             self->drop();
             return;
         }
@@ -347,7 +344,7 @@ void MMHTTPRequest::start() {
     };
     callbacks.onFail = [self](const kit::HttpError& error) {
         self->m_error = error;
-        if (self->belongsToFormerUser()) {
+        if (self->m_sentUserSign.belongsToFormerUser()) {
             self->drop();
             return;
         }
@@ -357,14 +354,6 @@ void MMHTTPRequest::start() {
         self->cancelRequest();
     };
     m_connection = kit::HttpClient::shared()->send(*m_request, std::move(callbacks));
-}
-
-bool MMHTTPRequest::belongsToFormerUser() const {
-    if (m_sentUserSign.empty()) {
-        return false;
-    }
-    std::optional<kit::Value> user = storedCurrentUser();
-    return !user || kit::readText(*user, "user_sign") != m_sentUserSign;
 }
 
 void MMHTTPRequest::drop() {

@@ -7,6 +7,7 @@
 // reply or failure is dropped, so that nothing of the last user is written for the next one.
 
 #include "MMHTTPRequestDelegate.h"
+#include "SentUserSign.h"
 
 #include "kit/base/Value.h"
 #include "kit/net/HttpClient.h"
@@ -93,8 +94,6 @@ private:
     void setFormDictWithStrForm(std::optional<std::string_view> form);
     void addCommonHeaders();
     void start();
-    // Sent for a user who is no longer the stored one.
-    bool belongsToFormerUser() const;
     // Ends the request without a reply or failure callback (requestWasDropped instead).
     void drop();
 
@@ -102,7 +101,7 @@ private:
     int m_statusCode = 0;
     std::optional<kit::HttpError> m_error;
     std::string m_url;
-    std::string m_sentUserSign;
+    SentUserSign m_sentUserSign;
     bool m_dropped = false;
     Delegate m_delegate;
     int64_t m_tag = 0;

@@ -2,7 +2,7 @@
 
 #include "MMHTTPRequest.h"
 
-#include "store/StoredCurrentUser.h"
+#include "SentUserSign.h"
 
 #include "kit/base/AppContext.h"
 
@@ -20,9 +20,8 @@ std::map<std::string, std::string> MMSignedUpload::signatureDictionary(const std
                                                                        const Fields& fields) {
     std::map<std::string, std::string> dictionary(fields.begin(), fields.end());
     dictionary["timestamp"] = timestamp;
-    std::optional<kit::Value> user = storedCurrentUser();
-    if (std::string userSign = user ? kit::readText(*user, "user_sign") : std::string(); !userSign.empty()) {
-        dictionary["user_sign"] = userSign;
+    if (SentUserSign user = SentUserSign::ofStoredUser(); !user.sign().empty()) {
+        dictionary["user_sign"] = user.sign();
     }
     return dictionary;
 }
@@ -40,11 +39,16 @@ kit::HttpHeaders MMSignedUpload::signedHeaders(const std::map<std::string, std::
 }
 
 std::shared_ptr<kit::HttpTask> MMSignedUpload::post(std::string url, const Fields& fields,
-                                                   std::vector<kit::MultipartPart> files, Completion completion) {
+                                                    std::vector<kit::MultipartPart> files, Completion completion) {
+    SentUserSign sentFor = SentUserSign::ofStoredUser();
     kit::HttpHeaders headers = signedHeaders(signatureDictionary(timestampNow(), fields));
     return kit::HttpClient::shared()->sendMultipart(
         std::move(url), std::move(headers), fields, std::move(files), {"text/html"},
-        [completion = std::move(completion)](std::optional<kit::Value> json, std::optional<kit::HttpError>) {
+        [sentFor, completion = std::move(completion)](std::optional<kit::Value> json, std::optional<kit::HttpError>) {
+            // The answer of a user who has gone, whatever it says, is not handed on.
+            if (sentFor.belongsToFormerUser()) {
+                return;
+            }
             if (completion) {
                 completion(std::move(json));
             }

@@ -14,7 +14,9 @@
 
 #include "AccountRoutes.h"
 
+#include "kit/base/AppContext.h"
 #include "kit/base/Files.h"
+#include "kit/base/Settings.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/services/ImagePickerController.h"
 #include "kit/services/PhotoLibrary.h"
@@ -259,6 +261,30 @@ TEST_F(EditInfoViewControllerTest, ARefusedOrFailedSaveStoresNothingShowsWhyAndC
     EXPECT_EQ(mine->ends, 1);
     EXPECT_EQ(stored("user_name"), "管理员");
     EXPECT_TRUE(received(UploadRoute).empty()) << "texts alone send no picture";
+}
+
+TEST_F(EditInfoViewControllerTest, AnAvatarAcceptedAfterALogoutIsNotKeptForTheNextUser) {
+    logInAs("xiaoman@example.com", "secret88");
+    auto screen = open();
+    pickAlbumPicture();
+    devserver::Reply accepted = devserver::replyOf(200, devserver::envelope(0, ""), "text/html");
+    accepted.hold = true;
+    setReply(UploadRoute, accepted);
+    ASSERT_TRUE(tapConfirm());
+    ASSERT_TRUE(waitForRequests(UploadRoute));
+    EXPECT_EQ(received(UploadRoute).back().header("usersign"), XiaomanSign);
+
+    // Xiaoman logs out and somebody else logs in while the picture is still on its way.
+    kit::AppContext::current().settings().removeObjectForKey("CurrentUser");
+    MMUserInfoManager::sharedPaser()->storeUserInfo(
+        {{"uid", 10002}, {"isActived", true}, {"user_name", "周末"}, {"user_sign", "b7e20c41"}});
+    releaseReplies();
+    ASSERT_TRUE(waitForQuiet());
+    host().settle();
+    EXPECT_FALSE(kit::ImageLoader::shared()->isOnDisk(EditInfoViewController::AvatarImageKey));
+    EXPECT_FALSE(kit::ImageLoader::shared()->imageFromMemory(EditInfoViewController::AvatarImageKey));
+    EXPECT_FALSE(isShowing("修改完成"));
+    EXPECT_EQ(stored("user_name"), "周末");
 }
 
 TEST_F(EditInfoViewControllerTest, ARefusedAvatarUploadKeepsTheScreenAndSendsNoProfileUpdate) {

@@ -83,6 +83,33 @@ TEST_F(MainViewControllerTest, GetDataRefreshesTheFollowListAndTwoSecondsLaterTh
     EXPECT_EQ(settings().integerForKey("LastTimeGoodsCountView"), static_cast<int64_t>(getDataTime));
 }
 
+TEST_F(MainViewControllerTest, GetDataInARowAsksForTheMallAttributesOnceAtATime) {
+    showRoot();
+    ASSERT_TRUE(waitForQuiet());
+    advance(MainViewController::ShopAttributeDelay);
+    ASSERT_TRUE(waitForQuiet());
+    size_t before = received(ShopRoute).size();
+    holdReply(ShopRoute);
+    post("GetData", true);
+    advance(1);
+    post("GetData", true);
+    advance(MainViewController::ShopAttributeDelay);
+    ASSERT_TRUE(waitForRequests(ShopRoute, before + 1));
+    // The reply is slow: more "GetData" and their delays pass while it is on its way.
+    for (int i = 0; i < 3; ++i) {
+        post("GetData", true);
+        advance(MainViewController::ShopAttributeDelay);
+    }
+    host().settle();
+    EXPECT_EQ(received(ShopRoute).size(), before + 1);
+    releaseReplies();
+    ASSERT_TRUE(waitForQuiet());
+    post("GetData", true);
+    advance(MainViewController::ShopAttributeDelay);
+    EXPECT_TRUE(waitForRequests(ShopRoute, before + 2)) << "once answered, the next GetData asks again";
+    releaseReplies();
+}
+
 TEST_F(MainViewControllerTest, LoginsAndTappedNotificationsShowTheMinePage) {
     struct Case {
         const char* name;
@@ -120,4 +147,4 @@ TEST_F(MainViewControllerTest, LoginsAndTappedNotificationsShowTheMinePage) {
 
 } // namespace
 
-}  // namespace main_view_controller_test
+} // namespace main_view_controller_test

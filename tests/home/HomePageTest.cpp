@@ -180,7 +180,12 @@ TEST_F(HomePageTest, AHugeTagReplyMakesAFewHundredTabsAndAHandfulOfRequests) {
     EXPECT_LE(page->topScrollView()->tagsArray().size(), FirstView::MaxTabs);
     EXPECT_LE(page->subViewArray().size(), FirstView::MaxTabs);
     EXPECT_GE(page->subViewArray().size(), 100u) << "a real reply's tabs all show";
-    EXPECT_LE(received().size() - before, 8u) << "the tags, the notices and the lists on screen";
+    // The statistics uploads go out on their own 10-second clock, one at a time, whatever the page
+    // shows: only the API requests are the page's.
+    std::vector<devserver::ReceivedRequest> all = received();
+    auto apiRequests = std::count_if(all.begin() + std::ptrdiff_t(before), all.end(),
+                                     [](const devserver::ReceivedRequest& request) { return request.isApi(); });
+    EXPECT_LE(apiRequests, 8) << "the tags, the notices and the lists on screen";
     EXPECT_LT(heap.grownMegabytes(), 100);
 }
 

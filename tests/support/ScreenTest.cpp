@@ -5,6 +5,7 @@
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/HttpClient.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ApplicationDelegate.h"
 #include "kit/ui/Button.h"
@@ -194,8 +195,16 @@ bool ScreenTest::waitForRequests(const std::string& route, size_t count) {
 }
 
 bool ScreenTest::waitForQuiet() {
-    kit::RunLoop& loop = m_host->context().loop();
-    return waitUntil([&] { return kit::HttpClient::shared()->runningCount() == 0 && !loop.runOnce(); });
+    kit::AppContext& context = m_host->context();
+    kit::RunLoop& loop = context.loop();
+    // The picture loader reads its disk cache and decodes on a thread of its own: a load waiting
+    // there has no request running and nothing on the loop yet, but starts its download later.
+    auto picturesPending = [&] {
+        auto images = context.sharedIfCreated<kit::ImageLoader>();
+        return images && images->pendingCount() > 0;
+    };
+    return waitUntil(
+        [&] { return kit::HttpClient::shared()->runningCount() == 0 && !picturesPending() && !loop.runOnce(); });
 }
 
 } // namespace testing_support

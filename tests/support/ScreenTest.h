@@ -107,8 +107,9 @@ protected:
     bool waitForText(std::string_view text);
     // Until the server has received `count` requests of the route in all.
     bool waitForRequests(const std::string& route, size_t count = 1);
-    // Until every request the app sent has been answered (or has failed) and its loop has nothing
-    // left to run, so replies that start further requests are waited for too.
+    // Until every request the app sent has been answered (or has failed), every picture asked for
+    // has been handed over (from the disk cache or the network) and its loop has nothing left to
+    // run, so replies that start further requests are waited for too.
     bool waitForQuiet();
 
     // The hands most tests need; host() has the rest.

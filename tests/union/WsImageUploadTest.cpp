@@ -7,6 +7,8 @@
 #include "store/StoredCurrentUser.h"
 #include "support/ScreenTest.h"
 
+#include "kit/base/AppContext.h"
+#include "kit/base/Settings.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/ViewController.h"
@@ -158,6 +160,44 @@ TEST_F(WsImageUploadTest, ASuccessfulUploadRemovesOnlyTheReplacedPictureFromTheI
     EXPECT_TRUE(loader->isOnDisk(other));
 }
 
+TEST_F(WsImageUploadTest, AnAnswerForAUserWhoHasLoggedOutChangesNothingForTheNextOne) {
+    auto loader = kit::ImageLoader::shared();
+    auto picture = kit::ImageLoader::decode(*kit::ui::Image::filled(4, 4, kit::ui::Color::white())->pngData());
+    const std::string replaced = "http://pics.example.com/avatar.jpg";
+    struct Case {
+        const char* sentFor;   // the stored user's sign when the upload starts ("" for nobody)
+        const char* arrivesAt; // ... and when its answer arrives; nullptr for logged out
+        bool handedOn;
+    } cases[] = {
+        {"u1", nullptr, false}, {"u1", "u2", false}, {"u1", "u1", true}, {"", "u1", true}, {"", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sentFor) + " -> " + (c.arrivesAt ? c.arrivesAt : "nobody"));
+        server().clearRequests();
+        loader->storeImage(std::make_shared<const kit::DecodedImage>(*picture), replaced);
+        kit::AppContext::current().settings().removeObjectForKey("CurrentUser");
+        if (*c.sentFor) {
+            ASSERT_TRUE(storeCurrentUser({{"uid", "10001"}, {"user_sign", c.sentFor}}));
+        }
+        devserver::Reply reply = html(R"({"errno":0,"errmsg":"","data":{"img_id":9}})");
+        reply.hold = true;
+        answerUpload(reply);
+        bool answered = false;
+        auto task =
+            WsImageUpload::postHeadImage(avatarData(), replaced, [&](std::optional<int64_t>) { answered = true; });
+        ASSERT_TRUE(waitForRequests(UploadRoute));
+
+        kit::AppContext::current().settings().removeObjectForKey("CurrentUser");
+        if (c.arrivesAt) {
+            ASSERT_TRUE(storeCurrentUser({{"uid", "10002"}, {"user_sign", c.arrivesAt}}));
+        }
+        releaseReplies();
+        ASSERT_TRUE(waitForQuiet());
+        EXPECT_EQ(answered, c.handedOn);
+        EXPECT_EQ(loader->imageFromMemory(replaced) == nullptr, c.handedOn) << "the cached picture is removed";
+    }
+}
+
 TEST_F(WsImageUploadTest, AQRCodeKeepsItsModulesWhileAnAvatarIsSentAsSmallAsPossible) {
     // A QR-like pattern of black and white 8-pixel modules.
     constexpr int Size = 200;
@@ -172,8 +212,8 @@ TEST_F(WsImageUploadTest, AQRCodeKeepsItsModulesWhileAnAvatarIsSentAsSmallAsPoss
             pixels[(y * Size + x) * 4 + 3] = static_cast<char>(255);
         }
     }
-    auto code = kit::ui::Image::fromARGB32(
-        Size, Size, Size * 4, {reinterpret_cast<const std::uint8_t*>(pixels.data()), pixels.size()});
+    auto code = kit::ui::Image::fromARGB32(Size, Size, Size * 4,
+                                           {reinterpret_cast<const std::uint8_t*>(pixels.data()), pixels.size()});
     ASSERT_TRUE(code);
 
     auto qrData = WsImageUpload::pictureData(*code, WsImageUpload::QRCodeType);
@@ -197,4 +237,4 @@ TEST_F(WsImageUploadTest, AQRCodeKeepsItsModulesWhileAnAvatarIsSentAsSmallAsPoss
 
 } // namespace
 
-}  // namespace ws_image_upload_test
+} // namespace ws_image_upload_test
