@@ -35,8 +35,9 @@ TEST_F(AccountWalksTest, TheWalksReachTheArticleMineAndCreditScreens) {
     headless::walkFirstRun(host(), out.path());
 
     auto discover = namesOf(headless::walkDiscover(host(), out.path()));
-    EXPECT_EQ(discover,
-              (std::set<std::string>{"sort_page", "articles_feed", "article_detail", "article_comment_composer"}));
+    EXPECT_EQ(discover, (std::set<std::string>{"sort_page", "articles_feed", "article_detail",
+                                               "article_comment_composer", "article_source_page"}));
+    EXPECT_EQ(host().picturedScreens().count("DisWebViewController"), 1u);
 
     auto mine = namesOf(headless::walkMine(host(), out.path()));
     for (const char* name : {"mine_watched_goods", "mine_cart", "mine_orders", "mine_trials", "mine_shared_articles",
