@@ -4,6 +4,7 @@
 #include "Host.h"
 #include "WalkPictures.h"
 #include "WalkSteps.h"
+#include "WalkTimes.h"
 
 #include "activities/ActivityListView.h"
 #include "activities/ActivityPreController.h"
@@ -13,6 +14,10 @@
 #include "activities/JoiningAcView.h"
 #include "activities/PreHeadView.h"
 #include "activities/WsAcListController.h"
+#include "app/AppDelegate.h"
+
+#include "kit/services/MultiImagePickerController.h"
+#include "kit/ui/NavigationController.h"
 
 #include <memory>
 #include <string>
@@ -39,6 +44,27 @@ std::shared_ptr<ActivityPreController> openPreview(Host& host, const char* activ
         return nullptr;
     }
     return preview;
+}
+
+// Closes what the app presents over its stack (a picture browser, the album picker).
+void closePresented(Host& host) {
+    if (auto nav = AppDelegate::current()->nav(); nav && nav->presentedViewController()) {
+        nav->dismissViewController(false);
+    }
+    host.settleScreen(TransitionSeconds);
+}
+
+// The organiser's "上传截图" of an ended activity opens the album to pick screenshots from. No
+// account of the local server organises an ended activity, so the walk does what that button does.
+void pictureScreenshotPicker(Host& host, WalkPictures& pictures, ActivityPreController& preview) {
+    preview.uploadAction();
+    host.settleScreen(TransitionSeconds);
+    if (auto picker = std::dynamic_pointer_cast<kit::ui::MultiImagePickerController>(frontScreen());
+        stepDone(host, picker != nullptr, "ended activity: the upload opened no album")) {
+        pictures.take("activity_screenshot_picker");
+        picker->cancel();
+    }
+    closePresented(host);
 }
 
 void pictureSharePanel(Host& host, WalkPictures& pictures) {
@@ -101,8 +127,11 @@ std::vector<std::filesystem::path> walkActivityJoining(Host& host, const std::fi
         pictureSharePanel(host, pictures);
         pictureJoining(host, pictures, *preview);
         // The same seller's ended activity, from the seller's list.
-        if (pictureSellerActivities(host, pictures) && openPreview(host, EndedActivity)) {
-            pictures.take("activity_preview_ended");
+        if (pictureSellerActivities(host, pictures)) {
+            if (auto ended = openPreview(host, EndedActivity)) {
+                pictures.take("activity_preview_ended");
+                pictureScreenshotPicker(host, pictures, *ended);
+            }
         }
     }
     popTo(host, root);
