@@ -6,6 +6,7 @@
 #include "WalkSteps.h"
 #include "WalkTimes.h"
 
+#include "activities/ActivityEndView.h"
 #include "activities/ActivityListView.h"
 #include "activities/ActivityPreController.h"
 #include "activities/ActivityViewController.h"
@@ -13,11 +14,14 @@
 #include "activities/JoinActivityView.h"
 #include "activities/JoiningAcView.h"
 #include "activities/PreHeadView.h"
+#include "activities/WSActivityModel.h"
 #include "activities/WsAcListController.h"
 #include "app/AppDelegate.h"
 
 #include "kit/services/MultiImagePickerController.h"
+#include "kit/services/PhotoBrowser.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Window.h"
 
 #include <memory>
 #include <string>
@@ -52,6 +56,33 @@ void closePresented(Host& host) {
         nav->dismissViewController(false);
     }
     host.settleScreen(TransitionSeconds);
+}
+
+// The screenshots of an ended activity show to those who took part and to its organiser, as
+// thumbnails that open the picture browser. The walk's user took no part, so the walk lays the
+// screenshots' view out on a page of its own, with what the preview received.
+void pictureScreenshotBrowser(Host& host, WalkPictures& pictures, const ActivityPreController& preview) {
+    const kit::Value& received = preview.joinView()->scoreInfo_dic();
+    const kit::Value* screens = kit::member(received, "screen_list");
+    if (!stepDone(host, screens && screens->is_array() && !screens->empty(), "ended activity: no screenshots came")) {
+        return;
+    }
+    auto depth = stackDepth();
+    auto end = ActivityEndView::initWithFrame({0, 0, host.window()->bounds().width(), 388});
+    end->setActivity_id(preview.acModel()->activity_id);
+    end->setScoreInfo_dic(received);
+    pushHolding(host, end, "活动截图");
+    auto thumbnails = end->imgsView() ? end->imgsView()->subviews() : std::vector<std::shared_ptr<kit::ui::View>>{};
+    if (stepDone(host, !thumbnails.empty() && host.tap(thumbnails.front()),
+                 "ended activity: no screenshot took a tap")) {
+        host.settleScreen(TransitionSeconds);
+        if (stepDone(host, std::dynamic_pointer_cast<kit::ui::PhotoBrowser>(frontScreen()) != nullptr,
+                     "ended activity: the screenshot opened no picture browser")) {
+            pictures.take("activity_screenshot_browser");
+        }
+        closePresented(host);
+    }
+    popTo(host, depth);
 }
 
 // The organiser's "上传截图" of an ended activity opens the album to pick screenshots from. No
@@ -130,6 +161,7 @@ std::vector<std::filesystem::path> walkActivityJoining(Host& host, const std::fi
         if (pictureSellerActivities(host, pictures)) {
             if (auto ended = openPreview(host, EndedActivity)) {
                 pictures.take("activity_preview_ended");
+                pictureScreenshotBrowser(host, pictures, *ended);
                 pictureScreenshotPicker(host, pictures, *ended);
             }
         }

@@ -41,9 +41,11 @@ TEST_F(ActivityWalksTest, TheWalksReachTheActivityScreensAndSendWhatAPersonEnter
         namesOf(headless::walkActivityJoining(host(), out.path())),
         (std::set<std::string>{"activity_preview", "activity_share_panel", "activity_join_form", "activity_joining",
                                "activity_code_right", "activity_joined", "activity_seller_activities",
-                               "activity_preview_ended", "activity_screenshot_picker"}));
+                               "activity_preview_ended", "activity_screenshot_browser", "activity_screenshot_picker"}));
     EXPECT_EQ(host().failures(), std::vector<std::string>{});
-    EXPECT_EQ(host().picturedScreens().count("MultiImagePickerController"), 1u);
+    for (const char* screen : {"PhotoBrowser", "MultiImagePickerController"}) {
+        EXPECT_EQ(host().picturedScreens().count(screen), 1u) << screen;
+    }
     auto joins = received("Weijson/addQQNumber");
     ASSERT_EQ(joins.size(), 1u);
     EXPECT_EQ(joins.front().pair("qq_number"), "20150601");
