@@ -4,7 +4,9 @@
 #include "Host.h"
 #include "WalkPictures.h"
 #include "WalkSteps.h"
+#include "WalkTimes.h"
 
+#include "activities/ActivityEndView.h"
 #include "activities/ActivityListView.h"
 #include "activities/ActivityPreController.h"
 #include "activities/ActivityViewController.h"
@@ -12,7 +14,14 @@
 #include "activities/JoinActivityView.h"
 #include "activities/JoiningAcView.h"
 #include "activities/PreHeadView.h"
+#include "activities/WSActivityModel.h"
 #include "activities/WsAcListController.h"
+#include "app/AppDelegate.h"
+
+#include "kit/services/MultiImagePickerController.h"
+#include "kit/services/PhotoBrowser.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Window.h"
 
 #include <memory>
 #include <string>
@@ -39,6 +48,54 @@ std::shared_ptr<ActivityPreController> openPreview(Host& host, const char* activ
         return nullptr;
     }
     return preview;
+}
+
+// Closes what the app presents over its stack (a picture browser, the album picker).
+void closePresented(Host& host) {
+    if (auto nav = AppDelegate::current()->nav(); nav && nav->presentedViewController()) {
+        nav->dismissViewController(false);
+    }
+    host.settleScreen(TransitionSeconds);
+}
+
+// The screenshots of an ended activity show to those who took part and to its organiser, as
+// thumbnails that open the picture browser. The walk's user took no part, so the walk lays the
+// screenshots' view out on a page of its own, with what the preview received.
+void pictureScreenshotBrowser(Host& host, WalkPictures& pictures, const ActivityPreController& preview) {
+    const kit::Value& received = preview.joinView()->scoreInfo_dic();
+    const kit::Value* screens = kit::member(received, "screen_list");
+    if (!stepDone(host, screens && screens->is_array() && !screens->empty(), "ended activity: no screenshots came")) {
+        return;
+    }
+    auto depth = stackDepth();
+    auto end = ActivityEndView::initWithFrame({0, 0, host.window()->bounds().width(), 388});
+    end->setActivity_id(preview.acModel()->activity_id);
+    end->setScoreInfo_dic(received);
+    pushHolding(host, end, "活动截图");
+    auto thumbnails = end->imgsView() ? end->imgsView()->subviews() : std::vector<std::shared_ptr<kit::ui::View>>{};
+    if (stepDone(host, !thumbnails.empty() && host.tap(thumbnails.front()),
+                 "ended activity: no screenshot took a tap")) {
+        host.settleScreen(TransitionSeconds);
+        if (stepDone(host, std::dynamic_pointer_cast<kit::ui::PhotoBrowser>(frontScreen()) != nullptr,
+                     "ended activity: the screenshot opened no picture browser")) {
+            pictures.take("activity_screenshot_browser");
+        }
+        closePresented(host);
+    }
+    popTo(host, depth);
+}
+
+// The organiser's "上传截图" of an ended activity opens the album to pick screenshots from. No
+// account of the local server organises an ended activity, so the walk does what that button does.
+void pictureScreenshotPicker(Host& host, WalkPictures& pictures, ActivityPreController& preview) {
+    preview.uploadAction();
+    host.settleScreen(TransitionSeconds);
+    if (auto picker = std::dynamic_pointer_cast<kit::ui::MultiImagePickerController>(frontScreen());
+        stepDone(host, picker != nullptr, "ended activity: the upload opened no album")) {
+        pictures.take("activity_screenshot_picker");
+        picker->cancel();
+    }
+    closePresented(host);
 }
 
 void pictureSharePanel(Host& host, WalkPictures& pictures) {
@@ -101,8 +158,12 @@ std::vector<std::filesystem::path> walkActivityJoining(Host& host, const std::fi
         pictureSharePanel(host, pictures);
         pictureJoining(host, pictures, *preview);
         // The same seller's ended activity, from the seller's list.
-        if (pictureSellerActivities(host, pictures) && openPreview(host, EndedActivity)) {
-            pictures.take("activity_preview_ended");
+        if (pictureSellerActivities(host, pictures)) {
+            if (auto ended = openPreview(host, EndedActivity)) {
+                pictures.take("activity_preview_ended");
+                pictureScreenshotBrowser(host, pictures, *ended);
+                pictureScreenshotPicker(host, pictures, *ended);
+            }
         }
     }
     popTo(host, root);

@@ -7,6 +7,7 @@
 #include "WalkTimes.h"
 
 #include "app/MainViewController.h"
+#include "goods/AcroScreenViewController.h"
 #include "goods/GoodsCell.h"
 #include "goods/GoodsLinkViewController.h"
 #include "goods/LinkShareView.h"
@@ -16,12 +17,14 @@
 #include "home/FirstView.h"
 
 #include "kit/services/WebView.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/CollectionViewCell.h"
 
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace headless {
 
@@ -30,6 +33,7 @@ namespace {
 // The buy-link page's bottom bar, as it lays its buttons out (right to left: the QQ group, the
 // computer; left to right: close, back, refresh, more).
 constexpr const char* NoWapContinue = "手机继续浏览";
+constexpr const char* AcroScreenItem = "电脑打开";
 
 enum LinkBarButton : size_t { CloseButton = 2, MoreButton = 5 };
 
@@ -67,6 +71,33 @@ void pictureBuyLink(Host& host, WalkPictures& pictures, GoodsLinkViewController&
     }
 }
 
+// A share panel's item is a picture button over its caption; the caption itself takes no tap.
+std::shared_ptr<kit::ui::View> shareItemButton(Host& host, std::string_view caption) {
+    auto label = host.findText(caption);
+    auto panel = label ? label->superview() : nullptr;
+    if (!panel) {
+        return nullptr;
+    }
+    for (const auto& view : panel->subviews()) {
+        if (dynamic_cast<const kit::ui::Button*>(view.get()) && view->frame().x() == label->frame().x()) {
+            return view;
+        }
+    }
+    return nullptr;
+}
+
+// The share panel's "电脑打开" opens the page that sends the goods to a computer; back to the detail.
+void pictureAcroScreen(Host& host, WalkPictures& pictures) {
+    auto depth = stackDepth();
+    if (stepDone(host, host.tap(shareItemButton(host, AcroScreenItem)),
+                 "goods detail: the share panel's \"电脑打开\" took no tap") &&
+        host.settleScreen(TransitionSeconds) &&
+        expectScreen<AcroScreenViewController>(host, "goods detail: the share panel's \"电脑打开\"")) {
+        pictures.take("goods_acro_screen");
+    }
+    popTo(host, depth);
+}
+
 // On the in-app detail: its picture, its share panel, and the buy-link page its buy button opens.
 void pictureInAppDetail(Host& host, WalkPictures& pictures, LocalDetailViewController& detail) {
     pictures.take("goods_detail");
@@ -75,8 +106,7 @@ void pictureInAppDetail(Host& host, WalkPictures& pictures, LocalDetailViewContr
     if (pictures.check(detail.shareView() && host.isVisible(*detail.shareView()),
                        "buying: the in-app detail's share panel did not show")) {
         pictures.take("goods_detail_share_panel");
-        detail.dissmissShareView();
-        host.advance(SettleSeconds);
+        pictureAcroScreen(host, pictures);
     }
     if (pictures.check(host.tap(detail.linkButton()), "buying: the in-app detail's buy button did not take the tap")) {
         host.advance(TransitionSeconds);

@@ -10,6 +10,7 @@
 #include "account/address/AddressListViewController.h"
 #include "account/address/AddressManageViewController.h"
 #include "account/address/AreaPickView.h"
+#include "credits/AddressFirstFormViewController.h"
 #include "credits/CreditMallView.h"
 #include "credits/EntityExcSuccessViewController.h"
 #include "credits/EntityExcViewController.h"
@@ -31,6 +32,11 @@ namespace {
 // The cheapest gift of the kind, which the user's credits are most likely to cover.
 // The code exchange the local server's user made before.
 constexpr const char* CodeGiftRecord = "10元话费充值卡";
+// A local account with no address yet, and credits for the cheapest goods gift; and the walks' user.
+constexpr const char* NoAddressAccount = "13900139000";
+constexpr const char* NoAddressPassword = "pass1234";
+constexpr const char* WalkAccount = "xiaoman@example.com";
+constexpr const char* WalkPassword = "secret88";
 
 std::shared_ptr<GiftModel> cheapestGift(const CreditMallView& mall, bool isVirtual) {
     std::shared_ptr<GiftModel> cheapest;
@@ -147,13 +153,46 @@ void pictureExchangeRecords(Host& host, WalkPictures& pictures, const std::strin
     popTo(host, root);
 }
 
+// The credit mall page once its gifts have come.
+std::shared_ptr<CreditMallView> showCreditMall(Host& host) {
+    auto mall = std::dynamic_pointer_cast<CreditMallView>(showRootPage(host, CreditMallPage));
+    if (!stepDone(host, mall != nullptr, "the credit mall page did not show") ||
+        !waitUntil(host, [&] { return !mall->isRequesting() && !mall->integralArray().empty(); })) {
+        return nullptr;
+    }
+    return mall;
+}
+
+// A user with no address who exchanges a goods gift is asked for the first one; the form is only
+// looked at, and the walks' user comes back.
+void pictureFirstAddressForm(Host& host, WalkPictures& pictures) {
+    if (!logInAs(host, NoAddressAccount, NoAddressPassword)) {
+        return;
+    }
+    auto mall = showCreditMall(host);
+    auto gift = mall ? cheapestGift(*mall, false) : nullptr;
+    auto root = stackDepth();
+    if (stepDone(host, gift != nullptr, "credit mall: no goods gift") && openGift(host, *mall, *gift)) {
+        auto page = expectScreen<EntityViewController>(host, "credit mall: the goods gift's page");
+        if (page && stepDone(host, host.tap(page->excButton()), "goods gift: \"兑换\" took no tap") &&
+            tapButton(host, "立即兑换")) {
+            waitFor(host, [] { return topScreenAs<AddressFirstFormViewController>() != nullptr; });
+            if (expectScreen<AddressFirstFormViewController>(host, "goods gift: the first address form")) {
+                pictures.take("address_first_form");
+            }
+        }
+    }
+    popTo(host, root);
+    logInAs(host, WalkAccount, WalkPassword);
+}
+
 } // namespace
 
 std::vector<std::filesystem::path> walkCreditExchange(Host& host, const std::filesystem::path& folder) {
     WalkPictures pictures(host, folder);
-    auto mall = std::dynamic_pointer_cast<CreditMallView>(showRootPage(host, CreditMallPage));
-    if (!stepDone(host, mall != nullptr, "the credit mall page did not show") ||
-        !waitUntil(host, [&] { return !mall->isRequesting() && !mall->integralArray().empty(); })) {
+    pictureFirstAddressForm(host, pictures);
+    auto mall = showCreditMall(host);
+    if (!mall) {
         return pictures.written();
     }
     if (auto exchanged = pictureGoodsExchange(host, pictures, *mall)) {

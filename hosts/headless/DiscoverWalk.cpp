@@ -9,6 +9,7 @@
 #include "articles/ArticleMainController.h"
 #include "articles/ArticleMainView.h"
 #include "articles/CommentVC.h"
+#include "articles/DisWebViewController.h"
 #include "articles/DiscoverInfoVC.h"
 #include "articles/DiscoverView.h"
 #include "feeds/SortView.h"
@@ -16,6 +17,7 @@
 
 #include "kit/base/AppContext.h"
 #include "kit/base/RunLoop.h"
+#include "kit/services/WebView.h"
 #include "kit/ui/NavigationController.h"
 
 #include <memory>
@@ -30,6 +32,24 @@ std::shared_ptr<ArticleModel> firstArticle(const ArticleMainController& feed) {
         return nullptr;
     }
     return main->pages().front()->dataSource().front();
+}
+
+// The article page's "阅读原文" button opens the source page in the app's plain web screen. Here the
+// page's script does not run, so the walk hands the app what the button sends.
+void pictureSourcePage(Host& host, WalkPictures& pictures) {
+    auto article = expectScreen<DiscoverInfoVC>(host, "article detail: back on the article");
+    if (!article || !stepDone(host, article->webView() != nullptr, "article detail: no page shows")) {
+        return;
+    }
+    auto depth = stackDepth();
+    kit::Value link{{"type", "goAbsPage"}, {"site", article->webView()->resolveURL("/articles/source.html")}};
+    article->webView()->postMessageFromPage(kit::Value{{"data", kit::serializeValue(link)}});
+    host.settleScreen(TransitionSeconds);
+    if (auto page = expectScreen<DisWebViewController>(host, "article detail: the source page")) {
+        host.waitAsTimePasses([&] { return page->webView() && !page->webView()->isLoading(); });
+        pictures.take("article_source_page");
+    }
+    popTo(host, depth);
 }
 
 } // namespace
@@ -60,6 +80,8 @@ std::vector<std::filesystem::path> walkDiscover(Host& host, const std::filesyste
             expectScreen<CommentVC>(host, "article detail: the comment composer")) {
             pictures.take("article_comment_composer");
         }
+        popTo(host, root + 2);
+        pictureSourcePage(host, pictures);
     }
     popTo(host, root);
     return pictures.written();

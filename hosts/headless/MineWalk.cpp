@@ -4,18 +4,25 @@
 #include "Host.h"
 #include "WalkPictures.h"
 #include "WalkSteps.h"
+#include "WalkTimes.h"
 
 #include "account/AboutUSViewController.h"
 #include "account/EditInfoViewController.h"
 #include "account/EditIntroViewController.h"
 #include "account/GenderSelectController.h"
 #include "account/MineView.h"
+#include "account/OrderTryViewController.h"
+#include "account/WebSiteViewController.h"
 #include "app/MainView.h"
+#include "articles/AttentionListViewController.h"
+#include "articles/AttentionPictureViewController.h"
 #include "net/state/MMUserInfoManager.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/RunLoop.h"
+#include "kit/ui/TableView.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -37,6 +44,40 @@ constexpr Entry Entries[] = {
     {"建议与帮助", "mine_suggestion"},      {"加入我们", "mine_join_us"},
 };
 
+// A shop list's first row opens that shop's page.
+void pictureShopPage(Host& host, WalkPictures& pictures) {
+    auto list = expectScreen<OrderTryViewController>(host, "Mine page: the orders' shop list");
+    if (!list || !stepDone(host, !list->dataArray().empty(), "orders: the shop list is empty")) {
+        return;
+    }
+    if (tapShown(host, list->tableView()->cellForRow({0, 0})->textLabel()->text()) &&
+        expectScreen<WebSiteViewController>(host, "orders: the first shop's page")) {
+        pictures.take("mine_orders_shop_page");
+    }
+}
+
+// The first picture the user collected opens large from the collection list.
+void pictureCollectedPicture(Host& host, WalkPictures& pictures) {
+    auto list = expectScreen<AttentionListViewController>(host, "Mine page: the collection list");
+    if (!list) {
+        return;
+    }
+    const auto& rows = list->dataSource();
+    auto picture = std::find_if(rows.begin(), rows.end(),
+                                [](const auto& row) { return row.type == AttentionListViewController::Picture; });
+    if (!stepDone(host, picture != rows.end(), "collection: the list shows no picture")) {
+        return;
+    }
+    kit::ui::IndexPath at{0, int(picture - rows.begin())};
+    list->tableView()->scrollToRow(at, kit::ui::TableViewScrollPosition::Middle, false);
+    host.settleScreen(SettleSeconds);
+    if (stepDone(host, host.tap(list->tableView()->cellForRow(at)), "collection: the picture row took no tap") &&
+        host.settleScreen(TransitionSeconds) &&
+        expectScreen<AttentionPictureViewController>(host, "collection: the picture viewer")) {
+        pictures.take("mine_collected_picture");
+    }
+}
+
 } // namespace
 
 std::vector<std::filesystem::path> walkMine(Host& host, const std::filesystem::path& folder) {
@@ -55,6 +96,11 @@ std::vector<std::filesystem::path> walkMine(Host& host, const std::filesystem::p
         auto page = showMinePage(host);
         if (page && host.scrollUntilTextShows(*page->tableView(), entry.shows) && tapShown(host, entry.shows)) {
             pictures.take(entry.picture);
+            if (entry.picture == std::string_view("mine_orders")) {
+                pictureShopPage(host, pictures);
+            } else if (entry.picture == std::string_view("mine_shared_articles")) {
+                pictureCollectedPicture(host, pictures);
+            }
         }
         popTo(host, depth);
     }

@@ -2,19 +2,56 @@
 
 #include "Host.h"
 #include "WalkPictures.h"
+#include "WalkSteps.h"
 #include "WalkTimes.h"
 
 #include "app/AppDelegate.h"
+#include "feeds/footprints/GoodsListViewController.h"
+#include "watch/notices/AdvanceNoticeSection.h"
+#include "watch/notices/NoticeCellView.h"
 #include "watch/notices/NoticeViewController.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/RunLoop.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
 
 #include <memory>
 
 namespace headless {
+
+namespace {
+
+// Before the day's first slot none is open: the first slot's header opens it.
+void openFirstSlot(Host& host) {
+    auto headers =
+        host.findAll([](const kit::ui::View& view) { return dynamic_cast<const AdvanceNoticeSection*>(&view); });
+    auto first = headers.empty() ? nullptr : std::dynamic_pointer_cast<AdvanceNoticeSection>(headers.front());
+    if (stepDone(host, first && host.tap(first->shopControl()), "notices: the first slot's header took no tap")) {
+        host.settleScreen(SettleSeconds);
+    }
+}
+
+// The open slot's first shop line opens that shop's goods list.
+void pictureShopLine(Host& host, WalkPictures& pictures) {
+    if (host.findAll([](const kit::ui::View& view) { return dynamic_cast<const NoticeCellView*>(&view); }).empty()) {
+        openFirstSlot(host);
+    }
+    auto lines = host.findAll([](const kit::ui::View& view) { return dynamic_cast<const NoticeCellView*>(&view); });
+    if (!stepDone(host, !lines.empty(), "notices: the open slot shows no shop line")) {
+        return;
+    }
+    auto depth = stackDepth();
+    host.tap(lines.front());
+    host.settleScreen(TransitionSeconds);
+    if (expectScreen<GoodsListViewController>(host, "notices: the shop line's goods list")) {
+        pictures.take("notice_shop_goods");
+    }
+    popTo(host, depth);
+}
+
+} // namespace
 
 std::vector<std::filesystem::path> walkNotices(Host& host, const std::filesystem::path& folder) {
     auto nav = AppDelegate::current() ? AppDelegate::current()->nav() : nullptr;
@@ -29,6 +66,7 @@ std::vector<std::filesystem::path> walkNotices(Host& host, const std::filesystem
     host.advance(SettleSeconds);
     loop.runUntil([&] { return !screen->isRequesting(); }, WaitSeconds);
     pictures.take("notice_slots");
+    pictureShopLine(host, pictures);
     while (nav->viewControllers().size() > depth) {
         nav->popViewController(false);
     }

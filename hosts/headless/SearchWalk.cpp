@@ -2,15 +2,18 @@
 
 #include "Host.h"
 #include "WalkPictures.h"
+#include "WalkSteps.h"
 #include "WalkTimes.h"
 
 #include "app/AppDelegate.h"
+#include "feeds/optag/OperatTagListViewController.h"
 #include "feeds/search/SearchListViewController.h"
 #include "feeds/search/SearchViewController.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/RunLoop.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/TextField.h"
 
 #include <memory>
 #include <string>
@@ -20,6 +23,20 @@ namespace headless {
 namespace {
 
 constexpr const char* Keyword = "羽绒服";
+// The hot keyword the server marks as an operation's tag page rather than a search.
+constexpr const char* OperationTag = "年货节会场";
+
+// Back on the search screen, its hot operation tag opens the tag's goods list.
+void pictureOperationTag(Host& host, WalkPictures& pictures, SearchViewController& screen) {
+    auto depth = stackDepth();
+    screen.textField()->resignFirstResponder();
+    host.settleScreen(SettleSeconds);
+    if (tapShown(host, OperationTag) &&
+        expectScreen<OperatTagListViewController>(host, "search: the hot tag \"" + std::string(OperationTag) + "\"")) {
+        pictures.take("search_operation_tag");
+    }
+    popTo(host, depth);
+}
 
 } // namespace
 
@@ -46,7 +63,9 @@ std::vector<std::filesystem::path> walkSearch(Host& host, const std::filesystem:
             loop.runUntil([&] { return !results->isRequesting() && !results->goodsArray().empty(); }, WaitSeconds);
             pictures.take("search_results");
         }
+        popTo(host, depth + 1);
     }
+    pictureOperationTag(host, pictures, *screen);
     while (nav->viewControllers().size() > depth) {
         nav->popViewController(false);
     }

@@ -2,10 +2,14 @@
 
 #include "Host.h"
 #include "WalkPictures.h"
+#include "WalkSteps.h"
 #include "WalkTimes.h"
 
 #include "app/AppDelegate.h"
+#include "app/MainView.h"
+#include "app/MainViewController.h"
 #include "feeds/SiftFeedListViewController.h"
+#include "feeds/search/SiftViewController.h"
 #include "store/TagModel.h"
 
 #include "kit/base/AppContext.h"
@@ -19,6 +23,24 @@ namespace headless {
 namespace {
 
 constexpr double SlideSeconds = 0.5;
+
+// The search-and-sift screen drops in from the top when the root screen asks for it (no control
+// of the app does any more); its hot keywords show under the focused field.
+void pictureSiftSearch(Host& host, WalkPictures& pictures) {
+    auto depth = stackDepth();
+    auto nav = AppDelegate::current()->nav();
+    auto root = std::dynamic_pointer_cast<MainViewController>(nav->viewControllers().front());
+    if (!stepDone(host, root != nullptr, "sift: the root screen is not at the bottom of the stack")) {
+        return;
+    }
+    root->mainView()->presentSiftView();
+    host.settleScreen(TransitionSeconds);
+    if (auto screen = expectScreen<SiftViewController>(host, "sift: the root screen's search-and-sift screen")) {
+        pictures.take("sift_search");
+        screen->textField()->resignFirstResponder();
+    }
+    popTo(host, depth);
+}
 
 } // namespace
 
@@ -46,10 +68,8 @@ std::vector<std::filesystem::path> walkSiftFeed(Host& host, const std::filesyste
         pictures.take("sift_feed_panel");
         feed->hideSiftRightView();
     }
-    while (nav->viewControllers().size() > depth) {
-        nav->popViewController(false);
-    }
-    host.advance(SettleSeconds);
+    popTo(host, depth);
+    pictureSiftSearch(host, pictures);
     return pictures.written();
 }
 

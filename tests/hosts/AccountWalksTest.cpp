@@ -35,15 +35,19 @@ TEST_F(AccountWalksTest, TheWalksReachTheArticleMineAndCreditScreens) {
     headless::walkFirstRun(host(), out.path());
 
     auto discover = namesOf(headless::walkDiscover(host(), out.path()));
-    EXPECT_EQ(discover,
-              (std::set<std::string>{"sort_page", "articles_feed", "article_detail", "article_comment_composer"}));
+    EXPECT_EQ(discover, (std::set<std::string>{"sort_page", "articles_feed", "article_detail",
+                                               "article_comment_composer", "article_source_page"}));
+    EXPECT_EQ(host().picturedScreens().count("DisWebViewController"), 1u);
 
     auto mine = namesOf(headless::walkMine(host(), out.path()));
-    for (const char* name :
-         {"mine_watched_goods", "mine_cart", "mine_orders", "mine_trials", "mine_shared_articles",
-          "mine_recommend_switches", "mine_list_style", "mine_recommend_app", "mine_suggestion", "mine_join_us",
-          "mine_settings", "mine_settings_about", "mine_gender_choice", "mine_profile", "mine_profile_intro"}) {
+    for (const char* name : {"mine_watched_goods", "mine_cart", "mine_orders", "mine_trials", "mine_shared_articles",
+                             "mine_recommend_switches", "mine_list_style", "mine_recommend_app", "mine_suggestion",
+                             "mine_join_us", "mine_settings", "mine_settings_about", "mine_gender_choice",
+                             "mine_profile", "mine_profile_intro", "mine_orders_shop_page", "mine_collected_picture"}) {
         EXPECT_TRUE(has(mine, name)) << name;
+    }
+    for (const char* screen : {"WebSiteViewController", "AttentionPictureViewController"}) {
+        EXPECT_EQ(host().picturedScreens().count(screen), 1u) << screen;
     }
     EXPECT_TRUE(MMUserInfoManager::sharedPaser()->userIsLogin()) << "the walk logs the server's user in";
 

@@ -37,10 +37,15 @@ TEST_F(ActivityWalksTest, TheWalksReachTheActivityScreensAndSendWhatAPersonEnter
                                      "activity_reminders", "activity_reminders_on", "activity_screen_sellers",
                                      "activity_screen_sellers_all", "activity_screen_own"}));
 
-    EXPECT_EQ(namesOf(headless::walkActivityJoining(host(), out.path())),
-              (std::set<std::string>{"activity_preview", "activity_share_panel", "activity_join_form",
-                                     "activity_joining", "activity_code_right", "activity_joined",
-                                     "activity_seller_activities", "activity_preview_ended"}));
+    EXPECT_EQ(
+        namesOf(headless::walkActivityJoining(host(), out.path())),
+        (std::set<std::string>{"activity_preview", "activity_share_panel", "activity_join_form", "activity_joining",
+                               "activity_code_right", "activity_joined", "activity_seller_activities",
+                               "activity_preview_ended", "activity_screenshot_browser", "activity_screenshot_picker"}));
+    EXPECT_EQ(host().failures(), std::vector<std::string>{});
+    for (const char* screen : {"PhotoBrowser", "MultiImagePickerController"}) {
+        EXPECT_EQ(host().picturedScreens().count(screen), 1u) << screen;
+    }
     auto joins = received("Weijson/addQQNumber");
     ASSERT_EQ(joins.size(), 1u);
     EXPECT_EQ(joins.front().pair("qq_number"), "20150601");

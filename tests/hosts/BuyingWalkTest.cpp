@@ -31,9 +31,10 @@ TEST_F(BuyingWalkTest, TheWalkGoesFromHomeThroughTheBuyLinkPageAndItsSharePanelA
     headless::walkFirstRun(host(), out.path());
     auto names = namesOf(headless::walkBuying(host(), out.path()));
     EXPECT_EQ(names, (std::set<std::string>{"buy_link_page", "buy_link_share_panel", "buy_link_closed_home",
-                                            "goods_detail", "goods_detail_share_panel", "goods_detail_no_wap_alert",
-                                            "goods_detail_buy_link"}));
+                                            "goods_detail", "goods_detail_share_panel", "goods_acro_screen",
+                                            "goods_detail_no_wap_alert", "goods_detail_buy_link"}));
     EXPECT_EQ(host().failures(), std::vector<std::string>{});
+    EXPECT_EQ(host().picturedScreens().count("AcroScreenViewController"), 1u);
     // The buy-link page and the in-app detail each note the look of the row that opened them.
     std::set<std::string> looked;
     for (const auto& note : received("Goods/addGoodsLookNotes")) {

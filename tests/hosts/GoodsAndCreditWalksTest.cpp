@@ -36,10 +36,11 @@ protected:
 TEST_F(GoodsAndCreditWalksTest, TheExchangeWalkGoesFromTheGiftThroughTheAddressScreensToItsRecord) {
     launchPastFirstRun();
     auto names = namesOf(headless::walkCreditExchange(host(), out.path()));
-    EXPECT_EQ(names, (std::set<std::string>{"credit_goods_gift", "credit_exchange_confirm", "address_list",
-                                            "address_manage", "address_form_new", "address_area_picker",
+    EXPECT_EQ(names, (std::set<std::string>{"address_first_form", "credit_goods_gift", "credit_exchange_confirm",
+                                            "address_list", "address_manage", "address_form_new", "address_area_picker",
                                             "credit_exchange_success", "credit_record_goods", "credit_record_code"}));
     EXPECT_EQ(host().failures(), std::vector<std::string>{});
+    EXPECT_EQ(host().picturedScreens().count("AddressFirstFormViewController"), 1u);
     // The cheapest goods gift, sent to the consignee the confirmation showed.
     auto exchanges = received("ScoreTask/doRewardGiftToGoods");
     ASSERT_EQ(exchanges.size(), 1u);

@@ -1,5 +1,6 @@
 // The headless program's walk through the advance notices: after the first-run pages it opens the
-// advance-notice screen on the local server's day and pictures it with the current slot open.
+// advance-notice screen on the local server's day and pictures it with the current slot open, then
+// the goods list its first shop line opens.
 #include "headless/NoticeWalk.h"
 #include "headless/FirstRunWalk.h"
 
@@ -7,8 +8,13 @@
 
 #include "ScreenTest.h"
 #include "TempFolder.h"
+#include "WalkNames.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
 
 namespace notice_walk_test {
 
@@ -16,15 +22,15 @@ namespace {
 
 class NoticeWalkTest : public testing_support::ScreenTest {};
 
-TEST_F(NoticeWalkTest, TheWalkPicturesTheDaysSlotsWithTheCurrentOneOpen) {
+TEST_F(NoticeWalkTest, TheWalkPicturesTheDaysSlotsAndTheGoodsListOfAShopLine) {
     launch([] { return std::make_shared<AppDelegate>(); });
     testing_support::TempFolder out;
     headless::walkFirstRun(host(), out.path());
     size_t before = received("Basis/getPredictionList").size();
     auto written = headless::walkNotices(host(), out.path());
-    ASSERT_EQ(written.size(), 1u);
-    EXPECT_EQ(written.front().filename(), "notice_slots.png");
-    EXPECT_GT(std::filesystem::file_size(written.front()), 1000u);
+    EXPECT_EQ(walk_tests::namesOf(written), (std::set<std::string>{"notice_slots", "notice_shop_goods"}));
+    EXPECT_EQ(host().failures(), std::vector<std::string>{});
+    EXPECT_EQ(host().picturedScreens().count("GoodsListViewController"), 1u);
     EXPECT_GT(received("Basis/getPredictionList").size(), before);
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 class SearchWalkTest : public testing_support::ScreenTest {};
 
-TEST_F(SearchWalkTest, TheWalkTypesAKeywordAndPicturesItsResults) {
+TEST_F(SearchWalkTest, TheWalkTypesAKeywordPicturesItsResultsAndOpensTheHotOperationTag) {
     launch([] { return std::make_shared<AppDelegate>(); });
     testing_support::TempFolder out;
     headless::walkFirstRun(host(), out.path());
@@ -27,7 +27,10 @@ TEST_F(SearchWalkTest, TheWalkTypesAKeywordAndPicturesItsResults) {
         EXPECT_GT(std::filesystem::file_size(file), 1000u) << file;
         names.push_back(file.filename().string());
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"search_screen.png", "search_typed.png", "search_results.png"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"search_screen.png", "search_typed.png", "search_results.png",
+                                               "search_operation_tag.png"}));
+    EXPECT_EQ(host().failures(), std::vector<std::string>{});
+    EXPECT_EQ(host().picturedScreens().count("OperatTagListViewController"), 1u);
     auto searches = received("Goods/getSearchKeywordsGoodsList_v2");
     ASSERT_FALSE(searches.empty());
     EXPECT_EQ(searches.front().pair("keyword_name"), "羽绒服");

@@ -1,5 +1,6 @@
 // The headless program's walk through the tag goods feed: after the first-run pages it opens the
-// feed of a tag and pictures it with its sort bar and goods, then with the filter panel open.
+// feed of a tag and pictures it with its sort bar and goods, then with the filter panel open, and the
+// search-and-sift screen the root screen opens.
 #include "headless/SiftFeedWalk.h"
 #include "headless/FirstRunWalk.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 class SiftFeedWalkTest : public testing_support::ScreenTest {};
 
-TEST_F(SiftFeedWalkTest, TheWalkPicturesTheFeedAndItsFilterPanel) {
+TEST_F(SiftFeedWalkTest, TheWalkPicturesTheFeedItsFilterPanelAndTheSearchAndSiftScreen) {
     launch([] { return std::make_shared<AppDelegate>(); });
     testing_support::TempFolder out;
     headless::walkFirstRun(host(), out.path());
@@ -29,7 +30,9 @@ TEST_F(SiftFeedWalkTest, TheWalkPicturesTheFeedAndItsFilterPanel) {
         EXPECT_GT(std::filesystem::file_size(file), 1000u) << file;
         names.push_back(file.filename().string());
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"sift_feed.png", "sift_feed_panel.png"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"sift_feed.png", "sift_feed_panel.png", "sift_search.png"}));
+    EXPECT_EQ(host().failures(), std::vector<std::string>{});
+    EXPECT_EQ(host().picturedScreens().count("SiftViewController"), 1u);
     auto pages = received("Goods/getTagGoodsList_v1");
     ASSERT_FALSE(pages.empty());
     EXPECT_EQ(pages.back().pair("tag_id"), "12");

@@ -63,6 +63,9 @@ std::string escapeHTML(const std::string& text) {
     return out;
 }
 
+// What the page's "阅读原文" button sends: the article's source, a plain web page of the server.
+constexpr const char* SourceLinkMessage = "{type:\"goAbsPage\",site:\"{{BASE}}/articles/source.html\"}";
+
 // The page's script: the bridge object comes from the app's web view.
 constexpr const char* ArticlePageScript = R"JS(
 function zorvaSend(message) {
@@ -114,16 +117,16 @@ Reply articlePage(Comments& comments, const ReceivedRequest& request) {
     };
     Reply reply;
     reply.contentType = "text/html; charset=utf-8";
-    reply.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + escapeHTML(title) +
-                 "</title><script>" + script + "</script></head><body><h1>" + escapeHTML(title) + "</h1><p>" +
-                 escapeHTML(text) + "</p>" + messageButton("{type:\"art\",site:\"weixin\"}", "分享给微信好友") +
+    reply.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + escapeHTML(title) + "</title><script>" +
+                 script + "</script></head><body><h1>" + escapeHTML(title) + "</h1><p>" + escapeHTML(text) + "</p>" +
+                 messageButton("{type:\"art\",site:\"weixin\"}", "分享给微信好友") +
                  messageButton("{type:\"goArtPage\",site:\"{{BASE}}/index.php/AppWeb/FxArticle/articleDetail"
-                               "?article_id=" + std::to_string(std::atoi(id.c_str()) + 1) +
-                                   "\",title:\"下一篇\"}",
+                               "?article_id=" +
+                                   std::to_string(std::atoi(id.c_str()) + 1) + "\",title:\"下一篇\"}",
                                "下一篇") +
                  messageButton("{type:\"goClassify\",info:{channel_id:7,channel_name:\"穿搭\"}}", "更多穿搭") +
-                 "<div id='comments'>评论 <span id='comment_num'>" + std::to_string(count) +
-                 "</span></div></body></html>";
+                 messageButton(SourceLinkMessage, "阅读原文") + "<div id='comments'>评论 <span id='comment_num'>" +
+                 std::to_string(count) + "</span></div></body></html>";
     return reply;
 }
 
@@ -144,6 +147,12 @@ void addArticlePageRoutes(DevServer& server) {
     auto comments = std::make_shared<Comments>();
     server.addRoute("/index.php/AppWeb/FxArticle/articleDetail",
                     [comments](const ReceivedRequest& request) { return articlePage(*comments, request); });
+    server.addRoute("/articles/source.html", [](const ReceivedRequest&) {
+        return replyOf(200,
+                       "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>文章原文</title></head><body>"
+                       "<h1>文章原文</h1><p>本文首发于露米生活，转载请注明出处。</p></body></html>",
+                       "text/html; charset=utf-8");
+    });
     server.addRoute("Fx/sendComment",
                     [comments](const ReceivedRequest& request) { return sendComment(*comments, request); });
     server.addRoute("Fx/doShare", [](const ReceivedRequest& request) {

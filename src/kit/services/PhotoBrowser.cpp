@@ -21,6 +21,7 @@ void PhotoBrowser::loadView() {
     auto root = std::make_shared<View>(Rect{0, 0, 320, 568});
     root->setBackgroundColor(Color::black());
     m_imageView = std::make_shared<ImageView>(root->bounds());
+    m_imageView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     m_imageView->setContentMode(ContentMode::ScaleAspectFit);
     root->addSubview(m_imageView);
     std::weak_ptr<PhotoBrowser> weak = weakSelf<PhotoBrowser>();

@@ -163,6 +163,8 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     auto shown = controller->view();
     Rect bounds = window->bounds();
     shown->setFrame(bounds.offsetBy(0, animated ? bounds.height() : 0));
+    // A presented screen covers the window whatever size the window takes later, as pushed ones do.
+    shown->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     window->addSubview(shown);
     if (animated) {
         View::animate(PresentationDuration, [shown, bounds] { shown->setFrame(bounds); });

@@ -246,6 +246,14 @@ TEST_F(NavigationTest, ModalScreensAppearOverEverythingAndGoAwayAgain) {
     b->presentViewController(screen("N"), false);
     EXPECT_EQ(app->nav->presentedViewController(), modal) << "one presentation at a time";
 
+    // A window that grows (a taller device) leaves no band under the modal screen.
+    Rect window = host.window()->frame();
+    host.window()->setFrame({window.x(), window.y(), window.width(), window.height() + 100});
+    host.window()->layoutIfNeeded();
+    EXPECT_EQ(modal->view()->frame(), host.window()->bounds());
+    host.window()->setFrame(window);
+    host.window()->layoutIfNeeded();
+
     bool dismissed = false;
     modal->dismissViewController(true, [&] { dismissed = true; });
     EXPECT_EQ(takeLog(), (Log{"M.viewWillDisappear(animated)", "B.viewWillAppear(animated)"}));
