@@ -106,8 +106,11 @@ TEST_F(ActivityListViewTest, PullingUpAppendsTheNextPageAndPullingDownStartsAgai
     pullAndWait(false);
     EXPECT_EQ(lastPageAsked(), "3");
     EXPECT_EQ(list->dataSource().size(), 48u) << "an empty page adds nothing";
-    pullAndWait(false);
-    EXPECT_EQ(lastPageAsked(), "3") << "the page after the last one is asked again, none skipped";
+    EXPECT_FALSE(isShowing("哎呀，网络不给力，稍后试试吧")) << "the server's \"no more\" is no failure";
+    size_t asked = received(ListRoute).size();
+    pull(false);
+    settle();
+    EXPECT_EQ(received(ListRoute).size(), asked) << "after the last page the list has ended until a reload";
 
     pullAndWait(true);
     EXPECT_EQ(lastPageAsked(), "1");
