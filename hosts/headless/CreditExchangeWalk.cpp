@@ -29,7 +29,6 @@ namespace headless {
 
 namespace {
 
-// The cheapest gift of the kind, which the user's credits are most likely to cover.
 // The code exchange the local server's user made before.
 constexpr const char* CodeGiftRecord = "10元话费充值卡";
 // A local account with no address yet, and credits for the cheapest goods gift; and the walks' user.
@@ -38,6 +37,7 @@ constexpr const char* NoAddressPassword = "pass1234";
 constexpr const char* WalkAccount = "xiaoman@example.com";
 constexpr const char* WalkPassword = "secret88";
 
+// The cheapest gift of the kind, which the user's credits are most likely to cover.
 std::shared_ptr<GiftModel> cheapestGift(const CreditMallView& mall, bool isVirtual) {
     std::shared_ptr<GiftModel> cheapest;
     for (const auto& gift : mall.integralArray()) {
