@@ -45,7 +45,9 @@ MMReplyEnvelope MMReplyEnvelope::read(const MMHTTPRequest& request) {
 
 MMReplyEnvelope MMReplyEnvelope::fromError(const kit::HttpError& error) {
     MMReplyEnvelope envelope;
-    envelope.outcome = MMReplyOutcome::TransportFailure;
+    // A reply too large to take did arrive; like any other unreadable one it is no reply.
+    envelope.outcome = error.code == kit::HttpError::DataLengthExceedsMaximum ? MMReplyOutcome::NoReply
+                                                                              : MMReplyOutcome::TransportFailure;
     envelope.error = error;
     return envelope;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What a finished request delivered, read once at the delegate call: a transport failure, an HTTP
-// status other than 2xx, a body that is no reply (under 10 bytes, not JSON, JSON null or no
-// object), a server refusal ("errno" not 0, with "errmsg") or success with "data". Every screen
+// status other than 2xx, a body that is no reply (under 10 bytes, too large, not JSON, JSON null or
+// no object), a server refusal ("errno" not 0, with "errmsg") or success with "data". Every screen
 // switches on `outcome` instead of keeping state between delegate calls.
 
 #include "kit/base/Value.h"
@@ -18,7 +18,8 @@ class MMHTTPRequest;
 enum class MMReplyOutcome {
     Success,          // "errno" 0 (a missing "errno" reads as 0); `data` holds the payload
     ServerError,      // "errno" not 0; `errorNumber` and `errmsg` say why
-    NoReply,          // the body is shorter than 10 bytes, not JSON, JSON null or not an object
+    NoReply,          // the body is shorter than 10 bytes, longer than the client takes, not JSON,
+                      // JSON null or not an object
     HttpStatus,       // the server answered with a status outside 200..299; `statusCode` says which
     TransportFailure, // no connection, time-out or another transport error; `error` says which
 };

@@ -25,8 +25,6 @@ namespace kit {
 
 namespace {
 
-constexpr int64_t MaxReservedBody = 4 * 1024 * 1024;
-
 void initCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -103,6 +101,13 @@ HttpError errorFor(CURLcode code, const char* detail) {
         error.description += ": ";
         error.description += detail;
     }
+    return error;
+}
+
+HttpError bodyTooLargeError() {
+    HttpError error;
+    error.code = HttpError::DataLengthExceedsMaximum;
+    error.description = "The reply is larger than " + std::to_string(HttpClient::MaxBodyBytes) + " bytes.";
     return error;
 }
 
@@ -204,6 +209,8 @@ struct HttpTask::State {
     bool responseBuilt = false;
     HttpResponse response;
     std::string body;
+    // The body outgrew HttpClient::MaxBodyBytes and the transfer was stopped.
+    bool bodyTooLarge = false;
 
     ~State() { releaseTransfer(); }
 
@@ -396,6 +403,12 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         StatePtr self = client->running.at(state->easy);
         client->buildResponse(self);
         std::string_view chunk(data, size * count);
+        if (state->response.expectedContentLength > int64_t(MaxBodyBytes) ||
+            state->body.size() + chunk.size() > MaxBodyBytes) {
+            // Returning short stops the transfer; collectFinished() tells why.
+            state->bodyTooLarge = true;
+            return 0;
+        }
         state->body.append(chunk);
         state->lastActivity = client->loop.now();
         if (state->callbacks.onData) {
@@ -426,10 +439,11 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         std::string length = response.header("Content-Length");
         if (!length.empty() && length.size() < 19 && std::all_of(length.begin(), length.end(), ::isdigit)) {
             response.expectedContentLength = std::stoll(length);
-            // The body grows once rather than chunk by chunk; a server's claim reserves no more
-            // than a page's worth.
-            state->body.reserve(
-                static_cast<size_t>(std::min<int64_t>(response.expectedContentLength, MaxReservedBody)));
+            // The body grows once rather than chunk by chunk; a claim beyond the limit reserves
+            // nothing, as the first piece of data ends the transfer.
+            if (response.expectedContentLength <= int64_t(MaxBodyBytes)) {
+                state->body.reserve(static_cast<size_t>(response.expectedContentLength));
+            }
         }
         if (state->callbacks.onResponse) {
             loop.post([state] {
@@ -465,7 +479,8 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
                 endTransfer(*state, true);
                 loop.post([state] { deliverFinish(state); });
             } else {
-                HttpError error = errorFor(result, state->errorText.data());
+                HttpError error = state->bodyTooLarge ? bodyTooLargeError() : errorFor(result, state->errorText.data());
+                state->body = {};
                 endTransfer(*state, true);
                 loop.post([state, error] { deliverFail(state, error); });
             }

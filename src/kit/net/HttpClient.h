@@ -6,6 +6,8 @@
 // Behaviour the app relies on:
 // - a request that does not finish within its time-out (idle time measured on the loop's clock)
 //   fails with HttpError::TimedOut, also when a test drives a manual clock;
+// - a body longer than HttpClient::MaxBodyBytes (or announced so) fails with
+//   HttpError::DataLengthExceedsMaximum as soon as that shows, and is not kept;
 // - redirects are followed, and only the last response's head and body are delivered;
 // - a 4xx/5xx reply is a response with a body, not an error;
 // - after HttpTask::cancel() (or the client's destruction) no callback of that task ever runs;
@@ -73,6 +75,7 @@ struct HttpError {
     static constexpr int BadServerResponse = -1011;
     static constexpr int CannotDecodeContentData = -1016;
     static constexpr int CannotParseResponse = -1017;
+    static constexpr int DataLengthExceedsMaximum = -1103;
     static constexpr int SecureConnectionFailed = -1200;
     static constexpr int ServerCertificateUntrusted = -1202;
 
@@ -130,6 +133,10 @@ MultipartBody makeMultipartBody(const std::vector<std::pair<std::string, std::st
 
 class HttpClient {
 public:
+    // No reply the app reads comes near this; a server that sent more would have the app hold,
+    // parse and lay out all of it.
+    static constexpr size_t MaxBodyBytes = 4 * 1024 * 1024;
+
     explicit HttpClient(RunLoop& loop);
     // Cancels every running request without calling anyone.
     ~HttpClient();

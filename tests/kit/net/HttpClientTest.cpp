@@ -355,6 +355,41 @@ TEST_F(HttpClientTest, ALengthTooLargeForAnyNumberEndsAsAFailureNotACrash) {
     }
 }
 
+// A body past the limit fails as soon as its length is announced or has arrived; one at the limit
+// arrives whole.
+TEST_F(HttpClientTest, ABodyBeyondTheLimitIsAFailure) {
+    const size_t limit = kit::HttpClient::MaxBodyBytes;
+    // Sent in pieces without a length, so only what arrives can tell.
+    auto streamed = [](size_t size) {
+        return [size](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/json", [size](size_t offset, httplib::DataSink& sink) {
+                if (offset >= size) {
+                    sink.done();
+                    return true;
+                }
+                std::string piece(std::min<size_t>(64 * 1024, size - offset), 'x');
+                return sink.write(piece.data(), piece.size());
+            });
+        };
+    };
+    server.http.Get("/announced", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(limit + 1, 'x'), "application/json");
+    });
+    server.http.Get("/streamed", streamed(limit + 1));
+    server.http.Get("/at-the-limit", streamed(limit));
+    server.start();
+
+    for (const char* path : {"/announced", "/streamed"}) {
+        SCOPED_TRACE(path);
+        Outcome outcome = fetched(path);
+        ASSERT_EQ(outcome.events.back(), "fail");
+        EXPECT_EQ(outcome.error.code, kit::HttpError::DataLengthExceedsMaximum);
+    }
+    Outcome whole = fetched("/at-the-limit");
+    ASSERT_EQ(whole.events.back(), "finish");
+    EXPECT_EQ(whole.body.size(), limit);
+}
+
 TEST_F(HttpClientTest, TransportFailuresBecomeErrors) {
     server.start();
     struct Case {
