@@ -1,6 +1,7 @@
 #include "MMReplyEnvelope.h"
 #include "AppConfig.h"
 #include "MMHTTPRequest.h"
+#include "ReplyJson.h"
 
 #include "AppApiServer.h"
 #include "DevServer.h"
@@ -114,6 +115,36 @@ TEST_F(MMReplyEnvelopeTest, TransportFailuresCarryTheErrorAndNoStatus) {
     EXPECT_EQ(refused.error->code, kit::HttpError::CannotConnectToHost);
 }
 
+TEST_F(MMReplyEnvelopeTest, AReplyTooLargeToTakeIsNoReply) {
+    std::string text(kit::HttpClient::MaxBodyBytes, 'x');
+    MMReplyEnvelope envelope = fetch(replyOf(200, R"({"errno":0,"data":")" + text + R"("})"));
+    EXPECT_EQ(envelope.outcome, MMReplyOutcome::NoReply);
+    ASSERT_TRUE(envelope.error);
+    EXPECT_EQ(envelope.error->code, kit::HttpError::DataLengthExceedsMaximum);
+    EXPECT_TRUE(envelope.data().is_null());
+}
+
+// A text is cut to what a label could show, never inside a character; shorter ones stay whole.
+TEST_F(MMReplyEnvelopeTest, LongTextsOfAReplyAreCutOnACharacter) {
+    const size_t limit = ReplyTextMaxUnits;
+    std::string atLimit(limit - 2, 'a');
+    atLimit += "好好";
+    // The emoji takes two units and would end one past the limit.
+    std::string overLimit = std::string(limit - 1, 'b') + "😀" + "tail";
+    std::string wide;
+    for (size_t at = 0; at < limit + 10; ++at) {
+        wide += "卫";
+    }
+    nlohmann::json sent = {{"errno", 0},
+                           {"data", {{"kept", atLimit}, {"cut", overLimit}, {"list", {{{"title", wide}}}}}}};
+    MMReplyEnvelope envelope = fetch(replyOf(200, sent.dump()));
+    ASSERT_TRUE(envelope.succeeded());
+    EXPECT_EQ(envelope.data()["kept"], atLimit);
+    EXPECT_EQ(envelope.data()["cut"], std::string(limit - 1, 'b'));
+    std::string title = envelope.data()["list"][0]["title"];
+    EXPECT_EQ(title, wide.substr(0, limit * std::string("卫").size()));
+}
+
 TEST_F(MMReplyEnvelopeTest, MessageFallsBackToTheScreensOwnText) {
     EXPECT_EQ(MMReplyEnvelope::fromReply(200, R"({"errno":3,"errmsg":"库存不足"})").messageOr("失败"), "库存不足");
     EXPECT_EQ(MMReplyEnvelope::fromReply(200, R"({"errno":3,"errmsg":""})").messageOr("失败"), "失败");
@@ -121,4 +152,4 @@ TEST_F(MMReplyEnvelopeTest, MessageFallsBackToTheScreensOwnText) {
 
 } // namespace
 
-}  // namespace mm_reply_envelope_test
+} // namespace mm_reply_envelope_test
