@@ -66,6 +66,10 @@ TEST_F(DamagedFixtureTest, ARouteMadeFromADamagedFileAnswers500NamingItAndTheSer
     const Case cases[] = {
         // Read when the routes are set up.
         {"api/Goods/getTagGoodsList_v1.json", deepList(100000), "Goods/getTagGoodsList_v1/limit/40", "40"},
+        // Read when the routes are set up: a value of the wrong type, which ends the setting up
+        // before any of the file's routes was made.
+        {"activities/activities.json", R"({"activities": [{"id": "七", "ac_id": 7}]})", "Weijson/getZuListForWs", ""},
+        {"activities/activities.json", R"({"activities": [{"id": "七", "ac_id": 7}]})", "WsApp/getReportInfo", ""},
         // Read when a request comes: a menu id that is a number.
         {"union/ws_menu.json", R"({"menus": [{"id": 7, "title": "高效加群"}]})", "WsApp/getWsMenu/ids/7", "7"},
         // Served as it is.

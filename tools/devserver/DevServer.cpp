@@ -46,6 +46,7 @@
 #include <cstdio>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -60,12 +61,17 @@ constexpr int SignatureErrno = 1001;
 constexpr const char* DefaultPrefix = "aF3x";
 constexpr const char* DefaultSuffix = "9bQe";
 
-// A 500 that names the fixture files a reply was to be made from and what was wrong with them.
-Reply fixtureFailure(const std::vector<std::filesystem::path>& files, const std::string& what) {
+std::string namesOf(const std::vector<std::filesystem::path>& files) {
     std::string names;
     for (const auto& file : files) {
         names += (names.empty() ? "" : ", ") + file.string();
     }
+    return names;
+}
+
+// A 500 that names the fixture files a reply was to be made from and what was wrong with them.
+Reply fixtureFailure(const std::vector<std::filesystem::path>& files, const std::string& what) {
+    std::string names = namesOf(files);
     return replyOf(500, "fixture " + (names.empty() ? std::string("of this route") : names) + ": " + what + "\n",
                    "text/plain; charset=utf-8");
 }
@@ -618,17 +624,38 @@ void DevServer::addRouteGroup(const std::function<void()>& addRoutes) {
         }
     }
     FixtureReadLog log;
+    std::optional<std::string> failure;
     try {
         addRoutes();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "zorva_devserver: setting up routes failed: %s\n", error.what());
+        failure = error.what();
+    }
+    if (failure) {
+        // The routes are made again from no fixtures, so that all of them, not only those made
+        // before the failure, answer it.
+        std::vector<std::filesystem::path> read = log.read;
+        log.readsNothing = true;
+        try {
+            addRoutes();
+        } catch (const std::exception&) {
+        }
+        log.read = std::move(read);
+        std::fprintf(stderr, "zorva_devserver: setting up routes from %s failed (%s): they answer 500\n",
+                     namesOf(log.read).c_str(), failure->c_str());
     }
     for (const auto& file : log.damaged) {
         std::fprintf(stderr, "zorva_devserver: damaged fixture %s: its routes answer 500\n", file.c_str());
     }
     std::lock_guard lock(m_state->mutex);
     for (auto& [key, handler] : m_state->routes) {
-        if (!before.count(key)) {
+        if (before.count(key)) {
+            continue;
+        }
+        if (failure) {
+            handler = [reply = fixtureFailure(log.read, *failure)](const ReceivedRequest&) {
+                return reply;
+            };
+        } else {
             handler = guardedRoute(std::move(handler), log.read, log.damaged);
         }
     }

@@ -39,7 +39,18 @@ void FixtureReadLog::noteRead(const std::filesystem::path& file, bool isDamaged)
     }
 }
 
+namespace {
+
+bool readsNothing() {
+    return FixtureReadLog::current() && FixtureReadLog::current()->readsNothing;
+}
+
+} // namespace
+
 nlohmann::json readJsonFile(const std::filesystem::path& file, nlohmann::json fallback) {
+    if (readsNothing()) {
+        return fallback;
+    }
     auto bytes = kit::readFile(file);
     if (!bytes) {
         return fallback;
@@ -52,7 +63,7 @@ nlohmann::json readJsonFile(const std::filesystem::path& file, nlohmann::json fa
 }
 
 std::optional<std::string> fixtureText(const std::filesystem::path& fixtures, const std::string& controllerAndAction) {
-    if (fixtures.empty()) {
+    if (fixtures.empty() || readsNothing()) {
         return std::nullopt;
     }
     std::filesystem::path file = fixtures / "api" / (controllerAndAction + ".json");

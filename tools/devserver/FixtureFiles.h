@@ -40,6 +40,9 @@ public:
 
     std::vector<std::filesystem::path> read;
     std::vector<std::filesystem::path> damaged;
+    // While set, every file reads as missing: routes whose fixtures failed them are made again from
+    // none, so that each of them is there to answer the failure.
+    bool readsNothing = false;
 
 private:
     FixtureReadLog* m_outer;
