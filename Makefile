@@ -13,9 +13,10 @@ export CCACHE_MAXSIZE ?= 10G
 # ctest runs as many tests at once as there are cores (large test programs run in shards).
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build configure bootstrap bench fuzz format clean
+.PHONY: run test build programs configure bootstrap bench fuzz format clean
 
-run: build
+# `run` builds only what it starts (the hosts and the local server), not the tests and benchmarks.
+run: programs
 	./scripts/run-app build/$(PRESET) $(ARGS)
 
 test: build
@@ -23,6 +24,9 @@ test: build
 
 build: configure
 	cmake --build --preset $(PRESET)
+
+programs: configure
+	cmake --build --preset $(PRESET) --target zorva_programs
 
 configure: bootstrap
 	cmake --preset $(PRESET) -DZORVA_WERROR=$(WERROR) >/dev/null
