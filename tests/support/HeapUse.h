@@ -4,6 +4,7 @@
 // sanitizers' own under AddressSanitizer, glibc's otherwise).
 
 #include <cstddef>
+#include <cstdint>
 
 namespace testing_support {
 
@@ -21,16 +22,17 @@ private:
     size_t m_start;
 };
 
-// The most memory the process held at any moment since it was made, above what it held then: the
-// resident high-water mark, which catches a buffer that was filled and freed again before the test
-// could look. Where the mark cannot be reset, growth is counted above the earlier peak.
+// The most memory the process held at any moment since it was made, above what it held then, which
+// catches a buffer that was filled and freed again before the test could look: the resident
+// high-water mark (where the mark cannot be reset, growth is counted above the earlier peak), or
+// under AddressSanitizer the most bytes its allocator had handed out and not taken back.
 class PeakMemoryWatch {
 public:
     PeakMemoryWatch();
     double grownMegabytes() const;
 
 private:
-    size_t m_startKilobytes;
+    int64_t m_startKilobytes;
 };
 
 } // namespace testing_support

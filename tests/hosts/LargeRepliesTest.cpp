@@ -1,0 +1,153 @@
+// A server whose replies are far larger than any the app expects: every list of records in its
+// fixtures holds 20,000 entries and three goods have titles of 8 MB. The first-run pages and the
+// home page are walked through to their end while the app's memory stays within a bound; a reply
+// too large to take fails like an unreadable one. The server runs as its own program, so that what
+// it spends on building such replies is not counted as the app's.
+#include "headless/FirstRunWalk.h"
+#include "headless/HomeWalk.h"
+#include "headless/Host.h"
+
+#include "AppDelegate.h"
+#include "MainViewController.h"
+
+#include "HeapUse.h"
+#include "TempFolder.h"
+
+#include "kit/base/Files.h"
+#include "kit/ui/NavigationController.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace large_replies_test {
+
+namespace {
+
+constexpr size_t ListLength = 20000;
+constexpr size_t TitleBytes = 8 * 1024 * 1024;
+
+// Every list of records grows to ListLength by repeating its records; lists inside them stay.
+void growLists(nlohmann::json& value) {
+    if (value.is_array() && !value.empty() &&
+        std::all_of(value.begin(), value.end(), [](const auto& item) { return item.is_object(); })) {
+        size_t count = value.size();
+        for (size_t at = count; at < ListLength; ++at) {
+            value.push_back(value[at % count]);
+        }
+        return;
+    }
+    if (value.is_structured()) {
+        for (auto& item : value) {
+            growLists(item);
+        }
+    }
+}
+
+// The shipped fixtures, every JSON file's lists grown, and the first three goods of the goods pool
+// named with 8 MB of text each.
+void writeLargeFixtures(const std::filesystem::path& folder) {
+    std::filesystem::copy(ZORVA_DEVSERVER_FIXTURES, folder, std::filesystem::copy_options::recursive);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() != ".json") {
+            continue;
+        }
+        auto json = nlohmann::json::parse(kit::readFile(entry.path()).value_or(""), nullptr, false);
+        if (json.is_discarded()) {
+            continue;
+        }
+        growLists(json);
+        if (entry.path().filename() == "channel_goods.json") {
+            std::string title;
+            while (title.size() < TitleBytes) {
+                title += "韩版宽松加厚羊羔绒连帽卫衣";
+            }
+            for (size_t at = 0; at < 3; ++at) {
+                json["goods"][at]["goods_name"] = title;
+            }
+        }
+        ASSERT_TRUE(kit::writeFileAtomically(entry.path(), json.dump())) << entry.path();
+    }
+}
+
+// The local API server program on a free port, serving `fixtures`, until the test ends.
+class ServerProgram {
+public:
+    explicit ServerProgram(const std::filesystem::path& fixtures) {
+        int out[2];
+        if (::pipe(out) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::string folder = fixtures.string();
+        const char* arguments[] = {ZORVA_DEVSERVER_PROGRAM, "--port", "0", "--fixtures", folder.c_str(), nullptr};
+        if (posix_spawn(&m_pid, ZORVA_DEVSERVER_PROGRAM, &actions, nullptr, const_cast<char**>(arguments), environ) !=
+            0) {
+            m_pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        // The program prints its address once it listens (nothing when it ends first).
+        char c = 0;
+        while (::read(out[0], &c, 1) == 1 && c != '\n') {
+            m_base += c;
+        }
+        ::close(out[0]);
+    }
+    ~ServerProgram() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    ServerProgram(const ServerProgram&) = delete;
+    ServerProgram& operator=(const ServerProgram&) = delete;
+
+    const std::string& base() const { return m_base; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_base;
+};
+
+TEST(LargeRepliesTest, TheFirstRunAndTheHomePageKeepTheAppsMemoryWithinBounds) {
+    testing_support::TempFolder fixtures;
+    writeLargeFixtures(fixtures.path());
+    ServerProgram server(fixtures.path());
+    ASSERT_EQ(server.base().rfind("http://", 0), 0u) << "the local API server did not start";
+
+    testing_support::PeakMemoryWatch peak;
+    headless::HostOptions options;
+    for (const char* key :
+         {"api_base", "stat_base", "asset_base", "short_url_base", "mobile_site_base", "web_site_base"}) {
+        options.configuration[key] = server.base();
+    }
+    headless::Host host([] { return std::make_shared<AppDelegate>(); }, options);
+    ASSERT_TRUE(host.launch());
+    testing_support::TempFolder pictures;
+    headless::walkFirstRun(host, pictures.path());
+    ASSERT_TRUE(std::dynamic_pointer_cast<MainViewController>(AppDelegate::current()->nav()->topViewController()))
+        << "the first-run pages end at the root screen";
+    headless::walkHome(host, pictures.path());
+    host.terminate();
+
+    // The app itself, its pictures and the layouts of two pages take some tens of megabytes; a
+    // reply taken whole would take gigabytes.
+    EXPECT_LT(peak.grownMegabytes(), 200);
+}
+
+} // namespace
+
+} // namespace large_replies_test
