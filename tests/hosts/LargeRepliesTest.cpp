@@ -108,7 +108,8 @@ public:
     }
     ~ServerProgram() {
         if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
+            // Its threads may still be writing replies nobody reads: it is not asked, it is ended.
+            ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
         }
     }
