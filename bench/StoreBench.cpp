@@ -159,6 +159,32 @@ void BM_InsertTwoHundredDislikesReference(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertTwoHundredDislikesReference)->Unit(benchmark::kMillisecond);
 
+// The floor for the app's inserts, which commit one by one (each dislike is kept the moment it is
+// made): the same rows, each in its own transaction.
+void BM_InsertTwoHundredDislikesPerRowReference(benchmark::State& state) {
+    testing_support::TestApp app;
+    MMDBManager::sharedManager()->createProductDataBase();
+    RawConnection connection(storeFile());
+    sqlite3_stmt* insert =
+        connection.prepare("INSERT INTO kDislikeGoodsTable (goodsID, goodsTitle, reson) VALUES (?, ?, ?)");
+    for (auto _ : state) {
+        state.PauseTiming();
+        connection.execute("DELETE FROM kDislikeGoodsTable");
+        state.ResumeTiming();
+        for (int i = 0; i < 200; ++i) {
+            std::string id = std::to_string(3000000000LL + 1000 + i);
+            std::string title = "不喜欢的商品 " + std::to_string(i);
+            sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, title.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 3, "不感兴趣", -1, SQLITE_STATIC);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 200);
+}
+BENCHMARK(BM_InsertTwoHundredDislikesPerRowReference)->Unit(benchmark::kMillisecond);
+
 void BM_DislikeFilterOfAPage(benchmark::State& state) {
     testing_support::TestApp app;
     std::shared_ptr<MMDBManager> dataBase = MMDBManager::sharedManager();
@@ -229,7 +255,8 @@ BENCHMARK(BM_ArchiveDefaultGoods)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(200000
 int main(int argc, char** argv) {
     return bench::runSideBySide(argc, argv,
                                 {{"BM_MapGoodsPageReply/200", "BM_ParseGoodsPageReply", 3},
-                                 {"BM_DislikeFilterOfAPage", "BM_DislikeFilterOfAPageReference", 3},
+                                 {"BM_DislikeFilterOfAPage", "BM_DislikeFilterOfAPageReference", 1.5},
                                  {"BM_InsertTwoHundredDislikes", "BM_InsertTwoHundredDislikesReference", 20},
+                                 {"BM_InsertTwoHundredDislikes", "BM_InsertTwoHundredDislikesPerRowReference", 1.2},
                                  {"BM_ArchiveDefaultGoods/10000", "BM_ArchiveDefaultGoods/1000", 12}});
 }
