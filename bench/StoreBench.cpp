@@ -133,7 +133,10 @@ void BM_InsertTwoHundredDislikes(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertTwoHundredDislikes)->Unit(benchmark::kMillisecond);
 
-void BM_InsertTwoHundredDislikesReference(benchmark::State& state) {
+// Raw SQLite inserting the same rows with one prepared statement, in one transaction or (the floor
+// for the app's inserts, which commit one by one: each dislike is kept the moment it is made) each
+// row in its own.
+void insertTwoHundredDislikesRaw(benchmark::State& state, bool oneTransaction) {
     testing_support::TestApp app;
     MMDBManager::sharedManager()->createProductDataBase();
     RawConnection connection(storeFile());
@@ -143,7 +146,9 @@ void BM_InsertTwoHundredDislikesReference(benchmark::State& state) {
         state.PauseTiming();
         connection.execute("DELETE FROM kDislikeGoodsTable");
         state.ResumeTiming();
-        connection.execute("BEGIN");
+        if (oneTransaction) {
+            connection.execute("BEGIN");
+        }
         for (int i = 0; i < 200; ++i) {
             std::string id = std::to_string(3000000000LL + 1000 + i);
             std::string title = "不喜欢的商品 " + std::to_string(i);
@@ -153,35 +158,20 @@ void BM_InsertTwoHundredDislikesReference(benchmark::State& state) {
             sqlite3_step(insert);
             sqlite3_reset(insert);
         }
-        connection.execute("COMMIT");
+        if (oneTransaction) {
+            connection.execute("COMMIT");
+        }
     }
     state.SetItemsProcessed(state.iterations() * 200);
 }
+
+void BM_InsertTwoHundredDislikesReference(benchmark::State& state) {
+    insertTwoHundredDislikesRaw(state, true);
+}
 BENCHMARK(BM_InsertTwoHundredDislikesReference)->Unit(benchmark::kMillisecond);
 
-// The floor for the app's inserts, which commit one by one (each dislike is kept the moment it is
-// made): the same rows, each in its own transaction.
 void BM_InsertTwoHundredDislikesPerRowReference(benchmark::State& state) {
-    testing_support::TestApp app;
-    MMDBManager::sharedManager()->createProductDataBase();
-    RawConnection connection(storeFile());
-    sqlite3_stmt* insert =
-        connection.prepare("INSERT INTO kDislikeGoodsTable (goodsID, goodsTitle, reson) VALUES (?, ?, ?)");
-    for (auto _ : state) {
-        state.PauseTiming();
-        connection.execute("DELETE FROM kDislikeGoodsTable");
-        state.ResumeTiming();
-        for (int i = 0; i < 200; ++i) {
-            std::string id = std::to_string(3000000000LL + 1000 + i);
-            std::string title = "不喜欢的商品 " + std::to_string(i);
-            sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, title.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 3, "不感兴趣", -1, SQLITE_STATIC);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * 200);
+    insertTwoHundredDislikesRaw(state, false);
 }
 BENCHMARK(BM_InsertTwoHundredDislikesPerRowReference)->Unit(benchmark::kMillisecond);
 
