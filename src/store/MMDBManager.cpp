@@ -235,11 +235,14 @@ bool MMDBManager::closeDataBase() {
 }
 
 bool MMDBManager::openDataBase() {
-    std::string stored = kit::AppContext::current().settings().stringForKey(DBFilePathKey);
     // Inside an operation's transaction the connection stays what it is; a damaged file is dealt
     // with by the next operation. The stored path was checked when the connection opened and is
     // checked again only when the setting changes: operations run by the hundred on a list page.
-    if (m_dataBase && (m_dataBase->inTransaction() || (!m_dataBase->isDamaged() && stored == m_storedPath))) {
+    if (m_dataBase && m_dataBase->inTransaction()) {
+        return true;
+    }
+    std::string stored = kit::AppContext::current().settings().stringForKey(DBFilePathKey);
+    if (m_dataBase && !m_dataBase->isDamaged() && stored == m_storedPath) {
         return true;
     }
     if (m_dataBase && m_dataBase->isDamaged()) {
