@@ -133,7 +133,10 @@ void BM_InsertTwoHundredDislikes(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertTwoHundredDislikes)->Unit(benchmark::kMillisecond);
 
-void BM_InsertTwoHundredDislikesReference(benchmark::State& state) {
+// Raw SQLite inserting the same rows with one prepared statement, in one transaction or (the floor
+// for the app's inserts, which commit one by one: each dislike is kept the moment it is made) each
+// row in its own.
+void insertTwoHundredDislikesRaw(benchmark::State& state, bool oneTransaction) {
     testing_support::TestApp app;
     MMDBManager::sharedManager()->createProductDataBase();
     RawConnection connection(storeFile());
@@ -143,7 +146,9 @@ void BM_InsertTwoHundredDislikesReference(benchmark::State& state) {
         state.PauseTiming();
         connection.execute("DELETE FROM kDislikeGoodsTable");
         state.ResumeTiming();
-        connection.execute("BEGIN");
+        if (oneTransaction) {
+            connection.execute("BEGIN");
+        }
         for (int i = 0; i < 200; ++i) {
             std::string id = std::to_string(3000000000LL + 1000 + i);
             std::string title = "不喜欢的商品 " + std::to_string(i);
@@ -153,11 +158,22 @@ void BM_InsertTwoHundredDislikesReference(benchmark::State& state) {
             sqlite3_step(insert);
             sqlite3_reset(insert);
         }
-        connection.execute("COMMIT");
+        if (oneTransaction) {
+            connection.execute("COMMIT");
+        }
     }
     state.SetItemsProcessed(state.iterations() * 200);
 }
+
+void BM_InsertTwoHundredDislikesReference(benchmark::State& state) {
+    insertTwoHundredDislikesRaw(state, true);
+}
 BENCHMARK(BM_InsertTwoHundredDislikesReference)->Unit(benchmark::kMillisecond);
+
+void BM_InsertTwoHundredDislikesPerRowReference(benchmark::State& state) {
+    insertTwoHundredDislikesRaw(state, false);
+}
+BENCHMARK(BM_InsertTwoHundredDislikesPerRowReference)->Unit(benchmark::kMillisecond);
 
 void BM_DislikeFilterOfAPage(benchmark::State& state) {
     testing_support::TestApp app;
@@ -229,7 +245,8 @@ BENCHMARK(BM_ArchiveDefaultGoods)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(200000
 int main(int argc, char** argv) {
     return bench::runSideBySide(argc, argv,
                                 {{"BM_MapGoodsPageReply/200", "BM_ParseGoodsPageReply", 3},
-                                 {"BM_DislikeFilterOfAPage", "BM_DislikeFilterOfAPageReference", 3},
+                                 {"BM_DislikeFilterOfAPage", "BM_DislikeFilterOfAPageReference", 1.5},
                                  {"BM_InsertTwoHundredDislikes", "BM_InsertTwoHundredDislikesReference", 20},
+                                 {"BM_InsertTwoHundredDislikes", "BM_InsertTwoHundredDislikesPerRowReference", 1.2},
                                  {"BM_ArchiveDefaultGoods/10000", "BM_ArchiveDefaultGoods/1000", 12}});
 }

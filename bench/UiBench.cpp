@@ -1,12 +1,14 @@
 // How long the window takes to draw a full phone screen of goods rows at scale 2, set beside raw
 // Cairo and Pango drawing the same fills, pictures and texts with every layout made beforehand;
-// and how long finding the view under a finger takes in a deep tree of views.
+// how long laying out a whole goods list again takes per goods, in short and long lists; and how
+// long finding the view under a finger takes in a deep tree of views.
 #include "SideBySide.h"
 
 #include "headless/GoodsListWalk.h"
 #include "headless/Host.h"
 
 #include "goods/ListStyleSet.h"
+#include "store/GoodsModel.h"
 #include "store/MMJsonPaserManager.h"
 #include "store/TagModel.h"
 
@@ -32,24 +34,43 @@ using namespace kit::ui;
 namespace {
 
 // A window of the app's goods cells in the small list style: the goods of the local server's feed
-// fixture, read by the app's goods reader, with the placeholder picture (no server runs here).
+// fixture, read by the app's goods reader, with the placeholder picture (no server runs here). Given
+// a count, the fixture's goods are repeated with numbered titles up to that many goods.
 class GoodsScreen : public kit::ui::ApplicationDelegate {
 public:
+    explicit GoodsScreen(std::size_t count = 0) : m_count(count) {}
+
     bool didFinishLaunching(kit::ui::Application&, const kit::Value&) override {
-        auto channel = TagModel::initTag();
-        channel->tag_id = 76;
-        auto goods = MMJsonPaserManager::sharedPaser()
-                         ->jsonPaserGoodsWithDataTagModel(kit::readFile(ZORVA_FEED_FIXTURE).value_or(""), channel)
-                         .value_or(MMJsonPaserManager::GoodsList{});
         m_window = std::make_shared<Window>(Rect{0, 0, 320, 568});
         m_window->setBackgroundColor(Color::white());
-        m_list = headless::makeGoodsList(goods, ListStyleSet::Small, {0, 20, 320, 548});
+        m_list = headless::makeGoodsList(feedGoods(), ListStyleSet::Small, {0, 20, 320, 548});
         m_window->addSubview(m_list.view);
         m_window->makeKeyAndVisible();
         return true;
     }
 
+    const std::shared_ptr<CollectionView>& list() const { return m_list.view; }
+
 private:
+    MMJsonPaserManager::GoodsList feedGoods() const {
+        auto channel = TagModel::initTag();
+        channel->tag_id = 76;
+        auto goods = MMJsonPaserManager::sharedPaser()
+                         ->jsonPaserGoodsWithDataTagModel(kit::readFile(ZORVA_FEED_FIXTURE).value_or(""), channel)
+                         .value_or(MMJsonPaserManager::GoodsList{});
+        if (m_count == 0 || goods.empty()) {
+            return goods;
+        }
+        MMJsonPaserManager::GoodsList repeated;
+        for (std::size_t i = 0; i < m_count; ++i) {
+            auto copy = std::make_shared<GoodsModel>(*goods[i % goods.size()]);
+            copy->title += " " + std::to_string(i);
+            repeated.push_back(std::move(copy));
+        }
+        return repeated;
+    }
+
+    std::size_t m_count;
     std::shared_ptr<Window> m_window;
     headless::GoodsListOnScreen m_list;
 };
@@ -233,8 +254,37 @@ void BM_HitTestDeepTree(benchmark::State& state) {
 }
 BENCHMARK(BM_HitTestDeepTree)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
+// Laying out the whole goods list again (a reload: every goods asks its row's height, which
+// measures its title): the time per goods stays the same from 1,000 to 40,000 goods. Each iteration
+// lays out 40,000 goods in all (40 layouts of a 1,000-goods list, or one of a 40,000-goods list), so
+// the ratio of two figures is the ratio per goods. The first layout, which measures every title
+// anew, is made before the timing starts.
+constexpr int GoodsPerIteration = 40000;
+
+void BM_RelayoutGoodsList(benchmark::State& state) {
+    auto count = static_cast<std::size_t>(state.range(0));
+    auto screen = std::make_shared<GoodsScreen>(count);
+    headless::Host host([screen] { return screen; });
+    host.launch();
+    auto relayout = [&] {
+        screen->list()->reloadData();
+        screen->list()->layoutIfNeeded();
+    };
+    relayout();
+    for (auto _ : state) {
+        for (std::size_t layout = 0; layout < GoodsPerIteration / count; ++layout) {
+            relayout();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * GoodsPerIteration);
+}
+BENCHMARK(BM_RelayoutGoodsList)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
-    return bench::runSideBySide(argc, argv, {{"BM_RenderGoodsScreen", "BM_RenderGoodsScreenReference", 2}});
+    return bench::runSideBySide(argc, argv,
+                                {{"BM_RenderGoodsScreen", "BM_RenderGoodsScreenReference", 2},
+                                 {"BM_RelayoutGoodsList/10000", "BM_RelayoutGoodsList/1000", 1.5},
+                                 {"BM_RelayoutGoodsList/40000", "BM_RelayoutGoodsList/1000", 1.5}});
 }

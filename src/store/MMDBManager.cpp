@@ -150,6 +150,7 @@ const std::vector<std::string>& MMDBManager::tableNames() {
 
 std::string MMDBManager::createDataBasePath() {
     std::filesystem::path path = storeDocumentPath() / "Zorva.db";
+    setLinkAside(path);
     if (!kit::fileExists(path)) {
         kit::writeFileAtomically(path, "");
         kit::Settings& settings = kit::AppContext::current().settings();
@@ -201,11 +202,25 @@ bool MMDBManager::fileIsSound() {
 void MMDBManager::setDamagedFileAside() {
     std::string path = m_path;
     closeDataBase();
+    setFileAside(path);
+}
+
+void MMDBManager::setFileAside(const std::string& path) {
     // Kept beside the new file, journals included, for whoever looks into what went wrong.
     for (const char* suffix : JournalSuffixes) {
         kit::movePath(path + suffix, path + ".damaged" + suffix);
     }
     kit::movePath(path, path + ".damaged");
+}
+
+bool MMDBManager::setLinkAside(const std::string& path) {
+    // A link in the file's place would lead the app's tables into whatever file it names.
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
+        return false;
+    }
+    setFileAside(path);
+    return true;
 }
 
 bool MMDBManager::closeDataBase() {
@@ -215,26 +230,33 @@ bool MMDBManager::closeDataBase() {
     bool closed = m_dataBase->close();
     m_dataBase.reset();
     m_path.clear();
+    m_storedPath.clear();
     return closed;
 }
 
 bool MMDBManager::openDataBase() {
-    std::string path = kit::AppContext::current().settings().stringForKey(DBFilePathKey);
-    // Only a file inside this home's Documents folder is ever opened (and so repaired or set
-    // aside): a path left by a copied home or planted in the settings names someone else's file.
-    bool usable = !path.empty() && kit::isPathInsideFolder(path, storeDocumentPath()) && kit::fileExists(path);
-    // Inside an operation's transaction the connection stays what it is; a damaged or vanished file
-    // is dealt with by the next operation.
-    if (m_dataBase && (m_dataBase->inTransaction() || (!m_dataBase->isDamaged() && usable && path == m_path))) {
+    // Inside an operation's transaction the connection stays what it is; a damaged file is dealt
+    // with by the next operation. The stored path was checked when the connection opened and is
+    // checked again only when the setting changes: operations run by the hundred on a list page.
+    if (m_dataBase && m_dataBase->inTransaction()) {
+        return true;
+    }
+    std::string stored = kit::AppContext::current().settings().stringForKey(DBFilePathKey);
+    if (m_dataBase && !m_dataBase->isDamaged() && stored == m_storedPath) {
         return true;
     }
     if (m_dataBase && m_dataBase->isDamaged()) {
         replaceDamagedFile();
         return m_dataBase != nullptr;
     }
-    // The file went away under the connection (or the path changed): close before a new file
-    // takes the name, so the old connection's journal cannot reach it.
-    if (!openConnection(usable ? path : createDataBasePath())) {
+    // Only a file inside this home's Documents folder is ever opened (and so repaired or set
+    // aside): a path left by a copied home or planted in the settings names someone else's file.
+    bool usable = !stored.empty() && kit::isPathInsideFolder(stored, storeDocumentPath()) && kit::fileExists(stored);
+    if (m_dataBase && usable && stored == m_path) {
+        m_storedPath = stored;
+        return true;
+    }
+    if (!openConnection(usable ? stored : createDataBasePath())) {
         return false;
     }
     if (m_dataBase->isDamaged()) {
@@ -243,12 +265,18 @@ bool MMDBManager::openDataBase() {
     return m_dataBase != nullptr;
 }
 
-bool MMDBManager::openConnection(const std::string& path) {
+bool MMDBManager::openConnection(std::string path) {
+    // Closed before a new file takes the name, so the old connection's journal cannot reach it.
+    closeDataBase();
+    if (setLinkAside(path)) {
+        path = createDataBasePath();
+    }
     m_dataBase = kit::SqliteDatabase::open(path);
     if (!m_dataBase) {
         return false;
     }
     m_path = path;
+    m_storedPath = kit::AppContext::current().settings().stringForKey(DBFilePathKey);
     // Commits write the log without waiting for the disk: a killed process loses nothing
     // committed, a power cut at most the last commits.
     m_dataBase->execute("PRAGMA journal_mode=WAL");

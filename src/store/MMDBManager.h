@@ -5,7 +5,8 @@
 // operation, closed when the app goes to the background and opened again by the next operation;
 // each operation is its own transaction. Failures are silent (a failed read is no row, a failed
 // write is dropped) and a table is never left half replaced. A file SQLite finds damaged is set
-// aside as "Zorva.db.damaged" and a new one made. Every value is bound, never written into the
+// aside as "Zorva.db.damaged" and a new one made, and so is a link found in the file's place (it is
+// never followed). Every value is bound, never written into the
 // statement text.
 
 #include "kit/base/Value.h"
@@ -41,7 +42,7 @@ public:
     static const std::vector<std::string>& tableNames();
 
     // Documents/"Zorva.db"; writes an empty file there (and remembers it in "DBFilePath") when
-    // there is none.
+    // there is none. A link in its place is set aside first.
     std::string createDataBasePath();
     // Closes the connection and deletes the file with its journals (a new app version starts with
     // a new file).
@@ -50,8 +51,10 @@ public:
     void createProductDataBase();
     bool closeDataBase();
     // Makes sure a connection to the file named by "DBFilePath" is open (creating the file when
-    // that is not usable); a connection whose file went away or was found damaged is replaced.
-    // A stored path outside the app's Documents folder is never used: the default file is.
+    // that is not usable); a connection found damaged is replaced. The stored path is checked when
+    // a connection opens and when the setting changes, not on every operation, so a file removed
+    // under an open connection is noticed when the connection next opens. A stored path outside
+    // the app's Documents folder is never used: the default file is.
     bool openDataBase();
     // Empties one of the 15 tables; any other name is refused.
     bool eraseTable(const std::string& table);
@@ -129,13 +132,20 @@ private:
     void updatePos(const StatTables& tables, const std::shared_ptr<PosModel>& pos);
     std::vector<std::shared_ptr<PVModel>> getPVArray(const StatTables& tables);
     std::vector<std::shared_ptr<ShopModel>> readShops(const std::string& query);
-    bool openConnection(const std::string& path);
+    // Opens `path`, or a new file in the default place when `path` is a link.
+    bool openConnection(std::string path);
     void makeTables();
     bool fileIsSound();
     void setDamagedFileAside();
+    // Moves the file and its journals to "<name>.damaged".
+    static void setFileAside(const std::string& path);
+    // Sets `path` aside when it is a symbolic link; whether it was one.
+    static bool setLinkAside(const std::string& path);
     void replaceDamagedFile();
 
     std::unique_ptr<kit::SqliteDatabase> m_dataBase;
     // The file the connection is open on.
     std::string m_path;
+    // The "DBFilePath" setting as it was when the connection was checked against it.
+    std::string m_storedPath;
 };

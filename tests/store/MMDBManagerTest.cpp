@@ -260,6 +260,48 @@ TEST_F(MMDBManagerTest, StoredPathOutsideDocumentsIsNeverOpenedRepairedOrSetAsid
     }
 }
 
+// Documents/Zorva.db replaced by a link to a file elsewhere (another program's database, or a name
+// where none exists yet): the link is set aside like a damaged file and the app's rows go into a
+// new file of its own, found again after a relaunch.
+TEST_F(MMDBManagerTest, DataBaseFileThatIsALinkIsSetAsideAndWhatItLeadsToIsUntouched) {
+    const std::filesystem::path elsewhere = app.home() / "other-program";
+    struct Target {
+        std::string name;
+        bool exists;
+    };
+    for (const Target& target : {Target{"their.db", true}, Target{"not-yet.db", false}}) {
+        SCOPED_TRACE(target.name);
+        const std::filesystem::path foreign = elsewhere / target.name;
+        ASSERT_TRUE(std::filesystem::create_directories(elsewhere) || std::filesystem::is_directory(elsewhere));
+        if (target.exists) {
+            DataBaseLook(foreign).dataBase().execute("CREATE TABLE TheirTable (x INTEGER)");
+            std::filesystem::permissions(foreign, std::filesystem::perms(0644));
+        }
+        const std::optional<std::string> before = kit::readFile(foreign);
+        manager()->insertOneDislikeOfGoods(goodsItem(1, "before the link"), "r");
+        manager()->closeDataBase();
+        kit::removePath(dataBaseFile(app));
+        std::filesystem::create_symlink(foreign, dataBaseFile(app));
+
+        relaunch();
+        manager()->insertOneDislikeOfGoods(goodsItem(2, "x"), "r");
+        relaunch();
+        EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(2, "")));
+        EXPECT_FALSE(manager()->existDislikeOfGoods(goodsItem(1, ""))) << "a new file";
+        manager()->closeDataBase();
+
+        EXPECT_TRUE(kit::readFile(foreign) == before) << "not a byte of the linked file changes";
+        if (target.exists) {
+            EXPECT_EQ(std::filesystem::status(foreign).permissions(), std::filesystem::perms(0644));
+        }
+        EXPECT_FALSE(kit::fileExists(foreign.string() + "-wal"));
+        EXPECT_FALSE(std::filesystem::is_symlink(dataBaseFile(app)));
+        EXPECT_EQ(std::filesystem::read_symlink(dataBaseFile(app).string() + ".damaged"), foreign) << "set aside";
+        EXPECT_EQ(app.context().settings().stringForKey("DBFilePath"), dataBaseFile(app).string());
+        kit::removePath(dataBaseFile(app).string() + ".damaged");
+    }
+}
+
 TEST_F(MMDBManagerTest, EraseTableRefusesNamesOutsideTheSchema) {
     EXPECT_FALSE(manager()->eraseTable("ShopTable; DROP TABLE TagTable"));
     EXPECT_TRUE(manager()->eraseTable("TagTable"));

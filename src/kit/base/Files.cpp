@@ -102,7 +102,8 @@ bool removePath(const fs::path& path) {
 
 bool movePath(const fs::path& from, const fs::path& to) {
     std::error_code error;
-    if (!fs::exists(from, error)) {
+    // A link is moved itself, whether or not what it names exists.
+    if (!fs::exists(fs::symlink_status(from, error))) {
         return !error;
     }
     fs::rename(from, to, error);

@@ -101,14 +101,16 @@ void SqliteStatement::clearBindings() {
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path& path) {
     sqlite3* connection = nullptr;
-    int code = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A link is never followed into a file elsewhere: a path that is one does not open.
+    int code = sqlite3_open_v2(path.c_str(), &connection,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (code != SQLITE_OK) {
         sqlite3_close(connection);
         return nullptr;
     }
     sqlite3_extended_result_codes(connection, 1);
     std::error_code error;
-    if (std::filesystem::is_regular_file(path, error)) {
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) {
         // The journal files SQLite makes beside it take the same permissions.
         std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::replace, error);

@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace kit::ui {
 
@@ -232,51 +234,93 @@ bool isEllipsis(PangoGlyphItem* run) {
 }
 
 // Sizes of texts measured before, per text, font and box. Fonts resolve the same way for the whole
-// run, so an answer stays true. Past its bound the least recently used answer goes, so a long list
-// measured over and over keeps its titles (emptying the whole table there would measure each
-// title anew at every layout).
+// run, so an answer stays true. An answer is kept under two independent 64-bit hashes of what was
+// asked (a few dozen bytes whatever the text), so the memo holds every title of a long list. Past
+// its bound a new answer takes the place of one picked at random: a list longer than the bound,
+// laid out in order again and again, still finds most of its titles, where dropping the least
+// recently used answer would drop each title just before it is asked for again.
 class MeasureMemo {
 public:
     template <class Measure>
     Size lookup(std::string_view text, const Font& font, Size box, int mode, int lines, Measure&& measure) {
-        std::string key = font.name() + '\x1f' + font.families() + '\x1f' + std::to_string(font.pointSize()) +
-                          (font.isBold() ? "b" : "") + (font.isItalic() ? "i" : "") + '\x1f' +
-                          std::to_string(box.width) + ',' + std::to_string(box.height) + ',' + std::to_string(mode) +
-                          ',' + std::to_string(lines) + '\x1f';
-        key.append(text);
+        Key key = keyOf(text, font, box, mode, lines);
         {
             std::lock_guard lock(m_mutex);
             if (auto found = m_index.find(key); found != m_index.end()) {
-                m_entries.splice(m_entries.begin(), m_entries, found->second);
-                return found->second->size;
+                return m_slots[found->second].size;
             }
         }
         Size size = measure();
         std::lock_guard lock(m_mutex);
-        if (m_index.contains(key)) {
+        auto [entry, added] = m_index.try_emplace(key, m_slots.size());
+        if (!added) {
             return size;
         }
-        if (m_entries.size() >= Bound) {
-            m_index.erase(m_entries.back().key);
-            m_entries.pop_back();
+        if (m_slots.size() < Bound) {
+            m_slots.push_back({key, size});
+            return size;
         }
-        m_entries.push_front({std::move(key), size});
-        m_index.emplace(m_entries.front().key, m_entries.begin());
+        std::size_t replaced = nextRandom() % m_slots.size();
+        m_index.erase(m_slots[replaced].key);
+        entry->second = replaced;
+        m_slots[replaced] = {key, size};
         return size;
     }
 
 private:
-    // Well above the longest list the app shows (its lists are capped at a few thousand rows), a
-    // few MB at most.
-    static constexpr std::size_t Bound = 32768;
-    struct Entry {
-        std::string key;
+    struct Key {
+        uint64_t first;
+        uint64_t second;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const noexcept { return key.first; }
+    };
+    struct Slot {
+        Key key;
         Size size;
     };
+
+    template <class T> static void appendBytes(std::string& bytes, const T& value) {
+        bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+
+    static Key keyOf(std::string_view text, const Font& font, Size box, int mode, int lines) {
+        thread_local std::string bytes;
+        bytes.clear();
+        bytes.append(font.name()).push_back('\x1f');
+        bytes.append(font.families()).push_back('\x1f');
+        // Adding 0.0 makes -0 and 0 one box.
+        for (double number : {font.pointSize(), box.width + 0.0, box.height + 0.0}) {
+            appendBytes(bytes, number);
+        }
+        for (int flag : {int(font.isBold()), int(font.isItalic()), mode, lines}) {
+            appendBytes(bytes, flag);
+        }
+        bytes.append(text);
+        // FNV-1a beside the standard library's hash: two unrelated functions, so two texts sharing
+        // both values is beyond any run's reach.
+        uint64_t fnv = 14695981039346656037ull;
+        for (unsigned char byte : bytes) {
+            fnv = (fnv ^ byte) * 1099511628211ull;
+        }
+        return {std::hash<std::string_view>{}(bytes), fnv};
+    }
+
+    uint64_t nextRandom() {
+        m_random ^= m_random << 13;
+        m_random ^= m_random >> 7;
+        m_random ^= m_random << 17;
+        return m_random;
+    }
+
+    // Well above the longest list the app shows, and a 40,000-goods list still fits; each answer
+    // takes under 100 bytes, so about 6 MB at most.
+    static constexpr std::size_t Bound = 65536;
     std::mutex m_mutex;
-    // Most recently used first; the index's keys view the entries' own.
-    std::list<Entry> m_entries;
-    std::unordered_map<std::string_view, std::list<Entry>::iterator> m_index;
+    std::vector<Slot> m_slots;
+    std::unordered_map<Key, std::size_t, KeyHash> m_index;
+    uint64_t m_random = 0x9e3779b97f4a7c15ull;
 };
 
 MeasureMemo& measureMemo() {
