@@ -9,11 +9,11 @@
 #include "SideBySide.h"
 
 #include "kit/base/Clock.h"
+#include "kit/base/ProcessHeap.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/HttpClient.h"
 
 #include <curl/curl.h>
-#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -274,16 +274,12 @@ BENCHMARK(BM_CurlRoundTripsReference)->Apply(cases);
 } // namespace
 
 int main(int argc, char** argv) {
-    // glibc gives the top of its heap back to the kernel whenever 128 KB there are free, and with
-    // the server's threads alive every such return stops all CPUs to flush their address caches.
-    // Whether a side pays it on every transfer depends only on where its last long-lived block
-    // happened to land, not on the work it does: both sides run with the heap kept.
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    // The heap as every host of the app sets it up at launch.
+    kit::keepFreedHeap();
     std::vector<bench::Comparison> comparisons;
     for (const char* arguments : {"inFlight:1/gzip:0", "inFlight:1/gzip:1", "inFlight:4/gzip:0", "inFlight:4/gzip:1"}) {
         comparisons.push_back({std::string("BM_HttpClientRoundTrips/") + arguments + "/real_time",
-                               std::string("BM_CurlRoundTripsReference/") + arguments + "/real_time", 2});
+                               std::string("BM_CurlRoundTripsReference/") + arguments + "/real_time", 1.5});
     }
     return bench::runSideBySide(argc, argv, std::move(comparisons));
 }

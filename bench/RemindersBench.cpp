@@ -2,10 +2,17 @@
 // makes for one (register the alert types, cancel the goods' earlier reminder, schedule the new
 // one), each stored so that it outlives a relaunch: the 1,000th costs about what the 10th does.
 // Each timed reminder is taken back, untimed, so every iteration adds to the same stored set.
+// The same through the app's reminder manager for a signed-in shopper (reminder row, cached credit
+// balance, notification), and the push switch turned back on over 1,000 stored reminders.
 #include "SideBySide.h"
 #include "TestApp.h"
 
+#include "store/GoodsModel.h"
+#include "store/MMDBManager.h"
+#include "watch/reminders/MMLocalNotificationManager.h"
+
 #include "kit/base/AppContext.h"
+#include "kit/base/Settings.h"
 #include "kit/services/NotificationService.h"
 
 #include <benchmark/benchmark.h>
@@ -51,8 +58,61 @@ void BM_SetReminder(benchmark::State& state) {
 }
 BENCHMARK(BM_SetReminder)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+std::shared_ptr<GoodsModel> comingGoods(int64_t id, double now) {
+    auto goods = std::make_shared<GoodsModel>();
+    goods->feed_id = id;
+    goods->title = "2026冬季新款加厚羽绒服女中长款韩版宽松 " + std::to_string(id);
+    goods->publish_time = static_cast<int64_t>(now) + 86400 + id;
+    goods->goods_endtime = goods->publish_time + 86400;
+    goods->price = 199;
+    return goods;
+}
+
+// A shopper who is signed in: the reminder table made and a cached credit balance.
+double signedInApp() {
+    MMDBManager::sharedManager()->createProductDataBase();
+    kit::AppContext::current().settings().setObject(MMLocalNotificationManager::UserScoreSetting,
+                                                    kit::Value::array({100000, 5, 0, 3}));
+    return kit::AppContext::current().now();
+}
+
+void BM_AddGoodsReminder(benchmark::State& state) {
+    testing_support::TestApp app;
+    double now = signedInApp();
+    int64_t already = state.range(0) - 1;
+    for (int64_t id = 1; id <= already; ++id) {
+        MMLocalNotificationManager::addNotifiOfGoods(comingGoods(id, now));
+    }
+    auto added = comingGoods(already + 1, now);
+    for (auto _ : state) {
+        MMLocalNotificationManager::addNotifiOfGoods(added);
+        state.PauseTiming();
+        MMLocalNotificationManager::removeNotifiOfGoods(added);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AddGoodsReminder)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_ReaddStoredReminders(benchmark::State& state) {
+    testing_support::TestApp app;
+    double now = signedInApp();
+    for (int64_t id = 1; id <= state.range(0); ++id) {
+        MMLocalNotificationManager::addNotifiOfGoods(comingGoods(id, now));
+    }
+    auto service = kit::NotificationService::shared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        service->cancelAll();
+        state.ResumeTiming();
+        MMLocalNotificationManager::addNotifiOfStoredGoods();
+    }
+}
+BENCHMARK(BM_ReaddStoredReminders)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
-    return bench::runSideBySide(argc, argv, {{"BM_SetReminder/1000", "BM_SetReminder/10", 2}});
+    return bench::runSideBySide(
+        argc, argv,
+        {{"BM_SetReminder/1000", "BM_SetReminder/10", 2}, {"BM_AddGoodsReminder/1000", "BM_AddGoodsReminder/10", 2}});
 }

@@ -2,7 +2,6 @@
 
 #include "app/AppDelegate.h"
 #include "net/state/MMUserInfoManager.h"
-#include "store/MMDBManager.h"
 #include "store/MMJsonPaserManager.h"
 #include "store/NoticeModel.h"
 #include "store/RecordFields.h"
@@ -293,12 +292,7 @@ void MineViewCell::switchPushState(Control& sender) {
             MMLocalNotificationManager::addLocalNotificationWithNotice(notice);
         }
     }
-    kit::Value reminders = MMDBManager::sharedManager()->getNoticesOfGoods();
-    if (reminders.is_array()) {
-        for (const auto& row : reminders) {
-            MMLocalNotificationManager::addNotifiOfGoodsWithUserInfo(row);
-        }
-    }
+    MMLocalNotificationManager::addNotifiOfStoredGoods();
     if (auto app = AppDelegate::current()) {
         app->registerAPNSWithOptions(kit::Value());
     }

@@ -3,6 +3,7 @@
 #include "kit/base/Clock.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/PackageInfo.h"
+#include "kit/base/ProcessHeap.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Settings.h"
 
@@ -16,6 +17,7 @@ AppContext* s_current = nullptr;
 }
 
 std::shared_ptr<AppContext> AppContext::launch(AppOptions options) {
+    keepFreedHeap();
     if (s_current) {
         s_current->end();
     }

@@ -69,16 +69,25 @@ JournaledFile::Contents JournaledFile::read() {
 }
 
 bool JournaledFile::append(const Value& change) {
+    return append(std::vector<Value>{change});
+}
+
+bool JournaledFile::append(const std::vector<Value>& changes) {
+    if (changes.empty()) {
+        return true;
+    }
     std::string lines;
     if (m_changes == 0) {
         removePath(m_journal);
         lines = serializeValue(Value{{JournalGenerationKey, m_generation}}) + "\n";
     }
-    lines += serializeValue(change) + "\n";
+    for (const Value& change : changes) {
+        lines += serializeValue(change) + "\n";
+    }
     if (!appendToFile(m_journal, lines)) {
         return false;
     }
-    ++m_changes;
+    m_changes += changes.size();
     return true;
 }
 

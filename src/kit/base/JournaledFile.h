@@ -35,6 +35,8 @@ public:
     Contents read();
 
     bool append(const Value& change);
+    // Appends the changes in one write, synced once.
+    bool append(const std::vector<Value>& changes);
     // Writes `object` as the new snapshot and starts an empty journal.
     bool compact(const Value& object);
     // Changes in the journal now.

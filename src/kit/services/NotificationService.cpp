@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace kit {
 
@@ -103,7 +104,19 @@ NotificationService::NotificationService() : m_file(storeFile()) {
     arm();
 }
 
-NotificationService::~NotificationService() = default;
+NotificationService::~NotificationService() {
+    store(m_batched);
+}
+
+NotificationService::Batch::Batch(NotificationService& service) : m_service(service) {
+    ++m_service.m_openBatches;
+}
+
+NotificationService::Batch::~Batch() {
+    if (--m_service.m_openBatches == 0) {
+        m_service.store(std::exchange(m_service.m_batched, {}));
+    }
+}
 
 std::shared_ptr<NotificationService> NotificationService::shared() {
     return AppContext::current().shared<NotificationService>();
@@ -181,7 +194,18 @@ Value NotificationService::snapshot() const {
 }
 
 void NotificationService::record(const Value& change) {
-    bool appended = m_file.append(change);
+    if (m_openBatches > 0) {
+        m_batched.push_back(change);
+        return;
+    }
+    store({change});
+}
+
+void NotificationService::store(const std::vector<Value>& changes) {
+    if (changes.empty()) {
+        return;
+    }
+    bool appended = m_file.append(changes);
     size_t limit = std::max(MinChangesBeforeCompaction, m_scheduled.size() + m_presented.size());
     if (!appended || m_file.changeCount() > limit) {
         m_file.compact(snapshot());
@@ -223,32 +247,39 @@ std::vector<LocalNotification> NotificationService::takeDue(double now) {
 void NotificationService::fireDue() {
     double now = AppContext::current().now();
     std::vector<LocalNotification> due = takeDue(now);
-    size_t presentedBefore = m_presented.size();
-    for (const auto& notification : due) {
-        deliver(notification);
+    if (due.empty()) {
+        arm();
+        return;
     }
-    if (!due.empty()) {
-        Value presented = Value::array();
-        for (size_t i = presentedBefore; i < m_presented.size(); ++i) {
-            presented.push_back(m_presented[i].toValue());
+    // The fire is stored before the app hears of it: whatever the app changes while it is told
+    // follows it in the journal, so a relaunch makes those changes on the notifications they were
+    // made on.
+    auto& application = ui::Application::shared();
+    bool active = application.state() == ui::ApplicationState::Active;
+    Value presented = Value::array();
+    if (!active) {
+        for (const auto& notification : due) {
+            m_presented.push_back(notification);
+            presented.push_back(notification.toValue());
         }
-        record(Value{{"fire", now}, {"presented", std::move(presented)}});
+    }
+    record(Value{{"fire", now}, {"presented", std::move(presented)}});
+    for (const auto& notification : due) {
+        if (active) {
+            application.deliverLocalNotification(notification.toValue());
+        } else {
+            present(notification);
+        }
     }
     arm();
 }
 
-void NotificationService::deliver(const LocalNotification& notification) {
-    auto& application = ui::Application::shared();
-    if (application.state() == ui::ApplicationState::Active) {
-        application.deliverLocalNotification(notification.toValue());
-        return;
-    }
-    m_presented.push_back(notification);
+void NotificationService::present(const LocalNotification& notification) {
     if (auto observer = m_observer.lock()) {
         observer->notificationPresented(notification);
     }
     if ((m_types & NotificationType::Badge) && notification.applicationIconBadgeNumber > 0) {
-        application.setApplicationIconBadgeNumber(notification.applicationIconBadgeNumber);
+        ui::Application::shared().setApplicationIconBadgeNumber(notification.applicationIconBadgeNumber);
     }
 }
 

@@ -76,6 +76,20 @@ public:
     // Created on first use; the app asks for it at launch so that stored reminders fire.
     static std::shared_ptr<NotificationService> shared();
 
+    // Changes made while a batch is open are stored together, in one synced write, when the last
+    // open batch closes: setting a thousand reminders again costs one write, not a thousand. A
+    // crash inside the batch stores none of them.
+    class Batch {
+    public:
+        explicit Batch(NotificationService& service);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        NotificationService& m_service;
+    };
+
     // Types (NotificationType bits) the app registered for.
     void registerUserNotificationTypes(unsigned types);
     unsigned registeredTypes() const { return m_types; }
@@ -122,12 +136,15 @@ private:
     void restore(const Value& stored);
     void replay(const Value& change);
     Value snapshot() const;
-    // Stores one change: a line of the journal, folded into the whole file now and then.
+    // Stores one change: a line of the journal, folded into the whole file now and then; inside a
+    // batch it waits for the batch's end.
     void record(const Value& change);
+    void store(const std::vector<Value>& changes);
     void arm();
     std::vector<LocalNotification> takeDue(double now);
     void fireDue();
-    void deliver(const LocalNotification& notification);
+    // Shows a notification fired while the app was not active, already among the presented ones.
+    void present(const LocalNotification& notification);
 
     JournaledFile m_file;
     std::vector<LocalNotification> m_scheduled;
@@ -136,6 +153,8 @@ private:
     int64_t m_nextNumber = 1;
     unsigned m_types = NotificationType::None;
     bool m_remoteRegistered = false;
+    int m_openBatches = 0;
+    std::vector<Value> m_batched;
     Timer m_timer;
 };
 

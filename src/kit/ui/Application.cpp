@@ -1,6 +1,7 @@
 #include "kit/ui/Application.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/base/ProcessHeap.h"
 #include "kit/ui/ApplicationDelegate.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ViewController.h"
@@ -105,6 +106,8 @@ void Application::receiveMemoryWarning() {
     if (auto root = window ? window->rootViewController() : nullptr) {
         root->receiveMemoryWarning();
     }
+    // What the caches just let go of goes back to the system too.
+    releaseFreedHeap();
 }
 
 bool Application::openIncomingURL(const std::string& url, const std::string& sourceApplication) {

@@ -84,6 +84,17 @@ bool MMLocalNotificationManager::addNotifiOfGoodsWithUserInfo(const kit::Value& 
     return true;
 }
 
+void MMLocalNotificationManager::addNotifiOfStoredGoods() {
+    kit::Value rows = MMDBManager::sharedManager()->getNoticesOfGoods();
+    if (!rows.is_array()) {
+        return;
+    }
+    kit::NotificationService::Batch batch(service());
+    for (const auto& row : rows) {
+        addNotifiOfGoodsWithUserInfo(row);
+    }
+}
+
 void MMLocalNotificationManager::removeNotifiOfGoods(const std::shared_ptr<GoodsModel>& goods) {
     if (!goods || goods->feed_id == 0) {
         return;
@@ -105,8 +116,10 @@ void MMLocalNotificationManager::lowerUserScore() {
         return;
     }
     scores[0] = kit::integerOf(scores[0]).value_or(0) - 1;
+    // Not written to disk for each reminder: the store goes out with the app's next write, when it
+    // leaves the front and when it ends. A crash before then loses only this cached figure, which
+    // the next refresh of the user's record replaces.
     settings.setObject(UserScoreSetting, scores);
-    settings.synchronize();
 }
 
 void MMLocalNotificationManager::IOS8_registLocalNotification() {

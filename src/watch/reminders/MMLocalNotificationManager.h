@@ -39,6 +39,9 @@ public:
     // Schedules the reminder of a stored row again (the push switch turned back on). A row whose
     // fire time has passed is dropped instead of being delivered late.
     static bool addNotifiOfGoodsWithUserInfo(const kit::Value& row);
+    // Schedules again the reminders of every row of the reminder table, as above (the push switch
+    // turned back on), storing them in one write.
+    static void addNotifiOfStoredGoods();
     // Cancels every scheduled reminder of the goods and deletes its row, whether or not a
     // notification was still scheduled (after the push switch was off, or once it fired).
     static void removeNotifiOfGoods(const std::shared_ptr<GoodsModel>& goods);

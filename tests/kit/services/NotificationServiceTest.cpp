@@ -29,6 +29,9 @@ class RecordingDelegate : public kit::ui::ApplicationDelegate {
 public:
     void didReceiveLocalNotification(Application& application, const kit::Value& notification) override {
         local.push_back({notification, application.state()});
+        if (onLocal) {
+            onLocal(notification);
+        }
     }
     void didRegisterForRemoteNotifications(Application&, const std::string& token) override { tokens.push_back(token); }
     void didReceiveRemoteNotification(Application&, const kit::Value& payload) override { remote.push_back(payload); }
@@ -36,6 +39,8 @@ public:
     std::vector<Received> local;
     std::vector<std::string> tokens;
     std::vector<kit::Value> remote;
+    // What the app does while a notification is being delivered to it.
+    std::function<void(const kit::Value&)> onLocal;
 };
 
 class NotificationServiceTest : public ::testing::Test {
@@ -255,6 +260,50 @@ TEST_F(NotificationServiceTest, EachChangeAddsOneLineToTheJournalAndARelaunchRea
     EXPECT_EQ(service->registeredTypes(), kit::NotificationType::Alert);
     EXPECT_TRUE(service->isRegisteredForRemoteNotifications());
     EXPECT_NE(service->schedule(reminder(10, {})).identifier, dailyScheduled.identifier);
+}
+
+TEST_F(NotificationServiceTest, ABatchStoresItsChangesWhenTheLastOpenBatchCloses) {
+    auto service = NotificationService::shared();
+    auto journal = app.context().folders().preferences() / "LocalNotifications.journal";
+    service->schedule(reminder(50, {{"goodsID", 100}}));
+    auto before = kit::readFile(journal);
+    ASSERT_TRUE(before);
+    {
+        NotificationService::Batch outer(*service);
+        for (int i = 0; i < 100; ++i) {
+            service->schedule(reminder(100 + i, {{"goodsID", i}}));
+        }
+        {
+            NotificationService::Batch inner(*service);
+            service->cancelAllMatching(
+                [](const LocalNotification& item) { return kit::readInteger(item.userInfo, "goodsID") % 2 == 0; });
+        }
+        EXPECT_EQ(service->scheduled().size(), 50u) << "the changes are made at once";
+        EXPECT_EQ(kit::readFile(journal), before) << "and stored when the outer batch closes";
+    }
+    auto scheduledBefore = describe(service->scheduled());
+    relaunch();
+    EXPECT_EQ(describe(NotificationService::shared()->scheduled()), scheduledBefore);
+}
+
+TEST_F(NotificationServiceTest, ChangesTheAppMakesWhileAFireIsDeliveredComeBackInTheirOrder) {
+    auto service = NotificationService::shared();
+    service->schedule(reminder(10, {{"goodsID", 1}}));
+    service->schedule(reminder(100, {{"goodsID", 2}}));
+    service->schedule(reminder(200, {{"goodsID", 3}}));
+    // The app, told of the first reminder, drops the third and sets a new one.
+    delegate->onLocal = [&](const kit::Value&) {
+        service->cancelAllMatching(
+            [](const LocalNotification& item) { return kit::readInteger(item.userInfo, "goodsID") == 3; });
+        service->schedule(reminder(300, {{"goodsID", 4}}));
+    };
+    app.advance(10);
+    ASSERT_EQ(delegate->local.size(), 1u);
+    auto scheduledBefore = describe(service->scheduled());
+    ASSERT_EQ(scheduledBefore.size(), 2u);
+    relaunch();
+
+    EXPECT_EQ(describe(NotificationService::shared()->scheduled()), scheduledBefore);
 }
 
 TEST_F(NotificationServiceTest, AJournalTornByACrashOrLeftBehindLosesNothingStored) {

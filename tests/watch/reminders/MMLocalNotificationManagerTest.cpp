@@ -8,7 +8,9 @@
 #include "store/MMDBManager.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/base/AppFolders.h"
 #include "kit/base/Dates.h"
+#include "kit/base/Files.h"
 #include "kit/base/Settings.h"
 #include "kit/services/NotificationService.h"
 
@@ -91,6 +93,22 @@ TEST_F(MMLocalNotificationManagerTest, AReminderCanBeSetUntilFiveMinutesBeforeTh
     EXPECT_EQ(settings().arrayForKey(Manager::UserScoreSetting), kit::Value::array({11, 40}));
 }
 
+TEST_F(MMLocalNotificationManagerTest, TheLoweredBalanceIsStoredWithTheSettingsNotRewrittenForEachReminder) {
+    settings().setObject(Manager::UserScoreSetting, kit::Value::array({12, 40}));
+    ASSERT_TRUE(settings().synchronize());
+    auto& context = kit::AppContext::current();
+    auto file = context.folders().preferences() / (context.options().bundleIdentifier + ".plist");
+    auto written = kit::readFile(file);
+    ASSERT_TRUE(written);
+    for (int64_t id = 1; id <= 3; ++id) {
+        ASSERT_TRUE(Manager::addNotifiOfGoods(comingGoods(id, 3600)));
+    }
+    EXPECT_EQ(kit::readFile(file), written);
+
+    ASSERT_TRUE(host().relaunch());
+    EXPECT_EQ(settings().arrayForKey(Manager::UserScoreSetting), kit::Value::array({9, 40}));
+}
+
 TEST_F(MMLocalNotificationManagerTest, WithoutACachedBalanceNoneIsWritten) {
     EXPECT_TRUE(Manager::addNotifiOfGoods(comingGoods(3, 3600)));
     EXPECT_FALSE(settings().hasKey(Manager::UserScoreSetting));
@@ -149,9 +167,7 @@ TEST_F(MMLocalNotificationManagerTest, StoredRowsAreScheduledAgainExceptThoseWho
     // Twenty minutes later the push switch is turned on again: the second reminder's moment
     // (five minutes before its sale) has gone.
     advance(1000);
-    for (const auto& row : MMDBManager::sharedManager()->getNoticesOfGoods()) {
-        EXPECT_TRUE(Manager::addNotifiOfGoodsWithUserInfo(row));
-    }
+    Manager::addNotifiOfStoredGoods();
     auto reminders = service().scheduled();
     ASSERT_EQ(reminders.size(), 1u);
     EXPECT_DOUBLE_EQ(reminders[0].fireDate, double(waiting->publish_time) - 300);
@@ -163,11 +179,12 @@ TEST_F(MMLocalNotificationManagerTest, StoredRowsAreScheduledAgainExceptThoseWho
     EXPECT_FALSE(hasRow(passed));
     EXPECT_TRUE(service().presented().empty());
 
-    // Turning it on twice schedules nothing twice.
-    for (const auto& row : MMDBManager::sharedManager()->getNoticesOfGoods()) {
-        Manager::addNotifiOfGoodsWithUserInfo(row);
-    }
+    // Turning it on twice schedules nothing twice, and what it scheduled is stored.
+    Manager::addNotifiOfStoredGoods();
     EXPECT_EQ(service().scheduled().size(), 1u);
+    ASSERT_TRUE(host().relaunch());
+    ASSERT_EQ(service().scheduled().size(), 1u);
+    EXPECT_EQ(kit::readInteger(service().scheduled()[0].userInfo, "goodsID"), 21);
 }
 
 TEST_F(MMLocalNotificationManagerTest, SaleSlotHoursAreOnlyReadAndRemoved) {
@@ -272,4 +289,4 @@ TEST_F(MMLocalNotificationManagerTest, ActivityRemindersFireAtTheirTimeUnderThei
 
 } // namespace
 
-}  // namespace mm_local_notification_manager_test
+} // namespace mm_local_notification_manager_test
