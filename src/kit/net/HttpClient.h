@@ -6,7 +6,10 @@
 // Behaviour the app relies on:
 // - a request that does not finish within its time-out (idle time measured on the loop's clock)
 //   fails with HttpError::TimedOut, also when a test drives a manual clock;
-// - redirects are followed, and only the last response's head and body are delivered;
+// - redirects are followed, and only the last response's head and body are delivered; a redirect
+//   to another scheme, host or port takes none of the request's own headers along (only
+//   User-Agent, Accept, Accept-Language and Content-Type), so a sign or a cookie set by the app
+//   never reaches a server it was not meant for;
 // - a 4xx/5xx reply is a response with a body, not an error;
 // - after HttpTask::cancel() (or the client's destruction) no callback of that task ever runs;
 // - every task ends with exactly one of onFinish or onFail;
