@@ -430,20 +430,43 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         return size * count;
     }
 
-    // At the end of a head: whether it redirects to an address curl could resolve.
+    // At the end of a head: whether it redirects to an address that can be resolved.
     static bool takeRedirect(HttpTask::State& state) {
         long status = 0;
         curl_easy_getinfo(state.easy, CURLINFO_RESPONSE_CODE, &status);
         if ((status < 301 || status > 303) && status != 307 && status != 308) {
             return false;
         }
-        char* target = nullptr;
-        if (curl_easy_getinfo(state.easy, CURLINFO_REDIRECT_URL, &target) != CURLE_OK || !target) {
+        auto location = std::find_if(state.receivedHeaders.begin(), state.receivedHeaders.end(),
+                                     [](const auto& header) { return equalsIgnoringCase(header.first, "Location"); });
+        if (location == state.receivedHeaders.end() || location->second.empty()) {
             return false;
         }
-        state.redirectTarget = target;
+        char* current = nullptr;
+        curl_easy_getinfo(state.easy, CURLINFO_EFFECTIVE_URL, &current);
+        std::optional<std::string> target = resolvedURL(current ? current : state.hop.url, location->second);
+        if (!target) {
+            return false;
+        }
+        state.redirectTarget = std::move(*target);
         state.redirectStatus = status;
         return true;
+    }
+
+    // `reference` (absolute, or relative to `base`) as an absolute URL; nothing when it cannot be read.
+    static std::optional<std::string> resolvedURL(const std::string& base, const std::string& reference) {
+        CURLU* url = curl_url();
+        std::optional<std::string> resolved;
+        char* text = nullptr;
+        if (curl_url_set(url, CURLUPART_URL, base.c_str(), CURLU_PATH_AS_IS) == CURLUE_OK &&
+            curl_url_set(url, CURLUPART_URL, reference.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS) ==
+                CURLUE_OK &&
+            curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK) {
+            resolved = text;
+        }
+        curl_free(text);
+        curl_url_cleanup(url);
+        return resolved;
     }
 
     // Redirects are followed here rather than by curl, which would send the request's own headers
