@@ -707,7 +707,7 @@ bool DesktopHost::launch() {
             return nullptr;
         }
         return std::make_unique<WebKitPage>(impl.overlay, impl.options.zoom, std::move(callbacks),
-                                            impl.options.ownHosts);
+                                            impl.options.ownOrigins);
     };
     connectDesktopServices();
     impl.connectNotifications();

@@ -51,8 +51,8 @@ struct DesktopOptions {
     // Window pixels per point (GTK's logical pixels; a HiDPI display doubles them again).
     double zoom = 1;
     std::string title = "Zorva";
-    // Hosts (lower case) whose pages' bridge messages reach the app.
-    std::vector<std::string> ownHosts;
+    // Servers (addresses or "scheme://host:port") whose pages' bridge messages reach the app.
+    std::vector<std::string> ownOrigins;
     // Empty: the system clock.
     std::shared_ptr<kit::Clock> clock;
     // Configuration values over the package's and $ZORVA_CONFIG's ("api_base" of a local server).

@@ -1,5 +1,7 @@
 #include "desktop/WebKitPage.h"
 
+#include "kit/base/Text.h"
+
 #include <gtk/gtk.h>
 #include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
@@ -55,17 +57,6 @@ std::string headerUserAgent(const std::string& userAgent) {
     return sent;
 }
 
-std::string hostOf(const std::string& url) {
-    GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
-    if (!uri) {
-        return {};
-    }
-    std::string host = g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
-    g_uri_unref(uri);
-    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
-    return host;
-}
-
 // Where the shown part of a page is on the screen, and where the whole page is within that part
 // (pixels).
 struct Placement {
@@ -85,7 +76,7 @@ struct WebKitPage::Impl {
     GtkWidget* overlay = nullptr;
     double zoom = 1;
     kit::ui::WebEngineCallbacks callbacks;
-    std::vector<std::string> ownHosts;
+    std::vector<std::string> ownOrigins;
     WebKitUserContentManager* content = nullptr;
     GtkWidget* view = nullptr;
     GtkWidget* clip = nullptr;
@@ -155,8 +146,7 @@ struct WebKitPage::Impl {
         auto* self = static_cast<Impl*>(data);
         const char* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(self->view));
         std::string page = uri ? uri : "";
-        std::string host = hostOf(page);
-        if (std::find(self->ownHosts.begin(), self->ownHosts.end(), host) == self->ownHosts.end()) {
+        if (!kit::hasOriginOf(page, self->ownOrigins)) {
             ++self->refused;
             return;
         }
@@ -229,13 +219,13 @@ struct WebKitPage::Impl {
 };
 
 WebKitPage::WebKitPage(GtkWidget* overlay, double zoom, kit::ui::WebEngineCallbacks callbacks,
-                       std::vector<std::string> ownHosts)
+                       std::vector<std::string> ownOrigins)
     : m_impl(std::make_unique<Impl>()) {
     auto& impl = *m_impl;
     impl.overlay = overlay;
     impl.zoom = zoom > 0 ? zoom : 1;
     impl.callbacks = std::move(callbacks);
-    impl.ownHosts = std::move(ownHosts);
+    impl.ownOrigins = std::move(ownOrigins);
 
     impl.content = webkit_user_content_manager_new();
     WebKitUserScript* script = webkit_user_script_new(BridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,

@@ -23,10 +23,11 @@ namespace desktop {
 
 class WebKitPage : public kit::ui::WebEngine {
 public:
-    // `overlay`: a GtkOverlay over the app's screen; `zoom`: its pixels per point. `ownHosts`
-    // (lower case): the only hosts whose pages' messages are handed on; empty lets none through.
+    // `overlay`: a GtkOverlay over the app's screen; `zoom`: its pixels per point. `ownOrigins`
+    // (addresses or "scheme://host:port"): the only servers whose pages' messages are handed on;
+    // empty lets none through.
     WebKitPage(GtkWidget* overlay, double zoom, kit::ui::WebEngineCallbacks callbacks,
-               std::vector<std::string> ownHosts);
+               std::vector<std::string> ownOrigins);
     ~WebKitPage() override;
     WebKitPage(const WebKitPage&) = delete;
     WebKitPage& operator=(const WebKitPage&) = delete;

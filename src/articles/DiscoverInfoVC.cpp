@@ -79,8 +79,6 @@ std::optional<kit::HttpRequest> DiscoverInfoVC::pageRequest(const ArticleModel& 
     }
     request.url += "&qid=" + std::to_string(channel) + "&degenerate=1";
     request.headers.emplace_back("user_sign", sign);
-    // A page for the user is never kept for, nor taken from, the cache others share.
-    request.useCache = sign.empty();
     return request;
 }
 

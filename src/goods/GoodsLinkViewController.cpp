@@ -39,11 +39,6 @@ namespace {
 // Landing here means the shop sent the user to its home page instead of the goods item.
 constexpr const char* TaobaoMobileHome = "m.taobao.com";
 
-bool isOwnHost(const std::string& url) {
-    auto own = kit::Configuration::shared()->ownHosts();
-    return std::find(own.begin(), own.end(), kit::asciiLower(kit::hostOfURL(url))) != own.end();
-}
-
 void replaceAllInPlace(std::string& text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
@@ -72,7 +67,7 @@ GoodsLinkViewController::~GoodsLinkViewController() {
 }
 
 std::string GoodsLinkViewController::signForURL(const std::string& url, const std::string& userSign) {
-    return isOwnHost(url) ? userSign : std::string();
+    return kit::Configuration::shared()->isOwnPage(url) ? userSign : std::string();
 }
 
 std::string GoodsLinkViewController::buyLinkURL(const GoodsModel& goods, const std::string& userSign) {

@@ -290,8 +290,6 @@ void MMHTTPRequest::addCommonHeaders() {
     setValueForHTTPHeaderField(userSign, "usersign");
     if (!userSign.empty()) {
         m_dictForm["user_sign"] = userSign;
-        // The shared cache knows replies by their address only, and the user is not in it.
-        m_request->useCache = false;
     }
     setValueForHTTPHeaderField(signFromDictForm(m_dictForm), "sign");
 }

@@ -13,20 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-
 namespace {
-
-// Only pages of the app's own hosts, over http(s), may drive the app.
-bool isOwnPage(const std::string& url) {
-    std::string scheme = kit::schemeOfURL(url);
-    if (scheme != "http" && scheme != "https") {
-        return false;
-    }
-    auto own = kit::Configuration::shared()->ownHosts();
-    std::string host = kit::hostOfURL(url);
-    return !host.empty() && std::find(own.begin(), own.end(), host) != own.end();
-}
 
 std::string filtered(const kit::Value& message, const char* key) {
     return Utils::filterAlertHTML(kit::readText(message, key));
@@ -45,7 +32,8 @@ void WsWebWithJS::enableBridgeLogging() {
 }
 
 void WsWebWithJS::dealWebViewWithJS(const kit::Value& message, const std::shared_ptr<kit::ui::WebView>& webView) {
-    if (webView && !isOwnPage(webView->currentURL())) {
+    // Only pages of the app's own servers may drive the app.
+    if (webView && !kit::Configuration::shared()->isOwnPage(webView->currentURL())) {
         return;
     }
     if (message.is_object()) {
@@ -103,7 +91,7 @@ void WsWebWithJS::dealAction(const std::string& action, const kit::Value& messag
     } else if (action == "newPage") {
         std::string url = kit::readText(message, "url");
         // Only the app's own pages open in the preview, whatever the asking page names.
-        if (isOwnPage(url)) {
+        if (kit::Configuration::shared()->isOwnPage(url)) {
             openActivityPage(kit::readText(message, "title"), kit::readText(message, "id"), url);
         }
     } else if (action == "refreshBeforePage") {

@@ -219,6 +219,17 @@ TEST_F(AppDelegateTest, BecomingActiveFetchesTheNoticeReportsAndPrunesRemindersU
              EXPECT_FALSE(manager->forShare());
          },
          60, true},
+        // No outside app takes a share of a kind the app does not know: nothing is waited for.
+        {"a share of an unknown kind",
+         [&] {
+             for (int64_t unknownKind : {int64_t{0}, int64_t{204}}) {
+                 manager->shareAppWithDescription("好用的购物助手", unknownKind);
+                 EXPECT_FALSE(manager->forShare()) << unknownKind;
+                 manager->shareOnePicture(kit::Value{{"title", "图"}}, unknownKind);
+                 EXPECT_FALSE(manager->forShare()) << unknownKind;
+             }
+         },
+         60, true},
     };
     bool ranOnce = false;
     for (const Step& step : steps) {

@@ -17,6 +17,7 @@
 #include "store/MMDBManager.h"
 #include "widgets/Utils.h"
 
+#include "kit/net/UrlCache.h"
 #include "kit/services/AppURLOpener.h"
 #include "kit/services/QQClient.h"
 #include "kit/services/WeChatClient.h"
@@ -95,7 +96,8 @@ TEST_F(DiscoverInfoVCTest, ThePageRequestCarriesTheSignOnlyForALoggedInUserOnThe
         EXPECT_EQ(request->url, each.url + each.query);
         ASSERT_EQ(request->headers.size(), 1u);
         EXPECT_EQ(request->headers[0], std::make_pair(std::string("user_sign"), each.header));
-        EXPECT_EQ(request->useCache, each.header.empty()) << "a page for the user stays out of the shared cache";
+        EXPECT_EQ(kit::UrlCache::isPersonal(*request), !each.header.empty())
+            << "a page for the user stays out of the shared cache";
     }
     item->article_url.clear();
     EXPECT_FALSE(DiscoverInfoVC::pageRequest(*item, 1, "D1", std::nullopt)) << "no page, and no sample article";

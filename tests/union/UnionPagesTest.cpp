@@ -13,6 +13,7 @@
 #include "net/state/ServerAppFixture.h"
 
 #include "kit/base/Settings.h"
+#include "kit/net/UrlCache.h"
 #include "kit/services/AppURLOpener.h"
 #include "kit/services/Pasteboard.h"
 #include "kit/services/PhotoLibrary.h"
@@ -113,6 +114,25 @@ TEST_F(UnionPagesTest, EachPageLoadsItsAddressUnderItsTitleWithTheUsersUrlSafeSi
     MMUserInfoManager::sharedPaser()->storeUserInfo(kit::Value::object());
     settings().removeObjectForKey("CurrentUser");
     EXPECT_EQ(UnionWebPage::pageURL("Weixin/renzheng", true), serverBase() + "/index.php/Mobile/Weixin/renzheng");
+}
+
+// The audit page's address carries the user's sign: though its server lets caches keep it, each
+// visit asks the server again, and nothing of it is kept for whoever asks next.
+TEST_F(UnionPagesTest, APageWithTheUsersSignIsNeverTakenFromNorKeptInTheSharedCache) {
+    setReply("/index.php/Mobile/Weixin/wxAudit", devserver::Reply{200,
+                                                                  "<html><body><h1>我的微商联盟</h1></body></html>",
+                                                                  "text/html; charset=utf-8",
+                                                                  {{"Cache-Control", "public, max-age=600"}}});
+    auto cache = kit::UrlCache::shared();
+    int64_t keptBefore = cache->currentMemoryUsage();
+    for (size_t visit = 1; visit <= 2; ++visit) {
+        open(std::make_shared<CerViewController>());
+        ASSERT_TRUE(waitForRequests("Weixin/wxAudit", visit)) << "visit " << visit;
+        appNav()->popViewController(false);
+        transition();
+    }
+    EXPECT_EQ(received("Weixin/wxAudit").back().pair("usign"), "Zm9v-YmFy_cXV4==");
+    EXPECT_EQ(cache->currentMemoryUsage(), keptBefore);
 }
 
 TEST_F(UnionPagesTest, AtNightEveryUnionPageLaysTheOverlayOverItsPage) {
@@ -282,4 +302,4 @@ TEST_F(UnionPagesTest, TheAuditPageLowersTheWaitingCountOnlyForAConfirmedSeller)
 
 } // namespace
 
-}  // namespace union_pages_test
+} // namespace union_pages_test

@@ -1,7 +1,7 @@
 // What each message of the micro-business and activity pages makes the app do: screens opened,
 // texts copied, alerts and their buttons, shares handed to the simulated clients, the page's kept
-// value answered back, reminders, the count of a copied text; and that a page of another host is
-// not obeyed and the count request never leaves the API host.
+// value answered back, reminders, the count of a copied text; and that a page of another host,
+// port or scheme is not obeyed and the count request never leaves the API host.
 #include "account/share/ShareFixture.h"
 
 #include "union/WsWebWithJS.h"
@@ -65,16 +65,22 @@ protected:
     std::shared_ptr<kit::ui::WebView> m_page;
 };
 
-TEST_F(WsWebWithJSTest, APageOfAnotherHostIsNotObeyed) {
-    auto foreign = pageAt("http://pages.example.com/index.php/Mobile/Weitpl/newredenvelope");
+TEST_F(WsWebWithJSTest, APageOfAnotherHostPortOrSchemeIsNotObeyed) {
+    const std::string path = "/index.php/Mobile/Weitpl/newredenvelope";
+    const std::string hostAndPort = serverBase().substr(std::string("http://").size());
+    const std::string otherPort = "http://127.0.0.1:" + std::to_string(server().port() + 1);
     kit::Pasteboard::general().setString("我的");
     auto dispatcher = WsWebWithJS::sharedManager();
-    dispatcher->dealWebViewWithJS(Value{{"action", "setData"}, {"data", "偷来的"}}, foreign);
-    dispatcher->dealWebViewWithJS(Value{{"action", "more"}}, foreign);
-    dispatcher->dealWebViewWithJS(Value("{\"type\":\"clip\",\"data\":\"x\"}"), foreign);
-    EXPECT_TRUE(settings().objectForKey("setData").is_null());
-    EXPECT_EQ(appNav()->viewControllers().size(), 1u);
-    EXPECT_EQ(pasted(), "我的");
+    for (const std::string& address :
+         {"http://pages.example.com" + path, otherPort + path, "https://" + hostAndPort + path}) {
+        auto foreign = pageAt(address);
+        dispatcher->dealWebViewWithJS(Value{{"action", "setData"}, {"data", "偷来的"}}, foreign);
+        dispatcher->dealWebViewWithJS(Value{{"action", "more"}}, foreign);
+        dispatcher->dealWebViewWithJS(Value("{\"type\":\"clip\",\"data\":\"x\"}"), foreign);
+        EXPECT_TRUE(settings().objectForKey("setData").is_null()) << address;
+        EXPECT_EQ(appNav()->viewControllers().size(), 1u) << address;
+        EXPECT_EQ(pasted(), "我的") << address;
+    }
 
     says(Value{{"action", "more"}});
     transition();

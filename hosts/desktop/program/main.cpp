@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
         return 3;
     }
     // Only the pages of the app's own servers and web hosts may talk to the app through the bridge.
-    options.ownHosts =
-        kit::Configuration::load(kit::Configuration::filesOf(kit::AppFolders::findResources())).ownHosts();
+    options.ownOrigins =
+        kit::Configuration::load(kit::Configuration::filesOf(kit::AppFolders::findResources())).ownOrigins();
 
     desktop::DesktopHost host([] { return std::make_shared<AppDelegate>(); }, options);
     host.setClosedHandler([] { gtk_main_quit(); });

@@ -301,7 +301,7 @@ void LocalServerApp::TearDown() {
 desktop::DesktopOptions LocalServerApp::hostOptions() const {
     desktop::DesktopOptions options;
     options.home = m_home.path();
-    options.ownHosts = {"127.0.0.1"};
+    options.ownOrigins = {m_server->baseUrl()};
     for (const char* key :
          {"api_base", "stat_base", "asset_base", "short_url_base", "mobile_site_base", "web_site_base"}) {
         options.configuration[key] = m_server->baseUrl();

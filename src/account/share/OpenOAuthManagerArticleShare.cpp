@@ -88,8 +88,7 @@ std::string OpenOAuthManager::appendUDID(const std::string& address) {
     std::optional<kit::Value> user = users->curUserInfo();
     std::string sign = user ? kit::readText(*user, "user_sign") : std::string();
     // The sign is the user's credential: only the app's own hosts may see it.
-    auto own = kit::Configuration::shared()->ownHosts();
-    if (std::find(own.begin(), own.end(), kit::hostOfURL(address)) == own.end()) {
+    if (!kit::Configuration::shared()->isOwnPage(address)) {
         sign.clear();
     }
     std::string marked = address + (address.find('?') == std::string::npos ? "?" : "&") + "feedback=is_" +

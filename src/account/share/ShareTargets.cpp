@@ -38,6 +38,8 @@ void applyTargetSwitch(int64_t shareType, const Senders& senders) {
         senders.qq();
         return;
     default:
+        // No outside app answers a share of another kind: the wait for one ends here.
+        nothingHandedOver();
         return;
     }
 }

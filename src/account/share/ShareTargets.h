@@ -28,8 +28,8 @@ struct Senders {
 };
 
 // 200 and 205 go to WeChat when it is installed (else the toast "尚未安装微信客户端!"), 201 to
-// Weibo, 202 and 203 to QQ; any other type sends nothing. The application delegate learns which
-// app to expect back before the sender runs.
+// Weibo, 202 and 203 to QQ; any other type sends nothing and ends the share at once. The
+// application delegate learns which app to expect back before the sender runs.
 void applyTargetSwitch(int64_t shareType, const Senders& senders);
 // Weibo senders first ask for Weibo; false (after the toast "尚未安装微博客户端") when it is missing.
 bool weiboIsInstalled();

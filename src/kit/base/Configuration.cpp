@@ -83,20 +83,24 @@ void Configuration::setList(const std::string& key, std::vector<std::string> val
     m_lists[key] = std::move(values);
 }
 
-std::vector<std::string> Configuration::ownHosts() const {
-    std::vector<std::string> hosts;
-    auto add = [&hosts](std::string host) {
-        if (!host.empty() && std::find(hosts.begin(), hosts.end(), host) == hosts.end()) {
-            hosts.push_back(std::move(host));
+std::vector<std::string> Configuration::ownOrigins() const {
+    std::vector<std::string> origins;
+    auto add = [&origins](std::string origin) {
+        if (!origin.empty() && std::find(origins.begin(), origins.end(), origin) == origins.end()) {
+            origins.push_back(std::move(origin));
         }
     };
     for (const char* key : PageHostKeys) {
-        add(hostOfURL(value(key)));
+        add(originOfURL(value(key)));
     }
-    for (const auto& host : list(WebHostsKey)) {
-        add(asciiLower(host));
+    for (const auto& entry : list(WebHostsKey)) {
+        add(originOfURL(entry.find("://") == std::string::npos ? "https://" + entry : entry));
     }
-    return hosts;
+    return origins;
+}
+
+bool Configuration::isOwnPage(const std::string& url) const {
+    return hasOriginOf(url, ownOrigins());
 }
 
 } // namespace kit

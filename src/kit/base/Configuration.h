@@ -19,7 +19,7 @@ class Configuration {
 public:
     static constexpr const char* PackageFile = "config.json";
     static constexpr const char* FileVariable = "ZORVA_CONFIG";
-    // The list of page hosts (besides those of PageHostKeys) whose pages the app trusts.
+    // The list of page hosts or origins (besides those of PageHostKeys) whose pages the app trusts.
     static constexpr const char* WebHostsKey = "web_hosts";
     // The addresses whose hosts serve the app's own pages: the API server and the web sites. The
     // other "*_base" addresses (statistics, pictures, outside login and gateway, link shortener,
@@ -49,9 +49,13 @@ public:
     void setValue(const std::string& key, std::string value);
     void setList(const std::string& key, std::vector<std::string> values);
 
-    // The app's own hosts, lower case: those of the PageHostKeys addresses and of the list
-    // "web_hosts". Only their pages may talk to the app through a web page bridge.
-    std::vector<std::string> ownHosts() const;
+    // The origins ("scheme://host:port") of the app's own pages: those of the PageHostKeys
+    // addresses and of the list "web_hosts", whose entries are addresses or origins (a bare host
+    // stands for its https pages on the usual port). Only their pages may talk to the app through a
+    // web page bridge or see the user's sign.
+    std::vector<std::string> ownOrigins() const;
+    // Whether `url` is a page of one of ownOrigins(): same scheme, host and port.
+    bool isOwnPage(const std::string& url) const;
 
 private:
     std::map<std::string, std::string> m_texts;

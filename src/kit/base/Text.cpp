@@ -327,22 +327,75 @@ std::string schemeOfURL(const std::string& url) {
     return asciiLower(url.substr(0, colon));
 }
 
-std::string hostOfURL(const std::string& url) {
+namespace {
+
+// The authority of an absolute URL without its user part; nullopt when the URL has none.
+std::optional<std::string> authorityOfURL(const std::string& url, std::string_view terminators) {
     auto marker = url.find("://");
     if (marker == std::string::npos || schemeOfURL(url).empty()) {
-        return {};
+        return std::nullopt;
     }
     auto start = marker + 3;
-    auto end = url.find_first_of("/?#", start);
+    auto end = url.find_first_of(terminators, start);
     std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (auto at = authority.rfind('@'); at != std::string::npos) {
         authority = authority.substr(at + 1);
     }
+    return authority;
+}
+
+// The host of an authority and where its port text starts (npos: no port).
+std::pair<std::string, size_t> splitAuthority(const std::string& authority) {
+    size_t hostEnd = authority.find(':');
     if (!authority.empty() && authority.front() == '[') {
         auto close = authority.find(']');
-        return asciiLower(authority.substr(0, close == std::string::npos ? authority.size() : close + 1));
+        hostEnd = close == std::string::npos ? authority.size() : close + 1;
     }
-    return asciiLower(authority.substr(0, authority.find(':')));
+    std::string host = asciiLower(authority.substr(0, std::min(hostEnd, authority.size())));
+    size_t portStart = hostEnd < authority.size() && authority[hostEnd] == ':' ? hostEnd + 1 : std::string::npos;
+    return {host, portStart};
+}
+
+} // namespace
+
+std::string hostOfURL(const std::string& url) {
+    auto authority = authorityOfURL(url, "/?#");
+    return authority ? splitAuthority(*authority).first : std::string();
+}
+
+std::string originOfURL(const std::string& url) {
+    std::string scheme = schemeOfURL(url);
+    if ((scheme != "http" && scheme != "https") || url.compare(scheme.size(), 3, "://") != 0) {
+        return {};
+    }
+    // A browser reads "\" in an http(s) address as "/": "http://a.cn\@b.cn/" is a page of a.cn.
+    auto authority = authorityOfURL(url, "/?#\\");
+    if (!authority) {
+        return {};
+    }
+    auto [host, portStart] = splitAuthority(*authority);
+    if (host.empty() || host == "[]") {
+        return {};
+    }
+    std::string portText = portStart == std::string::npos ? std::string() : authority->substr(portStart);
+    long port = scheme == "https" ? 443 : 80;
+    if (!portText.empty()) {
+        if (portText.size() > 5 ||
+            !std::all_of(portText.begin(), portText.end(), [](unsigned char c) { return std::isdigit(c); })) {
+            return {};
+        }
+        port = std::stol(portText);
+        if (port < 1 || port > 65535) {
+            return {};
+        }
+    }
+    return scheme + "://" + host + ":" + std::to_string(port);
+}
+
+bool hasOriginOf(const std::string& url, const std::vector<std::string>& bases) {
+    std::string origin = originOfURL(url);
+    return !origin.empty() && std::any_of(bases.begin(), bases.end(),
+                                          [&](const std::string& base) { return originOfURL(base) == origin; });
 }
 
 std::string repairedUtf8(std::string_view text) {

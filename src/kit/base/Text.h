@@ -70,5 +70,13 @@ std::string schemeOfURL(const std::string& url);
 // The lower-case host of an absolute URL ("http://Example.com:80/x" -> "example.com"); empty
 // when the URL has none.
 std::string hostOfURL(const std::string& url);
+// Where an http(s) URL's page comes from, as "scheme://host:port" in lower case with the scheme's
+// default port filled in ("HTTP://Example.com/x" -> "http://example.com:80"); empty for other
+// schemes and for URLs without a host or with a port that is not a number. A "\" ends the host,
+// as it does in a browser.
+std::string originOfURL(const std::string& url);
+// True when `url` is an http(s) URL of the same scheme, host and port as one of `bases` (URLs or
+// origins). The one check of whether a page or an address belongs to a trusted server.
+bool hasOriginOf(const std::string& url, const std::vector<std::string>& bases);
 
 } // namespace kit

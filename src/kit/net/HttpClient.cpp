@@ -25,6 +25,8 @@ namespace kit {
 
 namespace {
 
+constexpr int MaxRedirects = 16;
+
 void initCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -109,6 +111,40 @@ HttpError bodyTooLargeError() {
     error.code = HttpError::DataLengthExceedsMaximum;
     error.description = "The reply is larger than " + std::to_string(HttpClient::MaxBodyBytes) + " bytes.";
     return error;
+}
+
+// Headers that say nothing of the user or the app, so a redirect to another server may keep them.
+bool isNeutralHeader(std::string_view name) {
+    for (std::string_view neutral : {"User-Agent", "Accept", "Accept-Language", "Content-Type"}) {
+        if (equalsIgnoringCase(name, neutral)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where a redirect of the request goes and how: 303, and 301/302 after a POST, ask anew with GET
+// and no body (as browsers do); 307/308 repeat the method and body. A redirect that leaves the
+// request's scheme, host and port takes only the neutral headers along, never the app's own
+// ("usersign", "sign", device and login headers, cookies or credentials set by hand).
+HttpRequest redirectedRequest(const HttpRequest& from, const std::string& target, long status) {
+    HttpRequest next = from;
+    next.url = target;
+    bool toGet =
+        from.method != "HEAD" && (status == 303 || ((status == 301 || status == 302) && from.method == "POST"));
+    if (toGet) {
+        next.method = "GET";
+        next.body.clear();
+        std::erase_if(next.headers, [](const auto& header) {
+            return equalsIgnoringCase(header.first, "Content-Type") ||
+                   equalsIgnoringCase(header.first, "Content-Length");
+        });
+    }
+    std::string origin = originOfURL(from.url);
+    if (origin.empty() || origin != originOfURL(target)) {
+        std::erase_if(next.headers, [](const auto& header) { return !isNeutralHeader(header.first); });
+    }
+    return next;
 }
 
 HttpError timedOutError() {
@@ -197,6 +233,12 @@ struct HttpTask::State {
     HttpCallbacks callbacks;
     Phase phase = Phase::Running;
     std::weak_ptr<HttpClient::Impl> client;
+    // What goes on the wire now: the request, or where its redirects led.
+    HttpRequest hop;
+    int redirects = 0;
+    // Set at the end of a redirect's head: the absolute URL it names, and its status.
+    std::string redirectTarget;
+    long redirectStatus = 0;
 
     // The transfer on the wire; empty once it ended (or when served from the cache).
     CURL* easy = nullptr;
@@ -387,11 +429,75 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
             // A new response begins (after a redirect or an interim reply): only the last one counts.
             state->receivedHeaders.clear();
             state->body.clear();
+        } else if (trimmed(line).empty() && takeRedirect(*state)) {
+            return 0; // its body is not wanted: the transfer stops and followRedirect() takes over
         } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
             state->receivedHeaders.emplace_back(std::string(trimmed(line.substr(0, colon))),
                                                 std::string(trimmed(line.substr(colon + 1))));
         }
         return size * count;
+    }
+
+    // At the end of a head: whether it redirects to an address that can be resolved.
+    static bool takeRedirect(HttpTask::State& state) {
+        long status = 0;
+        curl_easy_getinfo(state.easy, CURLINFO_RESPONSE_CODE, &status);
+        if ((status < 301 || status > 303) && status != 307 && status != 308) {
+            return false;
+        }
+        auto location = std::find_if(state.receivedHeaders.begin(), state.receivedHeaders.end(),
+                                     [](const auto& header) { return equalsIgnoringCase(header.first, "Location"); });
+        if (location == state.receivedHeaders.end() || location->second.empty()) {
+            return false;
+        }
+        char* current = nullptr;
+        curl_easy_getinfo(state.easy, CURLINFO_EFFECTIVE_URL, &current);
+        std::optional<std::string> target = resolvedURL(current ? current : state.hop.url, location->second);
+        if (!target) {
+            return false;
+        }
+        state.redirectTarget = std::move(*target);
+        state.redirectStatus = status;
+        return true;
+    }
+
+    // `reference` (absolute, or relative to `base`) as an absolute URL; nothing when it cannot be read.
+    static std::optional<std::string> resolvedURL(const std::string& base, const std::string& reference) {
+        CURLU* url = curl_url();
+        std::optional<std::string> resolved;
+        char* text = nullptr;
+        if (curl_url_set(url, CURLUPART_URL, base.c_str(), CURLU_PATH_AS_IS) == CURLUE_OK &&
+            curl_url_set(url, CURLUPART_URL, reference.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS) ==
+                CURLUE_OK &&
+            curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK) {
+            resolved = text;
+        }
+        curl_free(text);
+        curl_url_cleanup(url);
+        return resolved;
+    }
+
+    // Redirects are followed here rather than by curl, which would send the request's own headers
+    // to whichever server the redirect names.
+    void followRedirect(const StatePtr& state) {
+        std::string target = std::move(state->redirectTarget);
+        state->redirectTarget.clear();
+        endTransfer(*state, true);
+        HttpError error;
+        if (++state->redirects > MaxRedirects) {
+            error.code = HttpError::TooManyRedirects;
+            error.description = "Too many redirects.";
+        } else if (std::string scheme = schemeOfURL(target); scheme != "http" && scheme != "https") {
+            error.code = HttpError::UnsupportedUrl;
+            error.description = "A redirect to an unsupported address.";
+        } else {
+            state->hop = redirectedRequest(state->hop, target, state->redirectStatus);
+            state->receivedHeaders.clear();
+            state->body.clear();
+            startTransfer(state);
+            return;
+        }
+        loop.post([state, error] { deliverFail(state, error); });
     }
 
     static size_t onWrite(char* data, size_t size, size_t count, void* userp) {
@@ -473,7 +579,9 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
             }
             StatePtr state = found->second;
             CURLcode result = message->data.result;
-            if (result == CURLE_OK) {
+            if (!state->redirectTarget.empty()) {
+                followRedirect(state);
+            } else if (result == CURLE_OK) {
                 buildResponse(state);
                 storeInCache(*state);
                 endTransfer(*state, true);
@@ -565,7 +673,12 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         if (serveFromCache(state)) {
             return;
         }
-        const HttpRequest& request = state->request;
+        state->hop = state->request;
+        startTransfer(state);
+    }
+
+    void startTransfer(const StatePtr& state) {
+        const HttpRequest& request = state->hop;
         CURL* easy = curl_easy_init();
         if (!easy) {
             HttpError error;
@@ -581,8 +694,6 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         curl_easy_setopt(easy, CURLOPT_PRIVATE, state.get());
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, state->errorText.data());
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");

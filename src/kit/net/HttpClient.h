@@ -8,7 +8,10 @@
 //   fails with HttpError::TimedOut, also when a test drives a manual clock;
 // - a body longer than HttpClient::MaxBodyBytes (or announced so) fails with
 //   HttpError::DataLengthExceedsMaximum as soon as that shows, and is not kept;
-// - redirects are followed, and only the last response's head and body are delivered;
+// - redirects are followed, and only the last response's head and body are delivered; a redirect
+//   to another scheme, host or port takes none of the request's own headers along (only
+//   User-Agent, Accept, Accept-Language and Content-Type), so a sign or a cookie set by the app
+//   never reaches a server it was not meant for;
 // - a 4xx/5xx reply is a response with a body, not an error;
 // - after HttpTask::cancel() (or the client's destruction) no callback of that task ever runs;
 // - every task ends with exactly one of onFinish or onFail;

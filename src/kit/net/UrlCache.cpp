@@ -14,7 +14,10 @@
 #include <fstream>
 #include <list>
 #include <map>
+#include <set>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace kit {
 
@@ -61,6 +64,55 @@ bool requestRefusesCache(const HttpRequest& request) {
         std::string lowerName = asciiLower(std::string(name));
         if ((lowerName == "cache-control" || lowerName == "pragma") &&
             asciiLower(std::string(value)).find("no-cache") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isCredentialHeader(const std::string& name) {
+    static const std::set<std::string> names = {"usersign", "user_sign", "authorization", "cookie"};
+    return names.count(asciiLower(name)) > 0;
+}
+
+bool isSignKey(std::string_view name) {
+    static const std::set<std::string> names = {"usersign", "user_sign", "usign"};
+    std::string decoded = percentDecode(name).value_or(std::string(name));
+    return names.count(asciiLower(decoded)) > 0;
+}
+
+bool hasText(std::string_view text) {
+    return text.find_first_not_of(" \t") != std::string_view::npos;
+}
+
+// The pieces of `text` between the separators.
+std::vector<std::string_view> pieces(std::string_view text, char separator) {
+    std::vector<std::string_view> found;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = std::min(text.find(separator, start), text.size());
+        found.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return found;
+}
+
+// A non-empty "name=value" item of the query, or a "/name/value" pair of the path, that names a sign.
+bool urlCarriesSign(std::string_view url) {
+    url = url.substr(0, url.find('#'));
+    size_t queryStart = std::min(url.find('?'), url.size());
+    std::string_view path = url.substr(0, queryStart);
+    if (size_t marker = path.find("://"); marker != std::string_view::npos) {
+        path = path.substr(std::min(path.find('/', marker + 3), path.size()));
+    }
+    for (std::string_view item : pieces(url.substr(std::min(queryStart + 1, url.size())), '&')) {
+        size_t equals = item.find('=');
+        if (equals != std::string_view::npos && isSignKey(item.substr(0, equals)) && hasText(item.substr(equals + 1))) {
+            return true;
+        }
+    }
+    std::vector<std::string_view> segments = pieces(path, '/');
+    for (size_t at = 0; at + 1 < segments.size(); ++at) {
+        if (isSignKey(segments[at]) && hasText(segments[at + 1])) {
             return true;
         }
     }
@@ -350,8 +402,15 @@ std::optional<double> UrlCache::freshnessLifetime(const HttpResponse& response) 
     return std::nullopt;
 }
 
+bool UrlCache::isPersonal(const HttpRequest& request) {
+    bool signedHeader = std::any_of(request.headers.begin(), request.headers.end(), [](const auto& header) {
+        return isCredentialHeader(header.first) && hasText(header.second);
+    });
+    return signedHeader || urlCarriesSign(request.url);
+}
+
 std::optional<CachedResponse> UrlCache::cachedResponse(const HttpRequest& request) {
-    if (request.method != "GET" || !request.useCache || requestRefusesCache(request)) {
+    if (request.method != "GET" || !request.useCache || requestRefusesCache(request) || isPersonal(request)) {
         return std::nullopt;
     }
     double now = m_impl->loop.now();
@@ -376,7 +435,8 @@ std::optional<CachedResponse> UrlCache::cachedResponse(const HttpRequest& reques
 }
 
 bool UrlCache::storeResponse(const HttpRequest& request, const HttpResponse& response, std::string_view body) {
-    if (request.method != "GET" || !request.useCache || (m_impl->memoryCapacity == 0 && m_impl->diskCapacity == 0)) {
+    if (request.method != "GET" || !request.useCache || isPersonal(request) ||
+        (m_impl->memoryCapacity == 0 && m_impl->diskCapacity == 0)) {
         return false;
     }
     if (response.statusCode != 200 && response.statusCode != 203) {

@@ -7,6 +7,10 @@
 // (no "no-store", "no-cache" or "private") and that says how long it stays fresh ("max-age", or an
 // "Expires" date). It is served while fresh on the loop's clock. A reply without such headers is
 // never served from the cache. A capacity of 0 turns that level off; both 0 disables the cache.
+//
+// Replies are known by their URL alone, so a request that carries a user's credentials (see
+// isPersonal) is never served from the cache and its reply never stored: whoever asks next for that
+// URL, signed in as someone else or as nobody, would get this user's page.
 
 #include "kit/net/HttpClient.h"
 
@@ -61,6 +65,11 @@ public:
     int64_t currentMemoryUsage() const;
     int64_t currentDiskUsage() const;
     const std::filesystem::path& folder() const;
+
+    // Whether the request carries a user's credentials: a non-empty "usersign", "user_sign",
+    // "Authorization" or "Cookie" header, a non-empty query item "usersign", "user_sign" or
+    // "usign", or a path pair ".../usign/<sign>" (also "user_sign", "usersign").
+    static bool isPersonal(const HttpRequest& request);
 
     // How long a reply stays fresh from now, in seconds, or nothing when it must not be cached.
     static std::optional<double> freshnessLifetime(const HttpResponse& response);

@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -26,15 +25,12 @@ void log(const std::string& text) {
 std::shared_ptr<JavascriptBridge> JavascriptBridge::bridgeForWebView(const std::shared_ptr<WebView>& webView,
                                                                      std::weak_ptr<WebViewDelegate> delegate,
                                                                      BridgeHandler defaultHandler,
-                                                                     std::vector<std::string> ownHosts) {
+                                                                     std::vector<std::string> ownOrigins) {
     std::shared_ptr<JavascriptBridge> bridge(new JavascriptBridge());
     bridge->m_webView = webView;
     bridge->m_delegate = std::move(delegate);
     bridge->m_defaultHandler = std::move(defaultHandler);
-    bridge->m_ownHosts = ownHosts.empty() ? kit::Configuration::shared()->ownHosts() : std::move(ownHosts);
-    for (auto& host : bridge->m_ownHosts) {
-        host = kit::asciiLower(host);
-    }
+    bridge->m_ownOrigins = ownOrigins.empty() ? kit::Configuration::shared()->ownOrigins() : std::move(ownOrigins);
     webView->setDelegate(bridge);
     std::weak_ptr<JavascriptBridge> weak = bridge;
     webView->setPageMessageHandler([weak](const Value& message, const std::string& origin) {
@@ -50,12 +46,7 @@ void JavascriptBridge::enableLogging(bool enabled) {
 }
 
 bool JavascriptBridge::acceptsOrigin(const std::string& pageURL) const {
-    std::string scheme = kit::schemeOfURL(pageURL);
-    if (scheme != "http" && scheme != "https") {
-        return false;
-    }
-    std::string host = kit::hostOfURL(pageURL);
-    return !host.empty() && std::find(m_ownHosts.begin(), m_ownHosts.end(), host) != m_ownHosts.end();
+    return kit::hasOriginOf(pageURL, m_ownOrigins);
 }
 
 void JavascriptBridge::registerHandler(const std::string& name, BridgeHandler handler) {

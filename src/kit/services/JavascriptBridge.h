@@ -2,8 +2,8 @@
 // Messages between the app and the pages of a web view, both ways: a message carries a handler
 // name (or none, for the default handler), data (a text or an object) and may ask for a response
 // through a callback. The bridge sits between the web view and its delegate (every load call is
-// passed on) and answers only pages of the app's own hosts: a message whose page comes from any
-// other host is ignored, so a foreign page cannot drive the app.
+// passed on) and answers only pages of the app's own servers: a message whose page comes from any
+// other scheme, host or port is ignored, so a foreign page cannot drive the app.
 
 #include "kit/base/Value.h"
 #include "kit/services/WebView.h"
@@ -23,11 +23,12 @@ using BridgeHandler = std::function<void(const Value& data, BridgeResponseCallba
 class JavascriptBridge : public WebViewDelegate, public std::enable_shared_from_this<JavascriptBridge> {
 public:
     // Becomes the web view's delegate and hands every load call on to `delegate`. Pages are
-    // answered from `ownHosts` (empty: the app's own hosts of the configuration).
+    // answered from `ownOrigins`, addresses or "scheme://host:port" (empty: the app's own origins
+    // of the configuration).
     static std::shared_ptr<JavascriptBridge> bridgeForWebView(const std::shared_ptr<WebView>& webView,
                                                               std::weak_ptr<WebViewDelegate> delegate,
                                                               BridgeHandler defaultHandler,
-                                                              std::vector<std::string> ownHosts = {});
+                                                              std::vector<std::string> ownOrigins = {});
 
     void registerHandler(const std::string& name, BridgeHandler handler);
     void removeHandler(const std::string& name);
@@ -57,7 +58,7 @@ private:
     BridgeHandler m_defaultHandler;
     std::map<std::string, BridgeHandler> m_handlers;
     std::map<std::string, BridgeResponseCallback> m_pending;
-    std::vector<std::string> m_ownHosts;
+    std::vector<std::string> m_ownOrigins;
     std::string m_lastOrigin;
     int64_t m_nextCallback = 1;
     int m_refused = 0;

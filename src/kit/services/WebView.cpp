@@ -248,7 +248,7 @@ void WebView::start(HttpRequest request, WebNavigationType type, std::optional<s
                 again->fail({error.domain, error.code, error.description});
             }
         };
-        // A page asked for without the shared cache (one that carries the user) is fetched anew.
+        // The shared cache keeps no page that carries a user (see UrlCache::isPersonal).
         self->m_task = HttpClient::shared()->send(request, std::move(callbacks));
     });
 }

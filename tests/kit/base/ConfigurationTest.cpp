@@ -89,25 +89,45 @@ TEST_F(ConfigurationTest, PackageThenFileOfTheVariableThenHostOptionsThenRunning
     EXPECT_EQ(Configuration::shared()->value("d"), "option");
 }
 
-TEST_F(ConfigurationTest, OwnHostsAreThoseOfTheApiAndWebSitesAndTheWebHosts) {
+TEST_F(ConfigurationTest, OwnOriginsAreThoseOfTheApiAndWebSitesAndTheWebHosts) {
     launch(R"({"api_base": "https://API.Example.cn:8443/", "stat_base": "http://stat.example.cn",
                "mobile_site_base": "http://m.example.cn", "share_url": "http://share.example.com/a",
                "taobao_oauth_base": "https://oauth.example.com", "short_url_base": "http://t.example.cn",
-               "web_hosts": ["Pages.Example.cn", "api.example.cn"]})",
+               "web_hosts": ["Pages.Example.cn", "http://api.example.cn:8080", "ftp://files.example.cn"]})",
            R"({"asset_base": "http://user:pw@img.example.cn/pics", "web_site_base": "http://www.example.cn"})",
            {{"stat_base", "http://127.0.0.1:9000"}});
-    auto hosts = Configuration::shared()->ownHosts();
-    std::sort(hosts.begin(), hosts.end());
-    // Statistics, pictures, the outside login and the shortener are hosts the app talks to, not
-    // pages it obeys.
-    EXPECT_EQ(hosts,
-              (std::vector<std::string>{"api.example.cn", "m.example.cn", "pages.example.cn", "www.example.cn"}));
+    auto origins = Configuration::shared()->ownOrigins();
+    std::sort(origins.begin(), origins.end());
+    // Statistics, pictures, the outside login and the shortener are servers the app talks to, not
+    // pages it obeys. A bare web host stands for its https pages.
+    EXPECT_EQ(origins, (std::vector<std::string>{"http://api.example.cn:8080", "http://m.example.cn:80",
+                                                 "http://www.example.cn:80", "https://api.example.cn:8443",
+                                                 "https://pages.example.cn:443"}));
+
+    struct Case {
+        const char* url;
+        bool own;
+    } cases[] = {
+        {"https://api.example.cn:8443/index.php/Mobile/Weixin/rzNew", true},
+        {"https://api.example.cn/index.php", false},
+        {"http://api.example.cn:8443/index.php", false},
+        {"http://M.example.cn/page", true},
+        {"https://m.example.cn/page", false},
+        {"http://m.example.cn:8080/page", false},
+        {"https://pages.example.cn/a", true},
+        {"http://pages.example.cn/a", false},
+        {"http://stat.example.cn/a", false},
+        {"http://127.0.0.1:9000/a", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Configuration::shared()->isOwnPage(c.url), c.own) << c.url;
+    }
 
     // A host option moves the trust with the address.
     Configuration::shared()->setValue("api_base", "http://10.0.0.2:8088");
-    hosts = Configuration::shared()->ownHosts();
-    EXPECT_EQ(std::count(hosts.begin(), hosts.end(), "api.example.cn"), 1) << "still a web host";
-    EXPECT_EQ(std::count(hosts.begin(), hosts.end(), "10.0.0.2"), 1);
+    EXPECT_TRUE(Configuration::shared()->isOwnPage("http://10.0.0.2:8088/page"));
+    EXPECT_FALSE(Configuration::shared()->isOwnPage("https://api.example.cn:8443/page"));
+    EXPECT_TRUE(Configuration::shared()->isOwnPage("http://api.example.cn:8080/page")) << "still a web host";
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace text_test {
 
 namespace {
@@ -140,6 +143,46 @@ TEST(Text, EqualIgnoringCaseFoldsLettersOfCasedScripts) {
              {"dress", "dresses"}, {"dress", "dreß"}, {"a", "b"}, {"×", "÷"}, {"连衣裙", "羽绒服"}, {"", " "}}) {
         EXPECT_FALSE(kit::equalIgnoringCase(first, second)) << first << " / " << second;
     }
+}
+
+TEST(Text, OriginIsSchemeHostAndPortWithTheUsualPortFilledIn) {
+    struct Case {
+        const char* url;
+        const char* origin;
+    };
+    const Case cases[] = {
+        {"http://Example.CN/a?b#c", "http://example.cn:80"},
+        {"HTTPS://example.cn", "https://example.cn:443"},
+        {"https://example.cn:8443/x", "https://example.cn:8443"},
+        {"http://example.cn:/x", "http://example.cn:80"},
+        {"http://127.0.0.1:08088/", "http://127.0.0.1:8088"},
+        {"http://[::1]:81/", "http://[::1]:81"},
+        {"http://user:pw@example.cn/", "http://example.cn:80"},
+        // A browser ends the host at "\": this page belongs to evil.cn, not to example.cn.
+        {"http://evil.cn\\@example.cn/", "http://evil.cn:80"},
+        {"http://example.cn:80x/", ""},
+        {"http://example.cn:65536/", ""},
+        {"http:///x", ""},
+        {"http:example.cn", ""},
+        {"ftp://example.cn/", ""},
+        {"weixin://qr", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kit::originOfURL(c.url), c.origin) << c.url;
+    }
+}
+
+TEST(Text, AnAddressBelongsToABaseOnlyWithTheSameSchemeHostAndPort) {
+    const std::vector<std::string> bases = {"https://api.example.cn/index.php", "http://127.0.0.1:8088"};
+    EXPECT_TRUE(kit::hasOriginOf("https://API.example.cn:443/page", bases));
+    EXPECT_TRUE(kit::hasOriginOf("http://127.0.0.1:8088/index.php/Mobile/Weixin/rzNew", bases));
+    for (const char* foreign :
+         {"http://api.example.cn/page", "https://api.example.cn:8443/page", "http://127.0.0.1:8089/",
+          "https://127.0.0.1:8088/", "http://localhost:8088/", "http://api.example.cn.evil.cn/", "about:blank", ""}) {
+        EXPECT_FALSE(kit::hasOriginOf(foreign, bases)) << foreign;
+    }
+    EXPECT_FALSE(kit::hasOriginOf("http://127.0.0.1:8088/", {})) << "no bases trust nothing";
 }
 
 }  // namespace text_test

@@ -126,6 +126,51 @@ TEST_F(UrlCacheTest, RepliesWithoutFreshnessAreNotServedFromTheCache) {
     EXPECT_FALSE(cache->cachedResponse(post));
 }
 
+// Replies are known by their URL alone: one asked for with a user's sign must reach nobody else,
+// and a reply kept for others must not stand in for the user's own.
+TEST_F(UrlCacheTest, RequestsThatCarryAUsersSignNeitherStoreNorTakeReplies) {
+    kit::HttpResponse fresh;
+    fresh.statusCode = 200;
+    fresh.headers = {{"Cache-Control", "public, max-age=60"}};
+    auto requestOf = [](const std::string& url, kit::HttpHeaders headers = {}) {
+        kit::HttpRequest request;
+        request.url = url;
+        request.headers = std::move(headers);
+        return request;
+    };
+    const std::string page = "http://127.0.0.1:8088/index.php/Mobile/Weixin/rzNew";
+    const kit::HttpRequest personal[] = {
+        requestOf(page, {{"usersign", "u-1"}}),
+        requestOf(page, {{"User_Sign", "u-1"}}),
+        requestOf(page, {{"Authorization", "Bearer t"}}),
+        requestOf(page, {{"Cookie", "sid=1"}}),
+        requestOf(page + "/user_id/8/usign/u-1"),
+        requestOf(page + "/user_id/8/usign/u-1/"),
+        requestOf(page + "/user_sign/u-1"),
+        requestOf(page + "?article_id=1&usersign=u-1&qid=2"),
+        requestOf(page + "?user_sign=u-1#top"),
+    };
+    for (const kit::HttpRequest& request : personal) {
+        std::string what = request.url + (request.headers.empty() ? "" : " with " + request.headers[0].first);
+        EXPECT_TRUE(kit::UrlCache::isPersonal(request)) << what;
+        EXPECT_FALSE(cache->storeResponse(request, fresh, "the user's page")) << what;
+        cache->storeResponse(requestOf(request.url), fresh, "a page for anyone");
+        EXPECT_FALSE(cache->cachedResponse(request)) << what;
+    }
+
+    // Without a sign (nobody logged in sends an empty one) a page is kept as usual.
+    const kit::HttpRequest anyone[] = {
+        requestOf(page + "/a", {{"usersign", ""}, {"devicetoken", "d-1"}}),
+        requestOf(page + "/b?usersign=&qid=2"),
+        requestOf(page + "/c/usign/"),
+        requestOf(page + "/d?usignature=1"),
+    };
+    for (const kit::HttpRequest& request : anyone) {
+        EXPECT_TRUE(cache->storeResponse(request, fresh, "a page for anyone")) << request.url;
+        EXPECT_TRUE(cache->cachedResponse(request)) << request.url;
+    }
+}
+
 TEST_F(UrlCacheTest, DiskCopySurvivesARestartAndRemoveAllForgetsEverything) {
     fetch("/reply/1");
     ASSERT_GT(cache->currentDiskUsage(), 0);
@@ -172,4 +217,4 @@ TEST_F(UrlCacheTest, OldestRepliesGiveWayWhenTheDiskIsFull) {
 
 } // namespace
 
-}  // namespace url_cache_test
+} // namespace url_cache_test

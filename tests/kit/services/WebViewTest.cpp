@@ -59,8 +59,10 @@ protected:
         app.context().loop().runOnce();
     }
 
-    // The server outlives the app so that the app's connections close before it stops.
+    // The servers outlive the app so that the app's connections close before they stop.
     devserver::DevServer server;
+    // Another server on the same host (started by the tests that need it).
+    devserver::DevServer otherPort{devserver::Options{}};
     testing_support::TestApp app;
     std::shared_ptr<WebView> view = std::make_shared<WebView>();
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
@@ -164,7 +166,7 @@ TEST_F(WebViewTest, BridgeAnswersOnlyTheAppsOwnHostsAndCarriesResponsesBothWays)
                                                     received.emplace_back(data, bridge->lastMessageOrigin());
                                                     respond("ok");
                                                 },
-                                                {"127.0.0.1"});
+                                                {server.baseUrl()});
 
     view->loadURL(url("/page"));
     waitForEnd();
@@ -182,13 +184,20 @@ TEST_F(WebViewTest, BridgeAnswersOnlyTheAppsOwnHostsAndCarriesResponsesBothWays)
     view->postMessageFromPage({{"responseId", id}, {"responseData", "done"}});
     EXPECT_EQ(answer, "done");
 
-    // The same server under another name is a foreign page.
-    std::string foreign = "http://localhost:" + std::to_string(server.port()) + "/page";
-    view->loadURL(foreign);
-    waitForEnd();
-    view->postMessageFromPage({{"data", "text from elsewhere"}});
-    EXPECT_EQ(received.size(), 1u);
-    EXPECT_EQ(bridge->refusedMessageCount(), 1);
+    // The same server under another name, and another server of the same host, are foreign pages.
+    ASSERT_TRUE(otherPort.start());
+    otherPort.setReply("/page", devserver::Reply{200, "<body>elsewhere</body>", "text/html", {}});
+    int refused = 0;
+    for (const std::string& foreign :
+         {"http://localhost:" + std::to_string(server.port()) + "/page", otherPort.baseUrl() + "/page"}) {
+        view->loadURL(foreign);
+        waitForEnd();
+        ASSERT_EQ(view->currentURL(), foreign);
+        view->postMessageFromPage({{"data", "text from elsewhere"}});
+        EXPECT_EQ(received.size(), 1u) << foreign;
+        EXPECT_EQ(bridge->refusedMessageCount(), ++refused) << foreign;
+    }
+    EXPECT_FALSE(bridge->acceptsOrigin("https://127.0.0.1:" + std::to_string(server.port()) + "/page"));
 }
 
 // With no hosts of its own, a bridge trusts the pages of the configured servers: moving the API
@@ -215,9 +224,9 @@ TEST_F(WebViewTest, BridgeTrustsTheHostsOfTheConfiguration) {
     EXPECT_EQ(bridge->refusedMessageCount(), 1);
 }
 
-// A page asked for without the shared cache (one that carries the user) is fetched from its
-// server every time, though its server lets others keep it.
-TEST_F(WebViewTest, APageAskedForWithoutTheCacheIsFetchedAnew) {
+// A page that carries the user is fetched from its server every time, though its server lets
+// others keep it: the page need not ask for that.
+TEST_F(WebViewTest, APageThatCarriesTheUserIsFetchedAnew) {
     server.setReply("/kept",
                     devserver::Reply{200, "<body>kept</body>", "text/html", {{"Cache-Control", "max-age=600"}}});
     kit::HttpRequest shared;
@@ -230,7 +239,6 @@ TEST_F(WebViewTest, APageAskedForWithoutTheCacheIsFetchedAnew) {
 
     kit::HttpRequest personal = shared;
     personal.headers = {{"user_sign", "u-1"}};
-    personal.useCache = false;
     for (int round = 0; round < 2; ++round) {
         view->loadRequest(personal);
         waitForEnd();
