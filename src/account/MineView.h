@@ -10,7 +10,6 @@
 #include "SetModel.h"
 
 #include "MMRequestSlot.h"
-#include "widgets/UserGender.h"
 
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Value.h"
@@ -42,7 +41,7 @@ class MineView : public kit::ui::View,
                  public EditInfoDelegate {
 public:
     static constexpr const char* PageID = "E00";
-    static constexpr const char* GenderSetting = UserGender::Setting;
+    static constexpr const char* GenderSetting = "IndexGender";
     static constexpr const char* TaskListPath = "ScoreTask/getTaskList";
     static constexpr const char* WeiXinPath = "WsApp/getUserWeixin";
     static constexpr const char* NetworkTip = "哎呀，网络不给力，稍后试试吧";

@@ -118,15 +118,19 @@ void ActivityListView::getActivityList() {
 
 // A failed or refused page keeps the rows and shows the tip; the server's word that no more
 // activities follow ends the list quietly (an own list with nothing published says so this way).
+// Only a reply may say that there are no activities: a list that could not reach the server
+// shows no placeholder.
 void ActivityListView::handleActivityListFailure(const MMReplyEnvelope& reply) {
     removeIndictoreView();
+    bool unreached = reply.outcome == MMReplyOutcome::TransportFailure;
     if (reply.saysNothingMore()) {
         m_paging.end(false);
-    } else if (reply.outcome != MMReplyOutcome::TransportFailure ||
-               !MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
+    } else if (!unreached || !MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
         Utils::shareUtils()->showTipBarViewWithTip(NetworkTip, NetworkTipY);
     }
-    showPlaceholderIfEmpty();
+    if (!unreached) {
+        showPlaceholderIfEmpty();
+    }
 }
 
 // A page the server sent without activities ends the list; activities left out as not yet online

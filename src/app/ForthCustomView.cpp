@@ -141,7 +141,7 @@ void ForthCustomView::next() {
     kit::Settings& settings = kit::AppContext::current().settings();
     settings.setInteger(GenderSetting, static_cast<int64_t>(m_genderSelect));
     settings.synchronize();
-    // The goods lists send the chosen gender and load again from their first page.
+    // A notice of the choice; the goods lists do not filter by it, so none of them reloads.
     kit::AppContext::current().notifications().post(SelectGenderNotification, static_cast<int64_t>(m_genderSelect));
     auto app = AppDelegate::current();
     std::shared_ptr<kit::ui::NavigationController> nav = app ? app->nav() : nullptr;

@@ -3,8 +3,6 @@
 // "IndexGender". On the first-run guide (mode 2) it then uncovers the screen below; in the
 // gender setting of the account screens (mode 1) it hands the choice to its finish block first.
 
-#include "widgets/UserGender.h"
-
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -20,9 +18,9 @@ public:
     static constexpr uint64_t Woman = 2;
     static constexpr int64_t SettingMode = 1;
     static constexpr int64_t GuideMode = 2;
-    static constexpr const char* GenderSetting = UserGender::Setting;
+    static constexpr const char* GenderSetting = "IndexGender";
     // Posted with the chosen gender (an integer) once it is stored.
-    static constexpr const char* SelectGenderNotification = UserGender::ChangeNotification;
+    static constexpr const char* SelectGenderNotification = "selectIndexGender";
 
     static std::shared_ptr<ForthCustomView> initWithFrame(const kit::ui::Rect& frame);
     explicit ForthCustomView(const kit::ui::Rect& frame);

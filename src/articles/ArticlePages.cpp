@@ -46,22 +46,52 @@ void ArticlePages::refresh() {
 }
 
 void ArticlePages::autoRequestGoods() {
+    // One list request at a time: the one on its way ends the pulls when it is taken in.
+    if (m_paging.isRequesting()) {
+        return;
+    }
     m_state = true;
-    if (!m_paging.nextPage()) {
+    if (m_paging.isOver()) {
+        Utils::showCusRe(LastPageToast);
         finish();
         return;
     }
+    m_paging.nextPage();
     m_refreshType = NextPage;
     sendPage(NextPage);
 }
 
 void ArticlePages::getRewardList() {
-    if (m_refreshType != NextPage) {
-        m_paging.restart();
-    } else if (m_paging.isRequesting() || m_paging.isOver()) {
+    if (m_refreshType == NextPage) {
+        if (!m_paging.isRequesting() && !m_paging.isOver()) {
+            sendPage(NextPage);
+        }
         return;
     }
+    if (m_refreshType == Refresh && !m_refreshing) {
+        // A next page on its way gives way; the list keeps its place below the refresh.
+        m_paging.cancel();
+        m_stoodPage = m_paging.page();
+        m_stoodOver = m_paging.isOver();
+        m_refreshing = true;
+    }
+    m_paging.restart();
     sendPage(m_refreshType);
+}
+
+void ArticlePages::stopRequest() {
+    m_paging.cancel();
+    if (m_refreshing) {
+        keepPlace();
+    }
+}
+
+void ArticlePages::keepPlace() {
+    m_refreshing = false;
+    m_paging.setPage(m_stoodPage);
+    if (m_stoodOver) {
+        m_paging.end(false);
+    }
 }
 
 void ArticlePages::sendPage(RefreshType type) {
@@ -90,9 +120,8 @@ void ArticlePages::sendPage(RefreshType type) {
 }
 
 void ArticlePages::handleFailure(RefreshType type) {
-    // A refresh puts its page in front of the list, so the pages below stay where they were.
-    if (type != NextPage) {
-        m_paging.setPage(1);
+    if (type == Refresh) {
+        keepPlace();
     }
     if (!MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
         Utils::shareUtils()->showTipBarViewWithTip(NetworkTip, TipY);
@@ -109,39 +138,51 @@ void ArticlePages::handleRewardList(const MMReplyEnvelope& reply, RefreshType ty
         Utils::showCusRe(LastPageToast);
     } else {
         m_state = false;
-        deduplication(std::move(articles));
+        // New articles put on top since the list began move its pages down, so a page may hold
+        // only articles the list shows already: the one after it comes at once.
+        if (!deduplication(std::move(articles)) && type == NextPage && m_paging.nextPage()) {
+            sendPage(NextPage);
+            return;
+        }
     }
     finish();
 }
 
+// Page 1 replaces the list when the list has no place to keep (a cached list, no rows, or a page
+// of only new articles, beyond which more new ones may wait); otherwise its new articles go on
+// top and the list pages on from where it stood.
 void ArticlePages::handleRefresh(Articles articles) {
     if (articles.empty()) {
+        keepPlace();
         Utils::shareUtils()->showTipBarViewWithTip(NetworkTip, TipY);
         return;
     }
-    if (m_isFirst) {
+    m_refreshing = false;
+    if (m_isFirst || m_dataSource.empty() || std::none_of(articles.begin(), articles.end(), isShown())) {
         m_dataSource = std::move(articles);
         m_isFirst = false;
         return;
     }
-    if (m_dataSource.empty() || sameArticle(articles.front(), m_dataSource.front())) {
+    keepPlace();
+    if (sameArticle(articles.front(), m_dataSource.front())) {
         Utils::shareUtils()->showTipBarViewWithTip(NothingNewTip, TipY);
         return;
     }
-    // A refresh's page holds the new articles and then ones the list shows already: those stay
-    // where they are, so that no article is listed twice.
-    std::erase_if(articles, [this](const std::shared_ptr<ArticleModel>& fresh) {
-        return std::any_of(m_dataSource.begin(), m_dataSource.end(),
-                           [&](const auto& shown) { return sameArticle(shown, fresh); });
-    });
+    std::erase_if(articles, isShown());
     m_dataSource.insert(m_dataSource.begin(), articles.begin(), articles.end());
 }
 
-void ArticlePages::deduplication(Articles articles) {
-    if (!m_dataSource.empty() && sameArticle(articles.front(), m_dataSource.back())) {
-        m_dataSource.pop_back();
-    }
+size_t ArticlePages::deduplication(Articles articles) {
+    std::erase_if(articles, isShown());
     m_dataSource.insert(m_dataSource.end(), articles.begin(), articles.end());
+    return articles.size();
+}
+
+std::function<bool(const std::shared_ptr<ArticleModel>&)> ArticlePages::isShown() const {
+    return [this](const std::shared_ptr<ArticleModel>& article) {
+        return std::any_of(m_dataSource.begin(), m_dataSource.end(),
+                           [&](const auto& shown) { return sameArticle(shown, article); });
+    };
 }
 
 void ArticlePages::finish() {

@@ -1,14 +1,16 @@
 #pragma once
 // The paged articles of one channel that every article list keeps (the article feed, the list of
-// one channel, the list of channel 42): the list request of a page, a refresh put in front of what
-// shows with each article once, the pages loaded at the end, and the tips of a refresh with nothing
-// new, an empty last page and a failure. One list request runs at a time: a refresh replaces a next
-// page on its way, a failed or refused page is asked for again, and after an empty next page the
-// list has ended until it is refreshed. The owner reloads its table and ends its pull views when
-// told that a reply was taken in.
+// one channel, the list of channel 42): the list request of a page, a refresh whose new articles go
+// on top while the list pages on from where it stood, the pages loaded at the end, and the tips of
+// a refresh with nothing new, an empty last page and a failure. No article shows twice and none is
+// skipped. One list request runs at a time: a refresh replaces a next page on its way, a pull for
+// more while a request is on its way waits for it, a failed or refused page is asked for again, and
+// after an empty next page the list has ended (each further pull says so). The owner reloads its
+// table and ends its pull views when told that a reply was taken in.
 
 #include "ListPaging.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -62,14 +64,18 @@ public:
     // Sends the list request of the kind set last: page 1 again, or the next page asked again.
     void getRewardList();
     // Stops the list request on its way; the next load asks for its page again.
-    void stopRequest() { m_paging.cancel(); }
+    void stopRequest();
 
 private:
     void sendPage(RefreshType type);
     void handleRewardList(const MMReplyEnvelope& reply, RefreshType type);
     void handleFailure(RefreshType type);
     void handleRefresh(Articles articles);
-    void deduplication(Articles articles);
+    // Appends the page's articles the list does not show yet; how many they were.
+    size_t deduplication(Articles articles);
+    std::function<bool(const std::shared_ptr<ArticleModel>&)> isShown() const;
+    // Back to the page and end the list stood at before the refresh on its way.
+    void keepPlace();
     void finish();
 
     Articles m_dataSource;
@@ -79,4 +85,8 @@ private:
     RefreshType m_refreshType;
     bool m_isFirst = false;
     bool m_state = false;
+    // A refresh is on its way; the list stood at this page and end before it.
+    bool m_refreshing = false;
+    int64_t m_stoodPage = 1;
+    bool m_stoodOver = false;
 };

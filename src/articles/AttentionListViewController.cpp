@@ -233,6 +233,10 @@ void AttentionListViewController::refreshViewBeginRefreshing(DreloBaseView& refr
     if (&refreshView == m_header.get()) {
         m_paging.restart();
         m_refreshType = RefreshFirstPage;
+    } else if (!m_paging.isRequesting() && m_paging.isOver()) {
+        Utils::showCusRe(NoMoreToast);
+        refreshView.endRefreshing();
+        return;
     } else if (m_paging.nextPage()) {
         m_refreshType = NextPage;
     } else {

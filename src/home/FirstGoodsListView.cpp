@@ -118,11 +118,6 @@ void FirstGoodsListView::observeNotifications() {
             self->resortList();
         }
     });
-    m_observers[4] = center.addObserver(UserGender::ChangeNotification, [weak](const kit::Notification&) {
-        if (auto self = weak.lock()) {
-            self->genderChanged();
-        }
-    });
 }
 
 std::string FirstGoodsListView::tapPvID() const {

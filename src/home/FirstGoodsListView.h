@@ -103,11 +103,8 @@ protected:
 
     // The pairs every page request of a channel starts with (up to "is_total"), for a status.
     Pairs pageHead(const std::string& status) const;
-    // The gender the user chose on the gender page ("IndexGender", 1 man, 2 woman) as the last
-    // pair; none while no gender is chosen.
+    // The stored "gender" as the last pair, when it is not 0.
     static void addSex(Pairs& pairs);
-    // The user chose another gender: the list loads again from its first page.
-    virtual void genderChanged() { resortList(); }
     // Builds the list view, its cells and header, the footer (when the list has one), the loading
     // view and the observers. Each list's factory calls it once the list is owned.
     void buildList(bool withFooter);
@@ -166,5 +163,5 @@ private:
     void removeDislikeGoods(const kit::Notification& notification);
     void changeNightMode(const kit::Notification& notification);
 
-    std::array<kit::ObserverToken, 5> m_observers;
+    std::array<kit::ObserverToken, 4> m_observers;
 };

@@ -67,13 +67,6 @@ void HotListView::tableViewReloadDataForce(bool) {
     addPvStat();
 }
 
-void HotListView::genderChanged() {
-    stopRequest();
-    m_goodsArray.clear();
-    m_collectionView->reloadData();
-    tableViewReloadDataForce(true);
-}
-
 void HotListView::scrollToTop() {
     m_collectionView->scrollRectToVisible({0, 0, m_collectionView->bounds().width(), 10}, true);
     addPvStat();

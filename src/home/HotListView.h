@@ -23,8 +23,6 @@ public:
     void tableViewReloadDataForce(bool force) override;
     // The list keeps its goods and its layout.
     void resortList() override {}
-    // Another gender: the list empties and loads its first page again.
-    void genderChanged() override;
     void toRefreshShowStyleAnimation(bool) override {}
     void scrollToTop() override;
 

@@ -78,6 +78,11 @@ void MyShareView::getRewardList() {
 }
 
 void MyShareView::autoRequestGoods() {
+    if (!m_paging.isRequesting() && m_paging.isOver()) {
+        Utils::showCusRe(LastPageToast);
+        m_footer->endRefreshing();
+        return;
+    }
     if (!m_paging.nextPage()) {
         m_footer->endRefreshing();
         return;
@@ -85,12 +90,17 @@ void MyShareView::autoRequestGoods() {
     getRewardList();
 }
 
-// A page without articles ends the list; page 1 without any keeps the rows shown before it.
+// A page without articles ends the list. Page 1 without any keeps the rows shown before it, and
+// then the list has not ended: the next pull up asks for page 1 again, which replaces them.
 void MyShareView::handleRewardList(const MMReplyEnvelope& reply) {
     const kit::Value& data = reply.data();
     bool firstPage = m_paging.page() <= 1;
     if (!data.is_array() || data.empty()) {
-        m_paging.end();
+        if (firstPage && !m_dataSource.empty()) {
+            m_paging.setPage(0);
+        } else {
+            m_paging.end();
+        }
         if (firstPage) {
             showNetView();
         } else {

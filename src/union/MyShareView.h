@@ -44,7 +44,7 @@ public:
 
     // Asks for page `curPage`, dropping a request still in flight.
     void getRewardList();
-    // The next page, unless a request is in flight or the list has ended.
+    // The next page, unless a request is in flight or the list has ended (then the toast says so).
     void autoRequestGoods();
     // Stops the page on its way (the hub's tab is left); the next pull asks for it again.
     void stopRequest() { m_paging.cancel(); }

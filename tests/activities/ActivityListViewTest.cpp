@@ -2,11 +2,11 @@
 // empty, the seller's list of online activities, the placeholders, a changed standing written into
 // the row of its activity, and the countdowns that tick only while a list shows.
 #include "ActivityListView.h"
-#include "ActivityListCell.h"
 #include "ActivityCellView.h"
+#include "ActivityListCell.h"
 #include "ActivityNetManager.h"
-#include "StarsView.h"
 #include "NotAcView.h"
+#include "StarsView.h"
 #include "WsAcListController.h"
 
 #include "MMUserInfoManager.h"
@@ -138,6 +138,23 @@ TEST_F(ActivityListViewTest, AFailedPageIsAskedAgainAndOnlyOnePageIsOnItsWay) {
     releaseReplies();
     settle();
     EXPECT_EQ(received(ListRoute).size(), before + 1);
+}
+
+TEST_F(ActivityListViewTest, AFirstLoadThatCannotReachTheServerShowsTheTipAndNoPlaceholder) {
+    logIn();
+    stopServer();
+    list = ActivityListView::initWithFrame({0, 64, 320, 504});
+    nav()->topViewController()->view()->addSubview(list);
+    list->setStatus(0);
+    settle();
+    EXPECT_TRUE(isShowing("哎呀，网络不给力，稍后试试吧"));
+    EXPECT_FALSE(list->shownPlaceholder()) << "nobody said there are no activities";
+    EXPECT_FALSE(isShowing("现在暂时还没有活动"));
+
+    restartServer();
+    pullAndWait(true);
+    EXPECT_EQ(list->dataSource().size(), 40u);
+    EXPECT_FALSE(list->shownPlaceholder());
 }
 
 TEST_F(ActivityListViewTest, ASellersListShowsOnlyActivitiesAlreadyOnline) {
@@ -274,4 +291,4 @@ TEST_F(ActivityListViewTest, CountdownsTickOnlyWhileTheListShows) {
 
 } // namespace
 
-}  // namespace activity_list_view_test
+} // namespace activity_list_view_test

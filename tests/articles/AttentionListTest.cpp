@@ -305,6 +305,15 @@ TEST_F(AttentionListTest, PagesAppendWithoutDuplicatesWhileRowsAreDeleted) {
     EXPECT_TRUE(waitUntil([&] { return toastShown(List::NoMoreToast); })) << "an empty page only says so";
     EXPECT_EQ(list->dataSource().size(), 86u);
     EXPECT_TRUE(list->isOver()) << "an empty page ends the list";
+    size_t asked = received(ListRoute).size();
+    for (int pulls = 0; pulls < 2; ++pulls) {
+        advance(3);
+        ASSERT_FALSE(toastShown(List::NoMoreToast));
+        list->footer()->beginRefreshing();
+        settle();
+        EXPECT_TRUE(toastShown(List::NoMoreToast)) << "each further pull says so";
+    }
+    EXPECT_EQ(received(ListRoute).size(), asked);
     pull(true, pictures(89, 1));
     EXPECT_EQ(lastPageAsked(), "1");
     pull(false, pictures(90, 1));

@@ -20,6 +20,11 @@
 #include "kit/base/AppContext.h"
 #include "kit/ui/Label.h"
 
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +60,8 @@ protected:
     void pull(bool down, const std::string& reply) {
         ArticleScreenTest::pull(*m_feed->headerView(), *m_feed->footerView(), down, reply);
     }
+    // The server's own articles answer.
+    void pull(bool down) { ArticleScreenTest::pull(*m_feed->headerView(), *m_feed->footerView(), down, std::nullopt); }
     std::vector<std::string> ids() const { return idsOf(m_feed->dataSource()); }
     std::shared_ptr<Label> titleLabel(const std::string& title) const {
         return std::dynamic_pointer_cast<Label>(host().findText(title));
@@ -149,7 +156,7 @@ TEST_F(DiscoverViewTest, AFailedRefreshKeepsTheListAndThePage) {
     EXPECT_EQ(m_feed->curPage(), 1) << "neither the list's nor the banner's failure steps page 1 back";
 }
 
-TEST_F(DiscoverViewTest, TheFooterLoadsTheNextPagesUntilAnEmptyOneAndARefreshStartsThemOver) {
+TEST_F(DiscoverViewTest, TheFooterLoadsTheNextPagesUntilAnEmptyOneAfterWhichEachPullSaysSo) {
     setApiReply(Route, articlePage({1, 2, 3}));
     loadFeed(1, 3);
     pull(false, articlePage({3, 4}));
@@ -171,15 +178,112 @@ TEST_F(DiscoverViewTest, TheFooterLoadsTheNextPagesUntilAnEmptyOneAndARefreshSta
     EXPECT_TRUE(isShowing(ArticlePages::LastPageToast));
     EXPECT_TRUE(m_feed->state()) << "scrolling loads no more after an empty page";
     size_t asked = received(Route).size();
-    m_feed->footerView()->beginRefreshing();
-    ASSERT_TRUE(waitForPullsToEnd(*m_feed->headerView(), *m_feed->footerView()));
+    auto pullPastTheEnd = [&] {
+        advance(3);
+        ASSERT_FALSE(toastShown(ArticlePages::LastPageToast));
+        m_feed->footerView()->beginRefreshing();
+        ASSERT_TRUE(waitForPullsToEnd(*m_feed->headerView(), *m_feed->footerView()));
+        EXPECT_TRUE(toastShown(ArticlePages::LastPageToast)) << "each further pull says so";
+    };
+    pullPastTheEnd();
+    pullPastTheEnd();
     EXPECT_EQ(received(Route).size(), asked) << "the list has ended";
 
+    // The newest article goes on top; below, the list is still at its end.
     pull(true, articlePage({0, 1}));
     EXPECT_EQ(lastPageAsked(), "1");
-    pull(false, articlePage({6}));
-    EXPECT_EQ(lastPageAsked(), "2") << "a refresh starts the pages over";
-    EXPECT_EQ(ids().back(), "6");
+    EXPECT_EQ(ids(), (std::vector<std::string>{"0", "1", "2", "3", "4", "5"}));
+    pullPastTheEnd();
+    EXPECT_EQ(received(Route).size(), asked + 1);
+}
+
+// The server's articles, newest first, served 30 a page by the page asked for; new ones can come
+// on top between two requests.
+class ArticleServer {
+public:
+    explicit ArticleServer(int count) {
+        for (int id = 1; id <= count; ++id) {
+            m_ids.push_back(id);
+        }
+    }
+    void publish(int first, int last) {
+        std::lock_guard lock(m_mutex);
+        for (int id = first; id <= last; ++id) {
+            m_ids.insert(m_ids.begin(), id);
+        }
+    }
+    size_t size() const {
+        std::lock_guard lock(m_mutex);
+        return m_ids.size();
+    }
+    devserver::Reply page(const devserver::ReceivedRequest& request) const {
+        std::lock_guard lock(m_mutex);
+        size_t page = std::stoul(request.pair("page").value_or("1"));
+        size_t from = std::min(m_ids.size(), (std::max<size_t>(page, 1) - 1) * 30);
+        size_t to = std::min(m_ids.size(), from + 30);
+        return devserver::replyOf(
+            200, articlePage({m_ids.begin() + std::ptrdiff_t(from), m_ids.begin() + std::ptrdiff_t(to)}));
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<int> m_ids;
+};
+
+TEST_F(DiscoverViewTest, APullDownShowsEachArticleOnceAndTheListPagesOnWhereItStood) {
+    auto articles = std::make_shared<ArticleServer>(100);
+    server().addRoute(Route, [articles](const devserver::ReceivedRequest& request) { return articles->page(request); });
+    loadFeed(1);
+    pull(false);
+    ASSERT_EQ(ids().size(), 60u);
+
+    auto expectEachOnce = [&](size_t rows) {
+        std::vector<std::string> shown = ids();
+        EXPECT_EQ(shown.size(), rows);
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end()), shown.end()) << "an article shows twice";
+    };
+    // Five new articles: they go on top, and the next page is the one after the two shown.
+    articles->publish(101, 105);
+    pull(true);
+    EXPECT_EQ(lastPageAsked(), "1");
+    EXPECT_EQ(ids().front(), "105");
+    expectEachOnce(65);
+    pull(false);
+    EXPECT_EQ(lastPageAsked(), "3");
+    expectEachOnce(90);
+
+    // More new articles than a page: page 1 holds only new ones, so it replaces the list and the
+    // pages start over, since more new ones wait beyond it.
+    articles->publish(106, 140);
+    pull(true);
+    EXPECT_EQ(ids().front(), "140");
+    expectEachOnce(30);
+    while (!m_feed->isOver()) {
+        pull(false);
+    }
+    expectEachOnce(articles->size());
+}
+
+TEST_F(DiscoverViewTest, APullUpWhileARefreshIsOnItsWayWaitsForIt) {
+    std::vector<int> page(30);
+    std::iota(page.begin(), page.end(), 1);
+    setApiReply(Route, articlePage(page));
+    loadFeed(1);
+    setApiReply(Route, articlePage({0, 1}));
+    holdReply(Route);
+    m_feed->headerView()->beginRefreshing();
+    ASSERT_TRUE(waitForRequests(Route, 2));
+    m_feed->footerView()->beginRefreshing();
+    advance(1);
+    EXPECT_EQ(m_feed->headerView()->state(), DreloBaseView::StateRefreshing) << "the refresh still spins";
+    EXPECT_FALSE(m_feed->state()) << "scrolling still loads more";
+    EXPECT_EQ(received(Route).size(), 2u);
+
+    releaseReplies();
+    ASSERT_TRUE(waitForPullsToEnd(*m_feed->headerView(), *m_feed->footerView()));
+    EXPECT_EQ(ids().size(), 31u);
+    EXPECT_EQ(ids().front(), "0");
 }
 
 TEST_F(DiscoverViewTest, ScrollingDownNearTheEndLoadsTheNextPageOnce) {

@@ -1,6 +1,6 @@
 // The goods list of one tag of the article header against the local API server: the first page
-// asked as soon as the tag is set, the gender the user chose in every request and a reload on a
-// new choice, pull-up paging by 40 to the end, the style button, the entrance of a tapped goods
+// asked as soon as the tag is set, the stored "gender" in every request (never the gender page's
+// choice), pull-up paging by 40 to the end, the style button, the entrance of a tapped goods
 // item and watch changes made elsewhere.
 #include "net/state/ServerAppFixture.h"
 
@@ -14,7 +14,6 @@
 #include "store/MMDBManager.h"
 #include "store/TagModel.h"
 #include "widgets/DreloFooterView.h"
-#include "widgets/UserGender.h"
 
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Settings.h"
@@ -98,42 +97,40 @@ TEST_F(TagListControllerTest, SettingTheTagAsksForItsFirstPageBeforeTheViewLoads
     EXPECT_EQ(received(GoodsRoute).size(), 1u);
 }
 
-TEST_F(TagListControllerTest, TheGenderChosenOnTheGenderPageGoesWithEveryRequestAndReloadsTheList) {
-    // What start-up writes to the old setting is no choice of the user's.
-    kit::AppContext::current().settings().setInteger("gender", 2);
+TEST_F(TagListControllerTest, TheGenderPagesChoiceNeitherFiltersNorReloadsTheList) {
+    // Start-up's "gender" is 0; the Mine page has stored the girl for a user who never chose.
+    kit::AppContext::current().settings().setInteger("gender", 0);
+    kit::AppContext::current().settings().setInteger("IndexGender", 2);
     open(32, "秒杀");
-    EXPECT_FALSE(received(GoodsRoute).back().pair("sex").has_value()) << "no gender chosen yet";
+    EXPECT_FALSE(received(GoodsRoute).back().pair("sex").has_value());
 
     // The gender screen of the Mine page, over the list: "女", then "男".
-    struct Choice {
-        bool woman;
-        const char* sex;
-    };
-    for (Choice choice : {Choice{true, "2"}, Choice{false, "1"}}) {
+    for (bool woman : {true, false}) {
         auto gender = std::make_shared<GenderSelectController>();
         appNav()->pushViewController(gender, false);
         gender->view()->layoutIfNeeded();
         size_t asked = received(GoodsRoute).size();
         const auto& page = *gender->genderView();
-        ASSERT_TRUE(host().tap(choice.woman ? page.girlImage() : page.boyImage()));
+        ASSERT_TRUE(host().tap(woman ? page.girlImage() : page.boyImage()));
         ASSERT_TRUE(host().tap(page.nextButton()));
         advance(kit::ui::NavigationController::TransitionDuration);
         ASSERT_EQ(appNav()->topViewController(), list);
         settle();
-        ASSERT_EQ(received(GoodsRoute).size(), asked + 1) << "the list loads again at once";
-        EXPECT_EQ(received(GoodsRoute).back().pair("sex"), choice.sex);
-        EXPECT_EQ(received(GoodsRoute).back().pair("page"), "1");
+        EXPECT_EQ(received(GoodsRoute).size(), asked) << "a choice reloads nothing";
     }
+    EXPECT_EQ(kit::AppContext::current().settings().integerForKey("IndexGender"), 1);
     pullUp();
     EXPECT_EQ(received(GoodsRoute).back().pair("page"), "2");
-    EXPECT_EQ(received(GoodsRoute).back().pair("sex"), "1") << "every page of the list";
+    EXPECT_FALSE(received(GoodsRoute).back().pair("sex").has_value()) << "every page of the list";
+}
 
-    // The Mine page's switch reloads it too.
-    size_t asked = received(GoodsRoute).size();
-    kit::AppContext::current().notifications().post(UserGender::ResortNotification, int64_t{2});
-    settle();
-    ASSERT_EQ(received(GoodsRoute).size(), asked + 1);
-    EXPECT_EQ(received(GoodsRoute).back().pair("page"), "1");
+TEST_F(TagListControllerTest, AGenderSettingOtherThanZeroGoesWithEveryPage) {
+    kit::AppContext::current().settings().setInteger("gender", 2);
+    open(32, "秒杀");
+    EXPECT_EQ(received(GoodsRoute).back().pair("sex"), "2");
+    pullUp();
+    EXPECT_EQ(received(GoodsRoute).back().pair("page"), "2");
+    EXPECT_EQ(received(GoodsRoute).back().pair("sex"), "2");
 }
 
 TEST_F(TagListControllerTest, PullUpPagesByFortyUntilAShortPageEndsTheList) {

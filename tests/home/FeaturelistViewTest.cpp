@@ -133,8 +133,7 @@ TEST_F(FeaturelistViewTest, StatusOneGoodsThenStatusTwoGoodsThenTheEnd) {
 }
 
 TEST_F(FeaturelistViewTest, TwoFullPagesAskForAThirdThenStageTwoFromItsStart) {
-    open(home_testing::channel(15, "鞋包"),
-         [] { kit::AppContext::current().settings().setInteger(ForthCustomView::GenderSetting, 2); });
+    open(home_testing::channel(15, "鞋包"), [] { kit::AppContext::current().settings().setInteger("gender", 2); });
     EXPECT_EQ(list->goodsArray().size(), 40u);
     EXPECT_FALSE(list->indicatior()->isHidden() && list->goodsArray().empty());
 
@@ -162,25 +161,21 @@ TEST_F(FeaturelistViewTest, TwoFullPagesAskForAThirdThenStageTwoFromItsStart) {
     EXPECT_EQ(list->goodsArray().size(), 80u);
 }
 
-TEST_F(FeaturelistViewTest, ChoosingAGenderOnTheGenderPageReloadsTheListWithIt) {
+TEST_F(FeaturelistViewTest, AChoiceOnTheGenderPageNeitherReloadsNorFiltersTheList) {
     open(home_testing::channel(12, "女装"));
-    EXPECT_FALSE(received(Route).back().pair("sex")) << "no gender chosen yet";
     auto genderPage = ForthCustomView::initWithFrame({0, 0, 320, 468});
     genderPage->setControllerType(ForthCustomView::SettingMode);
-    struct Choice {
-        void (ForthCustomView::*select)();
-        const char* sex;
-    };
-    for (Choice choice : {Choice{&ForthCustomView::setGirlSelect, "2"}, Choice{&ForthCustomView::setBoySelect, "1"}}) {
-        size_t asked = received(Route).size();
-        ((*genderPage).*choice.select)();
+    size_t asked = received(Route).size();
+    for (auto select : {&ForthCustomView::setGirlSelect, &ForthCustomView::setBoySelect}) {
+        ((*genderPage).*select)();
         genderPage->next();
         settle();
-        ASSERT_GT(received(Route).size(), asked);
-        auto first = received(Route)[asked];
-        EXPECT_EQ(first.pair("sex"), choice.sex);
-        EXPECT_EQ(first.pair("page"), "1") << "the list loads again from its first page";
     }
+    EXPECT_EQ(received(Route).size(), asked) << "no list loads again";
+    scrollNearEnd(700);
+    settle();
+    ASSERT_GT(received(Route).size(), asked);
+    EXPECT_FALSE(received(Route).back().pair("sex")) << "the gender page's choice is no filter";
 }
 
 TEST_F(FeaturelistViewTest, LoadsAutomaticallyOnlyWhenMovingTowardsANearEnd) {

@@ -13,7 +13,9 @@
 #include "home/MMTopNavBar.h"
 #include "home/RecommendListView.h"
 
+#include "account/GenderSelectController.h"
 #include "app/AppDelegate.h"
+#include "app/ForthCustomView.h"
 #include "app/MainView.h"
 #include "app/MainViewController.h"
 #include "feeds/HotSearchView.h"
@@ -280,6 +282,39 @@ TEST_F(HomePageTest, AStyleStepRestylesEveryListAndKeepsItsGoods) {
         }
     }
     EXPECT_EQ(first->goodsArray().size(), held);
+}
+
+// The gender page's choice (and the girl the Mine page stores for a user who never chose) serves
+// that page and the Mine page: no goods list is filtered by it or loads again on it.
+TEST_F(HomePageTest, AGenderChoiceReloadsNoListAndFiltersNone) {
+    auto& settings = kit::AppContext::current().settings();
+    settings.setInteger(ForthCustomView::GenderSetting, 2);
+    getData();
+    ASSERT_TRUE(waitForQuiet());
+    auto goodsPagesAsked = [&] {
+        return received(GoodsRoute).size() + received("Goods/getTjGoodsList").size();
+    };
+    size_t asked = goodsPagesAsked();
+    ASSERT_GT(asked, 0u);
+
+    auto gender = std::make_shared<GenderSelectController>();
+    AppDelegate::current()->nav()->pushViewController(gender, false);
+    gender->view()->layoutIfNeeded();
+    ASSERT_TRUE(host().tap(gender->genderView()->boyImage()));
+    ASSERT_TRUE(host().tap(gender->genderView()->nextButton()));
+    advance(kit::ui::NavigationController::TransitionDuration);
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_EQ(settings.integerForKey(ForthCustomView::GenderSetting), 1);
+    EXPECT_EQ(goodsPagesAsked(), asked) << "no list loads again";
+
+    host().drag({300, 300}, {40, 300}, 0.3);
+    advance(1);
+    ASSERT_TRUE(waitUntil([&] { return goodsPagesAsked() > asked; })) << "the next channel's list loads";
+    for (const char* route : {GoodsRoute, "Goods/getTjGoodsList"}) {
+        for (const auto& request : received(route)) {
+            EXPECT_FALSE(request.pair("sex").has_value()) << request.target;
+        }
+    }
 }
 
 TEST_F(HomePageTest, ClosingTheEditorAppliesItsTabsAndStoresWhatWasLeftOut) {

@@ -95,8 +95,13 @@ TEST_F(MyShareViewTest, PagesOfFortyComeByPullingUpAndAnEmptyPageEndsThem) {
     EXPECT_TRUE(toastShown(MyShareView::LastPageToast));
     EXPECT_EQ(list->dataSource().size(), 80u);
     size_t asked = received(ShareRoute).size();
-    list->footer()->beginRefreshing();
-    ASSERT_TRUE(waitForPullsToEnd(*list->header(), *list->footer()));
+    for (int pulls = 0; pulls < 2; ++pulls) {
+        advance(3);
+        ASSERT_FALSE(toastShown(MyShareView::LastPageToast));
+        list->footer()->beginRefreshing();
+        ASSERT_TRUE(waitForPullsToEnd(*list->header(), *list->footer()));
+        EXPECT_TRUE(toastShown(MyShareView::LastPageToast)) << "each further pull says so";
+    }
     EXPECT_EQ(received(ShareRoute).size(), asked) << "the list has ended";
 
     pull(true, sharedPage(1, 40));
@@ -129,6 +134,22 @@ TEST_F(MyShareViewTest, APullDownReplacesTheRowsOnlyWithArticles) {
         EXPECT_EQ(ids(), c.ids) << c.name;
         EXPECT_EQ(Utils::shareUtils()->isShowingTip(), c.ids.size() == 5) << c.name << ": the network tip";
     }
+}
+
+TEST_F(MyShareViewTest, AnEmptyFirstPageUnderRowsKeepsThemAndLetsThePullUpAskAgain) {
+    open(sharedPage(1, 40));
+    pull(false, sharedPage(41, 40));
+    pull(true, devserver::envelope(0, "", "[]"));
+    EXPECT_TRUE(isShowing(MyShareView::NetworkTip));
+    EXPECT_EQ(list->dataSource().size(), 80u) << "the rows stay";
+    EXPECT_FALSE(list->isOver());
+
+    pull(false, sharedPage(1, 40));
+    EXPECT_EQ(lastPageAsked(), "1") << "page 1 is asked for again";
+    ASSERT_EQ(list->dataSource().size(), 40u) << "and replaces the rows, so none shows twice";
+    pull(false, sharedPage(41, 3));
+    EXPECT_EQ(lastPageAsked(), "2");
+    EXPECT_EQ(list->dataSource().size(), 43u);
 }
 
 TEST_F(MyShareViewTest, AFailedPageIsAskedForAgainByTheNextPull) {

@@ -116,12 +116,6 @@ void TagListController::observeNotifications() {
         }
     });
     m_observers[1] = observeDislikedGoods(weak);
-    // Another gender: the goods from the first page, for that gender.
-    m_genderObservers = UserGender::observeChanges([weak] {
-        if (auto screen = weak.lock()) {
-            screen->pager().restart();
-        }
-    });
 }
 
 std::string TagListController::tagName() const {

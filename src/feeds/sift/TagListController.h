@@ -91,5 +91,4 @@ private:
 
     std::shared_ptr<kit::ui::Button> m_rightBtn;
     std::array<kit::ObserverToken, 2> m_observers;
-    std::array<kit::ObserverToken, 2> m_genderObservers;
 };
