@@ -7,16 +7,15 @@ class MMRequestSlot::Receiver : public MMHTTPRequestDelegate {
 public:
     void requestDidFinishLoading(MMHTTPRequest& request) override { deliver(request); }
     void requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError&) override { deliver(request); }
-    // The call is over for a user who has gone: its handler hears nothing, the slot is free again.
-    void requestWasDropped(MMHTTPRequest& request) override {
-        if (&request == m_request.get()) {
-            m_request.reset();
-            m_handler = nullptr;
-        }
-    }
 
     void deliver(MMHTTPRequest& request) {
         if (&request != m_request.get()) {
+            return;
+        }
+        // A call made for a user who has gone ends as a cancelled one: its handler hears nothing.
+        if (request.wasDropped()) {
+            m_request.reset();
+            m_handler = nullptr;
             return;
         }
         // The request and handler leave the slot before the handler runs, so the handler may
@@ -61,7 +60,7 @@ void MMRequestSlot::cancel() {
 }
 
 bool MMRequestSlot::isRunning() const {
-    return m_receiver->m_request != nullptr;
+    return m_receiver->m_request && !m_receiver->m_request->isForFormerUser();
 }
 
 std::shared_ptr<MMHTTPRequest> MMRequestSlot::request() const {

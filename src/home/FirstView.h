@@ -176,7 +176,11 @@ private:
     void slotChanged(int64_t index);
     void fadeSiftView(bool show);
     void flyIn(const std::shared_ptr<kit::ui::View>& picture);
+    // Keeps `request` as the one of its kind and starts it, replacing (cancelling) an earlier one.
     void startRequest(std::shared_ptr<MMHTTPRequest> request, int64_t tag);
+    // Whether `request` is the one of its kind kept; it is forgotten then. False for a reply of a
+    // request that has been replaced.
+    bool takeRequest(const MMHTTPRequest& request);
     void openEditor();
     // Slides the editor up out of sight and drops it; the bottom bar shows again.
     void slideEditorOut();

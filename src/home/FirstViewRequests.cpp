@@ -77,8 +77,22 @@ std::filesystem::path hotWordsPath() {
 
 void FirstView::startRequest(std::shared_ptr<MMHTTPRequest> request, int64_t tag) {
     request->setTag(tag);
+    // The newest request of a kind wins: the one it replaces (sent before a logout or a login, or
+    // by an earlier round) is cancelled, so its late reply never overwrites the newer one's.
+    if (std::shared_ptr<MMHTTPRequest>& replaced = m_requests[tag]) {
+        replaced->cancelRequest();
+    }
     m_requests[tag] = request;
     request->startRequest();
+}
+
+bool FirstView::takeRequest(const MMHTTPRequest& request) {
+    auto found = m_requests.find(request.tag());
+    if (found == m_requests.end() || found->second.get() != &request) {
+        return false;
+    }
+    m_requests.erase(found);
+    return true;
 }
 
 void FirstView::toGetData() {
@@ -127,9 +141,8 @@ void FirstView::requestChosenTags(const Tags& tabs) {
 }
 
 void FirstView::requestDidFinishLoading(MMHTTPRequest& request) {
-    auto found = m_requests.find(request.tag());
-    if (found != m_requests.end() && found->second.get() == &request) {
-        m_requests.erase(found);
+    if (!takeRequest(request)) {
+        return;
     }
     switch (request.tag()) {
     case NoticeRequestTag: {
@@ -152,10 +165,7 @@ void FirstView::requestDidFinishLoading(MMHTTPRequest& request) {
 }
 
 void FirstView::requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError&) {
-    auto found = m_requests.find(request.tag());
-    if (found != m_requests.end() && found->second.get() == &request) {
-        m_requests.erase(found);
-    }
+    takeRequest(request);
 }
 
 void FirstView::handleNotice(const kit::Value& reply) {

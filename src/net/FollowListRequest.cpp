@@ -13,28 +13,37 @@ std::shared_ptr<FollowListRequest> FollowListRequest::shared() {
 }
 
 FollowListRequest::~FollowListRequest() {
-    for (const std::shared_ptr<MMHTTPRequest>& request : m_requests) {
-        request->cancelRequest();
+    if (m_request) {
+        m_request->cancelRequest();
     }
 }
 
 void FollowListRequest::requestUsersubScriptions() {
-    std::shared_ptr<MMHTTPRequest> request = MMHTTPRequest::getWithBaseURLString(
-        AppConfig::shared()->apiRoot() + "Subscribe/getAllUserFollowList_v1", std::nullopt, shared());
-    shared()->m_requests.push_back(request);
-    request->startRequest();
+    std::shared_ptr<FollowListRequest> owner = shared();
+    if (owner->m_request) {
+        owner->m_request->cancelRequest();
+    }
+    owner->m_request = MMHTTPRequest::getWithBaseURLString(
+        AppConfig::shared()->apiRoot() + "Subscribe/getAllUserFollowList_v1", std::nullopt, owner);
+    owner->m_request->startRequest();
 }
 
-void FollowListRequest::forget(const MMHTTPRequest& request) {
-    std::erase_if(m_requests, [&](const std::shared_ptr<MMHTTPRequest>& sent) { return sent.get() == &request; });
+bool FollowListRequest::take(const MMHTTPRequest& request) {
+    if (m_request.get() != &request) {
+        return false;
+    }
+    m_request.reset();
+    return true;
 }
 
 void FollowListRequest::requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError&) {
-    forget(request);
+    take(request);
 }
 
 void FollowListRequest::requestDidFinishLoading(MMHTTPRequest& request) {
-    forget(request);
+    if (!take(request)) {
+        return;
+    }
     MMReplyOutcome outcome = MMReplyEnvelope::read(request).outcome;
     if (outcome == MMReplyOutcome::HttpStatus || outcome == MMReplyOutcome::TransportFailure) {
         return;

@@ -3,11 +3,12 @@
 // writes it into the shop table, the channel and keyword caches and the footprint list. The root
 // screen sends it on "GetData", the category page when it is built, the settings screen after
 // clearing the caches. A request that fails in transport or with an HTTP error changes nothing.
+// Only the newest request counts: one sent before it (before a logout or a login, or by an earlier
+// "GetData") is cancelled, so its late reply never overwrites the newer follow list.
 
 #include "MMHTTPRequestDelegate.h"
 
 #include <memory>
-#include <vector>
 
 class FollowListRequest : public MMHTTPRequestDelegate, public std::enable_shared_from_this<FollowListRequest> {
 public:
@@ -15,17 +16,18 @@ public:
     // Requests still under way when the app ends are cancelled: nothing answers into a gone app.
     ~FollowListRequest() override;
 
-    // Sends a new request each call; replies are mapped in the order they arrive.
+    // Sends a new request, replacing the one still on its way.
     static void requestUsersubScriptions();
 
-    // Requests sent and not yet answered.
-    size_t requestsInFlight() const { return m_requests.size(); }
+    // A request was sent and is not yet answered.
+    bool isRequesting() const { return m_request != nullptr; }
 
     void requestDidFinishLoading(MMHTTPRequest& request) override;
     void requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError& error) override;
 
 private:
-    void forget(const MMHTTPRequest& request);
+    // Whether `request` is the newest one; it is forgotten then.
+    bool take(const MMHTTPRequest& request);
 
-    std::vector<std::shared_ptr<MMHTTPRequest>> m_requests;
+    std::shared_ptr<MMHTTPRequest> m_request;
 };

@@ -9,24 +9,13 @@
 #include <utility>
 
 // The delegate of pages sent with `load()`: it hands each reply of the current page to the handler
-// its kind asks for. A page dropped for a user who has logged out steps back at once and reaches
-// the failure handler, so that the list stops its loading views and asks for that page again.
+// its kind asks for.
 class ListPaging::Receiver : public MMHTTPRequestDelegate {
 public:
     explicit Receiver(ListPaging& paging) : m_paging(paging) {}
 
     void requestDidFinishLoading(MMHTTPRequest& request) override { deliver(request); }
     void requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError&) override { deliver(request); }
-    void requestWasDropped(MMHTTPRequest& request) override {
-        if (!m_paging.isCurrent(request)) {
-            return;
-        }
-        ReplyHandler onFailure = takeHandlers().second;
-        m_paging.forgetDroppedRequest();
-        if (onFailure) {
-            onFailure(MMReplyEnvelope::read(request));
-        }
-    }
 
     // The handlers leave the receiver before one runs, so that it may load the next page.
     std::pair<ReplyHandler, ReplyHandler> takeHandlers() {

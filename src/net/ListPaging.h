@@ -12,7 +12,11 @@
 // on, `end()` after the last one; `cancel()` wherever the list stops loading; `fail()` from the
 // request's failure call. A list that hears its replies through handlers instead of being the
 // request's delegate starts each page with `load()`: its page handler hears only pages, its failure
-// handler failures and pages dropped on their way by a logout (the page already stepped back).
+// handler failures (the page already stepped back).
+//
+// A page sent for a user who has logged out since ends with the request's failure call (see
+// MMHTTPRequest), so either way of sending steps back and stops the list's loading views as after
+// a failure, and the page is asked for again.
 
 #include "MMReplyEnvelope.h"
 

@@ -358,9 +358,11 @@ void MMHTTPRequest::drop() {
     auto keep = shared_from_this();
     std::shared_ptr<MMHTTPRequestDelegate> delegate = m_delegate.lock();
     m_dropped = true;
+    m_responseData.clear();
+    m_error = kit::HttpError{kit::HttpError::UrlDomain, kit::HttpError::Cancelled, "sent for a user who has left"};
     cancelRequest();
     if (delegate) {
-        delegate->requestWasDropped(*this);
+        delegate->requestDidFailWithError(*this, *m_error);
     }
 }
 

@@ -4,7 +4,9 @@
 // exactly one reply or failure on the main loop; then the request forgets its delegate. A running
 // request keeps itself alive, so nobody needs to hold it. A request sent with a user's sign belongs
 // to that user: when the stored user has changed by the time it ends (a logout, another login), its
-// reply or failure is dropped, so that nothing of the last user is written for the next one.
+// reply or failure is dropped, so that nothing of the last user is written for the next one, and
+// the owner hears the failure of a cancelled request instead, so that it stops waiting as it does
+// after any failure.
 
 #include "MMHTTPRequestDelegate.h"
 #include "SentUserSign.h"
@@ -58,9 +60,10 @@ public:
     void startStatRequest();
     // Drops the HTTP request and the delegate and stops the connection: no callback follows.
     void cancelRequest();
-    // It ended for a former user, without a callback: an owner that checks whether its request
-    // still runs takes it as cancelled.
+    // It ended for a former user: its reply was dropped, and the owner heard a cancelled failure.
     bool wasDropped() const { return m_dropped; }
+    // Sent with the sign of a user who has left since: dropped, or to be dropped when it ends.
+    bool isForFormerUser() const { return m_dropped || m_sentUserSign.belongsToFormerUser(); }
 
     const std::string& responseData() const { return m_responseData; }
     // The HTTP status of the last response head; 0 until one arrived.
@@ -94,7 +97,8 @@ private:
     void setFormDictWithStrForm(std::optional<std::string_view> form);
     void addCommonHeaders();
     void start();
-    // Ends the request without a reply or failure callback (requestWasDropped instead).
+    // Ends the request for a user who has left: what arrived is dropped, and the owner hears the
+    // failure of a cancelled request.
     void drop();
 
     std::string m_responseData;

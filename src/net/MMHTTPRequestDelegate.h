@@ -13,7 +13,10 @@ public:
 
     // The reply arrived; its body is request.responseData().
     virtual void requestDidFinishLoading(MMHTTPRequest& request) = 0;
-    // No connection, time-out or another transport failure.
+    // No connection, time-out or another transport failure. A request made for a user who has
+    // logged out (or been replaced) since ends here too, with the error of a cancelled request
+    // (HttpError::Cancelled): whatever came back for that user is dropped unread, and its owner
+    // stops waiting for it as after any failure.
     virtual void requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError& error) {
         (void)request;
         (void)error;
@@ -22,8 +25,4 @@ public:
         (void)request;
         (void)response;
     }
-    // The request was made for a user who has logged out (or been replaced) since: whatever came
-    // back is dropped unread and neither call above follows. An owner that keeps the running
-    // request forgets it here.
-    virtual void requestWasDropped(MMHTTPRequest& request) { (void)request; }
 };

@@ -5,6 +5,7 @@
 #include "MainView.h"
 #include "MineView.h"
 #include "RealShopModel.h"
+#include "StoredCurrentUser.h"
 #include "UserBrowseCache.h"
 
 #include "RootScreenTest.h"
@@ -108,6 +109,38 @@ TEST_F(MainViewControllerTest, GetDataInARowAsksForTheMallAttributesOnceAtATime)
     advance(MainViewController::ShopAttributeDelay);
     EXPECT_TRUE(waitForRequests(ShopRoute, before + 2)) << "once answered, the next GetData asks again";
     releaseReplies();
+}
+
+// The mall attributes are the same for every user: a request of the user who has just logged out
+// no longer holds the call, and the "GetData" of the logout asks for them again.
+TEST_F(MainViewControllerTest, MallAttributesAreAskedAgainWhenTheUserChangesWhileTheyAreOnTheirWay) {
+    storeCurrentUser({{"uid", 10001}, {"isActived", true}, {"user_sign", "a3f1c9d27e4b8f60"}});
+    showRoot();
+    ASSERT_TRUE(waitForQuiet());
+    advance(MainViewController::ShopAttributeDelay);
+    ASSERT_TRUE(waitForQuiet());
+    size_t before = received(ShopRoute).size();
+    holdReply(ShopRoute);
+    post("GetData", true);
+    advance(MainViewController::ShopAttributeDelay);
+    ASSERT_TRUE(waitForRequests(ShopRoute, before + 1));
+    ASSERT_EQ(received(ShopRoute).back().header("usersign"), "a3f1c9d27e4b8f60");
+
+    settings().removeObjectForKey("CurrentUser");
+    setApiReply(ShopRoute, devserver::envelope(0, "", R"([{"shop_id": "337590", "shop_name": "天猫",
+        "login_url": "https://login.example/", "shopping_cart": "https://cart.example/",
+        "postmail_price": "66"}])"));
+    post("GetData", true);
+    advance(MainViewController::ShopAttributeDelay);
+    ASSERT_TRUE(waitForRequests(ShopRoute, before + 2)) << "the logged-out app asks for them itself";
+    EXPECT_EQ(received(ShopRoute).back().header("usersign").value_or(""), "");
+    ASSERT_TRUE(waitUntil([] {
+        auto malls = MMJsonPaserManager::sharedPaser()->getShopProDataWithType();
+        return malls.size() == 1 && malls[0]->supPostagePrice == 66;
+    }));
+    releaseReplies();
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_EQ(MMJsonPaserManager::sharedPaser()->getShopProDataWithType()[0]->supPostagePrice, 66);
 }
 
 TEST_F(MainViewControllerTest, LoginsAndTappedNotificationsShowTheMinePage) {

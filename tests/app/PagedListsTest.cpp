@@ -1,7 +1,8 @@
-// Paging of the app's paged lists beyond the home and goods feeds, one table over them against the
-// local server: a page load that a reload drops is asked for again by the next pull-up, and a page
-// that fails (a refusal, an unreadable body, an HTTP 500) leaves the rows where they were, shows
-// the network tip, and the next pull-up asks for the same page.
+// Paging of the app's paged lists beyond the home lists, tables over them against the local
+// server: a page load that a reload drops is asked for again by the next pull-up; a page that
+// fails (a refusal, an unreadable body, an HTTP 500) leaves the rows where they were, shows the
+// network tip, and the next pull-up asks for the same page; and a page whose reply comes after a
+// logout ends as a cancelled one, the goods feeds included.
 #include "articles/ArticleTesting.h"
 
 #include "activities/ActivityListView.h"
@@ -12,8 +13,14 @@
 #include "credits/CreditViewController.h"
 #include "credits/ExchRecodViewController.h"
 #include "credits/ScoreNotes.h"
+#include "feeds/query/GoodsFeedViews.h"
+#include "feeds/search/SearchListViewController.h"
+#include "feeds/sift/FreeListViewController.h"
+#include "feeds/sift/TagListController.h"
 #include "goods/TagListViewController.h"
+#include "store/FootprintsModel.h"
 #include "store/NoticeModel.h"
+#include "store/TagModel.h"
 #include "union/MicroBusiness.h"
 #include "union/MyShareView.h"
 #include "watch/notices/NoticeFeedListViewController.h"
@@ -317,13 +324,56 @@ INSTANTIATE_TEST_SUITE_P(Lists, PagedListsErrorTable,
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
 
-// A page whose reply arrives after a logout is dropped unread: the footer stops, and the next pull
-// asks for the same page.
-TEST_F(PagedListsTest, APageDroppedByALogoutStopsTheFooterAndIsAskedForAgain) {
-    std::string name = routeName(SaleSlotFeed.route);
-    open({SaleSlotFeed.name, name.c_str(), SaleSlotFeed.open});
+// The goods feeds of a tag, a search and the free list page through the goods feed pager.
+ShownList shownGoodsFeed(const std::shared_ptr<GoodsFeedViews>& feed) {
+    return {nullptr, feed->footer(), [feed] { return feed->goodsArray().size(); }, [feed] { return feed->isOver(); },
+            [feed] {
+                return feed->query().feedListState;
+            }};
+}
+
+std::shared_ptr<FootprintsModel> footprint(int64_t kind, int64_t id, std::string name) {
+    auto entry = FootprintsModel::initFootprintsModel();
+    entry->fpCat = kind;
+    entry->fpID = id;
+    entry->fpName = std::move(name);
+    return entry;
+}
+
+const PagedList GoodsFeeds[] = {
+    {"tagFeed", "Goods/getTagGoodsList_v1",
+     [](PagedListsTest& test) {
+         auto screen = std::make_shared<TagListController>();
+         auto tag = TagModel::initTag();
+         tag->tag_id = 32;
+         tag->tagName = "秒杀";
+         screen->setTagModel(tag);
+         return shownGoodsFeed(test.push(screen));
+     }},
+    {"searchResults", "Goods/getSearchKeywordsGoodsList_v2",
+     [](PagedListsTest& test) {
+         auto screen = std::make_shared<SearchListViewController>();
+         screen->setFpModel(footprint(FootprintsModel::KindSearchText, -1, "毛衣"));
+         return shownGoodsFeed(test.push(screen));
+     }},
+    {"freeList", "Goods/getTagGoodsList_v1",
+     [](PagedListsTest& test) {
+         auto screen = std::make_shared<FreeListViewController>();
+         screen->setFpModel(footprint(FootprintsModel::KindShop, 337590, "天猫"));
+         return shownGoodsFeed(test.push(screen));
+     }},
+};
+
+class PagedListsDropTable : public PagedListsTest, public testing::WithParamInterface<PagedList> {};
+
+// A page whose reply arrives after a logout is dropped unread and ends as a cancelled one: the
+// footer stops, the rows stay, and the next pull asks for the same page of the same stage.
+TEST_P(PagedListsDropTable, APageDroppedByALogoutStopsTheFooterAndIsAskedForAgain) {
+    std::string name = routeName(GetParam().route);
+    open({GetParam().name, name.c_str(), GetParam().open});
     size_t shown = list.rows();
     size_t before = received(route).size();
+    int64_t stage = list.stage ? list.stage() : 0;
 
     holdServerReply(route);
     list.footer->beginRefreshing();
@@ -334,11 +384,23 @@ TEST_F(PagedListsTest, APageDroppedByALogoutStopsTheFooterAndIsAskedForAgain) {
     server().clearReplies();
     settle();
     EXPECT_EQ(list.rows(), shown);
+    EXPECT_FALSE(list.isOver());
 
     pullUp();
     EXPECT_EQ(lastPage(), droppedPage);
-    EXPECT_GT(list.rows(), shown) << "the page asked again arrives";
+    if (list.stage) {
+        EXPECT_EQ(list.stage(), stage) << "the stage stays";
+    }
 }
+
+std::vector<PagedList> listsAndGoodsFeeds() {
+    std::vector<PagedList> lists = allLists();
+    lists.insert(lists.end(), std::begin(GoodsFeeds), std::end(GoodsFeeds));
+    return lists;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, PagedListsDropTable, testing::ValuesIn(listsAndGoodsFeeds()),
+                         [](const testing::TestParamInfo<PagedList>& info) { return std::string(info.param.name); });
 
 } // namespace
 

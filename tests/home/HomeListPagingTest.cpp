@@ -2,7 +2,8 @@
 // reminder, hot and recommend lists: a page load that the user's action cancels (a style change,
 // the top bar, coming back to the tab) is asked for again, and a reply that is an error (a
 // refusal, an unreadable body, an HTTP 500) leaves the list where it was, with the tip, and the
-// next load asks for the same page of the same stage.
+// next load asks for the same page of the same stage; a page whose reply comes after a logout is
+// asked for again as well.
 #include "HomeListHost.h"
 #include "ScreenTest.h"
 
@@ -14,6 +15,7 @@
 #include "goods/ListStyleSet.h"
 #include "store/MMDBManager.h"
 #include "store/StoredCurrentUser.h"
+#include "widgets/DreloFooterView.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Settings.h"
@@ -127,6 +129,39 @@ TEST_P(HomeListPagingTable, ACancelledPageIsAskedForAgain) {
     EXPECT_EQ(again.pair("is_recommend"), cancelled.pair("is_recommend"));
 }
 
+// A page whose reply comes after a logout is dropped unread and ends as a cancelled one: the list
+// is free to load again (the recommend list's auto-load too), and asks for the same page.
+TEST_P(HomeListPagingTable, APageDroppedAtALogoutIsAskedForAgain) {
+    open(GetParam());
+    storeCurrentUser({{"uid", 10001}, {"isActived", true}, {"user_sign", "a3f1c9d27e4b8f60"}});
+    size_t before = received(route).size();
+    size_t goods = list->goodsArray().size();
+    holdReply(route);
+    list->autoRequestGoods();
+    ASSERT_TRUE(waitForRequests(route, before + 1));
+    auto dropped = lastRequest();
+    ASSERT_EQ(dropped.header("usersign"), "a3f1c9d27e4b8f60");
+    kit::AppContext::current().settings().removeObjectForKey("CurrentUser");
+    server().clearReplies();
+    releaseReplies();
+    ASSERT_TRUE(waitUntil([&] { return !list->isRequesting(); }));
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_EQ(list->goodsArray().size(), goods);
+    if (list->footer()) {
+        EXPECT_NE(list->footer()->state(), DreloBaseView::StateRefreshing);
+    }
+
+    list->autoRequestGoods();
+    ASSERT_TRUE(waitForRequests(route, before + 2));
+    settle();
+    auto again = lastRequest();
+    EXPECT_EQ(again.pair("page"), dropped.pair("page"));
+    EXPECT_EQ(again.pair("status"), dropped.pair("status"));
+    EXPECT_EQ(again.pair("is_recommend"), dropped.pair("is_recommend"));
+    EXPECT_EQ(again.header("usersign").value_or(""), "");
+    EXPECT_GT(list->goodsArray().size(), goods);
+}
+
 INSTANTIATE_TEST_SUITE_P(HomeLists, HomeListPagingTable, testing::ValuesIn(Lists),
                          [](const testing::TestParamInfo<HomeList>& info) { return std::string(info.param.name); });
 
@@ -198,26 +233,6 @@ TEST_F(HomeListPaging, AChannelOfEightyGoodsShowsAllOfThemAfterAStyleChangeInThe
     }
     EXPECT_TRUE(list->isOver());
     EXPECT_EQ(list->goodsArray().size(), 80u);
-}
-
-TEST_F(HomeListPaging, APageDroppedAtALogoutIsAskedForAgain) {
-    open(Lists[0]);
-    storeCurrentUser({{"uid", 10001}, {"isActived", true}, {"user_sign", "a3f1c9d27e4b8f60"}});
-    holdReply(route);
-    list->autoRequestGoods();
-    ASSERT_TRUE(waitForRequests(route, 2));
-    auto dropped = lastRequest();
-    ASSERT_EQ(dropped.header("usersign"), "a3f1c9d27e4b8f60");
-    kit::AppContext::current().settings().removeObjectForKey("CurrentUser");
-    server().clearReplies();
-    releaseReplies();
-    ASSERT_TRUE(waitForQuiet());
-    EXPECT_FALSE(list->isRequesting()) << "the list is free to load again";
-
-    list->autoRequestGoods();
-    ASSERT_TRUE(waitForRequests(route, 3));
-    EXPECT_EQ(lastRequest().pair("page"), dropped.pair("page"));
-    EXPECT_EQ(lastRequest().header("usersign").value_or(""), "");
 }
 
 } // namespace

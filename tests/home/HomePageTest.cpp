@@ -164,6 +164,36 @@ TEST_F(HomePageTest, TheServersTabsBecomeSlotsWithTheSearchBlockFirstAndFootprin
     EXPECT_TRUE(reminded.empty()) << "a tag is announced once";
 }
 
+// The tabs of a logout's "GetData", answered after the next login's, do not replace the new
+// user's tabs: only the newest request's reply counts.
+TEST_F(HomePageTest, TabsAnsweredLateForAReplacedRequestAreIgnored) {
+    auto tabsReply = [](const std::vector<std::pair<int64_t, std::string>>& tabs) {
+        kit::Value useful = kit::Value::array();
+        for (const auto& [id, name] : tabs) {
+            useful.push_back({{"tag_id", id}, {"tag_name", name}});
+        }
+        return devserver::envelope(0, "", kit::Value{{"tag_useful", useful}}.dump());
+    };
+    size_t asked = received(TagsRoute).size();
+    setApiReply(TagsRoute, tabsReply({{66, "推荐"}, {15, "鞋包"}}));
+    holdReply(TagsRoute);
+    kit::AppContext::current().notifications().post("GetData");
+    ASSERT_TRUE(waitForRequests(TagsRoute, asked + 1));
+
+    MMUserInfoManager::sharedPaser()->storeUserInfo({{"uid", "7"}, {"user_sign", "u-sign-7"}, {"isActived", true}});
+    setApiReply(TagsRoute, tabsReply({{66, "推荐"}, {12, "女装"}, {21, "美食"}}));
+    getData();
+    const std::vector<std::string> newTabs{"搜索", "推荐", "女装", "美食", "足迹"};
+    EXPECT_EQ(tabNames(), newTabs);
+
+    releaseReplies();
+    ASSERT_TRUE(waitForQuiet());
+    advance(0.5);
+    EXPECT_EQ(tabNames(), newTabs);
+    EXPECT_EQ(idsOf(ChannelManager::sharedManager()->getMarkedTagsArray().value_or(Tags{})),
+              (std::vector<int64_t>{FirstView::SearchTagId, 66, 12, 21, FirstView::FootprintsTagId}));
+}
+
 // A reply with 20,000 tags: the tabs stop at the page's cap, the page settles with a handful of
 // requests, and the memory it keeps stays small.
 TEST_F(HomePageTest, AHugeTagReplyMakesAFewHundredTabsAndAHandfulOfRequests) {

@@ -13,6 +13,7 @@
 
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
+#include "kit/net/HttpClient.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -58,7 +59,8 @@ struct StoredFollowList {
         for (const auto& shop : MMDBManager::sharedManager()->getShopArray()) {
             stored.shops.push_back(shop->shopID);
         }
-        for (const auto& channel : ChannelManager::sharedManager()->getChannelData().value_or(ChannelManager::Channels{})) {
+        for (const auto& channel :
+             ChannelManager::sharedManager()->getChannelData().value_or(ChannelManager::Channels{})) {
             stored.channels.push_back(channel->title);
         }
         for (const auto& keyword : MonitorManager::sharedManager()->getKwModelData()) {
@@ -81,7 +83,7 @@ protected:
     // Sends the request and turns the loop until its reply was handled.
     void sync() {
         FollowListRequest::requestUsersubScriptions();
-        ASSERT_TRUE(m_app.context().loop().runUntil([] { return FollowListRequest::shared()->requestsInFlight() == 0; }, 5));
+        ASSERT_TRUE(m_app.context().loop().runUntil([] { return !FollowListRequest::shared()->isRequesting(); }, 5));
     }
 
     std::unique_ptr<devserver::DevServer> m_server;
@@ -129,6 +131,28 @@ TEST_F(FollowListRequestTest, ARefusedBrokenOrFailedReplyKeepsThePreviousFollowL
     EXPECT_EQ(m_server->requestCount(), 5u);
 }
 
+// A follow list asked before a login (or by an earlier "GetData") and answered after the newer
+// one is not mapped: only the newest request's reply counts.
+TEST_F(FollowListRequestTest, ALateReplyOfAReplacedRequestIsIgnored) {
+    const std::string path = "/index.php/Mobile/" + std::string(FollowListPath);
+    devserver::Reply older;
+    older.body = devserver::envelope(0, "", R"({"shop": [{"shop_id": 9, "shop_name": "旧店"}], "keywords": []})");
+    older.hold = true;
+    m_server->setReply(path, older);
+    FollowListRequest::requestUsersubScriptions();
+    ASSERT_TRUE(m_app.context().loop().runUntil([&] { return m_server->requestCount() == 1; }, 5));
+
+    devserver::Reply newer;
+    newer.body = devserver::envelope(0, "", R"({"shop": [{"shop_id": 7, "shop_name": "新店"}], "keywords": []})");
+    m_server->setReply(path, newer);
+    sync();
+    ASSERT_EQ(StoredFollowList::read().shops, std::vector<int64_t>{7});
+
+    m_server->releaseHeldReplies();
+    ASSERT_TRUE(m_app.context().loop().runUntil([] { return kit::HttpClient::shared()->runningCount() == 0; }, 5));
+    EXPECT_EQ(StoredFollowList::read().shops, std::vector<int64_t>{7});
+}
+
 // The sanitizer run sees a request left running by an ended app as a leak.
 TEST_F(FollowListRequestTest, ARequestUnderWayWhenTheAppEndsIsCancelled) {
     devserver::Reply held;
@@ -146,4 +170,4 @@ TEST_F(FollowListRequestTest, ARequestUnderWayWhenTheAppEndsIsCancelled) {
 
 } // namespace
 
-}  // namespace follow_list_request_test
+} // namespace follow_list_request_test

@@ -1,5 +1,6 @@
 #include "MMHTTPRequest.h"
 #include "AppConfig.h"
+#include "MMReplyEnvelope.h"
 #include "ReplyJson.h"
 
 #include "AppApiServer.h"
@@ -35,12 +36,10 @@ public:
         ++failed;
         errorCode = error.code;
     }
-    void requestWasDropped(MMHTTPRequest&) override { ++dropped; }
     int calls() const { return finished + failed; }
 
     int finished = 0;
     int failed = 0;
-    int dropped = 0;
     int errorCode = 0;
     int64_t tag = -1;
     std::string body;
@@ -299,7 +298,9 @@ TEST_F(MMHTTPRequestTest, NoCallbackAfterCancel) {
     EXPECT_EQ(m_owner->calls(), 0);
 }
 
-TEST_F(MMHTTPRequestTest, AReplyForAUserWhoHasGoneIsDroppedAndOthersAreDelivered) {
+// A reply for a user who has gone is dropped unread; its owner hears the failure of a cancelled
+// request, so that it stops waiting for it.
+TEST_F(MMHTTPRequestTest, AReplyForAUserWhoHasGoneEndsAsCancelledAndOthersAreDelivered) {
     struct Case {
         const char* sentFor;   // the stored user's sign when the request starts ("" for nobody)
         const char* arrivesAt; // ... and when its reply arrives; nullptr for logged out
@@ -320,22 +321,28 @@ TEST_F(MMHTTPRequestTest, AReplyForAUserWhoHasGoneIsDroppedAndOthersAreDelivered
         if (c.arrivesAt) {
             storeUser({{"user_sign", c.arrivesAt}});
         }
-        ASSERT_TRUE(m_app.context().loop().runUntil([&] { return owner->calls() + owner->dropped > 0; }, 5));
+        EXPECT_EQ(request->isForFormerUser(), !c.delivered) << "known before the reply arrives";
+        ASSERT_TRUE(m_app.context().loop().runUntil([&] { return owner->calls() > 0; }, 5));
         drainLoop();
         EXPECT_EQ(owner->finished, c.delivered ? 1 : 0);
-        EXPECT_EQ(owner->failed, 0);
-        EXPECT_EQ(owner->dropped, c.delivered ? 0 : 1);
+        EXPECT_EQ(owner->failed, c.delivered ? 0 : 1);
         EXPECT_EQ(request->wasDropped(), !c.delivered);
+        if (!c.delivered) {
+            EXPECT_EQ(owner->errorCode, kit::HttpError::Cancelled);
+            MMReplyEnvelope reply = MMReplyEnvelope::read(*request);
+            EXPECT_EQ(reply.outcome, MMReplyOutcome::TransportFailure);
+            EXPECT_TRUE(request->responseData().empty()) << "nothing of the reply is kept";
+        }
     }
-    // A failure for a user who has gone is dropped as well.
+    // A failure for a user who has gone ends the same way.
     storeUser({{"user_sign", "u1"}});
     m_server->stop();
     auto owner = std::make_shared<Owner>();
     MMHTTPRequest::getWithBaseURLString(api("Goods/list"), "page/1", owner)->startRequest();
     m_app.context().settings().removeObjectForKey("CurrentUser");
-    ASSERT_TRUE(m_app.context().loop().runUntil([&] { return owner->calls() + owner->dropped > 0; }, 5));
-    EXPECT_EQ(owner->failed, 0);
-    EXPECT_EQ(owner->dropped, 1);
+    ASSERT_TRUE(m_app.context().loop().runUntil([&] { return owner->calls() > 0; }, 5));
+    EXPECT_EQ(owner->failed, 1);
+    EXPECT_EQ(owner->errorCode, kit::HttpError::Cancelled);
 }
 
 TEST_F(MMHTTPRequestTest, AnOwnerThatWentAwayHearsNothingWhileTheRequestRunsToItsEnd) {

@@ -165,14 +165,6 @@ void OperatTagListViewController::requestDidFailWithError(MMHTTPRequest& request
     removeIndicator();
 }
 
-// Asked for a user who has logged out: the screen may ask again.
-void OperatTagListViewController::requestWasDropped(MMHTTPRequest& request) {
-    if (&request == m_request.get()) {
-        m_request.reset();
-        removeIndicator();
-    }
-}
-
 void OperatTagListViewController::handleChildTags(const kit::Value& reply) {
     m_tagsArray.clear();
     const kit::Value* children = reply.is_object() ? kit::member(reply, "child_tags") : nullptr;

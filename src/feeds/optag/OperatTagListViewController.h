@@ -54,7 +54,6 @@ public:
     void getTagListByType();
     void requestDidFinishLoading(MMHTTPRequest& request) override;
     void requestDidFailWithError(MMHTTPRequest& request, const kit::HttpError& error) override;
-    void requestWasDropped(MMHTTPRequest& request) override;
 
     void didSelectTagButtonIndex(int64_t index) override;
     void scrollViewWillBeginDragging(kit::ui::ScrollView& scrollView) override;

@@ -9,6 +9,7 @@
 #include "store/MMDBManager.h"
 #include "store/MMJsonPaserManager.h"
 #include "store/ShopModel.h"
+#include "store/StoredCurrentUser.h"
 #include "watch/notices/NoticeCell.h"
 #include "watch/notices/NoticeCellView.h"
 #include "watch/notices/NoticeFeedListViewController.h"
@@ -217,6 +218,29 @@ TEST_F(NoticeViewControllerTest, AFailedOrUnusableAnswerKeepsTheSlots) {
     EXPECT_EQ(screen->header()->state(), DreloBaseView::StateNormal);
 }
 
+// The answer to a pull-down sent before a logout is dropped: the pull-down ends as after a failure
+// and the next one asks again.
+TEST_F(NoticeViewControllerTest, APullDownAnsweredAfterALogoutStopsSpinningAndCanPullAgain) {
+    startAt(at(10, 15));
+    storeCurrentUser({{"uid", 10001}, {"isActived", true}, {"user_sign", "a3f1c9d27e4b8f60"}});
+    auto screen = openNotices();
+    ASSERT_EQ(screen->noticeArray().size(), DayHours.size());
+
+    holdReply(NoticeRoute);
+    screen->header()->beginRefreshing();
+    ASSERT_TRUE(waitForRequests(NoticeRoute, 2));
+    kit::AppContext::current().settings().removeObjectForKey("CurrentUser");
+    setApiReply(NoticeRoute, R"({"errno": 0, "data": [{"hour": 8, "title": "早鸟场"}]})");
+    releaseReplies();
+    ASSERT_TRUE(waitUntil([&] { return !screen->isRequesting(); }));
+    EXPECT_EQ(screen->header()->state(), DreloBaseView::StateNormal);
+    EXPECT_EQ(screen->noticeArray().size(), DayHours.size()) << "nothing of the dropped answer is used";
+
+    screen->header()->beginRefreshing();
+    waitForAnswer(*screen, 3);
+    EXPECT_EQ(screen->noticeArray().size(), 1u);
+}
+
 } // namespace
 
-}  // namespace notice_view_controller_test
+} // namespace notice_view_controller_test
