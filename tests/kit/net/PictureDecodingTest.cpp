@@ -238,7 +238,8 @@ TEST(PictureDecodingTest, ALargeGifComesOutScaledAndBrokenOnesAreRefused) {
     std::string huge = small;
     huge[6] = huge[8] = '\x10';
     huge[7] = huge[9] = '\x27'; // a screen of 10,000 x 10,000
-    for (const std::string& broken : {small.substr(0, small.size() - 6), huge, std::string("GIF89a broken")}) {
+    std::string wideBytes = gifOf(wide);
+    for (const std::string& broken : {wideBytes.substr(0, wideBytes.size() / 2), huge, std::string("GIF89a broken")}) {
         EXPECT_FALSE(ImageLoader::decode(broken));
     }
 }
