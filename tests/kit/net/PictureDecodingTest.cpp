@@ -236,8 +236,9 @@ TEST(PictureDecodingTest, ALargeGifComesOutScaledAndBrokenOnesAreRefused) {
                                    return uint8_t(0);
                                }});
     std::string huge = small;
-    huge[6] = huge[8] = '\x10';
-    huge[7] = huge[9] = '\x27'; // a screen of 10,000 x 10,000
+    huge[6] = '\x11';
+    huge[8] = '\x10';
+    huge[7] = huge[9] = '\x27'; // a screen of 10,001 x 10,000
     std::string wideBytes = gifOf(wide);
     for (const std::string& broken : {wideBytes.substr(0, wideBytes.size() / 2), huge, std::string("GIF89a broken")}) {
         EXPECT_FALSE(ImageLoader::decode(broken));
