@@ -772,6 +772,13 @@ GtkWidget* DesktopHost::screenOverlay() const {
 }
 
 void DesktopHost::goBack() {
+    // A screen presented in front (an album picker) closes as its cancel does.
+    if (m_impl->context) {
+        if (auto window = application().keyWindow(); window && window->sendBackToPresentedScreen()) {
+            m_impl->requestFrame();
+            return;
+        }
+    }
     // The interactive pop starts at the left edge; a finger sweeps most of the way across.
     auto size = kit::ui::Screen::current().size();
     double y = size.height / 2;

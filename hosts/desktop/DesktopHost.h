@@ -7,7 +7,8 @@
 // The keyboard types into the first responder through GTK's input-method context (the pre-edit
 // shows in the field) and edits as on a desktop (arrows, Home/End, Shift to select, Ctrl+A/C/X/V; see KeyCommands.h).
 // A few keys are the phone's own buttons:
-//   Escape or Alt+Left   back: an edge swipe that pops the navigation stack
+//   Escape or Alt+Left   back: closes a presented screen that takes it (an album picker), else an
+//                        edge swipe that pops the navigation stack
 //   Ctrl+H               home: the app goes to the background and comes back
 //   Ctrl+M               memory warning
 // Minimising the window is the home screen: the app resigns and goes to the background until the

@@ -4,6 +4,7 @@
 #include "kit/base/Digest.h"
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
+#include "kit/net/ScaledDecoding.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -23,9 +24,12 @@ namespace kit {
 
 namespace {
 
-// A huge picture costs its full size in memory once the reader has begun, so the limit is applied
-// when the header is read: JPEG's reader decodes straight at a smaller size, the others stop.
-constexpr int64_t MaxDecodedPixels = ImageLoader::MaxDecodedPixels;
+constexpr std::string_view PngSignature("\x89PNG\r\n\x1a\n", 8);
+
+struct SizeRule {
+    const DecodeBound* bound;
+    bool refused = false;
+};
 
 bool scalesWhileDecoding(GdkPixbufLoader* loader) {
     GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader);
@@ -36,35 +40,69 @@ bool scalesWhileDecoding(GdkPixbufLoader* loader) {
 }
 
 // Called by the loader once the header gives the picture's size, before any pixel is stored.
-void boundDecodedSize(GdkPixbufLoader* loader, int width, int height, gpointer refused) {
+// JPEG's reader decodes straight at a smaller size; the other readers of gdk-pixbuf take the full
+// size first, so they are let through only up to the decoded limit.
+void boundDecodedSize(GdkPixbufLoader* loader, int width, int height, gpointer data) {
+    auto* rule = static_cast<SizeRule*>(data);
     int64_t pixels = static_cast<int64_t>(width) * height;
-    if (pixels <= MaxDecodedPixels) {
+    int64_t allowed = scalesWhileDecoding(loader) ? ImageLoader::MaxPicturePixels : ImageLoader::MaxDecodedPixels;
+    if (width <= 0 || height <= 0 || pixels > allowed) {
+        rule->refused = true;
+        gdk_pixbuf_loader_set_size(loader, 0, 0); // the readers stop at a zero size
         return;
     }
-    if (width > 0 && height > 0 && scalesWhileDecoding(loader)) {
-        double factor = std::sqrt(static_cast<double>(MaxDecodedPixels) / static_cast<double>(pixels));
-        gdk_pixbuf_loader_set_size(loader, std::max(1, static_cast<int>(width * factor)),
-                                   std::max(1, static_cast<int>(height * factor)));
-        return;
+    auto [targetWidth, targetHeight] = boundedSize(width, height, *rule->bound);
+    if (targetWidth != width || targetHeight != height) {
+        gdk_pixbuf_loader_set_size(loader, targetWidth, targetHeight);
     }
-    *static_cast<bool*>(refused) = true;
-    gdk_pixbuf_loader_set_size(loader, 0, 0); // the readers stop at a zero size
 }
 
-GdkPixbuf* decodeBounded(std::string_view encoded) {
+GdkPixbuf* decodeWithPixbuf(std::string_view encoded, const DecodeBound& bound) {
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    bool refused = false;
-    g_signal_connect(loader, "size-prepared", G_CALLBACK(boundDecodedSize), &refused);
+    SizeRule rule{&bound};
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(boundDecodedSize), &rule);
     GError* error = nullptr;
     bool written =
         gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(encoded.data()), encoded.size(), &error);
     g_clear_error(&error);
     bool closed = gdk_pixbuf_loader_close(loader, &error);
     g_clear_error(&error);
-    GdkPixbuf* loaded = written && closed && !refused ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    GdkPixbuf* loaded = written && closed && !rule.refused ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
     GdkPixbuf* pixbuf = loaded ? gdk_pixbuf_apply_embedded_orientation(loaded) : nullptr;
     g_object_unref(loader);
     return pixbuf;
+}
+
+// gdk-pixbuf's RGB(A) rows as premultiplied ARGB32 words.
+std::optional<DecodedImage> fromPixbuf(GdkPixbuf* pixbuf) {
+    DecodedImage image;
+    image.width = gdk_pixbuf_get_width(pixbuf);
+    image.height = gdk_pixbuf_get_height(pixbuf);
+    int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+    bool usable = image.width > 0 && image.height > 0 && gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 &&
+                  channels >= (alpha ? 4 : 3);
+    if (!usable) {
+        return std::nullopt;
+    }
+    image.hasAlpha = alpha;
+    image.stride = image.width * 4;
+    image.pixels.resize(static_cast<size_t>(image.stride) * image.height);
+    const guchar* source = gdk_pixbuf_read_pixels(pixbuf);
+    int sourceStride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int y = 0; y < image.height; ++y) {
+        const guchar* in = source + static_cast<ptrdiff_t>(y) * sourceStride;
+        char* out = image.pixels.data() + static_cast<ptrdiff_t>(y) * image.stride;
+        for (int x = 0; x < image.width; ++x, in += channels, out += 4) {
+            uint32_t a = alpha ? in[3] : 255;
+            auto premultiply = [a](uint32_t c) {
+                return (c * a + 127) / 255;
+            };
+            uint32_t word = a << 24 | premultiply(in[0]) << 16 | premultiply(in[1]) << 8 | premultiply(in[2]);
+            std::memcpy(out, &word, 4);
+        }
+    }
+    return image;
 }
 
 std::string fileNameFor(const std::string& key) {
@@ -98,46 +136,19 @@ HttpError imageError(int code, std::string description) {
 
 } // namespace
 
-std::optional<DecodedImage> ImageLoader::decode(std::string_view encoded) {
-    if (encoded.empty()) {
-        return std::nullopt;
-    }
-    GdkPixbuf* pixbuf = decodeBounded(encoded);
-    if (!pixbuf) {
-        return std::nullopt;
-    }
-
-    DecodedImage image;
-    image.width = gdk_pixbuf_get_width(pixbuf);
-    image.height = gdk_pixbuf_get_height(pixbuf);
-    int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    bool usable = image.width > 0 && image.height > 0 &&
-                  static_cast<int64_t>(image.width) * image.height <= MaxDecodedPixels &&
-                  gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 && channels >= (alpha ? 4 : 3);
-    if (!usable) {
+std::optional<DecodedImage> ImageLoader::decode(std::string_view encoded, const DecodeBound& bound) {
+    std::optional<DecodedImage> image;
+    if (encoded.starts_with(PngSignature)) {
+        image = decodePngScaled(encoded, bound);
+    } else if (encoded.starts_with("GIF8")) {
+        image = decodeGifScaled(encoded, bound);
+    } else if (GdkPixbuf* pixbuf = encoded.empty() ? nullptr : decodeWithPixbuf(encoded, bound)) {
+        image = fromPixbuf(pixbuf);
         g_object_unref(pixbuf);
-        return std::nullopt;
     }
-    image.hasAlpha = alpha;
-    image.stride = image.width * 4;
-    image.pixels.resize(static_cast<size_t>(image.stride) * image.height);
-    const guchar* source = gdk_pixbuf_read_pixels(pixbuf);
-    int sourceStride = gdk_pixbuf_get_rowstride(pixbuf);
-    for (int y = 0; y < image.height; ++y) {
-        const guchar* in = source + static_cast<ptrdiff_t>(y) * sourceStride;
-        char* out = image.pixels.data() + static_cast<ptrdiff_t>(y) * image.stride;
-        for (int x = 0; x < image.width; ++x, in += channels, out += 4) {
-            uint32_t a = alpha ? in[3] : 255;
-            auto premultiply = [a](uint32_t c) {
-                return (c * a + 127) / 255;
-            };
-            uint32_t word = a << 24 | premultiply(in[0]) << 16 | premultiply(in[1]) << 8 | premultiply(in[2]);
-            std::memcpy(out, &word, 4);
-        }
+    if (image) {
+        image->encoded = std::string(encoded);
     }
-    g_object_unref(pixbuf);
-    image.encoded = std::string(encoded);
     return image;
 }
 
@@ -165,8 +176,9 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
     std::unordered_map<std::string, Pending> pending;
     uint64_t nextWaiter = 1;
 
-    // The decoding thread: reads and decodes disk files, decodes and writes downloads.
-    std::thread worker;
+    // The decoding threads: read and decode disk files and album photos, decode and write downloads.
+    // A few, so that a screen of thumbnails fills in at once.
+    std::vector<std::thread> workers;
     std::mutex jobsMutex;
     std::condition_variable jobsReady;
     std::deque<std::function<void()>> jobs;
@@ -174,7 +186,10 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
 
     Core(RunLoop& runLoop, std::shared_ptr<HttpClient> httpClient, std::filesystem::path path)
         : loop(runLoop), client(std::move(httpClient)), folder(std::move(path)) {
-        worker = std::thread([this] { runJobs(); });
+        unsigned count = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
+        for (unsigned i = 0; i < count; ++i) {
+            workers.emplace_back([this] { runJobs(); });
+        }
     }
 
     void stopWorker() {
@@ -184,8 +199,10 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
             jobs.clear();
         }
         jobsReady.notify_all();
-        if (worker.joinable()) {
-            worker.join();
+        for (auto& worker : workers) {
+            if (worker.joinable()) {
+                worker.join();
+            }
         }
     }
 
@@ -298,6 +315,37 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         });
     }
 
+    void readLocalFile(const std::string& key, const std::filesystem::path& path, const DecodeBound& bound) {
+        std::weak_ptr<Core> weak = weak_from_this();
+        RunLoop* runLoop = &loop;
+        submit([weak, runLoop, key, path, bound] {
+            std::optional<DecodedImage> decoded;
+            if (auto bytes = readFile(path)) {
+                decoded = decode(*bytes, bound);
+            }
+            std::shared_ptr<DecodedImage> image;
+            if (decoded) {
+                decoded->encoded.clear();
+                decoded->encoded.shrink_to_fit();
+                image = std::make_shared<DecodedImage>(std::move(*decoded));
+            }
+            runLoop->post([weak, key, image] {
+                auto core = weak.lock();
+                if (!core) {
+                    return;
+                }
+                if (!image) {
+                    core->deliver(key, nullptr,
+                                  imageError(HttpError::CannotDecodeContentData, "The picture could not be read."),
+                                  ImageCacheType::None);
+                    return;
+                }
+                core->putInMemory(key, image);
+                core->deliver(key, image, std::nullopt, ImageCacheType::Disk);
+            });
+        });
+    }
+
     void diskLookupDone(const std::string& url, const ImagePtr& image) {
         if (image) {
             putInMemory(url, image);
@@ -390,6 +438,25 @@ public:
     void cancel() override {}
 };
 
+// A picture in memory goes to `completion` at once; otherwise the completion waits with the others
+// for `key`, and `start` begins the work when nobody waited before.
+std::shared_ptr<ImageLoad> joinLoad(const std::shared_ptr<ImageLoader::Core>& core, const std::string& key,
+                                    ImageLoader::Completion completion, const std::function<void()>& start) {
+    if (auto image = core->fromMemory(key)) {
+        if (completion) {
+            completion(image, std::nullopt, ImageCacheType::Memory);
+        }
+        return std::make_shared<DoneLoad>();
+    }
+    uint64_t id = core->nextWaiter++;
+    bool started = core->pending.count(key) != 0;
+    core->pending[key].waiters.push_back(ImageLoader::Core::Waiter{id, std::move(completion)});
+    if (!started) {
+        start();
+    }
+    return std::make_shared<PendingLoad>(core, key, id);
+}
+
 } // namespace
 
 ImageLoader::ImageLoader(RunLoop& loop, std::shared_ptr<HttpClient> client, std::filesystem::path folder)
@@ -413,26 +480,31 @@ std::shared_ptr<ImageLoader> ImageLoader::shared() {
 }
 
 std::shared_ptr<ImageLoad> ImageLoader::loadImage(const std::string& url, Completion completion) {
-    if (auto image = m_core->fromMemory(url)) {
-        if (completion) {
-            completion(image, std::nullopt, ImageCacheType::Memory);
+    std::weak_ptr<Core> weak = m_core;
+    return joinLoad(m_core, url, std::move(completion), [weak, url] {
+        auto core = weak.lock();
+        if (!url.empty()) {
+            core->lookOnDisk(url);
+            return;
         }
-        return std::make_shared<DoneLoad>();
-    }
-    uint64_t id = m_core->nextWaiter++;
-    bool started = m_core->pending.count(url) != 0;
-    m_core->pending[url].waiters.push_back(Core::Waiter{id, std::move(completion)});
-    if (url.empty()) {
-        std::weak_ptr<Core> weak = m_core;
-        m_core->loop.post([weak] {
+        core->loop.post([weak] {
             if (auto core = weak.lock()) {
                 core->deliver("", nullptr, imageError(HttpError::BadUrl, "No picture address."), ImageCacheType::None);
             }
         });
-    } else if (!started) {
-        m_core->lookOnDisk(url);
-    }
-    return std::make_shared<PendingLoad>(m_core, url, id);
+    });
+}
+
+std::shared_ptr<ImageLoad> ImageLoader::loadFile(const std::filesystem::path& path, const DecodeBound& bound,
+                                                 Completion completion) {
+    // A photo replaced under the same name is read again.
+    std::error_code error;
+    auto modified = std::filesystem::last_write_time(path, error).time_since_epoch().count();
+    std::string key = "file://" + path.string() + "#" + std::to_string(modified) + "/" +
+                      std::to_string(bound.maxPixels) + "/" + std::to_string(bound.shortSide);
+    std::weak_ptr<Core> weak = m_core;
+    return joinLoad(m_core, key, std::move(completion),
+                    [weak, key, path, bound] { weak.lock()->readLocalFile(key, path, bound); });
 }
 
 void ImageLoader::storeImage(std::shared_ptr<const DecodedImage> image, const std::string& key, bool toDisk) {

@@ -29,6 +29,14 @@ struct DecodedImage {
     std::string encoded; // the bytes as fetched (PNG, JPEG, GIF: first frame)
 };
 
+// How large a decoded picture may come out; a larger one is scaled down while it is read.
+struct DecodeBound {
+    int64_t maxPixels = 2048LL * 2048;
+    // When set, the picture comes out with its shorter side at about this many pixels (never
+    // enlarged): what a thumbnail that fills a square needs.
+    int shortSide = 0;
+};
+
 enum class ImageCacheType { None, Memory, Disk };
 
 // A pending load; cancel() means its completion never runs (the download stops when nobody else
@@ -83,13 +91,24 @@ public:
     int64_t memoryUsage() const;
     const std::filesystem::path& folder() const;
 
-    // The most pixels a decoded picture has (2048 x 2048): a larger JPEG comes out scaled down to
-    // fit, any other larger picture is refused.
-    static constexpr int64_t MaxDecodedPixels = 2048LL * 2048;
+    // The most pixels a decoded picture has (2048 x 2048): a larger picture comes out scaled down
+    // to fit, read a few rows at a time so that its full size never takes memory.
+    static constexpr int64_t MaxDecodedPixels = DecodeBound{}.maxPixels;
+    // A picture larger than this (say a 10,000 x 10,000 one) is beyond any sane size and refused.
+    static constexpr int64_t MaxPicturePixels = 100'000'000;
+    // The longest side a decoded picture has (a long, thin picture is scaled down to it).
+    static constexpr int MaxDecodedSide = 16384;
 
-    // Decodes PNG, JPEG, GIF and the other formats gdk-pixbuf reads, applying a JPEG's orientation.
-    // Safe on any thread.
-    static std::optional<DecodedImage> decode(std::string_view encoded);
+    // Decodes PNG, JPEG, GIF (its first frame) and the other formats gdk-pixbuf reads, applying a
+    // JPEG's orientation, scaled down to `bound`. Safe on any thread.
+    static std::optional<DecodedImage> decode(std::string_view encoded, const DecodeBound& bound = {});
+
+    // A picture file of this machine (an album's photo) at `bound`, kept in memory under its path
+    // and bound, read on the decoding threads. A file that is missing or cannot be read gives
+    // CannotDecodeContentData. The decoded picture keeps no encoded bytes and is never written
+    // to the disk cache.
+    std::shared_ptr<ImageLoad> loadFile(const std::filesystem::path& path, const DecodeBound& bound,
+                                        Completion completion);
 
     struct Core;
 

@@ -1,26 +1,12 @@
 #include "kit/services/ImagePickerController.h"
 
-#include "kit/ui/Button.h"
+#include "kit/services/AlbumGrid.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/View.h"
 
 #include <algorithm>
 
 namespace kit::ui {
-
-namespace {
-
-constexpr double BarHeight = 44;
-constexpr double Cell = 80;
-
-std::shared_ptr<Button> textButton(const std::string& title, Rect frame) {
-    auto button = std::make_shared<Button>(ButtonType::Custom, frame);
-    button->setTitle(title);
-    button->setTitleColor(Color::white());
-    return button;
-}
-
-} // namespace
 
 void ImagePickerController::setSourceType(PhotoSource source) {
     if (source == PhotoSource::Camera && !PhotoLibrary::shared()->isSourceTypeAvailable(PhotoSource::Camera)) {
@@ -30,40 +16,30 @@ void ImagePickerController::setSourceType(PhotoSource source) {
 }
 
 void ImagePickerController::loadView() {
-    auto root = std::make_shared<View>(Rect{0, 0, 320, 568});
+    Rect bounds = Screen::current().bounds();
+    auto root = std::make_shared<View>(bounds);
     root->setBackgroundColor(Color::black());
     std::weak_ptr<ImagePickerController> weak = weakSelf<ImagePickerController>();
-    auto cancelButton = textButton("取消", {0, 20, 80, BarHeight});
-    cancelButton->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock()) {
-            self->cancel();
-        }
-    });
-    root->addSubview(cancelButton);
-
     if (m_source == PhotoSource::Camera) {
-        auto shutter = textButton("拍照", {120, 568 - 90, 80, 80});
-        shutter->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
+        root->addSubview(AlbumGrid::barButton("拍照", {bounds.midX() - 40, bounds.maxY() - 90, 80, 80}, [weak] {
             if (auto self = weak.lock()) {
                 self->takePicture();
             }
-        });
-        root->addSubview(shutter);
+        }));
     } else {
-        auto photos = PhotoLibrary::shared()->photos();
-        for (size_t i = 0; i < photos.size(); ++i) {
-            Rect frame{double(i % 4) * Cell, 20 + BarHeight + double(i / 4) * Cell, Cell - 1, Cell - 1};
-            auto cell = std::make_shared<Button>(ButtonType::Custom, frame);
-            cell->setImage(Image::fromFile(photos[i]));
-            cell->setTag(int64_t(i) + 1);
-            cell->addTarget(ControlEvent::TouchUpInside, [weak, i](Control&) {
-                if (auto self = weak.lock()) {
-                    self->pickPhoto(i);
-                }
-            });
-            root->addSubview(cell);
-        }
+        m_grid = AlbumGrid::make({0, AlbumGrid::Top, bounds.width(), bounds.height() - AlbumGrid::Top},
+                                 PhotoLibrary::shared()->photos(), [weak](size_t index) {
+                                     if (auto self = weak.lock()) {
+                                         self->pickPhoto(index);
+                                     }
+                                 });
+        root->addSubview(m_grid->view());
     }
+    root->addSubview(AlbumGrid::bar(bounds.width(), [weak] {
+        if (auto self = weak.lock()) {
+            self->cancel();
+        }
+    }));
     setView(root);
 }
 
@@ -77,11 +53,17 @@ ImagePtr ImagePickerController::squareCrop(const ImagePtr& image) {
 }
 
 void ImagePickerController::pickPhoto(size_t index) {
-    auto photos = PhotoLibrary::shared()->photos();
+    auto photos = m_grid ? m_grid->photos() : PhotoLibrary::shared()->photos();
     if (index >= photos.size()) {
         return;
     }
-    finish(Image::fromFile(photos[index]), photos[index].string());
+    // Read at the decoded limit, however large the photo.
+    auto image = Image::fromFile(photos[index]);
+    if (!image) {
+        AlbumGrid::tellUnreadable();
+        return;
+    }
+    finish(std::move(image), photos[index].string());
 }
 
 void ImagePickerController::takePicture() {
@@ -103,6 +85,11 @@ void ImagePickerController::finish(ImagePtr image, std::string path) {
     if (auto delegate = m_delegate.lock()) {
         delegate->didFinishPicking(*this, media);
     }
+}
+
+bool ImagePickerController::backRequested() {
+    cancel();
+    return true;
 }
 
 void ImagePickerController::cancel() {

@@ -1,5 +1,5 @@
 #pragma once
-// The image picker: a screen of its own that shows the album's pictures to tap one, or the camera
+// The image picker: a screen of its own that shows the album's pictures (AlbumGrid) to tap one, or the camera
 // with a shutter (front or rear), and with editing on gives a square crop of the picture as the
 // edited image. The delegate hears the picked media or the cancel; the presenter dismisses.
 
@@ -12,6 +12,7 @@
 
 namespace kit::ui {
 
+class AlbumGrid;
 class ImagePickerController;
 
 enum class CameraDevice { Rear, Front };
@@ -48,6 +49,8 @@ public:
     void cancel();
 
     void loadView() override;
+    // The window's back cancels, as the bar's "取消" does.
+    bool backRequested() override;
 
     // The centre square of `image`: what editing gives.
     static ImagePtr squareCrop(const ImagePtr& image);
@@ -59,6 +62,7 @@ private:
     CameraDevice m_camera = CameraDevice::Rear;
     bool m_allowsEditing = false;
     std::weak_ptr<ImagePickerDelegate> m_delegate;
+    std::shared_ptr<AlbumGrid> m_grid;
 };
 
 } // namespace kit::ui

@@ -1,68 +1,66 @@
 #include "kit/services/MultiImagePickerController.h"
 
-#include "kit/ui/Button.h"
+#include "kit/services/AlbumGrid.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Screen.h"
 
 #include <algorithm>
 
 namespace kit::ui {
 
-namespace {
-
-constexpr double Top = 64;
-constexpr double ThumbnailSide = 80;
-
-} // namespace
-
 void MultiImagePickerController::loadView() {
-    auto root = std::make_shared<View>(Rect{0, 0, 320, 568});
+    Rect bounds = Screen::current().bounds();
+    auto root = std::make_shared<View>(bounds);
     root->setBackgroundColor(Color::black());
     std::weak_ptr<MultiImagePickerController> weak = weakSelf<MultiImagePickerController>();
-    auto addButton = [&](const std::string& title, Rect frame, auto action) {
-        auto button = std::make_shared<Button>(ButtonType::Custom, frame);
-        button->setTitle(title);
-        button->setTitleColor(Color::white());
-        button->addTarget(ControlEvent::TouchUpInside, [weak, action](Control&) {
+    auto act = [weak](void (MultiImagePickerController::*action)()) {
+        return [weak, action] {
             if (auto self = weak.lock()) {
-                action(*self);
+                ((*self).*action)();
             }
-        });
-        root->addSubview(button);
-        return button;
+        };
     };
-    addButton("取消", {0, 20, 80, 44}, [](MultiImagePickerController& self) { self.cancel(); });
-    addButton("完成", {240, 20, 80, 44}, [](MultiImagePickerController& self) { self.done(); });
-    m_count = std::make_shared<Label>(Rect{100, 20, 120, 44});
+    m_grid = AlbumGrid::make({0, AlbumGrid::Top, bounds.width(), bounds.height() - AlbumGrid::Top},
+                             PhotoLibrary::shared()->photos(), [weak](size_t index) {
+                                 if (auto self = weak.lock()) {
+                                     self->toggle(index);
+                                 }
+                             });
+    root->addSubview(m_grid->view());
+    auto bar = AlbumGrid::bar(bounds.width(), act(&MultiImagePickerController::cancel));
+    bar->addSubview(AlbumGrid::barButton("完成", {bounds.width() - 80, 20, 80, AlbumGrid::Top - 20},
+                                         act(&MultiImagePickerController::done)));
+    m_count = std::make_shared<Label>(Rect{100, 20, bounds.width() - 200, AlbumGrid::Top - 20});
     m_count->setTextColor(Color::white());
     m_count->setTextAlignment(TextAlignment::Center);
-    root->addSubview(m_count);
-
-    auto photos = PhotoLibrary::shared()->photos();
-    for (size_t i = 0; i < photos.size(); ++i) {
-        auto cell = addButton("", {double(i % 4) * ThumbnailSide, Top + double(i / 4) * ThumbnailSide, ThumbnailSide - 1, ThumbnailSide - 1},
-                              [i](MultiImagePickerController& self) { self.toggle(i); });
-        cell->setImage(Image::fromFile(photos[i]));
-        cell->setTag(int64_t(i) + 1);
-    }
+    bar->addSubview(m_count);
+    root->addSubview(bar);
     setView(root);
     showCount();
 }
 
 bool MultiImagePickerController::toggle(size_t index) {
+    bool selected = false;
     if (auto found = std::find(m_selection.begin(), m_selection.end(), index); found != m_selection.end()) {
         m_selection.erase(found);
-    } else if (m_selection.size() >= m_maximum || index >= PhotoLibrary::shared()->photos().size()) {
+    } else if (m_selection.size() >= m_maximum || index >= photos().size()) {
+        return false;
+    } else if (m_grid && m_grid->isUnreadable(index)) {
+        AlbumGrid::tellUnreadable();
         return false;
     } else {
         m_selection.push_back(index);
+        selected = true;
     }
-    if (auto cell = isViewLoaded() ? view()->viewWithTag(int64_t(index) + 1) : nullptr) {
-        bool selected = std::find(m_selection.begin(), m_selection.end(), index) != m_selection.end();
-        cell->setBorderWidth(selected ? 3 : 0);
-        cell->setBorderColor(Color::fromRGB(228, 44, 49));
+    if (m_grid) {
+        m_grid->setMarked(index, selected);
     }
     showCount();
     return true;
+}
+
+std::vector<std::filesystem::path> MultiImagePickerController::photos() const {
+    return m_grid ? m_grid->photos() : PhotoLibrary::shared()->photos();
 }
 
 void MultiImagePickerController::showCount() {
@@ -73,15 +71,21 @@ void MultiImagePickerController::showCount() {
 
 void MultiImagePickerController::done() {
     std::vector<ImagePtr> images;
-    auto library = PhotoLibrary::shared();
+    auto all = photos();
+    // Each read at the decoded limit; one that cannot be read is left out.
     for (size_t index : m_selection) {
-        if (auto image = library->photo(index)) {
+        if (auto image = index < all.size() ? Image::fromFile(all[index]) : nullptr) {
             images.push_back(image);
         }
     }
     if (auto delegate = m_delegate.lock()) {
         delegate->didFinishPicking(*this, images);
     }
+}
+
+bool MultiImagePickerController::backRequested() {
+    cancel();
+    return true;
 }
 
 void MultiImagePickerController::cancel() {

@@ -7,11 +7,13 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/ViewController.h"
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace kit::ui {
 
+class AlbumGrid;
 class Label;
 class MultiImagePickerController;
 
@@ -38,14 +40,18 @@ public:
     void cancel();
 
     void loadView() override;
+    // The window's back cancels, as the bar's "取消" does.
+    bool backRequested() override;
 
 private:
     void showCount();
+    std::vector<std::filesystem::path> photos() const;
 
     size_t m_maximum;
     std::vector<size_t> m_selection;
     std::weak_ptr<MultiImagePickerDelegate> m_delegate;
     std::shared_ptr<Label> m_count;
+    std::shared_ptr<AlbumGrid> m_grid;
 };
 
 } // namespace kit::ui

@@ -17,29 +17,25 @@ struct ViewImageLoad {
     }
 };
 
-} // namespace
-
-std::shared_ptr<ImageLoad> loadImageInto(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
-                                         ui::ImagePtr placeholder, std::function<void(bool loaded)> completion,
-                                         std::shared_ptr<ImageLoader> loader) {
+// Binds what `start` loads to `view`: the common part of a remote picture and an album photo.
+std::shared_ptr<ImageLoad> loadInto(const std::shared_ptr<ui::ImageView>& view, ui::ImagePtr placeholder,
+                                    std::function<void(bool loaded)> completion, bool nothingToLoad,
+                                    const std::function<std::shared_ptr<ImageLoad>(ImageLoader::Completion)>& start) {
     if (!view) {
         return nullptr;
     }
     view->setPendingImageLoad(nullptr);
     view->setImage(std::move(placeholder));
-    if (url.empty()) {
+    if (nothingToLoad) {
         return nullptr;
-    }
-    if (!loader) {
-        loader = ImageLoader::shared();
     }
     auto pending = std::make_shared<ViewImageLoad>();
     view->setPendingImageLoad(pending);
     std::weak_ptr<ui::ImageView> weakView = view;
     std::weak_ptr<ViewImageLoad> weakPending = pending;
-    std::shared_ptr<ImageLoad> load = loader->loadImage(
-        url, [weakView, weakPending, completion = std::move(completion)](std::shared_ptr<const DecodedImage> decoded,
-                                                                         std::optional<HttpError>, ImageCacheType) {
+    std::shared_ptr<ImageLoad> load =
+        start([weakView, weakPending, completion = std::move(completion)](std::shared_ptr<const DecodedImage> decoded,
+                                                                          std::optional<HttpError>, ImageCacheType) {
             auto view = weakView.lock();
             auto current = weakPending.lock();
             if (!view || !current || view->pendingImageLoad() != current) {
@@ -62,6 +58,26 @@ std::shared_ptr<ImageLoad> loadImageInto(const std::shared_ptr<ui::ImageView>& v
         pending->load = load;
     }
     return load;
+}
+
+} // namespace
+
+std::shared_ptr<ImageLoad> loadImageInto(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
+                                         ui::ImagePtr placeholder, std::function<void(bool loaded)> completion,
+                                         std::shared_ptr<ImageLoader> loader) {
+    if (!loader) {
+        loader = ImageLoader::shared();
+    }
+    return loadInto(view, std::move(placeholder), std::move(completion), url.empty(),
+                    [&](ImageLoader::Completion done) { return loader->loadImage(url, std::move(done)); });
+}
+
+std::shared_ptr<ImageLoad> loadFileInto(const std::shared_ptr<ui::ImageView>& view, const std::filesystem::path& path,
+                                        const DecodeBound& bound, ui::ImagePtr placeholder,
+                                        std::function<void(bool loaded)> completion) {
+    auto loader = ImageLoader::shared();
+    return loadInto(view, std::move(placeholder), std::move(completion), path.empty(),
+                    [&](ImageLoader::Completion done) { return loader->loadFile(path, bound, std::move(done)); });
 }
 
 } // namespace kit

@@ -7,6 +7,7 @@
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/ImageView.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,5 +21,11 @@ namespace kit {
 std::shared_ptr<ImageLoad> loadImageInto(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
                                          ui::ImagePtr placeholder, std::function<void(bool loaded)> completion = {},
                                          std::shared_ptr<ImageLoader> loader = nullptr);
+
+// The same for a picture file of this machine (an album's photo), read at `bound` by the app's
+// loader.
+std::shared_ptr<ImageLoad> loadFileInto(const std::shared_ptr<ui::ImageView>& view, const std::filesystem::path& path,
+                                        const DecodeBound& bound, ui::ImagePtr placeholder = nullptr,
+                                        std::function<void(bool loaded)> completion = nullptr);
 
 } // namespace kit

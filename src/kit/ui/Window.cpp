@@ -6,6 +6,7 @@
 #include "kit/ui/Renderer.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/ViewController.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Files.h"
@@ -251,6 +252,15 @@ bool Window::writePng(const std::filesystem::path& path, double scale) {
     }
     auto png = image->fastPngData();
     return png && kit::writeFileAtomically(path, *png);
+}
+
+bool Window::sendBackToPresentedScreen() {
+    std::shared_ptr<ViewController> front;
+    for (auto presented = m_rootViewController ? m_rootViewController->presentedViewController() : nullptr; presented;
+         presented = presented->presentedViewController()) {
+        front = presented;
+    }
+    return front && front->backRequested();
 }
 
 } // namespace kit::ui

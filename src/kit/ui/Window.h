@@ -45,6 +45,9 @@ public:
         setRoot(std::shared_ptr<ViewController>(std::move(controller)), std::move(view));
     }
     const std::shared_ptr<ViewController>& rootViewController() const { return m_rootViewController; }
+    // The window's back goes first to the screen presented in front of the root, if any; true when
+    // that screen took it (the host then does no back swipe).
+    bool sendBackToPresentedScreen();
 
     // Touches from the host. Each finger keeps one Touch from Began to Ended/Cancelled.
     void sendTouches(const std::vector<TouchInput>& inputs);

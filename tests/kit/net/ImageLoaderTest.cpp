@@ -1,6 +1,7 @@
 #include "HeapUse.h"
 #include "LoopbackServer.h"
 #include "TempFolder.h"
+#include "TestPictures.h"
 
 #include "kit/base/Clock.h"
 #include "kit/base/Digest.h"
@@ -11,10 +12,10 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <thread>
-#include <zlib.h>
 
 namespace image_loader_test {
 
+using testing_support::blankPng;
 using testing_support::LoopbackServer;
 
 namespace {
@@ -25,50 +26,6 @@ const std::string TwoPixelPng(
     "\x00\x00\xf4\x22\x7f\x8a\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xd0\xc0\xf0\x9f\xe1\x3f\x00"
     "\x0e\x7d\x03\x7e\xea\xf6\x93\xc0\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
     74);
-
-void appendBigEndian(std::string& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<char>(value >> shift));
-    }
-}
-
-void appendChunk(std::string& png, const char* type, const std::string& data) {
-    appendBigEndian(png, static_cast<uint32_t>(data.size()));
-    std::string typed = type + data;
-    png += typed;
-    appendBigEndian(png, static_cast<uint32_t>(
-                             crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
-}
-
-// A black one-bit grey PNG of any size: a few kilobytes per thousand rows on the wire, three bytes a
-// pixel once a reader expands it.
-std::string blankPng(uint32_t width, uint32_t height) {
-    std::string png("\x89PNG\r\n\x1a\n", 8), header;
-    appendBigEndian(header, width);
-    appendBigEndian(header, height);
-    header += std::string("\x01\x00\x00\x00\x00", 5); // depth 1, grey, deflate, no filter, no interlace
-    appendChunk(png, "IHDR", header);
-
-    z_stream stream{};
-    deflateInit(&stream, Z_BEST_COMPRESSION);
-    std::string row((width + 7) / 8 + 1, '\0'), compressed;
-    char buffer[1 << 16];
-    for (uint32_t y = 0; y <= height; ++y) {
-        stream.next_in = reinterpret_cast<Bytef*>(row.data());
-        stream.avail_in = y < height ? static_cast<uInt>(row.size()) : 0;
-        int flush = y < height ? Z_NO_FLUSH : Z_FINISH;
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(buffer);
-            stream.avail_out = sizeof buffer;
-            deflate(&stream, flush);
-            compressed.append(buffer, sizeof buffer - stream.avail_out);
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    appendChunk(png, "IDAT", compressed);
-    appendChunk(png, "IEND", "");
-    return png;
-}
 
 struct Delivery {
     std::shared_ptr<const kit::DecodedImage> image;
@@ -208,7 +165,7 @@ TEST_F(ImageLoaderTest, OverlappingLoadsShareOneDownloadAndCancelledOnesHearNoth
     EXPECT_EQ(server.count("/slow.png"), 1u);
 }
 
-TEST_F(ImageLoaderTest, PicturesAboveThePixelLimitAreRefusedBeforeTheirPixelsTakeMemory) {
+TEST_F(ImageLoaderTest, PicturesBeyondAnySaneSizeAreRefusedBeforeTheirPixelsTakeMemory) {
     // 20,000 x 20,000 would take 1.2 GB to read and 1.6 GB to keep.
     std::string huge = blankPng(20000, 20000);
     ASSERT_LT(huge.size(), 1024u * 1024);
@@ -226,18 +183,20 @@ TEST_F(ImageLoaderTest, PicturesAboveThePixelLimitAreRefusedBeforeTheirPixelsTak
     EXPECT_LT(peak.grownMegabytes(), 40);
 }
 
-TEST_F(ImageLoaderTest, ThePixelLimitLetsAPictureAtTheLimitThrough) {
+TEST_F(ImageLoaderTest, PicturesAboveThePixelLimitComeOutScaledToItKeepingTheirShape) {
     struct Case {
         uint32_t width, height;
-        bool decoded;
+        int decodedWidth, decodedHeight;
     };
-    for (const Case& c : {Case{2048, 2048, true}, Case{2049, 2048, false}, Case{500000, 10, false}}) {
+    // A shop's long picture, phone and desktop screenshots, a thin strip kept under the side limit.
+    for (const Case& c : {Case{2048, 2048, 2048, 2048}, Case{2049, 2048, 2048, 2047}, Case{750, 6000, 724, 5792},
+                          Case{1440, 3200, 1373, 3052}, Case{2048, 2732, 1773, 2365}, Case{3840, 2160, 2730, 1536},
+                          Case{500000, 10, kit::ImageLoader::MaxDecodedSide, 1}}) {
         auto image = kit::ImageLoader::decode(blankPng(c.width, c.height));
-        EXPECT_EQ(image.has_value(), c.decoded) << c.width << " x " << c.height;
-        if (image) {
-            EXPECT_EQ(image->width, static_cast<int>(c.width));
-            EXPECT_EQ(image->pixels.size(), size_t(4) * c.width * c.height);
-        }
+        ASSERT_TRUE(image) << c.width << " x " << c.height;
+        EXPECT_EQ(image->width, c.decodedWidth) << c.width << " x " << c.height;
+        EXPECT_EQ(image->height, c.decodedHeight) << c.width << " x " << c.height;
+        EXPECT_EQ(image->pixels.size(), size_t(4) * size_t(image->width) * size_t(image->height));
     }
 }
 

@@ -1,12 +1,16 @@
 #include "TestApp.h"
+#include "TestPictures.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/services/ImagePickerController.h"
 #include "kit/services/MultiImagePickerController.h"
 #include "kit/services/PhotoBrowser.h"
 #include "kit/services/PhotoLibrary.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +27,29 @@ class Picks : public ImagePickerDelegate, public MultiImagePickerDelegate {
 public:
     void didFinishPicking(ImagePickerController&, const PickedMedia& media) override { picked.push_back(media); }
     void didCancel(ImagePickerController&) override { ++cancels; }
-    void didFinishPicking(MultiImagePickerController&, const std::vector<ImagePtr>& images) override { many = images; }
+    void didFinishPicking(MultiImagePickerController&, const std::vector<ImagePtr>& images) override {
+        many = images;
+        ++finishes;
+    }
     void didCancel(MultiImagePickerController&) override { ++cancels; }
 
     std::vector<PickedMedia> picked;
     std::vector<ImagePtr> many;
     int cancels = 0;
+    int finishes = 0;
 };
+
+std::shared_ptr<ImageView> firstImageView(const std::shared_ptr<View>& view) {
+    if (auto image = std::dynamic_pointer_cast<ImageView>(view); image || !view) {
+        return image;
+    }
+    for (const auto& subview : view->subviews()) {
+        if (auto found = firstImageView(subview)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
 
 class PhotosTest : public ::testing::Test {
 protected:
@@ -42,6 +62,22 @@ protected:
             auto png = Image::filled(40 + i, 20, Color::fromRGB(10 * i, 0, 0))->pngData();
             kit::writeFileAtomically(library->folder() / ("p" + std::to_string(10 + i) + ".png"), *png);
         }
+    }
+    void addPicture(const std::string& name, int width, int height, Color color) {
+        kit::writeFileAtomically(library->folder() / name, *Image::filled(width, height, color)->pngData());
+    }
+    // The thumbnails of the cells on screen are read on the loader's threads.
+    void waitForThumbnails() {
+        ASSERT_TRUE(app.context().loop().runUntil([] { return kit::ImageLoader::shared()->pendingCount() == 0; }, 60));
+        window->layoutIfNeeded();
+    }
+    std::shared_ptr<AlertView> shownAlert() const {
+        for (const auto& view : window->subviews()) {
+            if (auto alert = std::dynamic_pointer_cast<AlertView>(view); alert && alert->isVisible()) {
+                return alert;
+            }
+        }
+        return nullptr;
     }
     void show(const std::shared_ptr<ViewController>& controller) {
         window->setRootViewController(controller);
@@ -112,6 +148,94 @@ TEST_F(PhotosTest, MultiPickerStopsAtNineAndKeepsTheOrderOfChoice) {
     EXPECT_EQ(picks->many[8]->pixelWidth(), 49);
 }
 
+TEST_F(PhotosTest, AlbumPhotosFillTheirCellsAtThumbnailSizeUnderABarThatStays) {
+    addPicture("a.png", 1600, 1200, Color::fromRGB(255, 0, 0));
+    addPicture("b.png", 40, 20, Color::fromRGB(0, 0, 255));
+    for (int i = 0; i < 30; ++i) {
+        addPicture("c" + std::to_string(10 + i) + ".png", 30, 30, Color::fromRGB(0, 255, 0));
+    }
+    auto picker = std::make_shared<MultiImagePickerController>();
+    picker->setDelegate(picks);
+    show(picker);
+    waitForThumbnails();
+
+    auto frame = window->render(1);
+    EXPECT_EQ(frame->pixel(2, 66), Color::fromRGB(255, 0, 0)) << "the large photo fills its cell";
+    EXPECT_EQ(frame->pixel(78, 142), Color::fromRGB(255, 0, 0));
+    EXPECT_EQ(frame->pixel(82, 66), Color::fromRGB(0, 0, 255)) << "the small one is scaled up to fill its cell";
+    EXPECT_EQ(frame->pixel(300, 40), Color::black()) << "the bar shows over every photo";
+    auto thumbnail = firstImageView(window->viewWithTag(1));
+    ASSERT_TRUE(thumbnail && thumbnail->image());
+    EXPECT_EQ(thumbnail->image()->pixelHeight(), 160) << "read at thumbnail size";
+
+    // Scrolled to the last row, the bar and its buttons still answer.
+    window->touchDown({160, 500});
+    for (double y = 480; y >= 100; y -= 20) {
+        window->touchMove({160, y});
+        app.advance(0.016);
+    }
+    window->touchUp({160, 100});
+    app.advance(2);
+    waitForThumbnails();
+    EXPECT_EQ(window->render(1)->pixel(300, 40), Color::black());
+    tap({280, 40});
+    EXPECT_EQ(picks->finishes, 1);
+    tap({40, 40});
+    EXPECT_EQ(picks->cancels, 1);
+}
+
+TEST_F(PhotosTest, TheWindowsBackClosesAPresentedPickerAsItsCancelDoes) {
+    auto root = std::make_shared<ViewController>();
+    show(root);
+    EXPECT_FALSE(window->sendBackToPresentedScreen()) << "nothing presented";
+    root->presentViewController(std::make_shared<ViewController>(), false);
+    EXPECT_FALSE(window->sendBackToPresentedScreen()) << "a screen that does not take the back";
+    root->dismissViewController(false);
+
+    auto single = std::make_shared<ImagePickerController>();
+    single->setDelegate(picks);
+    auto several = std::make_shared<MultiImagePickerController>();
+    several->setDelegate(picks);
+    for (std::shared_ptr<ViewController> picker :
+         {std::shared_ptr<ViewController>(single), std::shared_ptr<ViewController>(several)}) {
+        root->presentViewController(picker, false);
+        app.advance(1);
+        EXPECT_TRUE(window->sendBackToPresentedScreen());
+        root->dismissViewController(false);
+        app.advance(1);
+    }
+    EXPECT_EQ(picks->cancels, 2);
+}
+
+TEST_F(PhotosTest, LargePhotosArePickedScaledDownAndOnesBeyondAnySaneSizeAreRefusedWithAMessage) {
+    addPicture("a.png", 3000, 2000, Color::fromRGB(0, 128, 0));
+    kit::writeFileAtomically(library->folder() / "b.png", testing_support::blankPng(10001, 10000));
+    auto picker = std::make_shared<ImagePickerController>();
+    picker->setDelegate(picks);
+    show(picker);
+    waitForThumbnails();
+
+    tap({120, 104});
+    EXPECT_TRUE(picks->picked.empty());
+    auto alert = shownAlert();
+    ASSERT_TRUE(alert) << "the user hears why nothing happened";
+    alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+    app.advance(1);
+
+    tap({40, 104});
+    ASSERT_EQ(picks->picked.size(), 1u);
+    EXPECT_EQ(picks->picked[0].originalImage->pixelWidth(), 2508);
+    EXPECT_EQ(picks->picked[0].originalImage->pixelHeight(), 1672);
+
+    auto several = std::make_shared<MultiImagePickerController>();
+    several->setDelegate(picks);
+    show(several);
+    waitForThumbnails();
+    EXPECT_FALSE(several->toggle(1));
+    EXPECT_TRUE(shownAlert());
+    EXPECT_TRUE(several->selection().empty());
+}
+
 TEST_F(PhotosTest, SavingToTheAlbumReportsTheOutcome) {
     std::vector<std::optional<std::string>> outcomes;
     library->saveImage(Image::filled(8, 8, Color::black()), [&](auto error) { outcomes.push_back(error); });
@@ -146,4 +270,4 @@ TEST_F(PhotosTest, BrowserShowsPlaceholdersUntilPicturesArriveAndMovesByIndex) {
 
 } // namespace
 
-}  // namespace photos_test
+} // namespace photos_test

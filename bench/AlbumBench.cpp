@@ -1,0 +1,81 @@
+// What opening the album picker costs with 20 and with 200 camera photos of 4000 x 3000 pixels:
+// the time until every cell on screen shows its thumbnail, the most memory the process took on
+// the way (resident high-water mark) and what the open screen keeps on the heap. Only the cells
+// on screen are read, at thumbnail size, so 200 photos should cost about what 20 do. The summary
+// sets the two side by side.
+#include "HeapUse.h"
+#include "PhotoFixture.h"
+#include "SideBySide.h"
+#include "TempFolder.h"
+#include "TestApp.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/Files.h"
+#include "kit/base/RunLoop.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/services/MultiImagePickerController.h"
+#include "kit/services/PhotoLibrary.h"
+#include "kit/ui/Window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// One album folder per count; the photos are links to one file, so the disk holds it once.
+std::filesystem::path album(int count) {
+    static testing_support::TempFolder folder;
+    static const std::string bytes = bench::photo(4000, 3000);
+    auto path = folder.path() / std::to_string(count);
+    if (!std::filesystem::exists(path)) {
+        std::filesystem::create_directories(path);
+        kit::writeFileAtomically(path / "IMG_0000.jpg", bytes);
+        for (int i = 1; i < count; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "IMG_%04d.jpg", i);
+            std::filesystem::create_hard_link(path / "IMG_0000.jpg", path / name);
+        }
+    }
+    return path;
+}
+
+void BM_OpenAlbumPicker(benchmark::State& state) {
+    auto folder = album(int(state.range(0)));
+    double peak = 0, kept = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        testing_support::TestApp app;
+        kit::PhotoLibrary::shared()->setFolder(folder);
+        auto window = std::make_shared<kit::ui::Window>(kit::ui::Rect{0, 0, 320, 568});
+        window->makeKeyAndVisible();
+        testing_support::PeakMemoryWatch peakWatch;
+        testing_support::HeapWatch heapWatch;
+        state.ResumeTiming();
+
+        auto picker = std::make_shared<kit::ui::MultiImagePickerController>();
+        window->setRootViewController(picker);
+        window->layoutIfNeeded();
+        app.context().loop().runUntil([] { return kit::ImageLoader::shared()->pendingCount() == 0; }, 120);
+        window->render(2);
+
+        state.PauseTiming();
+        peak = std::max(peak, peakWatch.grownMegabytes());
+        kept = std::max(kept, heapWatch.grownMegabytes());
+        state.ResumeTiming();
+    }
+    state.counters["photos"] = double(state.range(0));
+    state.counters["peak_MB"] = peak;
+    state.counters["kept_MB"] = kept;
+}
+BENCHMARK(BM_OpenAlbumPicker)->Arg(20)->Arg(200)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Opening an album of 200 should take about what 20 take.
+    return bench::runSideBySide(
+        argc, argv,
+        {{"BM_OpenAlbumPicker/200/iterations:3/real_time", "BM_OpenAlbumPicker/20/iterations:3/real_time", 1.5}});
+}

@@ -1,0 +1,267 @@
+#include "HeapUse.h"
+#include "TestPictures.h"
+
+#include "kit/net/ImageLoader.h"
+
+#include <png.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace picture_decoding_test {
+
+namespace {
+
+using kit::DecodeBound;
+using kit::ImageLoader;
+using testing_support::blankPng;
+using Rgba = std::array<uint8_t, 4>;
+
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+struct PngShape {
+    int colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    int depth = 8;
+    bool interlaced = false;
+};
+
+// A PNG whose raw rows `fillRow` writes (in the shape's own layout), written by libpng.
+std::string pngOf(uint32_t width, uint32_t height, PngShape shape,
+                  const std::function<void(uint32_t y, std::vector<uint8_t>& row)>& fillRow) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::string bytes;
+    png_set_write_fn(png, &bytes, appendBytes, nullptr);
+    png_set_IHDR(png, info, width, height, shape.depth, shape.colorType,
+                 shape.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    int passes = png_set_interlace_handling(png);
+    std::vector<uint8_t> row(png_get_rowbytes(png, info));
+    for (int pass = 0; pass < passes; ++pass) {
+        for (uint32_t y = 0; y < height; ++y) {
+            fillRow(y, row);
+            png_write_row(png, row.data());
+        }
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+// Left half opaque red, right half clear.
+std::string halvesPng(uint32_t width, uint32_t height, bool interlaced) {
+    return pngOf(width, height, {PNG_COLOR_TYPE_RGB_ALPHA, 8, interlaced},
+                 [width](uint32_t, std::vector<uint8_t>& row) {
+                     for (uint32_t x = 0; x < width; ++x) {
+                         Rgba pixel = x < width / 2 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 0};
+                         std::memcpy(&row[x * 4], pixel.data(), 4);
+                     }
+                 });
+}
+
+// The un-premultiplied colour of a decoded pixel.
+Rgba pixelOf(const kit::DecodedImage& image, int x, int y) {
+    uint32_t word;
+    std::memcpy(&word, image.pixels.data() + size_t(y) * size_t(image.stride) + size_t(x) * 4, 4);
+    uint8_t a = uint8_t(word >> 24);
+    auto plain = [a](uint32_t c) {
+        return uint8_t(a == 0 ? 0 : std::min<uint32_t>(255, ((c & 255) * 255 + a / 2) / a));
+    };
+    return {plain(word >> 16), plain(word >> 8), plain(word), a};
+}
+
+struct GifPicture {
+    uint16_t screenWidth, screenHeight;
+    uint16_t left = 0, top = 0, width = 0, height = 0;
+    bool interlaced = false;
+    int transparent = -1;
+    std::vector<Rgba> palette; // up to 256 colours
+    std::function<uint8_t(int x, int y)> index;
+};
+
+void appendWord(std::string& out, uint16_t value) {
+    out.push_back(char(value & 255));
+    out.push_back(char(value >> 8));
+}
+
+// LZW as GIF writes it, with a full dictionary and a clear code when it fills up.
+std::string lzw(const std::vector<uint8_t>& pixels, int minimumSize) {
+    const int clear = 1 << minimumSize;
+    std::vector<std::array<int16_t, 256>> table;
+    std::string out;
+    uint32_t bits = 0;
+    int bitCount = 0, size = minimumSize + 1, next = clear + 2;
+    auto emit = [&](int code) {
+        bits |= uint32_t(code) << bitCount;
+        for (bitCount += size; bitCount >= 8; bitCount -= 8, bits >>= 8) {
+            out.push_back(char(bits & 255));
+        }
+    };
+    auto reset = [&] {
+        table.assign(4096, {});
+        for (auto& entry : table) {
+            entry.fill(-1);
+        }
+        size = minimumSize + 1, next = clear + 2;
+    };
+    reset();
+    emit(clear);
+    int prefix = -1;
+    for (uint8_t pixel : pixels) {
+        if (prefix < 0) {
+            prefix = pixel;
+        } else if (table[size_t(prefix)][pixel] >= 0) {
+            prefix = table[size_t(prefix)][pixel];
+        } else {
+            emit(prefix);
+            table[size_t(prefix)][pixel] = int16_t(next++);
+            if (next > 1 << size && size < 12) {
+                ++size;
+            }
+            if (next == 4096) {
+                emit(clear);
+                reset();
+            }
+            prefix = pixel;
+        }
+    }
+    emit(prefix);
+    emit(clear + 1);
+    if (bitCount > 0) {
+        out.push_back(char(bits & 255));
+    }
+    return out;
+}
+
+std::string gifOf(const GifPicture& picture) {
+    std::string gif = "GIF89a";
+    appendWord(gif, picture.screenWidth);
+    appendWord(gif, picture.screenHeight);
+    gif += std::string("\xf7\x00\x00", 3); // a global table of 256 colours
+    for (size_t i = 0; i < 256; ++i) {
+        Rgba colour = i < picture.palette.size() ? picture.palette[i] : Rgba{};
+        gif.append(reinterpret_cast<const char*>(colour.data()), 3);
+    }
+    if (picture.transparent >= 0) {
+        gif += std::string("\x21\xf9\x04\x01\x00\x00", 6) + char(picture.transparent) + '\0';
+    }
+    gif.push_back(',');
+    for (uint16_t value : {picture.left, picture.top, picture.width, picture.height}) {
+        appendWord(gif, value);
+    }
+    gif.push_back(picture.interlaced ? '\x40' : '\0');
+    std::vector<int> rows;
+    for (auto [start, step] : picture.interlaced ? std::vector<std::pair<int, int>>{{0, 8}, {4, 8}, {2, 4}, {1, 2}}
+                                                 : std::vector<std::pair<int, int>>{{0, 1}}) {
+        for (int y = start; y < picture.height; y += step) {
+            rows.push_back(y);
+        }
+    }
+    std::vector<uint8_t> pixels;
+    pixels.reserve(size_t(picture.width) * picture.height);
+    for (int y : rows) {
+        for (int x = 0; x < picture.width; ++x) {
+            pixels.push_back(picture.index(x, y));
+        }
+    }
+    std::string data = lzw(pixels, 8);
+    gif.push_back('\x08');
+    for (size_t at = 0; at < data.size(); at += 255) {
+        size_t length = std::min<size_t>(255, data.size() - at);
+        gif.push_back(char(length));
+        gif += data.substr(at, length);
+    }
+    gif += std::string("\x00\x3b", 2);
+    return gif;
+}
+
+TEST(PictureDecodingTest, ScaledPixelsAreTheAverageOfWhatTheyCoverInterlacedOrNot) {
+    for (bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "in order");
+        auto image = ImageLoader::decode(halvesPng(4002, 40, interlaced), DecodeBound{1'000'000, 20});
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, 2001);
+        EXPECT_EQ(image->height, 20);
+        EXPECT_TRUE(image->hasAlpha);
+        EXPECT_EQ(pixelOf(*image, 0, 0), (Rgba{255, 0, 0, 255}));
+        EXPECT_EQ(pixelOf(*image, 999, 19), (Rgba{255, 0, 0, 255}));
+        EXPECT_EQ(pixelOf(*image, 2000, 10)[3], 0);
+        // The middle column covers one red and one clear column: still pure red, half covered.
+        EXPECT_EQ(pixelOf(*image, 1000, 5), (Rgba{255, 0, 0, 128}));
+    }
+}
+
+TEST(PictureDecodingTest, AGifShowsItsFirstFrameOnItsScreenInterlacedOrNot) {
+    std::vector<Rgba> palette{{0, 0, 0, 255}, {200, 10, 20, 255}, {10, 200, 20, 255}, {1, 2, 3, 255}};
+    for (bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "in order");
+        // A 7 x 11 frame at (2, 3) of a 10 x 16 screen; runs of one colour fill the dictionary.
+        GifPicture picture{10, 16, 2, 3, 7, 11, interlaced, 3, palette, [](int x, int y) {
+                               return uint8_t(x == 6 ? 3 : (x + y / 3) % 3);
+                           }};
+        auto image = ImageLoader::decode(gifOf(picture));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, 10);
+        EXPECT_EQ(image->height, 16);
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 10; ++x) {
+                int fx = x - 2, fy = y - 3;
+                bool inFrame = fx >= 0 && fx < 7 && fy >= 0 && fy < 11 && fx != 6;
+                Rgba expected = inFrame ? palette[size_t(picture.index(fx, fy))] : Rgba{0, 0, 0, 0};
+                ASSERT_EQ(pixelOf(*image, x, y), expected) << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST(PictureDecodingTest, ALargeGifComesOutScaledAndBrokenOnesAreRefused) {
+    GifPicture wide{6000, 1000, 0, 0, 6000, 1000, false, -1, {{255, 0, 0, 255}, {0, 0, 255, 255}}, [](int x, int) {
+                        return uint8_t(x < 3000 ? 0 : 1);
+                    }};
+    auto image = ImageLoader::decode(gifOf(wide));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 5016);
+    EXPECT_EQ(image->height, 836);
+    EXPECT_EQ(pixelOf(*image, 10, 10), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixelOf(*image, 4890, 800), (Rgba{0, 0, 255, 255}));
+
+    std::string small = gifOf({4, 4, 0, 0, 4, 4, false, -1, {{9, 9, 9, 255}}, [](int, int) {
+                                   return uint8_t(0);
+                               }});
+    std::string huge = small;
+    huge[6] = '\x11';
+    huge[8] = '\x10';
+    huge[7] = huge[9] = '\x27'; // a screen of 10,001 x 10,000
+    std::string wideBytes = gifOf(wide);
+    for (const std::string& broken : {wideBytes.substr(0, wideBytes.size() / 2), huge, std::string("GIF89a broken")}) {
+        EXPECT_FALSE(ImageLoader::decode(broken));
+    }
+}
+
+TEST(PictureDecodingTest, PicturesUpToTheSaneLimitAreReadInBoundedMemory) {
+    std::string png = blankPng(9000, 9000);
+    GifPicture gif{9000, 9000, 0, 0, 9000, 9000, false, -1, {{0, 0, 0, 255}}, [](int, int) {
+                       return uint8_t(0);
+                   }};
+    std::string gifBytes = gifOf(gif);
+    // Kept whole, either would take 320 MB.
+    for (const std::string* bytes : {&png, &gifBytes}) {
+        testing_support::PeakMemoryWatch peak;
+        auto image = ImageLoader::decode(*bytes);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, 2048);
+        EXPECT_LT(peak.grownMegabytes(), 60);
+    }
+    EXPECT_FALSE(ImageLoader::decode(blankPng(10001, 10000))) << "beyond any sane size";
+}
+
+} // namespace
+
+} // namespace picture_decoding_test
