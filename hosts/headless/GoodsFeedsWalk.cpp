@@ -89,11 +89,16 @@ std::shared_ptr<AdvanceNoticeSection> slotWithGoods(Host& host) {
     return sections.empty() ? nullptr : std::dynamic_pointer_cast<AdvanceNoticeSection>(sections.front());
 }
 
-// The first goods of the home channel that goes on sale late enough for a reminder.
+// The first goods of the home channel that goes on sale late enough for a reminder. The channel's
+// list loads its goods once it is the one shown.
 std::shared_ptr<GoodsModel> comingSaleGoods(Host& host) {
     auto home = showHomePage();
-    auto list = home ? home->listAt(HomePictureSlot) : nullptr;
-    if (!list) {
+    if (!home) {
+        return nullptr;
+    }
+    home->didSelectNameButtonIndex(HomePictureSlot);
+    auto list = home->listAt(HomePictureSlot);
+    if (!list || !host.waitAsTimePasses([&] { return listShown(*list); })) {
         return nullptr;
     }
     double latest = host.context().now() + MMLocalNotificationManager::ReminderLead;

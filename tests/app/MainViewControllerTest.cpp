@@ -30,6 +30,19 @@ protected:
     static void post(const std::string& name, std::any object = {}) {
         kit::AppContext::current().notifications().post(name, std::move(object));
     }
+    // The root screen once its start-up round, the mall attributes included, is over.
+    void showSettledRoot() {
+        showRoot();
+        ASSERT_TRUE(waitForQuiet());
+        advance(MainViewController::ShopAttributeDelay);
+        ASSERT_TRUE(waitForQuiet());
+    }
+    // "GetData" asks for the mall attributes after their delay; their reply waits at the server.
+    void getDataWithHeldMallAttributes() {
+        holdReply(ShopRoute);
+        post("GetData", true);
+        advance(MainViewController::ShopAttributeDelay);
+    }
 };
 
 TEST_F(MainViewControllerTest, ActivityConfigurationIsKeptAsEachReplySays) {
@@ -85,10 +98,7 @@ TEST_F(MainViewControllerTest, GetDataRefreshesTheFollowListAndTwoSecondsLaterTh
 }
 
 TEST_F(MainViewControllerTest, GetDataInARowAsksForTheMallAttributesOnceAtATime) {
-    showRoot();
-    ASSERT_TRUE(waitForQuiet());
-    advance(MainViewController::ShopAttributeDelay);
-    ASSERT_TRUE(waitForQuiet());
+    showSettledRoot();
     size_t before = received(ShopRoute).size();
     holdReply(ShopRoute);
     post("GetData", true);
@@ -114,15 +124,10 @@ TEST_F(MainViewControllerTest, GetDataInARowAsksForTheMallAttributesOnceAtATime)
 // The mall attributes are the same for every user: a request of the user who has just logged out
 // no longer holds the call, and the "GetData" of the logout asks for them again.
 TEST_F(MainViewControllerTest, MallAttributesAreAskedAgainWhenTheUserChangesWhileTheyAreOnTheirWay) {
+    showSettledRoot();
     storeCurrentUser({{"uid", 10001}, {"isActived", true}, {"user_sign", "a3f1c9d27e4b8f60"}});
-    showRoot();
-    ASSERT_TRUE(waitForQuiet());
-    advance(MainViewController::ShopAttributeDelay);
-    ASSERT_TRUE(waitForQuiet());
     size_t before = received(ShopRoute).size();
-    holdReply(ShopRoute);
-    post("GetData", true);
-    advance(MainViewController::ShopAttributeDelay);
+    getDataWithHeldMallAttributes();
     ASSERT_TRUE(waitForRequests(ShopRoute, before + 1));
     ASSERT_EQ(received(ShopRoute).back().header("usersign"), "a3f1c9d27e4b8f60");
 

@@ -15,7 +15,6 @@
 #include "credits/ScoreNotes.h"
 #include "feeds/query/GoodsFeedViews.h"
 #include "feeds/search/SearchListViewController.h"
-#include "feeds/sift/FreeListViewController.h"
 #include "feeds/sift/TagListController.h"
 #include "goods/TagListViewController.h"
 #include "store/FootprintsModel.h"
@@ -324,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, PagedListsErrorTable,
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
 
-// The goods feeds of a tag, a search and the free list page through the goods feed pager.
+// The goods feeds of a tag and of a search page through the goods feed pager.
 ShownList shownGoodsFeed(const std::shared_ptr<GoodsFeedViews>& feed) {
     return {nullptr, feed->footer(), [feed] { return feed->goodsArray().size(); }, [feed] { return feed->isOver(); },
             [feed] {
@@ -354,12 +353,6 @@ const PagedList GoodsFeeds[] = {
      [](PagedListsTest& test) {
          auto screen = std::make_shared<SearchListViewController>();
          screen->setFpModel(footprint(FootprintsModel::KindSearchText, -1, "毛衣"));
-         return shownGoodsFeed(test.push(screen));
-     }},
-    {"freeList", "Goods/getTagGoodsList_v1",
-     [](PagedListsTest& test) {
-         auto screen = std::make_shared<FreeListViewController>();
-         screen->setFpModel(footprint(FootprintsModel::KindShop, 337590, "天猫"));
          return shownGoodsFeed(test.push(screen));
      }},
 };

@@ -154,7 +154,7 @@ TEST_P(HomeListPagingTable, APageDroppedAtALogoutIsAskedForAgain) {
     list->autoRequestGoods();
     ASSERT_TRUE(waitForRequests(route, before + 2));
     settle();
-    auto again = lastRequest();
+    auto again = received(route)[before + 1];
     EXPECT_EQ(again.pair("page"), dropped.pair("page"));
     EXPECT_EQ(again.pair("status"), dropped.pair("status"));
     EXPECT_EQ(again.pair("is_recommend"), dropped.pair("is_recommend"));

@@ -134,23 +134,21 @@ TEST_F(FollowListRequestTest, ARefusedBrokenOrFailedReplyKeepsThePreviousFollowL
 // A follow list asked before a login (or by an earlier "GetData") and answered after the newer
 // one is not mapped: only the newest request's reply counts.
 TEST_F(FollowListRequestTest, ALateReplyOfAReplacedRequestIsIgnored) {
-    const std::string path = "/index.php/Mobile/" + std::string(FollowListPath);
     devserver::Reply older;
-    older.body = devserver::envelope(0, "", R"({"shop": [{"shop_id": 9, "shop_name": "旧店"}], "keywords": []})");
+    older.body = devserver::envelope(0, "", R"({"shop": [], "channel": []})");
     older.hold = true;
-    m_server->setReply(path, older);
+    m_server->setReply("/index.php/Mobile/" + std::string(FollowListPath), older);
     FollowListRequest::requestUsersubScriptions();
     ASSERT_TRUE(m_app.context().loop().runUntil([&] { return m_server->requestCount() == 1; }, 5));
 
-    devserver::Reply newer;
-    newer.body = devserver::envelope(0, "", R"({"shop": [{"shop_id": 7, "shop_name": "新店"}], "keywords": []})");
-    m_server->setReply(path, newer);
+    m_server->clearReplies();
     sync();
-    ASSERT_EQ(StoredFollowList::read().shops, std::vector<int64_t>{7});
+    const StoredFollowList newer = StoredFollowList::read();
+    ASSERT_EQ(newer.keywords, (std::vector<std::string>{"雪地靴", "Switch"}));
 
     m_server->releaseHeldReplies();
     ASSERT_TRUE(m_app.context().loop().runUntil([] { return kit::HttpClient::shared()->runningCount() == 0; }, 5));
-    EXPECT_EQ(StoredFollowList::read().shops, std::vector<int64_t>{7});
+    EXPECT_EQ(StoredFollowList::read(), newer);
 }
 
 // The sanitizer run sees a request left running by an ended app as a leak.
