@@ -10,8 +10,7 @@ namespace kit {
 
 class AppFolders {
 public:
-    // Creates the standard folders under `home` when missing and makes `home` itself private (0700),
-    // however it was made.
+    // Creates the standard folders under `home` when missing.
     AppFolders(std::filesystem::path home, std::filesystem::path resources);
 
     const std::filesystem::path& home() const { return m_home; }
