@@ -4,6 +4,7 @@
 #include "DesktopTestSupport.h"
 
 #include "desktop/WebKitPage.h"
+#include "kit/base/Text.h"
 
 #include <gtk/gtk.h>
 #include <nlohmann/json.hpp>
@@ -103,7 +104,8 @@ protected:
             m_origins.push_back(page);
             m_page->sendToPage(kit::Value{{"reply", "已收到"}});
         };
-        m_page = std::make_unique<desktop::WebKitPage>(m_overlay, 1, callbacks, std::vector<std::string>{"127.0.0.1"});
+        m_page = std::make_unique<desktop::WebKitPage>(
+            m_overlay, 1, callbacks, std::vector<std::string>{kit::originOfURL(m_server.url("127.0.0.1"))});
         m_page->place({{0, 64}, {320, 504}}, {{0, 64}, {320, 504}}, true);
         gtk_widget_show_all(m_window);
     }
@@ -171,4 +173,4 @@ TEST_F(WebKitPageTest, StoppingALoadUnderWayFailsItAsCancelled) {
 
 } // namespace
 
-}  // namespace web_kit_page_test
+} // namespace web_kit_page_test
