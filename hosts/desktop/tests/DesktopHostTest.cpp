@@ -171,6 +171,10 @@ TEST(DesktopHost, EscapeClosesAPresentedAlbumPickerAsItsCancelDoes) {
     delegate->root->presentViewController(picker, false);
     ASSERT_TRUE(desktoptest::spinUntil([&] { return desktoptest::findText("取消") != nullptr; }));
 
+    // Keys go to the window under the pointer: a click on the empty album brings it there.
+    desktoptest::clickAt(host, {160, 400});
+    desktoptest::settle();
+    ASSERT_EQ(delegate->cancels, 0);
     desktoptest::pressKey(host, XK_Escape);
     ASSERT_TRUE(desktoptest::spinUntil([&] { return delegate->cancels > 0; })) << desktoptest::shownTexts();
     EXPECT_EQ(delegate->cancels, 1);
