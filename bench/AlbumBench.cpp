@@ -41,28 +41,43 @@ std::filesystem::path album(int count) {
     return path;
 }
 
-void BM_OpenAlbumPicker(benchmark::State& state) {
-    auto folder = album(int(state.range(0)));
-    double peak = 0, kept = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        testing_support::TestApp app;
-        kit::PhotoLibrary::shared()->setFolder(folder);
-        auto window = std::make_shared<kit::ui::Window>(kit::ui::Rect{0, 0, 320, 568});
-        window->makeKeyAndVisible();
-        testing_support::PeakMemoryWatch peakWatch;
-        testing_support::HeapWatch heapWatch;
-        state.ResumeTiming();
-
+// Opens the picker on `folder` in a fresh app and waits until every cell on screen shows its
+// thumbnail. `measure` runs around the opening (the benchmark's timer and watches).
+template <typename Measure> void openAlbumPicker(const std::filesystem::path& folder, Measure&& measure) {
+    testing_support::TestApp app;
+    kit::PhotoLibrary::shared()->setFolder(folder);
+    auto window = std::make_shared<kit::ui::Window>(kit::ui::Rect{0, 0, 320, 568});
+    window->makeKeyAndVisible();
+    measure([&] {
         auto picker = std::make_shared<kit::ui::MultiImagePickerController>();
         window->setRootViewController(picker);
         window->layoutIfNeeded();
         app.context().loop().runUntil([] { return kit::ImageLoader::shared()->pendingCount() == 0; }, 120);
         window->render(2);
+    });
+}
 
+void BM_OpenAlbumPicker(benchmark::State& state) {
+    auto folder = album(int(state.range(0)));
+    // Fonts, the decoders and the renderer are set up by the first picker a process opens; an
+    // unmeasured one first keeps that out of whichever count runs first.
+    static bool warm = false;
+    if (!warm) {
+        openAlbumPicker(folder, [](auto open) { open(); });
+        warm = true;
+    }
+    double peak = 0, kept = 0;
+    for (auto _ : state) {
         state.PauseTiming();
-        peak = std::max(peak, peakWatch.grownMegabytes());
-        kept = std::max(kept, heapWatch.grownMegabytes());
+        openAlbumPicker(folder, [&](auto open) {
+            testing_support::PeakMemoryWatch peakWatch;
+            testing_support::HeapWatch heapWatch;
+            state.ResumeTiming();
+            open();
+            state.PauseTiming();
+            peak = std::max(peak, peakWatch.grownMegabytes());
+            kept = std::max(kept, heapWatch.grownMegabytes());
+        });
         state.ResumeTiming();
     }
     state.counters["photos"] = double(state.range(0));

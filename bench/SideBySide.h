@@ -2,7 +2,8 @@
 // A benchmark main that, after the usual table, sets each of the app's figures beside the figure of
 // a reference doing the same work (a plain parse, raw SQLite, raw Cairo and Pango), so the ratio
 // is read from one run on one machine. Times are CPU time per iteration, steadier than wall time
-// on a shared machine.
+// on a shared machine, except for benchmarks that ask for real time: their work runs on other
+// threads, so the wall time is what the user waits.
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-                m_seconds[run.benchmark_name()] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+                double seconds =
+                    run.run_name.time_type == "real_time" ? run.real_accumulated_time : run.cpu_accumulated_time;
+                m_seconds[run.benchmark_name()] = seconds / static_cast<double>(run.iterations);
             }
         }
         ConsoleReporter::ReportRuns(runs);

@@ -4,13 +4,16 @@
 #include "TempFolder.h"
 
 #include "kit/services/FeedbackClient.h"
+#include "kit/services/ImagePickerController.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ApplicationDelegate.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
+#include <X11/keysym.h>
 #include <gtk/gtk.h>
 #include <nlohmann/json.hpp>
 
@@ -133,6 +136,50 @@ TEST(DesktopHost, TheHomeFolderIsPrivateToItsUser) {
         EXPECT_EQ(std::filesystem::status(home).permissions(), std::filesystem::perms::owner_all);
         host.terminate();
     }
+}
+
+// A screen that presents the album picker and closes it when the picker is cancelled, as the app's
+// screens do.
+class PickerDelegate : public kit::ui::ApplicationDelegate, public kit::ui::ImagePickerDelegate {
+public:
+    bool didFinishLaunching(kit::ui::Application&, const kit::Value&) override {
+        window = std::make_shared<kit::ui::Window>();
+        root = std::make_shared<kit::ui::ViewController>();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        return true;
+    }
+    void didFinishPicking(kit::ui::ImagePickerController&, const kit::ui::PickedMedia&) override {}
+    void didCancel(kit::ui::ImagePickerController&) override {
+        ++cancels;
+        root->dismissViewController(false);
+    }
+
+    std::shared_ptr<kit::ui::Window> window;
+    std::shared_ptr<kit::ui::ViewController> root;
+    int cancels = 0;
+};
+
+TEST(DesktopHost, EscapeClosesAPresentedAlbumPickerAsItsCancelDoes) {
+    REQUIRE_DISPLAY();
+    auto delegate = std::make_shared<PickerDelegate>();
+    desktop::DesktopHost host([delegate] { return delegate; });
+    ASSERT_TRUE(host.launch());
+    ASSERT_TRUE(desktoptest::waitForWindow(host));
+    auto picker = std::make_shared<kit::ui::ImagePickerController>();
+    picker->setDelegate(delegate);
+    delegate->root->presentViewController(picker, false);
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return desktoptest::findText("取消") != nullptr; }));
+
+    // Keys go to the window under the pointer: a click on the empty album brings it there.
+    desktoptest::clickAt(host, {160, 400});
+    desktoptest::settle();
+    ASSERT_EQ(delegate->cancels, 0);
+    desktoptest::pressKey(host, XK_Escape);
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return delegate->cancels > 0; })) << desktoptest::shownTexts();
+    EXPECT_EQ(delegate->cancels, 1);
+    EXPECT_EQ(delegate->root->presentedViewController(), nullptr);
+    EXPECT_EQ(desktoptest::findText("取消"), nullptr);
 }
 
 // Records how the feedback post it sent ended.

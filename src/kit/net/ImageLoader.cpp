@@ -330,20 +330,23 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
                 image = std::make_shared<DecodedImage>(std::move(*decoded));
             }
             runLoop->post([weak, key, image] {
-                auto core = weak.lock();
-                if (!core) {
-                    return;
+                if (auto core = weak.lock()) {
+                    core->decodingDone(key, image, ImageCacheType::Disk);
                 }
-                if (!image) {
-                    core->deliver(key, nullptr,
-                                  imageError(HttpError::CannotDecodeContentData, "The picture could not be read."),
-                                  ImageCacheType::None);
-                    return;
-                }
-                core->putInMemory(key, image);
-                core->deliver(key, image, std::nullopt, ImageCacheType::Disk);
             });
         });
+    }
+
+    // A picture decoded off the loop is kept in memory and handed out; one that could not be read
+    // is an error.
+    void decodingDone(const std::string& key, const ImagePtr& image, ImageCacheType from) {
+        if (!image) {
+            deliver(key, nullptr, imageError(HttpError::CannotDecodeContentData, "The picture could not be read."),
+                    ImageCacheType::None);
+            return;
+        }
+        putInMemory(key, image);
+        deliver(key, image, std::nullopt, from);
     }
 
     void diskLookupDone(const std::string& url, const ImagePtr& image) {
@@ -398,18 +401,9 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
             }
             auto image = decoded ? std::make_shared<const DecodedImage>(std::move(*decoded)) : nullptr;
             runLoop->post([weak, url, image] {
-                auto core = weak.lock();
-                if (!core) {
-                    return;
+                if (auto core = weak.lock()) {
+                    core->decodingDone(url, image, ImageCacheType::None);
                 }
-                if (!image) {
-                    core->deliver(url, nullptr,
-                                  imageError(HttpError::CannotDecodeContentData, "The picture could not be read."),
-                                  ImageCacheType::None);
-                    return;
-                }
-                core->putInMemory(url, image);
-                core->deliver(url, image, std::nullopt, ImageCacheType::None);
             });
         });
     }
