@@ -7,7 +7,6 @@
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Clock.h"
-#include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
 #include "kit/services/AppURLOpener.h"
 #include "kit/services/FeedbackClient.h"
@@ -671,11 +670,6 @@ bool DesktopHost::launch() {
     if (impl.context) {
         return false;
     }
-    // The home folder holds the user's record and tokens: private to its user, also when an
-    // earlier run or the user made it.
-    kit::makePrivateFolder(impl.home);
-    std::error_code ignored;
-    std::filesystem::permissions(impl.home, std::filesystem::perms::owner_all, ignored);
     kit::AppOptions options;
     options.home = impl.home;
     options.resources = impl.options.resources;

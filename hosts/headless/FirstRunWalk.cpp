@@ -130,9 +130,8 @@ std::vector<std::filesystem::path> pictureRootScreen(Host& host, const std::file
     host.context().loop().runUntil(
         [] { return kit::AppContext::current().settings().objectForKey("activityConfig").is_array(); }, WaitSeconds);
     host.advance(2.5);
-    host.settle();
     WalkPictures pictures(host, folder);
-    pictures.takeAsItIs(name);
+    pictures.take(name);
     return pictures.written();
 }
 

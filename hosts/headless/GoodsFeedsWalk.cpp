@@ -26,6 +26,7 @@
 #include "watch/reminders/RemindDetailViewController.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/base/Value.h"
 #include "kit/services/NotificationService.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
@@ -33,7 +34,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace headless {
 
@@ -107,6 +110,15 @@ std::shared_ptr<GoodsModel> comingSaleGoods(Host& host) {
     return nullptr;
 }
 
+// The sale-start reminder of the goods among `notifications`.
+std::optional<kit::LocalNotification> goodsReminder(const std::vector<kit::LocalNotification>& notifications,
+                                                    int64_t goodsID) {
+    auto found = std::find_if(notifications.begin(), notifications.end(), [goodsID](const auto& notification) {
+        return kit::readInteger(notification.userInfo, "goodsID") == goodsID;
+    });
+    return found == notifications.end() ? std::nullopt : std::optional(*found);
+}
+
 // A sale-start reminder, set as a coming-sale row's clock sets it (no row of the local server's
 // lists draws that clock), fires while the app is in the background; the person taps it open to
 // the goods detail.
@@ -117,16 +129,17 @@ void pictureReminder(Host& host, WalkPictures& pictures) {
         return;
     }
     auto notifications = kit::NotificationService::shared();
-    auto scheduled = notifications->scheduled();
-    if (!stepDone(host, !scheduled.empty(), "reminder: no reminder is scheduled")) {
+    // Other notices (the daily activity notice) may come first, depending on the device's zone.
+    auto reminder = goodsReminder(notifications->scheduled(), goods->feed_id);
+    if (!stepDone(host, reminder.has_value(), "reminder: no reminder is scheduled")) {
         return;
     }
     host.sendToBackground();
     // The phone lies unused until the reminder's moment.
-    host.advance(std::max(0.0, scheduled.front().fireDate - host.context().now()) + 1);
-    if (!stepDone(host, !notifications->presented().empty(), "reminder: the sale-start reminder never fired") ||
-        !stepDone(host, notifications->tap(notifications->presented().back().identifier),
-                  "reminder: the fired reminder took no tap")) {
+    host.advance(std::max(0.0, reminder->fireDate - host.context().now()) + 1);
+    if (!stepDone(host, goodsReminder(notifications->presented(), goods->feed_id).has_value(),
+                  "reminder: the sale-start reminder never fired") ||
+        !stepDone(host, notifications->tap(reminder->identifier), "reminder: the fired reminder took no tap")) {
         host.bringToForeground();
         return;
     }

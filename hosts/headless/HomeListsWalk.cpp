@@ -47,11 +47,8 @@ public:
 } // namespace
 
 std::vector<std::filesystem::path> walkHomeLists(Host& host, const std::filesystem::path& folder) {
-    // Pictures as the screen stands: the pieces are laid over the window, no screen settles them.
+    // Each list is pictured at rest: its rows and their pictures in.
     WalkPictures pictures(host, folder);
-    auto take = [&](const std::string& name) {
-        pictures.takeAsItIs(name);
-    };
     auto page = showHomePage();
     if (!stepDone(host, page != nullptr, "home lists: the home page is not there")) {
         return pictures.written();
@@ -63,7 +60,7 @@ std::vector<std::filesystem::path> walkHomeLists(Host& host, const std::filesyst
         host.advance(SettleSeconds);
         loop.runUntil([&] { return listShown(*page->listAt(slot)); }, WaitSeconds);
         host.advance(SettleSeconds);
-        take("home_hot");
+        pictures.take("home_hot");
     }
 
     auto screen = std::make_shared<ReminderScreen>();
@@ -73,7 +70,7 @@ std::vector<std::filesystem::path> walkHomeLists(Host& host, const std::filesyst
         screen->list->tableViewReloadDataForce(false);
         loop.runUntil([&] { return !screen->list->isRequesting() && listShown(*screen->list); }, WaitSeconds);
         host.advance(SettleSeconds);
-        take("home_remind");
+        pictures.take("home_remind");
     }
     AppDelegate::current()->nav()->popViewController(false);
     host.advance(SettleSeconds);
@@ -83,7 +80,7 @@ std::vector<std::filesystem::path> walkHomeLists(Host& host, const std::filesyst
     AppDelegate::current()->nav()->pushViewController(groups, false);
     loop.runUntil([&] { return !groups->dataSource().empty() && !groups->isLoading(); }, WaitSeconds);
     host.advance(SettleSeconds);
-    take("group_buy");
+    pictures.take("group_buy");
     AppDelegate::current()->nav()->popViewController(false);
     host.advance(SettleSeconds);
     return pictures.written();

@@ -9,8 +9,9 @@
 void GuideViewController::viewDidLoad() {
     MMViewController::viewDidLoad();
     view()->setBackgroundColor(kit::ui::Color::fromRGB(249, 249, 249));
-    const kit::ui::Rect app = kit::ui::Screen::current().applicationFrame();
-    m_scroll = std::make_shared<kit::ui::ScrollView>(kit::ui::Rect{0, 60, app.size.width, app.size.height - 60});
+    const kit::ui::Rect page = view()->bounds();
+    m_scroll = std::make_shared<kit::ui::ScrollView>(kit::ui::Rect{0, 60, page.size.width, page.size.height - 60});
+    m_scroll->setAutoresizingMask(kit::ui::Autoresizing::FlexibleWidth | kit::ui::Autoresizing::FlexibleHeight);
     m_scroll->setBackgroundColor(kit::ui::Color::clear());
     m_scroll->setDelegate(weakSelf<GuideViewController>());
     m_scroll->setShowsHorizontalScrollIndicator(false);
@@ -18,7 +19,7 @@ void GuideViewController::viewDidLoad() {
     m_scroll->setPagingEnabled(true);
     m_scroll->setBounces(false);
     m_scroll->setScrollEnabled(false);
-    m_genderView = ForthCustomView::initWithFrame({0, 0, app.size.width, m_scroll->bounds().size.height});
+    m_genderView = ForthCustomView::initWithFrame({0, 0, page.size.width, m_scroll->bounds().size.height});
     m_genderView->setControllerType(ForthCustomView::GuideMode);
     m_scroll->addSubview(m_genderView);
     m_scroll->setContentSize(m_scroll->bounds().size);

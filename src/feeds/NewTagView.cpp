@@ -62,6 +62,8 @@ void NewTagView::build() {
     const double h = bounds().size.height;
     const double screenHeight = kit::ui::Screen::current().applicationFrame().size.height;
     setBackgroundColor(Color::fromRGB(0, 0, 0, 0.8));
+    // Laid over a screen whose view may still grow to the window's size: the cover grows with it.
+    setAutoresizingMask(kit::ui::Autoresizing::FlexibleWidth | kit::ui::Autoresizing::FlexibleHeight);
 
     auto weak = weakSelf<NewTagView>();
     double closeTop = kit::ui::Screen::current().systemVersionNumber() >= 7 ? 47 : 27;

@@ -81,7 +81,8 @@ void HasNotNewGoodsView::growTo(double textHeight) {
     m_titleLabel->setFrame({label.origin.x, label.origin.y, label.size.width, h});
     Rect picture = m_imageView->frame();
     m_imageView->setFrame({picture.origin.x, 0, picture.size.width, h});
-    m_imageView->setImage(barPicture(std::floor(h)));
+    // The cap lies inside the picture, so its middle row stretches to the label's height.
+    m_imageView->setImage(barPicture(std::floor(BarHeight / 2)));
 }
 
 // The day's slots are in hour order; a slot opens at ten past its hour and still counts as coming

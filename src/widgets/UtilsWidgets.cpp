@@ -214,5 +214,10 @@ std::shared_ptr<ImageView> Utils::nightModeImageViewWithFrame(const Rect& frame)
     auto overlay = std::make_shared<ImageView>(frame);
     overlay->setBackgroundColor(Color::black());
     overlay->setAlpha(0.5);
+    // A cover of a page is often made while the page still has the application frame's size; it
+    // follows the page when the page takes the window's. A bar's cover keeps the bar's height.
+    bool wholePage = frame.height() >= kit::ui::Screen::current().applicationFrame().height() / 2;
+    overlay->setAutoresizingMask(kit::ui::Autoresizing::FlexibleWidth |
+                                 (wholePage ? kit::ui::Autoresizing::FlexibleHeight : kit::ui::Autoresizing::None));
     return overlay;
 }

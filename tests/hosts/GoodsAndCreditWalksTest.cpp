@@ -7,6 +7,7 @@
 #include "headless/GoodsFeedsWalk.h"
 
 #include "AppDelegate.h"
+#include "watch/reminders/MMLocalNotificationManager.h"
 
 #include "ScreenTest.h"
 #include "TempFolder.h"
@@ -14,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +27,28 @@ namespace goods_and_credit_walks_test {
 namespace {
 
 using walk_tests::namesOf;
+
+// Sets the device's zone for one test and puts back the one before.
+class ZoneForTheTest {
+public:
+    explicit ZoneForTheTest(const char* zone) {
+        const char* before = std::getenv("TZ");
+        m_before = before ? std::optional<std::string>(before) : std::nullopt;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~ZoneForTheTest() {
+        if (m_before) {
+            ::setenv("TZ", m_before->c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+    }
+
+private:
+    std::optional<std::string> m_before;
+};
 
 class GoodsAndCreditWalksTest : public testing_support::ScreenTest {
 protected:
@@ -50,7 +76,11 @@ TEST_F(GoodsAndCreditWalksTest, TheExchangeWalkGoesFromTheGiftThroughTheAddressS
 }
 
 TEST_F(GoodsAndCreditWalksTest, TheFeedsWalkReachesTheHomeBarsScreensTheFeedsAndTheFiredRemindersDetail) {
+    // In Beijing time the daily activity notice (10:00) comes before the goods reminder the walk
+    // sets; the walk waits for its own reminder all the same.
+    ZoneForTheTest beijing("Asia/Shanghai");
     launchPastFirstRun();
+    MMLocalNotificationManager::addActivityLocalNotification(0, "新活动");
     auto names = namesOf(headless::walkGoodsFeeds(host(), out.path()));
     EXPECT_EQ(names, (std::set<std::string>{"home_bar_categories", "home_bar_mine", "tag_feed_best_sellers",
                                             "hot_searches", "reminder_detail", "reminder_list", "notice_slot_feed"}));

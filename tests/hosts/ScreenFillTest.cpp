@@ -1,7 +1,8 @@
 // Every screen the headless walks picture fills the window down to its last row: the screen's own
 // views cover the bottom edge, so neither the window nor the screen's bare background shows as a
-// band under them. The same holds once the window has grown taller (a resized desktop window, or
-// another device), which only screens that follow their size pass.
+// band under them, and no cover, reminder or page laid over the whole screen stops a status bar's
+// height short of it. The same holds once the window has grown taller (a resized desktop window,
+// or another device), which only screens and covers that follow their size pass.
 #include "headless/ActivitiesWalk.h"
 #include "headless/ActivityJoiningWalk.h"
 #include "headless/ActivityPublishingWalk.h"
@@ -31,6 +32,8 @@
 
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/ShownViews.h"
 #include "kit/ui/Window.h"
 
@@ -38,6 +41,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -103,6 +107,56 @@ std::vector<double> uncoveredAlongTheBottom(kit::ui::Window& window) {
     return uncovered;
 }
 
+// Whether a scroll view holds `view` among its contents, which lie wherever the content goes.
+bool insideScrolledContent(const kit::ui::View& view) {
+    for (auto above = view.superview(); above; above = above->superview()) {
+        if (dynamic_cast<const kit::ui::ScrollView*>(above.get())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The views laid over the screen as a whole (covers, reminders, the screen's own page and list
+// views, its bars): shown, as wide as the window and at least half as tall, not inside a scroll
+// view's contents.
+std::vector<std::shared_ptr<kit::ui::View>> wholeScreenViews(kit::ui::Window& window) {
+    window.layoutIfNeeded();
+    const kit::ui::Rect bounds = window.bounds();
+    std::set<const kit::ui::View*> behind = backdrops(window);
+    std::shared_ptr<kit::ui::View> root = window.shared_from_this();
+    return kit::ui::shownViews(window, root, [&](const kit::ui::View& view) {
+        if (behind.count(&view) || insideScrolledContent(view)) {
+            return false;
+        }
+        kit::ui::Rect onWindow = view.convertRectTo(view.bounds(), nullptr);
+        return onWindow.minX() <= 0.5 && onWindow.maxX() >= bounds.width() - 0.5 &&
+               onWindow.height() >= bounds.height() / 2;
+    });
+}
+
+// Where on the window the bottoms of the whole-screen views lie.
+std::map<const kit::ui::View*, double> bottomsOf(kit::ui::Window& window) {
+    std::map<const kit::ui::View*, double> bottoms;
+    for (const auto& view : wholeScreenViews(window)) {
+        bottoms[view.get()] = view->convertRectTo(view->bounds(), nullptr).maxY();
+    }
+    return bottoms;
+}
+
+// The whole-screen views whose bottom stops within a status bar's height above the window's bottom:
+// the band a view taken at the application frame's size leaves.
+std::vector<std::string> stoppingShort(kit::ui::Window& window) {
+    const double bottom = window.bounds().height();
+    std::vector<std::string> found;
+    for (const auto& [view, at] : bottomsOf(window)) {
+        if (at < bottom - 0.5 && at >= bottom - kit::ui::Screen::StatusBarHeight - 0.5) {
+            found.push_back(view->className() + " ends at " + std::to_string(at));
+        }
+    }
+    return found;
+}
+
 class ScreenFillTest : public testing_support::ScreenTest {
 protected:
     // Runs the first-run walk and then `walks`, looking at the bottom of every screen they picture,
@@ -125,10 +179,22 @@ private:
         auto window = host().window();
         ASSERT_TRUE(window);
         EXPECT_EQ(uncoveredAlongTheBottom(*window), std::vector<double>{}) << name << ": a band under the screen";
+        EXPECT_EQ(stoppingShort(*window), std::vector<std::string>{}) << name << ": a view stops short of the bottom";
+        const double bottom = window->bounds().height();
+        auto before = bottomsOf(*window);
         const kit::ui::Rect frame = window->frame();
         window->setFrame({frame.origin.x, frame.origin.y, frame.width(), frame.height() + Growth});
         EXPECT_EQ(uncoveredAlongTheBottom(*window), std::vector<double>{})
             << name << ": a band under the screen in a taller window";
+        EXPECT_EQ(stoppingShort(*window), std::vector<std::string>{})
+            << name << ": a view stops short of the bottom in a taller window";
+        // What reached the bottom follows it down.
+        for (const auto& [view, at] : bottomsOf(*window)) {
+            if (auto found = before.find(view); found != before.end() && found->second >= bottom - 0.5) {
+                EXPECT_GE(at, bottom + Growth - 0.5)
+                    << name << ": " << view->className() << " stays in a taller window";
+            }
+        }
         window->setFrame(frame);
         window->layoutIfNeeded();
     }

@@ -117,6 +117,21 @@ TEST_F(ListMappersTest, AHugeReplyOfEmptyGoodsIsCutToTheListCapAndArchivedInProp
     EXPECT_EQ(kit::unarchiveObjectList<GoodsModel>(*bytes).size(), goods->size());
 }
 
+TEST_F(ListMappersTest, NulCharactersOfAReplyAreDroppedSoItsListIsArchivedAndReadBack) {
+    auto goods = paser()->jsonPaserGoodsWithData(R"({"data": [{"goods_id": 7, "goods_name": "保暖\u0000内衣",
+        "goods_image": "http://img.example.com/7\u0000.jpg", "shop": {"shop_id": 9, "shop_name": "\u0000南极人"}}]})");
+    ASSERT_TRUE(goods);
+    ASSERT_EQ(goods->size(), 1u);
+    std::optional<std::string> bytes = kit::archivedDataOfList(*goods);
+    ASSERT_TRUE(bytes) << "the list is written";
+    auto read = kit::unarchiveObjectList<GoodsModel>(*bytes);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0]->title, "保暖内衣");
+    EXPECT_EQ(read[0]->goods_image, "http://img.example.com/7.jpg");
+    ASSERT_TRUE(read[0]->shopModel);
+    EXPECT_EQ(read[0]->shopModel->shopName, "南极人");
+}
+
 TEST_F(ListMappersTest, RepliesWithoutAListGiveNothing) {
     const std::pair<const char*, bool> cases[] = {
         {R"({"errno": 0, "data": {"goods_id": 1}})", false},

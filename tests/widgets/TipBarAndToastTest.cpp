@@ -115,6 +115,21 @@ TEST_F(TipBarTest, ALongMessageGrowsThePictureAndLabelButNotTheBar) {
     EXPECT_GT(bar->imageView()->frame().size.height, 40);
 }
 
+TEST_F(TipBarTest, EveryLineOfALongTipLiesOnTheRedBar) {
+    const std::string twoLines = "嘻嘻~小道消息:据说14:10会有“午场”等活动的新东东开抢哦";
+    utils->showTipBarViewWithTip(twoLines, 64);
+    advance(0.5);
+    const double height = bar->titleLabel()->frame().size.height;
+    ASSERT_GT(height, 36) << "the tip takes two lines";
+    kit::ui::ImagePtr shown = window->render(2);
+    ASSERT_TRUE(shown);
+    for (double y : {64.0 + 2, 64 + height / 2, 64 + height - 2}) {
+        Color red = shown->pixel(2 * 4, int(2 * y));
+        EXPECT_GT(red.red, 0.8) << "at " << y;
+        EXPECT_LT(red.green, 0.4) << "at " << y;
+    }
+}
+
 TEST_F(TipBarTest, TheRandomTipIsTheNothingNewText) {
     utils->showRandomTipWithOrginY(64);
     host.advance(0.5);

@@ -10,6 +10,11 @@ namespace fs = std::filesystem;
 
 AppFolders::AppFolders(fs::path home, fs::path resources)
     : m_home(std::move(home)), m_resources(resources.empty() ? findResources() : std::move(resources)) {
+    // The home holds the user's record and tokens: private to its user, also when an earlier run,
+    // the user or a host's option made it.
+    makePrivateFolder(m_home);
+    std::error_code ignored;
+    fs::permissions(m_home, fs::perms::owner_all, ignored);
     for (const fs::path& folder : {documents(), preferences(), caches(), temporary()}) {
         makePrivateFolder(folder);
     }

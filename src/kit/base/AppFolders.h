@@ -10,7 +10,8 @@ namespace kit {
 
 class AppFolders {
 public:
-    // Creates the standard folders under `home` when missing.
+    // Creates the standard folders under `home` when missing and makes `home` itself private (0700),
+    // however it was made.
     AppFolders(std::filesystem::path home, std::filesystem::path resources);
 
     const std::filesystem::path& home() const { return m_home; }

@@ -4,6 +4,8 @@
 #include "kit/base/Files.h"
 #include "kit/base/Text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -476,6 +478,49 @@ Node nodeOfValue(const Value& value, size_t depth) {
     }
 }
 
+// For each real of `value`, in the order the XML writer writes them, whether it is -0.0.
+void noteNegativeZeros(const Value& value, std::vector<bool>& reals) {
+    if (value.is_number_float()) {
+        double number = value.get<double>();
+        reals.push_back(number == 0 && std::signbit(number));
+    } else if (value.is_object()) {
+        for (const auto& [key, member] : value.items()) {
+            noteNegativeZeros(member, reals);
+        }
+    } else if (value.is_array()) {
+        for (const Value& member : value) {
+            noteNegativeZeros(member, reals);
+        }
+    }
+}
+
+// libplist writes -0.0 as "0.0", which reads back as 0.0. Texts, keys and data never hold a raw
+// "<real>" (the writer escapes "<"), so the k-th "<real>" of the text is the k-th real of the value.
+void keepNegativeZeros(const Value& value, std::string& xml) {
+    std::vector<bool> reals;
+    noteNegativeZeros(value, reals);
+    if (std::find(reals.begin(), reals.end(), true) == reals.end()) {
+        return;
+    }
+    constexpr std::string_view Open = "<real>";
+    constexpr std::string_view Close = "</real>";
+    size_t at = 0;
+    for (bool negativeZero : reals) {
+        at = xml.find(Open, at);
+        if (at == std::string::npos) {
+            return;
+        }
+        at += Open.size();
+        size_t end = xml.find(Close, at);
+        if (end == std::string::npos) {
+            return;
+        }
+        if (negativeZero) {
+            xml.replace(at, end - at, "-0.0");
+        }
+    }
+}
+
 } // namespace
 
 std::optional<Value> parsePropertyList(std::string_view bytes) {
@@ -532,6 +577,7 @@ std::optional<std::string> serializePropertyList(const Value& value, PropertyLis
     if (buffer != nullptr) {
         bytes.emplace(buffer, size);
         plist_to_xml_free(buffer);
+        keepNegativeZeros(value, *bytes);
     }
     return bytes;
 }

@@ -1,5 +1,6 @@
 #include "kit/base/Value.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -22,6 +23,8 @@ struct TextScan {
     // A "-0" number with no fraction or exponent, read as a signed integer zero by the general
     // parser and as an unsigned one by the fast parser.
     bool negativeZeroInteger = false;
+    // A string holds an escaped NUL character.
+    bool escapedNul = false;
 };
 
 // One pass over the text, outside strings. Brackets inside strings do not count; the text need not
@@ -34,6 +37,7 @@ TextScan scanText(std::string_view text) {
         char c = text[i];
         if (inString) {
             if (c == '\\') {
+                scan.escapedNul = scan.escapedNul || text.substr(i + 1, 5) == "u0000";
                 ++i;
             } else if (c == '"') {
                 inString = false;
@@ -171,13 +175,32 @@ std::optional<Value> parseFast(std::string_view bytes) {
     return value;
 }
 
-} // namespace
+std::string withoutNul(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+    return text;
+}
 
-std::optional<Value> parseValue(std::string_view bytes) {
-    TextScan scan = scanText(bytes);
-    if (!scan.withinLimit) {
-        return std::nullopt;
+// NUL ends a text for the platform's text handling and cannot be stored in property lists (XML has
+// no way to write it), so the app's texts never hold it: it is dropped from texts and keys as they
+// are read.
+void dropNul(Value& value) {
+    if (value.is_string()) {
+        value = withoutNul(value.get<std::string>());
+    } else if (value.is_array()) {
+        for (Value& item : value) {
+            dropNul(item);
+        }
+    } else if (value.is_object()) {
+        Value cleaned = Value::object();
+        for (auto& [key, member] : value.items()) {
+            dropNul(member);
+            cleaned[withoutNul(key)] = std::move(member);
+        }
+        value = std::move(cleaned);
     }
+}
+
+std::optional<Value> parsed(std::string_view bytes, const TextScan& scan) {
     // Most replies go through the fast parser. What it refuses (integers beyond 64 bits, numbers
     // out of a double's range, malformed text) or reads otherwise goes to the general parser,
     // which reads the first two as it always has and refuses the rest.
@@ -186,11 +209,25 @@ std::optional<Value> parseValue(std::string_view bytes) {
             return fast;
         }
     }
-    Value parsed = Value::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (parsed.is_discarded()) {
+    Value general = Value::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (general.is_discarded()) {
         return std::nullopt;
     }
-    return parsed;
+    return general;
+}
+
+} // namespace
+
+std::optional<Value> parseValue(std::string_view bytes) {
+    TextScan scan = scanText(bytes);
+    if (!scan.withinLimit) {
+        return std::nullopt;
+    }
+    std::optional<Value> value = parsed(bytes, scan);
+    if (value && scan.escapedNul) {
+        dropNul(*value);
+    }
+    return value;
 }
 
 std::string serializeValue(const Value& value) {

@@ -13,7 +13,7 @@ namespace kit {
 using Value = nlohmann::json;
 
 // Parses UTF-8 JSON text; malformed input, and arrays or objects nested more than 512 deep, give
-// no value.
+// no value. A NUL character ("\u0000") is dropped from texts and keys: no text of the app holds one.
 std::optional<Value> parseValue(std::string_view bytes);
 // Compact JSON text of a value (invalid UTF-8 is replaced, never thrown on).
 std::string serializeValue(const Value& value);

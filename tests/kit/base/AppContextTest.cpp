@@ -78,6 +78,14 @@ TEST(AppContext, ClockOfTheAppIsTheManualClockOfTheTest) {
     EXPECT_DOUBLE_EQ(kit::AppContext::current().now(), 1002.5);
 }
 
+TEST(AppContext, TheHomeFolderIsPrivateHoweverItWasMade) {
+    testing_support::TestApp app;
+    // Left open to others by an earlier run, by a host that made it, or by the person who did.
+    std::filesystem::permissions(app.home(), std::filesystem::perms(0755));
+    app.relaunch();
+    EXPECT_EQ(std::filesystem::status(app.home()).permissions(), std::filesystem::perms::owner_all);
+}
+
 TEST(AppContext, LaunchesWithDefaultSettingsWhenTheSettingsFileWouldExpandWithoutEnd) {
     testing_support::TestApp app;
     app.context().settings().setString("nickname", "小明");

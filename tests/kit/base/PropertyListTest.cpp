@@ -5,8 +5,12 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace property_list_test {
 
@@ -49,6 +53,27 @@ TEST(PropertyList, NestedChineseValueRoundTripsInBothFormats) {
         EXPECT_EQ((*back)["smallest"].get<int64_t>(), INT64_MIN);
     }
     EXPECT_EQ(*kit::parsePropertyList(*kit::serializePropertyList("文字")), "文字");
+}
+
+TEST(PropertyList, NegativeZeroKeepsItsSignInBothFormats) {
+    // Among other reals and texts that look like them, so that each real keeps its own value.
+    Value value = {{"a", -0.0},
+                   {"b", {0.0, -0.0, 1.5, "<real>0.0</real>", -2.0}},
+                   {"c", {{"d", 0.0}, {"e", -0.0}}},
+                   {"f", Value::binary({0x3c, 0x72})}};
+    for (PropertyListFormat format : {PropertyListFormat::Xml, PropertyListFormat::Binary}) {
+        std::optional<Value> back = kit::parsePropertyList(*kit::serializePropertyList(value, format));
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(*back, value) << back->dump();
+        std::vector<std::pair<Value, bool>> signs = {{(*back)["a"], true},
+                                                     {(*back)["b"][0], false},
+                                                     {(*back)["b"][1], true},
+                                                     {(*back)["c"]["d"], false},
+                                                     {(*back)["c"]["e"], true}};
+        for (const auto& [where, negative] : signs) {
+            EXPECT_EQ(std::signbit(where.get<double>()), negative) << where.dump();
+        }
+    }
 }
 
 // Stored files are compared byte for byte (fixtures, the fuzz checks): equal data items, however

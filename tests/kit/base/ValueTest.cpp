@@ -48,7 +48,7 @@ TEST(Value, ReadsExactlyAsTheGeneralParser) {
         "-123456789012345678901234567890", "1e2", "1E-2", "0.1", "2.2250738585072014e-308", "4.9e-324", "5e-325",
         "1.7976931348623157e308", "1e400", "-1e400", "3.141592653589793238462643383279", "[1.0, 1, -1, 1e0]",
         R"({"id": 9007199254740993, "p": 19.9, "n": -7})", R"({"a": 1, "a": 2})", R"({"b": [], "a": {}})",
-        R"("\u00e9\n\t\"\\\/\b\f\r")", R"("\ud83d\ude00")", R"("\u0000")", R"("\ud800")", R"("\udc00")",
+        R"("\u00e9\n\t\"\\\/\b\f\r")", R"("\ud83d\ude00")", R"("\ud800")", R"("\udc00")",
         R"("\ud800\u0041")", "\"\xc3\xa9\"", "\"\xff\"", "\"\xc3\"", "\"\xed\xa0\x80\"", "\"\x01\"",
         "\xef\xbb\xbf" "1", " [true, false, null] ", "01", "1.", ".5", "+1", "-", "[1,]", "{\"a\":1,}", "NaN",
         "Infinity", "1 2", "\"a", "tru"};
@@ -87,6 +87,22 @@ TEST(Value, RepliesNestedTooDeepAreMalformed) {
     // Brackets inside texts are not nesting.
     std::string text = "{\"t\":\"" + std::string(1000, '[') + "\\\"{\"}";
     EXPECT_EQ(kit::parseValue(text), Value({{"t", std::string(1000, '[') + "\"{"}}));
+}
+
+// NUL cannot be kept in the app's stored lists, so no text of the app holds it.
+TEST(Value, NulCharactersAreDroppedFromTextsAndKeys) {
+    struct Case {
+        const char* text;
+        Value read;
+    } cases[] = {
+        {R"("\u0000")", ""},
+        {R"({"title": "a\u0000b\u0000", "n": 1})", {{"title", "ab"}, {"n", 1}}},
+        {R"([["\u0000x"], {"k\u0000ey": "\u00001"}])", Value::array({Value::array({"x"}), {{"key", "1"}}})},
+        {R"({"escaped": "\\u0000", "other": "\u00e9"})", {{"escaped", "\\u0000"}, {"other", "\xC3\xA9"}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kit::parseValue(c.text), std::optional<Value>(c.read)) << c.text;
+    }
 }
 
 TEST(Value, NullIsDistinctFromMissing) {
