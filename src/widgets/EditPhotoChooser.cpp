@@ -20,6 +20,8 @@ void EditPhotoChooser::show(kit::ui::View& host, std::weak_ptr<EditPhotoDelegate
         m_editBgView = std::make_shared<kit::ui::View>(bounds);
         m_editBgView->setBackgroundColor(kit::ui::Color::black());
         m_editBgView->setAlpha(0);
+        // The dimmed screen follows its page, the sheet the page's bottom.
+        m_editBgView->setAutoresizingMask(kit::ui::Autoresizing::FlexibleWidth | kit::ui::Autoresizing::FlexibleHeight);
         m_editBgView->addGestureRecognizer(std::make_shared<kit::ui::TapGestureRecognizer>([delegate](auto&) {
             if (auto owner = delegate.lock()) {
                 owner->dissmissEditPhotoView();
@@ -27,6 +29,8 @@ void EditPhotoChooser::show(kit::ui::View& host, std::weak_ptr<EditPhotoDelegate
         }));
         host.addSubview(m_editBgView);
         m_editPhotoView = EditPhotoView::initWithFrame({0, bounds.height(), bounds.width(), SheetHeight});
+        m_editPhotoView->setAutoresizingMask(kit::ui::Autoresizing::FlexibleWidth |
+                                             kit::ui::Autoresizing::FlexibleTopMargin);
         m_editPhotoView->setDelegate(delegate);
         host.addSubview(m_editPhotoView);
         m_host = host.weakSelf<kit::ui::View>();

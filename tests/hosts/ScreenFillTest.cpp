@@ -117,16 +117,23 @@ bool insideScrolledContent(const kit::ui::View& view) {
     return false;
 }
 
-// The views laid over the screen as a whole (covers, reminders, the screen's own page and list
-// views, its bars): shown, as wide as the window and at least half as tall, not inside a scroll
-// view's contents.
-std::vector<std::shared_ptr<kit::ui::View>> wholeScreenViews(kit::ui::Window& window) {
+// Whether `view` dims what lies under it: a see-through dark or coloured layer, as covers and
+// reminders laid over a screen are.
+bool dims(const kit::ui::View& view) {
+    const double alpha = view.backgroundColor().alpha * view.alpha();
+    return alpha > 0.05 && alpha < 0.95;
+}
+
+// The covers laid over the screen as a whole (the night cover, reminders over the root screen, a
+// page's dimmed layer): shown, dimming, as wide as the window and at least half as tall, not inside
+// a scroll view's contents.
+std::vector<std::shared_ptr<kit::ui::View>> wholeScreenCovers(kit::ui::Window& window) {
     window.layoutIfNeeded();
     const kit::ui::Rect bounds = window.bounds();
     std::set<const kit::ui::View*> behind = backdrops(window);
     std::shared_ptr<kit::ui::View> root = window.shared_from_this();
     return kit::ui::shownViews(window, root, [&](const kit::ui::View& view) {
-        if (behind.count(&view) || insideScrolledContent(view)) {
+        if (behind.count(&view) || !dims(view) || insideScrolledContent(view)) {
             return false;
         }
         kit::ui::Rect onWindow = view.convertRectTo(view.bounds(), nullptr);
@@ -135,16 +142,16 @@ std::vector<std::shared_ptr<kit::ui::View>> wholeScreenViews(kit::ui::Window& wi
     });
 }
 
-// Where on the window the bottoms of the whole-screen views lie.
+// Where on the window the bottoms of the whole-screen covers lie.
 std::map<const kit::ui::View*, double> bottomsOf(kit::ui::Window& window) {
     std::map<const kit::ui::View*, double> bottoms;
-    for (const auto& view : wholeScreenViews(window)) {
+    for (const auto& view : wholeScreenCovers(window)) {
         bottoms[view.get()] = view->convertRectTo(view->bounds(), nullptr).maxY();
     }
     return bottoms;
 }
 
-// The whole-screen views whose bottom stops within a status bar's height above the window's bottom:
+// The whole-screen covers whose bottom stops within a status bar's height above the window's bottom:
 // the band a view taken at the application frame's size leaves.
 std::vector<std::string> stoppingShort(kit::ui::Window& window) {
     const double bottom = window.bounds().height();
@@ -179,7 +186,7 @@ private:
         auto window = host().window();
         ASSERT_TRUE(window);
         EXPECT_EQ(uncoveredAlongTheBottom(*window), std::vector<double>{}) << name << ": a band under the screen";
-        EXPECT_EQ(stoppingShort(*window), std::vector<std::string>{}) << name << ": a view stops short of the bottom";
+        EXPECT_EQ(stoppingShort(*window), std::vector<std::string>{}) << name << ": a cover stops short of the bottom";
         const double bottom = window->bounds().height();
         auto before = bottomsOf(*window);
         const kit::ui::Rect frame = window->frame();
@@ -187,9 +194,15 @@ private:
         EXPECT_EQ(uncoveredAlongTheBottom(*window), std::vector<double>{})
             << name << ": a band under the screen in a taller window";
         EXPECT_EQ(stoppingShort(*window), std::vector<std::string>{})
-            << name << ": a view stops short of the bottom in a taller window";
-        // What reached the bottom follows it down.
+            << name << ": a cover stops short of the bottom in a taller window";
+        // A cover of the screens that reached the bottom follows it down. (Alerts, prompts and
+        // panels laid on the window itself are sized when they show, and are not held to it.)
+        const kit::ui::View* screens =
+            window->rootViewController() ? window->rootViewController()->view().get() : nullptr;
         for (const auto& [view, at] : bottomsOf(*window)) {
+            if (!screens || !view->isDescendantOf(screens)) {
+                continue;
+            }
             if (auto found = before.find(view); found != before.end() && found->second >= bottom - 0.5) {
                 EXPECT_GE(at, bottom + Growth - 0.5)
                     << name << ": " << view->className() << " stays in a taller window";

@@ -9,6 +9,8 @@ using namespace kit::ui;
 std::shared_ptr<View> SiftPanelPresenter::makeCover(const Rect& bounds, std::function<void()> onTap) {
     auto cover = std::make_shared<View>(bounds);
     cover->setBackgroundColor(Color::black().withAlpha(0.8));
+    // The screen under it may still grow to the window's size.
+    cover->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     cover->setAlpha(0);
     cover->addGestureRecognizer(
         std::make_shared<TapGestureRecognizer>([onTap = std::move(onTap)](GestureRecognizer&) { onTap(); }));

@@ -80,10 +80,11 @@ TEST(AppContext, ClockOfTheAppIsTheManualClockOfTheTest) {
 
 TEST(AppContext, TheHomeFolderIsPrivateHoweverItWasMade) {
     testing_support::TestApp app;
+    const std::filesystem::path home = app.context().folders().home();
     // Left open to others by an earlier run, by a host that made it, or by the person who did.
-    std::filesystem::permissions(app.home(), std::filesystem::perms(0755));
+    std::filesystem::permissions(home, std::filesystem::perms(0755));
     app.relaunch();
-    EXPECT_EQ(std::filesystem::status(app.home()).permissions(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(std::filesystem::status(home).permissions(), std::filesystem::perms::owner_all);
 }
 
 TEST(AppContext, LaunchesWithDefaultSettingsWhenTheSettingsFileWouldExpandWithoutEnd) {
@@ -104,4 +105,4 @@ TEST(AppContext, LaunchesWithDefaultSettingsWhenTheSettingsFileWouldExpandWithou
     EXPECT_EQ(app.context().settings().integerForKey("launches"), 1);
 }
 
-}  // namespace app_context_test
+} // namespace app_context_test

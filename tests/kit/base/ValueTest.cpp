@@ -40,18 +40,62 @@ bool sameValue(const Value& a, const Value& b) {
 }
 
 // Replies are read by a fast parser with the general one behind it for what the fast one refuses;
-// either way the value is the one the general parser alone gives, and what it refuses stays refused.
+// either way the value is the one the general parser alone gives (but for NUL, dropped), and what
+// it refuses stays refused.
 TEST(Value, ReadsExactlyAsTheGeneralParser) {
-    const char* texts[] = {
-        "0", "-0", "-0.0", "0.0", "1", "-1", "9223372036854775807", "9223372036854775808", "-9223372036854775808",
-        "-9223372036854775809", "18446744073709551615", "18446744073709551616", "123456789012345678901234567890",
-        "-123456789012345678901234567890", "1e2", "1E-2", "0.1", "2.2250738585072014e-308", "4.9e-324", "5e-325",
-        "1.7976931348623157e308", "1e400", "-1e400", "3.141592653589793238462643383279", "[1.0, 1, -1, 1e0]",
-        R"({"id": 9007199254740993, "p": 19.9, "n": -7})", R"({"a": 1, "a": 2})", R"({"b": [], "a": {}})",
-        R"("\u00e9\n\t\"\\\/\b\f\r")", R"("\ud83d\ude00")", R"("\ud800")", R"("\udc00")",
-        R"("\ud800\u0041")", "\"\xc3\xa9\"", "\"\xff\"", "\"\xc3\"", "\"\xed\xa0\x80\"", "\"\x01\"",
-        "\xef\xbb\xbf" "1", " [true, false, null] ", "01", "1.", ".5", "+1", "-", "[1,]", "{\"a\":1,}", "NaN",
-        "Infinity", "1 2", "\"a", "tru"};
+    const char* texts[] = {"0",
+                           "-0",
+                           "-0.0",
+                           "0.0",
+                           "1",
+                           "-1",
+                           "9223372036854775807",
+                           "9223372036854775808",
+                           "-9223372036854775808",
+                           "-9223372036854775809",
+                           "18446744073709551615",
+                           "18446744073709551616",
+                           "123456789012345678901234567890",
+                           "-123456789012345678901234567890",
+                           "1e2",
+                           "1E-2",
+                           "0.1",
+                           "2.2250738585072014e-308",
+                           "4.9e-324",
+                           "5e-325",
+                           "1.7976931348623157e308",
+                           "1e400",
+                           "-1e400",
+                           "3.141592653589793238462643383279",
+                           "[1.0, 1, -1, 1e0]",
+                           R"({"id": 9007199254740993, "p": 19.9, "n": -7})",
+                           R"({"a": 1, "a": 2})",
+                           R"({"b": [], "a": {}})",
+                           R"("\u00e9\n\t\"\\\/\b\f\r")",
+                           R"("\ud83d\ude00")",
+                           R"("\ud800")",
+                           R"("\udc00")",
+                           R"("\ud800\u0041")",
+                           "\"\xc3\xa9\"",
+                           "\"\xff\"",
+                           "\"\xc3\"",
+                           "\"\xed\xa0\x80\"",
+                           "\"\x01\"",
+                           "\xef\xbb\xbf"
+                           "1",
+                           " [true, false, null] ",
+                           "01",
+                           "1.",
+                           ".5",
+                           "+1",
+                           "-",
+                           "[1,]",
+                           "{\"a\":1,}",
+                           "NaN",
+                           "Infinity",
+                           "1 2",
+                           "\"a",
+                           "tru"};
     for (const char* text : texts) {
         Value general = Value::parse(text, nullptr, false);
         std::optional<Value> read = kit::parseValue(text);
@@ -61,6 +105,17 @@ TEST(Value, ReadsExactlyAsTheGeneralParser) {
             ASSERT_TRUE(read.has_value()) << text;
             EXPECT_TRUE(sameValue(*read, general)) << text << ": " << read->dump() << " vs " << general.dump();
         }
+    }
+    // The one departure: a NUL, which the general parser keeps, is dropped, whichever parser read
+    // the text (an integer beyond 64 bits sends it to the general one).
+    for (const char* text : {R"("\u0000")", R"(["\u0000", 123456789012345678901234567890])"}) {
+        Value general = Value::parse(text, nullptr, false);
+        ASSERT_FALSE(general.is_discarded()) << text;
+        Value kept = general.is_array() ? general[0] : general;
+        EXPECT_EQ(kept, std::string(1, '\0')) << text;
+        std::optional<Value> read = kit::parseValue(text);
+        ASSERT_TRUE(read.has_value()) << text;
+        EXPECT_EQ(read->is_array() ? (*read)[0] : *read, "") << text;
     }
 }
 
@@ -121,10 +176,19 @@ TEST(Value, IntegersFollowTheReplyRule) {
         std::optional<int64_t> expected;
     };
     const Case cases[] = {
-        {"12", 12},        {"12.9", 12},          {"-12.9", -12},   {"\"42abc\"", 42},
-        {"\"  -7\"", -7},  {"\"abc\"", 0},        {"\"\"", 0},      {"true", 1},
-        {"3000000000", 3000000000LL},             {"\"3000000000\"", 3000000000LL},
-        {"{}", std::nullopt}, {"[]", std::nullopt}, {"null", std::nullopt},
+        {"12", 12},
+        {"12.9", 12},
+        {"-12.9", -12},
+        {"\"42abc\"", 42},
+        {"\"  -7\"", -7},
+        {"\"abc\"", 0},
+        {"\"\"", 0},
+        {"true", 1},
+        {"3000000000", 3000000000LL},
+        {"\"3000000000\"", 3000000000LL},
+        {"{}", std::nullopt},
+        {"[]", std::nullopt},
+        {"null", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(kit::integerOf(*kit::parseValue(c.json)), c.expected) << c.json;
@@ -137,9 +201,9 @@ TEST(Value, FlagsFollowTheReplyRule) {
         bool expected;
     };
     const Case cases[] = {
-        {"1", true},      {"0", false},      {"0.5", true},    {"\"Y\"", true},  {"\"yes\"", true},
-        {"\"T\"", true},  {"\"true\"", true}, {"\"9\"", true}, {"\"0\"", false}, {"\"007\"", true},
-        {"\"N\"", false}, {"\"\"", false},   {"\"no\"", false}, {"\" +1\"", true}, {"false", false},
+        {"1", true},      {"0", false},       {"0.5", true},     {"\"Y\"", true},   {"\"yes\"", true},
+        {"\"T\"", true},  {"\"true\"", true}, {"\"9\"", true},   {"\"0\"", false},  {"\"007\"", true},
+        {"\"N\"", false}, {"\"\"", false},    {"\"no\"", false}, {"\" +1\"", true}, {"false", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(kit::flagOf(*kit::parseValue(c.json)), c.expected) << c.json;
@@ -156,4 +220,4 @@ TEST(Value, TextsOfNumbersReadLikeThePlatform) {
     EXPECT_DOUBLE_EQ(kit::readDouble(*kit::parseValue(R"({"p": "12.30元"})"), "p"), 12.3);
 }
 
-}  // namespace value_test
+} // namespace value_test
