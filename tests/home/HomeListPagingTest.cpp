@@ -102,6 +102,18 @@ protected:
     }
     devserver::ReceivedRequest lastRequest() const { return received(route).back(); }
 
+    // Asks the list for more and checks that it asks for the page it asked for earlier.
+    devserver::ReceivedRequest expectSamePageAskedAgain(size_t before, const devserver::ReceivedRequest& earlier) {
+        list->autoRequestGoods();
+        EXPECT_TRUE(waitForRequests(route, before + 2));
+        settle();
+        auto again = received(route).at(before + 1);
+        EXPECT_EQ(again.pair("page"), earlier.pair("page"));
+        EXPECT_EQ(again.pair("status"), earlier.pair("status"));
+        EXPECT_EQ(again.pair("is_recommend"), earlier.pair("is_recommend"));
+        return again;
+    }
+
     std::string route;
     std::shared_ptr<FirstGoodsListView> list;
 };
@@ -120,13 +132,7 @@ TEST_P(HomeListPagingTable, ACancelledPageIsAskedForAgain) {
     server().clearReplies();
     releaseReplies();
 
-    list->autoRequestGoods();
-    ASSERT_TRUE(waitForRequests(route, before + 2));
-    settle();
-    auto again = received(route)[before + 1];
-    EXPECT_EQ(again.pair("page"), cancelled.pair("page"));
-    EXPECT_EQ(again.pair("status"), cancelled.pair("status"));
-    EXPECT_EQ(again.pair("is_recommend"), cancelled.pair("is_recommend"));
+    expectSamePageAskedAgain(before, cancelled);
 }
 
 // A page whose reply comes after a logout is dropped unread and ends as a cancelled one: the list
@@ -151,13 +157,7 @@ TEST_P(HomeListPagingTable, APageDroppedAtALogoutIsAskedForAgain) {
         EXPECT_NE(list->footer()->state(), DreloBaseView::StateRefreshing);
     }
 
-    list->autoRequestGoods();
-    ASSERT_TRUE(waitForRequests(route, before + 2));
-    settle();
-    auto again = received(route)[before + 1];
-    EXPECT_EQ(again.pair("page"), dropped.pair("page"));
-    EXPECT_EQ(again.pair("status"), dropped.pair("status"));
-    EXPECT_EQ(again.pair("is_recommend"), dropped.pair("is_recommend"));
+    auto again = expectSamePageAskedAgain(before, dropped);
     EXPECT_EQ(again.header("usersign").value_or(""), "");
     EXPECT_GT(list->goodsArray().size(), goods);
 }
