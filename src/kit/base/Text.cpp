@@ -329,17 +329,26 @@ std::string schemeOfURL(const std::string& url) {
 
 namespace {
 
-// The authority of an absolute URL without its user part; nullopt when the URL has none.
-std::optional<std::string> authorityOfURL(const std::string& url, std::string_view terminators) {
+// The authority of an absolute URL with its user part; nullopt when the URL has none.
+std::optional<std::string> fullAuthorityOfURL(const std::string& url) {
     auto marker = url.find("://");
     if (marker == std::string::npos || schemeOfURL(url).empty()) {
         return std::nullopt;
     }
     auto start = marker + 3;
-    auto end = url.find_first_of(terminators, start);
-    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (auto at = authority.rfind('@'); at != std::string::npos) {
-        authority = authority.substr(at + 1);
+    auto end = url.find_first_of("/?#", start);
+    return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The authority of an absolute URL without its user part; nullopt when the URL has none or when
+// readers would differ on which server it names.
+std::optional<std::string> authorityOfURL(const std::string& url) {
+    auto authority = fullAuthorityOfURL(url);
+    if (!authority || hasAmbiguousAuthority(url)) {
+        return std::nullopt;
+    }
+    if (auto at = authority->rfind('@'); at != std::string::npos) {
+        return authority->substr(at + 1);
     }
     return authority;
 }
@@ -358,8 +367,13 @@ std::pair<std::string, size_t> splitAuthority(const std::string& authority) {
 
 } // namespace
 
+bool hasAmbiguousAuthority(const std::string& url) {
+    auto authority = fullAuthorityOfURL(url);
+    return authority && authority->find('\\') != std::string::npos;
+}
+
 std::string hostOfURL(const std::string& url) {
-    auto authority = authorityOfURL(url, "/?#");
+    auto authority = authorityOfURL(url);
     return authority ? splitAuthority(*authority).first : std::string();
 }
 
@@ -368,8 +382,7 @@ std::string originOfURL(const std::string& url) {
     if ((scheme != "http" && scheme != "https") || url.compare(scheme.size(), 3, "://") != 0) {
         return {};
     }
-    // A browser reads "\" in an http(s) address as "/": "http://a.cn\@b.cn/" is a page of a.cn.
-    auto authority = authorityOfURL(url, "/?#\\");
+    auto authority = authorityOfURL(url);
     if (!authority) {
         return {};
     }

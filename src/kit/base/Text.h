@@ -67,13 +67,18 @@ bool equalIgnoringCase(std::string_view first, std::string_view second);
 std::string asciiLower(std::string text);
 // The lower-case scheme of a URL ("weixin://qr" -> "weixin"); empty when none.
 std::string schemeOfURL(const std::string& url);
+// True when the server part of an absolute URL (up to the first "/", "?" or "#") holds a "\". A
+// browser ends the host at the "\" and the HTTP library reads what comes before an "@" after it as
+// user information: "https://own.cn\@evil.cn/" is a page of own.cn to the one and a request to
+// evil.cn for the other. Such an address has no host, belongs to no server and is never sent.
+bool hasAmbiguousAuthority(const std::string& url);
 // The lower-case host of an absolute URL ("http://Example.com:80/x" -> "example.com"); empty
-// when the URL has none.
+// when the URL has none (or an ambiguous one, see above).
 std::string hostOfURL(const std::string& url);
 // Where an http(s) URL's page comes from, as "scheme://host:port" in lower case with the scheme's
 // default port filled in ("HTTP://Example.com/x" -> "http://example.com:80"); empty for other
-// schemes and for URLs without a host or with a port that is not a number. A "\" ends the host,
-// as it does in a browser.
+// schemes and for URLs without a host, with an ambiguous one (see above) or with a port that is
+// not a number.
 std::string originOfURL(const std::string& url);
 // True when `url` is an http(s) URL of the same scheme, host and port as one of `bases` (URLs or
 // origins). The one check of whether a page or an address belongs to a trusted server.

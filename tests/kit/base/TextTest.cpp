@@ -158,8 +158,12 @@ TEST(Text, OriginIsSchemeHostAndPortWithTheUsualPortFilledIn) {
         {"http://127.0.0.1:08088/", "http://127.0.0.1:8088"},
         {"http://[::1]:81/", "http://[::1]:81"},
         {"http://user:pw@example.cn/", "http://example.cn:80"},
-        // A browser ends the host at "\": this page belongs to evil.cn, not to example.cn.
-        {"http://evil.cn\\@example.cn/", "http://evil.cn:80"},
+        // A browser ends the host at "\", the HTTP library reads "evil.cn\" as a user name: an
+        // address read two ways belongs to no server.
+        {"http://evil.cn\\@example.cn/", ""},
+        {"https://own.cn\\@evil.cn/x?u={i}", ""},
+        {"http://own.cn\\x/", ""},
+        {"http://own.cn/a\\@b?c=\\#\\", "http://own.cn:80"},
         {"http://example.cn:80x/", ""},
         {"http://example.cn:65536/", ""},
         {"http:///x", ""},
@@ -171,6 +175,16 @@ TEST(Text, OriginIsSchemeHostAndPortWithTheUsualPortFilledIn) {
     for (const Case& c : cases) {
         EXPECT_EQ(kit::originOfURL(c.url), c.origin) << c.url;
     }
+}
+
+TEST(Text, AHostIsReadOnlyFromAnAddressThatEveryReaderReadsAlike) {
+    EXPECT_EQ(kit::hostOfURL("http://user@Own.cn:81/a\\b"), "own.cn");
+    EXPECT_FALSE(kit::hasAmbiguousAuthority("http://user@own.cn:81/a\\b"));
+    for (const char* ambiguous : {"https://own.cn\\@evil.cn/x", "http://user@evil.cn\\own.cn/", "http://own.cn\\"}) {
+        EXPECT_TRUE(kit::hasAmbiguousAuthority(ambiguous)) << ambiguous;
+        EXPECT_EQ(kit::hostOfURL(ambiguous), "") << ambiguous;
+    }
+    EXPECT_FALSE(kit::hasOriginOf("https://own.cn\\@evil.cn/x", {"https://own.cn", "https://evil.cn"}));
 }
 
 TEST(Text, AnAddressBelongsToABaseOnlyWithTheSameSchemeHostAndPort) {
