@@ -236,7 +236,9 @@ struct HttpTask::State {
     // What goes on the wire now: the request, or where its redirects led.
     HttpRequest hop;
     int redirects = 0;
-    // Set at the end of a redirect's head: the absolute URL it names, and its status.
+    // Set at the end of a redirect's head: its status and the absolute URL it names (empty when the
+    // Location cannot be read as an address).
+    bool redirected = false;
     std::string redirectTarget;
     long redirectStatus = 0;
 
@@ -438,7 +440,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         return size * count;
     }
 
-    // At the end of a head: whether it redirects to an address that can be resolved.
+    // At the end of a head: whether it redirects (to an address that may not be followable).
     static bool takeRedirect(HttpTask::State& state) {
         long status = 0;
         curl_easy_getinfo(state.easy, CURLINFO_RESPONSE_CODE, &status);
@@ -453,21 +455,22 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         char* current = nullptr;
         curl_easy_getinfo(state.easy, CURLINFO_EFFECTIVE_URL, &current);
         std::optional<std::string> target = resolvedURL(current ? current : state.hop.url, location->second);
-        if (!target) {
-            return false;
-        }
-        state.redirectTarget = std::move(*target);
+        state.redirected = true;
+        state.redirectTarget = target.value_or(std::string());
         state.redirectStatus = status;
         return true;
     }
 
     // `reference` (absolute, or relative to `base`) as an absolute URL; nothing when it cannot be read.
+    // Read as leniently as curl's own following read it: a raw space or a byte beyond ASCII, as some
+    // servers write them, goes out percent-encoded.
     static std::optional<std::string> resolvedURL(const std::string& base, const std::string& reference) {
         CURLU* url = curl_url();
         std::optional<std::string> resolved;
         char* text = nullptr;
         if (curl_url_set(url, CURLUPART_URL, base.c_str(), CURLU_PATH_AS_IS) == CURLUE_OK &&
-            curl_url_set(url, CURLUPART_URL, reference.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS) ==
+            curl_url_set(url, CURLUPART_URL, reference.c_str(),
+                         CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS | CURLU_ALLOW_SPACE | CURLU_URLENCODE) ==
                 CURLUE_OK &&
             curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK) {
             resolved = text;
@@ -482,12 +485,15 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
     void followRedirect(const StatePtr& state) {
         std::string target = std::move(state->redirectTarget);
         state->redirectTarget.clear();
+        state->redirected = false;
         endTransfer(*state, true);
         HttpError error;
         if (++state->redirects > MaxRedirects) {
             error.code = HttpError::TooManyRedirects;
             error.description = "Too many redirects.";
-        } else if (std::string scheme = schemeOfURL(target); scheme != "http" && scheme != "https") {
+        } else if (std::string scheme = schemeOfURL(target);
+                   (scheme != "http" && scheme != "https") || hasAmbiguousAuthority(target)) {
+            // "data:", "file:", an unreadable Location: nothing this client can go to.
             error.code = HttpError::UnsupportedUrl;
             error.description = "A redirect to an unsupported address.";
         } else {
@@ -579,7 +585,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
             }
             StatePtr state = found->second;
             CURLcode result = message->data.result;
-            if (!state->redirectTarget.empty()) {
+            if (state->redirected) {
                 followRedirect(state);
             } else if (result == CURLE_OK) {
                 buildResponse(state);
@@ -670,6 +676,13 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
     }
 
     void start(const StatePtr& state) {
+        if (hasAmbiguousAuthority(state->request.url)) {
+            HttpError error;
+            error.code = HttpError::BadUrl;
+            error.description = "The address names its server in a way readers differ on (a \"\\\" before the path).";
+            loop.post([state, error] { deliverFail(state, error); });
+            return;
+        }
         if (serveFromCache(state)) {
             return;
         }

@@ -11,7 +11,11 @@
 // - redirects are followed, and only the last response's head and body are delivered; a redirect
 //   to another scheme, host or port takes none of the request's own headers along (only
 //   User-Agent, Accept, Accept-Language and Content-Type), so a sign or a cookie set by the app
-//   never reaches a server it was not meant for;
+//   never reaches a server it was not meant for; a Location is read as leniently as servers write
+//   it (a raw space is sent percent-encoded), and one that names no http(s) address ("data:",
+//   "file:", unreadable) fails with HttpError::UnsupportedUrl;
+// - an address whose server part holds a "\" (see kit::hasAmbiguousAuthority) fails with
+//   HttpError::BadUrl and is never sent;
 // - a 4xx/5xx reply is a response with a body, not an error;
 // - after HttpTask::cancel() (or the client's destruction) no callback of that task ever runs;
 // - every task ends with exactly one of onFinish or onFail;

@@ -1,6 +1,6 @@
-// Redirects followed by the HTTP client: which headers, method and body each hop carries, and
-// that a redirect to another server never takes the app's own headers (the user's sign, the
-// request signature, cookies or credentials set by hand) along.
+// Redirects followed by the HTTP client: which headers, method and body each hop carries, that a
+// redirect to another server never takes the app's own headers (the user's sign, the request
+// signature, cookies or credentials set by hand) along, and which Locations are followed at all.
 #include "DevServer.h"
 
 #include "kit/base/Clock.h"
@@ -144,14 +144,59 @@ TEST_F(HttpRedirectTest, MethodAndBodyFollowTheRedirectsStatus) {
     }
 }
 
+// A browser reads "own\@other" as the host "own", the HTTP library as a user name before the host
+// "other": an address the two read apart goes nowhere, so the user's sign, given because the
+// address looked like the app's own, never reaches the other server.
+TEST_F(HttpRedirectTest, AnAddressWhoseHostReadersDifferOnIsNeverSent) {
+    kit::HttpRequest request;
+    request.url = server.baseUrl() + "\\@127.0.0.1:" + std::to_string(otherServer.port()) + "/landing?u=u-1";
+    request.headers = OwnHeaders;
+    Outcome outcome = sent(request);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code, kit::HttpError::BadUrl);
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(otherServer.requests().empty());
+}
+
+TEST_F(HttpRedirectTest, ALocationWithARawSpaceIsFollowedPercentEncoded) {
+    otherServer.setReply("/landing page", devserver::Reply{200, "landed", "text/plain", {}});
+    server.setReply("/landing page", devserver::Reply{200, "landed here", "text/plain", {}});
+    struct Case {
+        std::string location;
+        devserver::DevServer* landsAt;
+    } cases[] = {
+        {otherServer.baseUrl() + "/landing page?q=a b", &otherServer},
+        {"/landing page?q=a b", &server},
+    };
+    for (const Case& c : cases) {
+        c.landsAt->clearRequests();
+        Outcome outcome = sent(redirectingRequest(302, c.location));
+        ASSERT_TRUE(outcome.response) << c.location;
+        EXPECT_EQ(outcome.response->statusCode, 200) << c.location;
+        ASSERT_FALSE(c.landsAt->requests().empty()) << c.location;
+        const auto arrived = c.landsAt->requests().back();
+        EXPECT_EQ(arrived.path, "/landing page") << c.location;
+        EXPECT_EQ(arrived.target, "/landing%20page?q=a+b") << c.location;
+        EXPECT_EQ(outcome.response->url, c.landsAt->baseUrl() + "/landing%20page?q=a+b") << c.location;
+    }
+}
+
 TEST_F(HttpRedirectTest, EndlessAndUnsupportedRedirectsFail) {
     Outcome endless = sent(redirectingRequest(302, "/start"));
     ASSERT_TRUE(endless.error);
     EXPECT_EQ(endless.error->code, kit::HttpError::TooManyRedirects);
 
-    Outcome elsewhere = sent(redirectingRequest(302, "weixin://qr"));
-    ASSERT_TRUE(elsewhere.error);
-    EXPECT_EQ(elsewhere.error->code, kit::HttpError::UnsupportedUrl);
+    // Nothing the client can go to: the redirect fails rather than being handed over as the reply.
+    for (const std::string& location :
+         {std::string("weixin://qr"), std::string("data:text/html,<b>hi</b>"), std::string("file:///etc/passwd"),
+          std::string("ftp://127.0.0.1/x"), std::string("http://[::1/x"),
+          server.baseUrl() + "\\@127.0.0.1:" + std::to_string(otherServer.port()) + "/landing"}) {
+        otherServer.clearRequests();
+        Outcome elsewhere = sent(redirectingRequest(302, location));
+        ASSERT_TRUE(elsewhere.error) << location << " gave " << (elsewhere.response ? elsewhere.response->statusCode : 0);
+        EXPECT_EQ(elsewhere.error->code, kit::HttpError::UnsupportedUrl) << location;
+        EXPECT_TRUE(otherServer.requests().empty()) << location;
+    }
 }
 
 } // namespace
