@@ -18,18 +18,37 @@ namespace {
 
 constexpr const char* HandlerName = "zorva";
 
-// Defined in every page before its own scripts, in the main frame only.
+// The message handler lives only in this script world, and only the main frame's document has a
+// script of it: a frame inside the page (an advert, an embed from another server) finds no handler
+// at all and cannot reach the main frame's document, so only the main frame is heard.
+constexpr const char* BridgeWorld = "zorva-bridge";
+
+// Defined in every page before its own scripts, in the main frame only. A message crosses to the
+// bridge's world as JSON text, the one kind of value that passes between worlds unchanged.
 constexpr const char* BridgeScript = R"JS(
 (function () {
     if (window.ZorvaBridge) { return; }
     window.ZorvaBridge = {
         onMessage: null,
-        send: function (message) { window.webkit.messageHandlers.zorva.postMessage(message); },
+        send: function (message) {
+            var text = JSON.stringify(message === undefined ? null : message);
+            document.dispatchEvent(new CustomEvent('zorva-bridge-send', {detail: text}));
+        },
         _receive: function (message) {
             if (typeof this.onMessage === 'function') { this.onMessage(message); }
         }
     };
 })();
+)JS";
+
+// Runs in the bridge's world of the main frame: hands the page's messages to the app.
+constexpr const char* BridgeWorldScript = R"JS(
+document.addEventListener('zorva-bridge-send', function (event) {
+    if (typeof event.detail !== 'string') { return; }
+    var message;
+    try { message = JSON.parse(event.detail); } catch (e) { return; }
+    window.webkit.messageHandlers.zorva.postMessage(message);
+});
 )JS";
 
 // Scripts answer within this much real time, or count as giving nothing.
@@ -232,8 +251,13 @@ WebKitPage::WebKitPage(GtkWidget* overlay, double zoom, kit::ui::WebEngineCallba
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(impl.content, script);
     webkit_user_script_unref(script);
+    script = webkit_user_script_new_for_world(BridgeWorldScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, BridgeWorld, nullptr,
+                                              nullptr);
+    webkit_user_content_manager_add_script(impl.content, script);
+    webkit_user_script_unref(script);
     g_signal_connect(impl.content, "script-message-received::zorva", G_CALLBACK(&Impl::onMessage), &impl);
-    webkit_user_content_manager_register_script_message_handler(impl.content, HandlerName);
+    webkit_user_content_manager_register_script_message_handler_in_world(impl.content, HandlerName, BridgeWorld);
 
     impl.view = webkit_web_view_new_with_user_content_manager(impl.content);
     g_object_ref_sink(impl.view);
@@ -260,7 +284,7 @@ WebKitPage::~WebKitPage() {
     g_signal_handlers_disconnect_by_data(impl.view, &impl);
     g_signal_handlers_disconnect_by_data(impl.content, &impl);
     webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(impl.view));
-    webkit_user_content_manager_unregister_script_message_handler(impl.content, HandlerName);
+    webkit_user_content_manager_unregister_script_message_handler_in_world(impl.content, HandlerName, BridgeWorld);
     gtk_widget_destroy(impl.view);
     gtk_widget_destroy(impl.clip);
     g_object_unref(impl.view);

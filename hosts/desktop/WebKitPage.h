@@ -5,7 +5,7 @@
 // the app's HTTP client, as WebKit cannot send a request body, and its reply shown as the page);
 // navigation, progress and failures go to the callbacks; scripts run in the page; bridge messages
 // travel both ways through a script message handler, and only pages of the app's own hosts reach
-// the app.
+// the app, from their main frame alone (a frame inside the page, such as an advert, is not heard).
 //
 // The page's side of the bridge (defined before any script of the page runs):
 //   ZorvaBridge.send(message)            a message to the app

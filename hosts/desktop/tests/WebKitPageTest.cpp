@@ -1,14 +1,16 @@
 // Pages shown by the real engine: the request carries the app's headers and user agent, a page of
-// the app's own server talks with the app both ways over the bridge, and a page of another host
-// cannot reach the app.
+// the app's own server talks with the app both ways over the bridge, and neither a page of another
+// host nor a frame of another server inside an own page can reach the app.
 #include "DesktopTestSupport.h"
 
 #include "desktop/WebKitPage.h"
+#include "kit/base/Digest.h"
 #include "kit/base/Text.h"
 
 #include <gtk/gtk.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -23,6 +25,38 @@ constexpr const char* PageHTML = R"HTML(<!doctype html>
 ZorvaBridge.onMessage = function (m) { document.title = 'answer:' + m.reply; };
 ZorvaBridge.send({ask: '价格', page: location.pathname});
 window.sent = true;
+</script></body></html>)HTML";
+
+// An own page with a frame of another server in it; once the frame has tried to reach the app, the
+// page sends its own message.
+constexpr const char* FramedPageHTML = R"HTML(<!doctype html>
+<html><head><meta charset="utf-8"><title>framed</title></head><body>
+<script>
+ZorvaBridge.onMessage = function (m) { document.title = 'answer:' + m.reply; };
+window.addEventListener('message', function (event) {
+    if (event.data === 'frame tried') { ZorvaBridge.send({ask: 'own', after: 'frame'}); }
+});
+</script>
+<iframe src="FRAME"></iframe></body></html>)HTML";
+
+// An advert from another port: tries every way it might have to the app's bridge.
+constexpr const char* ForeignFrameHTML = R"HTML(<!doctype html>
+<html><head><meta charset="utf-8"></head><body>
+<script>
+var tries = [
+    function () { window.webkit.messageHandlers.zorva.postMessage({ask: 'foreign', how: 'handler'}); },
+    function () { window.ZorvaBridge.send({ask: 'foreign', how: 'own bridge'}); },
+    function () { parent.ZorvaBridge.send({ask: 'foreign', how: 'parent bridge'}); },
+    function () {
+        document.dispatchEvent(new CustomEvent('zorva-bridge-send', {detail: '{"ask":"foreign","how":"event"}'}));
+    },
+    function () {
+        parent.document.dispatchEvent(
+            new CustomEvent('zorva-bridge-send', {detail: '{"ask":"foreign","how":"parent event"}'}));
+    }
+];
+tries.forEach(function (attempt) { try { attempt(); } catch (e) {} });
+parent.postMessage('frame tried', '*');
 </script></body></html>)HTML";
 
 // A page server on loopback: 127.0.0.1 is the app's own host, "localhost" reaches the same server
@@ -65,6 +99,12 @@ private:
             // A kept-alive connection would hold the server's stop for seconds.
             response.set_header("Connection", "close");
             response.set_content(PageHTML, "text/html; charset=utf-8");
+        });
+        server.Get("/framed.html", [](const httplib::Request& request, httplib::Response& response) {
+            std::string page = FramedPageHTML;
+            page.replace(page.find("FRAME"), 5, request.get_param_value("frame"));
+            response.set_header("Connection", "close");
+            response.set_content(page, "text/html; charset=utf-8");
         });
         // Answers only when the test ends: a load that stays under way.
         server.Get("/slow.html", [this](const httplib::Request&, httplib::Response& response) {
@@ -158,6 +198,27 @@ TEST_F(WebKitPageTest, PageOfAnotherHostDoesNotReachTheApp) {
     EXPECT_EQ(m_page->evaluate("window.sent === true"), "true");
     EXPECT_TRUE(m_messages.empty());
     EXPECT_EQ(m_page->evaluate("document.title"), "start");
+}
+
+TEST_F(WebKitPageTest, AFrameOfAnotherServerInAnOwnPageDoesNotReachTheApp) {
+    desktoptest::LoopbackServer adverts([](httplib::Server& server) {
+        server.Get("/frame.html", [](const httplib::Request&, httplib::Response& response) {
+            response.set_header("Connection", "close");
+            response.set_content(ForeignFrameHTML, "text/html; charset=utf-8");
+        });
+    });
+    std::string frame = adverts.url("127.0.0.1", "/frame.html");
+    ASSERT_TRUE(loadAndWait(m_server.url("127.0.0.1", "/framed.html?frame=" + kit::percentEncode(frame))));
+
+    // The page speaks only after the frame has tried, so anything the frame got through came first.
+    ASSERT_TRUE(desktoptest::spinUntil([&] {
+        return std::any_of(m_messages.begin(), m_messages.end(),
+                           [](const kit::Value& message) { return message.value("ask", "") == "own"; });
+    })) << "the page's own message did not reach the app";
+    ASSERT_EQ(m_messages.size(), 1u) << m_messages.back().dump();
+    EXPECT_EQ(m_messages[0].value("after", ""), "frame");
+    EXPECT_EQ(m_origins[0], m_server.url("127.0.0.1", "/framed.html?frame=" + kit::percentEncode(frame)));
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return m_page->evaluate("document.title") == "answer:已收到"; }));
 }
 
 TEST_F(WebKitPageTest, StoppingALoadUnderWayFailsItAsCancelled) {
