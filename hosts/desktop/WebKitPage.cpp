@@ -251,9 +251,9 @@ WebKitPage::WebKitPage(GtkWidget* overlay, double zoom, kit::ui::WebEngineCallba
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(impl.content, script);
     webkit_user_script_unref(script);
-    script = webkit_user_script_new_for_world(BridgeWorldScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, BridgeWorld, nullptr,
-                                              nullptr);
+    script =
+        webkit_user_script_new_for_world(BridgeWorldScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, BridgeWorld, nullptr, nullptr);
     webkit_user_content_manager_add_script(impl.content, script);
     webkit_user_script_unref(script);
     g_signal_connect(impl.content, "script-message-received::zorva", G_CALLBACK(&Impl::onMessage), &impl);

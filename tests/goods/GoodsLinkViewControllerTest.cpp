@@ -138,6 +138,25 @@ TEST_F(GoodsLinkViewControllerTest, TheBuyLinkOfAGoodsItem) {
     EXPECT_EQ(request.header("usersign"), "u-sign-7");
 }
 
+// "http://own\@other/" is a page of "own" to a browser and a request to "other" for the HTTP
+// library: the link is judged the app's own by neither, and the page is not loaded from anywhere.
+TEST_F(GoodsLinkViewControllerTest, ALinkWhoseHostReadersDifferOnNeverCarriesTheSign) {
+    logIn();
+    devserver::DevServer other{devserver::Options{}};
+    ASSERT_TRUE(other.start());
+    const std::string link =
+        serverBase() + "\\@127.0.0.1:" + std::to_string(other.port()) + "/static/goods/1.html?u={i}";
+    GoodsModel item;
+    item.goods_url_for_ios = link;
+    EXPECT_EQ(GoodsLinkViewController::buyLinkURL(item, "u-sign-7"), link.substr(0, link.size() - 3) + "0");
+
+    auto shown = open(goods(1, link), std::make_shared<Opener>());
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(waitForText(GoodsLinkViewController::LoadFailedTip));
+    EXPECT_TRUE(other.requests().empty());
+    EXPECT_TRUE(received("/static/goods/1.html").empty());
+}
+
 TEST_F(GoodsLinkViewControllerTest, TheOverlayStaysThroughTheRedirectAndTheServerHearsEveryLoad) {
     logIn();
     devserver::Reply redirectPage;

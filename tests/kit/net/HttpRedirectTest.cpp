@@ -193,7 +193,8 @@ TEST_F(HttpRedirectTest, EndlessAndUnsupportedRedirectsFail) {
           server.baseUrl() + "\\@127.0.0.1:" + std::to_string(otherServer.port()) + "/landing"}) {
         otherServer.clearRequests();
         Outcome elsewhere = sent(redirectingRequest(302, location));
-        ASSERT_TRUE(elsewhere.error) << location << " gave " << (elsewhere.response ? elsewhere.response->statusCode : 0);
+        ASSERT_TRUE(elsewhere.error) << location << " gave "
+                                     << (elsewhere.response ? elsewhere.response->statusCode : 0);
         EXPECT_EQ(elsewhere.error->code, kit::HttpError::UnsupportedUrl) << location;
         EXPECT_TRUE(otherServer.requests().empty()) << location;
     }
