@@ -152,8 +152,13 @@ TEST_F(GoodsLinkViewControllerTest, ALinkWhoseHostReadersDifferOnNeverCarriesThe
 
     auto shown = open(goods(1, link), std::make_shared<Opener>());
     ASSERT_TRUE(shown);
-    ASSERT_TRUE(waitForText(GoodsLinkViewController::LoadFailedTip));
-    EXPECT_TRUE(other.requests().empty());
+    ASSERT_TRUE(
+        waitUntil([&] { return isShowing(GoodsLinkViewController::LoadFailedTip) || !other.requests().empty(); }));
+    for (const auto& request : other.requests()) {
+        ADD_FAILURE() << "the other server was sent " << request.target << " usersign "
+                      << request.header("usersign").value_or("none");
+    }
+    EXPECT_TRUE(isShowing(GoodsLinkViewController::LoadFailedTip));
     EXPECT_TRUE(received("/static/goods/1.html").empty());
 }
 
