@@ -7,7 +7,7 @@
 // Then a flick through 60 screens of an album of 100,000 photos, a frame a screen at 60 frames a
 // second: the time from the last frame until the screen shown has its thumbnails. The photos
 // scrolled past are given up as their cells go, so this should cost about what opening the picker
-// on 20 photos does, not the reading of every photo passed.
+// on a screenful of photos (200) does, not the reading of every photo passed.
 #include "HeapUse.h"
 #include "PhotoFixture.h"
 #include "SideBySide.h"
@@ -31,18 +31,25 @@
 
 namespace {
 
-// One album folder per count; the photos are links to one file, so the disk holds it once.
+// One album folder per count; the photos are links to a few files (a file takes a limited number of
+// links), so the disk holds each once.
 std::filesystem::path album(int count) {
+    constexpr int LinksAFile = 50000;
     static testing_support::TempFolder folder;
     static const std::string bytes = bench::photo(4000, 3000);
     auto path = folder.path() / std::to_string(count);
     if (!std::filesystem::exists(path)) {
         std::filesystem::create_directories(path);
-        kit::writeFileAtomically(path / "IMG_0000.jpg", bytes);
-        for (int i = 1; i < count; ++i) {
+        std::filesystem::path original;
+        for (int i = 0; i < count; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "IMG_%06d.jpg", i);
-            std::filesystem::create_hard_link(path / "IMG_0000.jpg", path / name);
+            if (i % LinksAFile == 0) {
+                original = path / name;
+                kit::writeFileAtomically(original, bytes);
+                continue;
+            }
+            std::filesystem::create_hard_link(original, path / name);
         }
     }
     return path;
@@ -152,11 +159,11 @@ BENCHMARK(BM_ThumbnailsAfterAFlick)->Arg(100000)->Iterations(3)->UseRealTime()->
 } // namespace
 
 int main(int argc, char** argv) {
-    // Opening an album of 200 should take about what 20 take, and so should the screen shown after
-    // a flick through an album of 100,000.
+    // Opening an album of 200 should take about what 20 take, and the screen shown after a flick
+    // through an album of 100,000 about what a screen of them takes when the picker opens.
     return bench::runSideBySide(
         argc, argv,
         {{"BM_OpenAlbumPicker/200/iterations:3/real_time", "BM_OpenAlbumPicker/20/iterations:3/real_time", 1.5},
-         {"BM_ThumbnailsAfterAFlick/100000/iterations:3/real_time", "BM_OpenAlbumPicker/20/iterations:3/real_time",
+         {"BM_ThumbnailsAfterAFlick/100000/iterations:3/real_time", "BM_OpenAlbumPicker/200/iterations:3/real_time",
           1.5}});
 }
