@@ -13,6 +13,8 @@ pkg_check_modules(SIMDJSON REQUIRED IMPORTED_TARGET simdjson)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 pkg_check_modules(GDKPIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
+# GIFs are read a row at a time with giflib.
+find_package(GIF 5 REQUIRED)
 # Screen pictures are written with libpng itself (its header sits in the system's include folder).
 find_library(PNG_LIBRARY NAMES png16 png REQUIRED)
 find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)

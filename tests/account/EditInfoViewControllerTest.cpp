@@ -13,12 +13,14 @@
 #include "account/LoginScreenTest.h"
 
 #include "AccountRoutes.h"
+#include "TestPictures.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Files.h"
 #include "kit/base/Settings.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/services/ImagePickerController.h"
+#include "kit/services/LoadedImage.h"
 #include "kit/services/PhotoLibrary.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -26,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -72,17 +75,19 @@ protected:
         ASSERT_TRUE(tapText("确定"));
         transition();
     }
-    // A picture in the album, then "点击修改头像", "从照片中选取" and the picture.
-    void pickAlbumPicture() {
+    // A picture in the album (a flat green one unless given), then "点击修改头像", "从照片中选取" and
+    // the picture, which the picker reads off the main thread.
+    void pickAlbumPicture(
+        std::string png = *kit::ui::Image::filled(480, 360, kit::ui::Color::fromRGB(30, 160, 90))->pngData()) {
         auto album = kit::PhotoLibrary::shared()->folder();
         std::filesystem::create_directories(album);
-        auto png = kit::ui::Image::filled(480, 360, kit::ui::Color::fromRGB(30, 160, 90))->pngData();
-        ASSERT_TRUE(kit::writeFileAtomically(album / "IMG_0001.png", *png));
+        ASSERT_TRUE(kit::writeFileAtomically(album / "IMG_0001.png", png));
         tapAvatarRow();
         ASSERT_TRUE(host().tap(pictureButton("head_library.png")));
         advance(1);
         ASSERT_TRUE(std::dynamic_pointer_cast<kit::ui::ImagePickerController>(appNav()->presentedViewController()));
         ASSERT_TRUE(host().tap(host().findTag(1)));
+        ASSERT_TRUE(waitUntil([] { return kit::ImageLoader::shared()->pendingCount() == 0; }));
         advance(1);
         ASSERT_FALSE(appNav()->presentedViewController());
     }
@@ -208,6 +213,37 @@ TEST_F(EditInfoViewControllerTest, SavesNicknameIntroductionAndAvatarAndARelaunc
     EXPECT_EQ(stored("intro"), "只买打折的 ");
     EXPECT_EQ(stored("mobile_number"), "13800138000");
     EXPECT_TRUE(kit::ImageLoader::shared()->isOnDisk(EditInfoViewController::AvatarImageKey));
+}
+
+// The avatar goes out at the smallest JPEG quality, which still shows the picture plainly: what the
+// server and the app keep looks like what was picked, not a mosaic of flat blocks.
+TEST_F(EditInfoViewControllerTest, TheSavedAvatarLooksLikeThePickedPicture) {
+    logInAs("xiaoman@example.com", "secret88");
+    auto screen = open();
+    pickAlbumPicture(testing_support::photoPng(480, 360));
+    auto picked = screen->headView()->image();
+    ASSERT_TRUE(picked);
+    ASSERT_TRUE(tapConfirm());
+    ASSERT_TRUE(waitForRequests(UploadRoute));
+    ASSERT_TRUE(saveEnds(screen));
+
+    auto sent = kit::ui::Image::fromData(received(UploadRoute).back().files.at(0).content);
+    auto kept = kit::ImageLoader::shared()->imageFromMemory(EditInfoViewController::AvatarImageKey);
+    ASSERT_TRUE(sent && kept);
+    auto keptImage = kit::imageOf(*kept);
+    for (const auto& saved : {sent, keptImage}) {
+        ASSERT_EQ(saved->pixelWidth(), picked->pixelWidth());
+        double difference = 0;
+        for (int y = 0; y < saved->pixelHeight(); ++y) {
+            for (int x = 0; x < saved->pixelWidth(); ++x) {
+                kit::ui::Color a = saved->pixel(x, y), b = picked->pixel(x, y);
+                difference += std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue);
+            }
+        }
+        double perChannel = difference * 255 / (3.0 * saved->pixelWidth() * saved->pixelHeight());
+        // About 3 at the lowest quality; a mosaic of flat blocks is 13 and more.
+        EXPECT_LT(perChannel, 6) << "levels of 255 a channel";
+    }
 }
 
 TEST_F(EditInfoViewControllerTest, ANewAvatarIsInTheStoredRecordAndTheNextMinePageShowsIt) {

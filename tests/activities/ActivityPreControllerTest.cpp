@@ -18,6 +18,7 @@
 
 #include "kit/base/Files.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/services/MultiImagePickerController.h"
 #include "kit/services/Pasteboard.h"
 #include "kit/services/PhotoLibrary.h"
@@ -131,6 +132,8 @@ protected:
             picker->toggle(size_t(i));
         }
         picker->done();
+        // The picker reads the pictures off the main thread.
+        ASSERT_TRUE(waitUntil([] { return kit::ImageLoader::shared()->pendingCount() == 0; }));
         advance(0.4);
     }
 };

@@ -20,22 +20,26 @@ void appendChunk(std::string& png, const char* type, const std::string& data) {
                              crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
 }
 
-} // namespace
-
-std::string blankPng(uint32_t width, uint32_t height) {
+// A PNG of `height` rows that `row(y, bytes)` fills (without the filter byte), deflated at `level`.
+template <typename FillRow>
+std::string pngOf(uint32_t width, uint32_t height, const std::string& depthAndType, size_t rowBytes, int level,
+                  FillRow&& row) {
     std::string png("\x89PNG\r\n\x1a\n", 8), header;
     appendBigEndian(header, width);
     appendBigEndian(header, height);
-    header += std::string("\x01\x00\x00\x00\x00", 5); // depth 1, grey, deflate, no filter, no interlace
+    header += depthAndType + std::string("\x00\x00\x00", 3); // deflate, no filter, no interlace
     appendChunk(png, "IHDR", header);
 
     z_stream stream{};
-    deflateInit(&stream, Z_BEST_COMPRESSION);
-    std::string row((width + 7) / 8 + 1, '\0'), compressed;
+    deflateInit(&stream, level);
+    std::string line(rowBytes + 1, '\0'), compressed;
     char buffer[1 << 16];
     for (uint32_t y = 0; y <= height; ++y) {
-        stream.next_in = reinterpret_cast<Bytef*>(row.data());
-        stream.avail_in = y < height ? static_cast<uInt>(row.size()) : 0;
+        if (y < height) {
+            row(y, reinterpret_cast<uint8_t*>(line.data() + 1));
+        }
+        stream.next_in = reinterpret_cast<Bytef*>(line.data());
+        stream.avail_in = y < height ? static_cast<uInt>(line.size()) : 0;
         int flush = y < height ? Z_NO_FLUSH : Z_FINISH;
         do {
             stream.next_out = reinterpret_cast<Bytef*>(buffer);
@@ -48,6 +52,28 @@ std::string blankPng(uint32_t width, uint32_t height) {
     appendChunk(png, "IDAT", compressed);
     appendChunk(png, "IEND", "");
     return png;
+}
+
+} // namespace
+
+std::string blankPng(uint32_t width, uint32_t height) {
+    // Depth 1, grey: every row a run of zeros.
+    return pngOf(width, height, std::string("\x01\x00", 2), (width + 7) / 8, Z_BEST_COMPRESSION,
+                 [](uint32_t, uint8_t*) {});
+}
+
+std::string photoPng(uint32_t width, uint32_t height) {
+    uint32_t seed = 7;
+    // Depth 8, RGB.
+    return pngOf(width, height, std::string("\x08\x02", 2), size_t(width) * 3, 1, [&](uint32_t y, uint8_t* out) {
+        for (uint32_t x = 0; x < width; ++x, out += 3) {
+            seed = seed * 1664525u + 1013904223u;
+            uint32_t noise = seed >> 30;
+            out[0] = uint8_t(x * 255 / width + noise);
+            out[1] = uint8_t(y * 255 / height + noise / 2);
+            out[2] = uint8_t((x + y) * 127 / (width + height) + noise);
+        }
+    });
 }
 
 } // namespace testing_support

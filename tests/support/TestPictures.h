@@ -1,6 +1,7 @@
 #pragma once
-// Pictures that tests write themselves, of any size, cheaply: a few kilobytes per thousand rows
-// on the wire, however many pixels a reader would expand them to.
+// Pictures that tests write themselves: blank ones of any size, cheaply (a few kilobytes per
+// thousand rows on the wire, however many pixels a reader would expand them to), and photo-like
+// ones that weigh what real photos weigh.
 
 #include <cstdint>
 #include <string>
@@ -9,5 +10,8 @@ namespace testing_support {
 
 // A black one-bit grey PNG, three or four bytes a pixel once a reader expands it.
 std::string blankPng(uint32_t width, uint32_t height);
+// A photo-like RGB PNG: smooth colour fields under fine noise, which deflate cannot squeeze much
+// (750 x 6000 weighs about 6 MB), as real photos and long shop pictures do.
+std::string photoPng(uint32_t width, uint32_t height);
 
 } // namespace testing_support

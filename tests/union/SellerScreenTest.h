@@ -9,6 +9,7 @@
 #include "store/StoredCurrentUser.h"
 
 #include "kit/base/Files.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/services/ImagePickerController.h"
 #include "kit/services/PhotoLibrary.h"
 #include "kit/ui/Button.h"
@@ -62,6 +63,8 @@ protected:
         advance(1);
         ASSERT_TRUE(std::dynamic_pointer_cast<kit::ui::ImagePickerController>(appNav()->presentedViewController()));
         ASSERT_TRUE(host().tap(host().findTag(1)));
+        // The picker reads the picture off the main thread.
+        ASSERT_TRUE(waitUntil([] { return kit::ImageLoader::shared()->pendingCount() == 0; }));
         advance(1);
         ASSERT_FALSE(appNav()->presentedViewController());
     }

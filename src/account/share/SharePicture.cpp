@@ -23,22 +23,10 @@ constexpr double PixelsPerByte = 8;
 
 struct DownloadState {
     std::function<void(std::string)> completion;
-    size_t received = 0;
-    std::weak_ptr<kit::HttpTask> task;
 
     void end(std::string data) {
         if (auto done = std::exchange(completion, nullptr)) {
             done(std::move(data));
-        }
-    }
-    void endTooLarge() {
-        auto running = task.lock();
-        auto done = std::exchange(completion, nullptr);
-        if (running) {
-            running->cancel();
-        }
-        if (done) {
-            done({});
         }
     }
 };
@@ -56,27 +44,17 @@ std::shared_ptr<kit::HttpTask> download(const std::string& url, std::function<vo
     kit::HttpRequest request;
     request.url = url;
     request.timeoutSeconds = DownloadTimeoutSeconds;
+    // A longer picture fails as soon as that shows, so it is never held.
+    request.maxBodyBytes = MaxDownloadBytes;
     kit::HttpCallbacks callbacks;
-    callbacks.onResponse = [state](const kit::HttpResponse& response) {
-        if (response.expectedContentLength > int64_t(MaxDownloadBytes)) {
-            state->endTooLarge();
-        }
-    };
-    callbacks.onData = [state](std::string_view chunk) {
-        state->received += chunk.size();
-        if (state->received > MaxDownloadBytes) {
-            state->endTooLarge();
-        }
-    };
     callbacks.onFinish = [state](const kit::HttpResponse& response, std::string body) {
-        bool ok = response.statusCode >= 200 && response.statusCode < 300 && body.size() <= MaxDownloadBytes;
+        bool ok = response.statusCode >= 200 && response.statusCode < 300;
         state->end(ok ? std::move(body) : std::string());
     };
     callbacks.onFail = [state](const kit::HttpError&) {
         state->end({});
     };
     auto task = kit::HttpClient::shared()->send(std::move(request), std::move(callbacks));
-    state->task = task;
     return state->completion ? task : nullptr;
 }
 

@@ -3,20 +3,19 @@
 // never blocking the loop) and the fitting of a picture to what an outside client takes (WeChat
 // thumbnails, Weibo pictures), re-encoded as JPEG and scaled down until it fits.
 
+#include "kit/net/HttpClient.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
-namespace kit {
-class HttpTask;
-}
-
 namespace SharePicture {
 
 constexpr double DownloadTimeoutSeconds = 15;
-constexpr size_t MaxDownloadBytes = 4 * 1024 * 1024;
+// What a picture from the server may weigh: its decoding is bounded by itself.
+constexpr size_t MaxDownloadBytes = kit::HttpBodyLimit::Picture;
 // What WeChat takes as a thumbnail, and the largest picture a Weibo message carries here.
 constexpr size_t MaxThumbnailBytes = 32000;
 constexpr size_t MaxWeiboPictureBytes = 100000;

@@ -106,10 +106,10 @@ HttpError errorFor(CURLcode code, const char* detail) {
     return error;
 }
 
-HttpError bodyTooLargeError() {
+HttpError bodyTooLargeError(size_t limit) {
     HttpError error;
     error.code = HttpError::DataLengthExceedsMaximum;
-    error.description = "The reply is larger than " + std::to_string(HttpClient::MaxBodyBytes) + " bytes.";
+    error.description = "The reply is larger than " + std::to_string(limit) + " bytes.";
     return error;
 }
 
@@ -253,7 +253,7 @@ struct HttpTask::State {
     bool responseBuilt = false;
     HttpResponse response;
     std::string body;
-    // The body outgrew HttpClient::MaxBodyBytes and the transfer was stopped.
+    // The body outgrew the request's maxBodyBytes and the transfer was stopped.
     bool bodyTooLarge = false;
 
     ~State() { releaseTransfer(); }
@@ -515,8 +515,8 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         StatePtr self = client->running.at(state->easy);
         client->buildResponse(self);
         std::string_view chunk(data, size * count);
-        if (state->response.expectedContentLength > int64_t(MaxBodyBytes) ||
-            state->body.size() + chunk.size() > MaxBodyBytes) {
+        const size_t limit = state->request.maxBodyBytes;
+        if (state->response.expectedContentLength > int64_t(limit) || state->body.size() + chunk.size() > limit) {
             // Returning short stops the transfer; collectFinished() tells why.
             state->bodyTooLarge = true;
             return 0;
@@ -553,7 +553,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
             response.expectedContentLength = std::stoll(length);
             // The body grows once rather than chunk by chunk; a claim beyond the limit reserves
             // nothing, as the first piece of data ends the transfer.
-            if (response.expectedContentLength <= int64_t(MaxBodyBytes)) {
+            if (response.expectedContentLength <= int64_t(state->request.maxBodyBytes)) {
                 state->body.reserve(static_cast<size_t>(response.expectedContentLength));
             }
         }
@@ -593,7 +593,8 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
                 endTransfer(*state, true);
                 loop.post([state] { deliverFinish(state); });
             } else {
-                HttpError error = state->bodyTooLarge ? bodyTooLargeError() : errorFor(result, state->errorText.data());
+                HttpError error = state->bodyTooLarge ? bodyTooLargeError(state->request.maxBodyBytes)
+                                                      : errorFor(result, state->errorText.data());
                 state->body = {};
                 endTransfer(*state, true);
                 loop.post([state, error] { deliverFail(state, error); });

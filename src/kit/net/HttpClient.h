@@ -6,7 +6,7 @@
 // Behaviour the app relies on:
 // - a request that does not finish within its time-out (idle time measured on the loop's clock)
 //   fails with HttpError::TimedOut, also when a test drives a manual clock;
-// - a body longer than HttpClient::MaxBodyBytes (or announced so) fails with
+// - a body longer than its request's `maxBodyBytes` (or announced so) fails with
 //   HttpError::DataLengthExceedsMaximum as soon as that shows, and is not kept;
 // - redirects are followed, and only the last response's head and body are delivered; a redirect
 //   to another scheme, host or port takes none of the request's own headers along (only
@@ -26,6 +26,7 @@
 
 #include "kit/base/Value.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,6 +45,18 @@ class UrlCache;
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
+// How long a reply's body may be, by what is done with it.
+namespace HttpBodyLimit {
+// Replies the app parses (JSON, property lists): none comes near this; a server that sent more
+// would have the app hold, parse and lay out all of it.
+inline constexpr size_t Parsed = 4 * 1024 * 1024;
+// Web pages, laid out whole by the page view: a page with pictures written into it runs to a few MB.
+inline constexpr size_t Page = 16 * 1024 * 1024;
+// Pictures, whose decoding is bounded by itself (ImageLoader::MaxDecodedPixels): what real ones
+// weigh, camera JPEGs and long PNGs of 5-30 MB.
+inline constexpr size_t Picture = 48 * 1024 * 1024;
+} // namespace HttpBodyLimit
+
 struct HttpRequest {
     std::string method = "GET";
     std::string url;
@@ -52,6 +65,8 @@ struct HttpRequest {
     double timeoutSeconds = 10;
     // false: neither read from nor stored into the URL cache.
     bool useCache = true;
+    // A longer body fails with HttpError::DataLengthExceedsMaximum.
+    size_t maxBodyBytes = HttpBodyLimit::Parsed;
 };
 
 struct HttpResponse {
@@ -140,9 +155,8 @@ MultipartBody makeMultipartBody(const std::vector<std::pair<std::string, std::st
 
 class HttpClient {
 public:
-    // No reply the app reads comes near this; a server that sent more would have the app hold,
-    // parse and lay out all of it.
-    static constexpr size_t MaxBodyBytes = 4 * 1024 * 1024;
+    // The body a request takes unless it says otherwise: a reply the app parses.
+    static constexpr size_t MaxBodyBytes = HttpBodyLimit::Parsed;
 
     explicit HttpClient(RunLoop& loop);
     // Cancels every running request without calling anyone.

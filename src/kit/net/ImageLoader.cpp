@@ -9,6 +9,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -159,9 +160,18 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         uint64_t id;
         Completion completion;
     };
+    // Set on the loop once nobody waits for a picture any more; its job, still queued, is dropped
+    // rather than read and decoded (after a flick through an album, the screen shown comes next,
+    // not every photo scrolled past).
+    using Abandoned = std::shared_ptr<std::atomic<bool>>;
     struct Pending {
         std::vector<Waiter> waiters;
         std::shared_ptr<HttpTask> download;
+        Abandoned abandoned = std::make_shared<std::atomic<bool>>(false);
+    };
+    struct Job {
+        Abandoned abandoned;
+        std::function<void()> work;
     };
 
     RunLoop& loop;
@@ -181,7 +191,7 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
     std::vector<std::thread> workers;
     std::mutex jobsMutex;
     std::condition_variable jobsReady;
-    std::deque<std::function<void()>> jobs;
+    std::deque<Job> jobs;
     bool stopping = false;
 
     Core(RunLoop& runLoop, std::shared_ptr<HttpClient> httpClient, std::filesystem::path path)
@@ -208,7 +218,7 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
 
     void runJobs() {
         for (;;) {
-            std::function<void()> job;
+            Job job;
             {
                 std::unique_lock lock(jobsMutex);
                 jobsReady.wait(lock, [this] { return stopping || !jobs.empty(); });
@@ -218,14 +228,21 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
                 job = std::move(jobs.front());
                 jobs.pop_front();
             }
-            job();
+            if (!job.abandoned->load()) {
+                job.work();
+            }
         }
     }
 
-    void submit(std::function<void()> job) {
+    // Queues the work for the picture pending under `key`, dropped if nobody waits when its turn comes.
+    void submit(const std::string& key, std::function<void()> work) {
+        auto found = pending.find(key);
+        if (found == pending.end()) {
+            return;
+        }
         {
             std::lock_guard lock(jobsMutex);
-            jobs.push_back(std::move(job));
+            jobs.push_back(Job{found->second.abandoned, std::move(work)});
         }
         jobsReady.notify_one();
     }
@@ -294,6 +311,7 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
             if (found->second.download) {
                 found->second.download->cancel();
             }
+            found->second.abandoned->store(true);
             pending.erase(found);
         }
     }
@@ -301,7 +319,7 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
     void lookOnDisk(const std::string& url) {
         std::weak_ptr<Core> weak = weak_from_this();
         RunLoop* runLoop = &loop;
-        submit([weak, runLoop, url, path = folder / fileNameFor(url)] {
+        submit(url, [weak, runLoop, url, path = folder / fileNameFor(url)] {
             std::optional<DecodedImage> decoded;
             if (auto bytes = readFile(path)) {
                 decoded = decode(*bytes);
@@ -318,7 +336,7 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
     void readLocalFile(const std::string& key, const std::filesystem::path& path, const DecodeBound& bound) {
         std::weak_ptr<Core> weak = weak_from_this();
         RunLoop* runLoop = &loop;
-        submit([weak, runLoop, key, path, bound] {
+        submit(key, [weak, runLoop, key, path, bound] {
             std::optional<DecodedImage> decoded;
             if (auto bytes = readFile(path)) {
                 decoded = decode(*bytes, bound);
@@ -363,6 +381,7 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         request.url = url;
         request.timeoutSeconds = 15;
         request.useCache = false; // this loader keeps its own disk copy
+        request.maxBodyBytes = HttpBodyLimit::Picture;
         std::weak_ptr<Core> weak = weak_from_this();
         HttpCallbacks callbacks;
         callbacks.onFinish = [weak, url](const HttpResponse& response, std::string body) {
@@ -394,7 +413,7 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         std::weak_ptr<Core> weak = weak_from_this();
         RunLoop* runLoop = &loop;
         double now = loop.now();
-        submit([weak, runLoop, url, body = std::move(body), folder = folder, now] {
+        submit(url, [weak, runLoop, url, body = std::move(body), folder = folder, now] {
             auto decoded = decode(body);
             if (decoded) {
                 writeImageFile(folder, url, body, now);

@@ -1,5 +1,6 @@
 #include "kit/net/ScaledDecoding.h"
 
+#include <gif_lib.h>
 #include <png.h>
 
 #include <algorithm>
@@ -109,91 +110,40 @@ bool readPng(PngRead& read, const DecodeBound& bound) {
     return true;
 }
 
-uint16_t littleEndian16(std::string_view bytes, size_t at) {
-    return uint16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8);
-}
-
-// A GIF's bytes, read forward; every read past the end fails.
-class GifBytes {
-public:
-    explicit GifBytes(std::string_view bytes) : m_bytes(bytes) {}
-    bool has(size_t count) const { return count <= m_bytes.size() - m_offset; }
-    int byte() { return has(1) ? uint8_t(m_bytes[m_offset++]) : -1; }
-    std::optional<uint16_t> word() {
-        if (!has(2)) {
-            return std::nullopt;
-        }
-        m_offset += 2;
-        return littleEndian16(m_bytes, m_offset - 2);
-    }
-    std::optional<std::string_view> take(size_t count) {
-        if (!has(count)) {
-            return std::nullopt;
-        }
-        m_offset += count;
-        return m_bytes.substr(m_offset - count, count);
-    }
-    // Skips a chain of sub-blocks up to and including its empty block.
-    bool skipBlocks() {
-        for (int size = byte(); size != 0; size = byte()) {
-            if (size < 0 || !take(size_t(size))) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-private:
-    std::string_view m_bytes;
-    size_t m_offset = 0;
+// GIF bytes handed to giflib as it asks for them; running out reads short, which giflib takes for
+// a truncated file.
+struct GifSource {
+    std::string_view bytes;
+    size_t offset = 0;
 };
 
-// The compressed picture's codes, read across its chain of sub-blocks, low bits first.
-class GifCodes {
-public:
-    explicit GifCodes(GifBytes& bytes) : m_bytes(bytes) {}
-    // -1 when the data ends.
-    int next(int size) {
-        while (m_bitCount < size) {
-            if (m_blockLeft == 0) {
-                int block = m_ended ? 0 : m_bytes.byte();
-                if (block <= 0) {
-                    m_ended = true;
-                    return -1;
-                }
-                m_blockLeft = block;
-            }
-            int value = m_bytes.byte();
-            if (value < 0) {
-                m_ended = true;
-                return -1;
-            }
-            --m_blockLeft;
-            m_bits |= uint32_t(value) << m_bitCount;
-            m_bitCount += 8;
-        }
-        int code = int(m_bits & ((1u << size) - 1));
-        m_bits >>= size;
-        m_bitCount -= size;
-        return code;
-    }
+int readGifBytes(GifFileType* gif, GifByteType* data, int length) {
+    auto* source = static_cast<GifSource*>(gif->UserData);
+    size_t count = std::min(size_t(std::max(length, 0)), source->bytes.size() - source->offset);
+    std::memcpy(data, source->bytes.data() + source->offset, count);
+    source->offset += count;
+    return int(count);
+}
 
-private:
-    GifBytes& m_bytes;
-    uint32_t m_bits = 0;
-    int m_bitCount = 0;
-    int m_blockLeft = 0;
-    bool m_ended = false;
+// The open file, closed however the read ends.
+struct GifFile {
+    GifFileType* gif = nullptr;
+    ~GifFile() {
+        int error = 0;
+        if (gif) {
+            DGifCloseFile(gif, &error);
+        }
+    }
 };
 
 struct GifFrame {
     int left = 0, top = 0, width = 0, height = 0;
     bool interlaced = false;
-    std::string_view palette; // three bytes a colour
+    const ColorMapObject* palette = nullptr; // the frame's own, else the file's; may be none
     int transparent = -1;
 };
 
-// The row of the frame that the n-th decoded row fills: interlaced frames come in four passes.
+// The row of the frame that the n-th row read fills: interlaced frames come in four passes.
 int gifFrameRow(int n, int height, bool interlaced) {
     if (!interlaced) {
         return n;
@@ -209,154 +159,69 @@ int gifFrameRow(int n, int height, bool interlaced) {
     return -1;
 }
 
-// Turns the frame's rows of colour indices into RGBA rows for the scaler.
+// Hands the frame's rows of colour indices to the scaler as RGBA rows on the screen.
 class GifRows {
 public:
     GifRows(const GifFrame& frame, int screenWidth, int screenHeight, Downscaler& scaler)
         : m_frame(frame), m_screenWidth(screenWidth), m_screenHeight(screenHeight), m_scaler(scaler),
-          m_indices(size_t(frame.width)), m_rgba(size_t(frame.width) * 4) {}
+          m_rgba(size_t(frame.width) * 4) {}
 
-    bool complete() const { return m_row >= m_frame.height; }
-    void put(uint8_t index) {
-        if (complete()) {
-            return;
-        }
-        m_indices[size_t(m_column++)] = index;
-        if (m_column == m_frame.width) {
-            emitRow();
-            m_column = 0;
-            ++m_row;
-        }
-    }
-
-private:
-    void emitRow() {
-        int y = m_frame.top + gifFrameRow(m_row, m_frame.height, m_frame.interlaced);
+    void put(int n, const GifPixelType* indices) {
+        int y = m_frame.top + gifFrameRow(n, m_frame.height, m_frame.interlaced);
         int visible = std::min(m_frame.width, m_screenWidth - m_frame.left);
         if (y >= m_screenHeight || visible <= 0) {
             return;
         }
-        size_t colours = m_frame.palette.size() / 3;
+        int colours = m_frame.palette ? m_frame.palette->ColorCount : 0;
         for (int x = 0; x < visible; ++x) {
-            uint8_t index = m_indices[size_t(x)];
+            int index = indices[x];
             uint8_t* out = &m_rgba[size_t(x) * 4];
             if (index == m_frame.transparent || index >= colours) {
                 std::memset(out, 0, 4);
                 continue;
             }
-            std::memcpy(out, m_frame.palette.data() + size_t(index) * 3, 3);
-            out[3] = 255;
+            const GifColorType& colour = m_frame.palette->Colors[index];
+            out[0] = colour.Red, out[1] = colour.Green, out[2] = colour.Blue, out[3] = 255;
         }
         m_scaler.addRow(y, m_rgba.data(), visible, m_frame.left);
     }
 
+private:
     const GifFrame& m_frame;
     int m_screenWidth, m_screenHeight;
     Downscaler& m_scaler;
-    std::vector<uint8_t> m_indices;
     std::vector<uint8_t> m_rgba;
-    int m_row = 0, m_column = 0;
 };
 
-// LZW as GIF uses it: codes grow from minimum + 1 bits to 12, a clear code starts over, an end
-// code stops. False when the data is broken or ends before the frame is whole.
-bool decodeGifPixels(GifBytes& bytes, int minimumSize, GifRows& rows) {
-    if (minimumSize < 1 || minimumSize > 11) {
-        return false;
-    }
-    constexpr int MaxCodes = 4096;
-    const int clear = 1 << minimumSize, end = clear + 1;
-    std::vector<uint16_t> prefix(MaxCodes);
-    std::vector<uint8_t> suffix(MaxCodes), stack;
-    stack.reserve(MaxCodes + 1);
-    for (int i = 0; i < clear; ++i) {
-        suffix[size_t(i)] = uint8_t(i);
-    }
-    GifCodes codes(bytes);
-    int size = minimumSize + 1, next = clear + 2, previous = -1;
-    uint8_t first = 0;
-    while (!rows.complete()) {
-        int code = codes.next(size);
-        if (code < 0) {
-            return false;
-        }
-        if (code == clear) {
-            size = minimumSize + 1, next = clear + 2, previous = -1;
-            continue;
-        }
-        if (code == end) {
-            return true;
-        }
-        if (previous < 0) {
-            if (code > clear) {
-                return false;
-            }
-            first = uint8_t(code);
-            rows.put(first);
-            previous = code;
-            continue;
-        }
-        int incoming = code;
-        stack.clear();
-        if (code >= next) {
-            if (code > next) {
-                return false;
-            }
-            stack.push_back(first);
-            code = previous;
-        }
-        while (code >= clear) {
-            stack.push_back(suffix[size_t(code)]);
-            code = prefix[size_t(code)];
-        }
-        first = uint8_t(code);
-        stack.push_back(first);
-        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-            rows.put(*it);
-        }
-        if (next < MaxCodes) {
-            prefix[size_t(next)] = uint16_t(previous);
-            suffix[size_t(next)] = first;
-            if (++next == 1 << size && size < 12) {
-                ++size;
-            }
-        }
-        previous = incoming;
-    }
-    bytes.skipBlocks();
-    return true;
-}
-
-std::optional<std::string_view> readPalette(GifBytes& bytes, int flags) {
-    if (!(flags & 0x80)) {
-        return std::string_view{};
-    }
-    return bytes.take(size_t(3) << ((flags & 7) + 1));
-}
-
 // Reads extensions up to the first frame's descriptor; the graphic control gives its transparency.
-bool readToFirstFrame(GifBytes& bytes, GifFrame& frame) {
+bool readToFirstFrame(GifFileType* gif, GifFrame& frame) {
     for (;;) {
-        int introducer = bytes.byte();
-        if (introducer == 0x2C) {
-            return true;
-        }
-        if (introducer != 0x21) {
-            return false; // the trailer or garbage: no frame
-        }
-        int label = bytes.byte();
-        if (label < 0) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
             return false;
         }
-        if (label == 0xF9) {
-            auto control = bytes.take(5);
-            if (!control || (*control)[0] != 4) {
+        if (type == IMAGE_DESC_RECORD_TYPE) {
+            return DGifGetImageDesc(gif) == GIF_OK;
+        }
+        if (type != EXTENSION_RECORD_TYPE) {
+            return false; // the trailer: no frame
+        }
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) {
+            return false;
+        }
+        if (code == GRAPHICS_EXT_FUNC_CODE && block) {
+            GraphicsControlBlock control{};
+            if (block[0] < 4 || DGifExtensionToGCB(block[0], block + 1, &control) == GIF_ERROR) {
                 return false;
             }
-            frame.transparent = (uint8_t((*control)[1]) & 1) ? uint8_t((*control)[4]) : -1;
+            frame.transparent = control.TransparentColor;
         }
-        if (!bytes.skipBlocks()) {
-            return false;
+        while (block) {
+            if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) {
+                return false;
+            }
         }
     }
 }
@@ -468,48 +333,38 @@ std::optional<DecodedImage> decodePngScaled(std::string_view encoded, const Deco
 }
 
 std::optional<DecodedImage> decodeGifScaled(std::string_view encoded, const DecodeBound& bound) {
-    GifBytes bytes(encoded);
-    auto signature = bytes.take(6);
-    if (!signature || (*signature != "GIF87a" && *signature != "GIF89a")) {
-        return std::nullopt;
-    }
-    auto screenWidth = bytes.word(), screenHeight = bytes.word();
-    int flags = bytes.byte();
-    if (!screenWidth || !screenHeight || flags < 0 || !bytes.take(2)) {
-        return std::nullopt;
-    }
+    GifSource source{encoded};
+    GifFile file;
+    int error = 0;
+    file.gif = DGifOpen(&source, readGifBytes, &error);
     GifFrame frame;
-    auto globalPalette = readPalette(bytes, flags);
-    if (!globalPalette || !readToFirstFrame(bytes, frame)) {
+    if (!file.gif || !readToFirstFrame(file.gif, frame)) {
         return std::nullopt;
     }
-    auto left = bytes.word(), top = bytes.word(), width = bytes.word(), height = bytes.word();
-    int frameFlags = bytes.byte();
-    if (!left || !top || !width || !height || frameFlags < 0 || *width == 0 || *height == 0) {
+    const GifImageDesc& descriptor = file.gif->Image;
+    frame.left = descriptor.Left, frame.top = descriptor.Top;
+    frame.width = descriptor.Width, frame.height = descriptor.Height;
+    frame.interlaced = descriptor.Interlace;
+    frame.palette = descriptor.ColorMap ? descriptor.ColorMap : file.gif->SColorMap;
+    if (frame.width <= 0 || frame.height <= 0 || frame.left < 0 || frame.top < 0) {
         return std::nullopt;
     }
-    auto localPalette = readPalette(bytes, frameFlags);
-    if (!localPalette) {
-        return std::nullopt;
-    }
-    frame = GifFrame{*left,
-                     *top,
-                     *width,
-                     *height,
-                     (frameFlags & 0x40) != 0,
-                     localPalette->empty() ? *globalPalette : *localPalette,
-                     frame.transparent};
     // A screen of no size is the first frame's.
-    int canvasWidth = *screenWidth ? *screenWidth : frame.left + frame.width;
-    int canvasHeight = *screenHeight ? *screenHeight : frame.top + frame.height;
+    int canvasWidth = file.gif->SWidth > 0 ? file.gif->SWidth : frame.left + frame.width;
+    int canvasHeight = file.gif->SHeight > 0 ? file.gif->SHeight : frame.top + frame.height;
     if (int64_t(canvasWidth) * canvasHeight > ImageLoader::MaxPicturePixels) {
         return std::nullopt;
     }
     auto [targetWidth, targetHeight] = boundedSize(canvasWidth, canvasHeight, bound);
     Downscaler scaler(canvasWidth, canvasHeight, targetWidth, targetHeight, !frame.interlaced);
     GifRows rows(frame, canvasWidth, canvasHeight, scaler);
-    if (!decodeGifPixels(bytes, bytes.byte(), rows)) {
-        return std::nullopt;
+    // One row at a time, so that the frame's full size never takes memory.
+    std::vector<GifPixelType> line(size_t(frame.width));
+    for (int n = 0; n < frame.height; ++n) {
+        if (DGifGetLine(file.gif, line.data(), frame.width) == GIF_ERROR) {
+            return std::nullopt;
+        }
+        rows.put(n, line.data());
     }
     bool covers = frame.left == 0 && frame.top == 0 && frame.width >= canvasWidth && frame.height >= canvasHeight;
     return scaler.finish(frame.transparent >= 0 || !covers);

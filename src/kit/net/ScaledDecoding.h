@@ -1,6 +1,7 @@
 #pragma once
 // Readers that scale a picture down while they read it, so that a huge PNG or GIF never takes its
-// full size in memory: rows are read one at a time and summed into the smaller picture. The image
+// full size in memory: rows are read one at a time (PNGs with libpng, GIFs with giflib) and summed
+// into the smaller picture. The image
 // loader picks the reader by the bytes' signature; JPEG and the rarer formats go through
 // gdk-pixbuf, whose JPEG reader scales by itself.
 

@@ -70,9 +70,10 @@ std::shared_ptr<Button> AlbumGrid::barButton(const std::string& title, const Rec
     return button;
 }
 
-void AlbumGrid::tellUnreadable() {
-    std::make_shared<AlertView>("", "这张图片太大或无法读取，不能打开", std::weak_ptr<AlertViewDelegate>(), "确定")
-        ->show();
+void AlbumGrid::tellUnreadable(size_t deselected) {
+    std::string message = deselected > 0 ? "有 " + std::to_string(deselected) + " 张图片太大或无法读取，已取消选择"
+                                         : "这张图片太大或无法读取，不能打开";
+    std::make_shared<AlertView>("", message, std::weak_ptr<AlertViewDelegate>(), "确定")->show();
 }
 
 int AlbumGrid::numberOfItems(CollectionView&, int) {

@@ -32,8 +32,9 @@ public:
     // its left; a picker adds its other controls to it.
     static std::shared_ptr<View> bar(double width, std::function<void()> onCancel);
     static std::shared_ptr<Button> barButton(const std::string& title, const Rect& frame, std::function<void()> action);
-    // Tells the user that a tapped photo cannot be opened.
-    static void tellUnreadable();
+    // Tells the user that a tapped photo cannot be opened, or that `deselected` chosen ones could
+    // not and were deselected.
+    static void tellUnreadable(size_t deselected = 0);
 
     const std::shared_ptr<CollectionView>& view() const { return m_view; }
     const std::vector<std::filesystem::path>& photos() const { return m_photos; }

@@ -1,10 +1,13 @@
 #include "kit/services/ImagePickerController.h"
 
+#include "kit/net/ImageLoader.h"
 #include "kit/services/AlbumGrid.h"
+#include "kit/services/LoadedImage.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/View.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kit::ui {
 
@@ -54,16 +57,31 @@ ImagePtr ImagePickerController::squareCrop(const ImagePtr& image) {
 
 void ImagePickerController::pickPhoto(size_t index) {
     auto photos = m_grid ? m_grid->photos() : PhotoLibrary::shared()->photos();
-    if (index >= photos.size()) {
+    if (index >= photos.size() || m_reading) {
         return;
     }
-    // Read at the decoded limit, however large the photo.
-    auto image = Image::fromFile(photos[index]);
-    if (!image) {
-        AlbumGrid::tellUnreadable();
-        return;
+    std::weak_ptr<ImagePickerController> weak = weakSelf<ImagePickerController>();
+    auto done = std::make_shared<bool>(false);
+    // The photo of the tapped cell by its own name (no "@2x" namesake, a rule of the app's own
+    // pictures), at the decoded limit however large it is, on the loader's threads.
+    auto reading = ImageLoader::shared()->loadFile(
+        photos[index], DecodeBound{}, [weak, done, path = photos[index].string()](auto decoded, auto, auto) {
+            *done = true;
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            self->m_reading.reset();
+            ImagePtr image = decoded ? imageOf(*decoded) : nullptr;
+            if (!image) {
+                AlbumGrid::tellUnreadable();
+                return;
+            }
+            self->finish(std::move(image), path);
+        });
+    if (!*done) { // a photo read before comes at once
+        m_reading = std::move(reading);
     }
-    finish(std::move(image), photos[index].string());
 }
 
 void ImagePickerController::takePicture() {
@@ -93,6 +111,9 @@ bool ImagePickerController::backRequested() {
 }
 
 void ImagePickerController::cancel() {
+    if (auto reading = std::exchange(m_reading, nullptr)) {
+        reading->cancel();
+    }
     if (auto delegate = m_delegate.lock()) {
         delegate->didCancel(*this);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The image picker: a screen of its own that shows the album's pictures (AlbumGrid) to tap one, or the camera
 // with a shutter (front or rear), and with editing on gives a square crop of the picture as the
-// edited image. The delegate hears the picked media or the cancel; the presenter dismisses.
+// edited image. A tapped photo is read off the main thread, as its thumbnail was, so the delegate
+// hears the picked media on a later turn of the loop (or the cancel); the presenter dismisses.
 
 #include "kit/services/PhotoLibrary.h"
 #include "kit/ui/Image.h"
@@ -9,6 +10,10 @@
 
 #include <memory>
 #include <string>
+
+namespace kit {
+class ImageLoad;
+}
 
 namespace kit::ui {
 
@@ -43,7 +48,8 @@ public:
     void setAllowsEditing(bool allows) { m_allowsEditing = allows; }
     void setDelegate(std::weak_ptr<ImagePickerDelegate> delegate) { m_delegate = std::move(delegate); }
 
-    // What the screen's controls do.
+    // What the screen's controls do. A photo that cannot be read is told to the user; while one is
+    // being read, other taps wait for it.
     void pickPhoto(size_t index);
     void takePicture();
     void cancel();
@@ -63,6 +69,7 @@ private:
     bool m_allowsEditing = false;
     std::weak_ptr<ImagePickerDelegate> m_delegate;
     std::shared_ptr<AlbumGrid> m_grid;
+    std::shared_ptr<ImageLoad> m_reading; // the tapped photo, until it is read
 };
 
 } // namespace kit::ui

@@ -1,10 +1,13 @@
 #include "kit/services/MultiImagePickerController.h"
 
+#include "kit/net/ImageLoader.h"
 #include "kit/services/AlbumGrid.h"
+#include "kit/services/LoadedImage.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kit::ui {
 
@@ -41,6 +44,9 @@ void MultiImagePickerController::loadView() {
 
 bool MultiImagePickerController::toggle(size_t index) {
     bool selected = false;
+    if (m_reading) {
+        return false;
+    }
     if (auto found = std::find(m_selection.begin(), m_selection.end(), index); found != m_selection.end()) {
         m_selection.erase(found);
     } else if (m_selection.size() >= m_maximum || index >= photos().size()) {
@@ -69,17 +75,63 @@ void MultiImagePickerController::showCount() {
     }
 }
 
+struct MultiImagePickerController::Reading {
+    std::vector<size_t> chosen;
+    std::vector<ImagePtr> images; // by place in `chosen`; null until read, or when unreadable
+    std::vector<std::shared_ptr<ImageLoad>> loads;
+    size_t left = 0;
+};
+
 void MultiImagePickerController::done() {
-    std::vector<ImagePtr> images;
+    if (m_reading) {
+        return;
+    }
+    auto reading = std::make_shared<Reading>();
+    reading->chosen = m_selection;
+    reading->images.resize(m_selection.size());
+    reading->left = m_selection.size();
+    m_reading = reading;
     auto all = photos();
-    // Each read at the decoded limit; one that cannot be read is left out.
-    for (size_t index : m_selection) {
-        if (auto image = index < all.size() ? Image::fromFile(all[index]) : nullptr) {
-            images.push_back(image);
+    std::weak_ptr<MultiImagePickerController> weak = weakSelf<MultiImagePickerController>();
+    for (size_t place = 0; place < reading->chosen.size(); ++place) {
+        size_t index = reading->chosen[place];
+        // Each by its own name, at the decoded limit, on the loader's threads.
+        auto onRead = [weak, reading, place](std::shared_ptr<const DecodedImage> decoded, auto, auto) {
+            auto self = weak.lock();
+            if (!self || self->m_reading != reading) {
+                return;
+            }
+            reading->images[place] = decoded ? imageOf(*decoded) : nullptr;
+            if (--reading->left == 0) {
+                self->m_reading.reset();
+                self->handOver(*reading);
+            }
+        };
+        if (index < all.size()) {
+            reading->loads.push_back(ImageLoader::shared()->loadFile(all[index], DecodeBound{}, onRead));
+        } else {
+            onRead(nullptr, std::nullopt, ImageCacheType::None);
         }
     }
+    if (reading->chosen.empty()) {
+        m_reading.reset();
+        handOver(*reading);
+    }
+}
+
+void MultiImagePickerController::handOver(const Reading& reading) {
+    size_t unreadable = 0;
+    for (size_t place = 0; place < reading.chosen.size(); ++place) {
+        if (!reading.images[place] && toggle(reading.chosen[place])) {
+            ++unreadable;
+        }
+    }
+    if (unreadable > 0) {
+        AlbumGrid::tellUnreadable(unreadable);
+        return;
+    }
     if (auto delegate = m_delegate.lock()) {
-        delegate->didFinishPicking(*this, images);
+        delegate->didFinishPicking(*this, reading.images);
     }
 }
 
@@ -89,6 +141,11 @@ bool MultiImagePickerController::backRequested() {
 }
 
 void MultiImagePickerController::cancel() {
+    if (auto reading = std::exchange(m_reading, nullptr)) {
+        for (const auto& load : reading->loads) {
+            load->cancel();
+        }
+    }
     if (auto delegate = m_delegate.lock()) {
         delegate->didCancel(*this);
     }

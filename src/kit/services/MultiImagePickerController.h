@@ -1,7 +1,8 @@
 #pragma once
 // The picker of several album pictures (up to 9 by default): tapping a picture selects or
-// deselects it, a counter shows "n/max", and Done hands the chosen pictures to the delegate in the
-// order they were chosen.
+// deselects it, a counter shows "n/max", and Done reads the chosen pictures off the main thread and
+// hands them to the delegate in the order they were chosen. A chosen picture that cannot be read is
+// told to the user and deselected, and the picker stays, so nothing is left out unseen.
 
 #include "kit/services/PhotoLibrary.h"
 #include "kit/ui/Image.h"
@@ -34,7 +35,8 @@ public:
     size_t maximum() const { return m_maximum; }
     const std::vector<size_t>& selection() const { return m_selection; }
 
-    // What the screen's controls do. Selecting beyond the maximum is refused (false).
+    // What the screen's controls do. Selecting beyond the maximum is refused (false); so is any
+    // change while Done reads the chosen pictures.
     bool toggle(size_t index);
     void done();
     void cancel();
@@ -44,6 +46,8 @@ public:
     bool backRequested() override;
 
 private:
+    struct Reading;
+    void handOver(const Reading& reading);
     void showCount();
     std::vector<std::filesystem::path> photos() const;
 
@@ -52,6 +56,7 @@ private:
     std::weak_ptr<MultiImagePickerDelegate> m_delegate;
     std::shared_ptr<Label> m_count;
     std::shared_ptr<AlbumGrid> m_grid;
+    std::shared_ptr<Reading> m_reading; // after Done, until every chosen picture is read
 };
 
 } // namespace kit::ui

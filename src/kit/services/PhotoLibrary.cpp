@@ -15,7 +15,7 @@ bool isPicture(const std::filesystem::path& path) {
     std::string extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
-    return extension == ".png" || extension == ".jpg" || extension == ".jpeg";
+    return extension == ".png" || extension == ".jpg" || extension == ".jpeg" || extension == ".gif";
 }
 
 } // namespace
@@ -57,7 +57,9 @@ std::vector<std::filesystem::path> PhotoLibrary::photos() const {
 
 ui::ImagePtr PhotoLibrary::photo(size_t index) const {
     auto all = photos();
-    return index < all.size() ? ui::Image::fromFile(all[index]) : nullptr;
+    // By its own name: the "@2x" namesake rule is for the app's own pictures.
+    auto bytes = index < all.size() ? readFile(all[index]) : std::nullopt;
+    return bytes ? ui::Image::fromData(*bytes) : nullptr;
 }
 
 void PhotoLibrary::saveImage(const ui::ImagePtr& image,

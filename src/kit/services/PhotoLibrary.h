@@ -1,5 +1,5 @@
 #pragma once
-// The photo album and the camera. On this machine the album is a folder of PNG and JPEG files
+// The photo album and the camera. On this machine the album is a folder of PNG, JPEG and GIF files
 // (configurable; <home>/Media/DCIM by default) and the camera, when a test or the host says there
 // is one, "sees" a configurable picture. Saving to the album writes a JPEG there and reports the
 // end (with an error or none) on the main loop.

@@ -188,6 +188,7 @@ void WebView::start(HttpRequest request, WebNavigationType type, std::optional<s
     if (!hasHeader(request.headers, "User-Agent")) {
         request.headers.emplace_back("User-Agent", userAgent());
     }
+    request.maxBodyBytes = HttpBodyLimit::Page;
     m_request = request;
     m_loading = true;
     uint64_t number = ++m_loadNumber;

@@ -17,6 +17,8 @@ namespace kit::ui {
 
 namespace {
 
+constexpr int LowestJpegLevel = 20;
+
 cairo_surface_t* newSurface(int width, int height) {
     return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 0), std::max(height, 0));
 }
@@ -285,7 +287,10 @@ std::optional<std::string> Image::fastPngData() const {
 }
 
 std::optional<std::string> Image::jpegData(double quality) const {
-    std::string level = std::to_string(std::clamp(int(std::lround(quality * 100)), 0, 100));
+    // libjpeg's scale runs down to 1, where every block is one flat colour; a phone's lowest quality
+    // still shows the picture plainly, so 0 is libjpeg's 20 and the rest spreads evenly up to 100.
+    double clamped = std::clamp(quality, 0.0, 1.0);
+    std::string level = std::to_string(int(std::lround(LowestJpegLevel + (100 - LowestJpegLevel) * clamped)));
     return savedPixbuf(opaquePixbuf(m_surface), "jpeg", "quality", level.c_str());
 }
 

@@ -69,7 +69,8 @@ public:
     // The same pixels, filtered and deflated for speed rather than size (about a third larger): for
     // pictures of the screen taken by the hundred.
     std::optional<std::string> fastPngData() const;
-    // quality 0..1 as the platform takes it.
+    // quality 0..1 as the platform takes it: 0 is the smallest file that still shows the picture
+    // plainly, 1 the best.
     std::optional<std::string> jpegData(double quality) const;
 
     // Un-premultiplied colour of one pixel (transparent outside the image); for tests and pickers.

@@ -165,6 +165,69 @@ TEST_F(ImageLoaderTest, OverlappingLoadsShareOneDownloadAndCancelledOnesHearNoth
     EXPECT_EQ(server.count("/slow.png"), 1u);
 }
 
+// Pictures weigh what they weigh: a long shop picture of photo-like content is over the bound of
+// the replies the app parses, and comes out scaled; that bound still holds for those replies.
+TEST_F(ImageLoaderTest, APictureHeavierThanAParsedReplyMayBeShowsScaledAndTheRepliesKeepTheirBound) {
+    const std::string photo = testing_support::photoPng(750, 6000);
+    ASSERT_GT(photo.size(), 5u * 1024 * 1024);
+    server.http.Get("/long.png",
+                    [&photo](const httplib::Request&, httplib::Response& res) { res.set_content(photo, "image/png"); });
+
+    Delivery delivery;
+    loader.loadImage(server.url("/long.png"), delivery.completion());
+    waitFor(delivery);
+    ASSERT_TRUE(delivery.image) << (delivery.error ? delivery.error->description : "");
+    EXPECT_EQ(delivery.image->width, 724);
+    EXPECT_EQ(delivery.image->height, 5792);
+    EXPECT_TRUE(loader.isOnDisk(server.url("/long.png")));
+
+    kit::HttpRequest reply;
+    reply.url = server.url("/long.png");
+    std::optional<kit::HttpError> failure;
+    bool finished = false;
+    kit::HttpCallbacks callbacks;
+    callbacks.onFinish = [&](const kit::HttpResponse&, std::string) {
+        finished = true;
+    };
+    callbacks.onFail = [&](const kit::HttpError& error) {
+        failure = error;
+    };
+    client->send(reply, std::move(callbacks));
+    ASSERT_TRUE(loop.runUntil([&] { return finished || failure; }, 10));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code, kit::HttpError::DataLengthExceedsMaximum);
+}
+
+// A flick through an album: every photo scrolled past is asked for and given up a moment later.
+// Only the one still wanted is read; the others are neither decoded nor kept.
+TEST_F(ImageLoaderTest, APictureNobodyWaitsForAnyMoreIsNotRead) {
+    const auto album = temp.path() / "album";
+    std::filesystem::create_directories(album);
+    ASSERT_TRUE(kit::writeFileAtomically(album / "0.png", testing_support::photoPng(800, 800)));
+    constexpr int ScrolledPast = 200;
+    for (int i = 1; i <= ScrolledPast; ++i) {
+        std::filesystem::create_hard_link(album / "0.png", album / (std::to_string(i) + ".png"));
+    }
+    const kit::DecodeBound thumbnail{kit::ImageLoader::MaxDecodedPixels, 160};
+    std::vector<std::shared_ptr<kit::ImageLoad>> loads;
+    Delivery givenUp;
+    for (int i = 1; i <= ScrolledPast; ++i) {
+        loads.push_back(loader.loadFile(album / (std::to_string(i) + ".png"), thumbnail, givenUp.completion()));
+    }
+    for (const auto& load : loads) {
+        load->cancel();
+    }
+    Delivery shown;
+    loader.loadFile(album / "0.png", thumbnail, shown.completion());
+    waitFor(shown);
+    ASSERT_TRUE(shown.image);
+    const int64_t one = int64_t(shown.image->pixels.size());
+    // The few the decoding threads had taken up before they were given up may still arrive.
+    ASSERT_TRUE(loop.runUntil([&] { return !loop.runOnce(0); }, 10));
+    EXPECT_EQ(givenUp.count, 0);
+    EXPECT_LT(loader.memoryUsage(), 20 * one) << "pictures nobody waited for were read";
+}
+
 TEST_F(ImageLoaderTest, PicturesBeyondAnySaneSizeAreRefusedBeforeTheirPixelsTakeMemory) {
     // 20,000 x 20,000 would take 1.2 GB to read and 1.6 GB to keep.
     std::string huge = blankPng(20000, 20000);

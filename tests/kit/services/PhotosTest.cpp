@@ -66,6 +66,8 @@ protected:
     void addPicture(const std::string& name, int width, int height, Color color) {
         kit::writeFileAtomically(library->folder() / name, *Image::filled(width, height, color)->pngData());
     }
+    // A picked photo is read on the loader's threads and handed over on a later turn of the loop.
+    void waitFor(const std::function<bool()>& condition) { ASSERT_TRUE(app.context().loop().runUntil(condition, 60)); }
     // The thumbnails of the cells on screen are read on the loader's threads.
     void waitForThumbnails() {
         ASSERT_TRUE(app.context().loop().runUntil([] { return kit::ImageLoader::shared()->pendingCount() == 0; }, 60));
@@ -94,7 +96,7 @@ protected:
     std::shared_ptr<Picks> picks = std::make_shared<Picks>();
 };
 
-TEST_F(PhotosTest, LibraryPickerHandsTheTappedPictureWithASquareEditedImage) {
+TEST_F(PhotosTest, LibraryPickerReadsTheTappedPictureOffTheMainThreadAndHandsItWithASquareEditedImage) {
     addPhotos(2);
     auto picker = std::make_shared<ImagePickerController>();
     picker->setAllowsEditing(true);
@@ -102,6 +104,10 @@ TEST_F(PhotosTest, LibraryPickerHandsTheTappedPictureWithASquareEditedImage) {
     show(picker);
 
     tap({80 + 40, 64 + 40}); // the second picture
+    EXPECT_TRUE(picks->picked.empty()) << "the tap returns before the photo is read";
+    tap({40, 64 + 40}); // waits for the first
+    waitFor([&] { return !picks->picked.empty(); });
+    app.advance(0);
     ASSERT_EQ(picks->picked.size(), 1u);
     EXPECT_EQ(picks->picked[0].originalImage->pixelWidth(), 41);
     EXPECT_EQ(picks->picked[0].editedImage->pixelWidth(), 20);
@@ -143,6 +149,9 @@ TEST_F(PhotosTest, MultiPickerStopsAtNineAndKeepsTheOrderOfChoice) {
     EXPECT_TRUE(picker->toggle(8)); // deselects
     EXPECT_TRUE(picker->toggle(9));
     tap({280, 40});
+    EXPECT_EQ(picks->finishes, 0) << "the chosen photos are read off the main thread";
+    EXPECT_FALSE(picker->toggle(0)) << "the choice stays as it was while they are read";
+    waitFor([&] { return picks->finishes == 1; });
     ASSERT_EQ(picks->many.size(), 9u);
     EXPECT_EQ(picks->many[0]->pixelWidth(), 43);
     EXPECT_EQ(picks->many[8]->pixelWidth(), 49);
@@ -216,6 +225,7 @@ TEST_F(PhotosTest, LargePhotosArePickedScaledDownAndOnesBeyondAnySaneSizeAreRefu
     waitForThumbnails();
 
     tap({120, 104});
+    waitFor([&] { return shownAlert() != nullptr; });
     EXPECT_TRUE(picks->picked.empty());
     auto alert = shownAlert();
     ASSERT_TRUE(alert) << "the user hears why nothing happened";
@@ -223,6 +233,7 @@ TEST_F(PhotosTest, LargePhotosArePickedScaledDownAndOnesBeyondAnySaneSizeAreRefu
     app.advance(1);
 
     tap({40, 104});
+    waitFor([&] { return !picks->picked.empty(); });
     ASSERT_EQ(picks->picked.size(), 1u);
     EXPECT_EQ(picks->picked[0].originalImage->pixelWidth(), 2508);
     EXPECT_EQ(picks->picked[0].originalImage->pixelHeight(), 1672);
@@ -234,6 +245,80 @@ TEST_F(PhotosTest, LargePhotosArePickedScaledDownAndOnesBeyondAnySaneSizeAreRefu
     EXPECT_FALSE(several->toggle(1));
     EXPECT_TRUE(shownAlert());
     EXPECT_TRUE(several->selection().empty());
+}
+
+// "x@2x.png" is the app's rule for its own pictures; in the album it is just another photo.
+TEST_F(PhotosTest, PickersHandTheTappedPhotoByItsOwnNameAsItsCellShowsIt) {
+    addPicture("x.png", 40, 20, Color::fromRGB(255, 0, 0));
+    addPicture("x@2x.png", 60, 30, Color::fromRGB(0, 0, 255));
+    auto single = std::make_shared<ImagePickerController>();
+    single->setDelegate(picks);
+    show(single);
+    waitForThumbnails();
+    EXPECT_EQ(window->render(1)->pixel(40, 104), Color::fromRGB(255, 0, 0)) << "the cell shows x.png";
+
+    tap({40, 104});
+    waitFor([&] { return !picks->picked.empty(); });
+    EXPECT_TRUE(picks->picked[0].path.ends_with("/x.png"));
+    EXPECT_EQ(picks->picked[0].originalImage->pixelWidth(), 40);
+    EXPECT_EQ(picks->picked[0].originalImage->pixel(5, 5), Color::fromRGB(255, 0, 0));
+
+    auto several = std::make_shared<MultiImagePickerController>();
+    several->setDelegate(picks);
+    show(several);
+    waitForThumbnails();
+    tap({40, 104});
+    tap({280, 40});
+    waitFor([&] { return picks->finishes == 1; });
+    ASSERT_EQ(picks->many.size(), 1u);
+    EXPECT_EQ(picks->many[0]->pixelWidth(), 40);
+    EXPECT_EQ(picks->many[0]->pixel(5, 5), Color::fromRGB(255, 0, 0));
+}
+
+// A chosen photo that cannot be read when Done comes (gone bad since it was chosen) is told and
+// deselected; the picker stays, and Done again hands over the rest.
+TEST_F(PhotosTest, MultiPickerTellsOfAChosenPhotoItCannotReadAndHandsTheRestOnTheNextDone) {
+    addPhotos(3);
+    auto picker = std::make_shared<MultiImagePickerController>();
+    picker->setDelegate(picks);
+    show(picker);
+    waitForThumbnails();
+    tap({40, 104});
+    tap({200, 104});
+    ASSERT_EQ(picker->selection(), (std::vector<size_t>{0, 2}));
+    kit::writeFileAtomically(library->folder() / "p12.png", "not a picture any more");
+
+    tap({280, 40});
+    waitFor([&] { return shownAlert() != nullptr; });
+    EXPECT_EQ(picks->finishes, 0);
+    EXPECT_EQ(picker->selection(), std::vector<size_t>{0});
+    auto alert = shownAlert();
+    alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+    app.advance(1);
+
+    tap({280, 40});
+    waitFor([&] { return picks->finishes == 1; });
+    ASSERT_EQ(picks->many.size(), 1u);
+    EXPECT_EQ(picks->many[0]->pixelWidth(), 40);
+}
+
+// A phone's album lists GIFs with the rest; one is picked as any other photo.
+TEST_F(PhotosTest, AGifPhotoIsListedAndPicked) {
+    const std::string redPixelGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00"
+                                  ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                                  35);
+    kit::writeFileAtomically(library->folder() / "a.GIF", redPixelGif);
+    addPicture("b.png", 40, 20, Color::fromRGB(0, 0, 255));
+    ASSERT_EQ(library->photos().size(), 2u);
+    auto picker = std::make_shared<ImagePickerController>();
+    picker->setDelegate(picks);
+    show(picker);
+    waitForThumbnails();
+
+    tap({40, 104});
+    waitFor([&] { return !picks->picked.empty(); });
+    EXPECT_TRUE(picks->picked[0].path.ends_with("a.GIF"));
+    EXPECT_EQ(picks->picked[0].originalImage->pixel(0, 0), Color::fromRGB(255, 0, 0));
 }
 
 TEST_F(PhotosTest, SavingToTheAlbumReportsTheOutcome) {
