@@ -159,8 +159,7 @@ FeedPages goodsFeedPagesOf(const Options& options, const std::string& fixture) {
     feeds->fixture = readJsonFile(options.fixtures / "feeds" / fixture, nlohmann::json::object());
     feeds->fixture["feeds"] = fixtureMember(feeds->fixture, "feeds", nlohmann::json::array());
     feeds->fixture["default"] = fixtureMember(feeds->fixture, "default", nlohmann::json::object());
-    feeds->pool = fixtureMember(readJsonFile(options.fixtures / "home" / "channel_goods.json", nlohmann::json::object()),
-                                "goods", nlohmann::json::array());
+    feeds->pool = goodsPool(options.fixtures);
     return [feeds](const ReceivedRequest& received) {
         return feeds->answer(received);
     };

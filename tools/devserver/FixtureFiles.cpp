@@ -82,6 +82,11 @@ nlohmann::json fixtureMember(const nlohmann::json& fixture, const char* key, nlo
     return *member;
 }
 
+nlohmann::json goodsPool(const std::filesystem::path& fixtures) {
+    return fixtureMember(readJsonFile(fixtures / "home" / "channel_goods.json", nullptr), "goods",
+                         nlohmann::json::array());
+}
+
 std::optional<std::string> fixtureText(const std::filesystem::path& fixtures, const std::string& controllerAndAction) {
     if (fixtures.empty() || readsNothing()) {
         return std::nullopt;

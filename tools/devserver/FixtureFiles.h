@@ -30,6 +30,9 @@ nlohmann::json readJsonFile(const std::filesystem::path& file, nlohmann::json fa
 // a member of another kind, throws, so that the routes made from the file answer a 500 naming it
 // rather than empty lists.
 nlohmann::json fixtureMember(const nlohmann::json& fixture, const char* key, nlohmann::json empty);
+// The goods items of the home channels' fixture, which the goods feeds of every set of routes are
+// made from; checked as by fixtureMember().
+nlohmann::json goodsPool(const std::filesystem::path& fixtures);
 // Throws as fixtureMember() does when `value` is not of the kind of `kind`.
 void requireKind(const nlohmann::json& value, const nlohmann::json& kind, const std::string& what);
 

@@ -61,8 +61,7 @@ void addHeaderRoutes(DevServer& server, const Options& options) {
     auto goods = std::make_shared<HeaderGoods>();
     goods->settings = readJsonFile(options.fixtures / "home" / "header_goods.json", nlohmann::json::object());
     requireKind(goods->settings, nlohmann::json::object(), "the file");
-    goods->pool = fixtureMember(readJsonFile(options.fixtures / "home" / "channel_goods.json", nlohmann::json::object()),
-                                "goods", nlohmann::json::array());
+    goods->pool = goodsPool(options.fixtures);
     server.addRoute("Goods/getRecommendGoods",
                     [goods](const ReceivedRequest& received) { return goods->related(received); });
     server.addRoute("Goods/getTaokeHotGoodsList",

@@ -97,8 +97,7 @@ FeedPages hotAndReminderFeeds(const Options& options) {
     auto feeds = std::make_shared<HotRemindFeeds>();
     feeds->fixture = readJsonFile(options.fixtures / "home" / "hot_remind_goods.json", nlohmann::json::object());
     requireKind(feeds->fixture, nlohmann::json::object(), "the file");
-    feeds->pool = fixtureMember(readJsonFile(options.fixtures / "home" / "channel_goods.json", nlohmann::json::object()),
-                                "goods", nlohmann::json::array());
+    feeds->pool = goodsPool(options.fixtures);
     return [feeds](const ReceivedRequest& received) {
         return feeds->answer(received);
     };

@@ -130,8 +130,7 @@ void addNoticeRoutes(DevServer& server, const Options& options) {
                                    "data", nlohmann::json::array());
     notices->counts = fixtureMember(readJsonFile(options.fixtures / "watch" / "notice_goods.json", nullptr), "slots",
                                     nlohmann::json::object());
-    notices->pool = fixtureMember(readJsonFile(options.fixtures / "home" / "channel_goods.json", nullptr), "goods",
-                                  nlohmann::json::array());
+    notices->pool = goodsPool(options.fixtures);
     server.addRoute("Basis/getPredictionList", [notices](const ReceivedRequest& received) {
         return notices->daySlots(received);
     });

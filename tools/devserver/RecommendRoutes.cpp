@@ -46,8 +46,7 @@ struct RecommendFeed {
 
 void addRecommendRoutes(DevServer& server, const Options& options) {
     auto feed = std::make_shared<RecommendFeed>();
-    feed->pool = fixtureMember(readJsonFile(options.fixtures / "home" / "channel_goods.json", nlohmann::json::object()),
-                               "goods", nlohmann::json::array());
+    feed->pool = goodsPool(options.fixtures);
     nlohmann::json recommend =
         readJsonFile(options.fixtures / "home" / "recommend_goods.json", nlohmann::json::object());
     requireKind(recommend, nlohmann::json::object(), "the file");
