@@ -12,12 +12,9 @@ public:
         if (&request != m_request.get()) {
             return;
         }
-        // A call made for a user who has gone ends as a cancelled one: its handler hears nothing.
-        if (request.wasDropped()) {
-            m_request.reset();
-            m_handler = nullptr;
-            return;
-        }
+        // A call made for a user who has gone ends as a cancelled one: its handler hears the
+        // failure (no tip shows meanwhile), so that what waits for it stops waiting.
+
         // The request and handler leave the slot before the handler runs, so the handler may
         // start the same call again.
         std::shared_ptr<MMHTTPRequest> finished = std::move(m_request);

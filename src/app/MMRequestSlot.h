@@ -26,7 +26,8 @@ public:
     // Stops the running request: its handler is not called.
     void cancel();
     // A request sent for a user who has logged out (or been replaced) since no longer runs here:
-    // its handler will hear nothing, and the call may start again for the user there now.
+    // its handler will hear the failure of a cancelled request (see MMReplyEnvelope::wasDropped)
+    // and tell nothing, and the call may start again for the user there now.
     bool isRunning() const;
     // The running request; nullptr when none runs.
     std::shared_ptr<MMHTTPRequest> request() const;

@@ -68,6 +68,12 @@ void ArticleMainView::getArticleChannelList() {
 }
 
 void ArticleMainView::handleChannelList(const MMReplyEnvelope& reply) {
+    // The list asked for a user who has left since: the channels of the user there now are asked
+    // for, under the same loading view, and nothing failed.
+    if (reply.wasDropped) {
+        getArticleChannelList();
+        return;
+    }
     if (reply.outcome == MMReplyOutcome::TransportFailure) {
         // Without a data network the loading view stays until the user comes back later.
         if (!MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {

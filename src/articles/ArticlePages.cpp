@@ -58,12 +58,14 @@ void ArticlePages::autoRequestGoods() {
     }
     m_paging.nextPage();
     m_refreshType = NextPage;
+    m_pagesThisPull = 1;
     sendPage(NextPage);
 }
 
 void ArticlePages::getRewardList() {
     if (m_refreshType == NextPage) {
         if (!m_paging.isRequesting() && !m_paging.isOver()) {
+            m_pagesThisPull = 1;
             sendPage(NextPage);
         }
         return;
@@ -136,14 +138,17 @@ void ArticlePages::handleRewardList(const MMReplyEnvelope& reply, RefreshType ty
     } else if (articles.empty()) {
         m_paging.end();
         Utils::showCusRe(LastPageToast);
-    } else {
+    } else if (deduplication(std::move(articles)) > 0) {
         m_state = false;
+    } else if (type == NextPage && m_pagesThisPull < PagesPerPull && m_paging.nextPage()) {
         // New articles put on top since the list began move its pages down, so a page may hold
-        // only articles the list shows already: the one after it comes at once.
-        if (!deduplication(std::move(articles)) && type == NextPage && m_paging.nextPage()) {
-            sendPage(NextPage);
-            return;
-        }
+        // only articles the list shows already: the one after it comes at once. A server that
+        // answers every page past its last with the last one would have the list ask on without
+        // end, so a pull asks only a few pages; the next pull goes on from there. Until a page
+        // brings something new, scrolling near the end asks for nothing.
+        ++m_pagesThisPull;
+        sendPage(NextPage);
+        return;
     }
     finish();
 }
@@ -164,12 +169,24 @@ void ArticlePages::handleRefresh(Articles articles) {
         return;
     }
     keepPlace();
-    if (sameArticle(articles.front(), m_dataSource.front())) {
+    // An article kept first (a pinned one) may stand above new ones: only an unseen article
+    // tells whether anything new came.
+    if (std::all_of(articles.begin(), articles.end(), isShown())) {
         Utils::shareUtils()->showTipBarViewWithTip(NothingNewTip, TipY);
         return;
     }
-    std::erase_if(articles, isShown());
-    m_dataSource.insert(m_dataSource.begin(), articles.begin(), articles.end());
+    // Each new article goes under the shown one it follows on page 1, or on top when none does;
+    // shown articles stay where they are.
+    auto insertAt = m_dataSource.begin();
+    for (auto& article : articles) {
+        auto shown = std::find_if(m_dataSource.begin(), m_dataSource.end(),
+                                  [&](const auto& row) { return sameArticle(row, article); });
+        if (shown != m_dataSource.end()) {
+            insertAt = std::next(shown);
+        } else {
+            insertAt = std::next(m_dataSource.insert(insertAt, std::move(article)));
+        }
+    }
 }
 
 size_t ArticlePages::deduplication(Articles articles) {

@@ -1,12 +1,14 @@
 #pragma once
 // The paged articles of one channel that every article list keeps (the article feed, the list of
 // one channel, the list of channel 42): the list request of a page, a refresh whose new articles go
-// on top while the list pages on from where it stood, the pages loaded at the end, and the tips of
-// a refresh with nothing new, an empty last page and a failure. No article shows twice and none is
-// skipped. One list request runs at a time: a refresh replaces a next page on its way, a pull for
-// more while a request is on its way waits for it, a failed or refused page is asked for again, and
-// after an empty next page the list has ended (each further pull says so). The owner reloads its
-// table and ends its pull views when told that a reply was taken in.
+// on top (under an article kept first) while the list pages on from where it stood, the pages
+// loaded at the end, and the tips of a refresh with nothing new, an empty last page and a failure.
+// No article shows twice and none is skipped. One list request runs at a time: a refresh replaces
+// a next page on its way, a pull for more while a request is on its way waits for it, a failed or
+// refused page is asked for again, and after an empty next page the list has ended (each further
+// pull says so). A next page of only articles shown already (new ones on top moved the pages down)
+// brings the page after it at once, a few pages a pull at most. The owner reloads its table and
+// ends its pull views when told that a reply was taken in.
 
 #include "ListPaging.h"
 
@@ -28,6 +30,8 @@ public:
     static constexpr const char* NetworkTip = "哎呀，网络不给力，稍后试试吧";
     static constexpr const char* NothingNewTip = "天啊噜！这已经是最新的内容哟~";
     static constexpr const char* LastPageToast = "已经到最后一页了";
+    // Pages one pull asks for at most while they bring only articles the list shows already.
+    static constexpr int PagesPerPull = 3;
 
     // 0: the first load of a list that keeps no cache; 1: the next page; 2: page 1 again.
     enum RefreshType : int32_t { FirstLoad = 0, NextPage = 1, Refresh = 2 };
@@ -89,4 +93,6 @@ private:
     bool m_refreshing = false;
     int64_t m_stoodPage = 1;
     bool m_stoodOver = false;
+    // Pages asked for by the pull on its way.
+    int m_pagesThisPull = 0;
 };

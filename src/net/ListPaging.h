@@ -16,7 +16,7 @@
 //
 // A page sent for a user who has logged out since ends with the request's failure call (see
 // MMHTTPRequest), so either way of sending steps back and stops the list's loading views as after
-// a failure, and the page is asked for again.
+// a failure, and the page is asked for again; no tip shows meanwhile (see QuietFailures).
 
 #include "MMReplyEnvelope.h"
 

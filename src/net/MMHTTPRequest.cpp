@@ -1,5 +1,7 @@
 #include "MMHTTPRequest.h"
 
+#include "QuietFailures.h"
+
 #include "AppConfig.h"
 #include "SentUserSign.h"
 
@@ -362,6 +364,8 @@ void MMHTTPRequest::drop() {
     m_error = kit::HttpError{kit::HttpError::UrlDomain, kit::HttpError::Cancelled, "sent for a user who has left"};
     cancelRequest();
     if (delegate) {
+        // The owner stops waiting as after a failure, but has nothing to tell.
+        QuietFailures::Scope quiet;
         delegate->requestDidFailWithError(*this, *m_error);
     }
 }

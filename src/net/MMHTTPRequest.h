@@ -6,7 +6,7 @@
 // to that user: when the stored user has changed by the time it ends (a logout, another login), its
 // reply or failure is dropped, so that nothing of the last user is written for the next one, and
 // the owner hears the failure of a cancelled request instead, so that it stops waiting as it does
-// after any failure.
+// after any failure; while it hears it, no tip or toast shows (see QuietFailures).
 
 #include "MMHTTPRequestDelegate.h"
 #include "SentUserSign.h"

@@ -38,7 +38,9 @@ std::string MMReplyEnvelope::messageOr(std::string_view fallback) const {
 
 MMReplyEnvelope MMReplyEnvelope::read(const MMHTTPRequest& request) {
     if (request.error()) {
-        return fromError(*request.error());
+        MMReplyEnvelope envelope = fromError(*request.error());
+        envelope.wasDropped = request.wasDropped();
+        return envelope;
     }
     return fromReply(request.statusCode(), request.responseData());
 }

@@ -29,6 +29,9 @@ struct MMReplyEnvelope {
     // The HTTP status of the reply; 0 when none arrived.
     int statusCode = 0;
     std::optional<kit::HttpError> error;
+    // The request was sent for a user who has left since and dropped unread (a transport failure
+    // with a cancelled error): nothing failed, and the owner has nothing to tell.
+    bool wasDropped = false;
     // "errno" of the envelope (named so because `errno` is a macro).
     int64_t errorNumber = 0;
     std::string errmsg;

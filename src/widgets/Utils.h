@@ -28,7 +28,8 @@ public:
     Utils& operator=(const Utils&) = delete;
 
     // The tip bar: slides in to `orginY` over 0.5 s and hides after 1.5 s, ticked by the shared
-    // timer as a subscriber of its own (the visible list's countdown goes on meanwhile).
+    // timer as a subscriber of its own (the visible list's countdown goes on meanwhile). Neither
+    // the bar nor the toast shows while the owner of a dropped request hears its end.
     void showTipBarViewWithTip(const std::string& tip, double orginY);
     void showRandomTipWithOrginY(double orginY);
     void hideTipeAnimated(bool animated);

@@ -8,6 +8,8 @@
 #include "StorePaths.h"
 #include "UILabel_Utils.h"
 
+#include "net/QuietFailures.h"
+
 #include "kit/base/AppContext.h"
 #include "kit/base/Settings.h"
 #include "kit/base/Text.h"
@@ -104,6 +106,9 @@ Utils::Utils() {
 Utils::~Utils() = default;
 
 void Utils::showTipBarViewWithTip(const std::string& tip, double orginY) {
+    if (QuietFailures::active()) {
+        return;
+    }
     if (m_isShowingTip) {
         hideTipeAnimated(false);
     }
@@ -151,6 +156,9 @@ void Utils::hideTipeAnimated(bool animated) {
 }
 
 void Utils::showCusRe(const std::string& text) {
+    if (QuietFailures::active()) {
+        return;
+    }
     auto toast = std::make_shared<Label>(Rect{0, 0, double(kit::utf16Length(text)) * 18, 40});
     toast->setBackgroundColor(Color::black().withAlpha(0.9));
     toast->setCornerRadius(6);

@@ -360,13 +360,15 @@ const PagedList GoodsFeeds[] = {
 class PagedListsDropTable : public PagedListsTest, public testing::WithParamInterface<PagedList> {};
 
 // A page whose reply arrives after a logout is dropped unread and ends as a cancelled one: the
-// footer stops, the rows stay, and the next pull asks for the same page of the same stage.
+// footer stops, the rows stay, no failure is told, and the next pull asks for the same page of
+// the same stage.
 TEST_P(PagedListsDropTable, APageDroppedByALogoutStopsTheFooterAndIsAskedForAgain) {
     std::string name = routeName(GetParam().route);
     open({GetParam().name, name.c_str(), GetParam().open});
     size_t shown = list.rows();
     size_t before = received(route).size();
     int64_t stage = list.stage ? list.stage() : 0;
+    Utils::shareUtils()->hideTipeAnimated(false);
 
     holdServerReply(route);
     list.footer->beginRefreshing();
@@ -378,6 +380,12 @@ TEST_P(PagedListsDropTable, APageDroppedByALogoutStopsTheFooterAndIsAskedForAgai
     settle();
     EXPECT_EQ(list.rows(), shown);
     EXPECT_FALSE(list.isOver());
+    // A list that asked again on its own (the search results, whose page 2 the server fails) may
+    // tell of that request's failure; the drop itself tells nothing.
+    if (received(route).size() == before + 1) {
+        EXPECT_FALSE(Utils::shareUtils()->isShowingTip()) << "nothing failed";
+        EXPECT_FALSE(isShowing(NetworkTip));
+    }
 
     pullUp();
     EXPECT_EQ(lastPage(), droppedPage);

@@ -9,6 +9,7 @@
 #include "articles/DiscoverView.h"
 
 #include "net/state/MMNetworkNotifcator.h"
+#include "net/state/MMUserInfoManager.h"
 #include "store/TagModel.h"
 #include "widgets/MMIndicatorView.h"
 
@@ -155,6 +156,27 @@ TEST_F(ArticleMainViewTest, AChannelListThatCannotBeReadShowsTheTipAndATapAsksAg
     EXPECT_FALSE(m_main->retryButton());
     EXPECT_FALSE(isShowing(ArticleMainView::RetryTitle));
     EXPECT_EQ(names(), (std::vector<std::string>{"美食"}));
+}
+
+// Channels asked for a user who has left by the time they come are asked again for the user there
+// now, under the same loading view: nothing failed, so nothing is told.
+TEST_F(ArticleMainViewTest, AChannelListDroppedAtALogoutIsAskedAgainForTheUserThereNow) {
+    MMUserInfoManager::sharedPaser()->storeUserInfo(
+        {{"uid", "10001"}, {"user_sign", "a3f1c9d27e4b8f60"}, {"isActived", true}});
+    holdServerReply(ChannelRoute);
+    showChannels();
+    ASSERT_EQ(received(ChannelRoute).back().header("usersign"), "a3f1c9d27e4b8f60");
+    kit::AppContext::current().settings().removeObjectForKey("CurrentUser");
+    releaseReplies();
+    server().clearReplies();
+
+    ASSERT_TRUE(waitForRequests(ChannelRoute, 2));
+    EXPECT_EQ(received(ChannelRoute).back().header("usersign").value_or(""), "");
+    ASSERT_TRUE(waitForChannels()) << "the loading view goes";
+    EXPECT_FALSE(m_main->array().empty());
+    EXPECT_FALSE(m_main->retryButton());
+    EXPECT_FALSE(isShowing(ArticleMainView::RetryTitle));
+    EXPECT_FALSE(Utils::shareUtils()->isShowingTip());
 }
 
 TEST_F(ArticleMainViewTest, AHugeChannelListAsksForAFewListsAtOnceAndTheOthersWhenShown) {

@@ -146,6 +146,23 @@ TEST_F(DiscoverViewTest, ARefreshPutsOnlyNewArticlesInFrontAndTellsWhenThereIsNo
     EXPECT_EQ(m_feed->scrollArray()[1]->article_id, "3040");
 }
 
+// A pinned article stays first while new ones come under it.
+TEST_F(DiscoverViewTest, NewArticlesUnderAnUnchangedFirstOneAreListedAndOnlyNothingUnseenTellsSo) {
+    setApiReply(Route, articlePage({9, 3, 4}));
+    loadFeed(1, 3);
+
+    pull(true, articlePage({9, 1, 2, 3}));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"9", "1", "2", "3", "4"}));
+    EXPECT_FALSE(isShowing(ArticlePages::NothingNewTip));
+    pull(false, articlePage({5}));
+    EXPECT_EQ(lastPageAsked(), "2") << "the list pages on where it stood";
+    EXPECT_EQ(ids().back(), "5");
+
+    pull(true, articlePage({9, 1, 2}));
+    EXPECT_TRUE(isShowing(ArticlePages::NothingNewTip));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"9", "1", "2", "3", "4", "5"}));
+}
+
 TEST_F(DiscoverViewTest, AFailedRefreshKeepsTheListAndThePage) {
     loadFeed(1);
     stopServer();
@@ -201,7 +218,9 @@ TEST_F(DiscoverViewTest, TheFooterLoadsTheNextPagesUntilAnEmptyOneAfterWhichEach
 // on top between two requests.
 class ArticleServer {
 public:
-    explicit ArticleServer(int count) {
+    // `lastPageBeyondTheEnd`: a page past the last is answered with the last one, as some servers do.
+    explicit ArticleServer(int count, bool lastPageBeyondTheEnd = false)
+        : m_lastPageBeyondTheEnd(lastPageBeyondTheEnd) {
         for (int id = 1; id <= count; ++id) {
             m_ids.push_back(id);
         }
@@ -220,6 +239,9 @@ public:
         std::lock_guard lock(m_mutex);
         size_t page = std::stoul(request.pair("page").value_or("1"));
         size_t from = std::min(m_ids.size(), (std::max<size_t>(page, 1) - 1) * 30);
+        if (m_lastPageBeyondTheEnd && from == m_ids.size() && from > 0) {
+            from = (from - 1) / 30 * 30;
+        }
         size_t to = std::min(m_ids.size(), from + 30);
         return devserver::replyOf(
             200, articlePage({m_ids.begin() + std::ptrdiff_t(from), m_ids.begin() + std::ptrdiff_t(to)}));
@@ -228,7 +250,48 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<int> m_ids;
+    bool m_lastPageBeyondTheEnd;
 };
+
+TEST_F(DiscoverViewTest, PagesOfOnlyShownArticlesBringThePageAfterThemAFewAtMostAPull) {
+    auto articles = std::make_shared<ArticleServer>(40, true);
+    server().addRoute(Route, [articles](const devserver::ReceivedRequest& request) { return articles->page(request); });
+    loadFeed(1);
+    pull(false);
+    ASSERT_EQ(ids().size(), 40u);
+    ASSERT_FALSE(m_feed->state());
+
+    size_t before = received(Route).size();
+    pull(false);
+    EXPECT_EQ(received(Route).size(), before + size_t(ArticlePages::PagesPerPull));
+    EXPECT_FALSE(waitUntil([&] { return received(Route).size() > before + size_t(ArticlePages::PagesPerPull); }, 0.3))
+        << "the pull has ended";
+    EXPECT_NE(m_feed->footerView()->state(), DreloBaseView::StateRefreshing);
+    EXPECT_EQ(ids().size(), 40u);
+    EXPECT_TRUE(m_feed->state()) << "scrolling near the end asks for nothing more";
+
+    pull(false);
+    EXPECT_EQ(received(Route).size(), before + 2 * size_t(ArticlePages::PagesPerPull)) << "each pull asks a few";
+}
+
+// More new articles than a page came on top since the list began: the next page holds only
+// articles shown already, and the one after it brings the rest at once.
+TEST_F(DiscoverViewTest, APageOfOnlyShownArticlesBringsTheNewOnesAfterItInTheSamePull) {
+    auto articles = std::make_shared<ArticleServer>(100);
+    server().addRoute(Route, [articles](const devserver::ReceivedRequest& request) { return articles->page(request); });
+    loadFeed(1);
+    pull(false);
+    ASSERT_EQ(ids().size(), 60u);
+    articles->publish(101, 135);
+
+    size_t before = received(Route).size();
+    pull(false);
+    EXPECT_EQ(received(Route).size(), before + 2);
+    EXPECT_EQ(lastPageAsked(), "4");
+    EXPECT_EQ(ids().size(), 85u);
+    EXPECT_EQ(ids().back(), "85");
+    EXPECT_FALSE(m_feed->state());
+}
 
 TEST_F(DiscoverViewTest, APullDownShowsEachArticleOnceAndTheListPagesOnWhereItStood) {
     auto articles = std::make_shared<ArticleServer>(100);

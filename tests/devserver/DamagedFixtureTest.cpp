@@ -91,6 +91,57 @@ TEST_F(DamagedFixtureTest, ARouteMadeFromADamagedFileAnswers500NamingItAndTheSer
     EXPECT_EQ(sound->status, 200);
 }
 
+// One fixture file of each set of routes, with a value of the wrong type where the routes look for
+// a list or an object, and a route made from it.
+struct WrongType {
+    const char* name;
+    const char* file;
+    const char* text;
+    const char* route;
+    const char* values;
+};
+
+const WrongType WrongTypes[] = {
+    {"channelGoods", "home/channel_goods.json", R"({"channels": [], "goods": []})", "Goods/getTagGoodsList_v1/limit/40",
+     "40"},
+    {"channelGoodsPool", "home/channel_goods.json", R"({"goods": {"1": {}}})", "Goods/getGoodsDetail", ""},
+    {"headerGoods", "home/header_goods.json", "[]", "Goods/getRecommendGoods", ""},
+    {"hotAndReminderGoods", "home/hot_remind_goods.json", "[1]", "Goods/getTagGoodsList_v1/limit/40", "40"},
+    {"recommendGoods", "home/recommend_goods.json", "[]", "Goods/getTjGoodsList", ""},
+    {"accounts", "accounts.json", R"({"accounts": {"uid": 10001}})", "ScoreTask/getTaskList", ""},
+    {"addresses", "addresses.json", R"({"a3f1c9d27e4b8f60": {"address": "上海"}})", "ScoreTask/getAddress", ""},
+    {"feedGoods", "feeds/feed_goods.json", R"({"feeds": {}})", "Goods/getTagGoodsList_v1/limit/40", "40"},
+    {"tabGoods", "feeds/tab_goods.json", R"({"default": []})", "Goods/getTagGoodsList_v1/limit/40", "40"},
+    {"searchGoods", "feeds/search_goods.json", R"({"feeds": "毛衣"})", "Goods/getSearchKeywordsGoodsList_v2", ""},
+    {"feedTags", "feeds/feed_tags.json", "[]", "Subscribe/getTagListByChannel/channel_id/12", "12"},
+    {"searchKeywords", "feeds/search_keywords.json", "{}", "GoodsAbout/getHotSearchKeywords", ""},
+    {"giftMall", "api/ScoreTask/getRewardGiftList.json", R"({"errno": 0, "data": {}})", "ScoreTask/getRewardGiftList",
+     ""},
+    {"attentionGoods", "watch/attention_goods.json", R"({"goods": {}})", "Goods/getUserAttentionGoods", ""},
+    {"noticeGoods", "watch/notice_goods.json", R"({"slots": []})", "Goods/getPridictionGoodsList", ""},
+    {"noticeSlots", "api/Basis/getPredictionList.json", R"({"errno": 0, "data": {}})", "Basis/getPredictionList", ""},
+    {"sellers", "union/sellers.json", R"({"sellers": {}})", "WsApp/getWeixinList", ""},
+    {"sellerMenus", "union/ws_menu.json", R"({"menus": {}})", "WsApp/getWsMenu/ids/7", "7"},
+    {"articles", "articles/article_feed.json", R"({"titles": "文章"})", "Fx/getArticleList", ""},
+    {"articleChannels", "articles/article_feed.json", R"({"channels": {}})", "WsApp/getArticleChannelList", ""},
+    {"activities", "activities/activities.json", R"({"activities": {}})", "Weijson/getZuListForWs", ""},
+};
+
+class DamagedFixtureTable : public DamagedFixtureTest, public testing::WithParamInterface<WrongType> {};
+
+TEST_P(DamagedFixtureTable, AValueOfTheWrongTypeAnswers500NamingTheFile) {
+    const WrongType& damaged = GetParam();
+    damage(damaged.file, damaged.text);
+    start();
+    auto result = getSigned(damaged.route, damaged.values);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 500) << result->body;
+    EXPECT_NE(result->body.find(damaged.file), std::string::npos) << result->body;
+}
+
+INSTANTIATE_TEST_SUITE_P(RouteSets, DamagedFixtureTable, testing::ValuesIn(WrongTypes),
+                         [](const testing::TestParamInfo<WrongType>& info) { return std::string(info.param.name); });
+
 TEST_F(DamagedFixtureTest, TheActivityPagesAUserReachesAreServedWithoutASignature) {
     start();
     for (const char* page : {"Weitpl/getHP?userId=10001",

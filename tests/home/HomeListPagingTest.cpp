@@ -16,6 +16,7 @@
 #include "store/MMDBManager.h"
 #include "store/StoredCurrentUser.h"
 #include "widgets/DreloFooterView.h"
+#include "widgets/Utils.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Settings.h"
@@ -156,6 +157,7 @@ TEST_P(HomeListPagingTable, APageDroppedAtALogoutIsAskedForAgain) {
     if (list->footer()) {
         EXPECT_NE(list->footer()->state(), DreloBaseView::StateRefreshing);
     }
+    EXPECT_FALSE(Utils::shareUtils()->isShowingTip()) << "nothing failed";
 
     auto again = expectSamePageAskedAgain(before, dropped);
     EXPECT_EQ(again.header("usersign").value_or(""), "");

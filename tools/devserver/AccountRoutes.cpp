@@ -89,12 +89,8 @@ Accounts::Accounts(const Options& options, std::shared_ptr<CreditLedger> creditL
         return;
     }
     nlohmann::json fixture = readJsonFile(options.fixtures / "accounts.json", nlohmann::json::object());
-    if (fixture.contains("accounts") && fixture["accounts"].is_array()) {
-        accounts = fixture["accounts"];
-    }
-    if (fixture.contains("tasks") && fixture["tasks"].is_array()) {
-        tasks = fixture["tasks"];
-    }
+    accounts = fixtureMember(fixture, "accounts", nlohmann::json::array());
+    tasks = fixtureMember(fixture, "tasks", nlohmann::json::array());
     // The credits live in the ledger alone from here on.
     for (auto& account : accounts) {
         ledger->open(textOf(account, "user_sign"), account.value("uid", int64_t(0)),

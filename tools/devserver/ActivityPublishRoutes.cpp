@@ -247,7 +247,7 @@ void addActivityPublishRoutes(DevServer& server, const Options& options) {
     auto activities = std::make_shared<PublishedActivities>();
     if (!options.fixtures.empty()) {
         nlohmann::json accounts = readJsonFile(options.fixtures / "accounts.json", nlohmann::json::object());
-        for (const auto& user : accounts.value("accounts", nlohmann::json::array())) {
+        for (const auto& user : fixtureMember(accounts, "accounts", nlohmann::json::array())) {
             const nlohmann::json* info = user.is_object() && user.contains("weishang_info") ? &user["weishang_info"]
                                                                                             : nullptr;
             if (info && info->is_object() && (*info).contains("code")) {

@@ -88,11 +88,11 @@ struct Activities {
     std::set<std::pair<std::string, std::string>> reports;     // (user sign, activity id)
 
     void load(const nlohmann::json& fixture) {
-        for (const auto& seller : fixture.value("sellers", nlohmann::json::array())) {
+        for (const auto& seller : fixtureMember(fixture, "sellers", nlohmann::json::array())) {
             sellers[seller.value("uid", "")] = seller;
         }
-        reasons = fixture.value("reasons", reasons);
-        for (const auto& item : fixture.value("activities", nlohmann::json::array())) {
+        reasons = fixtureMember(fixture, "reasons", reasons);
+        for (const auto& item : fixtureMember(fixture, "activities", nlohmann::json::array())) {
             activities.push_back(activityOf(item));
             screenshots->seed(activities.back().acID, activities.back().screens);
         }

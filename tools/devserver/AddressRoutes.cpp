@@ -44,13 +44,9 @@ AddressBook::AddressBook(const Options& options) {
         return;
     }
     nlohmann::json fixture = readJsonFile(options.fixtures / "addresses.json", nlohmann::json::object());
-    if (!fixture.is_object()) {
-        return;
-    }
+    requireKind(fixture, nlohmann::json::object(), "the file");
     for (auto& [sign, addresses] : fixture.items()) {
-        if (!addresses.is_array()) {
-            continue;
-        }
+        requireKind(addresses, nlohmann::json::array(), "the addresses of \"" + sign + "\"");
         for (auto& address : addresses) {
             address["address_id"] = std::to_string(nextId++);
         }

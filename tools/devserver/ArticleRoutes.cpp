@@ -176,9 +176,13 @@ struct ArticleFeed {
 void addArticleRoutes(DevServer& server, const Options& options) {
     auto feed = std::make_shared<ArticleFeed>();
     feed->settings = readJsonFile(options.fixtures / "articles" / "article_feed.json", nlohmann::json::object());
-    feed->titles = feed->settings.value("titles", nlohmann::json::array());
-    feed->authors = feed->settings.value("authors", nlohmann::json::array());
-    feed->texts = feed->settings.value("texts", nlohmann::json::array());
+    for (const char* key : {"channels", "seller_channels", "titles", "authors", "texts"}) {
+        feed->settings[key] = fixtureMember(feed->settings, key, nlohmann::json::array());
+    }
+    feed->settings["group_buy"] = fixtureMember(feed->settings, "group_buy", nlohmann::json::object());
+    feed->titles = feed->settings["titles"];
+    feed->authors = feed->settings["authors"];
+    feed->texts = feed->settings["texts"];
     server.addRoute("WsApp/getArticleChannelList", [feed](const ReceivedRequest& received) {
         Reply reply;
         reply.body = envelope(0, "", feed->channels(received.pair("is_ws").value_or("") == "1").dump());

@@ -157,19 +157,9 @@ FeedPages goodsFeedQueryPages(const Options& options) {
 FeedPages goodsFeedPagesOf(const Options& options, const std::string& fixture) {
     auto feeds = std::make_shared<QueryFeeds>();
     feeds->fixture = readJsonFile(options.fixtures / "feeds" / fixture, nlohmann::json::object());
-    if (!feeds->fixture.is_object()) {
-        feeds->fixture = nlohmann::json::object();
-    }
-    if (!feeds->fixture["feeds"].is_array()) {
-        feeds->fixture["feeds"] = nlohmann::json::array();
-    }
-    if (!feeds->fixture["default"].is_object()) {
-        feeds->fixture["default"] = nlohmann::json::object();
-    }
-    nlohmann::json channels = readJsonFile(options.fixtures / "home" / "channel_goods.json", nlohmann::json::object());
-    if (channels.is_object() && channels["goods"].is_array()) {
-        feeds->pool = channels["goods"];
-    }
+    feeds->fixture["feeds"] = fixtureMember(feeds->fixture, "feeds", nlohmann::json::array());
+    feeds->fixture["default"] = fixtureMember(feeds->fixture, "default", nlohmann::json::object());
+    feeds->pool = goodsPool(options.fixtures);
     return [feeds](const ReceivedRequest& received) {
         return feeds->answer(received);
     };
@@ -178,9 +168,7 @@ FeedPages goodsFeedPagesOf(const Options& options, const std::string& fixture) {
 void addFeedQueryRoutes(DevServer& server, const Options& options) {
     auto tags = std::make_shared<nlohmann::json>(
         readJsonFile(options.fixtures / "feeds" / "feed_tags.json", nlohmann::json::object()));
-    if (!tags->is_object()) {
-        *tags = nlohmann::json::object();
-    }
+    requireKind(*tags, nlohmann::json::object(), "the file");
     server.addRoute("Subscribe/getTagListByChannel", [tags](const ReceivedRequest& received) {
         return tagList(*tags, "channel", received.pair("channel_id").value_or(""), std::nullopt);
     });

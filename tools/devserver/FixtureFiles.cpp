@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace devserver {
 
@@ -60,6 +61,30 @@ nlohmann::json readJsonFile(const std::filesystem::path& file, nlohmann::json fa
         log->noteRead(file, !parsed);
     }
     return parsed ? std::move(*parsed) : fallback;
+}
+
+void requireKind(const nlohmann::json& value, const nlohmann::json& kind, const std::string& what) {
+    if (value.type() != kind.type()) {
+        throw std::runtime_error(what + " is " + value.type_name() + ", not " + kind.type_name());
+    }
+}
+
+nlohmann::json fixtureMember(const nlohmann::json& fixture, const char* key, nlohmann::json empty) {
+    if (fixture.is_null()) {
+        return empty;
+    }
+    requireKind(fixture, nlohmann::json::object(), "the file");
+    auto member = fixture.find(key);
+    if (member == fixture.end()) {
+        return empty;
+    }
+    requireKind(*member, empty, std::string("\"") + key + "\"");
+    return *member;
+}
+
+nlohmann::json goodsPool(const std::filesystem::path& fixtures) {
+    return fixtureMember(readJsonFile(fixtures / "home" / "channel_goods.json", nullptr), "goods",
+                         nlohmann::json::array());
 }
 
 std::optional<std::string> fixtureText(const std::filesystem::path& fixtures, const std::string& controllerAndAction) {

@@ -25,6 +25,17 @@ bool isSoundJson(std::string_view text);
 // which the log being kept then names).
 nlohmann::json readJsonFile(const std::filesystem::path& file, nlohmann::json fallback);
 
+// The member `key` of a fixture's object, of the kind of `empty` (an object, a list): `empty` when
+// the fixture (JSON null: a missing file) or the member is missing. A fixture that is no object, or
+// a member of another kind, throws, so that the routes made from the file answer a 500 naming it
+// rather than empty lists.
+nlohmann::json fixtureMember(const nlohmann::json& fixture, const char* key, nlohmann::json empty);
+// The goods items of the home channels' fixture, which the goods feeds of every set of routes are
+// made from; checked as by fixtureMember().
+nlohmann::json goodsPool(const std::filesystem::path& fixtures);
+// Throws as fixtureMember() does when `value` is not of the kind of `kind`.
+void requireKind(const nlohmann::json& value, const nlohmann::json& kind, const std::string& what);
+
 // The fixture files read on this thread while it lives (a group of routes being set up), and those
 // of them that are damaged, so that the routes made from them answer a 500 naming the file.
 class FixtureReadLog {

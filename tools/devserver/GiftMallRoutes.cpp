@@ -45,9 +45,7 @@ GiftMall::GiftMall(const Options& options, std::shared_ptr<CreditLedger> creditL
         return;
     }
     nlohmann::json fixture = readJsonFile(options.fixtures / "api/ScoreTask/getRewardGiftList.json", nullptr);
-    if (fixture.is_object() && fixture.contains("data") && fixture["data"].is_array()) {
-        gifts = fixture["data"];
-    }
+    gifts = fixtureMember(fixture, "data", nlohmann::json::array());
 }
 
 Reply GiftMall::list() {

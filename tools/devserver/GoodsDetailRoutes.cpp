@@ -36,11 +36,7 @@ Reply lookNoteReply(const ReceivedRequest& request) {
 } // namespace
 
 void addGoodsDetailRoutes(DevServer& server, const Options& options) {
-    auto pool = std::make_shared<nlohmann::json>(
-        readJsonFile(options.fixtures / "home" / "channel_goods.json", nlohmann::json::object())["goods"]);
-    if (!pool->is_array()) {
-        *pool = nlohmann::json::array();
-    }
+    auto pool = std::make_shared<nlohmann::json>(goodsPool(options.fixtures));
     server.addRoute("Goods/getGoodsDetail",
                     [pool](const ReceivedRequest& request) { return detailReply(*pool, request); });
     server.addRoute("Goods/addGoodsLookNotes", lookNoteReply);

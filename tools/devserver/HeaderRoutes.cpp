@@ -60,8 +60,8 @@ struct HeaderGoods {
 void addHeaderRoutes(DevServer& server, const Options& options) {
     auto goods = std::make_shared<HeaderGoods>();
     goods->settings = readJsonFile(options.fixtures / "home" / "header_goods.json", nlohmann::json::object());
-    goods->pool = readJsonFile(options.fixtures / "home" / "channel_goods.json", nlohmann::json::object())
-                      .value("goods", nlohmann::json::array());
+    requireKind(goods->settings, nlohmann::json::object(), "the file");
+    goods->pool = goodsPool(options.fixtures);
     server.addRoute("Goods/getRecommendGoods",
                     [goods](const ReceivedRequest& received) { return goods->related(received); });
     server.addRoute("Goods/getTaokeHotGoodsList",

@@ -63,15 +63,11 @@ struct Channels {
 
 void addHomeRoutes(DevServer& server, const Options& options) {
     auto channels = std::make_shared<Channels>();
-    channels->fixture = readJsonFile(options.fixtures / "home" / "channel_goods.json", nlohmann::json::object());
+    nlohmann::json fixture = readJsonFile(options.fixtures / "home" / "channel_goods.json", nlohmann::json::object());
     for (const char* key : {"channels", "default"}) {
-        if (!channels->fixture[key].is_object()) {
-            channels->fixture[key] = nlohmann::json::object();
-        }
+        channels->fixture[key] = fixtureMember(fixture, key, nlohmann::json::object());
     }
-    if (!channels->fixture["goods"].is_array()) {
-        channels->fixture["goods"] = nlohmann::json::array();
-    }
+    channels->fixture["goods"] = fixtureMember(fixture, "goods", nlohmann::json::array());
     channels->generalFeed = fixtureText(options.fixtures, GoodsRoute).value_or(envelope(0, "", "[]"));
     // The hot and reminder channels page their own feeds.
     FeedPages ownFeeds = hotAndReminderFeeds(options);

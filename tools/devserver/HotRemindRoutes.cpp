@@ -96,13 +96,8 @@ struct HotRemindFeeds {
 FeedPages hotAndReminderFeeds(const Options& options) {
     auto feeds = std::make_shared<HotRemindFeeds>();
     feeds->fixture = readJsonFile(options.fixtures / "home" / "hot_remind_goods.json", nlohmann::json::object());
-    if (!feeds->fixture.is_object()) {
-        feeds->fixture = nlohmann::json::object();
-    }
-    nlohmann::json channels = readJsonFile(options.fixtures / "home" / "channel_goods.json", nlohmann::json::object());
-    if (channels.is_object() && channels["goods"].is_array()) {
-        feeds->pool = channels["goods"];
-    }
+    requireKind(feeds->fixture, nlohmann::json::object(), "the file");
+    feeds->pool = goodsPool(options.fixtures);
     return [feeds](const ReceivedRequest& received) {
         return feeds->answer(received);
     };

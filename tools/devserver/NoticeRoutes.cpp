@@ -126,21 +126,11 @@ struct Notices {
 
 void addNoticeRoutes(DevServer& server, const Options& options) {
     auto notices = std::make_shared<Notices>();
-    nlohmann::json day = readJsonFile(options.fixtures / "api" / "Basis" / "getPredictionList.json", nullptr);
-    if (day.is_object() && day["data"].is_array()) {
-        notices->slots = day["data"];
-    }
-    nlohmann::json goods = readJsonFile(options.fixtures / "watch" / "notice_goods.json", nullptr);
-    if (goods.is_object() && goods["slots"].is_object()) {
-        notices->counts = goods["slots"];
-    }
-    nlohmann::json channels = readJsonFile(options.fixtures / "home" / "channel_goods.json", nullptr);
-    if (channels.is_object() && channels["goods"].is_array()) {
-        notices->pool = channels["goods"];
-    }
-    if (notices->slots.empty()) {
-        return;
-    }
+    notices->slots = fixtureMember(readJsonFile(options.fixtures / "api" / "Basis" / "getPredictionList.json", nullptr),
+                                   "data", nlohmann::json::array());
+    notices->counts = fixtureMember(readJsonFile(options.fixtures / "watch" / "notice_goods.json", nullptr), "slots",
+                                    nlohmann::json::object());
+    notices->pool = goodsPool(options.fixtures);
     server.addRoute("Basis/getPredictionList", [notices](const ReceivedRequest& received) {
         return notices->daySlots(received);
     });

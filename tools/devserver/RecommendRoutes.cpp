@@ -46,15 +46,11 @@ struct RecommendFeed {
 
 void addRecommendRoutes(DevServer& server, const Options& options) {
     auto feed = std::make_shared<RecommendFeed>();
-    nlohmann::json goods = readJsonFile(options.fixtures / "home" / "channel_goods.json", nlohmann::json::object());
-    if (goods.is_object() && goods["goods"].is_array()) {
-        feed->pool = goods["goods"];
-    }
+    feed->pool = goodsPool(options.fixtures);
     nlohmann::json recommend =
         readJsonFile(options.fixtures / "home" / "recommend_goods.json", nlohmann::json::object());
-    if (recommend.is_object()) {
-        feed->count = std::max<int64_t>(0, recommend.value("count", int64_t(0)));
-    }
+    requireKind(recommend, nlohmann::json::object(), "the file");
+    feed->count = std::max<int64_t>(0, recommend.value("count", int64_t(0)));
     server.addRoute(RecommendRoute, [feed](const ReceivedRequest& received) { return feed->page(received); });
 }
 

@@ -95,9 +95,7 @@ struct AttentionList {
 void addStareRoutes(DevServer& server, const Options& options, std::shared_ptr<const WatchBook> watches) {
     auto list = std::make_shared<AttentionList>();
     list->fixture = readJsonFile(options.fixtures / "watch" / "attention_goods.json", nlohmann::json::object());
-    if (!list->fixture["goods"].is_array()) {
-        list->fixture["goods"] = nlohmann::json::array();
-    }
+    list->fixture["goods"] = fixtureMember(list->fixture, "goods", nlohmann::json::array());
     list->watches = std::move(watches);
     server.addRoute("Goods/getUserAttentionGoods",
                     [list](const ReceivedRequest& request) { return list->reply(request); });

@@ -71,8 +71,9 @@ void addPage(DevServer& server, const std::string& route, const std::string& tit
 } // namespace
 
 void addUnionRoutes(DevServer& server, const Options& options) {
-    nlohmann::json menus = readJsonFile(options.fixtures / "union" / "ws_menu.json", nlohmann::json::object())
-                               .value("menus", nlohmann::json::array());
+    nlohmann::json menus =
+        fixtureMember(readJsonFile(options.fixtures / "union" / "ws_menu.json", nlohmann::json::object()), "menus",
+                      nlohmann::json::array());
     server.addRoute("WsApp/getWsMenu", [menus](const ReceivedRequest& received) {
         nlohmann::json chosen = nlohmann::json::array();
         std::vector<std::string> ids = splitIds(received.pair("ids").value_or(""));

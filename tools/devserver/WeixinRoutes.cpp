@@ -61,12 +61,7 @@ SellerBook::SellerBook(const Options& options) {
     nlohmann::json fixture = options.fixtures.empty()
                                  ? nlohmann::json::object()
                                  : readJsonFile(options.fixtures / "union" / "sellers.json", nlohmann::json::object());
-    if (!fixture.is_object()) {
-        return;
-    }
-    if (fixture.contains("sellers") && fixture["sellers"].is_array()) {
-        sellers = fixture["sellers"];
-    }
+    sellers = fixtureMember(fixture, "sellers", nlohmann::json::array());
     // The list is padded with plain sellers to "count", so that it has more than one page.
     int64_t count = fixture.value("count", int64_t(0));
     for (int64_t number = static_cast<int64_t>(sellers.size()) + 1; number <= count; ++number) {
@@ -82,10 +77,9 @@ SellerBook::SellerBook(const Options& options) {
                            {"wx_avatar_img", "{{BASE}}/static/goods/" + std::to_string(1 + number % 6) + ".png"},
                            {"qr_code_img", "{{BASE}}/static/goods/" + std::to_string(1 + (number + 3) % 6) + ".png"}});
     }
-    if (fixture.contains("profiles") && fixture["profiles"].is_object()) {
-        for (auto& [sign, profile] : fixture["profiles"].items()) {
-            profiles[sign] = profile;
-        }
+    nlohmann::json listed = fixtureMember(fixture, "profiles", nlohmann::json::object());
+    for (auto& [sign, profile] : listed.items()) {
+        profiles[sign] = profile;
     }
 }
 
