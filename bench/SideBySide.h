@@ -46,8 +46,7 @@ public:
         ConsoleReporter::Finalize();
         // With repetitions each side is its median: one slow or fast repetition, the last one in
         // particular, does not make the ratio.
-        std::printf("\n%-40s %12s %12s %8s %8s\n", "app vs reference (medians)", "app", "reference", "ratio",
-                    "target");
+        std::printf("\n%-40s %12s %12s %8s %8s\n", "app vs reference (medians)", "app", "reference", "ratio", "target");
         for (const Comparison& comparison : m_comparisons) {
             std::optional<double> app = median(comparison.app);
             std::optional<double> reference = median(comparison.reference);

@@ -37,10 +37,10 @@ std::string comparisonsOf(bench::SideBySideReporter& reporter, const std::vector
 // compared, not the last repetitions.
 TEST(SideBySide, ComparesTheMediansOfTheRepetitions) {
     bench::SideBySideReporter reporter({{"BM_App", "BM_Reference", 1.5}});
-    std::string printed = comparisonsOf(reporter, {{repetition("BM_App", 0.004), repetition("BM_App", 0.002),
-                                                    repetition("BM_App", 0.007)},
-                                                   {repetition("BM_Reference", 0.002), repetition("BM_Reference", 0.003),
-                                                    repetition("BM_Reference", 0.001)}});
+    std::string printed = comparisonsOf(
+        reporter,
+        {{repetition("BM_App", 0.004), repetition("BM_App", 0.002), repetition("BM_App", 0.007)},
+         {repetition("BM_Reference", 0.002), repetition("BM_Reference", 0.003), repetition("BM_Reference", 0.001)}});
     EXPECT_DOUBLE_EQ(*reporter.median("BM_App"), 0.004);
     EXPECT_DOUBLE_EQ(*reporter.median("BM_Reference"), 0.002);
     EXPECT_NE(printed.find("2.00x"), std::string::npos) << printed;

@@ -311,8 +311,8 @@ TEST_F(MMDBManagerTest, FolderOrPipeInTheFilesPlaceIsSetAsideAndANewFileKeepsThe
         std::string name;
         std::filesystem::file_type type;
     };
-    for (const Occupant& occupant :
-         {Occupant{"folder", std::filesystem::file_type::directory}, Occupant{"pipe", std::filesystem::file_type::fifo}}) {
+    for (const Occupant& occupant : {Occupant{"folder", std::filesystem::file_type::directory},
+                                     Occupant{"pipe", std::filesystem::file_type::fifo}}) {
         SCOPED_TRACE(occupant.name);
         const std::string file = dataBaseFile(app).string();
         manager()->insertOneDislikeOfGoods(goodsItem(1, "before"), "r");
@@ -348,7 +348,8 @@ TEST_F(MMDBManagerTest, FolderOrPipeInTheFilesPlaceIsSetAsideAndANewFileKeepsThe
 // as any other home does, in its own Documents folder.
 TEST_F(MMDBManagerTest, HomeReachedThroughLinkedFoldersStoresAndReadsBackAfterARelaunch) {
     const std::filesystem::path disk = app.home() / "other-disk";
-    ASSERT_TRUE(std::filesystem::create_directories(disk / "share") && std::filesystem::create_directory(disk / "home"));
+    ASSERT_TRUE(std::filesystem::create_directories(disk / "share") &&
+                std::filesystem::create_directory(disk / "home"));
     std::filesystem::create_directory_symlink(disk / "share", app.home() / "linked-share");
     std::filesystem::create_directory_symlink(disk / "home", app.home() / "linked-home");
     struct Home {

@@ -272,18 +272,26 @@ std::vector<LocalNotification> NotificationService::scheduled() const {
     return m_scheduled.byFireDate();
 }
 
-bool NotificationService::cancel(const std::string& identifier) {
-    std::vector<size_t> presented;
+std::vector<size_t>
+NotificationService::presentedMatching(const std::function<bool(const LocalNotification&)>& predicate) const {
+    std::vector<size_t> places;
     for (size_t i = 0; i < m_presented.size(); ++i) {
-        if (m_presented[i].identifier == identifier) {
-            presented.push_back(i);
+        if (predicate(m_presented[i])) {
+            places.push_back(i);
         }
     }
+    return places;
+}
+
+bool NotificationService::cancel(const std::string& identifier) {
     std::vector<std::string> scheduled;
     if (m_scheduled.contains(identifier)) {
         scheduled.push_back(identifier);
     }
-    return cancelFound(scheduled, presented) > 0;
+    auto same = [&](const LocalNotification& item) {
+        return item.identifier == identifier;
+    };
+    return cancelFound(scheduled, presentedMatching(same)) > 0;
 }
 
 void NotificationService::cancelAll() {
@@ -299,24 +307,15 @@ int NotificationService::cancelAllWithUserInfoFlag(const std::string& key) {
 }
 
 int NotificationService::cancelAllWithUserInfoInteger(const std::string& key, int64_t value) {
-    std::vector<size_t> presented;
-    for (size_t i = 0; i < m_presented.size(); ++i) {
-        const Value* stored = member(m_presented[i].userInfo, key);
-        if (stored && integerOf(*stored) == value) {
-            presented.push_back(i);
-        }
-    }
-    return cancelFound(m_scheduled.identifiersWithUserInfoInteger(key, value), presented);
+    auto holdsValue = [&](const LocalNotification& item) {
+        const Value* stored = member(item.userInfo, key);
+        return stored && integerOf(*stored) == value;
+    };
+    return cancelFound(m_scheduled.identifiersWithUserInfoInteger(key, value), presentedMatching(holdsValue));
 }
 
 int NotificationService::cancelAllMatching(const std::function<bool(const LocalNotification&)>& predicate) {
-    std::vector<size_t> presented;
-    for (size_t i = 0; i < m_presented.size(); ++i) {
-        if (predicate(m_presented[i])) {
-            presented.push_back(i);
-        }
-    }
-    return cancelFound(m_scheduled.identifiersMatching(predicate), presented);
+    return cancelFound(m_scheduled.identifiersMatching(predicate), presentedMatching(predicate));
 }
 
 int NotificationService::cancelFound(const std::vector<std::string>& scheduled, const std::vector<size_t>& presented) {

@@ -131,6 +131,8 @@ private:
     // Cancels the scheduled notifications with these identifiers and the presented ones at these
     // places; returns how many notifications that was.
     int cancelFound(const std::vector<std::string>& scheduled, const std::vector<size_t>& presented);
+    // Places of the presented notifications `predicate` holds for.
+    std::vector<size_t> presentedMatching(const std::function<bool(const LocalNotification&)>& predicate) const;
     void fireDue();
     // Shows a notification fired while the app was not active, already among the presented ones.
     void present(const LocalNotification& notification);

@@ -116,8 +116,7 @@ std::vector<LocalNotification> ScheduledNotifications::takeDue(double now, doubl
     return fired;
 }
 
-std::vector<std::string> ScheduledNotifications::identifiersWithUserInfoInteger(const std::string& key,
-                                                                                int64_t value) {
+std::vector<std::string> ScheduledNotifications::identifiersWithUserInfoInteger(const std::string& key, int64_t value) {
     auto [found, made] = m_byUserInfoInteger.try_emplace(key);
     if (made) {
         for (const auto& [sequence, notification] : m_bySequence) {
