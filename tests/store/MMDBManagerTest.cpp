@@ -76,6 +76,16 @@ protected:
         app.relaunch();
         manager()->createProductDataBase();
     }
+    // With goods 1 disliked in a file that something else then replaced: from the next launch on,
+    // a new file takes the rows and keeps them over a relaunch, without the old one's.
+    void expectANewFileTakesTheRows() {
+        relaunch();
+        manager()->insertOneDislikeOfGoods(goodsItem(2, "x"), "r");
+        relaunch();
+        EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(2, "")));
+        EXPECT_FALSE(manager()->existDislikeOfGoods(goodsItem(1, ""))) << "a new file";
+        manager()->closeDataBase();
+    }
 
     TestApp app;
 };
@@ -285,12 +295,7 @@ TEST_F(MMDBManagerTest, DataBaseFileThatIsALinkIsSetAsideAndWhatItLeadsToIsUntou
         kit::removePath(dataBaseFile(app));
         std::filesystem::create_symlink(foreign, dataBaseFile(app));
 
-        relaunch();
-        manager()->insertOneDislikeOfGoods(goodsItem(2, "x"), "r");
-        relaunch();
-        EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(2, "")));
-        EXPECT_FALSE(manager()->existDislikeOfGoods(goodsItem(1, ""))) << "a new file";
-        manager()->closeDataBase();
+        expectANewFileTakesTheRows();
 
         EXPECT_TRUE(kit::readFile(foreign) == before) << "not a byte of the linked file changes";
         if (target.exists) {
@@ -327,12 +332,7 @@ TEST_F(MMDBManagerTest, FolderOrPipeInTheFilesPlaceIsSetAsideAndANewFileKeepsThe
             ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
         }
 
-        relaunch();
-        manager()->insertOneDislikeOfGoods(goodsItem(2, "x"), "r");
-        relaunch();
-        EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(2, "")));
-        EXPECT_FALSE(manager()->existDislikeOfGoods(goodsItem(1, ""))) << "a new file";
-        manager()->closeDataBase();
+        expectANewFileTakesTheRows();
 
         EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
         EXPECT_EQ(std::filesystem::symlink_status(file + ".damaged").type(), occupant.type) << "set aside";
