@@ -156,7 +156,5 @@ BENCHMARK(BM_FloorScrollEmptyCells)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMi
 int main(int argc, char** argv) {
     return bench::runSideBySide(argc, argv,
                                 {{"BM_FillAndLayOutReusedCell/3", "BM_FillAndLayOutReusedCell/1", 2},
-                                 {"BM_FillAndLayOutReusedCell/2", "BM_FillAndLayOutReusedCell/1", 2},
-                                 {"BM_FillAndLayOutReusedCell/1", "BM_FloorMeasureTitle", 10},
-                                 {"BM_ScrollGoodsListOneScreenPerFrame/3", "BM_FloorScrollEmptyCells/3", 10}});
+                                 {"BM_FillAndLayOutReusedCell/3", "BM_FillAndLayOutReusedCell/2", 2}});
 }

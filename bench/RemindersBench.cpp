@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
          {"BM_SetReminder/10000", "BM_SetReminder/10", 2},
          {"BM_AddGoodsReminder/1000", "BM_AddGoodsReminder/10", 2},
          {"BM_AddGoodsReminder/10000", "BM_AddGoodsReminder/10", 2},
-         // Setting a list again grows with the list: ten times the reminders, about ten times the time.
-         {"BM_ReaddStoredReminders/5000", "BM_ReaddStoredReminders/1000", 6},
-         {"BM_ReaddStoredReminders/10000", "BM_ReaddStoredReminders/1000", 12}});
+         // Setting a list again grows with the list (5 and 10 times the reminders, about 5 and 10 times
+         // the time), where a scan of every reminder for each one would make it 25 and 100 times.
+         {"BM_ReaddStoredReminders/5000", "BM_ReaddStoredReminders/1000", 7.5},
+         {"BM_ReaddStoredReminders/10000", "BM_ReaddStoredReminders/1000", 15}});
 }

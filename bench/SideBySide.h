@@ -54,8 +54,9 @@ public:
                 continue;
             }
             double ratio = *app / *reference;
-            std::printf("%-40s %9.3f ms %9.3f ms %7.2fx %7.1fx %s\n", comparison.app.c_str(), *app * 1e3,
-                        *reference * 1e3, ratio, comparison.target, ratio <= comparison.target ? "within" : "OVER");
+            std::printf("%-40s %12s %12s %7.2fx %7.1fx %s\n", comparison.app.c_str(), figure(*app).c_str(),
+                        figure(*reference).c_str(), ratio, comparison.target,
+                        ratio <= comparison.target ? "within" : "OVER");
         }
         std::fflush(stdout);
     }
@@ -77,6 +78,17 @@ public:
     }
 
 private:
+    // Microseconds below a millisecond, so that a cell's fill does not read 0.001 ms.
+    static std::string figure(double seconds) {
+        char text[32];
+        if (seconds < 1e-3) {
+            std::snprintf(text, sizeof text, "%.3f us", seconds * 1e6);
+        } else {
+            std::snprintf(text, sizeof text, "%.3f ms", seconds * 1e3);
+        }
+        return text;
+    }
+
     static double secondsPerIteration(const Run& run) {
         double seconds = run.run_name.time_type == "real_time" ? run.real_accumulated_time : run.cpu_accumulated_time;
         return seconds / static_cast<double>(run.iterations);
