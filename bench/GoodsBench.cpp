@@ -2,10 +2,14 @@
 // every row that comes in, beside its floor (measuring the title alone, which every fill must do);
 // and a 1,000-goods list moved by one screen per frame, beside the floor of the same list with
 // empty cells. The scroll reports the peak number of cells alive and the most on screen at once.
+// The app's network watch runs, as it does from the app's launch. A big-picture cell (style 3) is
+// set beside a small one (style 1): what picture to show is the only question it asks more.
+#include "SideBySide.h"
 #include "TestApp.h"
 
 #include "goods/GoodsCell.h"
 #include "goods/ListStyleSet.h"
+#include "net/state/MMNetworkNotifcator.h"
 
 #include "store/GoodsModel.h"
 #include "widgets/Utils.h"
@@ -75,8 +79,15 @@ public:
     int64_t style;
 };
 
+// Started as the app starts it, its first report in.
+void watchNetwork(testing_support::TestApp& app) {
+    MMNetworkNotifcator::sharedNotifcator()->startMonitoringNetwork();
+    app.advance(0);
+}
+
 void BM_FillAndLayOutReusedCell(benchmark::State& state) {
     testing_support::TestApp app;
+    watchNetwork(app);
     int64_t style = state.range(0);
     auto goods = makeGoods(2, app.clock().now());
     double width = ListStyleSet::itemWidthWithCellStyle(style, 320);
@@ -105,6 +116,7 @@ BENCHMARK(BM_FloorMeasureTitle)->Unit(benchmark::kMicrosecond);
 
 template <class Cell> void scrollOneScreenPerFrame(benchmark::State& state) {
     testing_support::TestApp app;
+    watchNetwork(app);
     int64_t style = state.range(0);
     auto window = std::make_shared<Window>(Rect{0, 0, 320, 568});
     window->makeKeyAndVisible();
@@ -141,4 +153,8 @@ BENCHMARK(BM_FloorScrollEmptyCells)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMi
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::runSideBySide(argc, argv,
+                                {{"BM_FillAndLayOutReusedCell/3", "BM_FillAndLayOutReusedCell/1", 2},
+                                 {"BM_FillAndLayOutReusedCell/3", "BM_FillAndLayOutReusedCell/2", 2}});
+}

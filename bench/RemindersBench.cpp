@@ -1,9 +1,10 @@
-// Setting a sale-start reminder when 9 or 999 are already set, with the calls the reminder manager
+// Setting a sale-start reminder when 9, 999 or 9,999 are already set, with the calls the reminder manager
 // makes for one (register the alert types, cancel the goods' earlier reminder, schedule the new
-// one), each stored so that it outlives a relaunch: the 1,000th costs about what the 10th does.
+// one), each stored so that it outlives a relaunch: the 10,000th costs about what the 10th does.
 // Each timed reminder is taken back, untimed, so every iteration adds to the same stored set.
 // The same through the app's reminder manager for a signed-in shopper (reminder row, cached credit
-// balance, notification), and the push switch turned back on over 1,000 stored reminders.
+// balance, notification), at 10, 1,000 and 10,000 already set, and the push switch turned back on
+// over 1,000, 5,000 and 10,000 stored reminders (every one set again).
 #include "SideBySide.h"
 #include "TestApp.h"
 
@@ -26,9 +27,7 @@ namespace {
 void setReminder(kit::NotificationService& service, int64_t goodsID, double now) {
     service.registerUserNotificationTypes(kit::NotificationType::Badge | kit::NotificationType::Sound |
                                           kit::NotificationType::Alert);
-    service.cancelAllMatching([goodsID](const kit::LocalNotification& notification) {
-        return kit::readInteger(notification.userInfo, "goodsID") == goodsID;
-    });
+    service.cancelAllWithUserInfoInteger("goodsID", goodsID);
     kit::LocalNotification reminder;
     reminder.fireDate = now + 86400 + static_cast<double>(goodsID);
     reminder.alertBody = "【开抢】2026冬季新款加厚羽绒服女中长款韩版宽松 " + std::to_string(goodsID);
@@ -43,20 +42,21 @@ void BM_SetReminder(benchmark::State& state) {
     auto service = kit::NotificationService::shared();
     double now = kit::AppContext::current().now();
     int64_t already = state.range(0) - 1;
-    for (int64_t id = 1; id <= already; ++id) {
-        setReminder(*service, id, now);
+    {
+        kit::NotificationService::Batch batch(*service);
+        for (int64_t id = 1; id <= already; ++id) {
+            setReminder(*service, id, now);
+        }
     }
     int64_t added = already + 1;
     for (auto _ : state) {
         setReminder(*service, added, now);
         state.PauseTiming();
-        service->cancelAllMatching([added](const kit::LocalNotification& notification) {
-            return kit::readInteger(notification.userInfo, "goodsID") == added;
-        });
+        service->cancelAllWithUserInfoInteger("goodsID", added);
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SetReminder)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetReminder)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 std::shared_ptr<GoodsModel> comingGoods(int64_t id, double now) {
     auto goods = std::make_shared<GoodsModel>();
@@ -76,13 +76,19 @@ double signedInApp() {
     return kit::AppContext::current().now();
 }
 
+// Reminders 1 .. count set as the shopper sets them, stored together (set-up, not measured).
+void setStoredReminders(int64_t count, double now) {
+    kit::NotificationService::Batch batch(*kit::NotificationService::shared());
+    for (int64_t id = 1; id <= count; ++id) {
+        MMLocalNotificationManager::addNotifiOfGoods(comingGoods(id, now));
+    }
+}
+
 void BM_AddGoodsReminder(benchmark::State& state) {
     testing_support::TestApp app;
     double now = signedInApp();
     int64_t already = state.range(0) - 1;
-    for (int64_t id = 1; id <= already; ++id) {
-        MMLocalNotificationManager::addNotifiOfGoods(comingGoods(id, now));
-    }
+    setStoredReminders(already, now);
     auto added = comingGoods(already + 1, now);
     for (auto _ : state) {
         MMLocalNotificationManager::addNotifiOfGoods(added);
@@ -91,14 +97,12 @@ void BM_AddGoodsReminder(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_AddGoodsReminder)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddGoodsReminder)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_ReaddStoredReminders(benchmark::State& state) {
     testing_support::TestApp app;
     double now = signedInApp();
-    for (int64_t id = 1; id <= state.range(0); ++id) {
-        MMLocalNotificationManager::addNotifiOfGoods(comingGoods(id, now));
-    }
+    setStoredReminders(state.range(0), now);
     auto service = kit::NotificationService::shared();
     for (auto _ : state) {
         state.PauseTiming();
@@ -107,12 +111,19 @@ void BM_ReaddStoredReminders(benchmark::State& state) {
         MMLocalNotificationManager::addNotifiOfStoredGoods();
     }
 }
-BENCHMARK(BM_ReaddStoredReminders)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaddStoredReminders)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
     return bench::runSideBySide(
         argc, argv,
-        {{"BM_SetReminder/1000", "BM_SetReminder/10", 2}, {"BM_AddGoodsReminder/1000", "BM_AddGoodsReminder/10", 2}});
+        {{"BM_SetReminder/1000", "BM_SetReminder/10", 2},
+         {"BM_SetReminder/10000", "BM_SetReminder/10", 2},
+         {"BM_AddGoodsReminder/1000", "BM_AddGoodsReminder/10", 2},
+         {"BM_AddGoodsReminder/10000", "BM_AddGoodsReminder/10", 2},
+         // Setting a list again grows with the list (5 and 10 times the reminders, about 5 and 10 times
+         // the time), where a scan of every reminder for each one would make it 25 and 100 times.
+         {"BM_ReaddStoredReminders/5000", "BM_ReaddStoredReminders/1000", 7.5},
+         {"BM_ReaddStoredReminders/10000", "BM_ReaddStoredReminders/1000", 15}});
 }

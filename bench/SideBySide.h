@@ -7,8 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,10 +30,13 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-                double seconds =
-                    run.run_name.time_type == "real_time" ? run.real_accumulated_time : run.cpu_accumulated_time;
-                m_seconds[run.benchmark_name()] = seconds / static_cast<double>(run.iterations);
+            if (run.error_occurred || run.iterations <= 0) {
+                continue;
+            }
+            if (run.run_type == Run::RT_Iteration) {
+                m_samples[run.benchmark_name()].push_back(secondsPerIteration(run));
+            } else if (run.aggregate_name == "median") {
+                m_medians[run.run_name.str()] = secondsPerIteration(run);
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -39,24 +44,59 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-40s %12s %12s %8s %8s\n", "app vs reference", "app", "reference", "ratio", "target");
+        // With repetitions each side is its median: one slow or fast repetition, the last one in
+        // particular, does not make the ratio.
+        std::printf("\n%-40s %12s %12s %8s %8s\n", "app vs reference (medians)", "app", "reference", "ratio", "target");
         for (const Comparison& comparison : m_comparisons) {
-            auto app = m_seconds.find(comparison.app);
-            auto reference = m_seconds.find(comparison.reference);
-            if (app == m_seconds.end() || reference == m_seconds.end() || reference->second <= 0) {
+            std::optional<double> app = median(comparison.app);
+            std::optional<double> reference = median(comparison.reference);
+            if (!app || !reference || *reference <= 0) {
                 continue;
             }
-            double ratio = app->second / reference->second;
-            std::printf("%-40s %9.3f ms %9.3f ms %7.2fx %7.1fx %s\n", comparison.app.c_str(), app->second * 1e3,
-                        reference->second * 1e3, ratio, comparison.target,
+            double ratio = *app / *reference;
+            std::printf("%-40s %12s %12s %7.2fx %7.1fx %s\n", comparison.app.c_str(), figure(*app).c_str(),
+                        figure(*reference).c_str(), ratio, comparison.target,
                         ratio <= comparison.target ? "within" : "OVER");
         }
         std::fflush(stdout);
     }
 
+    // The median time per iteration of a benchmark over its repetitions: the library's own median
+    // when it computed one, else the middle of the repetitions seen (their mean when two are).
+    std::optional<double> median(const std::string& name) const {
+        if (auto computed = m_medians.find(name); computed != m_medians.end()) {
+            return computed->second;
+        }
+        auto found = m_samples.find(name);
+        if (found == m_samples.end() || found->second.empty()) {
+            return std::nullopt;
+        }
+        std::vector<double> sorted = found->second;
+        std::sort(sorted.begin(), sorted.end());
+        size_t middle = sorted.size() / 2;
+        return sorted.size() % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+    }
+
 private:
+    // Microseconds below a millisecond, so that a cell's fill does not read 0.001 ms.
+    static std::string figure(double seconds) {
+        char text[32];
+        if (seconds < 1e-3) {
+            std::snprintf(text, sizeof text, "%.3f us", seconds * 1e6);
+        } else {
+            std::snprintf(text, sizeof text, "%.3f ms", seconds * 1e3);
+        }
+        return text;
+    }
+
+    static double secondsPerIteration(const Run& run) {
+        double seconds = run.run_name.time_type == "real_time" ? run.real_accumulated_time : run.cpu_accumulated_time;
+        return seconds / static_cast<double>(run.iterations);
+    }
+
     std::vector<Comparison> m_comparisons;
-    std::map<std::string, double> m_seconds;
+    std::map<std::string, std::vector<double>> m_samples;
+    std::map<std::string, double> m_medians;
 };
 
 inline int runSideBySide(int argc, char** argv, std::vector<Comparison> comparisons) {

@@ -150,7 +150,7 @@ const std::vector<std::string>& MMDBManager::tableNames() {
 
 std::string MMDBManager::createDataBasePath() {
     std::filesystem::path path = storeDocumentPath() / "Zorva.db";
-    setLinkAside(path);
+    setAsideUnlessFile(path);
     if (!kit::fileExists(path)) {
         kit::writeFileAtomically(path, "");
         kit::Settings& settings = kit::AppContext::current().settings();
@@ -206,17 +206,27 @@ void MMDBManager::setDamagedFileAside() {
 }
 
 void MMDBManager::setFileAside(const std::string& path) {
-    // Kept beside the new file, journals included, for whoever looks into what went wrong.
+    // Kept beside the new file, journals included, for whoever looks into what went wrong. The
+    // newest replaces what an earlier one left there, a folder as a file would be.
+    auto moveAside = [](const std::string& from, const std::string& to) {
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(from, error))) {
+            kit::removePath(to);
+            kit::movePath(from, to);
+        }
+    };
     for (const char* suffix : JournalSuffixes) {
-        kit::movePath(path + suffix, path + ".damaged" + suffix);
+        moveAside(path + suffix, path + ".damaged" + suffix);
     }
-    kit::movePath(path, path + ".damaged");
+    moveAside(path, path + ".damaged");
 }
 
-bool MMDBManager::setLinkAside(const std::string& path) {
-    // A link in the file's place would lead the app's tables into whatever file it names.
+bool MMDBManager::setAsideUnlessFile(const std::string& path) {
+    // A link in the file's place would lead the app's tables into whatever file it names; a folder
+    // or a pipe there would never hold them.
     std::error_code error;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
+    std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
         return false;
     }
     setFileAside(path);
@@ -268,7 +278,7 @@ bool MMDBManager::openDataBase() {
 bool MMDBManager::openConnection(std::string path) {
     // Closed before a new file takes the name, so the old connection's journal cannot reach it.
     closeDataBase();
-    if (setLinkAside(path)) {
+    if (setAsideUnlessFile(path)) {
         path = createDataBasePath();
     }
     m_dataBase = kit::SqliteDatabase::open(path);

@@ -5,9 +5,9 @@
 // operation, closed when the app goes to the background and opened again by the next operation;
 // each operation is its own transaction. Failures are silent (a failed read is no row, a failed
 // write is dropped) and a table is never left half replaced. A file SQLite finds damaged is set
-// aside as "Zorva.db.damaged" and a new one made, and so is a link found in the file's place (it is
-// never followed). Every value is bound, never written into the
-// statement text.
+// aside as "Zorva.db.damaged" and a new one made, and so is whatever else than a regular file is found
+// in the file's place: a link (it is never followed), a folder, a pipe. The folders on the way to
+// it may be links. Every value is bound, never written into the statement text.
 
 #include "kit/base/Value.h"
 
@@ -42,7 +42,7 @@ public:
     static const std::vector<std::string>& tableNames();
 
     // Documents/"Zorva.db"; writes an empty file there (and remembers it in "DBFilePath") when
-    // there is none. A link in its place is set aside first.
+    // there is none. Anything but a regular file in its place is set aside first.
     std::string createDataBasePath();
     // Closes the connection and deletes the file with its journals (a new app version starts with
     // a new file).
@@ -132,15 +132,16 @@ private:
     void updatePos(const StatTables& tables, const std::shared_ptr<PosModel>& pos);
     std::vector<std::shared_ptr<PVModel>> getPVArray(const StatTables& tables);
     std::vector<std::shared_ptr<ShopModel>> readShops(const std::string& query);
-    // Opens `path`, or a new file in the default place when `path` is a link.
+    // Opens `path`, or a new file in the default place when `path` is not a regular file.
     bool openConnection(std::string path);
     void makeTables();
     bool fileIsSound();
     void setDamagedFileAside();
     // Moves the file and its journals to "<name>.damaged".
     static void setFileAside(const std::string& path);
-    // Sets `path` aside when it is a symbolic link; whether it was one.
-    static bool setLinkAside(const std::string& path);
+    // Sets `path` aside when something other than a regular file is there (a link, a folder, a
+    // pipe); whether it did.
+    static bool setAsideUnlessFile(const std::string& path);
     void replaceDamagedFile();
 
     std::unique_ptr<kit::SqliteDatabase> m_dataBase;

@@ -16,6 +16,8 @@
 
 #include <map>
 
+#include <sys/stat.h>
+
 namespace mmdb_manager_test {
 
 namespace {
@@ -73,6 +75,16 @@ protected:
     void relaunch() {
         app.relaunch();
         manager()->createProductDataBase();
+    }
+    // With goods 1 disliked in a file that something else then replaced: from the next launch on,
+    // a new file takes the rows and keeps them over a relaunch, without the old one's.
+    void expectANewFileTakesTheRows() {
+        relaunch();
+        manager()->insertOneDislikeOfGoods(goodsItem(2, "x"), "r");
+        relaunch();
+        EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(2, "")));
+        EXPECT_FALSE(manager()->existDislikeOfGoods(goodsItem(1, ""))) << "a new file";
+        manager()->closeDataBase();
     }
 
     TestApp app;
@@ -283,12 +295,7 @@ TEST_F(MMDBManagerTest, DataBaseFileThatIsALinkIsSetAsideAndWhatItLeadsToIsUntou
         kit::removePath(dataBaseFile(app));
         std::filesystem::create_symlink(foreign, dataBaseFile(app));
 
-        relaunch();
-        manager()->insertOneDislikeOfGoods(goodsItem(2, "x"), "r");
-        relaunch();
-        EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(2, "")));
-        EXPECT_FALSE(manager()->existDislikeOfGoods(goodsItem(1, ""))) << "a new file";
-        manager()->closeDataBase();
+        expectANewFileTakesTheRows();
 
         EXPECT_TRUE(kit::readFile(foreign) == before) << "not a byte of the linked file changes";
         if (target.exists) {
@@ -299,6 +306,74 @@ TEST_F(MMDBManagerTest, DataBaseFileThatIsALinkIsSetAsideAndWhatItLeadsToIsUntou
         EXPECT_EQ(std::filesystem::read_symlink(dataBaseFile(app).string() + ".damaged"), foreign) << "set aside";
         EXPECT_EQ(app.context().settings().stringForKey("DBFilePath"), dataBaseFile(app).string());
         kit::removePath(dataBaseFile(app).string() + ".damaged");
+    }
+}
+
+// A folder or a pipe in Zorva.db's place would never hold a row: it is set aside as a link is (what
+// a folder holds kept), and a new file takes the rows, found again after a relaunch.
+TEST_F(MMDBManagerTest, FolderOrPipeInTheFilesPlaceIsSetAsideAndANewFileKeepsTheRows) {
+    struct Occupant {
+        std::string name;
+        std::filesystem::file_type type;
+    };
+    for (const Occupant& occupant : {Occupant{"folder", std::filesystem::file_type::directory},
+                                     Occupant{"pipe", std::filesystem::file_type::fifo}}) {
+        SCOPED_TRACE(occupant.name);
+        const std::string file = dataBaseFile(app).string();
+        manager()->insertOneDislikeOfGoods(goodsItem(1, "before"), "r");
+        manager()->closeDataBase();
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            kit::removePath(file + suffix);
+        }
+        if (occupant.type == std::filesystem::file_type::directory) {
+            ASSERT_TRUE(std::filesystem::create_directory(file));
+            ASSERT_TRUE(kit::writeFileAtomically(file + "/notes.txt", "mine"));
+        } else {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        }
+
+        expectANewFileTakesTheRows();
+
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+        EXPECT_EQ(std::filesystem::symlink_status(file + ".damaged").type(), occupant.type) << "set aside";
+        if (occupant.type == std::filesystem::file_type::directory) {
+            EXPECT_EQ(kit::readFile(file + ".damaged/notes.txt"), "mine");
+        }
+        EXPECT_EQ(app.context().settings().stringForKey("DBFilePath"), file);
+    }
+}
+
+// A home reached through linked folders (a ~/.local/share that a dotfile manager made a link, a
+// home folder that is itself a link to another disk) keeps favourites, dislikes and reminder rows
+// as any other home does, in its own Documents folder.
+TEST_F(MMDBManagerTest, HomeReachedThroughLinkedFoldersStoresAndReadsBackAfterARelaunch) {
+    const std::filesystem::path disk = app.home() / "other-disk";
+    ASSERT_TRUE(std::filesystem::create_directories(disk / "share") &&
+                std::filesystem::create_directory(disk / "home"));
+    std::filesystem::create_directory_symlink(disk / "share", app.home() / "linked-share");
+    std::filesystem::create_directory_symlink(disk / "home", app.home() / "linked-home");
+    struct Home {
+        std::filesystem::path throughLinks;
+        std::filesystem::path real;
+    };
+    for (const Home& home : {Home{app.home() / "linked-share" / "zorva" / "home", disk / "share" / "zorva" / "home"},
+                             Home{app.home() / "linked-home", disk / "home"}}) {
+        SCOPED_TRACE(home.throughLinks.string());
+        app.relaunchAt(home.throughLinks);
+        manager()->createProductDataBase();
+        auto shop = std::make_shared<ShopModel>();
+        shop->shopID = 9;
+        shop->isFollowed = true;
+        manager()->insertShopArray({shop});
+        manager()->insertOneDislikeOfGoods(goodsItem(BigID, "x"), "r");
+        manager()->insertOneNoticeOfGoods(goodsItem(3, "提醒"));
+
+        relaunch();
+        EXPECT_EQ(manager()->getFollowArray().size(), 1u);
+        EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(BigID, "")));
+        EXPECT_EQ(manager()->getNoticesOfGoods().size(), 1u);
+        manager()->closeDataBase();
+        EXPECT_EQ(DataBaseLook(home.real / "Documents" / "Zorva.db").count("kDislikeGoodsTable"), 1);
     }
 }
 

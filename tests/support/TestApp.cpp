@@ -16,7 +16,7 @@ TestApp::~TestApp() {
 
 void TestApp::launch() {
     kit::AppOptions options;
-    options.home = m_home.path() / "home";
+    options.home = m_homeFolder;
     options.clock = m_clock;
     if (const char* source = std::getenv("ZORVA_SOURCE_DIR")) {
         options.resources = std::filesystem::path(source) / "resources";
@@ -30,6 +30,11 @@ void TestApp::relaunch() {
     m_context->end();
     m_context.reset();
     launch();
+}
+
+void TestApp::relaunchAt(std::filesystem::path homeFolder) {
+    m_homeFolder = std::move(homeFolder);
+    relaunch();
 }
 
 } // namespace testing_support

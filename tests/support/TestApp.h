@@ -24,11 +24,15 @@ public:
     // Ends the running app (shared instances go, settings are written) and launches it again on the
     // same home folder, with the clock where it was.
     void relaunch();
+    // Ends the running app and launches it with its home at `homeFolder`, which may be reached
+    // through links; later relaunches keep it.
+    void relaunchAt(std::filesystem::path homeFolder);
 
 private:
     void launch();
 
     TempFolder m_home;
+    std::filesystem::path m_homeFolder = m_home.path() / "home";
     std::shared_ptr<kit::ManualClock> m_clock;
     std::shared_ptr<kit::AppContext> m_context;
 };

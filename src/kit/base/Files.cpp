@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,19 +41,38 @@ bool writeAll(int descriptor, std::string_view bytes) {
 } // namespace
 
 std::optional<Bytes> readFile(const fs::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) {
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
         return std::nullopt;
     }
-    // One read of the whole file: pictures and fixtures are read by the hundred.
-    Bytes bytes;
-    char buffer[64 * 1024];
-    while (stream.read(buffer, sizeof buffer) || stream.gcount() > 0) {
-        bytes.append(buffer, std::size_t(stream.gcount()));
+    // Read straight into a buffer of the file's size: pictures are read by the hundred, and a
+    // buffer grown as the bytes come copies each one several times. Files that tell no size (those
+    // of /proc) or that grow meanwhile are read on to their end. The byte past the size makes room
+    // for the read that finds the end, so a file read whole is never moved.
+    constexpr size_t Step = 64 * 1024;
+    struct stat info {};
+    size_t expected = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) ? size_t(info.st_size) : 0;
+    Bytes bytes(expected > 0 ? expected + 1 : Step, '\0');
+    size_t filled = 0;
+    while (true) {
+        if (filled == bytes.size()) {
+            bytes.resize(bytes.size() + Step);
+        }
+        ssize_t count = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            ::close(descriptor);
+            return std::nullopt;
+        }
+        if (count == 0) {
+            break;
+        }
+        filled += size_t(count);
     }
-    if (stream.bad()) {
-        return std::nullopt;
-    }
+    ::close(descriptor);
+    bytes.resize(filled);
     return bytes;
 }
 

@@ -99,10 +99,30 @@ void SqliteStatement::clearBindings() {
     sqlite3_clear_bindings(m_statement);
 }
 
+namespace {
+
+// SQLite's no-follow refuses a link anywhere on the path, the folders above the file included, and
+// homes are often reached through linked folders (a linked ~/.local/share, /home on another disk).
+// Only the file's own place must not be a link: the folders are resolved once, at the open, so
+// that the no-follow is left with the file's name alone. A folder that cannot be resolved is left
+// as it is, and the open fails as it would have.
+std::filesystem::path withFoldersResolved(const std::filesystem::path& path) {
+    if (path.empty() || path == ":memory:" || !path.has_filename()) {
+        return path;
+    }
+    std::error_code error;
+    std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::filesystem::path resolved = std::filesystem::canonical(folder, error);
+    return error ? path : resolved / path.filename();
+}
+
+} // namespace
+
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path& path) {
     sqlite3* connection = nullptr;
-    // A link is never followed into a file elsewhere: a path that is one does not open.
-    int code = sqlite3_open_v2(path.c_str(), &connection,
+    std::filesystem::path file = withFoldersResolved(path);
+    // A link in the file's place is never followed into a file elsewhere: it does not open.
+    int code = sqlite3_open_v2(file.c_str(), &connection,
                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (code != SQLITE_OK) {
         sqlite3_close(connection);
@@ -110,9 +130,9 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path
     }
     sqlite3_extended_result_codes(connection, 1);
     std::error_code error;
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) {
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error))) {
         // The journal files SQLite makes beside it take the same permissions.
-        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::replace, error);
     }
     return std::make_unique<SqliteDatabase>(Token{}, connection);

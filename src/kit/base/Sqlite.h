@@ -108,7 +108,8 @@ class SqliteDatabase {
 
 public:
     // Opens or creates the file (its folder must exist; the file is made private to its user).
-    // nullptr when it cannot be opened.
+    // nullptr when it cannot be opened, and when the file's own place is a link, which is never
+    // followed; folders on the way to it may be links.
     static std::unique_ptr<SqliteDatabase> open(const std::filesystem::path& path);
 
     SqliteDatabase(Token, sqlite3* connection);

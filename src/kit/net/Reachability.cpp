@@ -4,6 +4,7 @@
 #include "kit/base/Files.h"
 
 #include <sstream>
+#include <utility>
 
 namespace kit {
 
@@ -33,7 +34,8 @@ bool interfaceIsUp(const std::filesystem::path& interfacesFolder, const std::str
 
 } // namespace
 
-Reachability::Reachability(RunLoop& loop) : m_loop(loop) {}
+Reachability::Reachability(RunLoop& loop, std::filesystem::path routeFile, std::filesystem::path interfacesFolder)
+    : m_loop(loop), m_routeFile(std::move(routeFile)), m_interfacesFolder(std::move(interfacesFolder)) {}
 
 Reachability::~Reachability() {
     stopMonitoring();
@@ -109,7 +111,7 @@ int Reachability::currentStatus() const {
 }
 
 int Reachability::probeNow() const {
-    return m_override ? *m_override : systemStatus();
+    return m_override ? *m_override : systemStatus(m_routeFile, m_interfacesFolder);
 }
 
 int Reachability::dataNetworkTypeFor(int status) {
@@ -124,6 +126,11 @@ int Reachability::dataNetworkTypeFor(int status) {
 }
 
 int Reachability::dataNetworkType() const {
+    // Goods cells ask at every fill: reading the routing table each time cost a big-picture list
+    // most of its scrolling time. A test's override stands for the system at once, as it is free.
+    if (m_monitoring && m_status != NetworkStatus::Unknown && !m_override) {
+        return dataNetworkTypeFor(m_status);
+    }
     return dataNetworkTypeFor(probeNow());
 }
 

@@ -35,7 +35,9 @@ class Reachability {
 public:
     static constexpr double PollInterval = 2.0;
 
-    explicit Reachability(RunLoop& loop);
+    // The system's state is read from these files (tests give a routing table of their own).
+    explicit Reachability(RunLoop& loop, std::filesystem::path routeFile = "/proc/net/route",
+                          std::filesystem::path interfacesFolder = "/sys/class/net");
     ~Reachability();
     Reachability(const Reachability&) = delete;
     Reachability& operator=(const Reachability&) = delete;
@@ -56,7 +58,9 @@ public:
     int currentStatus() const;
     // The state of the network right now (probed, or the test override), whether monitoring or not.
     int probeNow() const;
-    // What the status bar shows now: DataNetworkType::None, WiFi or Cellular.
+    // What the status bar shows now: DataNetworkType::None, WiFi or Cellular. While monitoring it is
+    // the state the watch keeps (as the status bar, at most a poll behind the system), so that
+    // asking costs nothing; otherwise, and before the first report, the system is probed.
     int dataNetworkType() const;
     static int dataNetworkTypeFor(int status);
 
@@ -72,6 +76,8 @@ private:
     void check(bool alwaysReport);
 
     RunLoop& m_loop;
+    std::filesystem::path m_routeFile;
+    std::filesystem::path m_interfacesFolder;
     std::function<void(int)> m_handler;
     std::optional<int> m_override;
     int m_status = NetworkStatus::Unknown;

@@ -71,34 +71,6 @@ std::optional<std::vector<size_t>> storedIndices(const Value* stored, size_t siz
 
 } // namespace
 
-Value LocalNotification::toValue() const {
-    return Value{{"identifier", identifier},
-                 {"fireDate", fireDate},
-                 {"timeZone", timeZone},
-                 {"repeatInterval", int(repeatInterval)},
-                 {"alertBody", alertBody},
-                 {"alertAction", alertAction},
-                 {"soundName", soundName},
-                 {"applicationIconBadgeNumber", applicationIconBadgeNumber},
-                 {"userInfo", userInfo.is_object() ? userInfo : Value::object()}};
-}
-
-LocalNotification LocalNotification::fromValue(const Value& value) {
-    LocalNotification made;
-    made.identifier = readText(value, "identifier");
-    made.fireDate = readDouble(value, "fireDate");
-    made.timeZone = readText(value, "timeZone");
-    made.repeatInterval = readInteger(value, "repeatInterval") == 1 ? RepeatInterval::Day : RepeatInterval::None;
-    made.alertBody = readText(value, "alertBody");
-    made.alertAction = readText(value, "alertAction");
-    made.soundName = readText(value, "soundName");
-    made.applicationIconBadgeNumber = readInteger(value, "applicationIconBadgeNumber");
-    if (const Value* info = member(value, "userInfo"); info && info->is_object()) {
-        made.userInfo = *info;
-    }
-    return made;
-}
-
 NotificationService::NotificationService() : m_file(storeFile()) {
     load();
     arm();
@@ -133,15 +105,15 @@ void NotificationService::load() {
 }
 
 void NotificationService::restore(const Value& stored) {
-    auto readList = [&](const char* key, std::vector<LocalNotification>& into) {
+    auto readList = [&](const char* key, auto&& add) {
         if (const Value* items = member(stored, key); items && items->is_array()) {
             for (const auto& item : *items) {
-                into.push_back(LocalNotification::fromValue(item));
+                add(LocalNotification::fromValue(item));
             }
         }
     };
-    readList("scheduled", m_scheduled);
-    readList("presented", m_presented);
+    readList("scheduled", [this](LocalNotification item) { m_scheduled.add(std::move(item)); });
+    readList("presented", [this](LocalNotification item) { m_presented.push_back(std::move(item)); });
     m_nextNumber = std::max<int64_t>(1, readInteger(stored, "nextNumber", 1));
     m_types = unsigned(readInteger(stored, "types"));
     m_remoteRegistered = readFlag(stored, "remoteRegistered");
@@ -150,15 +122,27 @@ void NotificationService::restore(const Value& stored) {
 // One change of the journal, made again on the notifications as they were when it was made.
 void NotificationService::replay(const Value& change) {
     if (const Value* added = member(change, "schedule")) {
-        m_scheduled.push_back(LocalNotification::fromValue(*added));
+        m_scheduled.add(LocalNotification::fromValue(*added));
         m_nextNumber = std::max<int64_t>(m_nextNumber, readInteger(change, "nextNumber", 1));
     } else if (const Value* cancelled = member(change, "cancel")) {
-        auto scheduled = storedIndices(member(*cancelled, "scheduled"), m_scheduled.size());
         auto presented = storedIndices(member(*cancelled, "presented"), m_presented.size());
-        if (scheduled && presented) {
-            removeAt(m_scheduled, *scheduled);
-            removeAt(m_presented, *presented);
+        if (!presented) {
+            return;
         }
+        if (const Value* identifiers = member(*cancelled, "identifiers"); identifiers && identifiers->is_array()) {
+            for (const Value& identifier : *identifiers) {
+                if (identifier.is_string()) {
+                    m_scheduled.remove(identifier.get<std::string>());
+                }
+            }
+        } else {
+            // Written by an earlier version, which stored the places of the scheduled ones.
+            auto scheduled = storedIndices(member(*cancelled, "scheduled"), m_scheduled.size());
+            if (!scheduled || !m_scheduled.removeAtPlaces(*scheduled)) {
+                return;
+            }
+        }
+        removeAt(m_presented, *presented);
     } else if (hasMember(change, "fire")) {
         takeDue(readDouble(change, "fire"));
         if (const Value* presented = member(change, "presented"); presented && presented->is_array()) {
@@ -184,7 +168,7 @@ Value NotificationService::snapshot() const {
                     {"nextNumber", m_nextNumber},
                     {"types", m_types},
                     {"remoteRegistered", m_remoteRegistered}};
-    for (const auto& item : m_scheduled) {
+    for (const auto& item : m_scheduled.inSchedulingOrder()) {
         stored["scheduled"].push_back(item.toValue());
     }
     for (const auto& item : m_presented) {
@@ -214,34 +198,16 @@ void NotificationService::store(const std::vector<Value>& changes) {
 
 void NotificationService::arm() {
     m_timer.invalidate();
-    if (m_scheduled.empty()) {
+    const LocalNotification* earliest = m_scheduled.earliest();
+    if (!earliest) {
         return;
     }
-    auto earliest = std::min_element(m_scheduled.begin(), m_scheduled.end(),
-                                     [](const auto& a, const auto& b) { return a.fireDate < b.fireDate; });
     RunLoop& loop = AppContext::current().loop();
     m_timer.start(loop, std::max(0.0, earliest->fireDate - loop.now()), false, [this] { fireDue(); });
 }
 
 std::vector<LocalNotification> NotificationService::takeDue(double now) {
-    std::vector<LocalNotification> due;
-    for (auto it = m_scheduled.begin(); it != m_scheduled.end();) {
-        if (it->fireDate > now) {
-            ++it;
-            continue;
-        }
-        due.push_back(*it);
-        if (it->repeatInterval == RepeatInterval::Day) {
-            while (it->fireDate <= now) {
-                it->fireDate += Day;
-            }
-            ++it;
-        } else {
-            it = m_scheduled.erase(it);
-        }
-    }
-    std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.fireDate < b.fireDate; });
-    return due;
+    return m_scheduled.takeDue(now, Day);
 }
 
 void NotificationService::fireDue() {
@@ -296,21 +262,36 @@ LocalNotification NotificationService::schedule(LocalNotification notification) 
     if (!notification.userInfo.is_object()) {
         notification.userInfo = Value::object();
     }
-    m_scheduled.push_back(notification);
+    m_scheduled.add(notification);
     record(Value{{"schedule", notification.toValue()}, {"nextNumber", m_nextNumber}});
     arm();
     return notification;
 }
 
 std::vector<LocalNotification> NotificationService::scheduled() const {
-    auto sorted = m_scheduled;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto& a, const auto& b) { return a.fireDate < b.fireDate; });
-    return sorted;
+    return m_scheduled.byFireDate();
+}
+
+std::vector<size_t>
+NotificationService::presentedMatching(const std::function<bool(const LocalNotification&)>& predicate) const {
+    std::vector<size_t> places;
+    for (size_t i = 0; i < m_presented.size(); ++i) {
+        if (predicate(m_presented[i])) {
+            places.push_back(i);
+        }
+    }
+    return places;
 }
 
 bool NotificationService::cancel(const std::string& identifier) {
-    return cancelAllMatching([&](const LocalNotification& item) { return item.identifier == identifier; }) > 0;
+    std::vector<std::string> scheduled;
+    if (m_scheduled.contains(identifier)) {
+        scheduled.push_back(identifier);
+    }
+    auto same = [&](const LocalNotification& item) {
+        return item.identifier == identifier;
+    };
+    return cancelFound(scheduled, presentedMatching(same)) > 0;
 }
 
 void NotificationService::cancelAll() {
@@ -325,27 +306,38 @@ int NotificationService::cancelAllWithUserInfoFlag(const std::string& key) {
     return cancelAllMatching([&](const LocalNotification& item) { return readFlag(item.userInfo, key); });
 }
 
-int NotificationService::cancelAllMatching(const std::function<bool(const LocalNotification&)>& predicate) {
-    // A daily reminder can be scheduled and presented at once: it counts as one.
-    std::set<std::string> cancelled;
-    auto matching = [&](const std::vector<LocalNotification>& list) {
-        std::vector<size_t> indices;
-        for (size_t i = 0; i < list.size(); ++i) {
-            if (predicate(list[i])) {
-                indices.push_back(i);
-                cancelled.insert(list[i].identifier);
-            }
-        }
-        return indices;
+int NotificationService::cancelAllWithUserInfoInteger(const std::string& key, int64_t value) {
+    auto holdsValue = [&](const LocalNotification& item) {
+        const Value* stored = member(item.userInfo, key);
+        return stored && integerOf(*stored) == value;
     };
-    std::vector<size_t> scheduled = matching(m_scheduled);
-    std::vector<size_t> presented = matching(m_presented);
-    if (cancelled.empty()) {
+    return cancelFound(m_scheduled.identifiersWithUserInfoInteger(key, value), presentedMatching(holdsValue));
+}
+
+int NotificationService::cancelAllMatching(const std::function<bool(const LocalNotification&)>& predicate) {
+    return cancelFound(m_scheduled.identifiersMatching(predicate), presentedMatching(predicate));
+}
+
+int NotificationService::cancelFound(const std::vector<std::string>& scheduled, const std::vector<size_t>& presented) {
+    if (scheduled.empty() && presented.empty()) {
         return 0;
     }
-    removeAt(m_scheduled, scheduled);
+    // A daily reminder can be scheduled and presented at once: it counts as one.
+    std::set<std::string> cancelled(scheduled.begin(), scheduled.end());
+    for (const std::string& identifier : scheduled) {
+        m_scheduled.remove(identifier);
+    }
     std::vector<LocalNotification> withdrawn = removeAt(m_presented, presented);
-    record(Value{{"cancel", {{"scheduled", indexList(scheduled)}, {"presented", indexList(presented)}}}});
+    Value identifiers = Value::array();
+    for (const LocalNotification& item : withdrawn) {
+        cancelled.insert(item.identifier);
+    }
+    for (const std::string& identifier : scheduled) {
+        identifiers.push_back(identifier);
+    }
+    // The scheduled ones are stored by identifier, which stays what it is whatever else is
+    // scheduled or cancelled; the presented ones, of which a daily reminder can wait twice, by place.
+    record(Value{{"cancel", {{"identifiers", std::move(identifiers)}, {"presented", indexList(presented)}}}});
     arm();
     if (auto observer = m_observer.lock()) {
         for (const auto& item : withdrawn) {

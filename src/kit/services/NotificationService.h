@@ -12,6 +12,8 @@
 #include "kit/base/JournaledFile.h"
 #include "kit/base/Timer.h"
 #include "kit/base/Value.h"
+#include "kit/services/LocalNotification.h"
+#include "kit/services/ScheduledNotifications.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,8 +26,6 @@
 
 namespace kit {
 
-enum class RepeatInterval { None = 0, Day = 1 };
-
 // Kinds of alert the user allowed (registration of the notification types).
 namespace NotificationType {
 constexpr unsigned None = 0;
@@ -35,25 +35,6 @@ constexpr unsigned Alert = 4;
 } // namespace NotificationType
 
 inline constexpr const char* DefaultNotificationSound = "default";
-
-struct LocalNotification {
-    // Given by the service when scheduled; cancelling goes by it.
-    std::string identifier;
-    double fireDate = 0;  // seconds since 1970
-    std::string timeZone; // empty: an absolute moment; a zone name: wall-clock time in that zone
-    RepeatInterval repeatInterval = RepeatInterval::None;
-    std::string alertBody;
-    std::string alertAction;
-    std::string soundName; // empty: silent
-    int64_t applicationIconBadgeNumber = 0;
-    Value userInfo = Value::object();
-
-    // The form the application delegate receives: {"identifier", "fireDate", "timeZone",
-    // "repeatInterval", "alertBody", "alertAction", "soundName", "applicationIconBadgeNumber",
-    // "userInfo"}.
-    Value toValue() const;
-    static LocalNotification fromValue(const Value& value);
-};
 
 // Hears at once when a local notification starts waiting among the presented ones and when it
 // stops (tapped, or cancelled by the app). A daily reminder that fires again before it is tapped
@@ -107,6 +88,11 @@ public:
     int cancelAllWithUserInfoKey(const std::string& key);
     // Cancels every notification whose user info value for `key` is true (the app's flag rule).
     int cancelAllWithUserInfoFlag(const std::string& key);
+    // Cancels every notification whose user info holds the whole number `value` under `key` (the
+    // reminders of one goods): found without reading the others, so it costs the same however many
+    // are scheduled.
+    int cancelAllWithUserInfoInteger(const std::string& key, int64_t value);
+    // Reads every notification.
     int cancelAllMatching(const std::function<bool(const LocalNotification&)>& predicate);
 
     // Fired while the app was not active: waiting for the user, newest last.
@@ -142,12 +128,17 @@ private:
     void store(const std::vector<Value>& changes);
     void arm();
     std::vector<LocalNotification> takeDue(double now);
+    // Cancels the scheduled notifications with these identifiers and the presented ones at these
+    // places; returns how many notifications that was.
+    int cancelFound(const std::vector<std::string>& scheduled, const std::vector<size_t>& presented);
+    // Places of the presented notifications `predicate` holds for.
+    std::vector<size_t> presentedMatching(const std::function<bool(const LocalNotification&)>& predicate) const;
     void fireDue();
     // Shows a notification fired while the app was not active, already among the presented ones.
     void present(const LocalNotification& notification);
 
     JournaledFile m_file;
-    std::vector<LocalNotification> m_scheduled;
+    ScheduledNotifications m_scheduled;
     std::vector<LocalNotification> m_presented;
     std::weak_ptr<PresentedNotificationObserver> m_observer;
     int64_t m_nextNumber = 1;

@@ -104,9 +104,7 @@ void MMLocalNotificationManager::removeNotifiOfGoods(const std::shared_ptr<Goods
 }
 
 void MMLocalNotificationManager::cancelRemindersOfGoods(int64_t goodsID) {
-    service().cancelAllMatching([goodsID](const kit::LocalNotification& notification) {
-        return kit::readInteger(notification.userInfo, "goodsID") == goodsID;
-    });
+    service().cancelAllWithUserInfoInteger("goodsID", goodsID);
 }
 
 void MMLocalNotificationManager::lowerUserScore() {

@@ -28,6 +28,28 @@ TEST(Files, AtomicWriteReplacesWholeFileWithPrivatePermissions) {
     EXPECT_EQ(kit::listFolder(file.parent_path()), std::vector<std::string>{"data.bin"});
 }
 
+// Read whole whatever its size, including the files of /proc that tell a size of 0; a missing
+// file or a folder reads as nothing.
+TEST(Files, ReadFileReadsEveryByteWhateverTheSizeTheFileTells) {
+    testing_support::TempFolder folder;
+    for (size_t size : {size_t{0}, size_t{1}, size_t{64 * 1024}, size_t{64 * 1024 + 1}, size_t{3 * 1024 * 1024 + 7}}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i) {
+            bytes[i] = char(i * 131 % 251);
+        }
+        ASSERT_TRUE(kit::writeFileAtomically(folder.path() / "picture.jpg", bytes));
+        std::optional<kit::Bytes> read = kit::readFile(folder.path() / "picture.jpg");
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(*read == bytes);
+    }
+    std::optional<kit::Bytes> status = kit::readFile("/proc/self/status");
+    ASSERT_TRUE(status);
+    EXPECT_NE(status->find("VmRSS"), std::string::npos) << "a file that tells no size is read to its end";
+    EXPECT_FALSE(kit::readFile(folder.path() / "missing.jpg"));
+    EXPECT_FALSE(kit::readFile(folder.path()));
+}
+
 TEST(Files, FailedWriteLeavesTheOldFile) {
     testing_support::TempFolder temp;
     auto file = temp.path() / "locked" / "settings.plist";

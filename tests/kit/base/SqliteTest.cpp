@@ -165,4 +165,39 @@ TEST(SqliteFile, DatabaseFileIsPrivate) {
               std::filesystem::perms::none);
 }
 
+// Homes are often reached through linked folders (a linked ~/.local/share, /home on another disk):
+// the file opens through them and reads back after a reopen. Only a link in the file's own place
+// is refused, and what it leads to is left as it was.
+TEST(SqliteFile, FoldersOnTheWayMayBeLinksButTheFileItselfMayNot) {
+    testing_support::TempFolder folder;
+    const std::filesystem::path disk = folder.path() / "other-disk";
+    std::filesystem::create_directories(disk / "share" / "app");
+    std::filesystem::create_directory_symlink(disk, folder.path() / "home");
+    std::filesystem::create_directory_symlink(disk / "share", folder.path() / "linked-share");
+    for (const std::filesystem::path& file :
+         {folder.path() / "home" / "share" / "app" / "a.db", folder.path() / "linked-share" / "app" / "b.db"}) {
+        SCOPED_TRACE(file.string());
+        auto database = SqliteDatabase::open(file);
+        ASSERT_NE(database, nullptr);
+        ASSERT_TRUE(database->execute("CREATE TABLE kept (x INTEGER)"));
+        ASSERT_TRUE(database->execute("INSERT INTO kept VALUES (7)"));
+        ASSERT_TRUE(database->close());
+
+        auto reopened = SqliteDatabase::open(file);
+        ASSERT_NE(reopened, nullptr);
+        SqliteStatement* read = reopened->prepare("SELECT x FROM kept");
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->step(), Step::Row);
+        EXPECT_EQ(read->columnInteger(0), 7);
+    }
+
+    const std::filesystem::path target = disk / "target.db";
+    ASSERT_TRUE(SqliteDatabase::open(target)->execute("CREATE TABLE theirs (x INTEGER)"));
+    const auto before = std::filesystem::file_size(target);
+    std::filesystem::create_symlink(target, folder.path() / "home" / "link.db");
+    EXPECT_EQ(SqliteDatabase::open(folder.path() / "home" / "link.db"), nullptr);
+    EXPECT_EQ(std::filesystem::file_size(target), before);
+    EXPECT_FALSE(std::filesystem::exists(disk / "target.db-wal"));
+}
+
 }  // namespace sqlite_test

@@ -68,6 +68,50 @@ TEST(Reachability, SystemStateComesFromTheInterfacesWithADefaultRoute) {
               kit::NetworkStatus::NotReachable);
 }
 
+// What the status bar shows follows the system as the watch sees it: a change is shown from the
+// poll that finds it on, and the routing table is not read at each question in between. Without a
+// watch every question reads the system.
+TEST(Reachability, StatusBarFollowsTheChangesTheWatchFinds) {
+    FakeSystem system;
+    system.addInterface("wlan0", "wireless");
+    system.addInterface("wwan0", "wwan");
+    system.setRoutes({FakeSystem::defaultRoute("wlan0")});
+    auto clock = std::make_shared<kit::ManualClock>();
+    kit::RunLoop loop{clock};
+    kit::Reachability reachability(loop, system.route, system.interfaces);
+    std::vector<int> reports;
+    reachability.setChangeHandler([&](int status) { reports.push_back(status); });
+    EXPECT_EQ(reachability.dataNetworkType(), kit::DataNetworkType::WiFi) << "not watching: the system is read";
+
+    reachability.startMonitoring();
+    EXPECT_EQ(reachability.dataNetworkType(), kit::DataNetworkType::WiFi) << "before the first report";
+    loop.runOnce();
+    struct Step {
+        std::vector<std::string> routes;
+        int shown;
+        int reported;
+    };
+    for (const Step& step : {Step{{FakeSystem::defaultRoute("wwan0")}, kit::DataNetworkType::Cellular, 1},
+                             Step{{}, kit::DataNetworkType::None, 0},
+                             Step{{FakeSystem::defaultRoute("wlan0")}, kit::DataNetworkType::WiFi, 2}}) {
+        system.setRoutes(step.routes);
+        loop.advance(kit::Reachability::PollInterval);
+        EXPECT_EQ(reachability.dataNetworkType(), step.shown);
+        EXPECT_EQ(reports.back(), step.reported);
+    }
+    EXPECT_EQ(reports, (std::vector<int>{2, 1, 0, 2}));
+
+    // Once the table is gone the watch's state is what is shown, until its next poll.
+    kit::removePath(system.route);
+    EXPECT_EQ(reachability.dataNetworkType(), kit::DataNetworkType::WiFi) << "the routing table is not read again";
+    loop.advance(kit::Reachability::PollInterval);
+    EXPECT_EQ(reachability.dataNetworkType(), kit::DataNetworkType::None);
+
+    reachability.stopMonitoring();
+    system.setRoutes({FakeSystem::defaultRoute("wwan0")});
+    EXPECT_EQ(reachability.dataNetworkType(), kit::DataNetworkType::Cellular) << "stopped: the system is read";
+}
+
 TEST(Reachability, ReportsTheFirstStateAfterAStartThenOnlyChanges) {
     auto clock = std::make_shared<kit::ManualClock>();
     kit::RunLoop loop{clock};

@@ -262,6 +262,58 @@ TEST_F(NotificationServiceTest, EachChangeAddsOneLineToTheJournalAndARelaunchRea
     EXPECT_NE(service->schedule(reminder(10, {})).identifier, dailyScheduled.identifier);
 }
 
+// The reminders of one goods are found by its id, whether scheduled or waiting for a tap; the
+// others stay, a notification without the key among them (it is not the reminder of goods 0), and
+// one scheduled after the first question is found too. A relaunch reads the same set back.
+TEST_F(NotificationServiceTest, CancelByAWholeNumberOfTheUserInfoTakesOnlyThatGoodsReminders) {
+    auto service = NotificationService::shared();
+    service->schedule(reminder(10, {{"goodsID", 7}}));
+    Application::shared().enterBackground();
+    app.advance(10);
+    ASSERT_EQ(service->presented().size(), 1u);
+    service->schedule(reminder(20, {{"goodsID", 7}}));
+    service->schedule(reminder(30, {{"goodsID", 8}}));
+    service->schedule(reminder(40, {{"task", true}}));
+    service->schedule(reminder(50, {{"goodsID", 0}}));
+
+    EXPECT_EQ(service->cancelAllWithUserInfoInteger("goodsID", 7), 2);
+    EXPECT_TRUE(service->presented().empty());
+    EXPECT_EQ(service->cancelAllWithUserInfoInteger("goodsID", 0), 1);
+    EXPECT_EQ(service->cancelAllWithUserInfoInteger("goodsID", 7), 0);
+    service->schedule(reminder(60, {{"goodsID", 7}}));
+    auto scheduledBefore = describe(service->scheduled());
+    ASSERT_EQ(scheduledBefore.size(), 3u);
+    relaunch();
+
+    service = NotificationService::shared();
+    EXPECT_EQ(describe(service->scheduled()), scheduledBefore);
+    EXPECT_EQ(service->cancelAllWithUserInfoInteger("goodsID", 7), 1);
+    ASSERT_EQ(service->scheduled().size(), 2u);
+    EXPECT_EQ(service->scheduled()[0].userInfo["goodsID"], 8);
+    EXPECT_TRUE(kit::readFlag(service->scheduled()[1].userInfo, "task"));
+}
+
+// Cancels stored by an earlier version name the places of the cancelled notifications: they are
+// read back as they were meant.
+TEST_F(NotificationServiceTest, CancelsStoredByPlaceByAnEarlierVersionAreReadBack) {
+    auto folder = app.context().folders().preferences();
+    kit::Value scheduled = kit::Value::array();
+    for (int i = 0; i < 4; ++i) {
+        auto item = reminder(100 + i, {{"goodsID", i}});
+        item.identifier = "local-" + std::to_string(i + 1);
+        scheduled.push_back(item.toValue());
+    }
+    kit::writeFileAtomically(folder / "LocalNotifications.json",
+                             kit::Value{{"scheduled", scheduled}, {"nextNumber", 5}, {"journalGeneration", 3}}.dump());
+    kit::writeFileAtomically(folder / "LocalNotifications.journal",
+                             "{\"generation\": 3}\n{\"cancel\": {\"scheduled\": [1, 3], \"presented\": []}}\n"
+                             "{\"cancel\": {\"scheduled\": [0]}}\n");
+    relaunch();
+    auto left = NotificationService::shared()->scheduled();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].userInfo["goodsID"], 2);
+}
+
 TEST_F(NotificationServiceTest, ABatchStoresItsChangesWhenTheLastOpenBatchCloses) {
     auto service = NotificationService::shared();
     auto journal = app.context().folders().preferences() / "LocalNotifications.journal";
