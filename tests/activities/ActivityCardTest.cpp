@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace activity_card_test {
 
@@ -124,6 +126,26 @@ TEST_F(ActivityCardTest, EachStatusShowsItsTextAndPicture) {
         bool ended = std::string(c.picture) == "lb_finished.png";
         EXPECT_EQ(card->name_label()->textColor(), ended ? Grey : Color::black());
         EXPECT_EQ(card->status_label()->textColor(), ended ? Grey : Color::fromRGB(85, 85, 85));
+    }
+}
+
+// The server's average comes with as many decimals as it has; the card shows it as the seller's
+// header does, whole within its label.
+TEST_F(ActivityCardTest, AnEndedActivitysScoreShowsWithOneDecimalAtMost) {
+    struct Case {
+        double score;
+        const char* shown;
+    } cases[] = {
+        {13.0 / 3, "（4.3 分）"},
+        {4.35, "（4.4 分）"},
+        {static_cast<float>(4.35), "（4.4 分）"},
+        {5, "（5 分）"},
+        {0, "（暂无评分）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        card->setAcModel(activity({{"is_over", 1}, {"avg_score", c.score}}));
+        EXPECT_EQ(card->star_label()->visibleLines(), std::vector<std::string>{c.shown});
     }
 }
 
