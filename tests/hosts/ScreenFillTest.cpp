@@ -157,9 +157,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -604,6 +607,71 @@ void closeScreens(headless::Host& host) {
         nav->presentedViewController()->dismissViewController(false);
     }
     headless::popTo(host, 1);
+}
+
+std::filesystem::path sourceRoot() {
+    if (const char* source = std::getenv("ZORVA_SOURCE_DIR")) {
+        return source;
+    }
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+}
+
+// The screen classes the app's sources declare: every class that derives, directly or through
+// others, from the app's screen base or the platform's controller, less those that others derive
+// from (bases no opener makes as they are) and the platform's containers.
+std::set<std::string> declaredScreenClasses() {
+    static const std::regex declaration(R"(^class (\w+)(?: final)? *: *public ([\w:]+))");
+    std::map<std::string, std::string> baseOf;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sourceRoot() / "src")) {
+        if (entry.path().extension() != ".h" || entry.path().string().find("/kit/ui/") != std::string::npos) {
+            continue;
+        }
+        std::ifstream header(entry.path());
+        for (std::string line; std::getline(header, line);) {
+            if (std::smatch found; std::regex_search(line, found, declaration)) {
+                baseOf[found[1]] = found[2];
+            }
+        }
+    }
+    std::set<std::string> bases;
+    std::set<std::string> screens;
+    for (const auto& [name, base] : baseOf) {
+        for (std::string up = base;; up = baseOf.at(up)) {
+            if (up == "MMViewController" || up == "kit::ui::ViewController" || up == "ViewController") {
+                screens.insert(name);
+                break;
+            }
+            if (!baseOf.count(up)) {
+                break;
+            }
+        }
+        bases.insert(base);
+    }
+    std::set<std::string> concrete;
+    for (const auto& name : screens) {
+        if (!bases.count(name)) {
+            concrete.insert(name);
+        }
+    }
+    return concrete;
+}
+
+// A screen added to the app is added to the table, so that it is looked at too.
+TEST(EveryScreenTable, NamesEveryScreenClassOfTheApp) {
+    std::set<std::string> inTable;
+    for (const OpenedScreen& screen : everyScreen()) {
+        inTable.insert(screen.screenClass);
+    }
+    const std::set<std::string> declared = declaredScreenClasses();
+    ASSERT_TRUE(declared.count("GroupViewController") && declared.count("WaitViewController"))
+        << "the sources were not found under " << sourceRoot();
+    std::vector<std::string> missing;
+    for (const auto& name : declared) {
+        if (!inTable.count(name)) {
+            missing.push_back(name);
+        }
+    }
+    EXPECT_EQ(missing, std::vector<std::string>{});
 }
 
 class EveryScreenFillTest : public testing_support::ScreenTest, public testing::WithParamInterface<kit::ui::Size> {};
