@@ -12,6 +12,7 @@
 #include "headless/CreditsWalk.h"
 #include "headless/DiscoverWalk.h"
 #include "headless/FirstRunWalk.h"
+#include "headless/GoodsFeedsWalk.h"
 #include "headless/GoodsListWalk.h"
 #include "headless/HomeListsWalk.h"
 #include "headless/HomeWalk.h"
@@ -409,7 +410,7 @@ TEST_F(ScreenFillTest, TheFirstRunHomeAndShellScreensFillTheWindow) {
 
 TEST_F(ScreenFillTest, TheWatchSearchFeedAndArticleScreensFillTheWindow) {
     checkWalks({headless::walkWatch, headless::walkSearch, headless::walkSiftFeed, headless::walkNotices,
-                headless::walkDiscover});
+                headless::walkDiscover, headless::walkGoodsFeeds});
 }
 
 TEST_F(ScreenFillTest, TheMineCreditAndUnionScreensFillTheWindow) {
@@ -511,7 +512,6 @@ std::vector<OpenedScreen> everyScreen() {
         PUSHED(AlertViewController),
         PUSHED(ArticleMainController),
         PUSHED(AttendViewController),
-        PUSHED(AttentionListViewController),
         PUSHED(AttentionPictureViewController),
         PUSHED(BindingViewController),
         PUSHED(BusinessInfoViewController),
@@ -556,7 +556,6 @@ std::vector<OpenedScreen> everyScreen() {
         PUSHED_WITH(LocalDetailViewController, setCurGoods(std::make_shared<GoodsModel>())),
         PUSHED(LoginViewController),
         PUSHED(MicroBusinessViewController),
-        PUSHED(MineViewController),
         PUSHED(NoticeFeedListViewController),
         PUSHED(NoticeViewController),
         PUSHED_WITH(OperatTagListViewController, setFpModel(FootprintsModel::initFootprintsModel())),
