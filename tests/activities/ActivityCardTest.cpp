@@ -136,11 +136,8 @@ TEST_F(ActivityCardTest, AnEndedActivitysScoreShowsWithOneDecimalAtMost) {
         double score;
         const char* shown;
     } cases[] = {
-        {13.0 / 3, "（4.3 分）"},
-        {4.35, "（4.4 分）"},
-        {static_cast<float>(4.35), "（4.4 分）"},
-        {5, "（5 分）"},
-        {0, "（暂无评分）"},
+        {13.0 / 3, "（4.3 分）"}, {4.35, "（4.4 分）"}, {static_cast<float>(4.35), "（4.4 分）"},
+        {5, "（5 分）"},          {0, "（暂无评分）"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.score);
@@ -256,4 +253,4 @@ TEST_F(StarsViewTest, TouchingTheStarsSetsTheScore) {
 
 } // namespace
 
-}  // namespace activity_card_test
+} // namespace activity_card_test

@@ -100,4 +100,4 @@ TEST_F(PreHeadViewTest, TappingTheStripOpensTheOrganisersActivities) {
 
 } // namespace
 
-}  // namespace pre_head_view_test
+} // namespace pre_head_view_test

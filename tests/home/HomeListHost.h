@@ -44,9 +44,7 @@ public:
     using MakeList = std::function<std::shared_ptr<FirstListView>(const kit::ui::Rect&)>;
     // Below the bar from the start, so that the list is made at the size it shows at, as the home
     // page makes its lists at its pager's.
-    explicit ListScreen(MakeList make) : m_make(std::move(make)) {
-        setEdgesForExtendedLayout(kit::ui::RectEdge::None);
-    }
+    explicit ListScreen(MakeList make) : m_make(std::move(make)) { setEdgesForExtendedLayout(kit::ui::RectEdge::None); }
 
     void viewDidLoad() override {
         list = m_make(view()->bounds());

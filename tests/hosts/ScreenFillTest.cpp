@@ -24,120 +24,120 @@
 #include "headless/SiftFeedWalk.h"
 #include "headless/UnionMemberWalk.h"
 #include "headless/UnionWalk.h"
-#include "headless/WatchWalk.h"
 #include "headless/WalkSteps.h"
 #include "headless/WalkTimes.h"
+#include "headless/WatchWalk.h"
 #include "headless/WidgetWalk.h"
 
 #include "AppDelegate.h"
-#include "MainView.h"
-#include "MainViewController.h"
-#include "home/FirstView.h"
 #include "ArticleModel.h"
 #include "CreditEntity.h"
 #include "CreditModel.h"
 #include "FootprintsModel.h"
 #include "GiftModel.h"
 #include "GoodsModel.h"
+#include "MainView.h"
+#include "MainViewController.h"
 #include "RealShopModel.h"
 #include "TagModel.h"
 #include "TaskModel.h"
 #include "WSActivityModel.h"
 #include "account/AboutUSViewController.h"
+#include "account/BindingViewController.h"
+#include "account/EditInfoViewController.h"
+#include "account/EditIntroViewController.h"
+#include "account/FLoginViewController.h"
+#include "account/FindPwdViewController.h"
+#include "account/FirstLoginViewController.h"
+#include "account/GenderSelectController.h"
+#include "account/LoginViewController.h"
+#include "account/MineViewController.h"
+#include "account/OrderTryViewController.h"
+#include "account/RecShowViewController.h"
+#include "account/RecuritViewController.h"
+#include "account/RegistViewController.h"
+#include "account/SetPwdViewController.h"
+#include "account/SetUpViewController.h"
+#include "account/ShareAppViewController.h"
+#include "account/StyleChangeController.h"
+#include "account/SuggestViewController.h"
+#include "account/WebSiteViewController.h"
+#include "account/WebViewController.h"
+#include "account/address/AddressListViewController.h"
+#include "account/address/AddressManageViewController.h"
 #include "activities/AcNotificationController.h"
-#include "goods/AcroScreenViewController.h"
 #include "activities/ActivityInfoController.h"
 #include "activities/ActivityPreController.h"
 #include "activities/ActivityViewController.h"
-#include "credits/AddressFirstFormViewController.h"
-#include "account/address/AddressListViewController.h"
-#include "account/address/AddressManageViewController.h"
-#include "watch/reminders/AlertViewController.h"
+#include "activities/PayViewController.h"
+#include "activities/PreActivityController.h"
+#include "activities/PublishActivityController.h"
+#include "activities/ReportController.h"
+#include "activities/WsAcListController.h"
+#include "app/GuideViewController.h"
+#include "app/WaitViewController.h"
 #include "articles/ArticleMainController.h"
-#include "credits/AttendViewController.h"
 #include "articles/AttentionListViewController.h"
 #include "articles/AttentionPictureViewController.h"
-#include "account/BindingViewController.h"
-#include "union/BusinessInfoViewController.h"
-#include "union/CerViewController.h"
 #include "articles/ChannelViewController.h"
-#include "union/CheckViewController.h"
 #include "articles/CommentListVC.h"
 #include "articles/CommentVC.h"
+#include "articles/DisWebViewController.h"
+#include "articles/DiscoverInfoVC.h"
+#include "articles/GroupViewController.h"
+#include "articles/ShareArticleVC.h"
+#include "credits/AddressFirstFormViewController.h"
+#include "credits/AttendViewController.h"
 #include "credits/CreTaskInviteViewController.h"
 #include "credits/CreTaskViewController.h"
 #include "credits/CreditEntityViewController.h"
 #include "credits/CreditMallViewVC.h"
 #include "credits/CreditTaskViewController.h"
 #include "credits/CreditViewController.h"
-#include "articles/DisWebViewController.h"
-#include "articles/DiscoverInfoVC.h"
-#include "account/EditInfoViewController.h"
-#include "account/EditIntroViewController.h"
 #include "credits/EntityExcSuccessViewController.h"
 #include "credits/EntityExcViewController.h"
 #include "credits/EntityViewController.h"
 #include "credits/ExchRecodViewController.h"
-#include "union/FGFGetFansController.h"
-#include "account/FLoginViewController.h"
-#include "union/FansViewController.h"
-#include "account/FindPwdViewController.h"
-#include "account/FirstLoginViewController.h"
-#include "feeds/sift/FreeListViewController.h"
-#include "account/GenderSelectController.h"
-#include "union/GetCodeViewController.h"
-#include "union/GetFansNewController.h"
-#include "union/GetFansViewController.h"
-#include "goods/GoodsInfoViewController.h"
-#include "goods/GoodsLinkViewController.h"
-#include "feeds/footprints/GoodsListViewController.h"
-#include "articles/GroupViewController.h"
-#include "app/GuideViewController.h"
-#include "feeds/search/HotSearchController.h"
 #include "credits/IntExcViewController.h"
 #include "credits/InteGoodsViewController.h"
 #include "credits/IntegralMallViewController.h"
-#include "goods/LocalDetailViewController.h"
-#include "account/LoginViewController.h"
-#include "union/MicroBusinessViewController.h"
-#include "account/MineViewController.h"
-#include "watch/notices/NoticeFeedListViewController.h"
-#include "watch/notices/NoticeViewController.h"
-#include "feeds/optag/OperatTagListViewController.h"
-#include "account/OrderTryViewController.h"
-#include "activities/PayViewController.h"
-#include "activities/PreActivityController.h"
-#include "activities/PublishActivityController.h"
-#include "union/PublishViewController.h"
-#include "account/RecShowViewController.h"
-#include "account/RecuritViewController.h"
-#include "account/RegistViewController.h"
-#include "watch/reminders/RemindDetailViewController.h"
-#include "activities/ReportController.h"
-#include "feeds/search/SearchListViewController.h"
-#include "feeds/search/SearchViewController.h"
-#include "account/SetPwdViewController.h"
-#include "account/SetUpViewController.h"
-#include "account/ShareAppViewController.h"
-#include "articles/ShareArticleVC.h"
-#include "feeds/SiftFeedListViewController.h"
-#include "feeds/siftnew/SiftNewViewController.h"
-#include "feeds/search/SiftViewController.h"
 #include "credits/SignViewController.h"
-#include "feeds/SortViewController.h"
-#include "watch/stare/StareViewController.h"
-#include "union/StrategyViewController.h"
-#include "account/StyleChangeController.h"
-#include "account/SuggestViewController.h"
-#include "feeds/sift/TagListController.h"
-#include "goods/TagListViewController.h"
 #include "credits/TaskAttViewController.h"
 #include "credits/TaskInputCodeViewController.h"
+#include "feeds/SiftFeedListViewController.h"
+#include "feeds/SortViewController.h"
+#include "feeds/footprints/GoodsListViewController.h"
+#include "feeds/optag/OperatTagListViewController.h"
+#include "feeds/search/HotSearchController.h"
+#include "feeds/search/SearchListViewController.h"
+#include "feeds/search/SearchViewController.h"
+#include "feeds/search/SiftViewController.h"
+#include "feeds/sift/FreeListViewController.h"
+#include "feeds/sift/TagListController.h"
+#include "feeds/siftnew/SiftNewViewController.h"
+#include "goods/AcroScreenViewController.h"
+#include "goods/GoodsInfoViewController.h"
+#include "goods/GoodsLinkViewController.h"
+#include "goods/LocalDetailViewController.h"
+#include "goods/TagListViewController.h"
+#include "home/FirstView.h"
+#include "union/BusinessInfoViewController.h"
+#include "union/CerViewController.h"
+#include "union/CheckViewController.h"
+#include "union/FGFGetFansController.h"
+#include "union/FansViewController.h"
+#include "union/GetCodeViewController.h"
+#include "union/GetFansNewController.h"
+#include "union/GetFansViewController.h"
+#include "union/MicroBusinessViewController.h"
+#include "union/PublishViewController.h"
+#include "union/StrategyViewController.h"
 #include "union/VisibleViewController.h"
-#include "account/WebSiteViewController.h"
-#include "account/WebViewController.h"
-#include "activities/WsAcListController.h"
-#include "app/WaitViewController.h"
+#include "watch/notices/NoticeFeedListViewController.h"
+#include "watch/notices/NoticeViewController.h"
+#include "watch/reminders/AlertViewController.h"
+#include "watch/reminders/RemindDetailViewController.h"
+#include "watch/stare/StareViewController.h"
 
 #include "ScreenTest.h"
 #include "TempFolder.h"
@@ -275,13 +275,11 @@ std::vector<std::string> contentStoppingShort(kit::ui::Window& window, const std
             return false;
         }
         kit::ui::Rect onWindow = view.convertRectTo(view.bounds(), nullptr);
-        return onWindow.minX() <= 0.5 && onWindow.maxX() >= bounds.width() - 0.5 &&
-               onWindow.height() >= bottom / 2 && onWindow.maxY() < bottom - 0.5 &&
-               onWindow.maxY() >= bottom - kit::ui::Screen::StatusBarHeight - 0.5;
+        return onWindow.minX() <= 0.5 && onWindow.maxX() >= bounds.width() - 0.5 && onWindow.height() >= bottom / 2 &&
+               onWindow.maxY() < bottom - 0.5 && onWindow.maxY() >= bottom - kit::ui::Screen::StatusBarHeight - 0.5;
     });
-    auto painting = kit::ui::shownViews(window, root, [&](const kit::ui::View& view) {
-        return !behind.count(&view) && paints(view);
-    });
+    auto painting = kit::ui::shownViews(
+        window, root, [&](const kit::ui::View& view) { return !behind.count(&view) && paints(view); });
     std::vector<std::string> found;
     for (const auto& view : stopping) {
         for (double x : {0.5, bounds.width() / 2, bounds.width() - 0.5}) {
@@ -422,7 +420,6 @@ TEST_F(ScreenFillTest, TheOlderPagesAndActivityScreensFillTheWindow) {
                 headless::walkActivityJoining, headless::walkActivityPublishing});
 }
 
-
 // A screen the app opens, opened as the app does, and the class that shows in front then.
 struct OpenedScreen {
     std::string name;
@@ -442,7 +439,9 @@ void openWithoutAnimation(headless::Host& host, const std::shared_ptr<kit::ui::V
 }
 
 template <class Screen> OpenedScreen pushed(std::string name) {
-    return {name, name, [](headless::Host& host) { openWithoutAnimation(host, std::make_shared<Screen>(), false); }};
+    return {name, name, [](headless::Host& host) {
+                openWithoutAnimation(host, std::make_shared<Screen>(), false);
+            }};
 }
 
 // A screen opened with what its opener hands it first (the item it shows).
@@ -486,18 +485,25 @@ std::vector<OpenedScreen> everyScreen() {
         homePage(false),
         homePage(true),
         {"MineViewController", "MineViewController",
-         [](headless::Host& host) { openWithoutAnimation(host, MineViewController::init(), false); }},
+         [](headless::Host& host) {
+             openWithoutAnimation(host, MineViewController::init(), false);
+         }},
         {"AttentionListViewController", "AttentionListViewController",
-         [](headless::Host& host) { openWithoutAnimation(host, AttentionListViewController::init(), false); }},
+         [](headless::Host& host) {
+             openWithoutAnimation(host, AttentionListViewController::init(), false);
+         }},
         {"ImagePickerController", "ImagePickerController",
-         [](headless::Host& host) { openWithoutAnimation(host, std::make_shared<kit::ui::ImagePickerController>(), true); }},
+         [](headless::Host& host) {
+             openWithoutAnimation(host, std::make_shared<kit::ui::ImagePickerController>(), true);
+         }},
         {"MultiImagePickerController", "MultiImagePickerController",
          [](headless::Host& host) {
              openWithoutAnimation(host, std::make_shared<kit::ui::MultiImagePickerController>(), true);
          }},
         {"PhotoBrowser", "PhotoBrowser",
          [](headless::Host& host) {
-             std::vector<kit::ui::BrowsedPhoto> photos{{"", kit::ui::Image::filled(30, 30, kit::ui::Color::white()), nullptr}};
+             std::vector<kit::ui::BrowsedPhoto> photos{
+                 {"", kit::ui::Image::filled(30, 30, kit::ui::Color::white()), nullptr}};
              openWithoutAnimation(host, std::make_shared<kit::ui::PhotoBrowser>(std::move(photos)), true);
          }},
         PUSHED(AboutUSViewController),
@@ -688,7 +694,8 @@ TEST_P(EveryScreenFillTest, EveryScreenTheAppOpensReachesTheWindowsBottom) {
         EXPECT_EQ(front->className(), screen.screenClass) << screen.name << " did not open";
         auto window = host().window();
         EXPECT_EQ(window->bounds().size, GetParam());
-        EXPECT_EQ(uncoveredAlongTheBottom(*window), std::vector<double>{}) << screen.name << ": a band under the screen";
+        EXPECT_EQ(uncoveredAlongTheBottom(*window), std::vector<double>{})
+            << screen.name << ": a band under the screen";
         EXPECT_EQ(contentStoppingShort(*window, front->view()), std::vector<std::string>{})
             << screen.name << ": its content stops short of the bottom";
         closeScreens(host());
@@ -697,7 +704,8 @@ TEST_P(EveryScreenFillTest, EveryScreenTheAppOpensReachesTheWindowsBottom) {
 
 INSTANTIATE_TEST_SUITE_P(Phones, EveryScreenFillTest, testing::Values(kit::ui::Screen::Phone4, kit::ui::Size{375, 812}),
                          [](const testing::TestParamInfo<kit::ui::Size>& info) {
-                             return std::to_string(int(info.param.width)) + "x" + std::to_string(int(info.param.height));
+                             return std::to_string(int(info.param.width)) + "x" +
+                                    std::to_string(int(info.param.height));
                          });
 
 } // namespace
