@@ -1,12 +1,12 @@
 #include "ActivityCellView.h"
 
+#include "ActivityScore.h"
 #include "BundlePicture.h"
 #include "StarsView.h"
 #include "TextReplacing.h"
 #include "Utils.h"
 
 #include "kit/base/Text.h"
-#include "kit/base/Value.h"
 #include "kit/ui/Screen.h"
 
 using namespace kit::ui;
@@ -187,8 +187,7 @@ void ActivityCellView::showEnded(const WSActivityModel& activity) {
     m_lb_time_label->removeFromSuperview();
     getStarView();
     m_starView->setScore(activity.avg_score);
-    m_star_label->setText(activity.avg_score == 0 ? "（暂无评分）"
-                                                  : "（" + kit::numberText(activity.avg_score) + " 分）");
+    m_star_label->setText(activity.avg_score == 0 ? "（暂无评分）" : activity_score::rated(activity.avg_score));
     addSubview(m_starView);
     addSubview(m_star_label);
     addSubview(m_photos_label);

@@ -1,5 +1,6 @@
 #include "PreHeadView.h"
 
+#include "ActivityScore.h"
 #include "ActivityStyle.h"
 #include "AppDelegate.h"
 #include "BundlePicture.h"
@@ -12,8 +13,6 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationController.h"
 
-#include <cmath>
-
 using namespace kit::ui;
 
 namespace {
@@ -22,11 +21,6 @@ constexpr double HeadAvatarSide = 60;
 constexpr double HeadMargin = 15;
 constexpr const char* NoScoreYet = "（暂无评分）";
 constexpr const char* NoScore = "(暂无评分)";
-
-// The score as people write it: one decimal at most ("4.3", "5").
-std::string scoreText(double score) {
-    return kit::numberText(std::round(score * 10) / 10);
-}
 
 } // namespace
 
@@ -120,7 +114,7 @@ void PreHeadView::setUserInfo_dic(kit::Value userInfo) {
     // The server's score is a single-precision number.
     m_starsView->setScore(static_cast<float>(kit::readDouble(info, "ac_avg_score")));
     double score = m_starsView->score();
-    m_scoreLabel->setText(score != 0 ? "（" + scoreText(score) + " 分）" : NoScore);
+    m_scoreLabel->setText(score != 0 ? activity_score::rated(score) : NoScore);
 }
 
 void PreHeadView::gotoActivityListVC() {

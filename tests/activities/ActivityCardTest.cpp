@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace activity_card_test {
 
@@ -127,6 +129,23 @@ TEST_F(ActivityCardTest, EachStatusShowsItsTextAndPicture) {
     }
 }
 
+// The server's average comes with as many decimals as it has; the card shows it as the seller's
+// header does, whole within its label.
+TEST_F(ActivityCardTest, AnEndedActivitysScoreShowsWithOneDecimalAtMost) {
+    struct Case {
+        double score;
+        const char* shown;
+    } cases[] = {
+        {13.0 / 3, "（4.3 分）"}, {4.35, "（4.4 分）"}, {static_cast<float>(4.35), "（4.4 分）"},
+        {5, "（5 分）"},          {0, "（暂无评分）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        card->setAcModel(activity({{"is_over", 1}, {"avg_score", c.score}}));
+        EXPECT_EQ(card->star_label()->visibleLines(), std::vector<std::string>{c.shown});
+    }
+}
+
 TEST_F(ActivityCardTest, AnEndedActivityShowsItsRatingUntilTheRowShowsAnotherActivity) {
     card->setAcModel(activity({{"is_over", 1}, {"avg_score", 3.5}, {"screen_count", 4}}));
     ASSERT_TRUE(showsStars());
@@ -234,4 +253,4 @@ TEST_F(StarsViewTest, TouchingTheStarsSetsTheScore) {
 
 } // namespace
 
-}  // namespace activity_card_test
+} // namespace activity_card_test

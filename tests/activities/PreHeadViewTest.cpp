@@ -65,6 +65,11 @@ TEST_F(PreHeadViewTest, TheOrganisersFiguresFillTheStrip) {
          "活动:0次",
          "(暂无评分)",
          0},
+        {{{"ac_sum_money", 300}, {"ac_sum_count", 4}, {"ac_avg_score", 4.35}},
+         "总金额:300元",
+         "活动:4次",
+         "（4.4 分）",
+         4.35},
         {{{"ac_sum_money", "12.5"}, {"ac_sum_count", "2"}, {"ac_avg_score", 7}},
          "总金额:12.5元",
          "活动:2次",
@@ -95,4 +100,4 @@ TEST_F(PreHeadViewTest, TappingTheStripOpensTheOrganisersActivities) {
 
 } // namespace
 
-}  // namespace pre_head_view_test
+} // namespace pre_head_view_test

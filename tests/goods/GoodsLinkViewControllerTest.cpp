@@ -253,6 +253,10 @@ TEST_F(GoodsLinkViewControllerTest, TheLoadingOverlayMatchesItsReferencePicture)
     ASSERT_TRUE(shown);
     ASSERT_TRUE(waitForRequests("/static/goods/1.html"));
     ASSERT_TRUE(shown->jumpView());
+    ASSERT_TRUE(shown->bottomView());
+    EXPECT_EQ(shown->jumpView()->frame().maxY(), shown->bottomView()->frame().minY())
+        << "the overlay covers the page down to its bottom bar";
+    EXPECT_EQ(shown->jumpView()->frame().minY(), kit::ui::Screen::StatusBarHeight);
     EXPECT_TRUE(testing_support::matchesReference(
         kit::ui::Renderer::snapshot(*shown->jumpView()),
         testing_support::referencePath("tests/goods/reference/JumpView.png", __FILE__), 0.01, 2.0));

@@ -42,10 +42,11 @@ public:
 class ListScreen : public kit::ui::ViewController {
 public:
     using MakeList = std::function<std::shared_ptr<FirstListView>(const kit::ui::Rect&)>;
-    explicit ListScreen(MakeList make) : m_make(std::move(make)) {}
+    // Below the bar from the start, so that the list is made at the size it shows at, as the home
+    // page makes its lists at its pager's.
+    explicit ListScreen(MakeList make) : m_make(std::move(make)) { setEdgesForExtendedLayout(kit::ui::RectEdge::None); }
 
     void viewDidLoad() override {
-        setEdgesForExtendedLayout(kit::ui::RectEdge::None);
         list = m_make(view()->bounds());
         list->setEntrance("首页");
         list->setDelegate(owner);

@@ -132,7 +132,7 @@ void NavigationController::loadView() {
     });
     view->addSubview(m_bar);
     if (auto top = topViewController()) {
-        auto topView = top->view();
+        auto topView = top->viewFor(contentFrameFor(*top));
         topView->setFrame(contentFrameFor(*top));
         topView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
         view->insertSubviewBelow(topView, m_bar);
@@ -339,7 +339,7 @@ void NavigationController::startTransition(const std::shared_ptr<ViewController>
     bool onScreen = isOnScreen();
     animated = animated && onScreen && from != nullptr && View::areAnimationsEnabled();
     auto container = viewIfLoaded();
-    auto toView = to->view();
+    auto toView = to->viewFor(contentFrameFor(*to));
     toView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     toView->setFrame(contentFrameFor(*to));
     auto fromView = from ? from->viewIfLoaded() : nullptr;

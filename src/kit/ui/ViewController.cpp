@@ -65,12 +65,23 @@ std::string ViewController::className() const {
 }
 
 std::shared_ptr<View> ViewController::view() {
+    if (m_view || m_loadingView) {
+        return m_view;
+    }
+    auto window = Window::keyWindow();
+    return viewFor(window ? window->bounds() : Screen::current().bounds());
+}
+
+std::shared_ptr<View> ViewController::viewFor(const Rect& place) {
     if (!m_view && !m_loadingView) {
         m_loadingView = true;
+        m_place = place;
         loadView();
         if (!m_view) {
             ViewController::loadView();
         }
+        // Screens lay their content out from their bounds when they load: those are the place's.
+        m_view->setFrame(place);
         m_loadingView = false;
         viewDidLoad();
     }
@@ -88,7 +99,7 @@ void ViewController::setView(std::shared_ptr<View> view) {
 }
 
 void ViewController::loadView() {
-    setView(std::make_shared<ControllerView>(Screen::current().applicationFrame(), weak_from_this()));
+    setView(std::make_shared<ControllerView>(placeForView(), weak_from_this()));
 }
 
 void ViewController::runLayoutOfView(const std::function<void()>& layout) {
@@ -160,8 +171,8 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     presenter->m_presented = controller;
     controller->m_presenting = presenter;
 
-    auto shown = controller->view();
     Rect bounds = window->bounds();
+    auto shown = controller->viewFor(bounds);
     shown->setFrame(bounds.offsetBy(0, animated ? bounds.height() : 0));
     // A presented screen covers the window whatever size the window takes later, as pushed ones do.
     shown->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);

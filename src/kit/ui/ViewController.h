@@ -4,6 +4,7 @@
 // derive from it; containers (the navigation controller) drive its appearance calls.
 
 #include "kit/base/SharedSelf.h"
+#include "kit/ui/Geometry.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Responder.h"
 
@@ -44,12 +45,18 @@ public:
 
     // The view, made on first use by loadView and then viewDidLoad.
     std::shared_ptr<View> view();
+    // The same, made (when it is not yet) with the frame of the place it is to show in: the
+    // containers ask this way (the navigation stack its content area, a presentation and the window
+    // their bounds), so the view has that size before viewDidLoad lays content out from it. A view
+    // made on first use through view() takes the window's bounds, where every screen shows.
+    std::shared_ptr<View> viewFor(const Rect& place);
     const std::shared_ptr<View>& viewIfLoaded() const { return m_view; }
     bool isViewLoaded() const { return m_view != nullptr; }
     void setView(std::shared_ptr<View> view);
 
     // Overridable steps of the life of a screen.
-    // Makes the view (the default: an empty view of the application frame); set it with setView.
+    // Makes the view (the default: an empty view of placeForView()); set it with setView. Whatever
+    // frame it is made with, it is given the place's before viewDidLoad.
     virtual void loadView();
     virtual void viewDidLoad() {}
     virtual void viewWillAppear(bool /*animated*/) {}
@@ -109,6 +116,8 @@ public:
     void runLayoutOfView(const std::function<void()>& layout);
 
 protected:
+    // While the view is made: the frame of the place it is to show in.
+    const Rect& placeForView() const { return m_place; }
     // The children whose appearance follows this controller's (all of them unless a container says).
     virtual std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const { return m_children; }
 
@@ -118,6 +127,7 @@ private:
     std::shared_ptr<ViewController> outermost();
 
     std::shared_ptr<View> m_view;
+    Rect m_place;
     NavigationItem m_navigationItem;
     std::weak_ptr<ViewController> m_parent;
     std::vector<std::shared_ptr<ViewController>> m_children;

@@ -41,7 +41,7 @@ public:
     // The root controller's view fills the window, below the overlays. The controller is kept here;
     // its view is put on screen by the caller's type (ViewController provides view()).
     template <class Controller> void setRootViewController(std::shared_ptr<Controller> controller) {
-        std::shared_ptr<View> view = controller ? controller->view() : nullptr;
+        std::shared_ptr<View> view = controller ? controller->viewFor(bounds()) : nullptr;
         setRoot(std::shared_ptr<ViewController>(std::move(controller)), std::move(view));
     }
     const std::shared_ptr<ViewController>& rootViewController() const { return m_rootViewController; }

@@ -226,6 +226,42 @@ TEST_F(NavigationTest, ScreensWithoutExtendedLayoutStartBelowTheBarAndFillItWhen
     EXPECT_TRUE(nav().navigationBar().isHidden());
 }
 
+// A screen lays its content out from its bounds when it loads: they are already those of the place
+// it shows in, whoever asks for the view first.
+TEST_F(NavigationTest, AScreenLoadsAtTheSizeOfThePlaceItShowsIn) {
+    class Measured : public ViewController {
+    public:
+        void viewDidLoad() override { boundsAtLoad = view()->bounds(); }
+        Rect boundsAtLoad;
+    };
+    auto pushed = std::make_shared<Measured>();
+    nav().pushViewController(pushed, false);
+    EXPECT_EQ(pushed->boundsAtLoad, (Rect{0, 0, 320, 568})) << "under the bar, as a screen starts";
+
+    auto belowBar = std::make_shared<Measured>();
+    belowBar->setEdgesForExtendedLayout(RectEdge::None);
+    nav().pushViewController(belowBar, false);
+    EXPECT_EQ(belowBar->boundsAtLoad, (Rect{0, 0, 320, 504}));
+
+    auto presented = std::make_shared<Measured>();
+    belowBar->presentViewController(presented, false);
+    EXPECT_EQ(presented->boundsAtLoad, (Rect{0, 0, 320, 568}));
+    presented->dismissViewController(false);
+
+    auto alone = std::make_shared<Measured>();
+    alone->view();
+    EXPECT_EQ(alone->boundsAtLoad, (Rect{0, 0, 320, 568})) << "a view asked for early takes the window's size";
+
+    host.window()->setFrame({0, 0, 375, 812});
+    host.window()->layoutIfNeeded();
+    auto taller = std::make_shared<Measured>();
+    nav().pushViewController(taller, false);
+    EXPECT_EQ(taller->boundsAtLoad, (Rect{0, 0, 375, 812}));
+    auto early = std::make_shared<Measured>();
+    early->view();
+    EXPECT_EQ(early->boundsAtLoad, (Rect{0, 0, 375, 812}));
+}
+
 TEST_F(NavigationTest, ModalScreensAppearOverEverythingAndGoAwayAgain) {
     auto b = screen("B");
     nav().pushViewController(b, false);
