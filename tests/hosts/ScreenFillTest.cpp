@@ -158,13 +158,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -624,8 +626,30 @@ std::filesystem::path sourceRoot() {
 // The screen classes the app's sources declare: every class that derives, directly or through
 // others, from the app's screen base or the platform's controller, less those that others derive
 // from (bases no opener makes as they are) and the platform's containers.
+// Reads "class Name [final] : public Base" at the start of a line into name and base.
+bool readDeclaration(const std::string& line, std::string& name, std::string& base) {
+    const auto isNameChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':';
+    };
+    std::istringstream words(line);
+    std::string word;
+    if (line.rfind("class ", 0) != 0 || !(words >> word >> name)) {
+        return false;
+    }
+    if (!(words >> word)) {
+        return false;
+    }
+    if (word == "final" && !(words >> word)) {
+        return false;
+    }
+    if (word != ":" || !(words >> word) || word != "public" || !(words >> base)) {
+        return false;
+    }
+    base.erase(std::find_if_not(base.begin(), base.end(), isNameChar), base.end());
+    return !base.empty() && std::all_of(name.begin(), name.end(), isNameChar);
+}
+
 std::set<std::string> declaredScreenClasses() {
-    static const std::regex declaration(R"(^class (\w+)(?: final)? *: *public ([\w:]+))");
     std::map<std::string, std::string> baseOf;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(sourceRoot() / "src")) {
         if (entry.path().extension() != ".h" || entry.path().string().find("/kit/ui/") != std::string::npos) {
@@ -633,8 +657,8 @@ std::set<std::string> declaredScreenClasses() {
         }
         std::ifstream header(entry.path());
         for (std::string line; std::getline(header, line);) {
-            if (std::smatch found; std::regex_search(line, found, declaration)) {
-                baseOf[found[1]] = found[2];
+            if (std::string name, base; readDeclaration(line, name, base)) {
+                baseOf[name] = base;
             }
         }
     }
