@@ -197,7 +197,7 @@ struct DesktopHost::Impl {
         double factor = options.zoom / RenderScale;
         int top = int(std::floor(band.first * factor));
         int bottom = int(std::ceil((band.last + 1) * factor));
-        gtk_widget_queue_draw_area(area, 0, top, gtk_widget_get_allocated_width(area), bottom - top);
+        redrawRows(top, bottom);
     }
 
     // The engine draws each page over the app's picture, so whatever the app lays over a page (a
@@ -239,7 +239,7 @@ struct DesktopHost::Impl {
         double factor = options.zoom / RenderScale;
         int top = int(std::floor(band.first * factor));
         int bottom = int(std::ceil((band.last + 1) * factor));
-        gtk_widget_queue_draw_area(overPages, 0, top, gtk_widget_get_allocated_width(overPages), bottom - top);
+        redrawRows(top, bottom);
     }
 
     // The widget over the pages takes the pointer where its picture is not wholly transparent.
@@ -299,6 +299,18 @@ struct DesktopHost::Impl {
         if (overlay && overPages) {
             gtk_overlay_reorder_overlay(GTK_OVERLAY(overlay), overPages, -1);
         }
+    }
+
+    // Rows [top, bottom) of the window (widget pixels) are drawn again. While a page shows, the
+    // whole window is: GTK draws the screen's rows there without asking the engine for the page
+    // over them, which then shows the screen's own picture in a band across the page.
+    void redrawRows(int top, int bottom) {
+        GdkWindow* window = toplevel ? gtk_widget_get_window(toplevel) : nullptr;
+        if (overPagesShown && window) {
+            gdk_window_invalidate_rect(window, nullptr, TRUE);
+            return;
+        }
+        gtk_widget_queue_draw_area(area, 0, top, gtk_widget_get_allocated_width(area), bottom - top);
     }
 
     static gboolean onTick(GtkWidget*, GdkFrameClock*, gpointer data) {

@@ -6,24 +6,24 @@
 
 #include "articles/CommentVC.h"
 #include "articles/DiscoverInfoVC.h"
-
-#include "net/state/MMUserInfoManager.h"
-#include "store/ArticleModel.h"
-
 #include "account/ShareView.h"
 #include "goods/BottomPanelPresenter.h"
+#include "net/state/MMUserInfoManager.h"
+#include "store/ArticleModel.h"
 #include "widgets/Utils.h"
 
+#include "kit/base/AppContext.h"
+#include "kit/base/RunLoop.h"
 #include "kit/services/WebView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 
 #include <cmath>
-#include <utility>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace desktop_article_page_test {
@@ -189,7 +189,7 @@ TEST_P(DesktopArticleOverlays, TheSharePanelAndItsDimShowWholeOverThePage) {
     auto before = drawnPage(shownPage);
     ASSERT_NE(before, nullptr) << "the engine drew the page";
 
-    page->btnClicked(DiscoverInfoVC::ShareTag);
+    host().context().loop().post([page] { page->btnClicked(DiscoverInfoVC::ShareTag); });
     ASSERT_TRUE(desktoptest::spinUntil([&] { return page->isShareSheetShown(); }));
     auto panel = page->shareView();
     auto window = kit::ui::Window::keyWindow();
@@ -239,19 +239,44 @@ TEST_P(DesktopArticleOverlays, AToastShowsOverThePage) {
         GTEST_SKIP() << "no web engine in this desktop";
     }
     Rect shownPage = page->webView()->convertRectTo(page->webView()->bounds(), nullptr);
-    Utils::showCusRe(" 复制成功 ");
+    auto before = drawnPage(shownPage);
+    ASSERT_NE(before, nullptr) << "the engine drew the page";
+    // The app changes its views on turns of its loop.
+    host().context().loop().post([] { Utils::showCusRe(" 复制成功 "); });
     std::shared_ptr<kit::ui::View> toast;
     ASSERT_TRUE(desktoptest::spinUntil([&] { return (toast = desktoptest::findText(" 复制成功 ")) != nullptr; }));
     Rect toastArea = toast->convertRectTo(toast->bounds(), nullptr);
     ASSERT_EQ(shownPage.intersection(toastArea), toastArea) << "the toast lies over the page";
-    // Dark at its left end, beside its text, while it shows.
-    Point edge{toastArea.minX() + 5, toastArea.midY()};
+    // Dark at both ends, beside its text, in the second of real time it shows; beside it, in the same rows, the page as
+    // it was (not the app's own picture under the page).
+    Point left{toastArea.minX() + 5, toastArea.midY()};
+    Point right{toastArea.maxX() - 5, toastArea.midY()};
+    std::vector<Point> beside;
+    for (double y = toastArea.minY() + 2; y < toastArea.maxY() - 2; y += 4) {
+        for (double x = shownPage.minX() + 2; x < shownPage.maxX() - 2; x += 4) {
+            if (x < toastArea.minX() - 2 || x > toastArea.maxX() + 2) {
+                beside.push_back({x, y});
+            }
+        }
+    }
+    int unlike = 0;
     EXPECT_TRUE(desktoptest::spinUntil(
         [&] {
-            auto screen = desktoptest::shownPicture(host());
-            return screen && brightness(desktoptest::pixel(*screen, edge)) < 60;
+            auto screen = desktoptest::windowPixels(host());
+            if (!screen) {
+                return false;
+            }
+            unlike = 0;
+            for (Point point : beside) {
+                unlike += difference(desktoptest::pixel(*screen, point), desktoptest::pixel(*before, point)) > 2;
+            }
+            return brightness(desktoptest::pixel(*screen, left)) < 60 &&
+                   brightness(desktoptest::pixel(*screen, right)) < 60 && unlike == 0;
         },
-        5));
+        5))
+        << unlike << " of " << beside.size() << " points beside the toast do not show the page";
+    writeShown("desktop_article_toast_" + std::to_string(int(GetParam().width)) + "x" +
+               std::to_string(int(GetParam().height)));
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, DesktopArticleOverlays,

@@ -204,6 +204,10 @@ uint32_t pixel(const kit::ui::Image& image, kit::ui::Point point) {
 kit::ui::ImagePtr shownPicture(desktop::DesktopHost& host) {
     host.renderPendingFrame();
     settle();
+    return windowPixels(host);
+}
+
+kit::ui::ImagePtr windowPixels(desktop::DesktopHost& host) {
     GtkWidget* area = host.screenWidget();
     GdkWindow* window = area ? gtk_widget_get_window(host.toplevel()) : nullptr;
     if (!window) {

@@ -87,6 +87,8 @@ uint32_t pixel(const kit::ui::Image& image, kit::ui::Point point);
 // The window's pixels as the X server shows them (the app's picture, the engine's pages and what
 // lies over them), at the window's pixels per point, once it has drawn what the app last changed.
 kit::ui::ImagePtr shownPicture(desktop::DesktopHost& host);
+// The window's pixels now, while something moves (settling would wait until it has stopped).
+kit::ui::ImagePtr windowPixels(desktop::DesktopHost& host);
 // Writes that picture as a PNG file.
 bool writeShown(desktop::DesktopHost& host, const std::filesystem::path& file);
 
