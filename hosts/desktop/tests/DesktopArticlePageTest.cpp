@@ -227,8 +227,13 @@ TEST_P(DesktopArticleOverlays, TheSharePanelAndItsDimShowWholeOverThePage) {
                std::to_string(int(GetParam().height)));
     EXPECT_TRUE(whole) << seen.shown << " of " << seen.differing << " points show the panel; the page above it "
                        << dimmedBrightness << " bright, before " << meanBrightness(*before, dimmed);
-    // "取消" and the share targets are the panel's: a press on them goes to the panel.
-    EXPECT_NE(desktoptest::findText("取消"), nullptr);
+    // A press on the panel where it lies over the page goes to the panel, not to the page.
+    auto cancel = desktoptest::findText("取消");
+    ASSERT_NE(cancel, nullptr);
+    Rect cancelOverPage = cancel->convertRectTo(cancel->bounds(), nullptr).intersection(shownPage);
+    ASSERT_FALSE(cancelOverPage.isEmpty()) << "取消 lies over the page";
+    desktoptest::clickAt(host(), {cancelOverPage.midX(), cancelOverPage.midY()});
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return !page->isShareSheetShown(); }));
 }
 
 TEST_P(DesktopArticleOverlays, AToastShowsOverThePage) {
