@@ -19,7 +19,7 @@ TEST(HeadlessProgramTest, WithoutItsPackageItSaysWhereItLookedAndStops) {
     testing_support::TempFolder empty;
     testing_support::TempFolder out;
     auto outcome = runProgram("ZORVA_RESOURCES='" + empty.path().string() + "' '" ZORVA_HEADLESS_PROGRAM "' --out '" +
-                       out.path().string() + "'");
+                              out.path().string() + "'");
     EXPECT_EQ(outcome.status, 1) << outcome.output;
     EXPECT_NE(outcome.output.find("no app package (Info.plist) in " + empty.path().string()), std::string::npos)
         << outcome.output;

@@ -78,8 +78,7 @@ int main(int argc, char** argv) {
         return 3;
     }
     // Only the pages of the app's own servers and web hosts may talk to the app through the bridge.
-    options.ownOrigins =
-        kit::Configuration::load(kit::Configuration::filesOf(resources)).ownOrigins();
+    options.ownOrigins = kit::Configuration::load(kit::Configuration::filesOf(resources)).ownOrigins();
 
     options.resources = resources;
     desktop::DesktopHost host([] { return std::make_shared<AppDelegate>(); }, options);

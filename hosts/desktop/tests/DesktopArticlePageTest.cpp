@@ -4,9 +4,9 @@
 // page (the share panel with its dim, a toast) shows over it at every screen size.
 #include "DesktopTestSupport.h"
 
+#include "account/ShareView.h"
 #include "articles/CommentVC.h"
 #include "articles/DiscoverInfoVC.h"
-#include "account/ShareView.h"
 #include "goods/BottomPanelPresenter.h"
 #include "net/state/MMUserInfoManager.h"
 #include "store/ArticleModel.h"
@@ -161,7 +161,9 @@ TEST_F(DesktopArticlePage, ThePageTalksThroughTheBridgeAndShowsACommentSentFromI
     ASSERT_TRUE(desktoptest::spinUntil([&] { return !page->bridge()->lastMessageOrigin().empty(); }, 30));
     EXPECT_FALSE(page->isPageLoading());
     EXPECT_EQ(article->content, "这是文章 41 的正文。");
-    auto count = [&] { return page->webView()->evaluateJavaScript("document.getElementById('comment_num').textContent"); };
+    auto count = [&] {
+        return page->webView()->evaluateJavaScript("document.getElementById('comment_num').textContent");
+    };
     EXPECT_EQ(count(), "3");
 
     page->btnClicked(DiscoverInfoVC::WriteCommentTag);
@@ -220,8 +222,7 @@ TEST_P(DesktopArticleOverlays, TheSharePanelAndItsDimShowWholeOverThePage) {
         seen = panelSeen(*before, *drawn, *screen, panelOverPage);
         dimmedBrightness = meanBrightness(*screen, dimmed);
         return seen.differing > 20 && seen.shown >= seen.differing * 95 / 100 &&
-               std::abs(dimmedBrightness - meanBrightness(*before, dimmed) * (1 - BottomPanelPresenter::DimAlpha)) <
-                   12;
+               std::abs(dimmedBrightness - meanBrightness(*before, dimmed) * (1 - BottomPanelPresenter::DimAlpha)) < 12;
     });
     writeShown("desktop_article_share_panel_" + std::to_string(int(GetParam().width)) + "x" +
                std::to_string(int(GetParam().height)));
@@ -293,4 +294,4 @@ INSTANTIATE_TEST_SUITE_P(ScreenSizes, DesktopArticleOverlays,
 
 } // namespace
 
-}  // namespace desktop_article_page_test
+} // namespace desktop_article_page_test

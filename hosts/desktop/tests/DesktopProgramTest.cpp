@@ -35,9 +35,10 @@ TEST(DesktopProgram, StartedAwayFromTheCheckoutItSaysWhereItLookedAndStops) {
     testing_support::TempFolder away;
     auto program = placeProgramIn(away.path());
     ASSERT_FALSE(program.empty());
-    auto outcome = testing_support::runProgram("cd '" + away.path().string() +
-                              "' && timeout 30 env -u ZORVA_RESOURCES -u ZORVA_SOURCE_DIR ./zorva_desktop --home '" +
-                              (away.path() / "home").string() + "'");
+    auto outcome = testing_support::runProgram(
+        "cd '" + away.path().string() +
+        "' && timeout 30 env -u ZORVA_RESOURCES -u ZORVA_SOURCE_DIR ./zorva_desktop --home '" +
+        (away.path() / "home").string() + "'");
     EXPECT_EQ(outcome.status, 1) << outcome.output;
     EXPECT_NE(outcome.output.find("zorva_desktop: no app package (Info.plist) in " +
                                   (away.path() / "resources").string() + "; looked in $ZORVA_RESOURCES"),
@@ -48,8 +49,8 @@ TEST(DesktopProgram, StartedAwayFromTheCheckoutItSaysWhereItLookedAndStops) {
 
 TEST(DesktopProgram, PointedAtAFolderWithoutThePackageItSaysSoAndStops) {
     testing_support::TempFolder empty;
-    auto outcome = runProgram("env ZORVA_RESOURCES='" + empty.path().string() + "' '" ZORVA_DESKTOP_PROGRAM "' --home '" +
-                              (empty.path() / "home").string() + "'");
+    auto outcome = runProgram("env ZORVA_RESOURCES='" + empty.path().string() +
+                              "' '" ZORVA_DESKTOP_PROGRAM "' --home '" + (empty.path() / "home").string() + "'");
     EXPECT_EQ(outcome.status, 1) << outcome.output;
     EXPECT_NE(outcome.output.find("zorva_desktop: no app package (Info.plist) in " + empty.path().string()),
               std::string::npos)

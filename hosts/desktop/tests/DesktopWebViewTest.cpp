@@ -230,12 +230,14 @@ TEST(DesktopWebView, ThePhonesButtonsWorkWhileAPageHoldsTheKeyboardAndItsFieldSt
                         "http://127.0.0.1/form");
     ASSERT_NE(web->engine(), nullptr);
     ASSERT_TRUE(desktoptest::spinUntil([&] { return !web->isLoading(); }));
-    auto typed = [&] { return web->evaluateJavaScript("document.getElementById('f').value"); };
+    auto typed = [&] {
+        return web->evaluateJavaScript("document.getElementById('f').value");
+    };
 
     // A click in the page's field gives the page the keyboard; the field gets what is typed.
     desktoptest::clickAt(host, {150, 64 + 40});
-    ASSERT_TRUE(desktoptest::spinUntil(
-        [&] { return web->evaluateJavaScript("String(document.activeElement.id)") == "f"; }));
+    ASSERT_TRUE(
+        desktoptest::spinUntil([&] { return web->evaluateJavaScript("String(document.activeElement.id)") == "f"; }));
     desktoptest::typeKeys(host, "abc");
     ASSERT_TRUE(desktoptest::spinUntil([&] { return typed() == "abc"; })) << typed();
 
@@ -272,4 +274,4 @@ TEST(DesktopWebView, PasteboardIsTheDesktopClipboard) {
 
 } // namespace
 
-}  // namespace desktop_web_view_test
+} // namespace desktop_web_view_test

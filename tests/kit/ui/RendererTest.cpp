@@ -120,4 +120,4 @@ TEST_F(WindowTest, FramesDrawIntoTheOneSurfaceTheWindowKeepsWhilePicturesAreCopi
     EXPECT_EQ(cairo_image_surface_get_width(window->renderFrame(1)), 320) << "another scale, another surface";
 }
 
-}  // namespace renderer_test
+} // namespace renderer_test
