@@ -107,6 +107,8 @@ struct DesktopHost::Impl {
     GtkWidget* toplevel = nullptr;
     GtkWidget* area = nullptr;
     GtkWidget* overlay = nullptr;
+    // Over the pages: what the app lays over them (see showOverPages).
+    GtkWidget* overPages = nullptr;
     GtkIMContext* im = nullptr;
     std::string preedit;
     // The input the input method last typed into.
@@ -115,6 +117,8 @@ struct DesktopHost::Impl {
     // What the window shows: the rows of each rendered frame that changed are copied in, and only
     // they are redrawn.
     SurfaceHandle shown;
+    // What the widget over the pages shows (null: nothing lies over a page).
+    SurfaceHandle overPagesShown;
     uint64_t frameNumber = 0;
     guint frameIdle = 0;
     guint tick = 0;
@@ -163,6 +167,7 @@ struct DesktopHost::Impl {
         showFrame(key->renderFrame(RenderScale));
         // Pages follow their web views as lists scroll and screens slide.
         kit::ui::WebView::placeEngines();
+        showOverPages(kit::ui::WebView::renderOverPages(*key, RenderScale));
         placeInputMethodCursor();
         if (animating(*key) && tick == 0) {
             tick = gtk_widget_add_tick_callback(area, &Impl::onTick, this, nullptr);
@@ -192,6 +197,119 @@ struct DesktopHost::Impl {
         double factor = options.zoom / RenderScale;
         int top = int(std::floor(band.first * factor));
         int bottom = int(std::ceil((band.last + 1) * factor));
+        redrawRows(top, bottom);
+    }
+
+    // The engine draws each page over the app's picture, so whatever the app lays over a page (a
+    // panel, a dim, an alert, a toast) is drawn once more in a widget above the pages, transparent
+    // where nothing lies over one. That widget takes the pointer wherever it shows something, so a
+    // press on a panel over a page goes to the app; elsewhere the pointer reaches the page below.
+    void showOverPages(const kit::ui::ImagePtr& picture) {
+        if (!overPages) {
+            return;
+        }
+        cairo_surface_t* drawn = picture ? picture->surface() : nullptr;
+        if (!drawn) {
+            if (overPagesShown) {
+                overPagesShown.reset();
+                takePointerWhereShown(nullptr);
+                gtk_widget_queue_draw(overPages);
+            }
+            return;
+        }
+        int width = cairo_image_surface_get_width(drawn);
+        int height = cairo_image_surface_get_height(drawn);
+        RowBand band{0, height - 1};
+        if (!overPagesShown || cairo_image_surface_get_width(overPagesShown.get()) != width ||
+            cairo_image_surface_get_height(overPagesShown.get()) != height) {
+            overPagesShown.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+        } else {
+            cairo_surface_flush(overPagesShown.get());
+            band = changedRows(drawn, overPagesShown.get());
+        }
+        if (band.empty()) {
+            return;
+        }
+        int stride = cairo_image_surface_get_stride(drawn);
+        std::memcpy(cairo_image_surface_get_data(overPagesShown.get()) + std::ptrdiff_t(band.first) * stride,
+                    cairo_image_surface_get_data(drawn) + std::ptrdiff_t(band.first) * stride,
+                    std::size_t(band.last - band.first + 1) * std::size_t(stride));
+        cairo_surface_mark_dirty(overPagesShown.get());
+        takePointerWhereShown(overPagesShown.get());
+        double factor = options.zoom / RenderScale;
+        int top = int(std::floor(band.first * factor));
+        int bottom = int(std::ceil((band.last + 1) * factor));
+        redrawRows(top, bottom);
+    }
+
+    // The widget over the pages takes the pointer where its picture is not wholly transparent.
+    void takePointerWhereShown(cairo_surface_t* picture) {
+        cairo_region_t* region = cairo_region_create();
+        if (picture) {
+            int width = cairo_image_surface_get_width(picture);
+            int height = cairo_image_surface_get_height(picture);
+            int stride = cairo_image_surface_get_stride(picture);
+            const unsigned char* data = cairo_image_surface_get_data(picture);
+            double factor = options.zoom / RenderScale;
+            for (int y = 0; y < height; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(data + std::ptrdiff_t(y) * stride);
+                int x = 0;
+                while (x < width) {
+                    while (x < width && (row[x] >> 24) == 0) {
+                        ++x;
+                    }
+                    int start = x;
+                    while (x < width && (row[x] >> 24) != 0) {
+                        ++x;
+                    }
+                    if (x > start) {
+                        int left = int(std::floor(start * factor));
+                        int top = int(std::floor(y * factor));
+                        cairo_rectangle_int_t run{left, top, int(std::ceil(x * factor)) - left,
+                                                  int(std::ceil((y + 1) * factor)) - top};
+                        cairo_region_union_rectangle(region, &run);
+                    }
+                }
+            }
+        }
+        // The overlay puts the widget in a window of its own: both let the pointer through.
+        gtk_widget_input_shape_combine_region(overPages, region);
+        if (GdkWindow* own = gtk_widget_get_window(overPages)) {
+            if (GdkWindow* holder = gdk_window_get_parent(own); holder && holder != gtk_widget_get_window(overlay)) {
+                gdk_window_input_shape_combine_region(holder, region, 0, 0);
+            }
+        }
+        cairo_region_destroy(region);
+    }
+
+    static gboolean onDrawOverPages(GtkWidget*, cairo_t* cr, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (self->overPagesShown) {
+            double factor = self->options.zoom / RenderScale;
+            cairo_scale(cr, factor, factor);
+            cairo_set_source_surface(cr, self->overPagesShown.get(), 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+            cairo_paint(cr);
+        }
+        return TRUE;
+    }
+
+    // Pages are laid into the overlay as web views are made: the picture over them stays on top.
+    void keepOverPagesOnTop() {
+        if (overlay && overPages) {
+            gtk_overlay_reorder_overlay(GTK_OVERLAY(overlay), overPages, -1);
+        }
+    }
+
+    // Rows [top, bottom) of the window (widget pixels) are drawn again. While a page shows, the
+    // whole window is: GTK draws the screen's rows there without asking the engine for the page
+    // over them, which then shows the screen's own picture in a band across the page.
+    void redrawRows(int top, int bottom) {
+        GdkWindow* window = toplevel ? gtk_widget_get_window(toplevel) : nullptr;
+        if (overPagesShown && window) {
+            gdk_window_invalidate_rect(window, nullptr, TRUE);
+            return;
+        }
         gtk_widget_queue_draw_area(area, 0, top, gtk_widget_get_allocated_width(area), bottom - top);
     }
 
@@ -359,6 +477,17 @@ struct DesktopHost::Impl {
         return true;
     }
 
+    // The phone's buttons are the window's: they work also while a page holds the keyboard (the page
+    // gets every other key, so a field in it is typed into). The screen's own handler sees them
+    // after the input method while the screen has the keyboard.
+    static gboolean onWindowKeyPress(GtkWidget* window, GdkEventKey* event, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (gtk_window_get_focus(GTK_WINDOW(window)) == self->area) {
+            return FALSE;
+        }
+        return self->hostKey(event);
+    }
+
     static gboolean onKeyRelease(GtkWidget*, GdkEventKey* event, gpointer data) {
         auto* self = static_cast<Impl*>(data);
         return self->textInput() && gtk_im_context_filter_keypress(self->im, event);
@@ -378,13 +507,19 @@ struct DesktopHost::Impl {
         gtk_im_context_set_client_window(static_cast<Impl*>(data)->im, gtk_widget_get_window(widget));
     }
 
+    static void onOverPagesRealized(GtkWidget*, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        self->takePointerWhereShown(self->overPagesShown.get());
+    }
+
     // --- touches --------------------------------------------------------------------------------
 
     Point toPoint(double x, double y) const { return Point{x / options.zoom, y / options.zoom}; }
 
-    static gboolean onButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer data) {
+    // The screen and the picture over the pages both take the pointer; the keys go to the screen.
+    static gboolean onButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
         auto* self = static_cast<Impl*>(data);
-        gtk_widget_grab_focus(widget);
+        gtk_widget_grab_focus(self->area);
         auto key = self->window();
         if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY || !key || self->mouseDown) {
             return TRUE;
@@ -545,6 +680,7 @@ struct DesktopHost::Impl {
         gtk_window_set_resizable(GTK_WINDOW(toplevel), FALSE);
         g_signal_connect(toplevel, "delete-event", G_CALLBACK(&Impl::onDelete), this);
         g_signal_connect(toplevel, "window-state-event", G_CALLBACK(&Impl::onWindowState), this);
+        g_signal_connect(toplevel, "key-press-event", G_CALLBACK(&Impl::onWindowKeyPress), this);
 
         area = gtk_drawing_area_new();
         gtk_widget_set_size_request(area, width, height);
@@ -565,6 +701,17 @@ struct DesktopHost::Impl {
         overlay = gtk_overlay_new();
         gtk_container_add(GTK_CONTAINER(overlay), area);
         gtk_container_add(GTK_CONTAINER(toplevel), overlay);
+
+        overPages = gtk_drawing_area_new();
+        gtk_widget_add_events(overPages, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                             GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
+        g_signal_connect(overPages, "draw", G_CALLBACK(&Impl::onDrawOverPages), this);
+        g_signal_connect(overPages, "button-press-event", G_CALLBACK(&Impl::onButtonPress), this);
+        g_signal_connect(overPages, "button-release-event", G_CALLBACK(&Impl::onButtonRelease), this);
+        g_signal_connect(overPages, "motion-notify-event", G_CALLBACK(&Impl::onMotion), this);
+        g_signal_connect(overPages, "scroll-event", G_CALLBACK(&Impl::onScroll), this);
+        g_signal_connect(overPages, "realize", G_CALLBACK(&Impl::onOverPagesRealized), this);
+        gtk_overlay_add_overlay(GTK_OVERLAY(overlay), overPages);
 
         im = gtk_im_multicontext_new();
         g_signal_connect(im, "commit", G_CALLBACK(&Impl::onCommit), this);
@@ -590,17 +737,21 @@ struct DesktopHost::Impl {
         }
         if (toplevel) {
             g_signal_handlers_disconnect_by_data(toplevel, this);
-            if (area) {
-                g_signal_handlers_disconnect_by_data(area, this);
+            for (GtkWidget* widget : {area, overPages}) {
+                if (widget) {
+                    g_signal_handlers_disconnect_by_data(widget, this);
+                }
             }
             gtk_widget_destroy(toplevel);
             g_object_unref(toplevel);
             toplevel = nullptr;
             area = nullptr;
             overlay = nullptr;
+            overPages = nullptr;
         }
         mouseDown = false;
         preedit.clear();
+        overPagesShown.reset();
     }
 };
 
@@ -700,8 +851,10 @@ bool DesktopHost::launch() {
         if (!impl.overlay) {
             return nullptr;
         }
-        return std::make_unique<WebKitPage>(impl.overlay, impl.options.zoom, std::move(callbacks),
-                                            impl.options.ownOrigins);
+        auto page = std::make_unique<WebKitPage>(impl.overlay, impl.options.zoom, std::move(callbacks),
+                                                 impl.options.ownOrigins);
+        impl.keepOverPagesOnTop();
+        return page;
     };
     connectDesktopServices();
     impl.connectNotifications();

@@ -3,10 +3,13 @@
 // kit::ui::Window renders (a new frame is rendered after each turn of the app's loop or input
 // event, and only the rows whose pixels changed are drawn again; while animations run, at the
 // display's frame rate). Web views show their pages with WebKitGTK, laid over the screen where
-// their views are. The mouse is a finger and the wheel drags the scroll view under the pointer.
+// their views are; what the app lays over a page (panels, dims, alerts, toasts) is drawn once more
+// above the pages and takes the pointer where it shows, and while a page shows the whole window is
+// drawn again with each changed frame. The mouse is a finger and the wheel drags the scroll view
+// under the pointer.
 // The keyboard types into the first responder through GTK's input-method context (the pre-edit
 // shows in the field) and edits as on a desktop (arrows, Home/End, Shift to select, Ctrl+A/C/X/V; see KeyCommands.h).
-// A few keys are the phone's own buttons:
+// A few keys are the phone's own buttons, wherever the keyboard is (also while a page holds it):
 //   Escape or Alt+Left   back: closes a presented screen that takes it (an album picker), else an
 //                        edge swipe that pops the navigation stack
 //   Ctrl+H               home: the app goes to the background and comes back

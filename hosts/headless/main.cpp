@@ -90,12 +90,8 @@ std::optional<Arguments> readArguments(int argc, char** argv) {
 bool findsItsFiles(const std::filesystem::path& resources, const std::filesystem::path& fixtures) {
     std::error_code error;
     bool found = true;
-    if (!std::filesystem::is_regular_file(resources / "Info.plist", error)) {
-        std::fprintf(stderr,
-                     "zorva_headless: no app package (Info.plist) in %s; looked in $ZORVA_RESOURCES, in resources/ "
-                     "above the program, under $ZORVA_SOURCE_DIR and in the current folder. Set ZORVA_RESOURCES to "
-                     "the checkout's resources/ folder.\n",
-                     resources.c_str());
+    if (std::string missing = kit::AppFolders::missingPackage(resources); !missing.empty()) {
+        std::fprintf(stderr, "zorva_headless: %s\n", missing.c_str());
         found = false;
     }
     if (!std::filesystem::is_directory(fixtures / "api", error)) {

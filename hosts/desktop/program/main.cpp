@@ -67,14 +67,20 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // Without its package the app would run without its pictures, texts and first-run pages.
+    std::filesystem::path resources = kit::AppFolders::findResources();
+    if (std::string missing = kit::AppFolders::missingPackage(resources); !missing.empty()) {
+        std::fprintf(stderr, "zorva_desktop: %s\n", missing.c_str());
+        return 1;
+    }
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "zorva_desktop: no display to open a window on\n");
         return 3;
     }
     // Only the pages of the app's own servers and web hosts may talk to the app through the bridge.
-    options.ownOrigins =
-        kit::Configuration::load(kit::Configuration::filesOf(kit::AppFolders::findResources())).ownOrigins();
+    options.ownOrigins = kit::Configuration::load(kit::Configuration::filesOf(resources)).ownOrigins();
 
+    options.resources = resources;
     desktop::DesktopHost host([] { return std::make_shared<AppDelegate>(); }, options);
     host.setClosedHandler([] { gtk_main_quit(); });
     if (!host.launch()) {

@@ -1,25 +1,143 @@
 // The article page in the desktop window: the local server's article page loads in the real
 // engine, its script reports through the bridge that it has loaded, and a comment written from the
-// page's bar reaches the server and raises the count the page shows.
+// page's bar reaches the server and raises the count the page shows. What the app lays over the
+// page (the share panel with its dim, a toast) shows over it at every screen size.
 #include "DesktopTestSupport.h"
 
+#include "account/ShareView.h"
 #include "articles/CommentVC.h"
 #include "articles/DiscoverInfoVC.h"
-
+#include "goods/BottomPanelPresenter.h"
 #include "net/state/MMUserInfoManager.h"
 #include "store/ArticleModel.h"
+#include "widgets/Utils.h"
 
+#include "kit/base/AppContext.h"
+#include "kit/base/RunLoop.h"
 #include "kit/services/WebView.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace desktop_article_page_test {
 
 namespace {
 
-class DesktopArticlePage : public desktoptest::LocalServerApp {};
+using kit::ui::Point;
+using kit::ui::Rect;
+
+int channel(uint32_t rgb, int shift) {
+    return static_cast<int>((rgb >> shift) & 0xff);
+}
+
+int difference(uint32_t a, uint32_t b) {
+    int most = 0;
+    for (int shift : {0, 8, 16}) {
+        most = std::max(most, std::abs(channel(a, shift) - channel(b, shift)));
+    }
+    return most;
+}
+
+double brightness(uint32_t rgb) {
+    return (channel(rgb, 16) + channel(rgb, 8) + channel(rgb, 0)) / 3.0;
+}
+
+// Points of `area` (window points) every `step` points, a little inside its edges.
+std::vector<Point> gridOf(Rect area, double step) {
+    std::vector<Point> points;
+    for (double y = area.minY() + 2; y < area.maxY() - 2; y += step) {
+        for (double x = area.minX() + 2; x < area.maxX() - 2; x += step) {
+            points.push_back({x, y});
+        }
+    }
+    return points;
+}
+
+int darkPoints(const kit::ui::Image& picture, Rect area) {
+    int dark = 0;
+    for (Point point : gridOf(area, 2)) {
+        dark += brightness(desktoptest::pixel(picture, point)) < 100 ? 1 : 0;
+    }
+    return dark;
+}
+
+// How the panel shows on screen: of the points where the panel differs from the page it covers,
+// how many of them show the panel's own colour.
+struct PanelSeen {
+    int differing = 0;
+    int shown = 0;
+};
+
+PanelSeen panelSeen(const kit::ui::Image& before, const kit::ui::Image& panel, const kit::ui::Image& screen,
+                    Rect area) {
+    PanelSeen seen;
+    for (Point point : gridOf(area, 3)) {
+        uint32_t drawn = desktoptest::pixel(panel, point);
+        if (difference(drawn, desktoptest::pixel(before, point)) < 80) {
+            continue;
+        }
+        // The window shows the app's picture at its own pixels: only points amid one colour compare.
+        bool even = true;
+        for (Point near : {Point{point.x - 1, point.y}, Point{point.x + 1, point.y}, Point{point.x, point.y - 1},
+                           Point{point.x, point.y + 1}}) {
+            even = even && difference(drawn, desktoptest::pixel(panel, near)) < 8;
+        }
+        if (!even) {
+            continue;
+        }
+        ++seen.differing;
+        seen.shown += difference(drawn, desktoptest::pixel(screen, point)) < 48 ? 1 : 0;
+    }
+    return seen;
+}
+
+// The mean brightness of what shows at the points.
+double meanBrightness(const kit::ui::Image& picture, const std::vector<Point>& points) {
+    double sum = 0;
+    for (Point point : points) {
+        sum += brightness(desktoptest::pixel(picture, point));
+    }
+    return points.empty() ? 0 : sum / double(points.size());
+}
+
+class DesktopArticlePage : public desktoptest::LocalServerApp {
+protected:
+    // Opens article 41 and waits until its page has loaded and said so through the bridge.
+    std::shared_ptr<DiscoverInfoVC> openArticle() {
+        MMUserInfoManager::sharedPaser()->storeUserInfo({{"uid", "8"}, {"user_sign", "s8"}, {"isActived", 1}});
+        auto article = std::make_shared<ArticleModel>();
+        article->article_id = "41";
+        article->article_title = "露米精选文章 41";
+        article->article_url = DiscoverInfoVC::articleDetailURL();
+        article->is_allow_comment = true;
+        auto page = std::make_shared<DiscoverInfoVC>();
+        page->setArtModel(article);
+        page->setArticleChannel(1);
+        nav()->pushViewController(page, false);
+        EXPECT_TRUE(desktoptest::spinUntil([&] { return page->isViewLoaded(); }));
+        EXPECT_TRUE(desktoptest::spinUntil([&] { return !page->bridge()->lastMessageOrigin().empty(); }, 30));
+        return page;
+    }
+
+    // What the window shows once the engine has drawn the page's text and the picture holds still.
+    kit::ui::ImagePtr drawnPage(kit::ui::Rect shownPage) {
+        kit::ui::ImagePtr shown;
+        int lastDark = -1;
+        desktoptest::spinUntil([&] {
+            shown = desktoptest::shownPicture(host());
+            int dark = shown ? darkPoints(*shown, shownPage) : 0;
+            return dark > 0 && std::exchange(lastDark, dark) == dark;
+        });
+        return lastDark > 0 ? shown : nullptr;
+    }
+};
 
 TEST_F(DesktopArticlePage, ThePageTalksThroughTheBridgeAndShowsACommentSentFromItsBar) {
     ASSERT_TRUE(launch());
@@ -43,7 +161,9 @@ TEST_F(DesktopArticlePage, ThePageTalksThroughTheBridgeAndShowsACommentSentFromI
     ASSERT_TRUE(desktoptest::spinUntil([&] { return !page->bridge()->lastMessageOrigin().empty(); }, 30));
     EXPECT_FALSE(page->isPageLoading());
     EXPECT_EQ(article->content, "这是文章 41 的正文。");
-    auto count = [&] { return page->webView()->evaluateJavaScript("document.getElementById('comment_num').textContent"); };
+    auto count = [&] {
+        return page->webView()->evaluateJavaScript("document.getElementById('comment_num').textContent");
+    };
     EXPECT_EQ(count(), "3");
 
     page->btnClicked(DiscoverInfoVC::WriteCommentTag);
@@ -58,6 +178,120 @@ TEST_F(DesktopArticlePage, ThePageTalksThroughTheBridgeAndShowsACommentSentFromI
     EXPECT_TRUE(desktoptest::spinUntil([&] { return nav()->topViewController() == page; }));
 }
 
+class DesktopArticleOverlays : public DesktopArticlePage, public ::testing::WithParamInterface<kit::ui::Size> {};
+
+TEST_P(DesktopArticleOverlays, TheSharePanelAndItsDimShowWholeOverThePage) {
+    setScreenSize(GetParam());
+    ASSERT_TRUE(launch());
+    auto page = openArticle();
+    if (!page->webView()->engine()) {
+        GTEST_SKIP() << "no web engine in this desktop";
+    }
+    Rect shownPage = page->webView()->convertRectTo(page->webView()->bounds(), nullptr);
+    auto before = drawnPage(shownPage);
+    ASSERT_NE(before, nullptr) << "the engine drew the page";
+
+    host().context().loop().post([page] { page->btnClicked(DiscoverInfoVC::ShareTag); });
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return page->isShareSheetShown(); }));
+    auto panel = page->shareView();
+    auto window = kit::ui::Window::keyWindow();
+    // The panel comes to rest at the screen's bottom.
+    ASSERT_TRUE(desktoptest::spinUntil([&] {
+        host().renderPendingFrame();
+        return !panel->hasRunningAnimations() &&
+               std::abs(panel->convertRectTo(panel->bounds(), nullptr).maxY() - window->bounds().maxY()) < 0.5;
+    }));
+    Rect panelArea = panel->convertRectTo(panel->bounds(), nullptr);
+    Rect panelOverPage = panelArea.intersection(shownPage);
+    ASSERT_FALSE(panelOverPage.isEmpty()) << "the panel lies over the page";
+    // Over the page above the panel only the dim lies.
+    Rect dimmedPage{shownPage.minX(), shownPage.minY(), shownPage.width(), panelArea.minY() - shownPage.minY()};
+    auto dimmed = gridOf(dimmedPage, 7);
+
+    // What the app draws (the panel, the dim) is what the window shows, over the page too.
+    kit::ui::ImagePtr drawn;
+    PanelSeen seen;
+    double dimmedBrightness = 0;
+    kit::ui::ImagePtr screen;
+    bool whole = desktoptest::spinUntil([&] {
+        screen = desktoptest::shownPicture(host());
+        drawn = host().frame();
+        if (!screen || !drawn) {
+            return false;
+        }
+        seen = panelSeen(*before, *drawn, *screen, panelOverPage);
+        dimmedBrightness = meanBrightness(*screen, dimmed);
+        return seen.differing > 20 && seen.shown >= seen.differing * 95 / 100 &&
+               std::abs(dimmedBrightness - meanBrightness(*before, dimmed) * (1 - BottomPanelPresenter::DimAlpha)) < 12;
+    });
+    writeShown("desktop_article_share_panel_" + std::to_string(int(GetParam().width)) + "x" +
+               std::to_string(int(GetParam().height)));
+    EXPECT_TRUE(whole) << seen.shown << " of " << seen.differing << " points show the panel; the page above it "
+                       << dimmedBrightness << " bright, before " << meanBrightness(*before, dimmed);
+    // A press on the panel where it lies over the page goes to the panel, not to the page.
+    auto cancel = desktoptest::findText("取消");
+    ASSERT_NE(cancel, nullptr);
+    Rect cancelOverPage = cancel->convertRectTo(cancel->bounds(), nullptr).intersection(shownPage);
+    ASSERT_FALSE(cancelOverPage.isEmpty()) << "取消 lies over the page";
+    desktoptest::clickAt(host(), {cancelOverPage.midX(), cancelOverPage.midY()});
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return !page->isShareSheetShown(); }));
+}
+
+TEST_P(DesktopArticleOverlays, AToastShowsOverThePage) {
+    setScreenSize(GetParam());
+    ASSERT_TRUE(launch());
+    auto page = openArticle();
+    if (!page->webView()->engine()) {
+        GTEST_SKIP() << "no web engine in this desktop";
+    }
+    Rect shownPage = page->webView()->convertRectTo(page->webView()->bounds(), nullptr);
+    auto before = drawnPage(shownPage);
+    ASSERT_NE(before, nullptr) << "the engine drew the page";
+    // The app changes its views on turns of its loop.
+    host().context().loop().post([] { Utils::showCusRe(" 复制成功 "); });
+    std::shared_ptr<kit::ui::View> toast;
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return (toast = desktoptest::findText(" 复制成功 ")) != nullptr; }));
+    Rect toastArea = toast->convertRectTo(toast->bounds(), nullptr);
+    ASSERT_EQ(shownPage.intersection(toastArea), toastArea) << "the toast lies over the page";
+    // Dark at both ends, beside its text, in the second of real time it shows; beside it, in the same rows, the page as
+    // it was (not the app's own picture under the page).
+    Point left{toastArea.minX() + 5, toastArea.midY()};
+    Point right{toastArea.maxX() - 5, toastArea.midY()};
+    std::vector<Point> beside;
+    for (double y = toastArea.minY() + 2; y < toastArea.maxY() - 2; y += 4) {
+        for (double x = shownPage.minX() + 2; x < shownPage.maxX() - 2; x += 4) {
+            if (x < toastArea.minX() - 2 || x > toastArea.maxX() + 2) {
+                beside.push_back({x, y});
+            }
+        }
+    }
+    int unlike = 0;
+    EXPECT_TRUE(desktoptest::spinUntil(
+        [&] {
+            auto screen = desktoptest::windowPixels(host());
+            if (!screen) {
+                return false;
+            }
+            unlike = 0;
+            for (Point point : beside) {
+                unlike += difference(desktoptest::pixel(*screen, point), desktoptest::pixel(*before, point)) > 2;
+            }
+            return brightness(desktoptest::pixel(*screen, left)) < 60 &&
+                   brightness(desktoptest::pixel(*screen, right)) < 60 && unlike == 0;
+        },
+        5))
+        << unlike << " of " << beside.size() << " points beside the toast do not show the page";
+    writeShown("desktop_article_toast_" + std::to_string(int(GetParam().width)) + "x" +
+               std::to_string(int(GetParam().height)));
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, DesktopArticleOverlays,
+                         ::testing::Values(kit::ui::Size{375, 812}, kit::ui::Size{320, 568}),
+                         [](const ::testing::TestParamInfo<kit::ui::Size>& info) {
+                             return std::to_string(int(info.param.width)) + "x" +
+                                    std::to_string(int(info.param.height));
+                         });
+
 } // namespace
 
-}  // namespace desktop_article_page_test
+} // namespace desktop_article_page_test

@@ -201,81 +201,39 @@ uint32_t pixel(const kit::ui::Image& image, kit::ui::Point point) {
     return argb & 0xffffffu;
 }
 
-namespace {
-
-struct Snapshot {
-    cairo_surface_t* surface = nullptr;
-    bool done = false;
-};
-
-void snapshotTaken(GObject* view, GAsyncResult* result, gpointer data) {
-    auto* snapshot = static_cast<Snapshot*>(data);
-    snapshot->surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-    snapshot->done = true;
-}
-
-// The engine draws web pages into the window itself, so the app's own picture has a hole where one
-// lies over the screen: each page shown is drawn by the engine and laid into `picture` (the app's
-// picture at its scale) where the window shows it.
-bool drawWebPages(desktop::DesktopHost& host, const kit::ui::Image& picture) {
-    GList* children = gtk_container_get_children(GTK_CONTAINER(host.screenOverlay()));
-    bool drawn = true;
-    for (GList* child = children; child; child = child->next) {
-        auto* clip = static_cast<GtkWidget*>(child->data);
-        if (clip == host.screenWidget() || !gtk_widget_get_mapped(clip) || !GTK_IS_CONTAINER(clip)) {
-            continue;
-        }
-        GList* pages = gtk_container_get_children(GTK_CONTAINER(clip));
-        GtkWidget* page = pages ? static_cast<GtkWidget*>(pages->data) : nullptr;
-        g_list_free(pages);
-        if (!page || !WEBKIT_IS_WEB_VIEW(page)) {
-            continue;
-        }
-        Snapshot snapshot;
-        webkit_web_view_get_snapshot(WEBKIT_WEB_VIEW(page), WEBKIT_SNAPSHOT_REGION_VISIBLE,
-                                     WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, snapshotTaken, &snapshot);
-        spinUntil([&] { return snapshot.done; }, 30);
-        if (!snapshot.surface) {
-            drawn = false;
-            continue;
-        }
-        GtkAllocation clipArea;
-        gtk_widget_get_allocation(clip, &clipArea);
-        int pageX = 0;
-        int pageY = 0;
-        gtk_widget_translate_coordinates(page, host.screenOverlay(), 0, 0, &pageX, &pageY);
-        cairo_t* cr = cairo_create(picture.surface());
-        cairo_scale(cr, picture.scale(), picture.scale());
-        auto clipOrigin = host.pointFromWidget(clipArea.x, clipArea.y);
-        auto clipEnd = host.pointFromWidget(clipArea.x + clipArea.width, clipArea.y + clipArea.height);
-        cairo_rectangle(cr, clipOrigin.x, clipOrigin.y, clipEnd.x - clipOrigin.x, clipEnd.y - clipOrigin.y);
-        cairo_clip(cr);
-        // The page's own pixels are widget pixels: scaled to points.
-        auto pageOrigin = host.pointFromWidget(pageX, pageY);
-        auto unit = host.pointFromWidget(1, 1);
-        auto zero = host.pointFromWidget(0, 0);
-        cairo_translate(cr, pageOrigin.x, pageOrigin.y);
-        cairo_scale(cr, unit.x - zero.x, unit.y - zero.y);
-        cairo_set_source_surface(cr, snapshot.surface, 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_destroy(snapshot.surface);
-    }
-    g_list_free(children);
-    cairo_surface_mark_dirty(picture.surface());
-    return drawn;
-}
-
-} // namespace
-
-bool writeShown(desktop::DesktopHost& host, const std::filesystem::path& file) {
+kit::ui::ImagePtr shownPicture(desktop::DesktopHost& host) {
     host.renderPendingFrame();
     settle();
-    auto shown = host.frame();
-    if (!shown || !drawWebPages(host, *shown)) {
-        return false;
+    return windowPixels(host);
+}
+
+kit::ui::ImagePtr windowPixels(desktop::DesktopHost& host) {
+    GtkWidget* area = host.screenWidget();
+    GdkWindow* window = area ? gtk_widget_get_window(host.toplevel()) : nullptr;
+    if (!window) {
+        return nullptr;
     }
-    auto png = shown->pngData();
+    int x = 0;
+    int y = 0;
+    gtk_widget_translate_coordinates(area, host.toplevel(), 0, 0, &x, &y);
+    GdkPixbuf* pixels = gdk_pixbuf_get_from_window(window, x, y, gtk_widget_get_allocated_width(area),
+                                                   gtk_widget_get_allocated_height(area));
+    if (!pixels) {
+        return nullptr;
+    }
+    cairo_surface_t* surface = gdk_cairo_surface_create_from_pixbuf(pixels, 1, nullptr);
+    g_object_unref(pixels);
+    // The picture's pixels are the window's: so many to a point.
+    auto unit = host.widgetFromPoint({1, 0});
+    auto picture = kit::ui::Image::fromSurface(surface, (unit.x - host.widgetFromPoint({0, 0}).x) *
+                                                            gdk_window_get_scale_factor(window));
+    cairo_surface_destroy(surface);
+    return picture;
+}
+
+bool writeShown(desktop::DesktopHost& host, const std::filesystem::path& file) {
+    auto shown = shownPicture(host);
+    auto png = shown ? shown->pngData() : std::nullopt;
     if (!png) {
         return false;
     }
@@ -302,6 +260,9 @@ desktop::DesktopOptions LocalServerApp::hostOptions() const {
     desktop::DesktopOptions options;
     options.home = m_home.path();
     options.ownOrigins = {m_server->baseUrl()};
+    if (m_screenSize) {
+        options.screenSize = *m_screenSize;
+    }
     for (const char* key :
          {"api_base", "stat_base", "asset_base", "short_url_base", "mobile_site_base", "web_site_base"}) {
         options.configuration[key] = m_server->baseUrl();

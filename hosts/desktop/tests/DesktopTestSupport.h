@@ -81,10 +81,15 @@ std::optional<kit::ui::Point> shownMiddle(const kit::ui::View& view);
 // The pointer clicks the middle of the part of the view that shows; false when none of it shows.
 bool clickOn(desktop::DesktopHost& host, const std::shared_ptr<kit::ui::View>& view);
 
-// 0xRRGGBB of the pixel under `point` (app points) of a frame rendered at scale 2.
+// 0xRRGGBB of the pixel under `point` (app points) of a picture (a frame or what the window shows).
 uint32_t pixel(const kit::ui::Image& image, kit::ui::Point point);
 
-// Writes the picture the window shows, once it has drawn what the app last changed, as a PNG file.
+// The window's pixels as the X server shows them (the app's picture, the engine's pages and what
+// lies over them), at the window's pixels per point, once it has drawn what the app last changed.
+kit::ui::ImagePtr shownPicture(desktop::DesktopHost& host);
+// The window's pixels now, while something moves (settling would wait until it has stopped).
+kit::ui::ImagePtr windowPixels(desktop::DesktopHost& host);
+// Writes that picture as a PNG file.
 bool writeShown(desktop::DesktopHost& host, const std::filesystem::path& file);
 
 // The app in the window talking to the local API server with its fixture replies: every address the
@@ -111,6 +116,8 @@ protected:
     // Starts the server, then the app on the fixture's home folder: at the root screen (a start
     // went before) or at the first-run pages.
     ::testing::AssertionResult launch(Start start = Start::PastFirstRun);
+    // The phone's screen size for the next launch (points; the default phone's when not set).
+    void setScreenSize(kit::ui::Size size) { m_screenSize = size; }
 
     desktop::DesktopHost& host() const { return *m_host; }
     devserver::DevServer& server() const { return *m_server; }
@@ -129,6 +136,7 @@ private:
     std::filesystem::path m_pictures;
     std::unique_ptr<devserver::DevServer> m_server;
     std::unique_ptr<desktop::DesktopHost> m_host;
+    std::optional<kit::ui::Size> m_screenSize;
 };
 
 // An HTTP server on 127.0.0.1 answering in a thread of its own, for pages the engine loads.

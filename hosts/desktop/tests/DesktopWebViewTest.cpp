@@ -1,6 +1,6 @@
 // The app's own web view inside the running desktop host: its page is shown by the real engine at
-// the view's place in the window, the delegate hears the load as the app expects, and the
-// pasteboard is the desktop clipboard.
+// the view's place in the window, the delegate hears the load as the app expects, the phone's
+// buttons work while the page holds the keyboard, and the pasteboard is the desktop clipboard.
 #include "DesktopTestSupport.h"
 
 #include "desktop/WebKitPage.h"
@@ -11,9 +11,13 @@
 #include "kit/services/WebView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ApplicationDelegate.h"
+#include "kit/ui/Color.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
+#include <X11/keysym.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -190,6 +194,68 @@ TEST(DesktopWebView, PageFollowsItsViewWhenTheListScrollsOrHides) {
     ASSERT_TRUE(desktoptest::spinUntil([&] { return shownPage(*page).visible; }));
 }
 
+// A list screen with a screen pushed over it whose page has a text field; counts the phone's
+// buttons as the app hears them.
+class ButtonsDelegate : public kit::ui::ApplicationDelegate {
+public:
+    bool didFinishLaunching(kit::ui::Application&, const kit::Value&) override {
+        window = std::make_shared<kit::ui::Window>();
+        window->setBackgroundColor(kit::ui::Color::white());
+        nav = std::make_shared<kit::ui::NavigationController>(std::make_shared<kit::ui::ViewController>());
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        return true;
+    }
+    void didEnterBackground(kit::ui::Application&) override { ++backgrounds; }
+    void didReceiveMemoryWarning(kit::ui::Application&) override { ++memoryWarnings; }
+
+    std::shared_ptr<kit::ui::Window> window;
+    std::shared_ptr<kit::ui::NavigationController> nav;
+    int backgrounds = 0;
+    int memoryWarnings = 0;
+};
+
+TEST(DesktopWebView, ThePhonesButtonsWorkWhileAPageHoldsTheKeyboardAndItsFieldStillGetsTheLetters) {
+    REQUIRE_DISPLAY();
+    auto delegate = std::make_shared<ButtonsDelegate>();
+    desktop::DesktopHost host([delegate] { return delegate; });
+    ASSERT_TRUE(host.launch());
+    ASSERT_TRUE(desktoptest::waitForWindow(host));
+    auto screen = std::make_shared<kit::ui::ViewController>();
+    auto web = std::make_shared<kit::ui::WebView>(kit::ui::Rect{0, 64, 320, 300});
+    screen->view()->addSubview(web);
+    delegate->nav->pushViewController(screen, false);
+    web->loadHTMLString("<html><body style='margin:0'><input id='f' style='position:absolute;left:10px;top:10px;"
+                        "width:280px;height:60px;font-size:30px'></body></html>",
+                        "http://127.0.0.1/form");
+    ASSERT_NE(web->engine(), nullptr);
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return !web->isLoading(); }));
+    auto typed = [&] {
+        return web->evaluateJavaScript("document.getElementById('f').value");
+    };
+
+    // A click in the page's field gives the page the keyboard; the field gets what is typed.
+    desktoptest::clickAt(host, {150, 64 + 40});
+    ASSERT_TRUE(
+        desktoptest::spinUntil([&] { return web->evaluateJavaScript("String(document.activeElement.id)") == "f"; }));
+    desktoptest::typeKeys(host, "abc");
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return typed() == "abc"; })) << typed();
+
+    // The phone's buttons are the window's, with the page still holding the keyboard.
+    desktoptest::pressKey(host, XK_m, {XK_Control_L});
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return delegate->memoryWarnings == 1; }));
+    desktoptest::pressKey(host, XK_h, {XK_Control_L});
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return delegate->backgrounds == 1; }));
+    desktoptest::typeKeys(host, "d");
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return typed() == "abcd"; })) << "the buttons typed nothing: " << typed();
+
+    desktoptest::pressKey(host, XK_Escape);
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return delegate->nav->topViewController() != screen; }))
+        << "Esc went back";
+    EXPECT_EQ(delegate->memoryWarnings, 1);
+    EXPECT_EQ(delegate->backgrounds, 1);
+}
+
 TEST(DesktopWebView, PasteboardIsTheDesktopClipboard) {
     REQUIRE_DISPLAY();
     auto screen = std::make_shared<WebScreen>();
@@ -208,4 +274,4 @@ TEST(DesktopWebView, PasteboardIsTheDesktopClipboard) {
 
 } // namespace
 
-}  // namespace desktop_web_view_test
+} // namespace desktop_web_view_test

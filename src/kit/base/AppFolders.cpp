@@ -39,4 +39,14 @@ fs::path AppFolders::findResources() {
     return fs::current_path(error) / "resources";
 }
 
+std::string AppFolders::missingPackage(const fs::path& resources) {
+    std::error_code error;
+    if (fs::is_regular_file(resources / "Info.plist", error)) {
+        return {};
+    }
+    return "no app package (Info.plist) in " + resources.string() +
+           "; looked in $ZORVA_RESOURCES, in resources/ above the program, under $ZORVA_SOURCE_DIR and in the "
+           "current folder. Set ZORVA_RESOURCES to the checkout's resources/ folder.";
+}
+
 } // namespace kit

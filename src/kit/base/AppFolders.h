@@ -28,6 +28,9 @@ public:
     // The app package: $ZORVA_RESOURCES when set, else the nearest `resources/` folder above the
     // running executable, else `resources/` under $ZORVA_SOURCE_DIR.
     static std::filesystem::path findResources();
+    // What a program started where it cannot find the app package says before it stops (where it
+    // looked and how to point it there); empty when `resources` holds the package.
+    static std::string missingPackage(const std::filesystem::path& resources);
 
 private:
     std::filesystem::path m_home;

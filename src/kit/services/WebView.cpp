@@ -4,6 +4,9 @@
 #include "kit/base/RunLoop.h"
 #include "kit/base/Settings.h"
 #include "kit/base/Text.h"
+#include "kit/ui/Canvas.h"
+#include "kit/ui/Renderer.h"
+#include "kit/ui/Window.h"
 
 #include <nlohmann/json.hpp>
 
@@ -412,13 +415,40 @@ void WebView::placeEngine() {
             shown = shown.intersection(view->convertRectTo(view->bounds(), nullptr));
         }
     }
-    m_engine->place(frame, shown, visible && !shown.isEmpty());
+    visible = visible && !shown.isEmpty();
+    m_engineShown = visible ? std::optional(shown) : std::nullopt;
+    m_engine->place(frame, shown, visible);
 }
 
 void WebView::placeEngines() {
     for (WebView* view : viewsWithEngines()) {
         view->placeEngine();
     }
+}
+
+ImagePtr WebView::renderOverPages(Window& window, double scale) {
+    std::vector<const View*> pages;
+    std::vector<Rect> shown;
+    for (WebView* view : viewsWithEngines()) {
+        if (view->m_engineShown && view->window() == &window) {
+            pages.push_back(view);
+            shown.push_back(*view->m_engineShown);
+        }
+    }
+    if (pages.empty()) {
+        return nullptr;
+    }
+    window.layoutIfNeeded();
+    Canvas canvas(window.bounds().size, scale);
+    cairo_t* cr = canvas.context();
+    for (const Rect& part : shown) {
+        cairo_rectangle(cr, part.x(), part.y(), part.width(), part.height());
+    }
+    cairo_clip(cr);
+    Renderer::drawContentOver(canvas, window, [&pages](const View& view) {
+        return std::find(pages.begin(), pages.end(), &view) != pages.end();
+    });
+    return canvas.makeImage();
 }
 
 void WebView::layoutSubviews() {

@@ -9,6 +9,7 @@
 #include "kit/base/Value.h"
 #include "kit/net/HttpClient.h"
 #include "kit/services/WebEngine.h"
+#include "kit/ui/Image.h"
 #include "kit/ui/View.h"
 
 #include <functional>
@@ -108,6 +109,11 @@ public:
     // an ancestor change where a view shows without telling it, so a host with real pages calls
     // this after each frame it draws.
     static void placeEngines();
+    // What the app lays over the pages that engines show on `window` (panels, dims, alerts, toasts,
+    // sheets), drawn at `scale` into a transparent picture of the window's size and cut to where
+    // those pages show; null when no page shows. An engine draws its page over the app's own
+    // picture, so a host lays this picture over the pages: nothing put over a page hides under it.
+    static ImagePtr renderOverPages(Window& window, double scale);
 
 protected:
     void layoutSubviews() override;
@@ -151,6 +157,8 @@ private:
     int m_engineHistoryTarget = -1;
     // Last: it goes first, so no engine callback reaches a half-destroyed view.
     std::unique_ptr<WebEngine> m_engine;
+    // Where the engine last showed the page (window points), when it shows.
+    std::optional<Rect> m_engineShown;
 };
 
 } // namespace kit::ui

@@ -6,10 +6,24 @@
 #include "kit/ui/detail/ViewInternals.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kit::ui {
 
 namespace {
+
+// While a picture of what lies over some views is drawn: the views under it, and whether paint
+// order has reached one of them, so that what paints from then on lies over it.
+struct OverFilter {
+    const std::function<bool(const View&)>& isUnder;
+    bool passed = false;
+};
+OverFilter* s_over = nullptr;
+
+// Whether the view's own layers (shadow, background, drawing, border) go into the picture drawn now.
+bool paintsOwn(const View& view) {
+    return !s_over || (s_over->passed && !s_over->isUnder(view));
+}
 
 void roundedPath(cairo_t* cr, const Rect& r, double radius, unsigned corners) {
     radius = std::max(0.0, std::min(radius, std::min(r.width(), r.height()) / 2));
@@ -87,7 +101,7 @@ void drawLayers(Canvas& canvas, View& view, const Rect& bounds, const Color& bac
     cairo_t* cr = canvas.context();
     double radius = view.cornerRadius();
     unsigned corners = view.roundedCorners();
-    if (!background.isClear()) {
+    if (!background.isClear() && paintsOwn(view)) {
         cairo_save(cr);
         roundedPath(cr, bounds, radius, corners);
         if (background.pattern) {
@@ -109,19 +123,21 @@ void drawLayers(Canvas& canvas, View& view, const Rect& bounds, const Color& bac
         roundedPath(cr, bounds, radius, corners);
         cairo_clip(cr);
     }
-    cairo_save(cr);
-    {
-        Canvas own(cr, canvas.scale());
-        view.draw(own, bounds);
+    if (paintsOwn(view)) {
+        cairo_save(cr);
+        {
+            Canvas own(cr, canvas.scale());
+            view.draw(own, bounds);
+        }
+        cairo_restore(cr);
+        view.clearNeedsDisplay();
     }
-    cairo_restore(cr);
-    view.clearNeedsDisplay();
     auto subviews = view.subviews();
     for (auto& sub : subviews) {
         Renderer::drawView(canvas, *sub);
     }
     cairo_restore(cr);
-    if (view.borderWidth() > 0 && !view.borderColor().isClear()) {
+    if (view.borderWidth() > 0 && !view.borderColor().isClear() && paintsOwn(view)) {
         double w = view.borderWidth();
         cairo_save(cr);
         roundedPath(cr, bounds.insetBy(w / 2, w / 2), std::max(0.0, radius - w / 2), corners);
@@ -136,7 +152,9 @@ void drawContentAt(Canvas& canvas, View& view, const Rect& bounds, const Color& 
     cairo_t* cr = canvas.context();
     const ViewAnimations* anims = view.hasRunningAnimations() ? &detail::ViewInternals::animations(view) : nullptr;
     std::optional<double> progress = anims ? anims->transitionProgress(uiNow()) : std::nullopt;
-    if (!progress || !anims->transition->before) {
+    // The picture before a transition holds everything, also what lies under: over some views only
+    // the new content is drawn.
+    if (!progress || !anims->transition->before || s_over) {
         drawLayers(canvas, view, bounds, background);
         return;
     }
@@ -194,6 +212,9 @@ void Renderer::drawView(Canvas& canvas, View& view) {
     if (view.isHidden()) {
         return;
     }
+    if (s_over && s_over->isUnder(view)) {
+        s_over->passed = true;
+    }
     Presentation p = view.presentation();
     if (p.alpha <= 0) {
         return;
@@ -211,7 +232,9 @@ void Renderer::drawView(Canvas& canvas, View& view) {
         // The view and its subviews fade as one picture, as a layer's opacity does.
         cairo_push_group(cr);
     }
-    drawShadow(cr, view, p.bounds, p.backgroundColor);
+    if (paintsOwn(view)) {
+        drawShadow(cr, view, p.bounds, p.backgroundColor);
+    }
     drawContentAt(canvas, view, p.bounds, p.backgroundColor);
     if (group) {
         cairo_pop_group_to_source(cr);
@@ -223,6 +246,13 @@ void Renderer::drawView(Canvas& canvas, View& view) {
 void Renderer::drawContent(Canvas& canvas, View& view) {
     Presentation p = view.presentation();
     drawContentAt(canvas, view, p.bounds, p.backgroundColor);
+}
+
+void Renderer::drawContentOver(Canvas& canvas, View& view, const std::function<bool(const View&)>& isUnder) {
+    OverFilter filter{isUnder};
+    OverFilter* outer = std::exchange(s_over, &filter);
+    drawContent(canvas, view);
+    s_over = outer;
 }
 
 ImagePtr Renderer::snapshot(View& view, double scale) {

@@ -5,6 +5,8 @@
 
 #include "kit/ui/Image.h"
 
+#include <functional>
+
 namespace kit::ui {
 
 class Canvas;
@@ -17,6 +19,10 @@ public:
     static void drawView(Canvas& canvas, View& view);
     // Draws what the view shows in its own bounds coordinates (no position, transform or alpha).
     static void drawContent(Canvas& canvas, View& view);
+    // Draws only what lies over the views `isUnder` picks: what paints after their own layers
+    // (their subviews, later siblings of them and of their superviews, a superview's border). The
+    // picked views' own layers draw nothing, nor does anything painted before them.
+    static void drawContentOver(Canvas& canvas, View& view, const std::function<bool(const View&)>& isUnder);
     // The view's content as an image of its bounds size.
     static ImagePtr snapshot(View& view, double scale = 2);
 };

@@ -1,6 +1,7 @@
 #include "WindowTest.h"
 
 #include "kit/ui/Canvas.h"
+#include "kit/ui/Renderer.h"
 #include "kit/ui/View.h"
 
 namespace renderer_test {
@@ -63,6 +64,35 @@ TEST_F(WindowTest, RendersCornersBordersAlphaClippingAndANightOverlay) {
     EXPECT_EQ(window->hitTest({50, 30}), card);
 }
 
+// What lies over a view is what paints after its own layers: its subviews, later siblings of it
+// and of its superviews, and nothing of what paints before it or of the view itself.
+TEST_F(WindowTest, DrawsOnlyWhatLiesOverAView) {
+    window->setBackgroundColor(Color::white());
+    auto screen = std::make_shared<View>(Rect{0, 0, 320, 568});
+    screen->setBackgroundColor(Color::fromRGB(255, 0, 0));
+    auto page = std::make_shared<View>(Rect{0, 100, 320, 300});
+    page->setBackgroundColor(Color::fromRGB(0, 0, 255));
+    auto onPage = std::make_shared<View>(Rect{10, 10, 40, 40});
+    onPage->setBackgroundColor(Color::fromRGB(255, 255, 0));
+    page->addSubview(onPage);
+    auto bar = std::make_shared<View>(Rect{0, 350, 320, 100});
+    bar->setBackgroundColor(Color::fromRGB(0, 255, 0));
+    screen->addSubview(page);
+    screen->addSubview(bar);
+    auto dim = std::make_shared<View>(Rect{0, 0, 320, 568});
+    dim->setBackgroundColor(Color::black().withAlpha(0.4));
+    window->addSubview(screen);
+    window->addSubview(dim);
+
+    Canvas canvas(window->bounds().size, 2);
+    Renderer::drawContentOver(canvas, *window, [&](const View& view) { return &view == page.get(); });
+    ImagePtr over = canvas.makeImage();
+    ASSERT_TRUE(over);
+    expectColor(*over, {200, 200}, {0, 0, 0, 0.4}, "the dim over the page, without the page or the screen");
+    expectColor(*over, {20, 120}, {0.6, 0.6, 0, 1}, "the page's own subview, dimmed");
+    expectColor(*over, {200, 380}, {0, 0.6, 0, 1}, "the bar laid after the page, dimmed");
+}
+
 TEST_F(WindowTest, WritesTheScreenAsPng) {
     auto path = host.home() / "screen.png";
     ASSERT_TRUE(window->writePng(path));
@@ -90,4 +120,4 @@ TEST_F(WindowTest, FramesDrawIntoTheOneSurfaceTheWindowKeepsWhilePicturesAreCopi
     EXPECT_EQ(cairo_image_surface_get_width(window->renderFrame(1)), 320) << "another scale, another surface";
 }
 
-}  // namespace renderer_test
+} // namespace renderer_test

@@ -1,0 +1,62 @@
+// The window program as a person starts it: put somewhere away from the checkout, where it cannot
+// find the app package, it says where it looked and stops with a failure, as the headless program
+// does, instead of opening a window without pictures, bar titles or first-run pages.
+#include "ProgramRun.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace desktop_program_test {
+
+namespace {
+
+// A program that did not stop would open its window and run on: it is ended after a while, and
+// `timeout` then exits with 124.
+testing_support::ProgramOutcome runProgram(const std::string& command) {
+    return testing_support::runProgram("timeout 30 " + command);
+}
+
+// The program in `folder`: a second name for the built file where the file system allows one (the
+// program finds its package from where it was started), else a copy.
+std::filesystem::path placeProgramIn(const std::filesystem::path& folder) {
+    std::filesystem::path placed = folder / "zorva_desktop";
+    std::error_code error;
+    std::filesystem::create_hard_link(ZORVA_DESKTOP_PROGRAM, placed, error);
+    if (error) {
+        std::filesystem::copy_file(ZORVA_DESKTOP_PROGRAM, placed, error);
+    }
+    return error ? std::filesystem::path() : placed;
+}
+
+TEST(DesktopProgram, StartedAwayFromTheCheckoutItSaysWhereItLookedAndStops) {
+    testing_support::TempFolder away;
+    auto program = placeProgramIn(away.path());
+    ASSERT_FALSE(program.empty());
+    auto outcome = testing_support::runProgram(
+        "cd '" + away.path().string() +
+        "' && timeout 30 env -u ZORVA_RESOURCES -u ZORVA_SOURCE_DIR ./zorva_desktop --home '" +
+        (away.path() / "home").string() + "'");
+    EXPECT_EQ(outcome.status, 1) << outcome.output;
+    EXPECT_NE(outcome.output.find("zorva_desktop: no app package (Info.plist) in " +
+                                  (away.path() / "resources").string() + "; looked in $ZORVA_RESOURCES"),
+              std::string::npos)
+        << outcome.output;
+    EXPECT_FALSE(std::filesystem::exists(away.path() / "home")) << "no app started without its package";
+}
+
+TEST(DesktopProgram, PointedAtAFolderWithoutThePackageItSaysSoAndStops) {
+    testing_support::TempFolder empty;
+    auto outcome = runProgram("env ZORVA_RESOURCES='" + empty.path().string() +
+                              "' '" ZORVA_DESKTOP_PROGRAM "' --home '" + (empty.path() / "home").string() + "'");
+    EXPECT_EQ(outcome.status, 1) << outcome.output;
+    EXPECT_NE(outcome.output.find("zorva_desktop: no app package (Info.plist) in " + empty.path().string()),
+              std::string::npos)
+        << outcome.output;
+}
+
+} // namespace
+
+} // namespace desktop_program_test
