@@ -174,30 +174,43 @@ struct DesktopHost::Impl {
         }
     }
 
-    void showFrame(cairo_surface_t* drawn) {
+    // Copies into `kept` the rows of `drawn` that differ from it (all of them when the size changed)
+    // and returns them.
+    static RowBand takeChangedRows(cairo_surface_t* drawn, SurfaceHandle& kept) {
         int width = cairo_image_surface_get_width(drawn);
         int height = cairo_image_surface_get_height(drawn);
         RowBand band{0, height - 1};
-        if (!shown || cairo_image_surface_get_width(shown.get()) != width ||
-            cairo_image_surface_get_height(shown.get()) != height) {
-            shown.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+        if (!kept || cairo_image_surface_get_width(kept.get()) != width ||
+            cairo_image_surface_get_height(kept.get()) != height) {
+            kept.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
         } else {
-            cairo_surface_flush(shown.get());
-            band = changedRows(drawn, shown.get());
+            cairo_surface_flush(kept.get());
+            band = changedRows(drawn, kept.get());
         }
+        if (band.empty()) {
+            return band;
+        }
+        int stride = cairo_image_surface_get_stride(drawn);
+        std::memcpy(cairo_image_surface_get_data(kept.get()) + std::ptrdiff_t(band.first) * stride,
+                    cairo_image_surface_get_data(drawn) + std::ptrdiff_t(band.first) * stride,
+                    std::size_t(band.last - band.first + 1) * std::size_t(stride));
+        cairo_surface_mark_dirty(kept.get());
+        return band;
+    }
+
+    // Redraws the window's rows that show the picture's rows of `band`.
+    void redrawBand(RowBand band) {
+        double factor = options.zoom / RenderScale;
+        redrawRows(int(std::floor(band.first * factor)), int(std::ceil((band.last + 1) * factor)));
+    }
+
+    void showFrame(cairo_surface_t* drawn) {
+        RowBand band = takeChangedRows(drawn, shown);
         if (band.empty()) {
             return;
         }
-        int stride = cairo_image_surface_get_stride(drawn);
-        std::memcpy(cairo_image_surface_get_data(shown.get()) + std::ptrdiff_t(band.first) * stride,
-                    cairo_image_surface_get_data(drawn) + std::ptrdiff_t(band.first) * stride,
-                    std::size_t(band.last - band.first + 1) * std::size_t(stride));
-        cairo_surface_mark_dirty(shown.get());
         ++frameNumber;
-        double factor = options.zoom / RenderScale;
-        int top = int(std::floor(band.first * factor));
-        int bottom = int(std::ceil((band.last + 1) * factor));
-        redrawRows(top, bottom);
+        redrawBand(band);
     }
 
     // The engine draws each page over the app's picture, so whatever the app lays over a page (a
@@ -217,29 +230,12 @@ struct DesktopHost::Impl {
             }
             return;
         }
-        int width = cairo_image_surface_get_width(drawn);
-        int height = cairo_image_surface_get_height(drawn);
-        RowBand band{0, height - 1};
-        if (!overPagesShown || cairo_image_surface_get_width(overPagesShown.get()) != width ||
-            cairo_image_surface_get_height(overPagesShown.get()) != height) {
-            overPagesShown.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-        } else {
-            cairo_surface_flush(overPagesShown.get());
-            band = changedRows(drawn, overPagesShown.get());
-        }
+        RowBand band = takeChangedRows(drawn, overPagesShown);
         if (band.empty()) {
             return;
         }
-        int stride = cairo_image_surface_get_stride(drawn);
-        std::memcpy(cairo_image_surface_get_data(overPagesShown.get()) + std::ptrdiff_t(band.first) * stride,
-                    cairo_image_surface_get_data(drawn) + std::ptrdiff_t(band.first) * stride,
-                    std::size_t(band.last - band.first + 1) * std::size_t(stride));
-        cairo_surface_mark_dirty(overPagesShown.get());
         takePointerWhereShown(overPagesShown.get());
-        double factor = options.zoom / RenderScale;
-        int top = int(std::floor(band.first * factor));
-        int bottom = int(std::ceil((band.last + 1) * factor));
-        redrawRows(top, bottom);
+        redrawBand(band);
     }
 
     // The widget over the pages takes the pointer where its picture is not wholly transparent.

@@ -13,10 +13,8 @@ public:
             return;
         }
         // A call made for a user who has gone ends as a cancelled one: its handler hears the
-        // failure (no tip shows meanwhile), so that what waits for it stops waiting.
-
-        // The request and handler leave the slot before the handler runs, so the handler may
-        // start the same call again.
+        // failure (no tip shows meanwhile), so that what waits for it stops waiting. The request and
+        // handler leave the slot before the handler runs, so the handler may start the same call again.
         std::shared_ptr<MMHTTPRequest> finished = std::move(m_request);
         Handler handler = std::move(m_handler);
         m_request.reset();

@@ -109,7 +109,7 @@ double meanBrightness(const kit::ui::Image& picture, const std::vector<Point>& p
 
 class DesktopArticlePage : public desktoptest::LocalServerApp {
 protected:
-    // Opens article 41 and waits until its page has loaded and said so through the bridge.
+    // Opens article 41 and waits until its screen has loaded.
     std::shared_ptr<DiscoverInfoVC> openArticle() {
         MMUserInfoManager::sharedPaser()->storeUserInfo({{"uid", "8"}, {"user_sign", "s8"}, {"isActived", 1}});
         auto article = std::make_shared<ArticleModel>();
@@ -122,8 +122,12 @@ protected:
         page->setArticleChannel(1);
         nav()->pushViewController(page, false);
         EXPECT_TRUE(desktoptest::spinUntil([&] { return page->isViewLoaded(); }));
-        EXPECT_TRUE(desktoptest::spinUntil([&] { return !page->bridge()->lastMessageOrigin().empty(); }, 30));
         return page;
+    }
+
+    // Whether the page's own script has said through the bridge that it loaded ("jsonloaded").
+    static bool pageHasTalked(const DiscoverInfoVC& page) {
+        return desktoptest::spinUntil([&] { return !page.bridge()->lastMessageOrigin().empty(); }, 30);
     }
 
     // What the window shows once the engine has drawn the page's text and the picture holds still.
@@ -141,26 +145,15 @@ protected:
 
 TEST_F(DesktopArticlePage, ThePageTalksThroughTheBridgeAndShowsACommentSentFromItsBar) {
     ASSERT_TRUE(launch());
-    MMUserInfoManager::sharedPaser()->storeUserInfo({{"uid", "8"}, {"user_sign", "s8"}, {"isActived", 1}});
-
-    auto article = std::make_shared<ArticleModel>();
-    article->article_id = "41";
-    article->article_title = "露米精选文章 41";
-    article->article_url = DiscoverInfoVC::articleDetailURL();
-    article->is_allow_comment = true;
-    auto page = std::make_shared<DiscoverInfoVC>();
-    page->setArtModel(article);
-    page->setArticleChannel(1);
-    nav()->pushViewController(page, false);
-    ASSERT_TRUE(desktoptest::spinUntil([&] { return page->isViewLoaded(); }));
+    auto page = openArticle();
+    ASSERT_TRUE(page->isViewLoaded());
     if (!page->webView()->engine()) {
         GTEST_SKIP() << "no web engine in this desktop";
     }
 
-    // "jsonloaded" came from the page's own script through the bridge.
-    ASSERT_TRUE(desktoptest::spinUntil([&] { return !page->bridge()->lastMessageOrigin().empty(); }, 30));
+    ASSERT_TRUE(pageHasTalked(*page));
     EXPECT_FALSE(page->isPageLoading());
-    EXPECT_EQ(article->content, "这是文章 41 的正文。");
+    EXPECT_EQ(page->artModel()->content, "这是文章 41 的正文。");
     auto count = [&] {
         return page->webView()->evaluateJavaScript("document.getElementById('comment_num').textContent");
     };
@@ -187,6 +180,7 @@ TEST_P(DesktopArticleOverlays, TheSharePanelAndItsDimShowWholeOverThePage) {
     if (!page->webView()->engine()) {
         GTEST_SKIP() << "no web engine in this desktop";
     }
+    ASSERT_TRUE(pageHasTalked(*page));
     Rect shownPage = page->webView()->convertRectTo(page->webView()->bounds(), nullptr);
     auto before = drawnPage(shownPage);
     ASSERT_NE(before, nullptr) << "the engine drew the page";
@@ -244,6 +238,7 @@ TEST_P(DesktopArticleOverlays, AToastShowsOverThePage) {
     if (!page->webView()->engine()) {
         GTEST_SKIP() << "no web engine in this desktop";
     }
+    ASSERT_TRUE(pageHasTalked(*page));
     Rect shownPage = page->webView()->convertRectTo(page->webView()->bounds(), nullptr);
     auto before = drawnPage(shownPage);
     ASSERT_NE(before, nullptr) << "the engine drew the page";

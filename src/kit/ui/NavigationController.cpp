@@ -339,6 +339,8 @@ void NavigationController::startTransition(const std::shared_ptr<ViewController>
     bool onScreen = isOnScreen();
     animated = animated && onScreen && from != nullptr && View::areAnimationsEnabled();
     auto container = viewIfLoaded();
+    // The place is measured again once the view has loaded: a screen may change its edges or the
+    // bar in viewDidLoad.
     auto toView = to->viewFor(contentFrameFor(*to));
     toView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     toView->setFrame(contentFrameFor(*to));
