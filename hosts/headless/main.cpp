@@ -38,6 +38,7 @@
 
 #include "kit/base/AppFolders.h"
 #include "kit/base/Configuration.h"
+#include "kit/base/HomeLock.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -126,15 +127,18 @@ int main(int argc, char** argv) {
     if (!findsItsFiles(kit::AppFolders::findResources(), ZORVA_DEVSERVER_FIXTURES)) {
         return 1;
     }
-    const std::filesystem::path& out = arguments->out;
-    std::error_code error;
+    // A home of its own: a second program on it would share the first one's store and settings. A
+    // fresh home (no --home) is made for this run alone.
+    std::optional<kit::HomeLock> homeLock;
     if (!arguments->home.empty()) {
-        std::filesystem::create_directories(arguments->home, error);
-        if (error) {
-            std::fprintf(stderr, "cannot make %s: %s\n", arguments->home.c_str(), error.message().c_str());
+        homeLock.emplace(arguments->home);
+        if (!homeLock->held()) {
+            std::fprintf(stderr, "zorva_headless: %s\n", homeLock->refusal().c_str());
             return 1;
         }
     }
+    const std::filesystem::path& out = arguments->out;
+    std::error_code error;
     std::filesystem::create_directories(out, error);
     if (error) {
         std::fprintf(stderr, "cannot make %s: %s\n", out.c_str(), error.message().c_str());

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 #include <utility>
 
@@ -67,29 +68,85 @@ int64_t wholeSecondsNow() {
     return static_cast<int64_t>(std::floor(kit::AppContext::current().now()));
 }
 
-// Runs one statement with its values bound; false when it does not compile, bind or run.
-template <class... Args> bool runStatement(kit::SqliteDatabase& dataBase, std::string_view sql, const Args&... values) {
-    kit::SqliteStatement* statement = dataBase.prepare(sql);
-    if (!statement || !statement->bindAll(values...)) {
-        return false;
+// What a statement does, for the log: its verb and its table ("INSERT INTO ShopTable"), or the
+// pragma it runs. Only the text of the app's own statements goes in: values are bound, never
+// written into it, so no user data reaches the log.
+std::string statementPurpose(std::string_view sql) {
+    struct Object {
+        std::string_view marker;
+        std::string_view label;
+    };
+    std::string_view verb = sql.substr(0, sql.find(' '));
+    for (const Object& object : {Object{" INTO ", " INTO "}, Object{" FROM ", " FROM "}, Object{"UPDATE ", " "},
+                                 Object{" EXISTS ", " TABLE "}, Object{"PRAGMA ", " "}}) {
+        size_t start = sql.find(object.marker);
+        if (start == std::string_view::npos) {
+            continue;
+        }
+        start += object.marker.size();
+        std::string_view name = sql.substr(start, sql.find_first_of(" (=;", start) - start);
+        return std::string(verb).append(object.label).append(name);
     }
-    kit::SqliteStatement::StepResult result;
-    while ((result = statement->step()) == kit::SqliteStatement::StepResult::Row) {
-    }
-    return result == kit::SqliteStatement::StepResult::Done;
+    return std::string(verb);
 }
 
-// Steps through the rows of a query; a query that cannot run gives no rows.
-template <class OnRow, class... Args>
-void eachRow(kit::SqliteDatabase& dataBase, std::string_view sql, OnRow&& onRow, const Args&... values) {
+// A store call that failed even after waiting for the file's lock is told on stderr, with what it
+// was for and SQLite's reason (which names tables and columns, never values), instead of being lost
+// without a word: the caller's signature has no room for the failure.
+void logFailure(const kit::SqliteDatabase& dataBase, std::string_view purpose) {
+    std::fprintf(stderr, "store: %.*s failed: %s\n", static_cast<int>(purpose.size()), purpose.data(),
+                 dataBase.lastError().c_str());
+}
+
+// Runs one statement with its values bound; false (and logged) when it does not compile, bind or run.
+template <class... Args> bool runStatement(kit::SqliteDatabase& dataBase, std::string_view sql, const Args&... values) {
     kit::SqliteStatement* statement = dataBase.prepare(sql);
-    if (!statement || !statement->bindAll(values...)) {
-        return;
+    kit::SqliteStatement::StepResult result = kit::SqliteStatement::StepResult::Error;
+    if (statement && statement->bindAll(values...)) {
+        while ((result = statement->step()) == kit::SqliteStatement::StepResult::Row) {
+        }
     }
-    while (statement->step() == kit::SqliteStatement::StepResult::Row) {
-        onRow(*statement);
+    if (result != kit::SqliteStatement::StepResult::Done) {
+        logFailure(dataBase, statementPurpose(sql));
+        return false;
     }
-    statement->reset();
+    return true;
+}
+
+// Steps through the rows of a query; a query that cannot run gives no rows, is logged and returns
+// false.
+template <class OnRow, class... Args>
+bool eachRow(kit::SqliteDatabase& dataBase, std::string_view sql, OnRow&& onRow, const Args&... values) {
+    kit::SqliteStatement* statement = dataBase.prepare(sql);
+    kit::SqliteStatement::StepResult result = kit::SqliteStatement::StepResult::Error;
+    if (statement && statement->bindAll(values...)) {
+        while ((result = statement->step()) == kit::SqliteStatement::StepResult::Row) {
+            onRow(*statement);
+        }
+    }
+    if (result != kit::SqliteStatement::StepResult::Done) {
+        logFailure(dataBase, statementPurpose(sql));
+        return false;
+    }
+    return true;
+}
+
+// Runs `body` in one transaction, committed only when it succeeds; a transaction that cannot begin
+// or commit is logged (a failing statement inside logs itself).
+template <class Body> bool inTransaction(kit::SqliteDatabase& dataBase, Body&& body) {
+    kit::SqliteTransaction transaction(dataBase);
+    if (!transaction.begun()) {
+        logFailure(dataBase, "BEGIN");
+        return false;
+    }
+    if (!body()) {
+        return false;
+    }
+    if (!transaction.commit()) {
+        logFailure(dataBase, "COMMIT");
+        return false;
+    }
+    return true;
 }
 
 // Erases a table and fills it again in one transaction: when any step fails the table keeps the
@@ -97,16 +154,17 @@ void eachRow(kit::SqliteDatabase& dataBase, std::string_view sql, OnRow&& onRow,
 template <class Record, class Insert>
 bool replaceRows(kit::SqliteDatabase& dataBase, std::string_view erase,
                  const std::vector<std::shared_ptr<Record>>& records, Insert&& insert) {
-    kit::SqliteTransaction transaction(dataBase);
-    if (!transaction.begun() || !runStatement(dataBase, erase)) {
-        return false;
-    }
-    for (const std::shared_ptr<Record>& record : records) {
-        if (record && !insert(dataBase, *record)) {
+    return inTransaction(dataBase, [&] {
+        if (!runStatement(dataBase, erase)) {
             return false;
         }
-    }
-    return transaction.commit();
+        for (const std::shared_ptr<Record>& record : records) {
+            if (record && !insert(dataBase, *record)) {
+                return false;
+            }
+        }
+        return true;
+    });
 }
 
 std::string goodsIDText(const GoodsModel& goods) {
@@ -174,29 +232,47 @@ void MMDBManager::createProductDataBase() {
     if (!openDataBase()) {
         return;
     }
-    if (!fileIsSound()) {
+    switch (checkFile()) {
+    case FileVerdict::Damaged:
         replaceDamagedFile();
         return;
+    case FileVerdict::Sound:
+        makeTables();
+        return;
+    case FileVerdict::Unknown:
+        // Another program holds the file past the wait (or the check failed for another reason
+        // than the file): a live file is never taken for a damaged one. The next operation
+        // opens it again.
+        return;
     }
-    makeTables();
 }
 
 void MMDBManager::makeTables() {
     for (const TableSchema& table : Schema) {
         if (!isTableOK(table.name)) {
-            m_dataBase->execute(std::string("CREATE TABLE IF NOT EXISTS ") + table.name + " (" + table.columns + ")");
+            runStatement(*m_dataBase,
+                         std::string("CREATE TABLE IF NOT EXISTS ") + table.name + " (" + table.columns + ")");
         }
     }
 }
 
-bool MMDBManager::fileIsSound() {
+MMDBManager::FileVerdict MMDBManager::checkFile() {
+    // Only SQLite's word on the file itself counts: a check that ran and found something, or a
+    // failure that says the file is not a database or is malformed. A check that could not run
+    // (the file busy, locked, out of memory) says nothing about the file.
+    if (m_dataBase->isDamaged()) {
+        return FileVerdict::Damaged;
+    }
     std::string verdict;
-    eachRow(*m_dataBase, "PRAGMA quick_check", [&](const kit::SqliteStatement& row) {
+    bool ran = eachRow(*m_dataBase, "PRAGMA quick_check", [&](const kit::SqliteStatement& row) {
         if (verdict.empty()) {
             verdict = row.columnText(0);
         }
     });
-    return !m_dataBase->isDamaged() && verdict == "ok";
+    if (m_dataBase->isDamaged() || (ran && verdict != "ok")) {
+        return FileVerdict::Damaged;
+    }
+    return ran ? FileVerdict::Sound : FileVerdict::Unknown;
 }
 
 void MMDBManager::setDamagedFileAside() {
@@ -205,20 +281,43 @@ void MMDBManager::setDamagedFileAside() {
     setFileAside(path);
 }
 
-void MMDBManager::setFileAside(const std::string& path) {
-    // Kept beside the new file, journals included, for whoever looks into what went wrong. The
-    // newest replaces what an earlier one left there, a folder as a file would be.
-    auto moveAside = [](const std::string& from, const std::string& to) {
-        std::error_code error;
-        if (std::filesystem::exists(std::filesystem::symlink_status(from, error))) {
-            kit::removePath(to);
-            kit::movePath(from, to);
+namespace {
+
+bool somethingIsAt(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+// "<name>.damaged", or "<name>.damaged.2", ".3" ... when an earlier one is there: a file set aside
+// is never deleted by a later set-aside, whose verdict may be the one that was wrong.
+std::string freeAsideName(const std::string& path) {
+    auto isFree = [](const std::string& name) {
+        if (somethingIsAt(name)) {
+            return false;
         }
+        return std::none_of(std::begin(JournalSuffixes), std::end(JournalSuffixes),
+                            [&](const char* suffix) { return somethingIsAt(name + suffix); });
     };
-    for (const char* suffix : JournalSuffixes) {
-        moveAside(path + suffix, path + ".damaged" + suffix);
+    std::string name = path + ".damaged";
+    for (int number = 2; !isFree(name); ++number) {
+        name = path + ".damaged." + std::to_string(number);
     }
-    moveAside(path, path + ".damaged");
+    return name;
+}
+
+} // namespace
+
+void MMDBManager::setFileAside(const std::string& path) {
+    // Kept beside the new file, journals included, for whoever looks into what went wrong.
+    std::string aside = freeAsideName(path);
+    for (const char* suffix : JournalSuffixes) {
+        if (somethingIsAt(path + suffix)) {
+            kit::movePath(path + suffix, aside + suffix);
+        }
+    }
+    if (somethingIsAt(path)) {
+        kit::movePath(path, aside);
+    }
 }
 
 bool MMDBManager::setAsideUnlessFile(const std::string& path) {
@@ -283,14 +382,17 @@ bool MMDBManager::openConnection(std::string path) {
     }
     m_dataBase = kit::SqliteDatabase::open(path);
     if (!m_dataBase) {
+        std::fprintf(stderr, "store: the database file could not be opened\n");
         return false;
     }
     m_path = path;
     m_storedPath = kit::AppContext::current().settings().stringForKey(DBFilePathKey);
     // Commits write the log without waiting for the disk: a killed process loses nothing
-    // committed, a power cut at most the last commits.
-    m_dataBase->execute("PRAGMA journal_mode=WAL");
-    m_dataBase->execute("PRAGMA synchronous=NORMAL");
+    // committed, a power cut at most the last commits. A file that could not be switched (held by
+    // another program past the wait) keeps SQLite's safer default until the next opening.
+    if (runStatement(*m_dataBase, "PRAGMA journal_mode=WAL")) {
+        runStatement(*m_dataBase, "PRAGMA synchronous=NORMAL");
+    }
     return true;
 }
 
@@ -512,15 +614,15 @@ void MMDBManager::insertOneDislikeOfGoods(const std::shared_ptr<GoodsModel>& goo
     if (!openDataBase()) {
         return;
     }
-    kit::SqliteTransaction transaction(*m_dataBase);
-    if (getNumberOfTable() > DislikeCap) {
-        if (std::optional<std::string> oldest = getFirstGoodsID()) {
-            deleteDislikeOfGoods(*oldest);
+    inTransaction(*m_dataBase, [&] {
+        if (getNumberOfTable() > DislikeCap) {
+            if (std::optional<std::string> oldest = getFirstGoodsID()) {
+                deleteDislikeOfGoods(*oldest);
+            }
         }
-    }
-    runStatement(*m_dataBase, "INSERT INTO kDislikeGoodsTable (goodsID, goodsTitle, reson) VALUES (?, ?, ?)",
-                 goodsIDText(*goods), goods->title, reason);
-    transaction.commit();
+        return runStatement(*m_dataBase, "INSERT INTO kDislikeGoodsTable (goodsID, goodsTitle, reson) VALUES (?, ?, ?)",
+                            goodsIDText(*goods), goods->title, reason);
+    });
 }
 
 bool MMDBManager::existDislikeOfGoods(const std::shared_ptr<GoodsModel>& goods) {
@@ -809,10 +911,8 @@ void MMDBManager::eraseTableStaTable(bool mainPair) {
     if (!openDataBase()) {
         return;
     }
-    auto eraseBoth = [&] {
-        kit::SqliteTransaction transaction(*m_dataBase);
-        return transaction.begun() && runStatement(*m_dataBase, std::string("DELETE FROM ") + tables.pv) &&
-               runStatement(*m_dataBase, std::string("DELETE FROM ") + tables.pos) && transaction.commit();
-    };
-    eraseBoth();
+    inTransaction(*m_dataBase, [&] {
+        return runStatement(*m_dataBase, std::string("DELETE FROM ") + tables.pv) &&
+               runStatement(*m_dataBase, std::string("DELETE FROM ") + tables.pos);
+    });
 }

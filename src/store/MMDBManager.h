@@ -3,11 +3,13 @@
 // goods reminders and sale slots, disliked goods, read articles and comment counts, and the
 // statistics counters waiting for upload. One connection serves the run: opened by the first
 // operation, closed when the app goes to the background and opened again by the next operation;
-// each operation is its own transaction. Failures are silent (a failed read is no row, a failed
-// write is dropped) and a table is never left half replaced. A file SQLite finds damaged is set
-// aside as "Zorva.db.damaged" and a new one made, and so is whatever else than a regular file is found
-// in the file's place: a link (it is never followed), a folder, a pipe. The folders on the way to
-// it may be links. Every value is bound, never written into the statement text.
+// each operation is its own transaction. A statement waits a while for a lock another connection
+// holds; one that still fails is told on stderr with what it was for (a failed read is no row, a
+// failed write is dropped) and a table is never left half replaced. A file SQLite itself finds
+// damaged is set aside as "Zorva.db.damaged" (earlier ones kept) and a new one made, and so is
+// whatever else than a regular file is found in the file's place: a link (it is never followed), a
+// folder, a pipe; a file that is only busy is never set aside. The folders on the way to it may be
+// links. Every value is bound, never written into the statement text.
 
 #include "kit/base/Value.h"
 
@@ -135,9 +137,10 @@ private:
     // Opens `path`, or a new file in the default place when `path` is not a regular file.
     bool openConnection(std::string path);
     void makeTables();
-    bool fileIsSound();
+    enum class FileVerdict { Sound, Damaged, Unknown };
+    FileVerdict checkFile();
     void setDamagedFileAside();
-    // Moves the file and its journals to "<name>.damaged".
+    // Moves the file and its journals to "<name>.damaged" (or the next free "<name>.damaged.<n>").
     static void setFileAside(const std::string& path);
     // Sets `path` aside when something other than a regular file is there (a link, a folder, a
     // pipe); whether it did.

@@ -14,7 +14,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <functional>
 #include <map>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -185,19 +188,24 @@ std::map<std::string, std::string> damagedFiles(const std::filesystem::path& goo
     return {{"garbage header", garbage}, {"truncated", good.substr(0, 4096 + 1000)}};
 }
 
+// Each damaged file is kept for inspection: a later one never deletes an earlier one.
 TEST_F(MMDBManagerTest, DamagedFileIsSetAsideAndReplacedAtStartUp) {
     for (int i = 0; i < 30; ++i) {
         manager()->insertOneDislikeOfGoods(goodsItem(i, std::string(200, 'x')), "r");
     }
     manager()->closeDataBase();
     ASSERT_GT(kit::readFile(dataBaseFile(app))->size(), 8192u);
+    std::map<std::string, std::string> setAside;
     for (const auto& [name, bytes] : damagedFiles(dataBaseFile(app))) {
         SCOPED_TRACE(name);
         manager()->closeDataBase();
         ASSERT_TRUE(kit::writeFileAtomically(dataBaseFile(app), bytes));
         relaunch();
 
-        EXPECT_EQ(kit::readFile(dataBaseFile(app).string() + ".damaged"), bytes) << "kept for inspection";
+        setAside[setAside.empty() ? ".damaged" : ".damaged.2"] = bytes;
+        for (const auto& [suffix, kept] : setAside) {
+            EXPECT_EQ(kit::readFile(dataBaseFile(app).string() + suffix), kept) << suffix;
+        }
         DataBaseLook look(dataBaseFile(app));
         for (const std::string& table : MMDBManager::tableNames()) {
             EXPECT_EQ(look.count(table), 0) << table;
@@ -310,12 +318,14 @@ TEST_F(MMDBManagerTest, DataBaseFileThatIsALinkIsSetAsideAndWhatItLeadsToIsUntou
 }
 
 // A folder or a pipe in Zorva.db's place would never hold a row: it is set aside as a link is (what
-// a folder holds kept), and a new file takes the rows, found again after a relaunch.
+// a folder holds kept, also when a pipe is set aside after it), and a new file takes the rows, found
+// again after a relaunch.
 TEST_F(MMDBManagerTest, FolderOrPipeInTheFilesPlaceIsSetAsideAndANewFileKeepsTheRows) {
     struct Occupant {
         std::string name;
         std::filesystem::file_type type;
     };
+    std::string aside = ".damaged";
     for (const Occupant& occupant : {Occupant{"folder", std::filesystem::file_type::directory},
                                      Occupant{"pipe", std::filesystem::file_type::fifo}}) {
         SCOPED_TRACE(occupant.name);
@@ -335,11 +345,10 @@ TEST_F(MMDBManagerTest, FolderOrPipeInTheFilesPlaceIsSetAsideAndANewFileKeepsThe
         expectANewFileTakesTheRows();
 
         EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
-        EXPECT_EQ(std::filesystem::symlink_status(file + ".damaged").type(), occupant.type) << "set aside";
-        if (occupant.type == std::filesystem::file_type::directory) {
-            EXPECT_EQ(kit::readFile(file + ".damaged/notes.txt"), "mine");
-        }
+        EXPECT_EQ(std::filesystem::symlink_status(file + aside).type(), occupant.type) << "set aside";
+        EXPECT_EQ(kit::readFile(file + ".damaged/notes.txt"), "mine");
         EXPECT_EQ(app.context().settings().stringForKey("DBFilePath"), file);
+        aside = ".damaged.2";
     }
 }
 
@@ -659,6 +668,67 @@ TEST_F(MMDBManagerTest, ErasingOnePairOfCounterTablesLeavesTheOther) {
     manager()->eraseTableStaTable(false);
     EXPECT_TRUE(manager()->getCachePVArray().empty());
     EXPECT_EQ(manager()->getComPVArray().size(), 1u);
+}
+
+// Another program on the same file (a second window, the headless program beside the window) holds
+// its write lock for a moment: the store waits for it and keeps the row.
+TEST_F(MMDBManagerTest, AWriteWhileAnotherConnectionHoldsTheLockIsStored) {
+    DataBaseLook other(dataBaseFile(app));
+    ASSERT_TRUE(other.dataBase().execute(
+        "BEGIN EXCLUSIVE; INSERT INTO kReadArticleTable (articleID, title) VALUES ('9', 'theirs')"));
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.dataBase().execute("COMMIT");
+    });
+    manager()->insertShopArray({shop(1, true)});
+    holder.join();
+    ASSERT_EQ(manager()->getShopArray().size(), 1u);
+    EXPECT_EQ(other.count("kReadArticleTable"), 1);
+}
+
+// A live, sound file that another connection keeps to itself for longer than the store waits: the
+// check at launch cannot run, which says nothing about the file. It stays in place with its rows,
+// and what could not run is told.
+TEST_F(MMDBManagerTest, ASoundFileHeldBusyAtLaunchIsNotSetAside) {
+    manager()->insertOneDislikeOfGoods(goodsItem(1, "kept"), "r");
+    manager()->closeDataBase();
+    std::string told;
+    {
+        DataBaseLook other(dataBaseFile(app));
+        ASSERT_TRUE(other.dataBase().execute("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT"));
+        testing::internal::CaptureStderr();
+        relaunch();
+        told = testing::internal::GetCapturedStderr();
+    }
+    EXPECT_NE(told.find("store: PRAGMA quick_check failed: database is locked\n"), std::string::npos) << told;
+    EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(1, "")));
+    EXPECT_FALSE(kit::fileExists(dataBaseFile(app).string() + ".damaged"));
+}
+
+// A call that fails is told on stderr in one line, with its statement's verb and table and SQLite's
+// reason; the values it carried (a title, a name) never reach the log.
+TEST_F(MMDBManagerTest, AFailedCallIsToldWithWhatItWasForAndNoUserData) {
+    struct Case {
+        const char* name;
+        const char* otherConnectionDoes;
+        std::function<void(MMDBManager&)> call;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"refused write", "CREATE TRIGGER refuse BEFORE INSERT ON ShopTable BEGIN SELECT RAISE(FAIL, 'refused'); END",
+         [](MMDBManager& store) { store.insertShopArray({shop(1, true, TrickyTitle)}); },
+         "store: INSERT INTO ShopTable failed: refused\n"},
+        {"read of a missing table", "DROP TABLE kDislikeGoodsTable",
+         [](MMDBManager& store) { store.existDislikeOfGoods(goodsItem(1, TrickyTitle)); },
+         "store: SELECT FROM kDislikeGoodsTable failed: no such table: kDislikeGoodsTable\n"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        ASSERT_TRUE(DataBaseLook(dataBaseFile(app)).dataBase().execute(item.otherConnectionDoes));
+        testing::internal::CaptureStderr();
+        item.call(*manager());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), item.told);
+    }
 }
 
 } // namespace

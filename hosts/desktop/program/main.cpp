@@ -11,6 +11,7 @@
 
 #include "kit/base/AppFolders.h"
 #include "kit/base/Configuration.h"
+#include "kit/base/HomeLock.h"
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -71,6 +72,12 @@ int main(int argc, char** argv) {
     std::filesystem::path resources = kit::AppFolders::findResources();
     if (std::string missing = kit::AppFolders::missingPackage(resources); !missing.empty()) {
         std::fprintf(stderr, "zorva_desktop: %s\n", missing.c_str());
+        return 1;
+    }
+    // One program per home: a second window on it would share the first one's store and settings.
+    kit::HomeLock homeLock(options.home);
+    if (!homeLock.held()) {
+        std::fprintf(stderr, "zorva_desktop: %s\n", homeLock.refusal().c_str());
         return 1;
     }
     if (!gtk_init_check(&argc, &argv)) {

@@ -1,12 +1,16 @@
 // The window program as a person starts it: put somewhere away from the checkout, where it cannot
 // find the app package, it says where it looked and stops with a failure, as the headless program
-// does, instead of opening a window without pictures, bar titles or first-run pages.
+// does, instead of opening a window without pictures, bar titles or first-run pages. Started on a
+// home another program uses (a second window, the headless program), it says so and opens none.
 #include "ProgramRun.h"
 #include "TempFolder.h"
+
+#include "kit/base/HomeLock.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 namespace desktop_program_test {
@@ -55,6 +59,17 @@ TEST(DesktopProgram, PointedAtAFolderWithoutThePackageItSaysSoAndStops) {
     EXPECT_NE(outcome.output.find("zorva_desktop: no app package (Info.plist) in " + empty.path().string()),
               std::string::npos)
         << outcome.output;
+}
+
+TEST(DesktopProgram, OnAHomeAnotherProgramUsesItSaysSoAndOpensNoWindow) {
+    testing_support::TempFolder folder;
+    const std::filesystem::path home = folder.path() / "home";
+    kit::HomeLock firstWindow(home);
+    ASSERT_TRUE(firstWindow.held());
+    auto outcome = runProgram("'" ZORVA_DESKTOP_PROGRAM "' --home '" + home.string() + "'");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.output, "zorva_desktop: the home folder " + home.string() + " is in use by another program\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), 1) << "only the lock's own file";
 }
 
 } // namespace

@@ -116,11 +116,32 @@ std::filesystem::path withFoldersResolved(const std::filesystem::path& path) {
     return error ? path : resolved / path.filename();
 }
 
+// The file and the journals SQLite keeps beside it, where they are regular files (never through a
+// link), readable and writable by their owner alone.
+void makePrivateToItsOwner(const std::filesystem::path& file) {
+    if (file.empty() || file == ":memory:") {
+        return;
+    }
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::path place = file;
+        place += suffix;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(place, error))) {
+            std::filesystem::permissions(place,
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::replace, error);
+        }
+    }
+}
+
 } // namespace
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path& path) {
     sqlite3* connection = nullptr;
     std::filesystem::path file = withFoldersResolved(path);
+    // Before the open: SQLite opens a file it may not write read-only, and every write of the
+    // session would then fail (a home restored with read-only modes).
+    makePrivateToItsOwner(file);
     // A link in the file's place is never followed into a file elsewhere: it does not open.
     int code = sqlite3_open_v2(file.c_str(), &connection,
                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
@@ -129,12 +150,12 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path
         return nullptr;
     }
     sqlite3_extended_result_codes(connection, 1);
-    std::error_code error;
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error))) {
-        // The journal files SQLite makes beside it take the same permissions.
-        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::replace, error);
-    }
+    // Another connection's write (another program on the same file, a checkpoint) holds the lock
+    // for moments: a statement waits for it instead of failing at once and losing its row.
+    sqlite3_busy_timeout(connection, static_cast<int>(BusyTimeout.count()));
+    // A file SQLite has just made takes its mode from the umask; the journals beside it take the
+    // file's.
+    makePrivateToItsOwner(file);
     return std::make_unique<SqliteDatabase>(Token{}, connection);
 }
 

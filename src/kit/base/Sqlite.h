@@ -3,6 +3,7 @@
 // through a binding (never into the SQL text), and no call throws: failures are return values and
 // the message is kept for lastError().
 
+#include <chrono>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -107,9 +108,13 @@ class SqliteDatabase {
     struct Token {};
 
 public:
-    // Opens or creates the file (its folder must exist; the file is made private to its user).
-    // nullptr when it cannot be opened, and when the file's own place is a link, which is never
-    // followed; folders on the way to it may be links.
+    // How long a statement waits for a lock another connection holds before it fails.
+    static constexpr std::chrono::milliseconds BusyTimeout{5000};
+
+    // Opens or creates the file (its folder must exist; the file is made private to its user, also
+    // when it was read-only, so that the connection can write). nullptr when it cannot be opened,
+    // and when the file's own place is a link, which is never followed; folders on the way to it
+    // may be links.
     static std::unique_ptr<SqliteDatabase> open(const std::filesystem::path& path);
 
     SqliteDatabase(Token, sqlite3* connection);

@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
 namespace sqlite_test {
 
 using kit::SqliteDatabase;
@@ -200,4 +207,75 @@ TEST(SqliteFile, FoldersOnTheWayMayBeLinksButTheFileItselfMayNot) {
     EXPECT_FALSE(std::filesystem::exists(disk / "target.db-wal"));
 }
 
-}  // namespace sqlite_test
+// Another connection on the same file (another program on the same home) holds the write lock
+// for a moment: a write waits for it and is stored, instead of failing at once and losing its row.
+TEST_F(Sqlite, AWriteWaitsWhileAnotherConnectionHoldsTheLock) {
+    auto other = SqliteDatabase::open(path());
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(other->execute("BEGIN EXCLUSIVE; INSERT INTO goods (id, title) VALUES (1, 'theirs')"));
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other->execute("COMMIT");
+    });
+    bool stored = insert(2, "mine");
+    holder.join();
+    EXPECT_TRUE(stored) << m_database->lastError();
+    EXPECT_EQ(titles(), (std::vector<std::string>{"theirs", "mine"}));
+}
+
+namespace {
+
+// Runs `body` on a thread for which file modes bind even when the tests run as root: the thread
+// drops root's override of modes (capabilities belong to a thread, so the rest of the test program
+// keeps them).
+template <class Body> void whereModesBind(Body&& body) {
+    std::thread thread([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+        ASSERT_EQ(::syscall(SYS_capget, &header, data), 0);
+        data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        ASSERT_EQ(::syscall(SYS_capset, &header, data), 0);
+        body();
+    });
+    thread.join();
+}
+
+} // namespace
+
+// A home restored with read-only modes, taken while the app ran (so with a log of commits not yet
+// in the file): the connection opens writable, and a row written then is there after a reopen, with
+// the rows of the log.
+TEST(SqliteFile, AFileRestoredReadOnlyOpensWritableAndKeepsWhatIsWritten) {
+    testing_support::TempFolder folder;
+    const std::filesystem::path original = folder.path() / "original.db";
+    const std::filesystem::path restored = folder.path() / "restored.db";
+    auto running = SqliteDatabase::open(original);
+    ASSERT_NE(running, nullptr);
+    ASSERT_TRUE(
+        running->execute("PRAGMA journal_mode=WAL; CREATE TABLE kept (x INTEGER); INSERT INTO kept VALUES (1)"));
+    for (const char* suffix : {"", "-wal"}) {
+        std::filesystem::path from = original.string() + suffix;
+        std::filesystem::path to = restored.string() + suffix;
+        ASSERT_TRUE(std::filesystem::copy_file(from, to));
+        std::filesystem::permissions(to, std::filesystem::perms::owner_read, std::filesystem::perm_options::replace);
+    }
+    running.reset();
+
+    whereModesBind([&] {
+        auto database = SqliteDatabase::open(restored);
+        ASSERT_NE(database, nullptr);
+        EXPECT_TRUE(database->execute("INSERT INTO kept VALUES (2)")) << database->lastError();
+        ASSERT_TRUE(database->close());
+
+        auto reopened = SqliteDatabase::open(restored);
+        ASSERT_NE(reopened, nullptr);
+        SqliteStatement* read = reopened->prepare("SELECT group_concat(x) FROM (SELECT x FROM kept ORDER BY x)");
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->step(), Step::Row);
+        EXPECT_EQ(read->columnText(0), "1,2");
+    });
+    EXPECT_EQ(std::filesystem::status(restored).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+} // namespace sqlite_test
