@@ -172,6 +172,19 @@ TEST(SqliteFile, DatabaseFileIsPrivate) {
               std::filesystem::perms::none);
 }
 
+namespace {
+
+// The values of the table "kept" in `file`, in order, read on a new connection; empty when it cannot
+// be read.
+std::string keptAfterReopen(const std::filesystem::path& file) {
+    auto reopened = SqliteDatabase::open(file);
+    SqliteStatement* read =
+        reopened ? reopened->prepare("SELECT group_concat(x) FROM (SELECT x FROM kept ORDER BY x)") : nullptr;
+    return read != nullptr && read->step() == Step::Row ? read->columnText(0) : std::string();
+}
+
+} // namespace
+
 // Homes are often reached through linked folders (a linked ~/.local/share, /home on another disk):
 // the file opens through them and reads back after a reopen. Only a link in the file's own place
 // is refused, and what it leads to is left as it was.
@@ -190,12 +203,7 @@ TEST(SqliteFile, FoldersOnTheWayMayBeLinksButTheFileItselfMayNot) {
         ASSERT_TRUE(database->execute("INSERT INTO kept VALUES (7)"));
         ASSERT_TRUE(database->close());
 
-        auto reopened = SqliteDatabase::open(file);
-        ASSERT_NE(reopened, nullptr);
-        SqliteStatement* read = reopened->prepare("SELECT x FROM kept");
-        ASSERT_NE(read, nullptr);
-        ASSERT_EQ(read->step(), Step::Row);
-        EXPECT_EQ(read->columnInteger(0), 7);
+        EXPECT_EQ(keptAfterReopen(file), "7");
     }
 
     const std::filesystem::path target = disk / "target.db";
@@ -267,12 +275,7 @@ TEST(SqliteFile, AFileRestoredReadOnlyOpensWritableAndKeepsWhatIsWritten) {
         EXPECT_TRUE(database->execute("INSERT INTO kept VALUES (2)")) << database->lastError();
         ASSERT_TRUE(database->close());
 
-        auto reopened = SqliteDatabase::open(restored);
-        ASSERT_NE(reopened, nullptr);
-        SqliteStatement* read = reopened->prepare("SELECT group_concat(x) FROM (SELECT x FROM kept ORDER BY x)");
-        ASSERT_NE(read, nullptr);
-        ASSERT_EQ(read->step(), Step::Row);
-        EXPECT_EQ(read->columnText(0), "1,2");
+        EXPECT_EQ(keptAfterReopen(restored), "1,2");
     });
     EXPECT_EQ(std::filesystem::status(restored).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
