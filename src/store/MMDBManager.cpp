@@ -311,13 +311,9 @@ void MMDBManager::setFileAside(const std::string& path) {
     // Kept beside the new file, journals included, for whoever looks into what went wrong.
     std::string aside = freeAsideName(path);
     for (const char* suffix : JournalSuffixes) {
-        if (somethingIsAt(path + suffix)) {
-            kit::movePath(path + suffix, aside + suffix);
-        }
+        kit::movePath(path + suffix, aside + suffix);
     }
-    if (somethingIsAt(path)) {
-        kit::movePath(path, aside);
-    }
+    kit::movePath(path, aside);
 }
 
 bool MMDBManager::setAsideUnlessFile(const std::string& path) {
