@@ -98,21 +98,6 @@ void logFailure(const kit::SqliteDatabase& dataBase, std::string_view purpose) {
                  dataBase.lastError().c_str());
 }
 
-// Runs one statement with its values bound; false (and logged) when it does not compile, bind or run.
-template <class... Args> bool runStatement(kit::SqliteDatabase& dataBase, std::string_view sql, const Args&... values) {
-    kit::SqliteStatement* statement = dataBase.prepare(sql);
-    kit::SqliteStatement::StepResult result = kit::SqliteStatement::StepResult::Error;
-    if (statement && statement->bindAll(values...)) {
-        while ((result = statement->step()) == kit::SqliteStatement::StepResult::Row) {
-        }
-    }
-    if (result != kit::SqliteStatement::StepResult::Done) {
-        logFailure(dataBase, statementPurpose(sql));
-        return false;
-    }
-    return true;
-}
-
 // Steps through the rows of a query; a query that cannot run gives no rows, is logged and returns
 // false.
 template <class OnRow, class... Args>
@@ -129,6 +114,12 @@ bool eachRow(kit::SqliteDatabase& dataBase, std::string_view sql, OnRow&& onRow,
         return false;
     }
     return true;
+}
+
+// Runs one statement with its values bound; false (and logged) when it does not compile, bind or run.
+template <class... Args> bool runStatement(kit::SqliteDatabase& dataBase, std::string_view sql, const Args&... values) {
+    return eachRow(
+        dataBase, sql, [](const kit::SqliteStatement&) {}, values...);
 }
 
 // Runs `body` in one transaction, committed only when it succeeds; a transaction that cannot begin
