@@ -4,7 +4,7 @@
 // Each timed reminder is taken back, untimed, so every iteration adds to the same stored set.
 // The same through the app's reminder manager for a signed-in shopper (reminder row, cached credit
 // balance, notification), at 10, 1,000 and 10,000 already set, and the push switch turned back on
-// over 1,000, 5,000 and 10,000 stored reminders (every one set again).
+// over 1,000, 5,000, 10,000 and 20,000 stored reminders (every one set again).
 #include "SideBySide.h"
 #include "TestApp.h"
 
@@ -111,7 +111,7 @@ void BM_ReaddStoredReminders(benchmark::State& state) {
         MMLocalNotificationManager::addNotifiOfStoredGoods();
     }
 }
-BENCHMARK(BM_ReaddStoredReminders)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaddStoredReminders)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -122,8 +122,10 @@ int main(int argc, char** argv) {
          {"BM_SetReminder/10000", "BM_SetReminder/10", 2},
          {"BM_AddGoodsReminder/1000", "BM_AddGoodsReminder/10", 2},
          {"BM_AddGoodsReminder/10000", "BM_AddGoodsReminder/10", 2},
-         // Setting a list again grows with the list (5 and 10 times the reminders, about 5 and 10 times
-         // the time), where a scan of every reminder for each one would make it 25 and 100 times.
+         // Setting a list again grows with the list (5, 10 and 20 times the reminders, about 5, 10 and
+         // 20 times the time), where a scan of every reminder for each one would make it 25, 100 and
+         // 400 times.
          {"BM_ReaddStoredReminders/5000", "BM_ReaddStoredReminders/1000", 7.5},
-         {"BM_ReaddStoredReminders/10000", "BM_ReaddStoredReminders/1000", 15}});
+         {"BM_ReaddStoredReminders/10000", "BM_ReaddStoredReminders/1000", 15},
+         {"BM_ReaddStoredReminders/20000", "BM_ReaddStoredReminders/1000", 30}});
 }

@@ -7,6 +7,10 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <future>
 #include <thread>
 
@@ -30,8 +34,6 @@ protected:
         std::string sign = kit::sha1Hex(Keys.prefix + orderedValues + Keys.suffix);
         return {{"timestamp", timestamp}, {"usersign", userSign}, {"sign", sign}};
     }
-
-
 };
 
 TEST_F(DevServerTest, SignedGetIsAnsweredFromFixturesAndItsPairsAreRecorded) {
@@ -221,7 +223,8 @@ TEST_F(DevServerTest, SellerPictureUploadTakesOneJpegPartAndAnswersItsImageId) {
     const std::string route = "/index.php/Mobile/FxWeb/uploadWxImages";
     const std::string jpeg("\xff\xd8jpeg", 6);
     httplib::Headers headers = signedHeaders("1797037200u-sign", "1797037200", "u-sign");
-    auto result = m_client->Post(route, headers, httplib::MultipartFormDataItems{{"file", jpeg, "tmp.jpg", "image/jpeg"}});
+    auto result =
+        m_client->Post(route, headers, httplib::MultipartFormDataItems{{"file", jpeg, "tmp.jpg", "image/jpeg"}});
     ASSERT_TRUE(result);
     EXPECT_EQ(result->get_header_value("Content-Type").rfind("text/html", 0), 0u);
     nlohmann::json reply = json(result);
@@ -250,10 +253,12 @@ TEST_F(DevServerTest, SellerPictureUploadTakesOneJpegPartAndAnswersItsImageId) {
         EXPECT_NE(answer["errno"], 0) << c.what;
     }
     EXPECT_NE(json(m_client->Post(route, headers, "", "text/plain"))["errno"], 0) << "no part";
-    auto second = json(m_client->Post(route, headers, httplib::MultipartFormDataItems{{"file", jpeg, "tmp.jpg", "image/jpeg"}}));
+    auto second =
+        json(m_client->Post(route, headers, httplib::MultipartFormDataItems{{"file", jpeg, "tmp.jpg", "image/jpeg"}}));
     EXPECT_NE(second["data"]["img_id"], imgId);
     httplib::Headers unsigned_ = signedHeaders("1797037200", "1797037200", "u-sign");
-    EXPECT_EQ(json(m_client->Post(route, unsigned_, httplib::MultipartFormDataItems{{"file", jpeg, "tmp.jpg", "image/jpeg"}}))["errno"],
+    EXPECT_EQ(json(m_client->Post(route, unsigned_,
+                                  httplib::MultipartFormDataItems{{"file", jpeg, "tmp.jpg", "image/jpeg"}}))["errno"],
               1001);
 }
 
@@ -289,6 +294,45 @@ TEST(DevServerStart, TwoServersGetDifferentFreePortsAndStopCleanly) {
     EXPECT_TRUE(second.isRunning());
 }
 
+// Whether another program could bind the loopback port now, as a server given that port would.
+bool anotherProgramCouldBind(int port) {
+    int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool bound = bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(probe);
+    return bound;
+}
+
+TEST(DevServerStart, AStoppedServerRefusesConnectionsButKeepsItsPortUntilItGoes) {
+    int port = 0;
+    {
+        devserver::DevServer server({});
+        ASSERT_TRUE(server.start());
+        port = server.port();
+        server.stop();
+        EXPECT_FALSE(anotherProgramCouldBind(port));
+        httplib::Client client("127.0.0.1", port);
+        auto refused = client.Get("/");
+        EXPECT_FALSE(refused);
+        EXPECT_EQ(refused.error(), httplib::Error::Connection);
+    }
+    EXPECT_TRUE(anotherProgramCouldBind(port));
+}
+
+TEST(DevServerStart, AServerStartedAgainServesOnItsPort) {
+    devserver::DevServer server({});
+    ASSERT_TRUE(server.start());
+    int port = server.port();
+    server.stop();
+    ASSERT_TRUE(server.start());
+    EXPECT_EQ(server.port(), port);
+    httplib::Client client("127.0.0.1", port);
+    EXPECT_TRUE(client.Get("/"));
+}
+
 TEST_F(DevServerTest, WatchingGoodsNeedsALoggedInUsersSign) {
     auto watch = [this](const std::string& action, const std::string& userSign) {
         // Signed pairs: goods_id, timestamp, user_sign.
@@ -310,4 +354,4 @@ TEST_F(DevServerTest, WatchingGoodsNeedsALoggedInUsersSign) {
 
 } // namespace
 
-}  // namespace dev_server_test
+} // namespace dev_server_test

@@ -74,9 +74,12 @@ void ScreenTest::startServer(int port, devserver::SigningKeys keys) {
     options.fixtures = ZORVA_DEVSERVER_FIXTURES;
     options.keys = std::move(keys);
     options.port = port;
-    m_server.reset();
-    m_server = std::make_unique<devserver::DevServer>(options);
-    ASSERT_TRUE(m_server->start()) << "the local API server did not start";
+    // A stopped server holds its port until it goes: the new one binds beside it first, so the
+    // port is never free for another test program's server in between.
+    auto next = std::make_unique<devserver::DevServer>(options);
+    bool started = next->start();
+    m_server = std::move(next);
+    ASSERT_TRUE(started) << "the local API server did not start";
 }
 
 void ScreenTest::launch(headless::Host::DelegateFactory makeDelegate) {

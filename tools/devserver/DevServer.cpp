@@ -21,6 +21,7 @@
 #include "HomeRoutes.h"
 #include "InviteCodeRoutes.h"
 #include "NoticeRoutes.h"
+#include "PortHold.h"
 #include "RecommendRoutes.h"
 #include "ScoreNotesRoutes.h"
 #include "SearchRoutes.h"
@@ -45,6 +46,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -255,6 +257,8 @@ struct DevServer::State {
     std::thread thread;
     std::atomic<bool> listenEnded = false;
     int port = 0;
+    // While stopped, the port stays ours until the next start() binds it again.
+    std::unique_ptr<PortHold> portHold;
 
     mutable std::mutex mutex;
     std::condition_variable released;
@@ -546,10 +550,11 @@ bool DevServer::start() {
     state.server.Post(everyPath, handler);
     state.server.Put(everyPath, handler);
     state.server.Delete(everyPath, handler);
-    if (state.options.port == 0) {
+    int wanted = state.portHold ? state.port : state.options.port;
+    if (wanted == 0) {
         state.port = state.server.bind_to_any_port(state.options.host);
     } else {
-        state.port = state.server.bind_to_port(state.options.host, state.options.port) ? state.options.port : -1;
+        state.port = state.server.bind_to_port(state.options.host, wanted) ? wanted : -1;
     }
     if (state.port <= 0) {
         return false;
@@ -567,7 +572,11 @@ bool DevServer::start() {
     while (!state.server.is_running() && !state.listenEnded) {
         std::this_thread::yield();
     }
-    return state.server.is_running();
+    if (!state.server.is_running()) {
+        return false;
+    }
+    state.portHold.reset();
+    return true;
 }
 
 void DevServer::stop() {
@@ -577,6 +586,9 @@ void DevServer::stop() {
         state.stopping = true;
     }
     state.released.notify_all();
+    if (state.server.is_running() && !state.portHold) {
+        state.portHold = std::make_unique<PortHold>(state.options.host, state.port);
+    }
     state.server.stop();
     if (state.thread.joinable()) {
         state.thread.join();

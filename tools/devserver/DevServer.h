@@ -92,7 +92,10 @@ public:
     DevServer& operator=(const DevServer&) = delete;
 
     // Binds and starts serving on a background thread. False when the port could not be bound.
+    // Started again after stop(), it serves on the same port.
     bool start();
+    // Connections are refused from now on, but the port stays the server's until it starts again
+    // or goes, so no other server is given it meanwhile.
     void stop();
     bool isRunning() const;
 

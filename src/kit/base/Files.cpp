@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +78,10 @@ std::optional<Bytes> readFile(const fs::path& path) {
 }
 
 bool writeFileAtomically(const fs::path& path, std::string_view bytes) {
+    return writeFileAtomicallyInPieces(path, [bytes](const auto& write) { return write(bytes); });
+}
+
+bool writeFileAtomicallyInPieces(const fs::path& path, const PieceWriter& writePieces) {
     if (path.has_parent_path() && !makePrivateFolder(path.parent_path())) {
         return false;
     }
@@ -86,7 +91,19 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes) {
     if (descriptor < 0) {
         return false;
     }
-    bool written = writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
+    // Small pieces are gathered into writes of a useful size; a large one goes as it is.
+    constexpr size_t WriteSize = 64 * 1024;
+    std::string gathered;
+    auto write = [&](std::string_view piece) {
+        if (gathered.size() + piece.size() < WriteSize) {
+            gathered += piece;
+            return true;
+        }
+        bool ok = writeAll(descriptor, gathered) && writeAll(descriptor, piece);
+        gathered.clear();
+        return ok;
+    };
+    bool written = writePieces(write) && writeAll(descriptor, gathered) && ::fsync(descriptor) == 0;
     written = (::close(descriptor) == 0) && written;
     if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());

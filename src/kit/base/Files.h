@@ -3,6 +3,7 @@
 // so a killed process never leaves half a file) and private permissions (folders 0700, files 0600).
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@ std::optional<Bytes> readFile(const std::filesystem::path& path);
 // Writes `bytes` to a temporary file beside `path`, syncs it and renames it into place.
 // Creates missing parent folders. Returns false (and leaves any old file as it was) on failure.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// Hands the pieces of a file, in order, to `write`; false from either ends the writing.
+using PieceWriter = std::function<bool(const std::function<bool(std::string_view)>& write)>;
+// The same for a file made piece by piece, which is never held whole in memory.
+bool writeFileAtomicallyInPieces(const std::filesystem::path& path, const PieceWriter& writePieces);
 // Adds `bytes` at the end of the file (made private if new) and syncs it, for journals that grow
 // a line at a time. False on failure; a crash may leave a part of the bytes at the end.
 bool appendToFile(const std::filesystem::path& path, std::string_view bytes);

@@ -3,6 +3,7 @@
 #include "kit/base/Files.h"
 
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 
 namespace kit {
@@ -91,10 +92,17 @@ bool JournaledFile::append(const std::vector<Value>& changes) {
     return true;
 }
 
-bool JournaledFile::compact(const Value& object) {
-    Value stored = object;
-    stored[GenerationKey] = m_generation + 1;
-    if (!writeFileAtomically(m_snapshot, serializeValue(stored))) {
+bool JournaledFile::compact(const PieceWriter& writeMembers) {
+    auto writeObject = [&](const auto& write) {
+        bool hasMembers = false;
+        auto writeMember = [&](std::string_view piece) {
+            hasMembers = hasMembers || !piece.empty();
+            return write(piece);
+        };
+        std::string generation = "\"" + std::string(GenerationKey) + "\":" + std::to_string(m_generation + 1) + "}";
+        return write("{") && writeMembers(writeMember) && write(hasMembers ? "," + generation : generation);
+    };
+    if (!writeFileAtomicallyInPieces(m_snapshot, writeObject)) {
         return false;
     }
     ++m_generation;

@@ -9,6 +9,7 @@
 // The snapshot is the object itself with one more key, JournaledFile::GenerationKey, so a reader
 // of the plain file still reads it.
 
+#include "kit/base/Files.h"
 #include "kit/base/Value.h"
 
 #include <nlohmann/json.hpp>
@@ -37,8 +38,10 @@ public:
     bool append(const Value& change);
     // Appends the changes in one write, synced once.
     bool append(const std::vector<Value>& changes);
-    // Writes `object` as the new snapshot and starts an empty journal.
-    bool compact(const Value& object);
+    // Writes the object as the new snapshot and starts an empty journal. `writeMembers` hands the
+    // object's members to the writer as compact JSON text without the braces ("\"a\":1,\"b\":[]"),
+    // in pieces, so that an owner keeping much never holds all of it at once.
+    bool compact(const PieceWriter& writeMembers);
     // Changes in the journal now.
     size_t changeCount() const { return m_changes; }
 

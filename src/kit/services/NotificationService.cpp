@@ -77,7 +77,7 @@ NotificationService::NotificationService() : m_file(storeFile()) {
 }
 
 NotificationService::~NotificationService() {
-    store(m_batched);
+    storeBatch();
 }
 
 NotificationService::Batch::Batch(NotificationService& service) : m_service(service) {
@@ -86,7 +86,7 @@ NotificationService::Batch::Batch(NotificationService& service) : m_service(serv
 
 NotificationService::Batch::~Batch() {
     if (--m_service.m_openBatches == 0) {
-        m_service.store(std::exchange(m_service.m_batched, {}));
+        m_service.storeBatch();
     }
 }
 
@@ -162,38 +162,79 @@ void NotificationService::replay(const Value& change) {
     }
 }
 
-Value NotificationService::snapshot() const {
-    Value stored = {{"scheduled", Value::array()},
-                    {"presented", Value::array()},
-                    {"nextNumber", m_nextNumber},
-                    {"types", m_types},
-                    {"remoteRegistered", m_remoteRegistered}};
-    for (const auto& item : m_scheduled.inSchedulingOrder()) {
-        stored["scheduled"].push_back(item.toValue());
-    }
-    for (const auto& item : m_presented) {
-        stored["presented"].push_back(item.toValue());
-    }
-    return stored;
+bool NotificationService::writeStoredMembers(const std::function<bool(std::string_view)>& write) const {
+    // One notification at a time: a Value or a text of them all would be a second copy of every
+    // notification in memory, made only to be written out.
+    const char* separator = "";
+    bool written = true;
+    auto writeItem = [&](const LocalNotification& item) {
+        written = written && write(separator) && write(serializeValue(item.toValue()));
+        separator = ",";
+    };
+    written = write("\"scheduled\":[");
+    m_scheduled.forEachInSchedulingOrder(writeItem);
+    written = written && write("],\"presented\":[");
+    separator = "";
+    std::for_each(m_presented.begin(), m_presented.end(), writeItem);
+    std::string rest = serializeValue(
+        Value{{"nextNumber", m_nextNumber}, {"types", m_types}, {"remoteRegistered", m_remoteRegistered}});
+    // Its members, without its braces.
+    return written && write("],") && write(std::string_view(rest).substr(1, rest.size() - 2));
 }
 
-void NotificationService::record(const Value& change) {
-    if (m_openBatches > 0) {
-        m_batched.push_back(change);
+size_t NotificationService::journalLimit() const {
+    return std::max(MinChangesBeforeCompaction, m_scheduled.size() + m_presented.size());
+}
+
+void NotificationService::record(const std::function<Value()>& makeChange) {
+    if (m_snapshotDue) {
+        // The next stored file holds this change too.
+        if (m_openBatches == 0) {
+            storeSnapshot();
+        }
         return;
     }
-    store({change});
+    if (m_openBatches == 0) {
+        store({makeChange()});
+        return;
+    }
+    m_batched.push_back(makeChange());
+    if (m_file.changeCount() + m_batched.size() > journalLimit()) {
+        // The batch ends in a new stored file, which holds its changes: they need not be kept.
+        m_batched.clear();
+        m_snapshotDue = true;
+    }
+}
+
+void NotificationService::storeBatch() {
+    if (m_snapshotDue) {
+        storeSnapshot();
+        return;
+    }
+    store(std::exchange(m_batched, {}));
 }
 
 void NotificationService::store(const std::vector<Value>& changes) {
     if (changes.empty()) {
         return;
     }
-    bool appended = m_file.append(changes);
-    size_t limit = std::max(MinChangesBeforeCompaction, m_scheduled.size() + m_presented.size());
-    if (!appended || m_file.changeCount() > limit) {
-        m_file.compact(snapshot());
+    // Changes that would take the journal past its limit go into a new stored file, with no line
+    // of them written first; should that file fail, the journal takes them after all.
+    if (m_file.changeCount() + changes.size() > journalLimit() && compactFile()) {
+        return;
     }
+    if (!m_file.append(changes)) {
+        storeSnapshot();
+    }
+}
+
+void NotificationService::storeSnapshot() {
+    // Until a new stored file is written, the journal may lack changes: none is appended to it.
+    m_snapshotDue = !compactFile();
+}
+
+bool NotificationService::compactFile() {
+    return m_file.compact([this](const auto& write) { return writeStoredMembers(write); });
 }
 
 void NotificationService::arm() {
@@ -222,14 +263,18 @@ void NotificationService::fireDue() {
     // made on.
     auto& application = ui::Application::shared();
     bool active = application.state() == ui::ApplicationState::Active;
-    Value presented = Value::array();
     if (!active) {
-        for (const auto& notification : due) {
-            m_presented.push_back(notification);
-            presented.push_back(notification.toValue());
-        }
+        m_presented.insert(m_presented.end(), due.begin(), due.end());
     }
-    record(Value{{"fire", now}, {"presented", std::move(presented)}});
+    record([&] {
+        Value presented = Value::array();
+        if (!active) {
+            for (const auto& notification : due) {
+                presented.push_back(notification.toValue());
+            }
+        }
+        return Value{{"fire", now}, {"presented", std::move(presented)}};
+    });
     for (const auto& notification : due) {
         if (active) {
             application.deliverLocalNotification(notification.toValue());
@@ -254,7 +299,7 @@ void NotificationService::registerUserNotificationTypes(unsigned types) {
         return;
     }
     m_types = types;
-    record(Value{{"types", m_types}});
+    record([&] { return Value{{"types", m_types}}; });
 }
 
 LocalNotification NotificationService::schedule(LocalNotification notification) {
@@ -263,7 +308,7 @@ LocalNotification NotificationService::schedule(LocalNotification notification) 
         notification.userInfo = Value::object();
     }
     m_scheduled.add(notification);
-    record(Value{{"schedule", notification.toValue()}, {"nextNumber", m_nextNumber}});
+    record([&] { return Value{{"schedule", notification.toValue()}, {"nextNumber", m_nextNumber}}; });
     arm();
     return notification;
 }
@@ -328,16 +373,12 @@ int NotificationService::cancelFound(const std::vector<std::string>& scheduled, 
         m_scheduled.remove(identifier);
     }
     std::vector<LocalNotification> withdrawn = removeAt(m_presented, presented);
-    Value identifiers = Value::array();
     for (const LocalNotification& item : withdrawn) {
         cancelled.insert(item.identifier);
     }
-    for (const std::string& identifier : scheduled) {
-        identifiers.push_back(identifier);
-    }
     // The scheduled ones are stored by identifier, which stays what it is whatever else is
     // scheduled or cancelled; the presented ones, of which a daily reminder can wait twice, by place.
-    record(Value{{"cancel", {{"identifiers", std::move(identifiers)}, {"presented", indexList(presented)}}}});
+    record([&] { return Value{{"cancel", {{"identifiers", Value(scheduled)}, {"presented", indexList(presented)}}}}; });
     arm();
     if (auto observer = m_observer.lock()) {
         for (const auto& item : withdrawn) {
@@ -360,7 +401,7 @@ bool NotificationService::tap(const std::string& identifier) {
     LocalNotification notification = *found;
     size_t index = static_cast<size_t>(found - m_presented.begin());
     m_presented.erase(found);
-    record(Value{{"tap", Value::array({index})}});
+    record([&] { return Value{{"tap", Value::array({index})}}; });
     if (auto observer = m_observer.lock()) {
         observer->notificationWithdrawn(notification);
     }
@@ -380,7 +421,7 @@ Value NotificationService::launchOptionsForTap(const LocalNotification& notifica
 void NotificationService::registerForRemoteNotifications() {
     if (!m_remoteRegistered) {
         m_remoteRegistered = true;
-        record(Value{{"remoteRegistered", true}});
+        record([] { return Value{{"remoteRegistered", true}}; });
     }
     AppContext::current().loop().post([token = deviceToken()] {
         if (auto* context = AppContext::currentOrNull(); context && !context->isEnded()) {
@@ -392,7 +433,7 @@ void NotificationService::registerForRemoteNotifications() {
 void NotificationService::unregisterForRemoteNotifications() {
     if (m_remoteRegistered) {
         m_remoteRegistered = false;
-        record(Value{{"remoteRegistered", false}});
+        record([] { return Value{{"remoteRegistered", false}}; });
     }
 }
 

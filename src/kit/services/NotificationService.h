@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kit {
@@ -121,11 +122,20 @@ private:
     void load();
     void restore(const Value& stored);
     void replay(const Value& change);
-    Value snapshot() const;
+    // Hands the members of the whole stored file to `write`, in pieces; false when a write failed.
+    bool writeStoredMembers(const std::function<bool(std::string_view)>& write) const;
+    // Changes the journal may hold before it is folded into the whole file: as many as there are
+    // notifications (at least a few dozen), so that a change costs the same whatever is stored.
+    size_t journalLimit() const;
     // Stores one change: a line of the journal, folded into the whole file now and then; inside a
-    // batch it waits for the batch's end.
-    void record(const Value& change);
+    // batch it waits for the batch's end. The change is made only when a line of it is wanted: a
+    // batch of more changes than the journal takes writes the whole file alone.
+    void record(const std::function<Value()>& makeChange);
+    void storeBatch();
     void store(const std::vector<Value>& changes);
+    void storeSnapshot();
+    // Writes the whole stored file and starts an empty journal.
+    bool compactFile();
     void arm();
     std::vector<LocalNotification> takeDue(double now);
     // Cancels the scheduled notifications with these identifiers and the presented ones at these
@@ -146,6 +156,9 @@ private:
     bool m_remoteRegistered = false;
     int m_openBatches = 0;
     std::vector<Value> m_batched;
+    // The journal lacks changes (a batch past its limit, or a failed write): the next store writes
+    // the whole file.
+    bool m_snapshotDue = false;
     Timer m_timer;
 };
 

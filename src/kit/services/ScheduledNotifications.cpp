@@ -149,13 +149,11 @@ ScheduledNotifications::identifiersMatching(const std::function<bool(const Local
     return identifiers;
 }
 
-std::vector<LocalNotification> ScheduledNotifications::inSchedulingOrder() const {
-    std::vector<LocalNotification> all;
-    all.reserve(m_bySequence.size());
+void ScheduledNotifications::forEachInSchedulingOrder(
+    const std::function<void(const LocalNotification&)>& visit) const {
     for (const auto& [sequence, notification] : m_bySequence) {
-        all.push_back(notification);
+        visit(notification);
     }
-    return all;
 }
 
 std::vector<LocalNotification> ScheduledNotifications::byFireDate() const {

@@ -45,8 +45,9 @@ public:
     // Identifiers of those `predicate` holds for, in scheduling order (reads every one).
     std::vector<std::string> identifiersMatching(const std::function<bool(const LocalNotification&)>& predicate) const;
 
-    // Every notification in scheduling order, or by fire date (equals in scheduling order).
-    std::vector<LocalNotification> inSchedulingOrder() const;
+    // Every notification in scheduling order, read where it is kept.
+    void forEachInSchedulingOrder(const std::function<void(const LocalNotification&)>& visit) const;
+    // Every notification by fire date (equals in scheduling order).
     std::vector<LocalNotification> byFireDate() const;
 
 private:

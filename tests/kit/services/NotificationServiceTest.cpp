@@ -7,6 +7,7 @@
 #include "kit/ui/ApplicationDelegate.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -336,6 +337,44 @@ TEST_F(NotificationServiceTest, ABatchStoresItsChangesWhenTheLastOpenBatchCloses
     auto scheduledBefore = describe(service->scheduled());
     relaunch();
     EXPECT_EQ(describe(NotificationService::shared()->scheduled()), scheduledBefore);
+}
+
+// A batch of more changes than the journal takes is stored as one new file, the plain object with
+// its generation; a batch that stays under the limit goes on appending to the journal.
+TEST_F(NotificationServiceTest, ABatchPastTheJournalsLimitIsStoredAsOneFileThatARelaunchReads) {
+    auto service = NotificationService::shared();
+    auto folder = app.context().folders().preferences();
+    service->schedule(reminder(50, {{"goodsID", 1000}}));
+    Application::shared().enterBackground();
+    app.advance(50);
+    ASSERT_EQ(service->presented().size(), 1u);
+    {
+        NotificationService::Batch batch(*service);
+        for (int i = 0; i < 300; ++i) {
+            service->schedule(reminder(100 + i, {{"goodsID", i}}));
+        }
+        service->cancelAllMatching(
+            [](const LocalNotification& item) { return kit::readInteger(item.userInfo, "goodsID") % 10 != 0; });
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "LocalNotifications.journal"));
+    auto stored = kit::parseValue(kit::readFile(folder / "LocalNotifications.json").value_or(""));
+    ASSERT_TRUE(stored && stored->is_object());
+    EXPECT_EQ((*stored)["scheduled"].size(), 30u);
+    EXPECT_EQ((*stored)["presented"].size(), 1u);
+    EXPECT_GT(kit::readInteger(*stored, "journalGeneration"), 0);
+    EXPECT_EQ(kit::readInteger(*stored, "nextNumber"), 302);
+
+    {
+        NotificationService::Batch batch(*service);
+        service->schedule(reminder(500, {{"goodsID", 500}}));
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder / "LocalNotifications.journal"));
+    auto scheduledBefore = describe(service->scheduled());
+    auto presentedBefore = describe(service->presented());
+    relaunch();
+    service = NotificationService::shared();
+    EXPECT_EQ(describe(service->scheduled()), scheduledBefore);
+    EXPECT_EQ(describe(service->presented()), presentedBefore);
 }
 
 TEST_F(NotificationServiceTest, ChangesTheAppMakesWhileAFireIsDeliveredComeBackInTheirOrder) {
