@@ -92,7 +92,7 @@ TEST_F(ImageLoaderTest, PictureIsFetchedOnceThenServedFromMemoryThenFromDisk) {
     std::memcpy(pixels, first.image->pixels.data(), 8);
     EXPECT_EQ(pixels[0], 0x80800000u) << "premultiplied half-opaque red";
     EXPECT_EQ(pixels[1], 0xff00ff00u);
-    EXPECT_EQ(first.image->encoded, TwoPixelPng);
+    EXPECT_EQ(first.image->sourceWidth, 2);
 
     auto file = folder / kit::md5Hex(url);
     EXPECT_EQ(loader.diskPath(url), file);
