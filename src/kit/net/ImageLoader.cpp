@@ -719,6 +719,12 @@ public:
     void cancel() override {}
 };
 
+class OffLoopWork final : public ImageLoad {
+public:
+    void cancel() override { abandoned->store(true); }
+    std::shared_ptr<std::atomic<bool>> abandoned = std::make_shared<std::atomic<bool>>(false);
+};
+
 class NextTurnLoad final : public ImageLoad {
 public:
     explicit NextTurnLoad(std::weak_ptr<ImageLoader::Core> core) : m_core(std::move(core)) {
@@ -847,6 +853,22 @@ std::shared_ptr<ImageLoad> ImageLoader::loadFile(const std::filesystem::path& pa
 std::shared_ptr<ImageLoad> ImageLoader::loadOnNextTurn(std::function<std::shared_ptr<ImageLoad>()> start) {
     auto load = std::make_shared<NextTurnLoad>(m_core);
     m_core->loop.post([load, start = std::move(start)] { load->begin(start); });
+    return load;
+}
+
+std::shared_ptr<ImageLoad> ImageLoader::runOffLoop(std::function<void()> work, std::function<void()> done) {
+    auto load = std::make_shared<OffLoopWork>();
+    RunLoop* runLoop = &m_core->loop;
+    std::weak_ptr<Core> weak = m_core;
+    m_core->submit(load->abandoned, [weak, runLoop, work = std::move(work), done = std::move(done),
+                                     abandoned = load->abandoned]() mutable {
+        work();
+        runLoop->post([weak, done = std::move(done), abandoned] {
+            if (weak.lock() && !abandoned->load()) {
+                done();
+            }
+        });
+    });
     return load;
 }
 

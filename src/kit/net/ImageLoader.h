@@ -104,6 +104,10 @@ public:
     // pending meanwhile.
     std::shared_ptr<ImageLoad> loadOnNextTurn(std::function<std::shared_ptr<ImageLoad>()> start);
 
+    // Runs `work` on the decoding threads, then `done` on the loop, unless the returned load is
+    // cancelled first: work on pictures (a share's thumbnail) that must leave the loop free.
+    std::shared_ptr<ImageLoad> runOffLoop(std::function<void()> work, std::function<void()> done);
+
     // Keeps an image under a key (a URL, or the app's own key), in memory and optionally on disk
     // (as PNG).
     void storeImage(std::shared_ptr<const DecodedImage> image, const std::string& key, bool toDisk = true);

@@ -86,10 +86,10 @@ Image::~Image() {
     cairo_surface_destroy(m_surface);
 }
 
-ImagePtr Image::fromData(std::string_view bytes, double scale) {
+ImagePtr Image::fromData(std::string_view bytes, double scale, const DecodeBound& bound) {
     // The image loader's decoder, so that a picked or stored file meets the same size bound as a
     // downloaded one.
-    auto decoded = ImageLoader::decode(bytes);
+    auto decoded = ImageLoader::decode(bytes, bound);
     if (!decoded) {
         return nullptr;
     }
