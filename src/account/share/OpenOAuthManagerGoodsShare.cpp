@@ -27,7 +27,7 @@ constexpr size_t WeiboTextLimit = 140;
 constexpr const char* GoodsDataTitle = "“打折”被玩坏之后，我们还能相信什么？";
 constexpr const char* GoodsDataDescription = "真实的价格！露米购物助手每天为你分析购物大数据...";
 constexpr const char* GoodsDataPicture = "count_shareImage.png";
-constexpr const char* WeChatRefusal = "打开客户端失败!";
+constexpr const char* GoodsWeChatRefusal = "打开客户端失败!";
 
 enum LinkTarget { WeChatLink = 0, WeiboLink = 1, QQLink = 2 };
 
@@ -177,7 +177,7 @@ void OpenOAuthManager::shareToWXWithOneGoods(const std::shared_ptr<GoodsModel>& 
         request.message.description = text;
         request.message.webpageUrl = ShareTargets::appDownloadLink();
         makePicture(SharePicture::bundleJPEG("QR_code.png", 1.0), goodsThumbnail,
-                    ShareTargets::weChatSender(request, WeChatRefusal));
+                    ShareTargets::weChatSender(request, GoodsWeChatRefusal));
         return;
     }
     request.message.title = goodsTitle(*goods, text);
@@ -187,14 +187,14 @@ void OpenOAuthManager::shareToWXWithOneGoods(const std::shared_ptr<GoodsModel>& 
         // A kept file that holds no picture is fetched anew.
         auto send = [request, url = goods->goods_image](std::optional<std::string> thumbnail) {
             if (thumbnail && thumbnail->empty()) {
-                sharedManager()->fetchPicture(url, goodsThumbnail, ShareTargets::weChatSender(request, WeChatRefusal));
+                sharedManager()->fetchPicture(url, goodsThumbnail, ShareTargets::weChatSender(request, GoodsWeChatRefusal));
             } else {
-                ShareTargets::weChatSender(request, WeChatRefusal)(std::move(thumbnail));
+                ShareTargets::weChatSender(request, GoodsWeChatRefusal)(std::move(thumbnail));
             }
         };
         makePicture(std::move(cached), goodsThumbnail, send);
     } else {
-        fetchPicture(goods->goods_image, goodsThumbnail, ShareTargets::weChatSender(request, WeChatRefusal));
+        fetchPicture(goods->goods_image, goodsThumbnail, ShareTargets::weChatSender(request, GoodsWeChatRefusal));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <vector>
 
 namespace picture_decoding_test {
@@ -171,15 +172,26 @@ std::string gifOf(const GifPicture& picture) {
             pixels.push_back(picture.index(x, y));
         }
     }
-    std::string data = lzw(pixels, 8);
-    gif.push_back('\x08');
-    for (size_t at = 0; at < data.size(); at += 255) {
-        size_t length = std::min<size_t>(255, data.size() - at);
-        gif.push_back(char(length));
-        gif += data.substr(at, length);
+    return gif + testing_support::gifFrameDataAndTrailer(8, lzw(pixels, 8));
+}
+
+// A GIF of one colour over its whole screen.
+std::string plainGif(uint16_t width, uint16_t height, bool interlaced) {
+    return gifOf({width, height, 0, 0, width, height, interlaced, -1, {{0, 0, 0, 255}}, [](int, int) {
+                      return uint8_t(0);
+                  }});
+}
+
+// Each picture, read at the general bound, comes out `width` wide and takes at most `megabytes`
+// more on the way.
+void expectReadInBoundedMemory(std::initializer_list<const std::string*> pictures, int width, double megabytes) {
+    for (const std::string* bytes : pictures) {
+        testing_support::PeakMemoryWatch peak;
+        auto image = ImageLoader::decode(*bytes);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, width);
+        EXPECT_LT(peak.grownMegabytes(), megabytes);
     }
-    gif += std::string("\x00\x3b", 2);
-    return gif;
 }
 
 TEST(PictureDecodingTest, ScaledPixelsAreTheAverageOfWhatTheyCoverInterlacedOrNot) {
@@ -290,34 +302,16 @@ TEST(PictureDecodingTest, InterlacedPicturesAreReadInTheMemoryOfOnesInOrder) {
     std::string png = pngOf(1440, 3200, {PNG_COLOR_TYPE_GRAY, 8, true}, [](uint32_t y, std::vector<uint8_t>& row) {
         std::fill(row.begin(), row.end(), uint8_t(y % 256));
     });
-    GifPicture gif{1440, 3200, 0, 0, 1440, 3200, true, -1, {{0, 0, 0, 255}}, [](int, int) {
-                       return uint8_t(0);
-                   }};
-    std::string gifBytes = gifOf(gif);
-    for (const std::string* bytes : {&png, &gifBytes}) {
-        testing_support::PeakMemoryWatch peak;
-        auto image = ImageLoader::decode(*bytes);
-        ASSERT_TRUE(image);
-        EXPECT_EQ(image->width, 1373);
-        // The picture itself takes 16.8 MB.
-        EXPECT_LT(peak.grownMegabytes(), 30);
-    }
+    std::string gif = plainGif(1440, 3200, true);
+    // The picture itself takes 16.8 MB.
+    expectReadInBoundedMemory({&png, &gif}, 1373, 30);
 }
 
 TEST(PictureDecodingTest, PicturesUpToTheSaneLimitAreReadInBoundedMemory) {
     std::string png = blankPng(9000, 9000);
-    GifPicture gif{9000, 9000, 0, 0, 9000, 9000, false, -1, {{0, 0, 0, 255}}, [](int, int) {
-                       return uint8_t(0);
-                   }};
-    std::string gifBytes = gifOf(gif);
+    std::string gif = plainGif(9000, 9000, false);
     // Kept whole, either would take 320 MB.
-    for (const std::string* bytes : {&png, &gifBytes}) {
-        testing_support::PeakMemoryWatch peak;
-        auto image = ImageLoader::decode(*bytes);
-        ASSERT_TRUE(image);
-        EXPECT_EQ(image->width, 2048);
-        EXPECT_LT(peak.grownMegabytes(), 60);
-    }
+    expectReadInBoundedMemory({&png, &gif}, 2048, 60);
     EXPECT_FALSE(ImageLoader::decode(blankPng(10001, 10000))) << "beyond any sane size";
 }
 
