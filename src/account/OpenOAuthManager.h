@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class ArticleModel;
@@ -22,7 +23,8 @@ class GoodsModel;
 
 namespace kit {
 class HttpTask;
-}
+class ImageLoad;
+} // namespace kit
 
 class OpenOAuthManager : public kit::QQAuthorizationDelegate,
                          public kit::QQMessageDelegate,
@@ -162,6 +164,15 @@ private:
     // Fetches `url` without blocking the loop, then calls `send` with the bytes (empty when the
     // picture could not be had); an earlier share still waiting for its picture is dropped.
     void fetchPicture(const std::string& url, std::function<void(std::string data)> send);
+    // What a share makes of a picture's bytes for its target (a thumbnail, a picture within the
+    // client's limit): decoding and encoding, so it runs off the loop.
+    using PictureMaker = std::function<std::optional<std::string>(const std::string& data)>;
+    using PictureSender = std::function<void(std::optional<std::string> picture)>;
+    // Fetches `url` as above, then makes the share's picture of it off the loop and hands it to
+    // `send` on the loop; the share waits for its picture meanwhile.
+    void fetchPicture(const std::string& url, PictureMaker make, PictureSender send);
+    // The same for a picture at hand.
+    void makePicture(std::string data, PictureMaker make, PictureSender send);
 
     std::shared_ptr<kit::QQAuthorization> m_tencentOAuth;
     bool m_forShare = false;
@@ -173,5 +184,6 @@ private:
     int64_t m_shareType = 0;
     std::shared_ptr<ArticleModel> m_articleModel;
     std::shared_ptr<kit::HttpTask> m_pictureTask;
+    std::shared_ptr<kit::ImageLoad> m_pictureWork;
     std::string m_wbtoken;
 };

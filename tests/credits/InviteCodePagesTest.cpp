@@ -184,6 +184,8 @@ TEST_F(InvitePageTest, ThePanelSharesTheShortTextToTimelineAndQZoneAndTheLongOne
     ASSERT_TRUE(host().tap(page->shareView()->targetButton(0)));
     advance(0.4);
     EXPECT_FALSE(page->shareView()) << "a target closes the panel";
+    // The thumbnail is made off the loop; the request follows.
+    ASSERT_TRUE(waitUntil([&] { return !wechat->sentRequests().empty(); }));
     ASSERT_EQ(wechat->sentRequests().size(), 1u);
     EXPECT_EQ(wechat->sentRequests()[0].scene, kit::WeChatScene::Timeline);
     EXPECT_EQ(wechat->sentRequests()[0].message.description, shortText);
@@ -201,7 +203,7 @@ TEST_F(InvitePageTest, ThePanelSharesTheShortTextToTimelineAndQZoneAndTheLongOne
         EXPECT_EQ(qq->sentMessages().back().news.description, type == OpenOAuthManager::QZone ? shortText : longText);
     }
     page->presentShareTextViewController(OpenOAuthManager::WeChatChat);
-    ASSERT_EQ(wechat->sentRequests().size(), 2u);
+    ASSERT_TRUE(waitUntil([&] { return wechat->sentRequests().size() == 2; }));
     EXPECT_EQ(wechat->sentRequests()[1].message.description, longText);
 }
 
@@ -412,4 +414,4 @@ TEST_F(InviteCodeServerTest, AFriendsCodeEarnsBothOnceAndAnOwnCodeNothing) {
 
 } // namespace
 
-}  // namespace invite_code_pages_test
+} // namespace invite_code_pages_test

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace testing_support {
 
 namespace {
@@ -74,6 +76,17 @@ std::string photoPng(uint32_t width, uint32_t height) {
             out[2] = uint8_t((x + y) * 127 / (width + height) + noise);
         }
     });
+}
+
+std::string gifFrameDataAndTrailer(int minimumCodeSize, const std::string& lzw) {
+    std::string out(1, char(minimumCodeSize));
+    for (size_t at = 0; at < lzw.size(); at += 255) {
+        size_t length = std::min<size_t>(255, lzw.size() - at);
+        out.push_back(char(length));
+        out += lzw.substr(at, length);
+    }
+    out += std::string("\x00\x3b", 2);
+    return out;
 }
 
 } // namespace testing_support

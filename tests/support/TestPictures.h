@@ -14,4 +14,8 @@ std::string blankPng(uint32_t width, uint32_t height);
 // (750 x 6000 weighs about 6 MB), as real photos and long shop pictures do.
 std::string photoPng(uint32_t width, uint32_t height);
 
+// The end of a GIF whose last frame's LZW codes are `lzw`: the minimum code size, the codes in
+// blocks of at most 255 bytes, the frame's end and the file's trailer.
+std::string gifFrameDataAndTrailer(int minimumCodeSize, const std::string& lzw);
+
 } // namespace testing_support

@@ -138,15 +138,12 @@ void OpenOAuthManager::shareToSinaWeiboWithOneArticle(const std::shared_ptr<Arti
         message.text = std::string(ShareTargets::WeiboSuffix) + ShareTargets::appDownloadLink();
     }
     pictureURL = weiShangAvatar().value_or(pictureURL);
-    auto send = [message](const std::string& data) {
-        if (ShareTargets::sendWeiboMessage(message, data)) {
-            sharedManager()->countWhenSucceeded(OpenOAuthManager::CountWeibo);
-        }
-    };
     if (pictureURL.empty()) {
-        send(SharePicture::bundlePNG("QR_banner.png"));
+        auto send = ShareTargets::weiboSender(message, [] { sharedManager()->countWhenSucceeded(CountWeibo); });
+        send(SharePicture::weiboPicture(SharePicture::bundlePNG("QR_banner.png")));
     } else {
-        fetchPicture(pictureURL, send);
+        fetchPicture(pictureURL, SharePicture::weiboPicture,
+                     ShareTargets::weiboSender(message, [] { sharedManager()->countWhenSucceeded(CountWeibo); }));
     }
 }
 
@@ -169,15 +166,14 @@ void OpenOAuthManager::shareToWeChatWithOneArticle(const std::shared_ptr<Article
     }
     pictureURL = weiShangAvatar().value_or(pictureURL);
     int code = moments ? OpenOAuthManager::CountWeChatMoments : OpenOAuthManager::CountWeChatChat;
-    auto send = [request, code](const std::string& data) {
-        if (ShareTargets::sendWeChatRequest(request, articleThumbnail(data), WeChatRefusal)) {
-            sharedManager()->countWhenSucceeded(code);
-        }
-    };
     if (pictureURL.empty()) {
-        send(localPicture);
+        makePicture(
+            std::move(localPicture), articleThumbnail,
+            ShareTargets::weChatSender(request, WeChatRefusal, [code] { sharedManager()->countWhenSucceeded(code); }));
     } else {
-        fetchPicture(pictureURL, send);
+        fetchPicture(pictureURL, articleThumbnail, ShareTargets::weChatSender(request, WeChatRefusal, [code] {
+                         sharedManager()->countWhenSucceeded(code);
+                     }));
     }
 }
 
@@ -217,11 +213,8 @@ void OpenOAuthManager::shareToSinaWeiboWithOnePicture(const kit::Value& picture,
     }
     kit::WeiboMessage message;
     message.text = pictureTitle(picture) + PictureWeiboSuffix + appendUDID(kit::readText(picture, "share_url"));
-    fetchPicture(kit::readText(picture, "image_url"), [message](const std::string& data) {
-        if (ShareTargets::sendWeiboMessage(message, data)) {
-            sharedManager()->countWhenSucceeded(OpenOAuthManager::CountWeibo);
-        }
-    });
+    fetchPicture(kit::readText(picture, "image_url"), SharePicture::weiboPicture,
+                 ShareTargets::weiboSender(message, [] { sharedManager()->countWhenSucceeded(CountWeibo); }));
 }
 
 void OpenOAuthManager::shareToWeChatWithOnePicture(const kit::Value& picture, int64_t shareType) {
@@ -232,11 +225,9 @@ void OpenOAuthManager::shareToWeChatWithOnePicture(const kit::Value& picture, in
     request.message.description = kit::readText(picture, "description");
     request.message.webpageUrl = appendUDID(kit::readText(picture, "share_url"));
     int code = moments ? OpenOAuthManager::CountWeChatMoments : OpenOAuthManager::CountWeChatChat;
-    fetchPicture(kit::readText(picture, "image_url"), [request, code](const std::string& data) {
-        if (ShareTargets::sendWeChatRequest(request, articleThumbnail(data), WeChatRefusal)) {
-            sharedManager()->countWhenSucceeded(code);
-        }
-    });
+    fetchPicture(
+        kit::readText(picture, "image_url"), articleThumbnail,
+        ShareTargets::weChatSender(request, WeChatRefusal, [code] { sharedManager()->countWhenSucceeded(code); }));
 }
 
 void OpenOAuthManager::shareToQQWithOnePicture(const kit::Value& picture, int64_t shareType) {

@@ -27,6 +27,7 @@ constexpr size_t WeiboTextLimit = 140;
 constexpr const char* GoodsDataTitle = "“打折”被玩坏之后，我们还能相信什么？";
 constexpr const char* GoodsDataDescription = "真实的价格！露米购物助手每天为你分析购物大数据...";
 constexpr const char* GoodsDataPicture = "count_shareImage.png";
+constexpr const char* GoodsWeChatRefusal = "打开客户端失败!";
 
 enum LinkTarget { WeChatLink = 0, WeiboLink = 1, QQLink = 2 };
 
@@ -71,21 +72,23 @@ std::optional<std::string> weiboGoodsText(const std::string& titlePart, const st
     return kit::utf16SubstringTo(titlePart, WeiboTextLimit - tailLength) + tail;
 }
 
-// The goods picture the image loader keeps on disk under the picture's digest, as PNG.
+// The bytes of the goods picture the image loader keeps on disk under the picture's digest.
 std::string loaderCachedPicture(const std::string& url) {
     auto loader = kit::ImageLoader::shared();
     std::string key = MD5Hash(url);
-    if (!loader->isOnDisk(key)) {
-        return {};
-    }
-    auto picture = kit::ui::Image::fromData(kit::readFile(loader->diskPath(key)).value_or(""));
-    return picture ? picture->pngData().value_or("") : std::string();
+    return loader->isOnDisk(key) ? kit::readFile(loader->diskPath(key)).value_or("") : std::string();
 }
 
-// The goods picture kept as a file of the Library's "Caches" folder under the picture's digest.
+// The same picture as PNG, brought under Weibo's limit; made off the loop.
+std::optional<std::string> weiboPictureOfCached(const std::string& data) {
+    auto picture = kit::ui::Image::fromData(data);
+    return SharePicture::weiboPicture(picture ? picture->pngData().value_or("") : std::string());
+}
+
+// The bytes of the goods picture kept as a file of the Library's "Caches" folder under the
+// picture's digest.
 std::string libraryCachedPicture(const std::string& url) {
-    return SharePicture::pictureOrNothing(
-        kit::readFile(std::filesystem::path(Utils::LibraryPath()) / "Caches" / MD5Hash(url)).value_or(""));
+    return kit::readFile(std::filesystem::path(Utils::LibraryPath()) / "Caches" / MD5Hash(url)).value_or("");
 }
 
 // A goods or app thumbnail: brought under WeChat's limit, then scaled to its square. Nothing
@@ -102,10 +105,6 @@ std::optional<std::string> goodsThumbnail(const std::string& data) {
         return std::nullopt;
     }
     return thumbnail;
-}
-
-void sendToWeChat(const kit::WeChatSendRequest& request, const std::string& picture) {
-    ShareTargets::sendWeChatRequest(request, goodsThumbnail(picture), "打开客户端失败!");
 }
 
 int weChatScene(int64_t shareType) {
@@ -161,10 +160,9 @@ void OpenOAuthManager::shareToSinaWeiboWithOneGoods(const std::shared_ptr<GoodsM
     }
     message.text = *weiboText;
     if (std::string cached = loaderCachedPicture(goods->goods_image); !cached.empty()) {
-        ShareTargets::sendWeiboMessage(message, cached);
+        makePicture(std::move(cached), weiboPictureOfCached, ShareTargets::weiboSender(message));
     } else {
-        fetchPicture(goods->goods_image,
-                     [message](std::string data) { ShareTargets::sendWeiboMessage(message, data); });
+        fetchPicture(goods->goods_image, SharePicture::weiboPicture, ShareTargets::weiboSender(message));
     }
 }
 
@@ -178,16 +176,25 @@ void OpenOAuthManager::shareToWXWithOneGoods(const std::shared_ptr<GoodsModel>& 
                                                            : "";
         request.message.description = text;
         request.message.webpageUrl = ShareTargets::appDownloadLink();
-        sendToWeChat(request, SharePicture::bundleJPEG("QR_code.png", 1.0));
+        makePicture(SharePicture::bundleJPEG("QR_code.png", 1.0), goodsThumbnail,
+                    ShareTargets::weChatSender(request, GoodsWeChatRefusal));
         return;
     }
     request.message.title = goodsTitle(*goods, text);
     request.message.description = shareType == WeChatChat ? saleText(*goods) : request.message.title;
     request.message.webpageUrl = appendXSGW(ShareTargets::shortGoodsLink(goods->feed_id, WeChatLink));
     if (std::string cached = libraryCachedPicture(goods->goods_image); !cached.empty()) {
-        sendToWeChat(request, cached);
+        // A kept file that holds no picture is fetched anew.
+        auto send = [request, url = goods->goods_image](std::optional<std::string> thumbnail) {
+            if (thumbnail && thumbnail->empty()) {
+                sharedManager()->fetchPicture(url, goodsThumbnail, ShareTargets::weChatSender(request, GoodsWeChatRefusal));
+            } else {
+                ShareTargets::weChatSender(request, GoodsWeChatRefusal)(std::move(thumbnail));
+            }
+        };
+        makePicture(std::move(cached), goodsThumbnail, send);
     } else {
-        fetchPicture(goods->goods_image, [request](std::string data) { sendToWeChat(request, data); });
+        fetchPicture(goods->goods_image, goodsThumbnail, ShareTargets::weChatSender(request, GoodsWeChatRefusal));
     }
 }
 

@@ -6,20 +6,29 @@
 #include "SharePicture.h"
 
 #include "kit/net/HttpClient.h"
+#include "kit/net/ImageLoader.h"
+
+namespace {
+
+template <typename Pending> void cancelPending(std::shared_ptr<Pending>& pending) {
+    if (auto waiting = std::exchange(pending, nullptr)) {
+        waiting->cancel();
+    }
+}
+
+} // namespace
 
 OpenOAuthManager::~OpenOAuthManager() {
-    if (m_pictureTask) {
-        m_pictureTask->cancel();
-    }
+    cancelPending(m_pictureTask);
+    cancelPending(m_pictureWork);
 }
 
 void OpenOAuthManager::startUncountedShare(int64_t shareType) {
     m_shareType = shareType;
     m_isShareArticle = false;
     m_shareArticleType = 0;
-    if (auto waiting = std::exchange(m_pictureTask, nullptr)) {
-        waiting->cancel();
-    }
+    cancelPending(m_pictureTask);
+    cancelPending(m_pictureWork);
 }
 
 void OpenOAuthManager::countWhenSucceeded(int code) {
@@ -28,9 +37,8 @@ void OpenOAuthManager::countWhenSucceeded(int code) {
 }
 
 void OpenOAuthManager::fetchPicture(const std::string& url, std::function<void(std::string data)> send) {
-    if (auto waiting = std::exchange(m_pictureTask, nullptr)) {
-        waiting->cancel();
-    }
+    cancelPending(m_pictureTask);
+    cancelPending(m_pictureWork);
     std::weak_ptr<OpenOAuthManager> weakSelf = sharedManager();
     m_pictureTask = SharePicture::download(url, [weakSelf, send = std::move(send)](std::string data) {
         if (auto self = weakSelf.lock()) {
@@ -40,6 +48,29 @@ void OpenOAuthManager::fetchPicture(const std::string& url, std::function<void(s
     });
 }
 
+void OpenOAuthManager::fetchPicture(const std::string& url, PictureMaker make, PictureSender send) {
+    std::weak_ptr<OpenOAuthManager> weakSelf = sharedManager();
+    fetchPicture(url, [weakSelf, make = std::move(make), send = std::move(send)](std::string data) {
+        if (auto self = weakSelf.lock()) {
+            self->makePicture(std::move(data), make, send);
+        }
+    });
+}
+
+void OpenOAuthManager::makePicture(std::string data, PictureMaker make, PictureSender send) {
+    cancelPending(m_pictureWork);
+    auto made = std::make_shared<std::optional<std::string>>();
+    std::weak_ptr<OpenOAuthManager> weakSelf = sharedManager();
+    m_pictureWork = kit::ImageLoader::shared()->runOffLoop(
+        [made, data = std::move(data), make = std::move(make)] { *made = make(data); },
+        [weakSelf, made, send = std::move(send)] {
+            if (auto self = weakSelf.lock()) {
+                self->m_pictureWork.reset();
+            }
+            send(std::move(*made));
+        });
+}
+
 bool OpenOAuthManager::isFetchingPicture() const {
-    return m_pictureTask && m_pictureTask->isRunning();
+    return (m_pictureTask && m_pictureTask->isRunning()) || m_pictureWork;
 }

@@ -17,9 +17,11 @@ namespace {
 constexpr double LowestQuality = 0.3;
 constexpr double ScaleStep = 0.7;
 constexpr int MaxTries = 12;
-// A picture with more pixels than this many per byte allowed never fits as JPEG: it is made
-// smaller at once, so a large photo costs one scaling on the loop instead of many encodings.
+// A picture with more pixels than this many per byte allowed never fits as JPEG: it is read
+// smaller at once, so a large photo costs one scaled reading instead of many encodings.
 constexpr double PixelsPerByte = 8;
+// Enough of a picture to tell that it is one: read at this size, a photo costs little.
+const kit::DecodeBound Glance{16 * 16};
 
 struct DownloadState {
     std::function<void(std::string)> completion;
@@ -63,20 +65,12 @@ double proportionalQuality(size_t target, size_t length) {
 }
 
 std::string fitWithin(std::string_view data, size_t maxBytes, double firstQuality) {
-    kit::ui::ImagePtr picture = kit::ui::Image::fromData(data);
-    if (!picture) {
-        return {};
-    }
     if (data.size() <= maxBytes) {
-        return std::string(data);
+        return kit::ui::Image::fromData(data, 1, Glance) ? std::string(data) : std::string();
     }
-    double pixels = double(picture->pixelWidth()) * picture->pixelHeight();
-    double most = double(maxBytes) * PixelsPerByte;
-    if (pixels > most) {
-        double factor = std::sqrt(most / pixels);
-        picture = picture->scaledTo({std::max(1.0, std::floor(picture->pixelWidth() * factor)),
-                                     std::max(1.0, std::floor(picture->pixelHeight() * factor))});
-    }
+    kit::DecodeBound bound;
+    bound.maxPixels = std::min(bound.maxPixels, int64_t(double(maxBytes) * PixelsPerByte));
+    kit::ui::ImagePtr picture = kit::ui::Image::fromData(data, 1, bound);
     double quality = std::clamp(firstQuality, 0.0, 1.0);
     for (int tries = 0; picture && tries < MaxTries; ++tries) {
         std::string encoded = picture->jpegData(quality).value_or("");
@@ -94,7 +88,10 @@ std::string fitWithin(std::string_view data, size_t maxBytes, double firstQualit
 }
 
 std::string scaledSquare(std::string_view data, double side) {
-    kit::ui::ImagePtr picture = kit::ui::Image::fromData(data);
+    kit::DecodeBound bound;
+    bound.boxWidth = bound.boxHeight = int(std::ceil(side));
+    bound.cover = true;
+    kit::ui::ImagePtr picture = kit::ui::Image::fromData(data, 1, bound);
     kit::ui::ImagePtr scaled = picture ? picture->scaledTo({side, side}) : nullptr;
     return scaled ? scaled->jpegData(0.9).value_or("") : std::string();
 }
@@ -110,7 +107,11 @@ std::string bundleJPEG(const std::string& name, double quality) {
 }
 
 std::string pictureOrNothing(std::string data) {
-    return kit::ui::Image::fromData(data) ? std::move(data) : std::string();
+    return kit::ui::Image::fromData(data, 1, Glance) ? std::move(data) : std::string();
+}
+
+std::string weiboPicture(std::string_view data) {
+    return fitWithin(data, MaxWeiboPictureBytes, proportionalQuality(MaxWeiboPictureBytes, data.size()));
 }
 
 } // namespace SharePicture

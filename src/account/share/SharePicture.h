@@ -1,7 +1,8 @@
 #pragma once
 // The pictures of outgoing shares: the downloads (bounded in time and size, http and https only,
 // never blocking the loop) and the fitting of a picture to what an outside client takes (WeChat
-// thumbnails, Weibo pictures), re-encoded as JPEG and scaled down until it fits.
+// thumbnails, Weibo pictures), re-encoded as JPEG and scaled down until it fits. Each picture is
+// read no larger than its use needs; the fitting is work for a decoding thread, off the loop.
 
 #include "kit/net/HttpClient.h"
 
@@ -31,6 +32,8 @@ std::shared_ptr<kit::HttpTask> download(const std::string& url, std::function<vo
 // `firstQuality` and then, while still too large, at lower qualities and smaller sizes. Empty when
 // `data` is no picture or cannot be made to fit.
 std::string fitWithin(std::string_view data, size_t maxBytes, double firstQuality);
+// A picture within what a Weibo message carries; empty when `data` is no picture or cannot fit.
+std::string weiboPicture(std::string_view data);
 // The quality that shrinks `length` bytes towards `target` in proportion, at most 1.
 double proportionalQuality(size_t target, size_t length);
 // The picture redrawn at `side` × `side` pixels and encoded as JPEG; empty when `data` is no picture.

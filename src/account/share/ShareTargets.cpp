@@ -72,9 +72,11 @@ bool sendByQQRule(const kit::QQNewsMessage& news, int64_t shareType) {
 }
 
 bool sendWeiboMessage(kit::WeiboMessage message, const std::string& picture) {
-    message.imageData =
-        SharePicture::fitWithin(picture, SharePicture::MaxWeiboPictureBytes,
-                                SharePicture::proportionalQuality(SharePicture::MaxWeiboPictureBytes, picture.size()));
+    return sendFittedWeiboMessage(std::move(message), SharePicture::weiboPicture(picture));
+}
+
+bool sendFittedWeiboMessage(kit::WeiboMessage message, std::string fitted) {
+    message.imageData = std::move(fitted);
     if (message.imageData.empty()) {
         message.imageData = SharePicture::bundlePNG("QR_banner.png");
     }
@@ -99,6 +101,23 @@ bool sendWeChatRequest(kit::WeChatSendRequest request, const std::optional<std::
         return false;
     }
     return true;
+}
+
+PictureSender weiboSender(kit::WeiboMessage message, std::function<void()> handedOver) {
+    return [message = std::move(message), handedOver = std::move(handedOver)](std::optional<std::string> picture) {
+        if (sendFittedWeiboMessage(message, picture.value_or("")) && handedOver) {
+            handedOver();
+        }
+    };
+}
+
+PictureSender weChatSender(kit::WeChatSendRequest request, const char* refusal, std::function<void()> handedOver) {
+    return [request = std::move(request), refusal,
+            handedOver = std::move(handedOver)](std::optional<std::string> thumbnail) {
+        if (sendWeChatRequest(request, thumbnail, refusal) && handedOver) {
+            handedOver();
+        }
+    };
 }
 
 void waitForOutsideApp(int64_t pending) {

@@ -39,6 +39,14 @@ bool sendByQQRule(const kit::QQNewsMessage& news, int64_t shareType);
 // Sends a Weibo message with `picture` brought under the picture limit (the app's banner when
 // there is no picture); true when it was handed over.
 bool sendWeiboMessage(kit::WeiboMessage message, const std::string& picture);
+// The same with a picture already brought under the limit (SharePicture::weiboPicture).
+bool sendFittedWeiboMessage(kit::WeiboMessage message, std::string fitted);
+// What hands a share over once its picture has been made off the loop: the Weibo message with its
+// fitted picture, the WeChat request with its thumbnail (as sendWeChatRequest). `handedOver` runs
+// when the client took it.
+using PictureSender = std::function<void(std::optional<std::string> picture)>;
+PictureSender weiboSender(kit::WeiboMessage message, std::function<void()> handedOver = {});
+PictureSender weChatSender(kit::WeChatSendRequest request, const char* refusal, std::function<void()> handedOver = {});
 // Sends a WeChat request with its thumbnail; a thumbnail that could not be made small enough
 // (nullopt) shows "分享失败", a request WeChat refuses shows `refusal`. True when handed over.
 bool sendWeChatRequest(kit::WeChatSendRequest request, const std::optional<std::string>& thumbnail,

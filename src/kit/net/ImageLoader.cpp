@@ -4,6 +4,8 @@
 #include "kit/base/Digest.h"
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
+#include "kit/base/Text.h"
+#include "kit/net/PngWriting.h"
 #include "kit/net/ScaledDecoding.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <iterator>
 #include <list>
 #include <mutex>
 #include <sys/stat.h>
@@ -30,6 +33,7 @@ constexpr std::string_view PngSignature("\x89PNG\r\n\x1a\n", 8);
 struct SizeRule {
     const DecodeBound* bound;
     bool refused = false;
+    int sourceWidth = 0, sourceHeight = 0;
 };
 
 bool scalesWhileDecoding(GdkPixbufLoader* loader) {
@@ -52,15 +56,16 @@ void boundDecodedSize(GdkPixbufLoader* loader, int width, int height, gpointer d
         gdk_pixbuf_loader_set_size(loader, 0, 0); // the readers stop at a zero size
         return;
     }
+    rule->sourceWidth = width;
+    rule->sourceHeight = height;
     auto [targetWidth, targetHeight] = boundedSize(width, height, *rule->bound);
     if (targetWidth != width || targetHeight != height) {
         gdk_pixbuf_loader_set_size(loader, targetWidth, targetHeight);
     }
 }
 
-GdkPixbuf* decodeWithPixbuf(std::string_view encoded, const DecodeBound& bound) {
+GdkPixbuf* decodeWithPixbuf(std::string_view encoded, SizeRule& rule) {
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    SizeRule rule{&bound};
     g_signal_connect(loader, "size-prepared", G_CALLBACK(boundDecodedSize), &rule);
     GError* error = nullptr;
     bool written =
@@ -110,22 +115,45 @@ std::string fileNameFor(const std::string& key) {
     return md5Hex(key);
 }
 
-// The file's date is the loop clock's time of storing, so that expiry follows the app's clock.
+timespec timeOf(double seconds) {
+    timespec time;
+    time.tv_sec = static_cast<time_t>(seconds);
+    time.tv_nsec = static_cast<long>((seconds - static_cast<double>(time.tv_sec)) * 1e9);
+    return time;
+}
+
+double secondsOf(const timespec& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
+
+// A disk copy's dates are on the loop's clock, so that expiry and use follow the app's clock: its
+// modification is when it was stored, its access when it was last read.
 void stampFile(const std::filesystem::path& path, double seconds) {
-    timespec times[2];
-    times[0].tv_sec = static_cast<time_t>(seconds);
-    times[0].tv_nsec = static_cast<long>((seconds - static_cast<double>(times[0].tv_sec)) * 1e9);
-    times[1] = times[0];
+    timespec times[2] = {timeOf(seconds), timeOf(seconds)};
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
-bool writeImageFile(const std::filesystem::path& folder, const std::string& key, std::string_view bytes, double now) {
-    auto path = folder / fileNameFor(key);
-    if (!writeFileAtomically(path, bytes)) {
-        return false;
+void stampUse(const std::filesystem::path& path, double seconds) {
+    timespec times[2] = {timeOf(seconds), {0, UTIME_OMIT}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+struct DiskCopy {
+    std::filesystem::path path;
+    int64_t bytes = 0;
+    double used = 0;
+};
+
+std::vector<DiskCopy> diskCopies(const std::filesystem::path& folder) {
+    std::vector<DiskCopy> copies;
+    for (const auto& name : listFolder(folder)) {
+        auto path = folder / name;
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            copies.push_back({path, int64_t(info.st_size), secondsOf(info.st_atim)});
+        }
     }
-    stampFile(path, now);
-    return true;
+    return copies;
 }
 
 HttpError imageError(int code, std::string description) {
@@ -138,19 +166,44 @@ HttpError imageError(int code, std::string description) {
 } // namespace
 
 std::optional<DecodedImage> ImageLoader::decode(std::string_view encoded, const DecodeBound& bound) {
-    std::optional<DecodedImage> image;
     if (encoded.starts_with(PngSignature)) {
-        image = decodePngScaled(encoded, bound);
-    } else if (encoded.starts_with("GIF8")) {
-        image = decodeGifScaled(encoded, bound);
-    } else if (GdkPixbuf* pixbuf = encoded.empty() ? nullptr : decodeWithPixbuf(encoded, bound)) {
-        image = fromPixbuf(pixbuf);
-        g_object_unref(pixbuf);
+        return decodePngScaled(encoded, bound);
     }
+    if (encoded.starts_with("GIF8")) {
+        return decodeGifScaled(encoded, bound);
+    }
+    SizeRule rule{&bound};
+    GdkPixbuf* pixbuf = encoded.empty() ? nullptr : decodeWithPixbuf(encoded, rule);
+    if (!pixbuf) {
+        return std::nullopt;
+    }
+    std::optional<DecodedImage> image = fromPixbuf(pixbuf);
+    g_object_unref(pixbuf);
     if (image) {
-        image->encoded = std::string(encoded);
+        // A picture turned by its orientation is a quarter turn from how its header gave it.
+        bool turned = (image->width > image->height) != (rule.sourceWidth > rule.sourceHeight);
+        image->sourceWidth = turned ? rule.sourceHeight : rule.sourceWidth;
+        image->sourceHeight = turned ? rule.sourceWidth : rule.sourceHeight;
     }
     return image;
+}
+
+std::pair<int, int> DecodeBound::sizeFor(int width, int height) const {
+    return boundedSize(width, height, *this);
+}
+
+bool DecodeBound::isMetBy(const DecodedImage& image) const {
+    if (image.sourceWidth <= 0 || image.sourceHeight <= 0) {
+        return true; // an image handed over whole
+    }
+    auto [width, height] = sizeFor(image.sourceWidth, image.sourceHeight);
+    // A pixel short of the size asked for is rounding, not a blur.
+    return image.width + 1 >= width && image.height + 1 >= height;
+}
+
+std::string DecodeBound::key() const {
+    return std::to_string(maxPixels) + "/" + std::to_string(shortSide) + "/" + std::to_string(boxWidth) + "x" +
+           std::to_string(boxHeight) + (cover ? "c" : "f");
 }
 
 struct ImageLoader::Core : std::enable_shared_from_this<Core> {
@@ -164,9 +217,22 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
     // rather than read and decoded (after a flick through an album, the screen shown comes next,
     // not every photo scrolled past).
     using Abandoned = std::shared_ptr<std::atomic<bool>>;
+    // One picture asked for at one bound, under its key (the URL and the bound, or a file's key).
     struct Pending {
         std::vector<Waiter> waiters;
-        std::shared_ptr<HttpTask> download;
+        std::string memoryKey;
+        std::string url; // empty for a file of this machine
+        DecodeBound bound;
+        Abandoned abandoned = std::make_shared<std::atomic<bool>>(false);
+    };
+    // One download of a URL, for the pictures asked for of it.
+    struct Download {
+        std::string host;
+        std::vector<std::string> keys;     // pending pictures decoded from its body
+        std::vector<std::string> lateKeys; // asked for once its body had gone to be decoded
+        std::shared_ptr<HttpTask> task;
+        bool active = false;   // holds a place among the downloads in flight
+        bool decoding = false; // its body is with the decoding threads
         Abandoned abandoned = std::make_shared<std::atomic<bool>>(false);
     };
     struct Job {
@@ -185,6 +251,18 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
 
     std::unordered_map<std::string, Pending> pending;
     uint64_t nextWaiter = 1;
+    size_t waitingForNextTurn = 0;
+
+    std::unordered_map<std::string, Download> downloads; // by URL
+    std::deque<std::string> downloadQueue;               // URLs waiting for their turn
+    std::unordered_map<std::string, size_t> activeByHost;
+    size_t activeCount = 0;
+
+    // The disk copies' weight, known once the folder has been read (-1 before); kept by the
+    // decoding threads, which write the copies.
+    std::mutex diskMutex;
+    int64_t diskBytes = -1;
+    std::atomic<int64_t> diskLimit = DefaultDiskLimit;
 
     // The decoding threads: read and decode disk files and album photos, decode and write downloads.
     // A few, so that a screen of thumbnails fills in at once.
@@ -234,22 +312,27 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         }
     }
 
-    // Queues the work for the picture pending under `key`, dropped if nobody waits when its turn comes.
-    void submit(const std::string& key, std::function<void()> work) {
-        auto found = pending.find(key);
-        if (found == pending.end()) {
-            return;
-        }
+    void submit(Abandoned abandoned, std::function<void()> work) {
         {
             std::lock_guard lock(jobsMutex);
-            jobs.push_back(Job{found->second.abandoned, std::move(work)});
+            jobs.push_back(Job{std::move(abandoned), std::move(work)});
         }
         jobsReady.notify_one();
     }
 
-    static int64_t costOf(const DecodedImage& image) {
-        return static_cast<int64_t>(image.pixels.size() + image.encoded.size());
+    // Jobs nobody waits for leave the queue at once, with the bodies they hold.
+    void dropAbandonedJobs() {
+        std::deque<Job> dropped;
+        {
+            std::lock_guard lock(jobsMutex);
+            auto kept =
+                std::stable_partition(jobs.begin(), jobs.end(), [](const Job& job) { return !job.abandoned->load(); });
+            std::move(kept, jobs.end(), std::back_inserter(dropped));
+            jobs.erase(kept, jobs.end());
+        }
     }
+
+    static int64_t costOf(const DecodedImage& image) { return static_cast<int64_t>(image.pixels.size()); }
 
     void forgetMemory(std::string key) { // a copy: callers pass keys of the list itself
         auto found = memoryIndex.find(key);
@@ -275,6 +358,16 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         trimMemory();
     }
 
+    // A smaller decode of a picture never pushes out a larger one, which serves both views.
+    void keepLargest(const std::string& key, ImagePtr image) {
+        auto found = memoryIndex.find(key);
+        if (found != memoryIndex.end() && costOf(*found->second->second) >= costOf(*image)) {
+            memoryOrder.splice(memoryOrder.begin(), memoryOrder, found->second);
+            return;
+        }
+        putInMemory(key, std::move(image));
+    }
+
     ImagePtr fromMemory(const std::string& key) {
         auto found = memoryIndex.find(key);
         if (found == memoryIndex.end()) {
@@ -284,9 +377,9 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         return found->second->second;
     }
 
-    void deliver(const std::string& url, const ImagePtr& image, const std::optional<HttpError>& error,
+    void deliver(const std::string& key, const ImagePtr& image, const std::optional<HttpError>& error,
                  ImageCacheType from) {
-        auto found = pending.find(url);
+        auto found = pending.find(key);
         if (found == pending.end()) {
             return;
         }
@@ -299,54 +392,90 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         }
     }
 
-    void cancelWaiter(const std::string& url, uint64_t id) {
-        auto found = pending.find(url);
+    void cancelWaiter(const std::string& key, uint64_t id) {
+        auto found = pending.find(key);
         if (found == pending.end()) {
             return;
         }
         auto& waiters = found->second.waiters;
         waiters.erase(std::remove_if(waiters.begin(), waiters.end(), [id](const Waiter& w) { return w.id == id; }),
                       waiters.end());
-        if (waiters.empty()) {
-            if (found->second.download) {
-                found->second.download->cancel();
-            }
-            found->second.abandoned->store(true);
-            pending.erase(found);
+        if (!waiters.empty()) {
+            return;
         }
+        found->second.abandoned->store(true);
+        std::string url = found->second.url;
+        pending.erase(found);
+        leaveDownload(url, key);
+        dropAbandonedJobs();
     }
 
-    void lookOnDisk(const std::string& url) {
+    // A picture nobody waits for any more leaves its download, which stops when nobody is left.
+    void leaveDownload(const std::string& url, const std::string& key) {
+        auto found = downloads.find(url);
+        if (found == downloads.end()) {
+            return;
+        }
+        Download& download = found->second;
+        std::erase(download.keys, key);
+        std::erase(download.lateKeys, key);
+        if (!download.keys.empty() || !download.lateKeys.empty()) {
+            return;
+        }
+        download.abandoned->store(true);
+        if (download.task) {
+            download.task->cancel();
+        }
+        std::erase(downloadQueue, url);
+        endDownload(url);
+    }
+
+    void endDownload(const std::string& url) {
+        auto found = downloads.find(url);
+        if (found == downloads.end()) {
+            return;
+        }
+        if (found->second.active) {
+            --activeCount;
+            if (--activeByHost[found->second.host] == 0) {
+                activeByHost.erase(found->second.host);
+            }
+        }
+        downloads.erase(found);
+        startQueuedDownloads();
+    }
+
+    void lookOnDisk(const std::string& key) {
+        const Pending& picture = pending.at(key);
         std::weak_ptr<Core> weak = weak_from_this();
         RunLoop* runLoop = &loop;
-        submit(url, [weak, runLoop, url, path = folder / fileNameFor(url)] {
-            std::optional<DecodedImage> decoded;
-            if (auto bytes = readFile(path)) {
-                decoded = decode(*bytes);
-            }
-            auto image = decoded ? std::make_shared<const DecodedImage>(std::move(*decoded)) : nullptr;
-            runLoop->post([weak, url, image] {
-                if (auto core = weak.lock()) {
-                    core->diskLookupDone(url, image);
-                }
-            });
-        });
+        submit(picture.abandoned,
+               [weak, runLoop, key, bound = picture.bound, path = folder / fileNameFor(picture.url), now = loop.now()] {
+                   std::optional<DecodedImage> decoded;
+                   if (auto bytes = readFile(path)) {
+                       decoded = decode(*bytes, bound);
+                   }
+                   if (decoded) {
+                       stampUse(path, now);
+                   }
+                   auto image = decoded ? std::make_shared<const DecodedImage>(std::move(*decoded)) : nullptr;
+                   runLoop->post([weak, key, image] {
+                       if (auto core = weak.lock()) {
+                           core->diskLookupDone(key, image);
+                       }
+                   });
+               });
     }
 
     void readLocalFile(const std::string& key, const std::filesystem::path& path, const DecodeBound& bound) {
         std::weak_ptr<Core> weak = weak_from_this();
         RunLoop* runLoop = &loop;
-        submit(key, [weak, runLoop, key, path, bound] {
+        submit(pending.at(key).abandoned, [weak, runLoop, key, path, bound] {
             std::optional<DecodedImage> decoded;
             if (auto bytes = readFile(path)) {
                 decoded = decode(*bytes, bound);
             }
-            std::shared_ptr<DecodedImage> image;
-            if (decoded) {
-                decoded->encoded.clear();
-                decoded->encoded.shrink_to_fit();
-                image = std::make_shared<DecodedImage>(std::move(*decoded));
-            }
+            auto image = decoded ? std::make_shared<const DecodedImage>(std::move(*decoded)) : nullptr;
             runLoop->post([weak, key, image] {
                 if (auto core = weak.lock()) {
                     core->decodingDone(key, image, ImageCacheType::Disk);
@@ -358,25 +487,78 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
     // A picture decoded off the loop is kept in memory and handed out; one that could not be read
     // is an error.
     void decodingDone(const std::string& key, const ImagePtr& image, ImageCacheType from) {
+        auto found = pending.find(key);
+        if (found == pending.end()) {
+            return;
+        }
         if (!image) {
             deliver(key, nullptr, imageError(HttpError::CannotDecodeContentData, "The picture could not be read."),
                     ImageCacheType::None);
             return;
         }
-        putInMemory(key, image);
+        keepLargest(found->second.memoryKey, image);
         deliver(key, image, std::nullopt, from);
     }
 
-    void diskLookupDone(const std::string& url, const ImagePtr& image) {
+    void diskLookupDone(const std::string& key, const ImagePtr& image) {
+        auto found = pending.find(key);
+        if (found == pending.end()) {
+            return;
+        }
         if (image) {
-            putInMemory(url, image);
-            deliver(url, image, std::nullopt, ImageCacheType::Disk);
-        } else if (pending.count(url)) {
-            download(url);
+            decodingDone(key, image, ImageCacheType::Disk);
+        } else {
+            joinDownload(found->second.url, key);
         }
     }
 
-    void download(const std::string& url) {
+    void joinDownload(const std::string& url, const std::string& key) {
+        auto [found, isNew] = downloads.try_emplace(url);
+        Download& download = found->second;
+        (download.decoding ? download.lateKeys : download.keys).push_back(key);
+        if (isNew) {
+            download.host = hostOfURL(url);
+            downloadQueue.push_back(url);
+            startQueuedDownloads();
+        }
+    }
+
+    bool hasPlaceFor(const std::string& host) const {
+        auto found = activeByHost.find(host);
+        return activeCount < MaxDownloads && (found == activeByHost.end() || found->second < MaxDownloadsPerHost);
+    }
+
+    void startQueuedDownloads() {
+        for (auto at = downloadQueue.begin(); at != downloadQueue.end() && activeCount < MaxDownloads;) {
+            std::string url = *at;
+            Download& download = downloads.at(url);
+            if (!hasPlaceFor(download.host)) {
+                ++at;
+                continue;
+            }
+            at = downloadQueue.erase(at);
+            download.active = true;
+            ++activeCount;
+            ++activeByHost[download.host];
+            startDownload(url);
+            // The download may have ended at once and started others: look again from the front.
+            at = downloadQueue.begin();
+        }
+    }
+
+    void failDownload(const std::string& url, const HttpError& error) {
+        auto found = downloads.find(url);
+        if (found == downloads.end()) {
+            return;
+        }
+        auto keys = std::move(found->second.keys);
+        endDownload(url);
+        for (const auto& key : keys) {
+            deliver(key, nullptr, error, ImageCacheType::None);
+        }
+    }
+
+    void startDownload(const std::string& url) {
         HttpRequest request;
         request.url = url;
         request.timeoutSeconds = 15;
@@ -390,41 +572,127 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
                 return;
             }
             if (response.statusCode < 200 || response.statusCode > 299) {
-                core->deliver(url, nullptr,
-                              imageError(HttpError::BadServerResponse, "The picture could not be fetched (status " +
-                                                                           std::to_string(response.statusCode) + ")."),
-                              ImageCacheType::None);
+                core->failDownload(
+                    url, imageError(HttpError::BadServerResponse, "The picture could not be fetched (status " +
+                                                                      std::to_string(response.statusCode) + ")."));
                 return;
             }
             core->decodeDownload(url, std::move(body));
         };
         callbacks.onFail = [weak, url](const HttpError& error) {
             if (auto core = weak.lock()) {
-                core->deliver(url, nullptr, error, ImageCacheType::None);
+                core->failDownload(url, error);
             }
         };
         auto task = client->send(std::move(request), std::move(callbacks));
-        if (auto found = pending.find(url); found != pending.end()) {
-            found->second.download = task;
+        if (auto found = downloads.find(url); found != downloads.end() && task->isRunning()) {
+            found->second.task = task;
         }
     }
 
+    // The body goes to disk and is decoded for each picture asked of it, on a decoding thread; the
+    // download keeps its place until then, so bodies waiting to be decoded are as few as downloads.
     void decodeDownload(const std::string& url, std::string body) {
+        Download& download = downloads.at(url);
+        download.task.reset();
+        download.decoding = true;
+        std::vector<std::pair<std::string, DecodeBound>> pictures;
+        for (const auto& key : download.keys) {
+            pictures.emplace_back(key, pending.at(key).bound);
+        }
         std::weak_ptr<Core> weak = weak_from_this();
         RunLoop* runLoop = &loop;
-        double now = loop.now();
-        submit(url, [weak, runLoop, url, body = std::move(body), folder = folder, now] {
-            auto decoded = decode(body);
-            if (decoded) {
-                writeImageFile(folder, url, body, now);
+        submit(download.abandoned, [weak, runLoop, url, pictures, body = std::move(body), now = loop.now(),
+                                    which = download.abandoned]() mutable {
+            auto core = weak.lock();
+            bool stored = false;
+            for (const auto& [key, bound] : pictures) {
+                auto decoded = decode(body, bound);
+                if (decoded && !stored && core) {
+                    stored = core->writeDiskCopy(url, body, now);
+                }
+                auto image = decoded ? std::make_shared<const DecodedImage>(std::move(*decoded)) : nullptr;
+                runLoop->post([weak, key, image] {
+                    if (auto core = weak.lock()) {
+                        core->decodingDone(key, image, ImageCacheType::None);
+                    }
+                });
             }
-            auto image = decoded ? std::make_shared<const DecodedImage>(std::move(*decoded)) : nullptr;
-            runLoop->post([weak, url, image] {
+            body = {};
+            runLoop->post([weak, url, stored, which] {
                 if (auto core = weak.lock()) {
-                    core->decodingDone(url, image, ImageCacheType::None);
+                    core->downloadDecoded(url, which, stored);
                 }
             });
         });
+    }
+
+    // Pictures asked for while the body was being decoded read the disk copy it left.
+    void downloadDecoded(const std::string& url, const Abandoned& which, bool stored) {
+        auto found = downloads.find(url);
+        if (found == downloads.end() || found->second.abandoned != which) {
+            return; // given up, and perhaps asked for anew since
+        }
+        auto late = std::move(found->second.lateKeys);
+        endDownload(url);
+        for (const auto& key : late) {
+            if (!pending.count(key)) {
+                continue;
+            }
+            if (stored) {
+                lookOnDisk(key);
+            } else {
+                deliver(key, nullptr, imageError(HttpError::CannotDecodeContentData, "The picture could not be read."),
+                        ImageCacheType::None);
+            }
+        }
+    }
+
+    // Safe on any thread: the copies' weight is kept under its own lock.
+    bool writeDiskCopy(const std::string& key, std::string_view bytes, double now) {
+        auto path = folder / fileNameFor(key);
+        std::lock_guard lock(diskMutex);
+        int64_t replaced = 0;
+        if (struct stat info{}; diskBytes >= 0 && ::stat(path.c_str(), &info) == 0) {
+            replaced = int64_t(info.st_size);
+        }
+        if (!writeFileAtomically(path, bytes)) {
+            return false;
+        }
+        stampFile(path, now);
+        if (diskBytes >= 0) {
+            diskBytes += int64_t(bytes.size()) - replaced;
+        }
+        trimDiskLocked(path);
+        return true;
+    }
+
+    // Drops the least recently used copies until the rest fit the limit; `keep` stays whatever
+    // its weight.
+    void trimDiskLocked(const std::filesystem::path& keep = {}) {
+        int64_t limit = diskLimit.load();
+        if (diskBytes >= 0 && diskBytes <= limit) {
+            return;
+        }
+        auto copies = diskCopies(folder);
+        diskBytes = 0;
+        for (const auto& copy : copies) {
+            diskBytes += copy.bytes;
+        }
+        std::sort(copies.begin(), copies.end(), [](const DiskCopy& a, const DiskCopy& b) { return a.used < b.used; });
+        for (const auto& copy : copies) {
+            if (diskBytes <= limit) {
+                break;
+            }
+            if (copy.path != keep && removePath(copy.path)) {
+                diskBytes -= copy.bytes;
+            }
+        }
+    }
+
+    void forgetDiskWeight() {
+        std::lock_guard lock(diskMutex);
+        diskBytes = -1;
     }
 };
 
@@ -451,20 +719,65 @@ public:
     void cancel() override {}
 };
 
-// A picture in memory goes to `completion` at once; otherwise the completion waits with the others
-// for `key`, and `start` begins the work when nobody waited before.
-std::shared_ptr<ImageLoad> joinLoad(const std::shared_ptr<ImageLoader::Core>& core, const std::string& key,
-                                    ImageLoader::Completion completion, const std::function<void()>& start) {
-    if (auto image = core->fromMemory(key)) {
+class OffLoopWork final : public ImageLoad {
+public:
+    void cancel() override { abandoned->store(true); }
+    std::shared_ptr<std::atomic<bool>> abandoned = std::make_shared<std::atomic<bool>>(false);
+};
+
+class NextTurnLoad final : public ImageLoad {
+public:
+    explicit NextTurnLoad(std::weak_ptr<ImageLoader::Core> core) : m_core(std::move(core)) {
+        if (auto core = m_core.lock()) {
+            ++core->waitingForNextTurn;
+        }
+    }
+    ~NextTurnLoad() override { leaveTurn(); }
+    void cancel() override {
+        m_cancelled = true;
+        leaveTurn();
+        if (m_load) {
+            m_load->cancel();
+        }
+    }
+    void begin(const std::function<std::shared_ptr<ImageLoad>()>& start) {
+        if (m_cancelled) {
+            return;
+        }
+        leaveTurn();
+        m_load = start();
+    }
+
+private:
+    void leaveTurn() {
+        auto core = m_core.lock();
+        if (core && std::exchange(m_waiting, false)) {
+            --core->waitingForNextTurn;
+        }
+    }
+
+    std::weak_ptr<ImageLoader::Core> m_core;
+    std::shared_ptr<ImageLoad> m_load;
+    bool m_waiting = true;
+    bool m_cancelled = false;
+};
+
+// A picture in memory that `suffices` goes to `completion` at once; otherwise the completion waits
+// with the others for `key`, and `start` begins the work when nobody waited before.
+std::shared_ptr<ImageLoad> joinLoad(const std::shared_ptr<ImageLoader::Core>& core, ImageLoader::Core::Pending picture,
+                                    const std::string& key, ImageLoader::Completion completion,
+                                    const std::function<bool(const DecodedImage&)>& suffices,
+                                    const std::function<void()>& start) {
+    if (auto image = core->fromMemory(picture.memoryKey); image && suffices(*image)) {
         if (completion) {
             completion(image, std::nullopt, ImageCacheType::Memory);
         }
         return std::make_shared<DoneLoad>();
     }
     uint64_t id = core->nextWaiter++;
-    bool started = core->pending.count(key) != 0;
-    core->pending[key].waiters.push_back(ImageLoader::Core::Waiter{id, std::move(completion)});
-    if (!started) {
+    auto [found, isNew] = core->pending.try_emplace(key, std::move(picture));
+    found->second.waiters.push_back(ImageLoader::Core::Waiter{id, std::move(completion)});
+    if (isNew) {
         start();
     }
     return std::make_shared<PendingLoad>(core, key, id);
@@ -477,9 +790,9 @@ ImageLoader::ImageLoader(RunLoop& loop, std::shared_ptr<HttpClient> client, std:
 
 ImageLoader::~ImageLoader() {
     m_core->stopWorker();
-    for (auto& [url, pending] : m_core->pending) {
-        if (pending.download) {
-            pending.download->cancel();
+    for (auto& [url, download] : m_core->downloads) {
+        if (download.task) {
+            download.task->cancel();
         }
     }
 }
@@ -493,19 +806,33 @@ std::shared_ptr<ImageLoader> ImageLoader::shared() {
 }
 
 std::shared_ptr<ImageLoad> ImageLoader::loadImage(const std::string& url, Completion completion) {
+    return loadImage(url, DecodeBound{}, std::move(completion));
+}
+
+std::shared_ptr<ImageLoad> ImageLoader::loadImage(const std::string& url, const DecodeBound& bound,
+                                                  Completion completion) {
+    Core::Pending picture;
+    picture.memoryKey = url;
+    picture.url = url;
+    picture.bound = bound;
+    std::string key = url + "#" + bound.key();
     std::weak_ptr<Core> weak = m_core;
-    return joinLoad(m_core, url, std::move(completion), [weak, url] {
-        auto core = weak.lock();
-        if (!url.empty()) {
-            core->lookOnDisk(url);
-            return;
-        }
-        core->loop.post([weak] {
-            if (auto core = weak.lock()) {
-                core->deliver("", nullptr, imageError(HttpError::BadUrl, "No picture address."), ImageCacheType::None);
+    return joinLoad(
+        m_core, std::move(picture), key, std::move(completion),
+        [&bound](const DecodedImage& image) { return bound.isMetBy(image); },
+        [weak, url, key] {
+            auto core = weak.lock();
+            if (!url.empty()) {
+                core->lookOnDisk(key);
+                return;
             }
+            core->loop.post([weak, key] {
+                if (auto core = weak.lock()) {
+                    core->deliver(key, nullptr, imageError(HttpError::BadUrl, "No picture address."),
+                                  ImageCacheType::None);
+                }
+            });
         });
-    });
 }
 
 std::shared_ptr<ImageLoad> ImageLoader::loadFile(const std::filesystem::path& path, const DecodeBound& bound,
@@ -513,11 +840,36 @@ std::shared_ptr<ImageLoad> ImageLoader::loadFile(const std::filesystem::path& pa
     // A photo replaced under the same name is read again.
     std::error_code error;
     auto modified = std::filesystem::last_write_time(path, error).time_since_epoch().count();
-    std::string key = "file://" + path.string() + "#" + std::to_string(modified) + "/" +
-                      std::to_string(bound.maxPixels) + "/" + std::to_string(bound.shortSide);
+    std::string key = "file://" + path.string() + "#" + std::to_string(modified) + "/" + bound.key();
+    Core::Pending picture;
+    picture.memoryKey = key;
+    picture.bound = bound;
     std::weak_ptr<Core> weak = m_core;
-    return joinLoad(m_core, key, std::move(completion),
-                    [weak, key, path, bound] { weak.lock()->readLocalFile(key, path, bound); });
+    return joinLoad(
+        m_core, std::move(picture), key, std::move(completion), [](const DecodedImage&) { return true; },
+        [weak, key, path, bound] { weak.lock()->readLocalFile(key, path, bound); });
+}
+
+std::shared_ptr<ImageLoad> ImageLoader::loadOnNextTurn(std::function<std::shared_ptr<ImageLoad>()> start) {
+    auto load = std::make_shared<NextTurnLoad>(m_core);
+    m_core->loop.post([load, start = std::move(start)] { load->begin(start); });
+    return load;
+}
+
+std::shared_ptr<ImageLoad> ImageLoader::runOffLoop(std::function<void()> work, std::function<void()> done) {
+    auto load = std::make_shared<OffLoopWork>();
+    RunLoop* runLoop = &m_core->loop;
+    std::weak_ptr<Core> weak = m_core;
+    m_core->submit(load->abandoned, [weak, runLoop, work = std::move(work), done = std::move(done),
+                                     abandoned = load->abandoned]() mutable {
+        work();
+        runLoop->post([weak, done = std::move(done), abandoned] {
+            if (weak.lock() && !abandoned->load()) {
+                done();
+            }
+        });
+    });
+    return load;
 }
 
 void ImageLoader::storeImage(std::shared_ptr<const DecodedImage> image, const std::string& key, bool toDisk) {
@@ -525,13 +877,25 @@ void ImageLoader::storeImage(std::shared_ptr<const DecodedImage> image, const st
         return;
     }
     if (toDisk) {
-        writeImageFile(m_core->folder, key, image->encoded, m_core->loop.now());
+        auto png = quickPng(image->width, image->height, image->stride,
+                            reinterpret_cast<const unsigned char*>(image->pixels.data()));
+        if (png) {
+            m_core->writeDiskCopy(key, *png, m_core->loop.now());
+        }
     }
     m_core->putInMemory(key, std::move(image));
 }
 
 size_t ImageLoader::pendingCount() const {
-    return m_core->pending.size();
+    return m_core->pending.size() + m_core->waitingForNextTurn;
+}
+
+size_t ImageLoader::activeDownloads() const {
+    return m_core->activeCount;
+}
+
+size_t ImageLoader::queuedDownloads() const {
+    return m_core->downloadQueue.size();
 }
 
 std::shared_ptr<const DecodedImage> ImageLoader::imageFromMemory(const std::string& key) const {
@@ -549,6 +913,7 @@ bool ImageLoader::isOnDisk(const std::string& key) const {
 void ImageLoader::removeImage(const std::string& key) {
     m_core->forgetMemory(key);
     removePath(diskPath(key));
+    m_core->forgetDiskWeight();
 }
 
 void ImageLoader::clearMemory() {
@@ -559,6 +924,7 @@ void ImageLoader::clearMemory() {
 
 void ImageLoader::clearDisk() {
     removePath(m_core->folder);
+    m_core->forgetDiskWeight();
 }
 
 size_t ImageLoader::cleanExpired(double maxAgeSeconds) {
@@ -570,12 +936,19 @@ size_t ImageLoader::cleanExpired(double maxAgeSeconds) {
         if (::stat(path.c_str(), &info) != 0) {
             continue;
         }
-        double modified = static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) / 1e9;
-        if (modified < oldest && removePath(path)) {
+        if (secondsOf(info.st_mtim) < oldest && removePath(path)) {
             ++removed;
         }
     }
+    m_core->forgetDiskWeight();
     return removed;
+}
+
+void ImageLoader::setDiskLimit(int64_t bytes) {
+    m_core->diskLimit = std::max<int64_t>(0, bytes);
+    std::lock_guard lock(m_core->diskMutex);
+    m_core->diskBytes = -1;
+    m_core->trimDiskLocked();
 }
 
 void ImageLoader::setMemoryLimit(int64_t bytes) {

@@ -1,7 +1,7 @@
 #pragma once
-// Remote pictures for the app's lists and pages: fetched once by URL, kept decoded in memory and
-// encoded on disk (Library/Caches/ImageCache/<md5 of the URL>), decoded off the main thread.
-// Completions run on the loop. The UI layer wraps a DecodedImage into its own image type and does
+// Remote pictures for the app's lists and pages: fetched once by URL, kept decoded in memory at the
+// size they are shown and encoded on disk (Library/Caches/ImageCache/<md5 of the URL>), decoded
+// off the main thread. Completions run on the loop. The UI layer wraps a DecodedImage into its own image type and does
 // the "image view with placeholder, cancelled on reuse" binding; kit/net knows nothing of views.
 
 #include "kit/net/HttpClient.h"
@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kit {
 
@@ -26,7 +27,9 @@ struct DecodedImage {
     int stride = 0;
     bool hasAlpha = false;
     std::string pixels;
-    std::string encoded; // the bytes as fetched (PNG, JPEG, GIF: first frame)
+    // The picture's own size, before it was scaled down to be read (turned as shown).
+    int sourceWidth = 0;
+    int sourceHeight = 0;
 };
 
 // How large a decoded picture may come out; a larger one is scaled down while it is read.
@@ -35,6 +38,18 @@ struct DecodeBound {
     // When set, the picture comes out with its shorter side at about this many pixels (never
     // enlarged): what a thumbnail that fills a square needs.
     int shortSide = 0;
+    // When set, the picture comes out at about the size that covers (`cover`) or fits in a box of
+    // these many pixels (never enlarged): what a view that shows it scaled needs.
+    int boxWidth = 0;
+    int boxHeight = 0;
+    bool cover = false;
+
+    // The size a picture of `width` x `height` comes out at under this bound.
+    std::pair<int, int> sizeFor(int width, int height) const;
+    // Whether `image` has all the pixels this bound asks of its picture.
+    bool isMetBy(const DecodedImage& image) const;
+    // Text that tells bounds apart, for keys.
+    std::string key() const;
 };
 
 enum class ImageCacheType { None, Memory, Disk };
@@ -51,7 +66,16 @@ class ImageLoader {
 public:
     static constexpr const char* FolderName = "ImageCache";
     static constexpr double DefaultMaxAge = 7 * 24 * 3600;
+    // Decoded pixels kept in memory: a list's pictures at the size they are shown take a few
+    // hundred kilobytes each.
     static constexpr int64_t DefaultMemoryLimit = 64LL * 1024 * 1024;
+    // What the disk copies may weigh together; past it the least recently used go first.
+    static constexpr int64_t DefaultDiskLimit = 100LL * 1024 * 1024;
+    // Downloads on the wire at once, to one host and in all, as browsers keep them; the others
+    // wait their turn. A download keeps its place until its body is written and decoded, so the
+    // bodies held in memory are bounded too.
+    static constexpr size_t MaxDownloadsPerHost = 6;
+    static constexpr size_t MaxDownloads = 10;
 
     using Completion = std::function<void(std::shared_ptr<const DecodedImage> image, std::optional<HttpError> error,
                                           ImageCacheType from)>;
@@ -65,13 +89,27 @@ public:
     // The running app's loader: the shared HttpClient, Library/Caches/ImageCache.
     static std::shared_ptr<ImageLoader> shared();
 
-    // A picture in memory is handed to `completion` at once, before this returns; otherwise the
-    // disk, then the network, and the completion comes later on the loop. Loads of one URL that
-    // overlap share one download. A non-2xx reply or undecodable bytes give an error
+    // The picture at `url`, decoded at `bound`. A picture in memory with the pixels the bound asks
+    // for is handed to `completion` at once, before this returns; otherwise the disk copy is
+    // decoded at the bound, or the picture is downloaded to disk first, and the completion comes
+    // later on the loop. Loads of one URL that overlap share one download. Memory keeps the
+    // largest decode of each URL. A non-2xx reply or undecodable bytes give an error
     // (BadServerResponse / CannotDecodeContentData).
+    std::shared_ptr<ImageLoad> loadImage(const std::string& url, const DecodeBound& bound, Completion completion);
+    // At the decoder's general bound.
     std::shared_ptr<ImageLoad> loadImage(const std::string& url, Completion completion);
 
-    // Keeps an image under a key (a URL, or the app's own key), in memory and optionally on disk.
+    // Runs `start` on the loop's next turn, unless the returned load is cancelled first (then it
+    // cancels what `start` began): for a view whose size this turn may still set. Counts as
+    // pending meanwhile.
+    std::shared_ptr<ImageLoad> loadOnNextTurn(std::function<std::shared_ptr<ImageLoad>()> start);
+
+    // Runs `work` on the decoding threads, then `done` on the loop, unless the returned load is
+    // cancelled first: work on pictures (a share's thumbnail) that must leave the loop free.
+    std::shared_ptr<ImageLoad> runOffLoop(std::function<void()> work, std::function<void()> done);
+
+    // Keeps an image under a key (a URL, or the app's own key), in memory and optionally on disk
+    // (as PNG).
     void storeImage(std::shared_ptr<const DecodedImage> image, const std::string& key, bool toDisk = true);
     std::shared_ptr<const DecodedImage> imageFromMemory(const std::string& key) const;
     std::filesystem::path diskPath(const std::string& key) const;
@@ -82,10 +120,15 @@ public:
     void clearDisk();
     // Removes the disk files stored more than `maxAgeSeconds` ago on the loop's clock; returns how many.
     size_t cleanExpired(double maxAgeSeconds = DefaultMaxAge);
+    // The disk copies are kept within this many bytes, the least recently used dropped first.
+    void setDiskLimit(int64_t bytes);
 
     // Pictures asked for whose completions have not run yet (on the disk, the wire or the decoder),
     // so that a scripted run can wait until what a screen shows has arrived.
     size_t pendingCount() const;
+    // Downloads on the wire or waiting for their decoding, and those waiting for their turn.
+    size_t activeDownloads() const;
+    size_t queuedDownloads() const;
 
     void setMemoryLimit(int64_t bytes);
     int64_t memoryUsage() const;
@@ -105,8 +148,7 @@ public:
 
     // A picture file of this machine (an album's photo) at `bound`, kept in memory under its path
     // and bound, read on the decoding threads. A file that is missing or cannot be read gives
-    // CannotDecodeContentData. The decoded picture keeps no encoded bytes and is never written
-    // to the disk cache.
+    // CannotDecodeContentData. It is never written to the disk cache.
     std::shared_ptr<ImageLoad> loadFile(const std::filesystem::path& path, const DecodeBound& bound,
                                         Completion completion);
 

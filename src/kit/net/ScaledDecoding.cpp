@@ -68,8 +68,7 @@ bool preparePngRows(PngRead& read, const DecodeBound& bound) {
     png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
     png_read_update_info(png, info);
     auto [targetWidth, targetHeight] = boundedSize(int(width), int(height), bound);
-    bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
-    read.scaler.emplace(int(width), int(height), targetWidth, targetHeight, !interlaced);
+    read.scaler.emplace(int(width), int(height), targetWidth, targetHeight);
     read.row.resize(size_t(width) * 4);
     return true;
 }
@@ -143,20 +142,35 @@ struct GifFrame {
     int transparent = -1;
 };
 
+constexpr std::array<std::pair<int, int>, 4> GifPasses{{{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
+
+int gifPassRows(int height, std::pair<int, int> pass) {
+    auto [start, step] = pass;
+    return start < height ? (height - start + step - 1) / step : 0;
+}
+
 // The row of the frame that the n-th row read fills: interlaced frames come in four passes.
 int gifFrameRow(int n, int height, bool interlaced) {
     if (!interlaced) {
         return n;
     }
-    static constexpr std::array<std::pair<int, int>, 4> Passes{{{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
-    for (auto [start, step] : Passes) {
-        int rows = start < height ? (height - start + step - 1) / step : 0;
+    for (auto pass : GifPasses) {
+        int rows = gifPassRows(height, pass);
         if (n < rows) {
-            return start + n * step;
+            return pass.first + n * pass.second;
         }
         n -= rows;
     }
     return -1;
+}
+
+// How many rows are read before the rows start to come in order, top to bottom, to the end.
+int gifRowsBeforeLastPass(int height, bool interlaced) {
+    int rows = 0;
+    for (size_t pass = 0; interlaced && pass + 1 < GifPasses.size(); ++pass) {
+        rows += gifPassRows(height, GifPasses[pass]);
+    }
+    return rows;
 }
 
 // Hands the frame's rows of colour indices to the scaler as RGBA rows on the screen.
@@ -166,11 +180,15 @@ public:
         : m_frame(frame), m_screenWidth(screenWidth), m_screenHeight(screenHeight), m_scaler(scaler),
           m_rgba(size_t(frame.width) * 4) {}
 
-    void put(int n, const GifPixelType* indices) {
+    // False once the rows still to come all lie below the screen: they need not be read.
+    bool put(int n, const GifPixelType* indices) {
         int y = m_frame.top + gifFrameRow(n, m_frame.height, m_frame.interlaced);
         int visible = std::min(m_frame.width, m_screenWidth - m_frame.left);
-        if (y >= m_screenHeight || visible <= 0) {
-            return;
+        if (y >= m_screenHeight) {
+            return n < m_lastPassStart;
+        }
+        if (visible <= 0) {
+            return true;
         }
         int colours = m_frame.palette ? m_frame.palette->ColorCount : 0;
         for (int x = 0; x < visible; ++x) {
@@ -184,10 +202,12 @@ public:
             out[0] = colour.Red, out[1] = colour.Green, out[2] = colour.Blue, out[3] = 255;
         }
         m_scaler.addRow(y, m_rgba.data(), visible, m_frame.left);
+        return true;
     }
 
 private:
     const GifFrame& m_frame;
+    int m_lastPassStart = gifRowsBeforeLastPass(m_frame.height, m_frame.interlaced);
     int m_screenWidth, m_screenHeight;
     Downscaler& m_scaler;
     std::vector<uint8_t> m_rgba;
@@ -235,6 +255,12 @@ std::pair<int, int> boundedSize(int width, int height, const DecodeBound& bound)
     if (bound.shortSide > 0) {
         factor = std::min(factor, std::max(bound.shortSide, SmallestShortSide) / std::min(w, h));
     }
+    if (bound.boxWidth > 0 && bound.boxHeight > 0) {
+        double across = bound.boxWidth / w, down = bound.boxHeight / h;
+        double box = bound.cover ? std::max(across, down) : std::min(across, down);
+        // Never so small that a thumbnail's averages could overflow.
+        factor = std::min(factor, std::max(box, SmallestShortSide / std::min(w, h)));
+    }
     if (w * h * factor * factor > double(bound.maxPixels)) {
         factor = std::sqrt(double(bound.maxPixels) / (w * h));
     }
@@ -246,38 +272,87 @@ std::pair<int, int> boundedSize(int width, int height, const DecodeBound& bound)
     return {std::max(1, int(w * factor + 1e-6)), std::max(1, int(h * factor + 1e-6))};
 }
 
-Downscaler::Downscaler(int sourceWidth, int sourceHeight, int width, int height, bool rowsInOrder)
-    : m_sourceWidth(sourceWidth), m_sourceHeight(sourceHeight), m_inOrder(rowsInOrder),
-      m_targetColumn(size_t(sourceWidth)), m_columnCount(size_t(width)) {
+Downscaler::Downscaler(int sourceWidth, int sourceHeight, int width, int height)
+    : m_sourceWidth(sourceWidth), m_sourceHeight(sourceHeight),
+      m_straight(width == sourceWidth && height == sourceHeight) {
+    m_image.width = width;
+    m_image.height = height;
+    m_image.stride = width * 4;
+    m_image.sourceWidth = sourceWidth;
+    m_image.sourceHeight = sourceHeight;
+    m_image.pixels.assign(size_t(m_image.stride) * size_t(height), '\0');
+    if (m_straight) {
+        return;
+    }
+    m_targetColumn.resize(size_t(sourceWidth));
+    m_columnCount.resize(size_t(width));
     for (int x = 0; x < sourceWidth; ++x) {
         int column = int(int64_t(x) * width / sourceWidth);
         m_targetColumn[size_t(x)] = column;
         ++m_columnCount[size_t(column)];
     }
-    m_sums.assign(size_t(width) * 4 * (rowsInOrder ? 1 : size_t(height)), 0);
-    m_image.width = width;
-    m_image.height = height;
-    m_image.stride = width * 4;
-    m_image.pixels.assign(size_t(m_image.stride) * size_t(height), '\0');
+    m_rowsFolded.assign(size_t(height) * MaxPasses, 0);
+    m_sums.assign(size_t(width) * 4, 0);
 }
 
 int64_t Downscaler::firstSourceRow(int targetRow) const {
     return (int64_t(targetRow) * m_sourceHeight + m_image.height - 1) / m_image.height;
 }
 
+size_t Downscaler::passFor(int x0, int step, int count) {
+    for (size_t i = 0; i < m_passes.size(); ++i) {
+        const Pass& pass = m_passes[i];
+        if (pass.x0 == x0 && pass.step == step && pass.count == count) {
+            return i;
+        }
+    }
+    if (m_passes.size() == MaxPasses) {
+        return MaxPasses - 1; // no reader gives more kinds of rows than interlacing has passes
+    }
+    Pass pass{x0, step, count, std::vector<uint32_t>(size_t(m_image.width))};
+    for (int i = 0, x = x0; i < count && x < m_sourceWidth; ++i, x += step) {
+        if (x >= 0) {
+            ++pass.columns[size_t(m_targetColumn[size_t(x)])];
+        }
+    }
+    m_passes.push_back(std::move(pass));
+    return m_passes.size() - 1;
+}
+
+void Downscaler::addStraight(int y, const uint8_t* rgba, int count, int x0, int step) {
+    char* row = m_image.pixels.data() + size_t(y) * size_t(m_image.stride);
+    for (int i = 0, x = x0; i < count && x < m_sourceWidth; ++i, x += step, rgba += 4) {
+        if (x < 0) {
+            continue;
+        }
+        uint32_t alpha = rgba[3];
+        uint32_t word = alpha << 24 | premultiplied(rgba[0], alpha) << 16 | premultiplied(rgba[1], alpha) << 8 |
+                        premultiplied(rgba[2], alpha);
+        std::memcpy(row + size_t(x) * 4, &word, 4);
+    }
+}
+
 void Downscaler::addRow(int y, const uint8_t* rgba, int count, int x0, int step) {
     if (y < 0 || y >= m_sourceHeight) {
         return;
     }
-    int row = int(int64_t(y) * m_image.height / m_sourceHeight);
-    if (m_inOrder && row != m_currentRow) {
-        if (m_currentRow >= 0) {
-            flushRow(m_currentRow);
-        }
-        m_currentRow = row;
+    if (m_straight) {
+        addStraight(y, rgba, count, x0, step);
+        return;
     }
-    uint32_t* sums = m_sums.data() + (m_inOrder ? 0 : size_t(row) * size_t(m_image.width) * 4);
+    int row = int(int64_t(y) * m_image.height / m_sourceHeight);
+    size_t pass = passFor(x0, step, count);
+    if (row != m_batchRow || pass != m_batchPass) {
+        foldBatch();
+        m_batchRow = row;
+        m_batchPass = pass;
+    }
+    ++m_batchRows;
+    uint32_t* sums = m_sums.data();
     for (int i = 0, x = x0; i < count && x < m_sourceWidth; ++i, x += step, rgba += 4) {
+        if (x < 0) {
+            continue;
+        }
         uint32_t alpha = rgba[3];
         uint32_t* sum = sums + size_t(m_targetColumn[size_t(x)]) * 4;
         sum[0] += alpha;
@@ -287,32 +362,68 @@ void Downscaler::addRow(int y, const uint8_t* rgba, int count, int x0, int step)
     }
 }
 
-void Downscaler::flushRow(int targetRow) {
-    uint32_t rows = uint32_t(firstSourceRow(targetRow + 1) - firstSourceRow(targetRow));
-    uint32_t* sums = m_sums.data() + (m_inOrder ? 0 : size_t(targetRow) * size_t(m_image.width) * 4);
-    char* out = m_image.pixels.data() + size_t(targetRow) * size_t(m_image.stride);
+uint64_t Downscaler::pixelsFolded(int targetRow, int targetColumn) const {
+    uint64_t pixels = 0;
+    const uint32_t* rows = m_rowsFolded.data() + size_t(targetRow) * MaxPasses;
+    for (size_t pass = 0; pass < m_passes.size(); ++pass) {
+        pixels += uint64_t(rows[pass]) * m_passes[pass].columns[size_t(targetColumn)];
+    }
+    return pixels;
+}
+
+// The batch's sums join the running averages of its target row, weighed by the pixels each holds.
+void Downscaler::foldBatch() {
+    if (m_batchRow < 0 || m_batchRows == 0) {
+        return;
+    }
+    const Pass& pass = m_passes[m_batchPass];
+    uint32_t* sums = m_sums.data();
+    char* out = m_image.pixels.data() + size_t(m_batchRow) * size_t(m_image.stride);
     for (int x = 0; x < m_image.width; ++x, sums += 4, out += 4) {
-        uint32_t count = std::max<uint32_t>(1, rows * m_columnCount[size_t(x)]);
-        auto average = [count](uint32_t sum) {
-            return (sum + count / 2) / count;
-        };
-        uint32_t word = average(sums[0]) << 24 | average(sums[1]) << 16 | average(sums[2]) << 8 | average(sums[3]);
-        std::memcpy(out, &word, 4);
+        uint64_t added = uint64_t(m_batchRows) * pass.columns[size_t(x)];
+        if (added == 0) {
+            continue;
+        }
+        uint64_t before = pixelsFolded(m_batchRow, x), total = before + added;
+        uint32_t word;
+        std::memcpy(&word, out, 4);
+        uint32_t averaged = 0;
+        for (int channel = 0; channel < 4; ++channel) {
+            int shift = 24 - 8 * channel;
+            uint64_t sum = uint64_t((word >> shift) & 255) * before + sums[channel];
+            averaged |= uint32_t((sum + total / 2) / total) << shift;
+        }
+        std::memcpy(out, &averaged, 4);
         std::fill(sums, sums + 4, 0u);
     }
+    m_rowsFolded[size_t(m_batchRow) * MaxPasses + m_batchPass] += m_batchRows;
+    m_batchRows = 0;
 }
 
 DecodedImage Downscaler::finish(bool hasAlpha) {
-    if (m_inOrder) {
-        if (m_currentRow >= 0) {
-            flushRow(m_currentRow);
-        }
-    } else {
+    if (!m_straight) {
+        foldBatch();
+        // A target pixel some of whose source pixels never came (a frame smaller than its screen,
+        // a cut-off file) counts them as transparent.
         for (int row = 0; row < m_image.height; ++row) {
-            flushRow(row);
+            uint64_t rows = uint64_t(firstSourceRow(row + 1) - firstSourceRow(row));
+            char* out = m_image.pixels.data() + size_t(row) * size_t(m_image.stride);
+            for (int x = 0; x < m_image.width; ++x, out += 4) {
+                uint64_t given = pixelsFolded(row, x), expected = rows * m_columnCount[size_t(x)];
+                if (given == 0 || given >= expected) {
+                    continue;
+                }
+                uint32_t word, covered = 0;
+                std::memcpy(&word, out, 4);
+                for (int shift = 0; shift < 32; shift += 8) {
+                    covered |= uint32_t(((word >> shift & 255) * given + expected / 2) / expected) << shift;
+                }
+                std::memcpy(out, &covered, 4);
+            }
         }
     }
     m_sums = {};
+    m_rowsFolded = {};
     m_image.hasAlpha = hasAlpha;
     return std::move(m_image);
 }
@@ -346,7 +457,9 @@ std::optional<DecodedImage> decodeGifScaled(std::string_view encoded, const Deco
     frame.width = descriptor.Width, frame.height = descriptor.Height;
     frame.interlaced = descriptor.Interlace;
     frame.palette = descriptor.ColorMap ? descriptor.ColorMap : file.gif->SColorMap;
-    if (frame.width <= 0 || frame.height <= 0 || frame.left < 0 || frame.top < 0) {
+    // A frame is bounded as a screen is: its every row is decoded, shown or not.
+    if (frame.width <= 0 || frame.height <= 0 || frame.left < 0 || frame.top < 0 ||
+        int64_t(frame.width) * frame.height > ImageLoader::MaxPicturePixels) {
         return std::nullopt;
     }
     // A screen of no size is the first frame's.
@@ -356,7 +469,7 @@ std::optional<DecodedImage> decodeGifScaled(std::string_view encoded, const Deco
         return std::nullopt;
     }
     auto [targetWidth, targetHeight] = boundedSize(canvasWidth, canvasHeight, bound);
-    Downscaler scaler(canvasWidth, canvasHeight, targetWidth, targetHeight, !frame.interlaced);
+    Downscaler scaler(canvasWidth, canvasHeight, targetWidth, targetHeight);
     GifRows rows(frame, canvasWidth, canvasHeight, scaler);
     // One row at a time, so that the frame's full size never takes memory.
     std::vector<GifPixelType> line(size_t(frame.width));
@@ -364,7 +477,9 @@ std::optional<DecodedImage> decodeGifScaled(std::string_view encoded, const Deco
         if (DGifGetLine(file.gif, line.data(), frame.width) == GIF_ERROR) {
             return std::nullopt;
         }
-        rows.put(n, line.data());
+        if (!rows.put(n, line.data())) {
+            break;
+        }
     }
     bool covers = frame.left == 0 && frame.top == 0 && frame.width >= canvasWidth && frame.height >= canvasHeight;
     return scaler.finish(frame.transparent >= 0 || !covers);

@@ -1,8 +1,8 @@
 #pragma once
 // Readers that scale a picture down while they read it, so that a huge PNG or GIF never takes its
-// full size in memory: rows are read one at a time (PNGs with libpng, GIFs with giflib) and summed
-// into the smaller picture. The image
-// loader picks the reader by the bytes' signature; JPEG and the rarer formats go through
+// full size in memory: rows are read one at a time (PNGs with libpng, GIFs with giflib) and
+// averaged into the smaller picture; a picture read at its own size goes straight to its pixels.
+// The image loader picks the reader by the bytes' signature; JPEG and the rarer formats go through
 // gdk-pixbuf, whose JPEG reader scales by itself.
 
 #include "kit/net/ImageLoader.h"
@@ -17,31 +17,49 @@ namespace kit {
 
 // The size a `width` x `height` picture is decoded at under `bound`: never larger than the picture,
 // at most bound.maxPixels and ImageLoader::MaxDecodedSide a side, and no smaller than the bound
-// needs (its shorter side at bound.shortSide when that is set).
+// needs (its shorter side at bound.shortSide, or the box it covers or fits in, when set).
 std::pair<int, int> boundedSize(int width, int height, const DecodeBound& bound);
 
-// Sums rows of a picture into a smaller one, each target pixel the average of the source pixels
-// that fall in it (premultiplied, so transparent edges keep no dark fringe). Rows may come in
-// order (one target row is kept) or in any order (interlaced pictures: the whole target is kept).
+// Averages rows of a picture into a smaller one, each target pixel the average of the source
+// pixels that fall in it (premultiplied, so transparent edges keep no dark fringe). Rows may come
+// in order or in passes (interlaced pictures): each target pixel keeps the running average of what
+// has come so far in its own four bytes, so an interlaced picture takes no more memory than one in
+// order. A target the size of the source takes the pixels as they are.
 class Downscaler {
 public:
-    Downscaler(int sourceWidth, int sourceHeight, int width, int height, bool rowsInOrder);
+    Downscaler(int sourceWidth, int sourceHeight, int width, int height);
 
     // `count` RGBA pixels (not premultiplied) of source row `y`, the i-th at column x0 + i * step.
-    // Pixels outside the source are dropped; rows never given stay transparent.
+    // Pixels outside the source are dropped; what is never given counts as transparent.
     void addRow(int y, const uint8_t* rgba, int count, int x0 = 0, int step = 1);
     DecodedImage finish(bool hasAlpha);
 
 private:
-    void flushRow(int targetRow);
+    // The columns one kind of row gives (an interlacing pass), and how many of them fall in each
+    // target column.
+    struct Pass {
+        int x0, step, count;
+        std::vector<uint32_t> columns;
+    };
+    static constexpr size_t MaxPasses = 8;
+
+    size_t passFor(int x0, int step, int count);
+    void addStraight(int y, const uint8_t* rgba, int count, int x0, int step);
+    void foldBatch();
+    uint64_t pixelsFolded(int targetRow, int targetColumn) const;
     int64_t firstSourceRow(int targetRow) const;
 
     int m_sourceWidth, m_sourceHeight;
-    bool m_inOrder;
+    bool m_straight;
     std::vector<int> m_targetColumn; // for each source column
     std::vector<uint32_t> m_columnCount;
+    std::vector<Pass> m_passes;
+    std::vector<uint32_t> m_rowsFolded; // for each target row, MaxPasses counts of source rows
+    // The rows of one pass that fall in one target row, summed before they join its average.
     std::vector<uint32_t> m_sums; // four a pixel: alpha, red, green, blue
-    int m_currentRow = -1;
+    int m_batchRow = -1;
+    size_t m_batchPass = 0;
+    uint32_t m_batchRows = 0;
     DecodedImage m_image;
 };
 

@@ -12,7 +12,6 @@ namespace {
 
 constexpr double Spacing = 1;
 // Pixels of a thumbnail's shorter side: a cell's side at the screen's scale of 2.
-constexpr int ThumbnailPixels = 160;
 constexpr const char* CellIdentifier = "AlbumCell";
 
 class AlbumCell : public CollectionViewCell {
@@ -86,12 +85,11 @@ std::shared_ptr<CollectionViewCell> AlbumGrid::cellForItem(CollectionView& view,
     cell->setTag(int64_t(index) + 1);
     showMark(*cell, index);
     std::weak_ptr<AlbumGrid> weak = weak_from_this();
-    loadFileInto(cell->picture(), m_photos[index], DecodeBound{ImageLoader::MaxDecodedPixels, ThumbnailPixels}, nullptr,
-                 [weak, index](bool loaded) {
-                     if (auto self = weak.lock(); self && !loaded) {
-                         self->m_unreadable.insert(index);
-                     }
-                 });
+    loadFileInto(cell->picture(), m_photos[index], nullptr, [weak, index](bool loaded) {
+        if (auto self = weak.lock(); self && !loaded) {
+            self->m_unreadable.insert(index);
+        }
+    });
     return cell;
 }
 

@@ -60,6 +60,24 @@ std::shared_ptr<ImageLoad> loadInto(const std::shared_ptr<ui::ImageView>& view, 
     return load;
 }
 
+bool hasSize(const ui::ImageView& view) {
+    return view.bounds().width() > 0 && view.bounds().height() > 0;
+}
+
+// What the view reads at its size: at once when it has one, or when memory holds a picture its
+// bound is met by; otherwise on the loop's next turn, once the code that made the view has sized it.
+std::shared_ptr<ImageLoad> startSized(const std::shared_ptr<ui::ImageView>& view, ImageLoader& loader, bool inMemory,
+                                      std::function<std::shared_ptr<ImageLoad>(const DecodeBound&)> load) {
+    if (hasSize(*view) || inMemory) {
+        return load(view->decodeBound());
+    }
+    std::weak_ptr<ui::ImageView> weakView = view;
+    return loader.loadOnNextTurn([weakView, load = std::move(load)]() -> std::shared_ptr<ImageLoad> {
+        auto view = weakView.lock();
+        return view ? load(view->decodeBound()) : nullptr;
+    });
+}
+
 } // namespace
 
 std::shared_ptr<ImageLoad> loadImageInto(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
@@ -68,16 +86,25 @@ std::shared_ptr<ImageLoad> loadImageInto(const std::shared_ptr<ui::ImageView>& v
     if (!loader) {
         loader = ImageLoader::shared();
     }
-    return loadInto(view, std::move(placeholder), std::move(completion), url.empty(),
-                    [&](ImageLoader::Completion done) { return loader->loadImage(url, std::move(done)); });
+    return loadInto(
+        view, std::move(placeholder), std::move(completion), url.empty(), [&](ImageLoader::Completion done) {
+            auto kept = loader->imageFromMemory(url);
+            bool inMemory = kept && view->decodeBound().isMetBy(*kept);
+            return startSized(view, *loader, inMemory, [loader, url, done = std::move(done)](const DecodeBound& bound) {
+                return loader->loadImage(url, bound, done);
+            });
+        });
 }
 
 std::shared_ptr<ImageLoad> loadFileInto(const std::shared_ptr<ui::ImageView>& view, const std::filesystem::path& path,
-                                        const DecodeBound& bound, ui::ImagePtr placeholder,
-                                        std::function<void(bool loaded)> completion) {
+                                        ui::ImagePtr placeholder, std::function<void(bool loaded)> completion) {
     auto loader = ImageLoader::shared();
-    return loadInto(view, std::move(placeholder), std::move(completion), path.empty(),
-                    [&](ImageLoader::Completion done) { return loader->loadFile(path, bound, std::move(done)); });
+    return loadInto(
+        view, std::move(placeholder), std::move(completion), path.empty(), [&](ImageLoader::Completion done) {
+            return startSized(view, *loader, false, [loader, path, done = std::move(done)](const DecodeBound& bound) {
+                return loader->loadFile(path, bound, done);
+            });
+        });
 }
 
 } // namespace kit

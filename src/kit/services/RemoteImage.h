@@ -15,17 +15,17 @@
 namespace kit {
 
 // Cancels the view's earlier load, shows `placeholder` (nothing when null) and loads `url` (an
-// empty one loads nothing) through `loader` (the app's when null). A picture in memory shows
-// before this returns. `completion` hears whether the picture landed; a superseded or cancelled
-// load hears nothing. The returned load may be kept to cancel it.
+// empty one loads nothing) through `loader` (the app's when null), read at the view's own pixel
+// size (ImageView::decodeBound). A picture in memory that is large enough shows before this
+// returns; a view not sized yet asks on the loop's next turn, at the size it has been given by then. `completion` hears
+// whether the picture landed; a superseded or cancelled load hears nothing. The returned load may be kept to cancel it.
 std::shared_ptr<ImageLoad> loadImageInto(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
                                          ui::ImagePtr placeholder, std::function<void(bool loaded)> completion = {},
                                          std::shared_ptr<ImageLoader> loader = nullptr);
 
-// The same for a picture file of this machine (an album's photo), read at `bound` by the app's
-// loader.
+// The same for a picture file of this machine (an album's photo), read by the app's loader.
 std::shared_ptr<ImageLoad> loadFileInto(const std::shared_ptr<ui::ImageView>& view, const std::filesystem::path& path,
-                                        const DecodeBound& bound, ui::ImagePtr placeholder = nullptr,
+                                        ui::ImagePtr placeholder = nullptr,
                                         std::function<void(bool loaded)> completion = nullptr);
 
 } // namespace kit

@@ -4,9 +4,9 @@
 #include "kit/base/AppFolders.h"
 #include "kit/base/Files.h"
 #include "kit/net/ImageLoader.h"
+#include "kit/net/PngWriting.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -53,55 +53,6 @@ GdkPixbuf* opaquePixbuf(cairo_surface_t* surface) {
     return pixbuf;
 }
 
-void appendPngBytes(png_structp png, png_bytep data, png_size_t length) {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
-}
-
-// The surface's rows as 8-bit BGRA, which libpng reorders to RGBA; only the rows with a pixel that
-// is not fully opaque are copied and un-premultiplied, so an opaque screen goes out as it lies.
-std::optional<std::string> quickPng(cairo_surface_t* surface) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return std::nullopt;
-    }
-    std::string bytes;
-    int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
-    std::vector<unsigned char> row(std::size_t(width) * 4);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return std::nullopt;
-    }
-    png_set_write_fn(png, &bytes, appendPngBytes, nullptr);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_write_info(png, info);
-    png_set_bgr(png);
-    cairo_surface_flush(surface);
-    const unsigned char* source = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    unsigned char* pixels = row.data();
-    const std::size_t rowBytes = row.size();
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(pixels, source + std::ptrdiff_t(y) * stride, rowBytes);
-        for (unsigned char* pixel = pixels; pixel != pixels + rowBytes; pixel += 4) {
-            unsigned alpha = pixel[3];
-            if (alpha != 255) {
-                for (int c = 0; c < 3; ++c) {
-                    pixel[c] = alpha == 0 ? 0 : static_cast<unsigned char>((pixel[c] * 255u + alpha / 2) / alpha);
-                }
-            }
-        }
-        png_write_row(png, pixels);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return bytes;
-}
-
 std::optional<std::string> savedPixbuf(GdkPixbuf* pixbuf, const char* type, const char* option, const char* value) {
     if (!pixbuf) {
         return std::nullopt;
@@ -135,10 +86,10 @@ Image::~Image() {
     cairo_surface_destroy(m_surface);
 }
 
-ImagePtr Image::fromData(std::string_view bytes, double scale) {
+ImagePtr Image::fromData(std::string_view bytes, double scale, const DecodeBound& bound) {
     // The image loader's decoder, so that a picked or stored file meets the same size bound as a
     // downloaded one.
-    auto decoded = ImageLoader::decode(bytes);
+    auto decoded = ImageLoader::decode(bytes, bound);
     if (!decoded) {
         return nullptr;
     }
@@ -283,7 +234,9 @@ std::optional<std::string> Image::pngData() const {
 }
 
 std::optional<std::string> Image::fastPngData() const {
-    return quickPng(m_surface);
+    cairo_surface_flush(m_surface);
+    return quickPng(m_pixelWidth, m_pixelHeight, cairo_image_surface_get_stride(m_surface),
+                    cairo_image_surface_get_data(m_surface));
 }
 
 std::optional<std::string> Image::jpegData(double quality) const {

@@ -6,6 +6,8 @@
 #include "Color.h"
 #include "Geometry.h"
 
+#include "kit/net/ImageLoader.h"
+
 #include <cairo.h>
 
 #include <cstdint>
@@ -30,8 +32,9 @@ public:
     // A file of the app package by relative path ("PLEMO.bundle/back.png"); ".png" is added when
     // the name has no extension. Needs a current AppContext; nullptr when absent.
     static ImagePtr named(const std::string& name);
-    // Decodes PNG or JPEG bytes (safe on any thread). nullptr when they are not a picture.
-    static ImagePtr fromData(std::string_view bytes, double scale = 1);
+    // Decodes PNG or JPEG bytes (safe on any thread) at the image loader's `bound` (by default its
+    // general one). nullptr when they are not a picture.
+    static ImagePtr fromData(std::string_view bytes, double scale = 1, const DecodeBound& bound = {});
     // Premultiplied native-endian ARGB32 pixels, rows of `stride` bytes (≥ 4 × width), as the image
     // loader's decoder produces them. nullptr when the sizes don't match the buffer.
     static ImagePtr fromARGB32(int pixelWidth, int pixelHeight, int stride, std::span<const std::uint8_t> pixels,

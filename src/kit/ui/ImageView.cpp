@@ -1,8 +1,10 @@
 #include "kit/ui/ImageView.h"
 
 #include "kit/ui/Canvas.h"
+#include "kit/ui/Screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kit::ui {
 
@@ -35,6 +37,22 @@ void ImageView::setHighlighted(bool highlighted) {
 void ImageView::setContentMode(ContentMode mode) {
     m_contentMode = mode;
     setNeedsDisplay();
+}
+
+DecodeBound ImageView::decodeBound() const {
+    DecodeBound bound;
+    bool scales = m_contentMode == ContentMode::ScaleToFill || m_contentMode == ContentMode::ScaleAspectFill ||
+                  m_contentMode == ContentMode::ScaleAspectFit;
+    double scale = Screen::current().scale();
+    Size size = bounds().size;
+    if (!scales || size.width <= 0 || size.height <= 0) {
+        return bound;
+    }
+    bound.boxWidth = int(std::ceil(size.width * scale));
+    bound.boxHeight = int(std::ceil(size.height * scale));
+    // Stretched, each way needs its own pixels: as many as a cover gives.
+    bound.cover = m_contentMode != ContentMode::ScaleAspectFit;
+    return bound;
 }
 
 Rect ImageView::fitRect(ContentMode mode, Size s, const Rect& b) {

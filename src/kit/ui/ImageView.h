@@ -3,6 +3,7 @@
 // centred or pinned to an edge); a highlighted picture replaces it while highlighted (a cell
 // being touched).
 
+#include "kit/net/ImageLoader.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/View.h"
 
@@ -45,6 +46,11 @@ public:
     // earlier address never lands on a view that was given a new one.
     void setPendingImageLoad(std::shared_ptr<void> load) { m_pendingImageLoad = std::move(load); }
     const std::shared_ptr<void>& pendingImageLoad() const { return m_pendingImageLoad; }
+
+    // The size a picture for this view is read at: the view's own pixels (its size at the screen's
+    // scale) as its content mode fills or fits them. A view with no size yet, or one that shows
+    // pictures at their own size, takes the decoder's general bound.
+    DecodeBound decodeBound() const;
 
     // Where a picture of `imageSize` goes inside `bounds` in `mode`.
     static Rect fitRect(ContentMode mode, Size imageSize, const Rect& bounds);

@@ -5,11 +5,15 @@
 
 #include "AppConfig.h"
 #include "GoodsModel.h"
+#include "NSString_Hashing.h"
+#include "Utils.h"
 
+#include "kit/base/Files.h"
 #include "kit/base/Text.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ViewController.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -255,6 +259,24 @@ TEST_F(GoodsShareTest, APictureIsFetchedWithoutHoldingUpTheAppAndOnlyFromTheWeb)
     EXPECT_EQ(wechat()->sentRequests()[2].message.title, "露米购物助手");
 }
 
+// A goods picture the app keeps already: its thumbnail is made off the loop, so the share returns
+// at once and the thumbnail follows, whatever the picture is.
+TEST_F(GoodsShareTest, AKeptPictureIsMadeIntoItsThumbnailOffTheLoop) {
+    installAll();
+    auto item = goods();
+    const auto kept = std::filesystem::path(Utils::LibraryPath()) / "Caches" / MD5Hash(item->goods_image);
+    ASSERT_TRUE(kit::writeFileAtomically(kept, noisyJpeg(1200)));
+    manager()->shareOneGoods(item, OpenOAuthManager::WeChatChat);
+    EXPECT_TRUE(wechat()->sentRequests().empty()) << "made on the loop";
+    EXPECT_TRUE(manager()->isFetchingPicture());
+    ASSERT_TRUE(pictureArrived());
+    ASSERT_EQ(wechat()->sentRequests().size(), 1u);
+    auto thumbnail = decoded(wechat()->sentRequests()[0].message.thumbData);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->pixelWidth(), 90);
+    EXPECT_TRUE(received().empty()) << "the kept picture is not fetched again";
+}
+
 TEST_F(GoodsShareTest, StatisticsAreSharedWithTheirFixedTextsAndLeaveTheShareStateAlone) {
     installAll();
     const std::string page = "http://t.zorva.com/t/1-2-3-4-5-6-21:05/";
@@ -275,4 +297,4 @@ TEST_F(GoodsShareTest, StatisticsAreSharedWithTheirFixedTextsAndLeaveTheShareSta
 
 } // namespace
 
-}  // namespace goods_share_test
+} // namespace goods_share_test

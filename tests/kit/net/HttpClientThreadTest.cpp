@@ -31,4 +31,4 @@ TEST(HttpClientThreadDeathTest, StartingARequestFromAnotherThreadStopsTheApp) {
 
 } // namespace
 
-}  // namespace http_client_thread_test
+} // namespace http_client_thread_test

@@ -90,4 +90,4 @@ TEST_F(HttpCookieStorageTest, SetCookiesAreSentToTheirHostOnlyAndDeletedOnesNoMo
 
 } // namespace
 
-}  // namespace http_cookie_storage_test
+} // namespace http_cookie_storage_test

@@ -92,7 +92,8 @@ TEST_F(ImageLoaderTest, PictureIsFetchedOnceThenServedFromMemoryThenFromDisk) {
     std::memcpy(pixels, first.image->pixels.data(), 8);
     EXPECT_EQ(pixels[0], 0x80800000u) << "premultiplied half-opaque red";
     EXPECT_EQ(pixels[1], 0xff00ff00u);
-    EXPECT_EQ(first.image->encoded, TwoPixelPng);
+    EXPECT_EQ(first.image->sourceWidth, 2);
+    EXPECT_EQ(loader.memoryUsage(), 8) << "memory counts the decoded pixels only";
 
     auto file = folder / kit::md5Hex(url);
     EXPECT_EQ(loader.diskPath(url), file);
@@ -261,6 +262,146 @@ TEST_F(ImageLoaderTest, PicturesAboveThePixelLimitComeOutScaledToItKeepingTheirS
         EXPECT_EQ(image->height, c.decodedHeight) << c.width << " x " << c.height;
         EXPECT_EQ(image->pixels.size(), size_t(4) * size_t(image->width) * size_t(image->height));
     }
+}
+
+// A camera photo in a list cell and the same photo in the detail page: the cell keeps about its own
+// pixels, the page reads the disk copy again at its larger size, and the larger decode then serves both.
+TEST_F(ImageLoaderTest, APictureIsKeptAtTheSizeAskedForAndALargerSizeIsReadFromTheDiskCopy) {
+    const std::string photo = blankPng(4000, 3000);
+    server.http.Get("/photo.png",
+                    [&photo](const httplib::Request&, httplib::Response& res) { res.set_content(photo, "image/png"); });
+    const std::string url = server.url("/photo.png");
+    kit::DecodeBound cell;
+    cell.boxWidth = cell.boxHeight = 160;
+    cell.cover = true;
+    kit::DecodeBound page;
+    page.boxWidth = 640;
+    page.boxHeight = 640;
+
+    Delivery small;
+    loader.loadImage(url, cell, small.completion());
+    waitFor(small);
+    ASSERT_TRUE(small.image);
+    EXPECT_EQ(small.image->width, 213);
+    EXPECT_EQ(small.image->height, 160);
+    EXPECT_EQ(small.image->sourceWidth, 4000);
+    EXPECT_EQ(loader.memoryUsage(), 213 * 160 * 4);
+    EXPECT_EQ(kit::readFile(loader.diskPath(url)), photo) << "the download itself went to disk";
+
+    Delivery large;
+    loader.loadImage(url, page, large.completion());
+    waitFor(large);
+    ASSERT_TRUE(large.image);
+    EXPECT_EQ(large.from, kit::ImageCacheType::Disk);
+    EXPECT_EQ(large.image->width, 640);
+    EXPECT_EQ(large.image->height, 480);
+
+    Delivery again;
+    loader.loadImage(url, cell, again.completion());
+    EXPECT_EQ(again.from, kit::ImageCacheType::Memory) << "the larger picture serves the cell too";
+    EXPECT_EQ(again.image, large.image);
+    EXPECT_EQ(server.count("/photo.png"), 1u);
+}
+
+TEST_F(ImageLoaderTest, ABoundCoversOrFitsItsBoxAndNeverEnlarges) {
+    struct Case {
+        int width, height, boxWidth, boxHeight;
+        bool cover;
+        int expectedWidth, expectedHeight;
+    };
+    for (const Case& c : {Case{4000, 3000, 160, 160, true, 213, 160}, Case{4000, 3000, 160, 160, false, 160, 120},
+                          Case{3000, 4000, 640, 240, true, 640, 853}, Case{100, 50, 640, 640, true, 100, 50},
+                          // A box of a pixel still leaves enough for the averages.
+                          Case{4000, 3000, 1, 1, true, 21, 16}}) {
+        kit::DecodeBound bound;
+        bound.boxWidth = c.boxWidth;
+        bound.boxHeight = c.boxHeight;
+        bound.cover = c.cover;
+        auto [width, height] = bound.sizeFor(c.width, c.height);
+        EXPECT_EQ(width, c.expectedWidth) << c.width << "x" << c.height << " in " << c.boxWidth << "x" << c.boxHeight;
+        EXPECT_EQ(height, c.expectedHeight) << c.width << "x" << c.height << " in " << c.boxWidth << "x" << c.boxHeight;
+    }
+}
+
+// Twenty pictures at once start a few downloads to their host; the rest wait their turn, and an
+// ordinary request to the same host is not held up behind them. Every picture ends.
+TEST_F(ImageLoaderTest, DownloadsToAHostAreTakenAFewAtATimeAndEveryOneEnds) {
+    constexpr int Pictures = 20;
+    std::vector<Delivery> deliveries(Pictures);
+    for (int i = 0; i < Pictures; ++i) {
+        loader.loadImage(server.url("/slow.png?n=" + std::to_string(i)), deliveries[size_t(i)].completion());
+    }
+    const int bound = int(kit::ImageLoader::MaxDownloadsPerHost);
+    ASSERT_TRUE(loop.runUntil([&] { return server.arrived() == bound; }, 10));
+    EXPECT_EQ(loader.activeDownloads(), size_t(bound));
+    EXPECT_EQ(loader.queuedDownloads(), size_t(Pictures - bound));
+
+    kit::HttpRequest reply;
+    reply.url = server.url("/pic.png");
+    bool finished = false;
+    kit::HttpCallbacks callbacks;
+    callbacks.onFinish = [&](const kit::HttpResponse&, std::string) {
+        finished = true;
+    };
+    client->send(reply, std::move(callbacks));
+    ASSERT_TRUE(loop.runUntil([&] { return finished; }, 10)) << "a reply waits behind the pictures";
+    EXPECT_EQ(server.arrived(), bound);
+
+    server.release();
+    for (int i = 0; i < Pictures; ++i) {
+        waitFor(deliveries[size_t(i)]);
+        EXPECT_TRUE(deliveries[size_t(i)].image) << i;
+    }
+    EXPECT_TRUE(loop.runUntil([&] { return loader.activeDownloads() == 0; }, 10));
+    EXPECT_EQ(loader.queuedDownloads(), 0u);
+}
+
+// A picture given up while it waits for its turn is never fetched; one given up on the wire frees
+// its place for the next.
+TEST_F(ImageLoaderTest, AGivenUpDownloadLeavesItsPlaceToTheNext) {
+    const int bound = int(kit::ImageLoader::MaxDownloadsPerHost);
+    std::vector<std::shared_ptr<kit::ImageLoad>> loads;
+    Delivery givenUp;
+    for (int i = 0; i < bound + 1; ++i) {
+        loads.push_back(loader.loadImage(server.url("/slow.png?n=" + std::to_string(i)), givenUp.completion()));
+    }
+    Delivery waiting;
+    loader.loadImage(server.url("/pic.png"), waiting.completion());
+    ASSERT_TRUE(loop.runUntil([&] { return server.arrived() == bound; }, 10));
+    loads[size_t(bound)]->cancel(); // still waiting for its turn
+    loads[0]->cancel();             // on the wire
+    waitFor(waiting);
+    EXPECT_TRUE(waiting.image);
+    EXPECT_EQ(givenUp.count, 0);
+    EXPECT_EQ(server.arrived(), bound) << "the one given up in the queue was never fetched";
+}
+
+TEST_F(ImageLoaderTest, TheDiskCopiesKeepWithinTheirSizeDroppingTheLeastRecentlyUsed) {
+    auto picture = std::make_shared<const kit::DecodedImage>(*kit::ImageLoader::decode(TwoPixelPng));
+    loader.storeImage(picture, "first");
+    const auto weight = int64_t(std::filesystem::file_size(loader.diskPath("first")));
+    loader.setDiskLimit(3 * weight);
+    clock->advance(10);
+    loader.storeImage(picture, "second");
+    clock->advance(10);
+    loader.storeImage(picture, "third");
+    clock->advance(10);
+    loader.clearMemory();
+    Delivery used;
+    loader.loadImage("first", used.completion()); // read from disk: used last
+    waitFor(used);
+    ASSERT_EQ(used.from, kit::ImageCacheType::Disk);
+    clock->advance(10);
+
+    loader.storeImage(picture, "fourth");
+    EXPECT_TRUE(loader.isOnDisk("first"));
+    EXPECT_FALSE(loader.isOnDisk("second")) << "the least recently used goes";
+    EXPECT_TRUE(loader.isOnDisk("third"));
+    EXPECT_TRUE(loader.isOnDisk("fourth"));
+
+    loader.setDiskLimit(weight);
+    EXPECT_EQ(kit::listFolder(folder).size(), 1u);
+    EXPECT_TRUE(loader.isOnDisk("fourth"));
 }
 
 TEST_F(ImageLoaderTest, ExpiredFilesAreRemovedByTheLoopClock) {

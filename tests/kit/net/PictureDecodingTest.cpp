@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <vector>
 
 namespace picture_decoding_test {
@@ -171,15 +172,26 @@ std::string gifOf(const GifPicture& picture) {
             pixels.push_back(picture.index(x, y));
         }
     }
-    std::string data = lzw(pixels, 8);
-    gif.push_back('\x08');
-    for (size_t at = 0; at < data.size(); at += 255) {
-        size_t length = std::min<size_t>(255, data.size() - at);
-        gif.push_back(char(length));
-        gif += data.substr(at, length);
+    return gif + testing_support::gifFrameDataAndTrailer(8, lzw(pixels, 8));
+}
+
+// A GIF of one colour over its whole screen.
+std::string plainGif(uint16_t width, uint16_t height, bool interlaced) {
+    return gifOf({width, height, 0, 0, width, height, interlaced, -1, {{0, 0, 0, 255}}, [](int, int) {
+                      return uint8_t(0);
+                  }});
+}
+
+// Each picture, read at the general bound, comes out `width` wide and takes at most `megabytes`
+// more on the way.
+void expectReadInBoundedMemory(std::initializer_list<const std::string*> pictures, int width, double megabytes) {
+    for (const std::string* bytes : pictures) {
+        testing_support::PeakMemoryWatch peak;
+        auto image = ImageLoader::decode(*bytes);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, width);
+        EXPECT_LT(peak.grownMegabytes(), megabytes);
     }
-    gif += std::string("\x00\x3b", 2);
-    return gif;
 }
 
 TEST(PictureDecodingTest, ScaledPixelsAreTheAverageOfWhatTheyCoverInterlacedOrNot) {
@@ -245,20 +257,61 @@ TEST(PictureDecodingTest, ALargeGifComesOutScaledAndBrokenOnesAreRefused) {
     }
 }
 
+// Colour indices that LZW cannot squeeze, so that a cut file holds about the rows it seems to.
+uint8_t noiseIndex(int x, int y) {
+    uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u;
+    return uint8_t((h ^ (h >> 13)) % 200 + 1);
+}
+
+// A frame far taller than its screen: its rows below the screen are never read, so a file cut off
+// among them still shows; a frame beyond any sane size is refused before it is read.
+TEST(PictureDecodingTest, AGifFrameIsReadOnlyDownToItsScreensLastRow) {
+    std::vector<Rgba> palette(256);
+    for (size_t i = 0; i < palette.size(); ++i) {
+        palette[i] = Rgba{uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), 255};
+    }
+    struct Case {
+        bool interlaced;
+        double keptPart; // of the file: in order, a little; interlaced, past the even rows
+    };
+    for (const Case& c : {Case{false, 0.1}, Case{true, 0.6}}) {
+        SCOPED_TRACE(c.interlaced ? "interlaced" : "in order");
+        std::string gif = gifOf({16, 16, 0, 0, 16, 4000, c.interlaced, -1, palette, noiseIndex});
+        auto image = ImageLoader::decode(gif.substr(0, size_t(double(gif.size()) * c.keptPart)));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, 16);
+        EXPECT_EQ(image->height, 16);
+        for (int y = 0; y < 16; y += 5) {
+            ASSERT_EQ(pixelOf(*image, 3, y), palette[noiseIndex(3, y)]) << y;
+        }
+    }
+
+    // 20,000 x 6,000 would be read row by row for minutes, though 16 x 16 of it shows.
+    std::string small = gifOf({16, 16, 0, 0, 16, 16, false, -1, palette, noiseIndex});
+    std::string huge = small;
+    size_t descriptor = small.find(',', 13 + 3 * 256);
+    ASSERT_NE(descriptor, std::string::npos);
+    huge[descriptor + 5] = char(20000 & 255), huge[descriptor + 6] = char(20000 >> 8);
+    huge[descriptor + 7] = char(6000 & 255), huge[descriptor + 8] = char(6000 >> 8);
+    EXPECT_FALSE(ImageLoader::decode(huge));
+}
+
+// Interlaced rows come in passes: each scaled pixel keeps a running average in its own four bytes,
+// so an interlaced picture takes about the memory one in order does.
+TEST(PictureDecodingTest, InterlacedPicturesAreReadInTheMemoryOfOnesInOrder) {
+    std::string png = pngOf(1440, 3200, {PNG_COLOR_TYPE_GRAY, 8, true}, [](uint32_t y, std::vector<uint8_t>& row) {
+        std::fill(row.begin(), row.end(), uint8_t(y % 256));
+    });
+    std::string gif = plainGif(1440, 3200, true);
+    // The picture itself takes 16.8 MB.
+    expectReadInBoundedMemory({&png, &gif}, 1373, 30);
+}
+
 TEST(PictureDecodingTest, PicturesUpToTheSaneLimitAreReadInBoundedMemory) {
     std::string png = blankPng(9000, 9000);
-    GifPicture gif{9000, 9000, 0, 0, 9000, 9000, false, -1, {{0, 0, 0, 255}}, [](int, int) {
-                       return uint8_t(0);
-                   }};
-    std::string gifBytes = gifOf(gif);
+    std::string gif = plainGif(9000, 9000, false);
     // Kept whole, either would take 320 MB.
-    for (const std::string* bytes : {&png, &gifBytes}) {
-        testing_support::PeakMemoryWatch peak;
-        auto image = ImageLoader::decode(*bytes);
-        ASSERT_TRUE(image);
-        EXPECT_EQ(image->width, 2048);
-        EXPECT_LT(peak.grownMegabytes(), 60);
-    }
+    expectReadInBoundedMemory({&png, &gif}, 2048, 60);
     EXPECT_FALSE(ImageLoader::decode(blankPng(10001, 10000))) << "beyond any sane size";
 }
 

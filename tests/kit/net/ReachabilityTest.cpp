@@ -152,4 +152,4 @@ TEST(Reachability, ReportsTheFirstStateAfterAStartThenOnlyChanges) {
 
 } // namespace
 
-}  // namespace reachability_test
+} // namespace reachability_test

@@ -13,6 +13,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Window.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace photos_test {
@@ -175,7 +176,8 @@ TEST_F(PhotosTest, AlbumPhotosFillTheirCellsAtThumbnailSizeUnderABarThatStays) {
     EXPECT_EQ(frame->pixel(300, 40), Color::black()) << "the bar shows over every photo";
     auto thumbnail = firstImageView(window->viewWithTag(1));
     ASSERT_TRUE(thumbnail && thumbnail->image());
-    EXPECT_EQ(thumbnail->image()->pixelHeight(), 160) << "read at thumbnail size";
+    EXPECT_EQ(thumbnail->image()->pixelHeight(), int(std::ceil(thumbnail->bounds().height() * 2)))
+        << "read at the cell's own pixel size";
 
     // Scrolled to the last row, the bar and its buttons still answer.
     window->touchDown({160, 500});

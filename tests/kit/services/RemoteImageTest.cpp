@@ -2,6 +2,7 @@
 // was given, whatever order the replies come in (rows of a list reused while their pictures load).
 #include "DevServer.h"
 #include "TempFolder.h"
+#include "TestPictures.h"
 
 #include "kit/base/Clock.h"
 #include "kit/base/RunLoop.h"
@@ -208,6 +209,47 @@ TEST_F(RemoteImageTest, AViewThatGoesAwayOrMovesOnCancelsItsDownload) {
     view.reset();
     EXPECT_EQ(client->runningCount(), 0u);
     EXPECT_FALSE(heard);
+}
+
+// A camera photo as a list cell, the goods page and a centred badge show it: each view asks for
+// its own pixels at the screen's scale, in its content mode.
+TEST_F(RemoteImageTest, AViewAsksForItsPictureAtItsOwnPixelSize) {
+    devserver::Reply photo{200, testing_support::blankPng(4000, 3000), "image/png", {}, false};
+    server.addRoute("/photo.png", [photo](const devserver::ReceivedRequest&) { return photo; });
+    const std::string url = server.baseUrl() + "/photo.png";
+    struct Case {
+        const char* view;
+        Rect frame;
+        ContentMode mode;
+        int width, height;
+    };
+    for (const Case& c : {Case{"list cell", {0, 0, 80, 80}, ContentMode::ScaleAspectFill, 213, 160},
+                          Case{"goods page", {0, 0, 300, 300}, ContentMode::ScaleAspectFit, 600, 450},
+                          Case{"stretched strip", {0, 0, 300, 20}, ContentMode::ScaleToFill, 600, 450},
+                          Case{"centred badge", {0, 0, 40, 40}, ContentMode::Center, 2364, 1773}}) {
+        SCOPED_TRACE(c.view);
+        loader->clearMemory();
+        auto view = std::make_shared<ImageView>(c.frame);
+        view->setContentMode(c.mode);
+        bool landed = false;
+        kit::loadImageInto(
+            view, url, nullptr, [&](bool loaded) { landed = loaded; }, loader);
+        ASSERT_TRUE(loop.runUntil([&] { return landed; }));
+        EXPECT_EQ(view->image()->pixelWidth(), c.width);
+        EXPECT_EQ(view->image()->pixelHeight(), c.height);
+    }
+    EXPECT_EQ(server.requests().size(), 1u) << "each size is read from the disk copy";
+
+    // A row's view is sized after its picture is asked for, in the same turn of the loop.
+    loader->clearMemory();
+    auto row = std::make_shared<ImageView>();
+    row->setContentMode(ContentMode::ScaleAspectFill);
+    bool landed = false;
+    kit::loadImageInto(
+        row, url, nullptr, [&](bool loaded) { landed = loaded; }, loader);
+    row->setFrame({0, 0, 80, 80});
+    ASSERT_TRUE(loop.runUntil([&] { return landed; }));
+    EXPECT_EQ(row->image()->pixelHeight(), 160);
 }
 
 } // namespace

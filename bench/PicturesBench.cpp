@@ -1,0 +1,260 @@
+// What the app's pictures cost, beside gdk-pixbuf doing the same reading:
+// - a list of 30 camera photos (4000 x 3000) in 80-point cells: the time to read them at the
+//   cells' size, the memory they keep (beside the list's pixels alone) and how many a scroll back
+//   reads again;
+// - twenty 30 MB pictures asked for at once: the most memory the process takes on the way, with
+//   downloads taken a few at a time;
+// - hostile GIFs (a frame far larger than its 16 x 16 screen): each is read or refused well within
+//   a second;
+// - the app package's PNGs, read at their own size (straight, with no scaling) as at start-up.
+#include "DevServer.h"
+#include "HeapUse.h"
+#include "PhotoFixture.h"
+#include "SideBySide.h"
+#include "TempFolder.h"
+#include "TestPictures.h"
+
+#include "kit/base/Clock.h"
+#include "kit/base/Files.h"
+#include "kit/base/RunLoop.h"
+#include "kit/net/ImageLoader.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int ListPhotos = 30;
+// An 80-point cell at the screen's scale, filled by the photo.
+kit::DecodeBound cellBound() {
+    kit::DecodeBound bound;
+    bound.boxWidth = bound.boxHeight = 160;
+    bound.cover = true;
+    return bound;
+}
+
+const std::string& cameraPhoto() {
+    static const std::string bytes = bench::photo(4000, 3000);
+    return bytes;
+}
+
+struct Loader {
+    testing_support::TempFolder temp;
+    kit::RunLoop loop{std::make_shared<kit::ManualClock>()};
+    std::shared_ptr<kit::HttpClient> client = std::make_shared<kit::HttpClient>(loop);
+    kit::ImageLoader loader{loop, client, temp.path() / kit::ImageLoader::FolderName};
+
+    // Asks for every address at `bound` and waits for all; returns how many came from memory.
+    int loadAll(const std::vector<std::string>& urls, const kit::DecodeBound& bound) {
+        int fromMemory = 0, done = 0;
+        for (const auto& url : urls) {
+            loader.loadImage(url, bound, [&](auto, auto, kit::ImageCacheType from) {
+                ++done;
+                fromMemory += from == kit::ImageCacheType::Memory ? 1 : 0;
+            });
+        }
+        loop.runUntil([&] { return done == int(urls.size()); }, 600);
+        return fromMemory;
+    }
+};
+
+// The list's photos lie on disk (fetched before); the list reads them at its cells' size.
+void BM_ListOfCameraPhotos(benchmark::State& state) {
+    double keptMegabytes = 0;
+    int readAgain = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Loader list;
+        std::vector<std::string> urls;
+        for (int i = 0; i < ListPhotos; ++i) {
+            urls.push_back("http://pictures.invalid/photo" + std::to_string(i) + ".jpg");
+            kit::writeFileAtomically(list.loader.diskPath(urls.back()), cameraPhoto());
+        }
+        state.ResumeTiming();
+        list.loadAll(urls, cellBound());
+        state.PauseTiming();
+        keptMegabytes = double(list.loader.memoryUsage()) / (1024.0 * 1024.0);
+        readAgain = ListPhotos - list.loadAll(urls, cellBound());
+        state.ResumeTiming();
+    }
+    auto [width, height] = cellBound().sizeFor(4000, 3000);
+    state.counters["kept_MB"] = keptMegabytes;
+    state.counters["pixels_alone_MB"] = double(ListPhotos) * width * height * 4 / (1024.0 * 1024.0);
+    state.counters["read_again"] = readAgain;
+}
+BENCHMARK(BM_ListOfCameraPhotos)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// gdk-pixbuf reading the same photos at the same size, one after another on one thread.
+void BM_ListOfCameraPhotosWithPixbuf(benchmark::State& state) {
+    auto [width, height] = cellBound().sizeFor(4000, 3000);
+    for (auto _ : state) {
+        for (int i = 0; i < ListPhotos; ++i) {
+            GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+            gdk_pixbuf_loader_set_size(loader, width, height);
+            gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(cameraPhoto().data()), cameraPhoto().size(),
+                                    nullptr);
+            gdk_pixbuf_loader_close(loader, nullptr);
+            benchmark::DoNotOptimize(gdk_pixbuf_loader_get_pixbuf(loader));
+            g_object_unref(loader);
+        }
+    }
+}
+BENCHMARK(BM_ListOfCameraPhotosWithPixbuf)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Twenty 30 MB pictures asked for at once from one server, for a two-column list of 160-point cells.
+void BM_TwentyBigPicturesAtOnce(benchmark::State& state) {
+    static const std::string big = testing_support::photoPng(1500, 15000);
+    devserver::DevServer server{devserver::Options{}};
+    devserver::Reply reply{200, big, "image/png", {}, false};
+    server.addRoute("/big.png", [reply](const devserver::ReceivedRequest&) { return reply; });
+    server.start();
+    kit::DecodeBound bound;
+    bound.boxWidth = bound.boxHeight = 320;
+    bound.cover = true;
+    double peak = 0;
+    size_t mostDownloads = 0;
+    for (auto _ : state) {
+        Loader pictures;
+        std::vector<std::string> urls;
+        for (int i = 0; i < 20; ++i) {
+            urls.push_back(server.baseUrl() + "/big.png?n=" + std::to_string(i));
+        }
+        testing_support::PeakMemoryWatch watch;
+        int done = 0;
+        for (const auto& url : urls) {
+            pictures.loader.loadImage(url, bound, [&](auto, auto, auto) { ++done; });
+        }
+        pictures.loop.runUntil(
+            [&] {
+                mostDownloads = std::max(mostDownloads, pictures.loader.activeDownloads());
+                return done == int(urls.size());
+            },
+            600);
+        peak = std::max(peak, watch.grownMegabytes());
+    }
+    state.counters["picture_MB"] = double(big.size()) / (1024.0 * 1024.0);
+    state.counters["peak_MB"] = peak;
+    state.counters["most_downloads"] = double(mostDownloads);
+}
+BENCHMARK(BM_TwentyBigPicturesAtOnce)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void appendWord(std::string& out, int value) {
+    out.push_back(char(value & 255));
+    out.push_back(char((value >> 8) & 255));
+}
+
+// A GIF whose first frame is `pixels` of colour 0, written as LZW writes a run of one colour: codes
+// for ever longer runs, a clear code when the table fills. Never holds the pixels themselves.
+std::string hostileGif(int frameWidth, int frameHeight, bool interlaced) {
+    std::string gif = "GIF89a";
+    appendWord(gif, 16);
+    appendWord(gif, 16);
+    gif += std::string("\x80\x00\x00\x00\x00\x00\xff\xff\xff", 9); // two colours
+    gif.push_back(',');
+    for (int value : {0, 0, frameWidth, frameHeight}) {
+        appendWord(gif, value);
+    }
+    gif.push_back(interlaced ? '\x40' : '\0');
+    constexpr int MinimumSize = 2, Clear = 4;
+    std::string data;
+    uint32_t bits = 0;
+    int bitCount = 0, size = MinimumSize + 1;
+    auto emit = [&](int code) {
+        bits |= uint32_t(code) << bitCount;
+        for (bitCount += size; bitCount >= 8; bitCount -= 8, bits >>= 8) {
+            data.push_back(char(bits & 255));
+        }
+    };
+    int64_t left = int64_t(frameWidth) * frameHeight;
+    emit(Clear);
+    int next = Clear + 2, run = 1;
+    while (left > 0) {
+        int take = int(std::min<int64_t>(run, left));
+        emit(take == 1 ? 0 : Clear + take); // the table's entry for a run of `take`
+        left -= take;
+        if (take < run) {
+            break;
+        }
+        ++run;
+        if (++next > (1 << size) && size < 12) {
+            ++size;
+        }
+        if (next == 4096) {
+            emit(Clear);
+            size = MinimumSize + 1, next = Clear + 2, run = 1;
+        }
+    }
+    emit(Clear + 1);
+    if (bitCount > 0) {
+        data.push_back(char(bits & 255));
+    }
+    return gif + testing_support::gifFrameDataAndTrailer(MinimumSize, data);
+}
+
+void BM_HostileGif(benchmark::State& state) {
+    int width = int(state.range(0)), height = int(state.range(1));
+    bool interlaced = state.range(2) != 0;
+    const std::string gif = hostileGif(width, height, interlaced);
+    bool read = false;
+    for (auto _ : state) {
+        read = kit::ImageLoader::decode(gif).has_value();
+    }
+    state.counters["file_KB"] = double(gif.size()) / 1024.0;
+    state.counters["read"] = read ? 1 : 0;
+}
+BENCHMARK(BM_HostileGif)
+    ->Args({65535, 65535, 0})
+    ->Args({65535, 1525, 0})
+    ->Args({65535, 1525, 1})
+    ->Args({10000, 10000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+std::vector<std::string> bundledPngs() {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(ZORVA_BUNDLE)) {
+        if (entry.path().extension() == ".png") {
+            files.push_back(kit::readFile(entry.path()).value_or(""));
+        }
+    }
+    return files;
+}
+
+void BM_ReadBundledPngs(benchmark::State& state) {
+    static const auto files = bundledPngs();
+    for (auto _ : state) {
+        for (const auto& bytes : files) {
+            benchmark::DoNotOptimize(kit::ImageLoader::decode(bytes));
+        }
+    }
+    state.counters["files"] = double(files.size());
+}
+BENCHMARK(BM_ReadBundledPngs)->Unit(benchmark::kMillisecond);
+
+void BM_ReadBundledPngsWithPixbuf(benchmark::State& state) {
+    static const auto files = bundledPngs();
+    for (auto _ : state) {
+        for (const auto& bytes : files) {
+            GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+            gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
+            gdk_pixbuf_loader_close(loader, nullptr);
+            benchmark::DoNotOptimize(gdk_pixbuf_loader_get_pixbuf(loader));
+            g_object_unref(loader);
+        }
+    }
+}
+BENCHMARK(BM_ReadBundledPngsWithPixbuf)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return bench::runSideBySide(argc, argv,
+                                {{"BM_ListOfCameraPhotos/iterations:3/real_time",
+                                  "BM_ListOfCameraPhotosWithPixbuf/iterations:3/real_time", 1.5},
+                                 {"BM_ReadBundledPngs", "BM_ReadBundledPngsWithPixbuf", 1.5}});
+}
