@@ -172,7 +172,8 @@ TEST_F(MainSiftViewTest, AtNightTheTableLiesUnderTheOverlay) {
     showSiftView();
     EXPECT_DOUBLE_EQ(sift->textField()->alpha(), 0.9);
     auto overlay = sift->subviews().back();
-    EXPECT_EQ(overlay->frame(), (kit::ui::Rect{0, 43, 320, 568}));
+    // Made at the size the screen loads in, it follows the screen's visible area under the bar.
+    EXPECT_EQ(overlay->frame(), (kit::ui::Rect{0, 43, 320, 504}));
     EXPECT_EQ(sift->tableView()->frame().y(), 43);
 }
 
