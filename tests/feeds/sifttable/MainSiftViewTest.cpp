@@ -85,10 +85,10 @@ TEST_F(MainSiftViewTest, OneChannelAtATimeShowsItsSubChannels) {
         int64_t open;
     };
     const std::vector<Step> steps{
-        {1, {1, 3, 1, 1}, 1},  // unfolds
-        {2, {1, 1, 2, 1}, 2},  // the open one folds, the tapped one unfolds
-        {2, {1, 1, 1, 1}, 0},  // tapping the open one folds it: all folded
-        {3, {1, 1, 1, 1}, 3},  // no sub-channels: only the arrow turns
+        {1, {1, 3, 1, 1}, 1}, // unfolds
+        {2, {1, 1, 2, 1}, 2}, // the open one folds, the tapped one unfolds
+        {2, {1, 1, 1, 1}, 0}, // tapping the open one folds it: all folded
+        {3, {1, 1, 1, 1}, 3}, // no sub-channels: only the arrow turns
         {1, {1, 3, 1, 1}, 1},
     };
     for (const Step& step : steps) {
@@ -230,4 +230,4 @@ TEST_F(SiftChannelButtonsTest, TextButtonTurnsRedUnderTheFingerAndReportsWhenLif
 
 } // namespace
 
-}  // namespace main_sift_view_test
+} // namespace main_sift_view_test
