@@ -11,7 +11,10 @@ std::shared_ptr<HasNotView> HasNotView::initWithFrame(const Rect& frame) {
     return view;
 }
 
-HasNotView::HasNotView(const Rect& frame) : View(frame) {}
+HasNotView::HasNotView(const Rect& frame) : View(frame) {
+    // It covers what it is laid over, whatever size that takes after it was made.
+    setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+}
 
 void HasNotView::build() {
     setBackgroundColor(Color::white());
@@ -34,8 +37,17 @@ void HasNotView::build() {
 }
 
 void HasNotView::setStateImage(ImagePtr image) {
-    Size size = image ? image->size() : Size{};
     m_imageView->setImage(std::move(image));
+    layoutSubviews();
+}
+
+void HasNotView::layoutSubviews() {
+    View::layoutSubviews();
+    if (!m_imageView) {
+        return;
+    }
+    const ImagePtr& image = m_imageView->image();
+    Size size = image ? image->size() : Size{};
     double width = bounds().size.width;
     m_imageView->setFrame({(width - size.width) / 2, 130, size.width, size.height});
     Rect label = m_titleLabel->frame();

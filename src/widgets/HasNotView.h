@@ -14,6 +14,8 @@ public:
 
     // Another picture in place of the default one, laid out again.
     void setStateImage(kit::ui::ImagePtr image);
+    // The picture and the text centred across, at their heights from the top.
+    void layoutSubviews() override;
 
     const std::shared_ptr<kit::ui::ImageView>& imageView() const { return m_imageView; }
     const std::shared_ptr<kit::ui::Label>& titleLabel() const { return m_titleLabel; }

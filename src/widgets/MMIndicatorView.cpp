@@ -13,14 +13,15 @@ std::shared_ptr<MMIndicatorView> MMIndicatorView::initWithFrame(const Rect& fram
     return view;
 }
 
-MMIndicatorView::MMIndicatorView(const Rect& frame) : View(frame) {}
+MMIndicatorView::MMIndicatorView(const Rect& frame) : View(frame) {
+    // It covers what it is laid over, whatever size that takes after it was made.
+    setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+}
 
 void MMIndicatorView::build() {
     setBackgroundColor(Color::white());
-    Size size = bounds().size;
     m_indicator = std::make_shared<ActivityIndicator>(ActivityIndicatorStyle::Gray);
     m_indicator->sizeToFit();
-    m_indicator->setCenter({size.width / 2, size.height / 2 - 60});
     addSubview(m_indicator);
 
     bool tallScreen = Screen::current().applicationFrame().size.height > 568;
@@ -28,8 +29,18 @@ void MMIndicatorView::build() {
     m_logoView = std::make_shared<ImageView>(Rect{{0, 0}, logoSize});
     m_logoView->setImage(bundlePicture("goods_cell_place.png"));
     m_logoView->setBackgroundColor(Color::clear());
-    m_logoView->setCenter({m_indicator->center().x, m_indicator->center().y + 35});
     addSubview(m_logoView);
+    layoutSubviews();
+}
+
+void MMIndicatorView::layoutSubviews() {
+    View::layoutSubviews();
+    if (!m_indicator) {
+        return;
+    }
+    Size size = bounds().size;
+    m_indicator->setCenter({size.width / 2, size.height / 2 - 60});
+    m_logoView->setCenter({m_indicator->center().x, m_indicator->center().y + 35});
 }
 
 void MMIndicatorView::show() {

@@ -20,6 +20,8 @@ public:
     // Stops the spinner and takes the view away for good.
     void stopAnimating();
     void startAnimating();
+    // The spinner a little above the middle and the logo under it, wherever the view's size goes.
+    void layoutSubviews() override;
 
     const std::shared_ptr<kit::ui::ActivityIndicator>& indicator() const { return m_indicator; }
     const kit::ui::ImagePtr& logo() const { return m_logo; }

@@ -13,6 +13,7 @@
 #include "account/LoginScreenTest.h"
 
 #include "AccountRoutes.h"
+#include "FramedPicture.h"
 #include "TestPictures.h"
 
 #include "kit/base/AppContext.h"
@@ -250,7 +251,7 @@ TEST_F(EditInfoViewControllerTest, ANewAvatarIsInTheStoredRecordAndTheNextMinePa
     logInAs("xiaoman@example.com", "secret88");
     const std::string uploaded = "/static/uploads/1.jpg";
     auto screen = open();
-    pickAlbumPicture();
+    pickAlbumPicture(testing_support::framedPng(400, 400, 60));
     ASSERT_TRUE(tapConfirm());
     ASSERT_TRUE(saveEnds(screen));
     ASSERT_TRUE(waitUntil([&] {
@@ -262,9 +263,14 @@ TEST_F(EditInfoViewControllerTest, ANewAvatarIsInTheStoredRecordAndTheNextMinePa
     ASSERT_FALSE(onTop(screen));
 
     auto root = appNav()->viewControllers().front();
-    root->view()->addSubview(MineView::initWithFrame(root->view()->bounds()));
+    auto page = MineView::initWithFrame(root->view()->bounds());
+    root->view()->addSubview(page);
     host().settle();
     EXPECT_TRUE(waitUntil([&] { return !received(uploaded).empty(); })) << "the page loads the new picture";
+    ASSERT_TRUE(waitForQuiet());
+    ASSERT_TRUE(page->avatar()->currentImage());
+    EXPECT_TRUE(testing_support::showsWholeFramedPicture(*page->avatar(), page->avatar()->bounds()))
+        << "the 200 x 200 upload shows whole in the circle";
 }
 
 TEST_F(EditInfoViewControllerTest, ARefusedOrFailedSaveStoresNothingShowsWhyAndCanBeTriedAgain) {

@@ -25,6 +25,9 @@
 #include "store/PVModel.h"
 #include "store/WeiXinModel.h"
 
+#include "FramedPicture.h"
+#include "TestPictures.h"
+
 #include "kit/base/Settings.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/services/PushClient.h"
@@ -137,6 +140,22 @@ TEST_F(MinePageTest, TheHeadShowsTheAccountLoggedOutAndIn) {
     ASSERT_TRUE(host().tap(page->avatar()));
     transition();
     EXPECT_TRUE(std::dynamic_pointer_cast<EditInfoViewController>(top()));
+}
+
+// The account's 120 × 120 picture shrinks into the 50-pt circle whole, not magnified to its middle.
+TEST_F(MinePageTest, TheAvatarShowsTheUsersWholePictureInItsCircle) {
+    const std::string avatarPath = "/static/goods/1.png";
+    devserver::Reply picture;
+    picture.body = testing_support::framedPng(120, 120, 12);
+    picture.contentType = "image/png";
+    setReply(avatarPath, picture);
+    auto page = showPage();
+    logInAs("xiaoman@example.com", "secret88");
+    ASSERT_TRUE(waitForRequests(avatarPath));
+    ASSERT_TRUE(waitForQuiet());
+    rootShowsItsPage();
+    ASSERT_TRUE(page->avatar()->currentImage());
+    EXPECT_TRUE(testing_support::showsWholeFramedPicture(*page->avatar(), page->avatar()->bounds()));
 }
 
 TEST_F(MinePageTest, TheNicknameFollowsTheRecordAndANullNameKeepsTheOneShown) {

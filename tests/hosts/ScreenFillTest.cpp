@@ -263,6 +263,35 @@ kit::ui::Rect shownOnWindow(const kit::ui::View& view) {
     return shown;
 }
 
+// The views shown on the window, outside the contents of scroll views (which end wherever they are
+// scrolled to), that reach below the window's bottom, cut by the holders that clip them: what a
+// person cannot reach, or sees cut off.
+std::vector<std::string> reachingBelow(kit::ui::Window& window) {
+    window.layoutIfNeeded();
+    const double bottom = window.bounds().height();
+    std::set<const kit::ui::View*> behind = backdrops(window);
+    std::shared_ptr<kit::ui::View> root = window.shared_from_this();
+    auto below = kit::ui::shownViews(window, root, [&](const kit::ui::View& view) {
+        if (behind.count(&view) || insideScrolledContent(view)) {
+            return false;
+        }
+        kit::ui::Rect shown = view.convertRectTo(view.bounds(), nullptr);
+        for (auto above = view.superview(); above && above.get() != &window; above = above->superview()) {
+            if (above->clipsToBounds()) {
+                shown = shown.intersection(above->convertRectTo(above->bounds(), nullptr));
+            }
+        }
+        return shown.width() > 0 && shown.height() > 0 && shown.maxY() > bottom + 0.5;
+    });
+    std::vector<std::string> found;
+    for (const auto& view : below) {
+        std::string holder = view->superview() ? view->superview()->className() : std::string("none");
+        found.push_back(view->className() + " in " + holder + " ends at " +
+                        std::to_string(view->convertRectTo(view->bounds(), nullptr).maxY()));
+    }
+    return found;
+}
+
 // The views under `root` that hold a screen's content (as wide as the window, at least half as
 // tall, not rows of a list) and stop within a status bar's height above the window's bottom with
 // only their own holders' bare background under them: the band a view laid out at the application
@@ -422,37 +451,50 @@ TEST_F(ScreenFillTest, TheOlderPagesAndActivityScreensFillTheWindow) {
                 headless::walkActivityJoining, headless::walkActivityPublishing});
 }
 
-// A screen the app opens, opened as the app does, and the class that shows in front then.
+// A screen the app opens, opened as the app does, and the class that shows in front then. A screen
+// the app pushes or presents is made by `make`; one shown otherwise is opened, and settled, by `open`.
 struct OpenedScreen {
     std::string name;
     std::string screenClass;
     std::function<void(headless::Host&)> open;
+    std::function<std::shared_ptr<kit::ui::ViewController>()> make = {};
+    bool presenting = false;
 };
 
-void openWithoutAnimation(headless::Host& host, const std::shared_ptr<kit::ui::ViewController>& screen,
+// Pushes or presents `screen` without animation and lets the clock run through the transition,
+// without waiting for what the screen asks the server.
+void showWithoutAnimation(headless::Host& host, const std::shared_ptr<kit::ui::ViewController>& screen,
                           bool presenting) {
     auto nav = AppDelegate::current()->nav();
     if (presenting) {
         nav->presentViewController(screen, false);
-        host.settleScreen(headless::TransitionSeconds);
     } else {
-        headless::pushScreen(host, screen);
+        nav->pushViewController(screen, false);
     }
+    host.advance(headless::TransitionSeconds);
+}
+
+OpenedScreen made(std::string name, std::function<std::shared_ptr<kit::ui::ViewController>()> make,
+                  bool presenting = false) {
+    OpenedScreen screen{name, name, {}, std::move(make), presenting};
+    screen.open = [make = screen.make, presenting](headless::Host& host) {
+        showWithoutAnimation(host, make(), presenting);
+        host.settleScreen(headless::TransitionSeconds);
+    };
+    return screen;
 }
 
 template <class Screen> OpenedScreen pushed(std::string name) {
-    return {name, name, [](headless::Host& host) {
-                openWithoutAnimation(host, std::make_shared<Screen>(), false);
-            }};
+    return made(name, [] { return std::make_shared<Screen>(); });
 }
 
 // A screen opened with what its opener hands it first (the item it shows).
 template <class Screen> OpenedScreen pushedWith(std::string name, std::function<void(Screen&)> prepare) {
-    return {name, name, [prepare](headless::Host& host) {
-                auto screen = std::make_shared<Screen>();
-                prepare(*screen);
-                openWithoutAnimation(host, screen, false);
-            }};
+    return made(name, [prepare] {
+        auto screen = std::make_shared<Screen>();
+        prepare(*screen);
+        return screen;
+    });
 }
 
 std::shared_ptr<WSActivityModel> anActivity() {
@@ -486,28 +528,20 @@ std::vector<OpenedScreen> everyScreen() {
     return {
         homePage(false),
         homePage(true),
-        {"MineViewController", "MineViewController",
-         [](headless::Host& host) {
-             openWithoutAnimation(host, MineViewController::init(), false);
-         }},
-        {"AttentionListViewController", "AttentionListViewController",
-         [](headless::Host& host) {
-             openWithoutAnimation(host, AttentionListViewController::init(), false);
-         }},
-        {"ImagePickerController", "ImagePickerController",
-         [](headless::Host& host) {
-             openWithoutAnimation(host, std::make_shared<kit::ui::ImagePickerController>(), true);
-         }},
-        {"MultiImagePickerController", "MultiImagePickerController",
-         [](headless::Host& host) {
-             openWithoutAnimation(host, std::make_shared<kit::ui::MultiImagePickerController>(), true);
-         }},
-        {"PhotoBrowser", "PhotoBrowser",
-         [](headless::Host& host) {
-             std::vector<kit::ui::BrowsedPhoto> photos{
-                 {"", kit::ui::Image::filled(30, 30, kit::ui::Color::white()), nullptr}};
-             openWithoutAnimation(host, std::make_shared<kit::ui::PhotoBrowser>(std::move(photos)), true);
-         }},
+        made("MineViewController", [] { return MineViewController::init(); }),
+        made("AttentionListViewController", [] { return AttentionListViewController::init(); }),
+        made(
+            "ImagePickerController", [] { return std::make_shared<kit::ui::ImagePickerController>(); }, true),
+        made(
+            "MultiImagePickerController", [] { return std::make_shared<kit::ui::MultiImagePickerController>(); }, true),
+        made(
+            "PhotoBrowser",
+            [] {
+                std::vector<kit::ui::BrowsedPhoto> photos{
+                    {"", kit::ui::Image::filled(30, 30, kit::ui::Color::white()), nullptr}};
+                return std::make_shared<kit::ui::PhotoBrowser>(std::move(photos));
+            },
+            true),
         PUSHED(AboutUSViewController),
         PUSHED(AcNotificationController),
         PUSHED(AcroScreenViewController),
@@ -705,14 +739,25 @@ TEST(EveryScreenTable, NamesEveryScreenClassOfTheApp) {
 
 class EveryScreenFillTest : public testing_support::ScreenTest, public testing::WithParamInterface<kit::ui::Size> {};
 
-TEST_P(EveryScreenFillTest, EveryScreenTheAppOpensReachesTheWindowsBottom) {
+TEST_P(EveryScreenFillTest, EveryScreenTheAppOpensReachesTheWindowsBottomAndNothingOfItLiesBelow) {
     headless::HostOptions options;
     options.screenSize = GetParam();
     launchWith([] { return std::make_shared<AppDelegate>(); }, options);
     testing_support::TempFolder out;
     ASSERT_FALSE(headless::walkFirstRun(host(), out.path()).empty());
     for (const OpenedScreen& screen : everyScreen()) {
-        screen.open(host());
+        if (screen.make) {
+            // While everything the screen asked for is on its way: its loading look.
+            server().holdEveryRoute();
+            showWithoutAnimation(host(), screen.make(), screen.presenting);
+            EXPECT_EQ(reachingBelow(*host().window()), std::vector<std::string>{})
+                << screen.name << " while loading: shown below the window";
+            server().clearReplies();
+            releaseReplies();
+            host().settleScreen(headless::TransitionSeconds);
+        } else {
+            screen.open(host());
+        }
         auto front = headless::frontScreen();
         ASSERT_TRUE(front) << screen.name;
         EXPECT_EQ(front->className(), screen.screenClass) << screen.name << " did not open";
@@ -722,6 +767,7 @@ TEST_P(EveryScreenFillTest, EveryScreenTheAppOpensReachesTheWindowsBottom) {
             << screen.name << ": a band under the screen";
         EXPECT_EQ(contentStoppingShort(*window, front->view()), std::vector<std::string>{})
             << screen.name << ": its content stops short of the bottom";
+        EXPECT_EQ(reachingBelow(*window), std::vector<std::string>{}) << screen.name << ": shown below the window";
         closeScreens(host());
     }
 }

@@ -89,4 +89,16 @@ std::string gifFrameDataAndTrailer(int minimumCodeSize, const std::string& lzw) 
     return out;
 }
 
+std::string framedPng(uint32_t width, uint32_t height, uint32_t border) {
+    return pngOf(width, height, std::string("\x08\x02", 2), size_t(width) * 3, 1, [&](uint32_t y, uint8_t* out) {
+        bool edgeRow = y < border || y >= height - border;
+        for (uint32_t x = 0; x < width; ++x, out += 3) {
+            bool edge = edgeRow || x < border || x >= width - border;
+            out[0] = edge ? 255 : 0;
+            out[1] = 0;
+            out[2] = edge ? 0 : 255;
+        }
+    });
+}
+
 } // namespace testing_support

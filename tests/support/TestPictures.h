@@ -13,6 +13,9 @@ std::string blankPng(uint32_t width, uint32_t height);
 // A photo-like RGB PNG: smooth colour fields under fine noise, which deflate cannot squeeze much
 // (750 x 6000 weighs about 6 MB), as real photos and long shop pictures do.
 std::string photoPng(uint32_t width, uint32_t height);
+// An RGB PNG whose outer `border` pixels are red and the rest blue: a view shows the whole picture
+// when red lies along all its edges, and only its middle when blue reaches them.
+std::string framedPng(uint32_t width, uint32_t height, uint32_t border);
 
 // The end of a GIF whose last frame's LZW codes are `lzw`: the minimum code size, the codes in
 // blocks of at most 255 bytes, the frame's end and the file's trailer.

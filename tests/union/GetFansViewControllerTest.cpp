@@ -101,7 +101,9 @@ TEST_F(GetFansViewControllerTest, TheBarTakesNoTouchesWhileAPageLoads) {
     auto screen = open("11");
     ASSERT_TRUE(waitForRequests("WsWap/jfyl"));
     EXPECT_TRUE(screen->isShowingIndicator());
-    EXPECT_FALSE(host().tap(screen->bottomBar()->rightBtn()));
+    // The loading view covers the page above the bar; the bar itself refuses the tap.
+    EXPECT_FALSE(screen->bottomBar()->isUserInteractionEnabled());
+    host().tap(screen->bottomBar()->rightBtn());
     EXPECT_EQ(loading(*screen), page("WsWap/jfyl"));
 
     releaseReplies();

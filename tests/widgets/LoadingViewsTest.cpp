@@ -94,6 +94,25 @@ TEST_F(LoadingViewsTest, TheEmptyListShowsItsPictureAndTextAndKeepsItsDayLook) {
     EXPECT_EQ(empty->imageView()->frame(), Rect(140, 130, 40, 20));
 }
 
+// Made over a screen at the size it loads in, the loading and empty views cover it at the size it
+// takes afterwards, with the spinner and the picture placed for that size.
+TEST_F(LoadingViewsTest, TheLoadingAndEmptyViewsFollowTheSizeOfWhatTheyCover) {
+    auto screen = std::make_shared<View>(Rect{0, 0, 320, 568});
+    window->addSubview(screen);
+    auto loading = MMIndicatorView::initWithFrame(screen->bounds());
+    auto empty = HasNotView::initWithFrame(screen->bounds());
+    screen->addSubview(empty);
+    screen->addSubview(loading);
+    screen->setFrame({0, 64, 375, 504});
+    window->layoutIfNeeded();
+    EXPECT_EQ(loading->frame(), Rect(0, 0, 375, 504));
+    EXPECT_EQ(loading->indicator()->center(), Point(187.5, 192)) << "60 pt above the middle";
+    EXPECT_EQ(loading->logoView()->center(), Point(187.5, 227));
+    EXPECT_EQ(empty->frame(), Rect(0, 0, 375, 504));
+    EXPECT_EQ(empty->imageView()->frame(), Rect(137.5, 130, 100, 100));
+    EXPECT_EQ(empty->titleLabel()->frame(), Rect(57.5, 240, 260, 28));
+}
+
 class Photographer : public EditPhotoDelegate {
 public:
     void presentEditPhotoViewWithSelectTag(int64_t tag) override { chosen.push_back(tag); }
@@ -127,4 +146,4 @@ TEST_F(LoadingViewsTest, ThePhotoChooserReportsTheSourceOrTheCancel) {
 
 } // namespace
 
-}  // namespace loading_views_test
+} // namespace loading_views_test

@@ -269,6 +269,7 @@ struct DevServer::State {
     std::map<std::string, SignatureCheck> signatureChecks;
     // Routes (or paths) whose own answers wait for a release, by route key.
     std::set<std::string> heldRoutes;
+    bool holdingEveryRoute = false;
     std::vector<ReceivedRequest> received;
 
     std::string baseUrl() const { return "http://" + options.host + ":" + std::to_string(port); }
@@ -474,7 +475,7 @@ void DevServer::State::serve(const httplib::Request& request, httplib::Response&
     bool routeHeld = false;
     {
         std::lock_guard lock(mutex);
-        routeHeld = heldRoutes.count(routeKey(received)) > 0;
+        routeHeld = holdingEveryRoute || heldRoutes.count(routeKey(received)) > 0;
     }
     if (reply->hold || routeHeld) {
         waitWhileHeld(generation);
@@ -682,11 +683,17 @@ void DevServer::clearReplies() {
     std::lock_guard lock(m_state->mutex);
     m_state->replies.clear();
     m_state->heldRoutes.clear();
+    m_state->holdingEveryRoute = false;
 }
 
 void DevServer::holdRoute(const std::string& controllerAndAction) {
     std::lock_guard lock(m_state->mutex);
     m_state->heldRoutes.insert(controllerAndAction);
+}
+
+void DevServer::holdEveryRoute() {
+    std::lock_guard lock(m_state->mutex);
+    m_state->holdingEveryRoute = true;
 }
 
 void DevServer::releaseHeldReplies() {

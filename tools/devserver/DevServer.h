@@ -114,6 +114,9 @@ public:
     // Whatever answers "Controller/action" (or a path outside the API) from now on, its route's
     // handler included, waits until releaseHeldReplies(); clearReplies() ends the holding.
     void holdRoute(const std::string& controllerAndAction);
+    // The same for every route and path: the app shows what it shows while all it asked for is on
+    // its way.
+    void holdEveryRoute();
     void releaseHeldReplies();
 
     // Answers "Controller/action" (or a path outside the API, "/pv.php") with the handler (a reply

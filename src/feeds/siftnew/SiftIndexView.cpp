@@ -31,6 +31,9 @@ void SiftIndexView::build() {
     double w = bounds().width();
     double h = bounds().height();
     setBackgroundColor(Color::white());
+    // The stop names' 40-pt boxes hang up to 10 pt below the bar, past the window's bottom; their
+    // words lie inside the bar, and nothing of the bar shows beyond it.
+    setClipsToBounds(true);
     addSubview(sift_parts::line({0, 0, w, 0.5}));
     auto track = std::make_shared<ImageView>(Rect{TrackInset, h / 2 - 5, w - 2 * TrackInset, 5.5});
     track->setImage(bundlePicture("sift_index_bg.png"));

@@ -13,7 +13,8 @@ Button::Button(ButtonType type, const Rect& frame)
     m_titleLabel->setFont(Font::system(15));
     m_titleLabel->setTextAlignment(TextAlignment::Center);
     m_titleLabel->setLineBreakMode(LineBreakMode::TruncateMiddle);
-    m_imageView->setContentMode(ContentMode::Center);
+    // The image rect is already the picture's shrunk size, so the view shows it whole.
+    m_imageView->setContentMode(ContentMode::ScaleAspectFit);
     refresh();
 }
 
@@ -167,6 +168,17 @@ Size Button::imageSize() const {
     return m_imageView->image() ? m_imageView->image()->size() : Size{};
 }
 
+Size Button::fittedImageSize(const Rect& area) const {
+    Size image = imageSize();
+    if (image.width <= 0 || image.height <= 0) {
+        return {};
+    }
+    // A larger picture is shrunk into the area, keeping its shape; a smaller one keeps its size.
+    double scale =
+        std::min({1.0, std::max(0.0, area.width()) / image.width, std::max(0.0, area.height()) / image.height});
+    return {image.width * scale, image.height * scale};
+}
+
 namespace {
 
 // Places a `width`-wide item (with `before` points of the pair ahead of it and `after` behind)
@@ -198,9 +210,7 @@ double placeY(ContentVerticalAlignment a, const Rect& area, double height) {
 Rect Button::imageRect() const {
     Rect content = m_contentInsets.apply(bounds());
     Rect area = m_imageInsets.apply(content);
-    Size image = imageSize();
-    image.width = std::min(image.width, std::max(0.0, area.width()));
-    image.height = std::min(image.height, std::max(0.0, area.height()));
+    Size image = fittedImageSize(area);
     double pair = image.width + titleSize().width;
     pair = std::min(pair, area.width());
     return {placeX(m_horizontal, area, pair, 0), placeY(m_vertical, area, image.height), image.width, image.height};
@@ -209,7 +219,7 @@ Rect Button::imageRect() const {
 Rect Button::titleRect() const {
     Rect content = m_contentInsets.apply(bounds());
     Rect area = m_titleInsets.apply(content);
-    double imageWidth = std::min(imageSize().width, std::max(0.0, area.width()));
+    double imageWidth = fittedImageSize(m_imageInsets.apply(content)).width;
     Size title = titleSize();
     title.width = std::max(0.0, std::min(title.width, area.width() - imageWidth));
     title.height = std::min(title.height, std::max(0.0, area.height()));

@@ -86,6 +86,8 @@ private:
     void refresh();
     Size titleSize() const;
     Size imageSize() const;
+    // The current picture's size once fitted into `area`.
+    Size fittedImageSize(const Rect& area) const;
 
     ButtonType m_type;
     std::map<unsigned, std::string> m_titles;

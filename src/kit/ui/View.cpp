@@ -113,9 +113,14 @@ void View::resizeSubviews(Size oldSize) {
     if (!m_autoresizesSubviews) {
         return;
     }
+    const Rect covered{m_bounds.origin, oldSize};
     auto subviews = m_subviews;
     for (auto& sub : subviews) {
-        sub->applyAutoresizing(oldSize, m_bounds.size);
+        if (m_coversFollowSize && sub->m_autoresizingMask == Autoresizing::None && sub->frame() == covered) {
+            sub->setFrame(m_bounds);
+        } else {
+            sub->applyAutoresizing(oldSize, m_bounds.size);
+        }
     }
 }
 

@@ -131,6 +131,11 @@ public:
     void setAutoresizingMask(unsigned mask) { m_autoresizingMask = mask; }
     bool autoresizesSubviews() const { return m_autoresizesSubviews; }
     void setAutoresizesSubviews(bool on) { m_autoresizesSubviews = on; }
+    // A screen's view: a subview laid over the whole of it (its loading or empty view, a page's
+    // scroll view, a night shade) follows its size as it does, though nobody gave it a mask. A screen
+    // lays these out from the place it loads in, before it takes its visible area under the bars.
+    bool coversFollowSize() const { return m_coversFollowSize; }
+    void setCoversFollowSize(bool on) { m_coversFollowSize = on; }
 
     // The tree. Adding a view that has another superview moves it. A view adds its subviews once a
     // shared_ptr owns it (never in its constructor): debug builds stop when it does not.
@@ -274,6 +279,7 @@ private:
     bool m_clipsToBounds = false;
     bool m_opaque = true;
     bool m_autoresizesSubviews = true;
+    bool m_coversFollowSize = false;
     bool m_needsDisplay = true;
     bool m_needsLayout = true;
 };

@@ -4,6 +4,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 
@@ -95,6 +96,8 @@ void ViewController::setView(std::shared_ptr<View> view) {
     m_view = std::move(view);
     if (m_view) {
         m_view->setOwningResponder(weak_from_this());
+        // A scrolling view's subviews are its content, which keeps its own size.
+        m_view->setCoversFollowSize(!dynamic_cast<ScrollView*>(m_view.get()));
     }
 }
 

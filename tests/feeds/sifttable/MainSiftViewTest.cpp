@@ -85,10 +85,10 @@ TEST_F(MainSiftViewTest, OneChannelAtATimeShowsItsSubChannels) {
         int64_t open;
     };
     const std::vector<Step> steps{
-        {1, {1, 3, 1, 1}, 1},  // unfolds
-        {2, {1, 1, 2, 1}, 2},  // the open one folds, the tapped one unfolds
-        {2, {1, 1, 1, 1}, 0},  // tapping the open one folds it: all folded
-        {3, {1, 1, 1, 1}, 3},  // no sub-channels: only the arrow turns
+        {1, {1, 3, 1, 1}, 1}, // unfolds
+        {2, {1, 1, 2, 1}, 2}, // the open one folds, the tapped one unfolds
+        {2, {1, 1, 1, 1}, 0}, // tapping the open one folds it: all folded
+        {3, {1, 1, 1, 1}, 3}, // no sub-channels: only the arrow turns
         {1, {1, 3, 1, 1}, 1},
     };
     for (const Step& step : steps) {
@@ -172,7 +172,8 @@ TEST_F(MainSiftViewTest, AtNightTheTableLiesUnderTheOverlay) {
     showSiftView();
     EXPECT_DOUBLE_EQ(sift->textField()->alpha(), 0.9);
     auto overlay = sift->subviews().back();
-    EXPECT_EQ(overlay->frame(), (kit::ui::Rect{0, 43, 320, 568}));
+    // Made at the size the screen loads in, it follows the screen's visible area under the bar.
+    EXPECT_EQ(overlay->frame(), (kit::ui::Rect{0, 43, 320, 504}));
     EXPECT_EQ(sift->tableView()->frame().y(), 43);
 }
 
@@ -229,4 +230,4 @@ TEST_F(SiftChannelButtonsTest, TextButtonTurnsRedUnderTheFingerAndReportsWhenLif
 
 } // namespace
 
-}  // namespace main_sift_view_test
+} // namespace main_sift_view_test

@@ -1,3 +1,5 @@
+#include "FramedPicture.h"
+#include "TestPictures.h"
 #include "WindowTest.h"
 
 #include "kit/ui/Button.h"
@@ -103,4 +105,40 @@ TEST_F(ButtonOnScreen, ShowsTheTitleAndImageOfItsStateAndCentresThem) {
     EXPECT_NEAR(button->imageRect().minX(), image.minX() - 10, 0.5);
 }
 
-}  // namespace button_test
+// A picture larger than the button's image area is shrunk into it whole, keeping its shape; a
+// smaller one keeps its own size.
+TEST_F(ButtonOnScreen, ShrinksALargerPictureWholeIntoItsImageArea) {
+    struct Case {
+        int width, height;
+        Size shown;
+    } cases[] = {
+        {200, 200, {40, 40}}, // the height limits
+        {240, 60, {80, 20}},  // the width limits
+        {30, 60, {20, 40}},   // taller than the button only
+        {20, 16, {20, 16}},   // smaller: as it is
+    };
+    auto plain = Button::make(ButtonType::Custom, {20, 300, 80, 40});
+    window->addSubview(plain);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        plain->setImage(Image::fromData(testing_support::framedPng(c.width, c.height, 2)));
+        plain->layoutIfNeeded();
+        Rect image = plain->imageRect();
+        EXPECT_EQ(image.size, c.shown);
+        EXPECT_NEAR(image.midX(), 40, 0.01);
+        EXPECT_NEAR(image.midY(), 20, 0.01);
+    }
+
+    // Drawn, the picture's frame lies along every edge of the image rect.
+    plain->setImage(Image::fromData(testing_support::framedPng(200, 200, 20)));
+    plain->layoutIfNeeded();
+    EXPECT_TRUE(testing_support::showsWholeFramedPicture(*plain, plain->imageRect()));
+
+    // A title beside a shrunk picture starts where the picture ends.
+    plain->setTitle("好");
+    plain->layoutIfNeeded();
+    EXPECT_NEAR(plain->titleRect().minX(), plain->imageRect().maxX(), 0.01);
+    EXPECT_LE(plain->imageRect().height(), 40);
+}
+
+} // namespace button_test

@@ -9,6 +9,7 @@
 #include "kit/ui/ApplicationDelegate.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 
@@ -260,6 +261,50 @@ TEST_F(NavigationTest, AScreenLoadsAtTheSizeOfThePlaceItShowsIn) {
     auto early = std::make_shared<Measured>();
     early->view();
     EXPECT_EQ(early->boundsAtLoad, (Rect{0, 0, 375, 812}));
+}
+
+// A screen lays its covers over the place it loads in, before it takes its room under the bar: a
+// view laid over the whole of it follows its visible area from then on; other views stay put.
+TEST_F(NavigationTest, AViewLaidOverTheWholeScreenFollowsItsVisibleArea) {
+    class Covered : public ViewController {
+    public:
+        void viewDidLoad() override {
+            setEdgesForExtendedLayout(RectEdge::None);
+            cover = std::make_shared<View>(view()->bounds());
+            view()->addSubview(cover);
+            strip = std::make_shared<View>(Rect{0, 0, view()->bounds().width(), 40});
+            view()->addSubview(strip);
+        }
+        std::shared_ptr<View> cover, strip;
+    };
+    auto screen = std::make_shared<Covered>();
+    nav().pushViewController(screen, false);
+    EXPECT_EQ(screen->cover->frame(), (Rect{0, 0, 320, 504}));
+    EXPECT_EQ(screen->strip->frame(), (Rect{0, 0, 320, 40}));
+
+    nav().setNavigationBarHidden(true, false);
+    EXPECT_EQ(screen->cover->frame(), (Rect{0, 0, 320, 568}));
+    host.window()->setFrame({0, 0, 375, 812});
+    host.window()->layoutIfNeeded();
+    EXPECT_EQ(screen->cover->frame(), (Rect{0, 0, 375, 812}));
+    EXPECT_EQ(screen->strip->frame(), (Rect{0, 0, 320, 40}));
+
+    // A screen whose view scrolls: what lies in it is content, which keeps its size.
+    class Scrolling : public ViewController {
+    public:
+        void loadView() override { setView(std::make_shared<ScrollView>(placeForView())); }
+        void viewDidLoad() override {
+            setEdgesForExtendedLayout(RectEdge::None);
+            page = std::make_shared<View>(view()->bounds());
+            view()->addSubview(page);
+        }
+        std::shared_ptr<View> page;
+    };
+    nav().setNavigationBarHidden(false, false);
+    auto scrolling = std::make_shared<Scrolling>();
+    nav().pushViewController(scrolling, false);
+    EXPECT_EQ(scrolling->view()->bounds().height(), 812 - 64);
+    EXPECT_EQ(scrolling->page->frame(), (Rect{0, 0, 375, 812}));
 }
 
 TEST_F(NavigationTest, ModalScreensAppearOverEverythingAndGoAwayAgain) {
