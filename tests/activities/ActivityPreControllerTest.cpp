@@ -16,8 +16,10 @@
 
 #include "account/share/ShareFixture.h"
 
+#include "kit/base/AppContext.h"
 #include "kit/base/Files.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/base/Settings.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/services/MultiImagePickerController.h"
 #include "kit/services/Pasteboard.h"
@@ -338,6 +340,33 @@ TEST_F(ActivityPreControllerTest, ARefusedUploadShowsTheFailureAndKeepsTheScreen
     EXPECT_TRUE(screen->view()->isUserInteractionEnabled());
 }
 
+// A logout while the screenshots go up: the screen is not left waiting, tells no failure and
+// keeps the former list.
+TEST_F(ActivityPreControllerTest, AnUploadDroppedAtALogoutEndsTheWaitQuietly) {
+    logIn(Organiser);
+    addPhotos(1);
+    setApiReply(ListRoute, listReply(R"(["http://img.example.cn/1.jpg"])"));
+    auto screen = open(activity(Status::StatusEnded, 0));
+    devserver::Reply held = devserver::replyOf(
+        200, devserver::envelope(0, "", R"(["http://img.example.cn/1.jpg", "http://img.example.cn/2.jpg"])"),
+        "text/html");
+    held.hold = true;
+    setReply(UploadRoute, held);
+    pickScreenshots(*screen, 1);
+    ASSERT_TRUE(waitForRequests(UploadRoute));
+    ASSERT_TRUE(isShowing("上传中，请稍后"));
+
+    kit::AppContext::current().settings().removeObjectForKey("CurrentUser");
+    releaseReplies();
+    ASSERT_TRUE(waitForQuiet());
+    host().settle();
+    EXPECT_FALSE(isShowing("上传中，请稍后"));
+    EXPECT_FALSE(isShowing("上传失败")) << "nothing failed";
+    EXPECT_FALSE(isShowing("上传完成"));
+    EXPECT_TRUE(screen->view()->isUserInteractionEnabled());
+    EXPECT_EQ(screen->joinView()->scoreInfo_dic()["screen_list"].size(), 1u) << "the former user's reply is dropped";
+}
+
 TEST_F(ActivityPreControllerTest, AJoinOrACorrectCodeScrollsUpAndAsksForTheGroupAgain) {
     logIn(Participant);
     auto screen = open(activity(Status::StatusJoined, 1));
@@ -361,4 +390,4 @@ TEST_F(ActivityPreControllerTest, TheCountdownStopsWhenTheScreenGoes) {
 
 } // namespace
 
-}  // namespace activity_pre_controller_test
+} // namespace activity_pre_controller_test
