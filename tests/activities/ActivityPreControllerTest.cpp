@@ -122,6 +122,14 @@ protected:
             kit::writeFileAtomically(library->folder() / ("p" + std::to_string(10 + i) + ".png"), *png);
         }
     }
+    // The upload's answer, which keeps two screenshots, waits at the server until released.
+    void holdAcceptedUpload() {
+        devserver::Reply held = devserver::replyOf(
+            200, devserver::envelope(0, "", R"(["http://img.example.cn/1.jpg", "http://img.example.cn/2.jpg"])"),
+            "text/html");
+        held.hold = true;
+        setReply(UploadRoute, held);
+    }
     // The organiser taps the upload button and picks the first `count` pictures of the album.
     void pickScreenshots(ActivityPreController& screen, int count) {
         ASSERT_TRUE(host().tap(screen.uploadButton()));
@@ -292,11 +300,7 @@ TEST_F(ActivityPreControllerTest, TheOrganiserUploadsPickedScreenshotsSignedForT
     auto screen = open(activity(Status::StatusEnded, 0));
 
     // The server answers only once the box was read, however fast the loopback is.
-    devserver::Reply held = devserver::replyOf(
-        200, devserver::envelope(0, "", R"(["http://img.example.cn/1.jpg", "http://img.example.cn/2.jpg"])"),
-        "text/html");
-    held.hold = true;
-    setReply(UploadRoute, held);
+    holdAcceptedUpload();
     pickScreenshots(*screen, 2);
     ASSERT_TRUE(screen->uploadWaitView());
     ASSERT_TRUE(waitForRequests(UploadRoute));
@@ -347,11 +351,7 @@ TEST_F(ActivityPreControllerTest, AnUploadDroppedAtALogoutEndsTheWaitQuietly) {
     addPhotos(1);
     setApiReply(ListRoute, listReply(R"(["http://img.example.cn/1.jpg"])"));
     auto screen = open(activity(Status::StatusEnded, 0));
-    devserver::Reply held = devserver::replyOf(
-        200, devserver::envelope(0, "", R"(["http://img.example.cn/1.jpg", "http://img.example.cn/2.jpg"])"),
-        "text/html");
-    held.hold = true;
-    setReply(UploadRoute, held);
+    holdAcceptedUpload();
     pickScreenshots(*screen, 1);
     ASSERT_TRUE(waitForRequests(UploadRoute));
     ASSERT_TRUE(isShowing("上传中，请稍后"));
