@@ -141,17 +141,21 @@ void ActivityListView::handleActivityList(const MMReplyEnvelope& reply) {
     if (m_paging.page() <= 1) {
         m_dataSource.clear();
     }
-    if (!data.is_array() || data.empty()) {
-        m_paging.end();
-    }
     double now = kit::AppContext::current().now();
+    std::vector<std::shared_ptr<WSActivityModel>> shown;
     if (data.is_array()) {
         for (const kit::Value& entry : data) {
             auto activity = WSActivityModel::jsonPaserWsActivityModelWithData(entry);
             if (activity && !(m_type == OnlineOnlyType && activity->onlineTime > now)) {
-                m_dataSource.push_back(activity);
+                shown.push_back(activity);
             }
         }
+    }
+    bool broughtNew =
+        ListPaging::appendNewRows(m_dataSource, shown, [](const auto& activity) { return activity->activity_id; });
+    // A page whose shown activities are all listed already ends the list as well.
+    if (!data.is_array() || data.empty() || (!shown.empty() && !broughtNew)) {
+        m_paging.end();
     }
     m_tableView->reloadData();
     showPlaceholderIfEmpty();

@@ -190,9 +190,9 @@ void ArticlePages::handleRefresh(Articles articles) {
 }
 
 size_t ArticlePages::deduplication(Articles articles) {
-    std::erase_if(articles, isShown());
-    m_dataSource.insert(m_dataSource.end(), articles.begin(), articles.end());
-    return articles.size();
+    size_t listed = m_dataSource.size();
+    ListPaging::appendNewRows(m_dataSource, articles, [](const auto& article) { return article->article_id; });
+    return m_dataSource.size() - listed;
 }
 
 std::function<bool(const std::shared_ptr<ArticleModel>&)> ArticlePages::isShown() const {

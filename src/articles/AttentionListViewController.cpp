@@ -282,14 +282,9 @@ void AttentionListViewController::mergePage(std::vector<Row> page) {
     if (m_refreshType == NextPage && page.empty()) {
         Utils::showCusRe(NoMoreToast);
     }
-    std::set<ItemKey> shown;
-    for (const Row& row : m_rows) {
-        shown.insert(keyOf(row));
-    }
-    for (Row& row : page) {
-        if (shown.insert(keyOf(row)).second) {
-            m_rows.push_back(std::move(row));
-        }
+    // A next page of items all listed already ends the list as an empty one does.
+    if (!ListPaging::appendNewRows(m_rows, page, keyOf) && m_refreshType == NextPage && !page.empty()) {
+        m_paging.end();
     }
     applyGuard();
     if (isViewLoaded()) {

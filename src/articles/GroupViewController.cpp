@@ -102,12 +102,17 @@ void GroupViewController::handleRewardList(const MMReplyEnvelope& reply) {
         m_paging.end();
         return;
     }
-    auto groups = MMJsonPaserManager::sharedPaser()->jsonPaserGroupListWithData(reply.reply().dump(), "data");
+    GroupArray groups = MMJsonPaserManager::sharedPaser()
+                            ->jsonPaserGroupListWithData(reply.reply().dump(), "data")
+                            .value_or(GroupArray{});
     if (m_paging.page() <= 1) {
         m_dataSource.clear();
     }
-    for (auto& group : groups.value_or(GroupArray{})) {
-        m_dataSource.push_back(std::move(group));
+    // A page of group buys all listed already ends the list as an empty one does.
+    if (!ListPaging::appendNewRows(m_dataSource, groups, [](const auto& group) { return group->article_id; }) &&
+        !groups.empty()) {
+        m_paging.end();
+        return;
     }
     if (!m_dataSource.empty()) {
         m_groupView->setGroupArray(m_dataSource);

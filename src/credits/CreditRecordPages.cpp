@@ -8,9 +8,11 @@ bool CreditRecordPages::apply(const std::optional<ScoreNotes::Records>& records,
         return false;
     }
     if (m_paging.page() <= 1) {
-        m_records = *records;
-    } else {
-        m_records.insert(m_records.end(), records->begin(), records->end());
+        m_records.clear();
+    }
+    if (!ListPaging::appendNewRows(m_records, *records, [](const auto& record) { return record->creID; })) {
+        m_paging.end();
+        return false;
     }
     return true;
 }

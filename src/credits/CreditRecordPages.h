@@ -4,7 +4,8 @@
 // tab, a pull-down) replaces the list and a next page (a pull-up) adds to it, but only once its
 // reply brings records. A page that fails is asked for again by the next pull; a page the server
 // sent without entries keeps the list and ends it until the next first page, while a page whose
-// entries the screen all leaves out keeps the list and moves on.
+// entries the screen all leaves out keeps the list and moves on. A next page whose records are all
+// listed already keeps the list and ends it, as a page without entries does.
 
 #include "ScoreNotes.h"
 

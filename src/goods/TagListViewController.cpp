@@ -26,8 +26,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <unordered_set>
-
 using namespace kit::ui;
 
 TagListViewController::~TagListViewController() {
@@ -122,18 +120,8 @@ void TagListViewController::dealGoodsData(const MMReplyEnvelope& reply) {
     if (m_goodsArray.empty()) {
         kit::AppContext::current().notifications().post("removeIndicatorView");
     }
-    size_t received = goods.size();
-    dropShownGoods(goods);
-    if (received > 0 && goods.empty()) {
-        // Only goods the list shows already (the related goods come again at every pull): the
-        // list has them all, and the pull ends without a tip.
-        stopRequest();
-        m_paging.setPage(m_paging.page() - 1);
-        m_indicatior->hidden();
-        return;
-    }
-    if (!goods.empty()) {
-        m_goodsArray.insert(m_goodsArray.end(), goods.begin(), goods.end());
+    // A page of best sellers all shown already is taken as an empty one.
+    if (ListPaging::appendNewRows(m_goodsArray, goods, [](const auto& item) { return item->feed_id; })) {
         m_collectionView->reloadData();
         Point offset = m_collectionView->contentOffset();
         m_footer->setState(DreloBaseView::StateLoaded);
@@ -143,6 +131,14 @@ void TagListViewController::dealGoodsData(const MMReplyEnvelope& reply) {
     }
     if (m_type != RelatedGoods) {
         stopRequest();
+        m_indicatior->hidden();
+        return;
+    }
+    if (!goods.empty()) {
+        // The related goods have no pages and come whole at every pull: goods all shown already
+        // are not "nothing related". The list has them all, and the pull ends without a tip.
+        stopRequest();
+        m_paging.setPage(m_paging.page() - 1);
         m_indicatior->hidden();
         return;
     }
@@ -156,14 +152,6 @@ void TagListViewController::dealGoodsData(const MMReplyEnvelope& reply) {
     m_paging.setPage(m_paging.page() - 1);
     m_collectionView->reloadData();
     m_indicatior->hidden();
-}
-
-void TagListViewController::dropShownGoods(std::vector<std::shared_ptr<GoodsModel>>& goods) const {
-    std::unordered_set<int64_t> shown;
-    for (const auto& item : m_goodsArray) {
-        shown.insert(item->feed_id);
-    }
-    std::erase_if(goods, [&](const auto& item) { return !shown.insert(item->feed_id).second; });
 }
 
 // The page has stepped back already: the next pull asks for it again, at the same stage.

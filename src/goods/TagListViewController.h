@@ -92,8 +92,6 @@ private:
     void sendRequest(const std::string& path, const std::string& form);
     void dealGoodsData(const MMReplyEnvelope& reply);
     void handleFailure(const MMReplyEnvelope& reply);
-    // Leaves out goods the list shows already and repeats within the page.
-    void dropShownGoods(std::vector<std::shared_ptr<GoodsModel>>& goods) const;
     void reGetDataWithCollectChange(const kit::Notification& notification);
     void removeDislikeGoods(const kit::Notification& notification);
     std::string tagName() const;

@@ -14,6 +14,10 @@
 // request's delegate starts each page with `load()`: its page handler hears only pages, its failure
 // handler failures (the page already stepped back).
 //
+// Rows already listed are not listed again: a live feed pushes older rows onto the next page, and a
+// server may answer past the end with its last page. A list merges a page with `appendNewRows`,
+// and a page that brings no new row ends the paging as an empty page does for that list.
+//
 // A page sent for a user who has logged out since ends with the request's failure call (see
 // MMHTTPRequest), so either way of sending steps back and stops the list's loading views as after
 // a failure, and the page is asked for again; no tip shows meanwhile (see QuietFailures).
@@ -23,6 +27,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
+#include <type_traits>
+#include <vector>
 
 class MMHTTPRequest;
 
@@ -92,6 +99,25 @@ public:
     void end(bool pageStepsBack = true);
     // Leaves the end state without a reload (a list whose end is undone by new goods).
     void resume() { m_isOver = false; }
+
+    // Appends to `listed` the rows of `page` that it does not hold yet, in the page's order, and
+    // a row the page repeats once; `idOf` gives a row's own id. False when the page brought no new
+    // row: the list then does what it does with an empty page.
+    template <class Row, class IdOf>
+    static bool appendNewRows(std::vector<Row>& listed, const std::vector<Row>& page, IdOf idOf) {
+        using Id = std::decay_t<decltype(idOf(page.front()))>;
+        std::set<Id> ids;
+        for (const Row& row : listed) {
+            ids.insert(idOf(row));
+        }
+        size_t before = listed.size();
+        for (const Row& row : page) {
+            if (ids.insert(idOf(row)).second) {
+                listed.push_back(row);
+            }
+        }
+        return listed.size() > before;
+    }
 
 private:
     class Receiver;

@@ -365,8 +365,7 @@ void MMHTTPRequest::drop() {
     cancelRequest();
     if (delegate) {
         // The owner stops waiting as after a failure, but has nothing to tell.
-        QuietFailures::Scope quiet;
-        delegate->requestDidFailWithError(*this, *m_error);
+        QuietFailures::tellDropped([&] { delegate->requestDidFailWithError(*this, *m_error); });
     }
 }
 

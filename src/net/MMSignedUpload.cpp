@@ -1,6 +1,7 @@
 #include "MMSignedUpload.h"
 
 #include "MMHTTPRequest.h"
+#include "QuietFailures.h"
 
 #include "SentUserSign.h"
 
@@ -45,12 +46,15 @@ std::shared_ptr<kit::HttpTask> MMSignedUpload::post(std::string url, const Field
     return kit::HttpClient::shared()->sendMultipart(
         std::move(url), std::move(headers), fields, std::move(files), {"text/html"},
         [sentFor, completion = std::move(completion)](std::optional<kit::Value> json, std::optional<kit::HttpError>) {
-            // The answer of a user who has gone, whatever it says, is not handed on.
-            if (sentFor.belongsToFormerUser()) {
+            if (!completion) {
                 return;
             }
-            if (completion) {
-                completion(std::move(json));
+            // The answer of a user who has gone, whatever it says, is not handed on; the owner
+            // hears the post end as a failed one, so that it stops waiting, with nothing told.
+            if (sentFor.belongsToFormerUser()) {
+                QuietFailures::tellDropped([&] { completion(std::nullopt); });
+                return;
             }
+            completion(std::move(json));
         });
 }

@@ -30,8 +30,9 @@ public:
     static kit::HttpHeaders signedHeaders(const std::map<std::string, std::string>& dictionary);
 
     // Posts the fields and files to `url` with the signing headers, now. The completion runs on the
-    // main loop, once, unless the returned task is cancelled first or the post was sent for a user
-    // who has logged out (or been replaced) by the time it ends.
+    // main loop, once, unless the returned task is cancelled first. A post sent for a user who has
+    // logged out (or been replaced) by the time it ends hands on no reply: the completion hears
+    // nullopt, as after a failure, while tips and toasts are held back (see QuietFailures).
     static std::shared_ptr<kit::HttpTask> post(std::string url, const Fields& fields,
                                                std::vector<kit::MultipartPart> files, Completion completion);
 

@@ -150,9 +150,8 @@ void MicroBusiness::handleWeiXinList(const MMReplyEnvelope& reply) {
     if (m_paging.page() <= 1) {
         m_dataSource.clear();
     }
-    if (profiles && !profiles->empty()) {
-        m_dataSource.insert(m_dataSource.end(), profiles->begin(), profiles->end());
-    } else {
+    if (!profiles ||
+        !ListPaging::appendNewRows(m_dataSource, *profiles, [](const auto& seller) { return seller->object_id; })) {
         m_paging.end();
     }
     m_tableView->reloadData();

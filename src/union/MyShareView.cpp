@@ -90,12 +90,16 @@ void MyShareView::autoRequestGoods() {
     getRewardList();
 }
 
-// A page without articles ends the list. Page 1 without any keeps the rows shown before it, and
-// then the list has not ended: the next pull up asks for page 1 again, which replaces them.
+// A page without articles, or a next page without any not listed yet, ends the list. Page 1 without any keeps the rows
+// shown before it, and then the list has not ended: the next pull up asks for page 1 again, which replaces them.
 void MyShareView::handleRewardList(const MMReplyEnvelope& reply) {
     const kit::Value& data = reply.data();
     bool firstPage = m_paging.page() <= 1;
-    if (!data.is_array() || data.empty()) {
+    Articles listed = firstPage ? Articles{} : m_dataSource;
+    bool broughtNew =
+        data.is_array() && ListPaging::appendNewRows(listed, articlesOfPage(data),
+                                                     [](const auto& article) { return article->article_id; });
+    if (!data.is_array() || data.empty() || (!firstPage && !broughtNew)) {
         if (firstPage && !m_dataSource.empty()) {
             m_paging.setPage(0);
         } else {
@@ -106,11 +110,8 @@ void MyShareView::handleRewardList(const MMReplyEnvelope& reply) {
         } else {
             Utils::showCusRe(LastPageToast);
         }
-    } else if (firstPage) {
-        m_dataSource = articlesOfPage(data);
     } else {
-        Articles page = articlesOfPage(data);
-        m_dataSource.insert(m_dataSource.end(), page.begin(), page.end());
+        m_dataSource = std::move(listed);
     }
     m_tableView->reloadData();
     recoverRefreshState();

@@ -3,6 +3,8 @@
 #include "BundlePicture.h"
 #include "UILabel_Utils.h"
 
+#include "net/QuietFailures.h"
+
 using namespace kit::ui;
 
 namespace {
@@ -61,6 +63,12 @@ void UploadWaitView::build() {
 
 void UploadWaitView::setUpState(int64_t state) {
     m_upState = state;
+    // A save that ended because its user left has nothing to tell: the box goes instead.
+    if (state == 2 && QuietFailures::active()) {
+        showState(state);
+        setHidden(true);
+        return;
+    }
     switch (state) {
     case 0:
         m_label->setText("修改中，请稍后");

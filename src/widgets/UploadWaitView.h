@@ -20,7 +20,8 @@ public:
     // touches until the screen gives them back.
     static void showRunning(std::shared_ptr<UploadWaitView>& box, kit::ui::View& host);
 
-    // 0 running, 1 done, 2 failed; other values only change upState.
+    // 0 running, 1 done, 2 failed; other values only change upState. A failure heard while failures
+    // are held back (a save dropped at a logout) hides the box instead of telling it.
     void setUpState(int64_t state);
     int64_t upState() const { return m_upState; }
     // 1 = upload wording.

@@ -305,7 +305,9 @@ TEST_F(EditInfoViewControllerTest, ARefusedOrFailedSaveStoresNothingShowsWhyAndC
     EXPECT_TRUE(received(UploadRoute).empty()) << "texts alone send no picture";
 }
 
-TEST_F(EditInfoViewControllerTest, AnAvatarAcceptedAfterALogoutIsNotKeptForTheNextUser) {
+// The upload ends for the screen as a cancelled one: the wait box goes without a failure, and the
+// screen takes touches and may save again.
+TEST_F(EditInfoViewControllerTest, AnAvatarAcceptedAfterALogoutIsNotKeptForTheNextUserAndTheWaitEnds) {
     logInAs("xiaoman@example.com", "secret88");
     auto screen = open();
     pickAlbumPicture();
@@ -327,6 +329,15 @@ TEST_F(EditInfoViewControllerTest, AnAvatarAcceptedAfterALogoutIsNotKeptForTheNe
     EXPECT_FALSE(kit::ImageLoader::shared()->imageFromMemory(EditInfoViewController::AvatarImageKey));
     EXPECT_FALSE(isShowing("修改完成"));
     EXPECT_EQ(stored("user_name"), "周末");
+    EXPECT_FALSE(screen->isSaving());
+    EXPECT_FALSE(isShowing("修改中，请稍后"));
+    EXPECT_FALSE(isShowing("修改失败")) << "nothing failed";
+    EXPECT_TRUE(screen->view()->isUserInteractionEnabled());
+    EXPECT_TRUE(onTop(screen));
+
+    server().clearReplies();
+    ASSERT_TRUE(tapConfirm());
+    EXPECT_TRUE(waitForRequests(UploadRoute, 2)) << "the picture may be saved again";
 }
 
 TEST_F(EditInfoViewControllerTest, ARefusedAvatarUploadKeepsTheScreenAndSendsNoProfileUpdate) {

@@ -16,8 +16,10 @@
 
 #include "account/share/ShareFixture.h"
 
+#include "kit/base/AppContext.h"
 #include "kit/base/Files.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/base/Settings.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/services/MultiImagePickerController.h"
 #include "kit/services/Pasteboard.h"
@@ -119,6 +121,14 @@ protected:
             auto png = kit::ui::Image::filled(40 + i, 30, kit::ui::Color::fromRGB(20 * i, 90, 0))->pngData();
             kit::writeFileAtomically(library->folder() / ("p" + std::to_string(10 + i) + ".png"), *png);
         }
+    }
+    // The upload's answer, which keeps two screenshots, waits at the server until released.
+    void holdAcceptedUpload() {
+        devserver::Reply held = devserver::replyOf(
+            200, devserver::envelope(0, "", R"(["http://img.example.cn/1.jpg", "http://img.example.cn/2.jpg"])"),
+            "text/html");
+        held.hold = true;
+        setReply(UploadRoute, held);
     }
     // The organiser taps the upload button and picks the first `count` pictures of the album.
     void pickScreenshots(ActivityPreController& screen, int count) {
@@ -290,11 +300,7 @@ TEST_F(ActivityPreControllerTest, TheOrganiserUploadsPickedScreenshotsSignedForT
     auto screen = open(activity(Status::StatusEnded, 0));
 
     // The server answers only once the box was read, however fast the loopback is.
-    devserver::Reply held = devserver::replyOf(
-        200, devserver::envelope(0, "", R"(["http://img.example.cn/1.jpg", "http://img.example.cn/2.jpg"])"),
-        "text/html");
-    held.hold = true;
-    setReply(UploadRoute, held);
+    holdAcceptedUpload();
     pickScreenshots(*screen, 2);
     ASSERT_TRUE(screen->uploadWaitView());
     ASSERT_TRUE(waitForRequests(UploadRoute));
@@ -338,6 +344,29 @@ TEST_F(ActivityPreControllerTest, ARefusedUploadShowsTheFailureAndKeepsTheScreen
     EXPECT_TRUE(screen->view()->isUserInteractionEnabled());
 }
 
+// A logout while the screenshots go up: the screen is not left waiting, tells no failure and
+// keeps the former list.
+TEST_F(ActivityPreControllerTest, AnUploadDroppedAtALogoutEndsTheWaitQuietly) {
+    logIn(Organiser);
+    addPhotos(1);
+    setApiReply(ListRoute, listReply(R"(["http://img.example.cn/1.jpg"])"));
+    auto screen = open(activity(Status::StatusEnded, 0));
+    holdAcceptedUpload();
+    pickScreenshots(*screen, 1);
+    ASSERT_TRUE(waitForRequests(UploadRoute));
+    ASSERT_TRUE(isShowing("上传中，请稍后"));
+
+    kit::AppContext::current().settings().removeObjectForKey("CurrentUser");
+    releaseReplies();
+    ASSERT_TRUE(waitForQuiet());
+    host().settle();
+    EXPECT_FALSE(isShowing("上传中，请稍后"));
+    EXPECT_FALSE(isShowing("上传失败")) << "nothing failed";
+    EXPECT_FALSE(isShowing("上传完成"));
+    EXPECT_TRUE(screen->view()->isUserInteractionEnabled());
+    EXPECT_EQ(screen->joinView()->scoreInfo_dic()["screen_list"].size(), 1u) << "the former user's reply is dropped";
+}
+
 TEST_F(ActivityPreControllerTest, AJoinOrACorrectCodeScrollsUpAndAsksForTheGroupAgain) {
     logIn(Participant);
     auto screen = open(activity(Status::StatusJoined, 1));
@@ -361,4 +390,4 @@ TEST_F(ActivityPreControllerTest, TheCountdownStopsWhenTheScreenGoes) {
 
 } // namespace
 
-}  // namespace activity_pre_controller_test
+} // namespace activity_pre_controller_test

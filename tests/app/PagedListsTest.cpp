@@ -2,7 +2,8 @@
 // server: a page load that a reload drops is asked for again by the next pull-up; a page that
 // fails (a refusal, an unreadable body, an HTTP 500) leaves the rows where they were, shows the
 // network tip, and the next pull-up asks for the same page; and a page whose reply comes after a
-// logout ends as a cancelled one, the goods feeds included.
+// logout ends as a cancelled one, the goods feeds included; and a page of rows already listed adds
+// none of them again and ends the paging as an empty page does.
 #include "articles/ArticleTesting.h"
 
 #include "activities/ActivityListView.h"
@@ -20,6 +21,7 @@
 #include "store/FootprintsModel.h"
 #include "store/NoticeModel.h"
 #include "store/TagModel.h"
+#include "store/WeiXinModel.h"
 #include "union/MicroBusiness.h"
 #include "union/MyShareView.h"
 #include "watch/notices/NoticeFeedListViewController.h"
@@ -30,16 +32,21 @@
 #include "widgets/DreloHeaderView.h"
 
 #include "kit/base/Settings.h"
+#include "kit/base/Text.h"
+#include "kit/net/HttpClient.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -58,6 +65,10 @@ struct ShownList {
     std::function<bool()> isOver;
     // The stage the list reads (a retry stage, a goods status); null for lists of one stage.
     std::function<int64_t()> stage;
+    // Whether a page without new rows ends the list, as an empty page does. Others move on to their
+    // next stage or ask the page again at the next pull; the article feed, whose new articles push
+    // the listed ones down, asks a few pages on in one pull.
+    bool nothingNewEnds = true;
 };
 
 class PagedListsTest;
@@ -110,6 +121,37 @@ protected:
         settle();
     }
     std::string lastPage() const { return received(route).back().pair("page").value_or(""); }
+    // The finger pulls the list up, whether or not the list asks for anything.
+    void pullUpOnce() {
+        list.footer->beginRefreshing();
+        settle();
+    }
+    // What the server answers to the list's last request (its first page, once it has opened),
+    // asked once more as the list sent it.
+    std::string lastRequestReply() {
+        devserver::ReceivedRequest first = received(route).back();
+        kit::HttpRequest request;
+        request.method = first.method;
+        request.url = serverBase() + first.target;
+        request.body = first.body;
+        request.useCache = false;
+        for (const auto& [name, value] : first.headers) {
+            if (!kit::equalIgnoringCase(name, "Host") && !kit::equalIgnoringCase(name, "Content-Length")) {
+                request.headers.emplace_back(name, value);
+            }
+        }
+        std::optional<std::string> body;
+        kit::HttpCallbacks callbacks;
+        callbacks.onFinish = [&body](const kit::HttpResponse&, std::string text) {
+            body = std::move(text);
+        };
+        callbacks.onFail = [&body](const kit::HttpError&) {
+            body = "";
+        };
+        auto task = kit::HttpClient::shared()->send(request, std::move(callbacks));
+        EXPECT_TRUE(waitUntil([&body] { return body.has_value(); }));
+        return body.value_or("");
+    }
 
     std::string route;
     ShownList list;
@@ -118,6 +160,13 @@ protected:
 template <class View> ShownList shownView(const std::shared_ptr<View>& view, std::function<size_t()> rows) {
     return {view->header(), view->footer(), std::move(rows), [view] { return view->isOver(); }, {}};
 }
+
+constexpr const char* SellersRoute = "WsApp/getWeixinList";
+
+const PagedList Sellers = {"sellers", SellersRoute, [](PagedListsTest& test) {
+                               auto sellers = test.addView<MicroBusiness>(MicroBusiness::initWithFrame);
+                               return shownView(sellers, [sellers] { return sellers->dataSource().size(); });
+                           }};
 
 const PagedList Lists[] = {
     {"articleFeed", article_testing::ListRoute,
@@ -129,13 +178,10 @@ const PagedList Lists[] = {
                           feed->footerView(),
                           [feed] { return feed->dataSource().size(); },
                           [feed] { return feed->isOver(); },
-                          {}};
+                          {},
+                          false};
      }},
-    {"sellers", "WsApp/getWeixinList",
-     [](PagedListsTest& test) {
-         auto sellers = test.addView<MicroBusiness>(MicroBusiness::initWithFrame);
-         return shownView(sellers, [sellers] { return sellers->dataSource().size(); });
-     }},
+    Sellers,
     {"sharedArticles", MyShareView::ListPath,
      [](PagedListsTest& test) {
          auto shared = test.addView<MyShareView>(MyShareView::initWithFrame);
@@ -189,10 +235,12 @@ ShownList shownTagList(PagedListsTest& test, int64_t type) {
     // The local server's related goods of this item fill a page.
     screen->setGoods_id(31);
     test.push(screen);
-    return {nullptr, screen->footer(), [screen] { return screen->goodsArray().size(); }, neverOver,
-            [screen] {
-                return screen->feedListState();
-            }};
+    return {nullptr,
+            screen->footer(),
+            [screen] { return screen->goodsArray().size(); },
+            neverOver,
+            [screen] { return screen->feedListState(); },
+            false};
 }
 
 // The sale slot of 10:00 today, whose goods the local server pages by status.
@@ -215,10 +263,12 @@ ShownList shownSaleSlotFeed(PagedListsTest& test) {
     auto screen = std::make_shared<NoticeFeedListViewController>();
     screen->setCurNotice(morningSlot());
     test.push(screen);
-    return {screen->header(), screen->footer(), [screen] { return screen->goodsArray().size(); }, neverOver,
-            [screen] {
-                return int64_t(screen->goodStatus());
-            }};
+    return {screen->header(),
+            screen->footer(),
+            [screen] { return screen->goodsArray().size(); },
+            neverOver,
+            [screen] { return int64_t(screen->goodStatus()); },
+            false};
 }
 
 const PagedList SaleSlotFeed = {"saleSlotFeed", NoticeFeedListViewController::GoodsPath, shownSaleSlotFeed};
@@ -402,6 +452,86 @@ std::vector<PagedList> listsAndGoodsFeeds() {
 
 INSTANTIATE_TEST_SUITE_P(Lists, PagedListsDropTable, testing::ValuesIn(listsAndGoodsFeeds()),
                          [](const testing::TestParamInfo<PagedList>& info) { return std::string(info.param.name); });
+
+class PagedListsRepeatTable : public PagedListsTest, public testing::WithParamInterface<PagedList> {};
+
+// From the second page on the server answers with the first one again, as a live feed does whose
+// new rows push the listed ones onto the next page, or a server asked past its end: no row shows
+// twice, and the paging ends as after an empty page (a list that moves on from an empty page still
+// lists nothing again).
+TEST_P(PagedListsRepeatTable, ARepeatedPageListsNothingAgainAndEndsThePaging) {
+    std::string name = routeName(GetParam().route);
+    open({GetParam().name, name.c_str(), GetParam().open});
+    size_t shown = list.rows();
+    setApiReply(route, lastRequestReply());
+
+    for (int pull = 0; pull < 3; ++pull) {
+        pullUpOnce();
+        EXPECT_EQ(list.rows(), shown) << "pull " << pull;
+    }
+    if (!list.nothingNewEnds) {
+        return;
+    }
+    EXPECT_TRUE(list.isOver());
+    size_t asked = received(route).size();
+    pullUpOnce();
+    EXPECT_EQ(received(route).size(), asked) << "the paging has ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, PagedListsRepeatTable, testing::ValuesIn(listsAndGoodsFeeds()),
+                         [](const testing::TestParamInfo<PagedList>& info) { return std::string(info.param.name); });
+
+std::string sellersPage(std::initializer_list<int> ids) {
+    nlohmann::json sellers = nlohmann::json::array();
+    for (int id : ids) {
+        sellers.push_back({{"id", std::to_string(id)}, {"weixin_name", "微商" + std::to_string(id)}});
+    }
+    return devserver::envelope(0, "", sellers.dump());
+}
+
+std::vector<std::string> sellerIds(const MicroBusiness& sellers) {
+    std::vector<std::string> ids;
+    for (const auto& seller : sellers.dataSource()) {
+        ids.push_back(seller->object_id);
+    }
+    return ids;
+}
+
+using Ids = std::vector<std::string>;
+
+// New sellers push listed ones onto the next page: a page adds only the rows not listed yet, in its
+// order and once each; a page without any ends the paging; a pull-down lists afresh and pages on.
+TEST_F(PagedListsTest, APageAddsOnlyItsRowsNotListedYetAndOneWithoutAnyEndsThePaging) {
+    setApiReply(SellersRoute, sellersPage({101, 102, 103}));
+    open(Sellers);
+    auto sellers = host().find<MicroBusiness>();
+    ASSERT_TRUE(sellers);
+    EXPECT_EQ(sellerIds(*sellers), (Ids{"101", "102", "103"}));
+
+    setApiReply(SellersRoute, sellersPage({102, 103, 104, 104, 105}));
+    pullUp();
+    EXPECT_EQ(sellerIds(*sellers), (Ids{"101", "102", "103", "104", "105"}));
+    EXPECT_FALSE(sellers->isOver());
+
+    setApiReply(SellersRoute, sellersPage({104, 105}));
+    pullUp();
+    EXPECT_EQ(lastPage(), "3");
+    EXPECT_EQ(sellerIds(*sellers), (Ids{"101", "102", "103", "104", "105"}));
+    EXPECT_TRUE(sellers->isOver());
+    size_t asked = received(route).size();
+    pullUpOnce();
+    EXPECT_EQ(received(route).size(), asked) << "nothing more is asked";
+
+    setApiReply(SellersRoute, sellersPage({106, 101}));
+    list.header->beginRefreshing();
+    ASSERT_TRUE(waitForRequests(route, asked + 1));
+    settle();
+    EXPECT_EQ(sellerIds(*sellers), (Ids{"106", "101"}));
+    setApiReply(SellersRoute, sellersPage({101, 102}));
+    pullUp();
+    EXPECT_EQ(lastPage(), "2");
+    EXPECT_EQ(sellerIds(*sellers), (Ids{"106", "101", "102"}));
+}
 
 } // namespace
 

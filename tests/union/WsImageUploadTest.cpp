@@ -31,7 +31,9 @@ protected:
     void SetUp() override {
         showScreen([] { return std::make_shared<kit::ui::ViewController>(); });
     }
-    static void logIn() { ASSERT_TRUE(storeCurrentUser({{"uid", "10001"}, {"isActived", true}, {"user_sign", UserSign}})); }
+    static void logIn() {
+        ASSERT_TRUE(storeCurrentUser({{"uid", "10001"}, {"isActived", true}, {"user_sign", UserSign}}));
+    }
     static std::string avatarData() {
         return *WsImageUpload::pictureData(*kit::ui::Image::filled(400, 400, kit::ui::Color::fromRGB(40, 120, 200)),
                                            WsImageUpload::AvatarType);
@@ -40,10 +42,11 @@ protected:
     std::optional<int64_t> upload(std::string data = avatarData(), std::string replacedURL = {}) {
         bool answered = false;
         std::optional<int64_t> imgId;
-        auto task = WsImageUpload::postHeadImage(std::move(data), std::move(replacedURL), [&](std::optional<int64_t> id) {
-            answered = true;
-            imgId = id;
-        });
+        auto task =
+            WsImageUpload::postHeadImage(std::move(data), std::move(replacedURL), [&](std::optional<int64_t> id) {
+                answered = true;
+                imgId = id;
+            });
         EXPECT_TRUE(task);
         EXPECT_TRUE(waitUntil([&] { return answered; }));
         return imgId;
@@ -182,9 +185,11 @@ TEST_F(WsImageUploadTest, AnAnswerForAUserWhoHasLoggedOutChangesNothingForTheNex
         devserver::Reply reply = html(R"({"errno":0,"errmsg":"","data":{"img_id":9}})");
         reply.hold = true;
         answerUpload(reply);
-        bool answered = false;
+        // The owner hears the end either way, so that it stops waiting; only the answer of the user
+        // still there brings the picture's id.
+        std::optional<std::optional<int64_t>> heard;
         auto task =
-            WsImageUpload::postHeadImage(avatarData(), replaced, [&](std::optional<int64_t>) { answered = true; });
+            WsImageUpload::postHeadImage(avatarData(), replaced, [&](std::optional<int64_t> imgId) { heard = imgId; });
         ASSERT_TRUE(waitForRequests(UploadRoute));
 
         kit::AppContext::current().settings().removeObjectForKey("CurrentUser");
@@ -193,7 +198,8 @@ TEST_F(WsImageUploadTest, AnAnswerForAUserWhoHasLoggedOutChangesNothingForTheNex
         }
         releaseReplies();
         ASSERT_TRUE(waitForQuiet());
-        EXPECT_EQ(answered, c.handedOn);
+        ASSERT_TRUE(heard.has_value());
+        EXPECT_EQ(heard->has_value(), c.handedOn);
         EXPECT_EQ(loader->imageFromMemory(replaced) == nullptr, c.handedOn) << "the cached picture is removed";
     }
 }

@@ -25,6 +25,10 @@ std::optional<int64_t> lastSentGid(const kit::Value& data) {
     return gid ? kit::integerOf(*gid) : std::nullopt;
 }
 
+int64_t feedIdOf(const std::shared_ptr<GoodsModel>& goods) {
+    return goods->feed_id;
+}
+
 } // namespace
 
 std::shared_ptr<GoodsFeedPager> GoodsFeedPager::make(std::weak_ptr<GoodsFeedPagerDelegate> delegate) {
@@ -138,7 +142,6 @@ void GoodsFeedPager::dealGoodsData(const std::string& body) {
     GoodsList goods =
         (m_mappingTag ? paser->jsonPaserGoodsWithDataTagModel(body, m_mappingTag) : paser->jsonPaserGoodsWithData(body))
             .value_or(GoodsList{});
-    page.added = goods.size();
     if (m_endless) {
         dealEndlessPage(data, goods, page);
         return;
@@ -146,7 +149,12 @@ void GoodsFeedPager::dealGoodsData(const std::string& body) {
     if (page.wasEmpty) {
         kit::AppContext::current().notifications().post(RemoveIndicatorNotification);
     }
-    m_goodsArray.insert(m_goodsArray.end(), goods.begin(), goods.end());
+    size_t listed = m_goodsArray.size();
+    if (!ListPaging::appendNewRows(m_goodsArray, goods, feedIdOf) && !goods.empty()) {
+        // Goods all listed already: the page counts as an empty one.
+        page.sent = 0;
+    }
+    page.added = m_goodsArray.size() - listed;
     if (page.sent >= m_fullPageCount) {
         page.outcome = GoodsFeedPage::Outcome::Full;
         keepPagingKey(data);
@@ -180,18 +188,22 @@ void GoodsFeedPager::keepPagingKey(const kit::Value& data) {
 void GoodsFeedPager::dealEndlessPage(const kit::Value& data, const GoodsList& goods, GoodsFeedPage page) {
     auto self = shared_from_this();
     page.outcome = GoodsFeedPage::Outcome::Full;
-    if (page.sent == 0) {
-        // Nothing came: the list stays as it is and the same page is asked next time.
+    // A refresh's first page replaces the list once it is in.
+    bool replaces = m_query.currentPage <= 1;
+    GoodsList listed = replaces ? GoodsList{} : m_goodsArray;
+    bool broughtNew = ListPaging::appendNewRows(listed, goods, feedIdOf);
+    if (page.sent == 0 || (!goods.empty() && !broughtNew)) {
+        // Nothing came, or only goods listed already: the list stays as it is and the same page is
+        // asked next time.
+        page.added = 0;
         m_query.currentPage = std::max<int64_t>(0, m_query.currentPage - 1);
     } else {
-        if (m_query.currentPage <= 1) {
-            m_goodsArray.clear();
-        }
-        page.wasEmpty = m_goodsArray.empty();
+        page.wasEmpty = replaces || m_goodsArray.empty();
+        page.added = listed.size() - (replaces ? 0 : m_goodsArray.size());
+        m_goodsArray = std::move(listed);
         if (page.wasEmpty) {
             kit::AppContext::current().notifications().post(RemoveIndicatorNotification);
         }
-        m_goodsArray.insert(m_goodsArray.end(), goods.begin(), goods.end());
         keepPagingKey(data);
     }
     if (auto owner = delegate()) {

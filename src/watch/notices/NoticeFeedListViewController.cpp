@@ -211,11 +211,15 @@ void NoticeFeedListViewController::handleGoods(GoodsList goods) {
         restoreLoadedPage();
         return;
     }
+    bool replacesList = m_curReqType == ReplaceRequest && m_paging.stage() == CurrentStatus;
+    GoodsList listed = replacesList ? GoodsList{} : m_goodsArray;
+    // Goods all listed already are taken as a page without goods.
+    if (!ListPaging::appendNewRows(listed, goods, [](const auto& item) { return item->feed_id; })) {
+        handleNoGoods();
+        return;
+    }
     m_isRefreshProm = false;
     if (m_curReqType == ReplaceRequest) {
-        if (m_paging.stage() == CurrentStatus) {
-            m_goodsArray.clear();
-        }
         m_header->endRefreshing();
         m_indicatorView->hidden();
     } else {
@@ -223,7 +227,7 @@ void NoticeFeedListViewController::handleGoods(GoodsList goods) {
         m_footer->endRefreshing();
         m_collectionView->setContentOffset(offset);
     }
-    m_goodsArray.insert(m_goodsArray.end(), goods.begin(), goods.end());
+    m_goodsArray = std::move(listed);
     m_collectionView->reloadData();
     recordLoadedPage();
 }

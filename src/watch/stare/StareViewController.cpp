@@ -223,12 +223,13 @@ void StareViewController::handleGoodsList(const MMReplyEnvelope& reply) {
             }
         }
     }
-    if (!reply.data().is_array() || reply.data().empty()) {
+    bool broughtNew =
+        ListPaging::appendNewRows(m_goodsArray, goods, [](const auto& watched) { return watched->feed_id; });
+    // A page of goods all listed already ends the list as an empty one does.
+    if (!reply.data().is_array() || reply.data().empty() || (!goods.empty() && !broughtNew)) {
         m_paging.end();
     }
-    if (!goods.empty()) {
-        m_goodsArray.insert(m_goodsArray.end(), goods.begin(), goods.end());
-    } else if (m_reqType == ReloadRequest) {
+    if (goods.empty() && m_reqType == ReloadRequest) {
         showNowGoods();
     }
     if (m_goodsType != AllGoods) {

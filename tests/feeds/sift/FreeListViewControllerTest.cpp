@@ -105,7 +105,7 @@ TEST_F(FreeListViewControllerTest, PagesAskForTagFortyFiveWithTheFootprintAndNoS
         stages.push_back(request.pair("status").value_or("") + "/" + request.pair("is_recommend").value_or(""));
     }
     EXPECT_EQ(stages, (std::vector<std::string>{"1/1", "1/2", "2/1", "2/2"}));
-    EXPECT_EQ(list->goodsArray().size(), 12u);
+    EXPECT_EQ(list->goodsArray().size(), 3u) << "every stage answers the same three goods, listed once";
     EXPECT_TRUE(list->indicatior()->isHidden());
 }
 
@@ -154,7 +154,7 @@ TEST_F(FreeListViewControllerTest, PriceChoiceWalksTheSortedStagesAndShowsOnTheB
     }
     advance(1);
     EXPECT_EQ(received(Route).size(), 6u) << "the next short page ends the feed";
-    EXPECT_EQ(list->goodsArray().size(), 4u);
+    EXPECT_EQ(list->goodsArray().size(), 2u) << "both stages answer the same two goods, listed once";
 
     for (auto [choice, picture] : std::vector<std::pair<int64_t, const char*>>{
              {4, "sift_salesvolume.png"}, {6, "sift_sorting.png"}, {0, "sift_sorting.png"}}) {
