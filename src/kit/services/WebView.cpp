@@ -8,10 +8,12 @@
 #include "kit/ui/Renderer.h"
 #include "kit/ui/Window.h"
 
+#include <cairo.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <utility>
 
 namespace kit::ui {
@@ -49,6 +51,24 @@ std::optional<std::string> elementContent(const std::string& html, const std::st
 std::vector<WebView*>& viewsWithEngines() {
     static std::vector<WebView*> views;
     return views;
+}
+
+// True when no pixel of the picture shows anything.
+bool isTransparent(cairo_surface_t* picture) {
+    if (!picture || cairo_image_surface_get_format(picture) != CAIRO_FORMAT_ARGB32) {
+        return picture == nullptr;
+    }
+    int width = cairo_image_surface_get_width(picture);
+    int height = cairo_image_surface_get_height(picture);
+    int stride = cairo_image_surface_get_stride(picture);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        if (std::any_of(row, row + width, [](uint32_t pixel) { return (pixel >> 24) != 0; })) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool hasHeader(const HttpHeaders& headers, const std::string& name) {
@@ -426,6 +446,11 @@ void WebView::placeEngines() {
     }
 }
 
+bool WebView::showsPages(const Window& window) {
+    return std::any_of(viewsWithEngines().begin(), viewsWithEngines().end(),
+                       [&window](const WebView* view) { return view->m_engineShown && view->window() == &window; });
+}
+
 ImagePtr WebView::renderOverPages(Window& window, double scale) {
     std::vector<const View*> pages;
     std::vector<Rect> shown;
@@ -448,7 +473,8 @@ ImagePtr WebView::renderOverPages(Window& window, double scale) {
     Renderer::drawContentOver(canvas, window, [&pages](const View& view) {
         return std::find(pages.begin(), pages.end(), &view) != pages.end();
     });
-    return canvas.makeImage();
+    ImagePtr picture = canvas.makeImage();
+    return picture && !isTransparent(picture->surface()) ? picture : nullptr;
 }
 
 void WebView::layoutSubviews() {
@@ -470,19 +496,18 @@ std::string WebView::resolveURL(const std::string& url) const {
         return url;
     }
     std::string base = m_currentURL.substr(0, m_currentURL.find_first_of("?#"));
-    auto authorityStart = base.find("://");
-    if (authorityStart == std::string::npos) {
+    auto authority = kit::authorityRangeOfURL(base);
+    if (!authority) {
         return url;
     }
-    auto pathStart = base.find('/', authorityStart + 3);
-    std::string origin = base.substr(0, pathStart);
+    std::string origin = base.substr(0, authority->end);
     if (url.rfind("//", 0) == 0) {
-        return base.substr(0, authorityStart + 1) + url;
+        return base.substr(0, authority->start - 2) + url;
     }
     if (!url.empty() && url.front() == '/') {
         return origin + url;
     }
-    if (pathStart == std::string::npos) {
+    if (authority->end == base.size()) {
         return origin + "/" + url;
     }
     return base.substr(0, base.rfind('/') + 1) + url;
