@@ -297,18 +297,13 @@ struct DesktopHost::Impl {
         }
     }
 
-    // Rows [top, bottom) of the window (widget pixels) are drawn again. While a page shows, they
-    // are drawn again in every window of the overlay: the screen's rows alone would be drawn
-    // without asking the engine for the page over them, which would then show the screen's own
-    // picture in a band across the page. Rows outside the band are left alone either way.
+    // Rows [top, bottom) of the window (widget pixels) are drawn again. While a page shows, the
+    // whole window is: GTK draws the screen's rows there without asking the engine for the page
+    // over them, which then shows the screen's own picture in a band across the page.
     void redrawRows(int top, int bottom) {
         GdkWindow* window = toplevel ? gtk_widget_get_window(toplevel) : nullptr;
-        auto key = this->window();
-        int x = 0;
-        int y = 0;
-        if (window && key && kit::ui::WebView::showsPages(*key) &&
-            gtk_widget_translate_coordinates(area, toplevel, 0, top, &x, &y)) {
-            gtk_widget_queue_draw_area(toplevel, x, y, gtk_widget_get_allocated_width(area), bottom - top);
+        if (overPagesShown && window) {
+            gdk_window_invalidate_rect(window, nullptr, TRUE);
             return;
         }
         gtk_widget_queue_draw_area(area, 0, top, gtk_widget_get_allocated_width(area), bottom - top);

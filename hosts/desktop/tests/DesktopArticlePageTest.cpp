@@ -19,9 +19,6 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 
-#include <gtk/gtk.h>
-
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -172,65 +169,6 @@ TEST_F(DesktopArticlePage, ThePageTalksThroughTheBridgeAndShowsACommentSentFromI
     composer->sendAction();
     EXPECT_TRUE(desktoptest::spinUntil([&] { return count() == "4"; }, 30));
     EXPECT_TRUE(desktoptest::spinUntil([&] { return nav()->topViewController() == page; }));
-}
-
-// The rows of the window's screen that GTK has drawn again (widget pixels), as it hands them over.
-class RedrawnRows {
-public:
-    explicit RedrawnRows(GtkWidget* screen)
-        : m_screen(screen), m_signal(g_signal_lookup("draw", GTK_TYPE_WIDGET)),
-          m_hook(g_signal_add_emission_hook(m_signal, 0, &RedrawnRows::onDraw, this, nullptr)) {}
-    ~RedrawnRows() { g_signal_remove_emission_hook(m_signal, m_hook); }
-    RedrawnRows(const RedrawnRows&) = delete;
-    RedrawnRows& operator=(const RedrawnRows&) = delete;
-
-    double top = 1e9;
-    double bottom = -1;
-    int draws = 0;
-
-private:
-    static gboolean onDraw(GSignalInvocationHint*, guint, const GValue* values, gpointer data) {
-        auto* self = static_cast<RedrawnRows*>(data);
-        if (g_value_get_object(&values[0]) == self->m_screen) {
-            double left = 0;
-            double top = 0;
-            double right = 0;
-            double bottom = 0;
-            cairo_clip_extents(static_cast<cairo_t*>(g_value_get_boxed(&values[1])), &left, &top, &right, &bottom);
-            self->top = std::min(self->top, top);
-            self->bottom = std::max(self->bottom, bottom);
-            ++self->draws;
-        }
-        return TRUE;
-    }
-
-    GtkWidget* m_screen;
-    guint m_signal;
-    gulong m_hook;
-};
-
-TEST_F(DesktopArticlePage, AChangeBesideThePageRedrawsOnlyItsOwnRows) {
-    ASSERT_TRUE(launch());
-    auto page = openArticle();
-    if (!page->webView()->engine()) {
-        GTEST_SKIP() << "no web engine in this desktop";
-    }
-    ASSERT_TRUE(pageHasTalked(*page));
-    ASSERT_NE(drawnPage(page->webView()->convertRectTo(page->webView()->bounds(), nullptr)), nullptr);
-    auto window = kit::ui::Window::keyWindow();
-
-    // A small mark in the navigation bar, above the page.
-    auto mark = std::make_shared<kit::ui::View>(Rect{4, 30, 8, 8});
-    mark->setBackgroundColor(kit::ui::Color::fromRGB(230, 0, 0));
-    {
-        RedrawnRows redrawn(host().screenWidget());
-        window->addSubview(mark);
-        host().renderPendingFrame();
-        ASSERT_TRUE(desktoptest::spinUntil([&] { return redrawn.draws > 0; }));
-        EXPECT_GE(redrawn.top, host().widgetFromPoint({0, 30}).y - 1);
-        EXPECT_LE(redrawn.bottom, host().widgetFromPoint({0, 38}).y + 1) << "rows beyond the mark were drawn again";
-    }
-    mark->removeFromSuperview();
 }
 
 class DesktopArticleOverlays : public DesktopArticlePage, public ::testing::WithParamInterface<kit::ui::Size> {};

@@ -8,12 +8,10 @@
 #include "kit/ui/Renderer.h"
 #include "kit/ui/Window.h"
 
-#include <cairo.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
 #include <utility>
 
 namespace kit::ui {
@@ -51,24 +49,6 @@ std::optional<std::string> elementContent(const std::string& html, const std::st
 std::vector<WebView*>& viewsWithEngines() {
     static std::vector<WebView*> views;
     return views;
-}
-
-// True when no pixel of the picture shows anything.
-bool isTransparent(cairo_surface_t* picture) {
-    if (!picture || cairo_image_surface_get_format(picture) != CAIRO_FORMAT_ARGB32) {
-        return picture == nullptr;
-    }
-    int width = cairo_image_surface_get_width(picture);
-    int height = cairo_image_surface_get_height(picture);
-    int stride = cairo_image_surface_get_stride(picture);
-    const unsigned char* data = cairo_image_surface_get_data(picture);
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + std::ptrdiff_t(y) * stride);
-        if (std::any_of(row, row + width, [](uint32_t pixel) { return (pixel >> 24) != 0; })) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool hasHeader(const HttpHeaders& headers, const std::string& name) {
@@ -446,11 +426,6 @@ void WebView::placeEngines() {
     }
 }
 
-bool WebView::showsPages(const Window& window) {
-    return std::any_of(viewsWithEngines().begin(), viewsWithEngines().end(),
-                       [&window](const WebView* view) { return view->m_engineShown && view->window() == &window; });
-}
-
 ImagePtr WebView::renderOverPages(Window& window, double scale) {
     std::vector<const View*> pages;
     std::vector<Rect> shown;
@@ -473,8 +448,7 @@ ImagePtr WebView::renderOverPages(Window& window, double scale) {
     Renderer::drawContentOver(canvas, window, [&pages](const View& view) {
         return std::find(pages.begin(), pages.end(), &view) != pages.end();
     });
-    ImagePtr picture = canvas.makeImage();
-    return picture && !isTransparent(picture->surface()) ? picture : nullptr;
+    return canvas.makeImage();
 }
 
 void WebView::layoutSubviews() {

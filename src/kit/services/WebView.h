@@ -109,13 +109,10 @@ public:
     // an ancestor change where a view shows without telling it, so a host with real pages calls
     // this after each frame it draws.
     static void placeEngines();
-    // Whether an engine shows a page on `window` now.
-    static bool showsPages(const Window& window);
     // What the app lays over the pages that engines show on `window` (panels, dims, alerts, toasts,
     // sheets), drawn at `scale` into a transparent picture of the window's size and cut to where
-    // those pages show; null when no page shows or nothing lies over one. An engine draws its page
-    // over the app's own picture, so a host lays this picture over the pages: nothing put over a
-    // page hides under it, and where nothing lies over a page the host has nothing to draw there.
+    // those pages show; null when no page shows. An engine draws its page over the app's own
+    // picture, so a host lays this picture over the pages: nothing put over a page hides under it.
     static ImagePtr renderOverPages(Window& window, double scale);
 
 protected:
