@@ -44,7 +44,7 @@ fuzz: bootstrap
 	./scripts/fuzz $(FUZZ_SECONDS)
 
 format:
-	git ls-files '*.h' '*.cpp' | xargs clang-format -i
+	./scripts/format
 
 clean:
 	rm -rf build out

@@ -51,8 +51,40 @@ document.addEventListener('zorva-bridge-send', function (event) {
 });
 )JS";
 
+// The name under which the main frame tells of the navigations it starts itself.
+constexpr const char* NavigationHandlerName = "zorvaNavigation";
+
+// Runs in the bridge's world of the main frame. The engine raises "navigate" in a frame for the
+// navigations that the frame's own document, or another of its origin, starts; never for those a
+// frame of another origin starts. Each that leaves the document is told to the app before the engine
+// asks whether it may go.
+constexpr const char* NavigationWorldScript = R"JS(
+if (window.navigation) {
+    navigation.addEventListener('navigate', function (event) {
+        if (!event.destination.sameDocument) {
+            window.webkit.messageHandlers.zorvaNavigation.postMessage(event.destination.url);
+        }
+    });
+}
+)JS";
+
+// The engine's name of the "navigate" events that NavigationWorldScript listens to.
+constexpr const char* NavigationEventsFeature = "NavigationAPI";
+
 // Scripts answer within this much real time, or count as giving nothing.
 constexpr double ScriptTimeoutSeconds = 5;
+
+// Turns on the engine's "navigate" events where it has them but keeps them off by default.
+void enableNavigationEvents(WebKitSettings* settings) {
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize index = 0; index < webkit_feature_list_get_length(features); ++index) {
+        WebKitFeature* feature = webkit_feature_list_get(features, index);
+        if (g_strcmp0(webkit_feature_get_identifier(feature), NavigationEventsFeature) == 0) {
+            webkit_settings_set_feature_enabled(settings, feature, TRUE);
+        }
+    }
+    webkit_feature_list_unref(features);
+}
 
 } // namespace
 
@@ -102,6 +134,17 @@ struct WebKitPage::Impl {
     int refused = 0;
     // A navigation this side asked for is not put to shouldStart again.
     std::string ownNavigation;
+    // Whether a person's tap, the app or the page's own origin asked for the navigation decided
+    // last. A page load that none of them asked for was started by a frame of another origin: it
+    // never shows, and the page shown stays.
+    bool lastNavigationAsked = false;
+    // Addresses the main frame said it is going to itself, not yet decided.
+    std::vector<std::string> pageNavigations;
+    // The app loaded, went back or forward or reloaded: the next page load is its own.
+    bool appNavigation = false;
+    // The page load under way was asked for by nobody; its answer is refused.
+    bool loadRefused = false;
+    int refusedNavigations = 0;
     bool failed = false;
     std::optional<Placement> placement;
     // A load WebKit cannot send itself (it has no request method or body to set): fetched by the
@@ -144,6 +187,7 @@ struct WebKitPage::Impl {
         std::string mimeType = response.mimeType.empty() ? "text/html" : response.mimeType;
         std::string encoding = response.textEncodingName.empty() ? "utf-8" : response.textEncodingName;
         ownNavigation = response.url;
+        appNavigation = true;
         fetchedContentLoading = true;
         webkit_web_view_load_bytes(WEBKIT_WEB_VIEW(view), bytes, mimeType.c_str(), encoding.c_str(),
                                    response.url.c_str());
@@ -178,9 +222,43 @@ struct WebKitPage::Impl {
         }
     }
 
+    static void onPageNavigation(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        gchar* url = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+        // A page that keeps starting navigations it then gives up must not grow the list without end.
+        constexpr size_t Kept = 16;
+        if (self->pageNavigations.size() == Kept) {
+            self->pageNavigations.erase(self->pageNavigations.begin());
+        }
+        self->pageNavigations.emplace_back(url ? url : "");
+        g_free(url);
+    }
+
+    // Whether the page itself (its main frame, or a frame of its origin) said it goes to `url`.
+    bool takePageNavigation(const std::string& url) {
+        auto found = std::find(pageNavigations.begin(), pageNavigations.end(), url);
+        if (found == pageNavigations.end()) {
+            return false;
+        }
+        pageNavigations.erase(found);
+        return true;
+    }
+
+    // The engine does not say which frame starts a navigation, nor whether it is the main frame's,
+    // nor (until later) where a page load goes; but a page load starts right after the decision on
+    // its own navigation, the latest one. So it is judged then, by who asked for that navigation.
+    void judgePageLoad() {
+        bool asked = std::exchange(appNavigation, false) || std::exchange(lastNavigationAsked, false);
+        pageNavigations.clear();
+        loadRefused = !asked;
+    }
+
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer data) {
         auto* self = static_cast<Impl*>(data);
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            return self->decideResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+        }
         if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
             return FALSE;
         }
@@ -194,8 +272,11 @@ struct WebKitPage::Impl {
         }
         if (!self->ownNavigation.empty() && asked.url == self->ownNavigation) {
             self->ownNavigation.clear();
+            self->lastNavigationAsked = true;
             return FALSE;
         }
+        self->lastNavigationAsked =
+            webkit_navigation_action_is_user_gesture(action) || self->takePageNavigation(asked.url);
         bool link = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
         if (self->callbacks.shouldStart && !self->callbacks.shouldStart(asked, link)) {
             webkit_policy_decision_ignore(decision);
@@ -204,13 +285,31 @@ struct WebKitPage::Impl {
         return FALSE;
     }
 
+    // A page load nobody asked for ends here, before its page replaces the one shown.
+    gboolean decideResponse(WebKitResponsePolicyDecision* decision) {
+        if (!loadRefused || !webkit_response_policy_decision_is_main_frame_main_resource(decision)) {
+            return FALSE;
+        }
+        webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+        return TRUE;
+    }
+
     static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
         auto* self = static_cast<Impl*>(data);
         if (event == WEBKIT_LOAD_STARTED) {
+            self->judgePageLoad();
+            if (self->loadRefused) {
+                // The app hears nothing of a load it never sees.
+                ++self->refusedNavigations;
+                return;
+            }
             self->failed = false;
             if (!std::exchange(self->fetchedContentLoading, false) && self->callbacks.didStart) {
                 self->callbacks.didStart();
             }
+        } else if (self->loadRefused) {
+            // Its end (after the failure the refusal causes) is not told either.
+            self->loadRefused = event != WEBKIT_LOAD_FINISHED;
         } else if (event == WEBKIT_LOAD_FINISHED && !self->failed && self->callbacks.didFinish) {
             const char* uri = webkit_web_view_get_uri(view);
             self->callbacks.didFinish(uri ? uri : "");
@@ -219,6 +318,9 @@ struct WebKitPage::Impl {
 
     static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer data) {
         auto* self = static_cast<Impl*>(data);
+        if (self->loadRefused) {
+            return TRUE;
+        }
         self->failed = true;
         bool cancelled =
             g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
@@ -256,11 +358,21 @@ WebKitPage::WebKitPage(GtkWidget* overlay, double zoom, kit::ui::WebEngineCallba
                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, BridgeWorld, nullptr, nullptr);
     webkit_user_content_manager_add_script(impl.content, script);
     webkit_user_script_unref(script);
+    script =
+        webkit_user_script_new_for_world(NavigationWorldScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, BridgeWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(impl.content, script);
+    webkit_user_script_unref(script);
     g_signal_connect(impl.content, "script-message-received::zorva", G_CALLBACK(&Impl::onMessage), &impl);
     webkit_user_content_manager_register_script_message_handler_in_world(impl.content, HandlerName, BridgeWorld);
+    g_signal_connect(impl.content, "script-message-received::zorvaNavigation", G_CALLBACK(&Impl::onPageNavigation),
+                     &impl);
+    webkit_user_content_manager_register_script_message_handler_in_world(impl.content, NavigationHandlerName,
+                                                                         BridgeWorld);
 
     impl.view = webkit_web_view_new_with_user_content_manager(impl.content);
     g_object_ref_sink(impl.view);
+    enableNavigationEvents(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(impl.view)));
     g_signal_connect(impl.view, "decide-policy", G_CALLBACK(&Impl::onDecidePolicy), &impl);
     g_signal_connect(impl.view, "load-changed", G_CALLBACK(&Impl::onLoadChanged), &impl);
     g_signal_connect(impl.view, "load-failed", G_CALLBACK(&Impl::onLoadFailed), &impl);
@@ -285,6 +397,8 @@ WebKitPage::~WebKitPage() {
     g_signal_handlers_disconnect_by_data(impl.content, &impl);
     webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(impl.view));
     webkit_user_content_manager_unregister_script_message_handler_in_world(impl.content, HandlerName, BridgeWorld);
+    webkit_user_content_manager_unregister_script_message_handler_in_world(impl.content, NavigationHandlerName,
+                                                                           BridgeWorld);
     gtk_widget_destroy(impl.view);
     gtk_widget_destroy(impl.clip);
     g_object_unref(impl.view);
@@ -306,6 +420,7 @@ void WebKitPage::load(const kit::HttpRequest& request) {
         }
     }
     impl.ownNavigation = webkit_uri_request_get_uri(uriRequest);
+    impl.appNavigation = true;
     webkit_web_view_load_request(WEBKIT_WEB_VIEW(impl.view), uriRequest);
     g_object_unref(uriRequest);
 }
@@ -313,10 +428,12 @@ void WebKitPage::load(const kit::HttpRequest& request) {
 void WebKitPage::loadHTML(const std::string& html, const std::string& baseURL) {
     m_impl->cancelFetch();
     m_impl->ownNavigation = baseURL.empty() ? "about:blank" : baseURL;
+    m_impl->appNavigation = true;
     webkit_web_view_load_html(WEBKIT_WEB_VIEW(m_impl->view), html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
 }
 
 void WebKitPage::stop() {
+    m_impl->appNavigation = false;
     if (m_impl->cancelFetch() && m_impl->callbacks.didFail) {
         m_impl->callbacks.didFail(kit::ui::WebEngine::CancelledCode, "stopped");
     }
@@ -324,14 +441,17 @@ void WebKitPage::stop() {
 }
 
 void WebKitPage::reload() {
+    m_impl->appNavigation = true;
     webkit_web_view_reload(WEBKIT_WEB_VIEW(m_impl->view));
 }
 
 void WebKitPage::goBack() {
+    m_impl->appNavigation = true;
     webkit_web_view_go_back(WEBKIT_WEB_VIEW(m_impl->view));
 }
 
 void WebKitPage::goForward() {
+    m_impl->appNavigation = true;
     webkit_web_view_go_forward(WEBKIT_WEB_VIEW(m_impl->view));
 }
 
@@ -422,6 +542,10 @@ GtkWidget* WebKitPage::shownPart() const {
 
 int WebKitPage::refusedMessageCount() const {
     return m_impl->refused;
+}
+
+int WebKitPage::refusedNavigationCount() const {
+    return m_impl->refusedNavigations;
 }
 
 } // namespace desktop

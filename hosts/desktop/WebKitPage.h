@@ -6,6 +6,8 @@
 // navigation, progress and failures go to the callbacks; scripts run in the page; bridge messages
 // travel both ways through a script message handler, and only pages of the app's own hosts reach
 // the app, from their main frame alone (a frame inside the page, such as an advert, is not heard).
+// Nor may such a frame send the whole page elsewhere: a page load that neither a person's tap, nor
+// the app, nor the page's own origin started is refused, and the page shown stays.
 //
 // The page's side of the bridge (defined before any script of the page runs):
 //   ZorvaBridge.send(message)            a message to the app
@@ -49,6 +51,8 @@ public:
     GtkWidget* shownPart() const;
     // Messages dropped because their page was not of an own host.
     int refusedMessageCount() const;
+    // Page loads refused because a frame of another origin started them without a tap.
+    int refusedNavigationCount() const;
 
     struct Impl;
 

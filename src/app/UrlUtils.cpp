@@ -28,9 +28,8 @@ bool isServiceLink(const std::string& link) {
             return false;
         }
     }
-    size_t start = link.find("://") + 3;
-    std::string authority = link.substr(start, link.find_first_of("/?#", start) - start);
-    if (authority.find('@') != std::string::npos) {
+    auto authority = kit::authorityRangeOfURL(link);
+    if (!authority || link.substr(authority->start, authority->end - authority->start).find('@') != std::string::npos) {
         return false;
     }
     std::string host = kit::hostOfURL(link);

@@ -1,6 +1,6 @@
 // A long link shortened by the URL-shortening service (the local server's "/create.php"): the
 // short link reaches the caller's completion; when the service fails, or answers anything but an
-// https link on its own host, the long one does.
+// https link on its own host (read as the HTTP library reads it), the long one does.
 #include "UrlUtils.h"
 
 #include "net/state/ServerAppFixture.h"
@@ -53,6 +53,8 @@ TEST_F(UrlUtilsTest, FailuresGiveTheLongLink) {
         {"another host", {200, R"({"tinyurl": "https://s.example.cn/1"})", "text/html", {}, false}},
         {"host behind a user part",
          {200, R"({"tinyurl": "https://s.example.cn\\@127.0.0.1/1"})", "text/html", {}, false}},
+        {"own host only in the query",
+         {200, R"({"tinyurl": "https:/evil.cn/?u=https://127.0.0.1/s/1"})", "text/html", {}, false}},
         {"script", {200, R"({"tinyurl": "javascript:alert(1)//127.0.0.1"})", "text/html", {}, false}},
     };
     for (const Case& c : cases) {
@@ -65,4 +67,4 @@ TEST_F(UrlUtilsTest, FailuresGiveTheLongLink) {
 
 } // namespace
 
-}  // namespace url_utils_test
+} // namespace url_utils_test

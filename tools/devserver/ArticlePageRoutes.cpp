@@ -2,6 +2,7 @@
 
 #include "ApiReplies.h"
 #include "DevServer.h"
+#include "WebPages.h"
 
 #include "kit/base/Digest.h"
 
@@ -47,20 +48,6 @@ std::string queryValue(const std::string& target, const std::string& name) {
         at = end + 1;
     }
     return {};
-}
-
-std::string escapeHTML(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
 }
 
 // What the page's "阅读原文" button sends: the article's source, a plain web page of the server.
@@ -111,23 +98,21 @@ Reply articlePage(Comments& comments, const ReceivedRequest& request) {
                               {"article_share_url", "{{BASE}}/index.php/Share/FxArticle/articleDetail"},
                               {"channel_list", nlohmann::json::array({{{"channel_id", 7}, {"channel_name", "穿搭"}}})}};
     std::string script = ArticlePageScript;
-    script.replace(script.find("ARTICLE"), 7, article.dump());
+    script.replace(script.find("ARTICLE"), 7, scriptValue(article));
     auto messageButton = [](const std::string& message, const std::string& label) {
-        return "<button onclick='zorvaSend(" + message + ")'>" + label + "</button>";
+        return "<button onclick=\"zorvaSend(" + htmlText(message) + ")\">" + htmlText(label) + "</button>";
     };
-    Reply reply;
-    reply.contentType = "text/html; charset=utf-8";
-    reply.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + escapeHTML(title) + "</title><script>" +
-                 script + "</script></head><body><h1>" + escapeHTML(title) + "</h1><p>" + escapeHTML(text) + "</p>" +
-                 messageButton("{type:\"art\",site:\"weixin\"}", "分享给微信好友") +
-                 messageButton("{type:\"goArtPage\",site:\"{{BASE}}/index.php/AppWeb/FxArticle/articleDetail"
-                               "?article_id=" +
-                                   std::to_string(std::atoi(id.c_str()) + 1) + "\",title:\"下一篇\"}",
-                               "下一篇") +
-                 messageButton("{type:\"goClassify\",info:{channel_id:7,channel_name:\"穿搭\"}}", "更多穿搭") +
-                 messageButton(SourceLinkMessage, "阅读原文") + "<div id='comments'>评论 <span id='comment_num'>" +
-                 std::to_string(count) + "</span></div></body></html>";
-    return reply;
+    return webPage(title,
+                   "<h1>" + htmlText(title) + "</h1><p>" + htmlText(text) + "</p>" +
+                       messageButton("{type:\"art\",site:\"weixin\"}", "分享给微信好友") +
+                       messageButton("{type:\"goArtPage\",site:\"{{BASE}}/index.php/AppWeb/FxArticle/articleDetail"
+                                     "?article_id=" +
+                                         std::to_string(std::atoi(id.c_str()) + 1) + "\",title:\"下一篇\"}",
+                                     "下一篇") +
+                       messageButton("{type:\"goClassify\",info:{channel_id:7,channel_name:\"穿搭\"}}", "更多穿搭") +
+                       messageButton(SourceLinkMessage, "阅读原文") +
+                       "<div id='comments'>评论 <span id='comment_num'>" + std::to_string(count) + "</span></div>",
+                   script);
 }
 
 Reply sendComment(Comments& comments, const ReceivedRequest& request) {
@@ -148,10 +133,7 @@ void addArticlePageRoutes(DevServer& server) {
     server.addRoute("/index.php/AppWeb/FxArticle/articleDetail",
                     [comments](const ReceivedRequest& request) { return articlePage(*comments, request); });
     server.addRoute("/articles/source.html", [](const ReceivedRequest&) {
-        return replyOf(200,
-                       "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>文章原文</title></head><body>"
-                       "<h1>文章原文</h1><p>本文首发于露米生活，转载请注明出处。</p></body></html>",
-                       "text/html; charset=utf-8");
+        return webPage("文章原文", "<h1>文章原文</h1><p>本文首发于露米生活，转载请注明出处。</p>");
     });
     server.addRoute("Fx/sendComment",
                     [comments](const ReceivedRequest& request) { return sendComment(*comments, request); });

@@ -1,6 +1,7 @@
 #include "ShopPageRoutes.h"
 
 #include "DevServer.h"
+#include "WebPages.h"
 
 #include <string>
 
@@ -9,11 +10,7 @@ namespace devserver {
 namespace {
 
 Reply htmlPage(const std::string& title, const std::string& body) {
-    Reply reply;
-    reply.contentType = "text/html; charset=utf-8";
-    reply.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><h1>" +
-                 title + "</h1>" + body + "</body></html>";
-    return reply;
+    return webPage(title, "<h1>" + htmlText(title) + "</h1>" + body);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "DevServer.h"
 #include "FixtureFiles.h"
+#include "WebPages.h"
 
 #include <algorithm>
 #include <sstream>
@@ -38,18 +39,14 @@ struct PageButton {
 };
 
 Reply unionPage(const std::string& title, const std::string& text, const std::vector<PageButton>& buttons) {
-    std::string body;
+    std::string body = "<h1>" + htmlText(title) + "</h1><p>" + htmlText(text) + "</p>";
     for (const PageButton& button : buttons) {
         std::string send = std::string(button.message).starts_with("{action") ? "zorvaAct(" : "zorvaSend(";
-        body += "<p><button onclick=\"" + send + button.message + ")\">" + button.label + "</button></p>";
+        body += "<p><button onclick=\"" + htmlText(send + button.message + ")") + "\">" + htmlText(button.label) +
+                "</button></p>";
     }
-    Reply reply;
-    reply.contentType = "text/html; charset=utf-8";
-    reply.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
-                 "content=\"width=device-width\"><title>" +
-                 title + "</title><script>" + UnionPageScript + "</script></head><body><h1>" + title + "</h1><p>" +
-                 text + "</p>" + body + "<p id='from-app'></p></body></html>";
-    return reply;
+    return webPage(title, body + "<p id='from-app'></p>", UnionPageScript,
+                   "<meta name=\"viewport\" content=\"width=device-width\">");
 }
 
 std::vector<std::string> splitIds(const std::string& ids) {

@@ -77,13 +77,36 @@ bool waitForWindow(desktop::DesktopHost& host) {
     });
 }
 
-void clickAt(desktop::DesktopHost& host, kit::ui::Point point) {
-    Display* display = GDK_WINDOW_XDISPLAY(gtk_widget_get_window(host.screenWidget()));
-    auto [x, y] = serverPixel(host, point);
+namespace {
+
+void clickServerPixel(Display* display, int x, int y) {
     XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, 30);
     XFlush(display);
+}
+
+} // namespace
+
+void clickAt(desktop::DesktopHost& host, kit::ui::Point point) {
+    auto [x, y] = serverPixel(host, point);
+    clickServerPixel(GDK_WINDOW_XDISPLAY(gtk_widget_get_window(host.screenWidget())), x, y);
+}
+
+bool clickWidgetAt(GtkWidget* widget, int x, int y) {
+    GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
+    GdkWindow* window = gtk_widget_get_window(toplevel);
+    int inToplevelX = 0;
+    int inToplevelY = 0;
+    if (!window || !gtk_widget_translate_coordinates(widget, toplevel, x, y, &inToplevelX, &inToplevelY)) {
+        return false;
+    }
+    int originX = 0;
+    int originY = 0;
+    gdk_window_get_origin(window, &originX, &originY);
+    int scale = gdk_window_get_scale_factor(window);
+    clickServerPixel(GDK_WINDOW_XDISPLAY(window), (originX + inToplevelX) * scale, (originY + inToplevelY) * scale);
+    return true;
 }
 
 void turnWheelAt(desktop::DesktopHost& host, kit::ui::Point point, int notches) {

@@ -49,6 +49,8 @@ bool waitForWindow(desktop::DesktopHost& host);
 // The pointer moves to `point` (app points) over the window and the first button clicks there,
 // as X input events from the server.
 void clickAt(desktop::DesktopHost& host, kit::ui::Point point);
+// The same at (x, y) of `widget` (its own pixels); false when the widget is not on screen.
+bool clickWidgetAt(GtkWidget* widget, int x, int y);
 
 // The pointer moves to `point` (app points) and the wheel turns `notches` notches (down when
 // positive), as X input events from the server.

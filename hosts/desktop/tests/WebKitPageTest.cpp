@@ -34,6 +34,7 @@ constexpr const char* FramedPageHTML = R"HTML(<!doctype html>
 <script>
 ZorvaBridge.onMessage = function (m) { document.title = 'answer:' + m.reply; };
 window.addEventListener('message', function (event) {
+    window.frameSaid = event.data;
     if (event.data === 'frame tried') { ZorvaBridge.send({ask: 'own', after: 'frame'}); }
 });
 </script>
@@ -58,6 +59,26 @@ var tries = [
 tries.forEach(function (attempt) { try { attempt(); } catch (e) {} });
 parent.postMessage('frame tried', '*');
 </script></body></html>)HTML";
+
+// An advert from another port that sends the whole page to TARGET: at once, or when a person taps
+// it (the frame is one big link).
+constexpr const char* RedirectingFrameHTML = R"HTML(<!doctype html>
+<html><head><meta charset="utf-8"></head><body style="margin:0">
+<script>
+if (location.search !== '?tap') {
+    top.location.href = 'TARGET';
+    parent.postMessage('frame tried', '*');
+} else {
+    window.addEventListener('load', function () { parent.postMessage('tap me', '*'); });
+}
+</script>
+<a href="TARGET" target="_top" style="display:block;width:300px;height:150px">广告</a></body></html>)HTML";
+
+// An own page that moves on by itself once loaded.
+constexpr const char* MovingPageHTML = R"HTML(<!doctype html>
+<html><head><meta charset="utf-8"><title>moving</title></head><body>
+<script>window.addEventListener('load', function () { location.href = '/page.html?moved'; });</script>
+</body></html>)HTML";
 
 // A page server on loopback: 127.0.0.1 is the app's own host, "localhost" reaches the same server
 // under another host.
@@ -105,6 +126,10 @@ private:
             page.replace(page.find("FRAME"), 5, request.get_param_value("frame"));
             response.set_header("Connection", "close");
             response.set_content(page, "text/html; charset=utf-8");
+        });
+        server.Get("/moving.html", [](const httplib::Request&, httplib::Response& response) {
+            response.set_header("Connection", "close");
+            response.set_content(MovingPageHTML, "text/html; charset=utf-8");
         });
         // Answers only when the test ends: a load that stays under way.
         server.Get("/slow.html", [this](const httplib::Request&, httplib::Response& response) {
@@ -219,6 +244,55 @@ TEST_F(WebKitPageTest, AFrameOfAnotherServerInAnOwnPageDoesNotReachTheApp) {
     EXPECT_EQ(m_messages[0].value("after", ""), "frame");
     EXPECT_EQ(m_origins[0], m_server.url("127.0.0.1", "/framed.html?frame=" + kit::percentEncode(frame)));
     ASSERT_TRUE(desktoptest::spinUntil([&] { return m_page->evaluate("document.title") == "answer:已收到"; }));
+}
+
+// An own page holding a frame of another server that sends the page to `target`.
+class WebKitPageFrameTest : public WebKitPageTest {
+protected:
+    void SetUp() override {
+        WebKitPageTest::SetUp();
+        m_target = m_server.url("127.0.0.1", "/page.html?from=frame");
+        m_framed = m_server.url("127.0.0.1",
+                                "/framed.html?frame=" + kit::percentEncode(m_adverts.url("127.0.0.1", "/frame.html")));
+    }
+
+    std::string m_target;
+    desktoptest::LoopbackServer m_adverts{[this](httplib::Server& server) {
+        server.Get("/frame.html", [this](const httplib::Request&, httplib::Response& response) {
+            std::string page = RedirectingFrameHTML;
+            for (size_t at = page.find("TARGET"); at != std::string::npos; at = page.find("TARGET")) {
+                page.replace(at, 6, m_target);
+            }
+            response.set_header("Connection", "close");
+            response.set_content(page, "text/html; charset=utf-8");
+        });
+    }};
+    std::string m_framed;
+};
+
+TEST_F(WebKitPageFrameTest, AFrameOfAnotherServerCannotSendThePageElsewhereWithoutATap) {
+    ASSERT_TRUE(loadAndWait(m_framed));
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return m_page->refusedNavigationCount() == 1; }))
+        << "the frame's navigation of the page was let through: " << m_page->currentURL();
+    EXPECT_EQ(m_page->evaluate("location.href"), m_framed);
+    EXPECT_EQ(m_page->currentURL(), m_framed);
+    EXPECT_EQ(m_events, (std::vector<std::string>{"start", "finish " + m_framed})) << "the app hears nothing of it";
+
+    // The page itself still goes where a tap takes it, even from inside the frame.
+    gtk_window_present(GTK_WINDOW(m_window));
+    m_page->evaluate("document.querySelector('iframe').src += '?tap'");
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return m_page->evaluate("window.frameSaid") == "tap me"; }));
+    ASSERT_TRUE(desktoptest::clickWidgetAt(m_page->widget(), 150, 80)) << "a tap in the frame";
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return m_events.back() == "finish " + m_target; }))
+        << "the tapped link did not go: " << m_events.back() << ", refused " << m_page->refusedNavigationCount();
+    EXPECT_EQ(m_page->refusedNavigationCount(), 1);
+}
+
+TEST_F(WebKitPageTest, AnOwnPageStillMovesOnByItself) {
+    ASSERT_TRUE(loadAndWait(m_server.url("127.0.0.1", "/moving.html")));
+    std::string moved = m_server.url("127.0.0.1", "/page.html?moved");
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return m_events.back() == "finish " + moved; })) << m_events.back();
+    EXPECT_EQ(m_page->refusedNavigationCount(), 0);
 }
 
 TEST_F(WebKitPageTest, StoppingALoadUnderWayFailsItAsCancelled) {

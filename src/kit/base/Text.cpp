@@ -327,17 +327,25 @@ std::string schemeOfURL(const std::string& url) {
     return asciiLower(url.substr(0, colon));
 }
 
+std::optional<URLAuthorityRange> authorityRangeOfURL(std::string_view url) {
+    auto colon = url.find(':');
+    if (colon == std::string_view::npos || schemeOfURL(std::string(url.substr(0, colon + 1))).empty() ||
+        url.compare(colon, 3, "://") != 0) {
+        return std::nullopt;
+    }
+    size_t start = colon + 3;
+    return URLAuthorityRange{start, std::min(url.find_first_of("/?#", start), url.size())};
+}
+
 namespace {
 
 // The authority of an absolute URL with its user part; nullopt when the URL has none.
 std::optional<std::string> fullAuthorityOfURL(const std::string& url) {
-    auto marker = url.find("://");
-    if (marker == std::string::npos || schemeOfURL(url).empty()) {
+    auto range = authorityRangeOfURL(url);
+    if (!range) {
         return std::nullopt;
     }
-    auto start = marker + 3;
-    auto end = url.find_first_of("/?#", start);
-    return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    return url.substr(range->start, range->end - range->start);
 }
 
 // The authority of an absolute URL without its user part; nullopt when the URL has none or when
@@ -369,7 +377,12 @@ std::pair<std::string, size_t> splitAuthority(const std::string& authority) {
 
 bool hasAmbiguousAuthority(const std::string& url) {
     auto authority = fullAuthorityOfURL(url);
-    return authority && authority->find('\\') != std::string::npos;
+    if (!authority) {
+        return false;
+    }
+    auto at = authority->rfind('@');
+    std::string_view server = std::string_view(*authority).substr(at == std::string::npos ? 0 : at + 1);
+    return authority->find('\\') != std::string::npos || server.find('%') != std::string_view::npos;
 }
 
 std::string hostOfURL(const std::string& url) {

@@ -67,10 +67,21 @@ bool equalIgnoringCase(std::string_view first, std::string_view second);
 std::string asciiLower(std::string text);
 // The lower-case scheme of a URL ("weixin://qr" -> "weixin"); empty when none.
 std::string schemeOfURL(const std::string& url);
+// Where the server part of an absolute URL lies ("user@host:port" in "https://user@host:port/a"):
+// it starts right after "scheme://" and ends at the first "/", "?" or "#" (or the end).
+struct URLAuthorityRange {
+    size_t start = 0;
+    size_t end = 0;
+};
+// nullopt unless "://" follows the scheme itself: "https:/evil.cn/?u=https://own.cn/" names no
+// server here, although an HTTP library would still connect to evil.cn. Every reader of the parts
+// of a URL starts from this one.
+std::optional<URLAuthorityRange> authorityRangeOfURL(std::string_view url);
 // True when the server part of an absolute URL (up to the first "/", "?" or "#") holds a "\". A
 // browser ends the host at the "\" and the HTTP library reads what comes before an "@" after it as
 // user information: "https://own.cn\@evil.cn/" is a page of own.cn to the one and a request to
-// evil.cn for the other. Such an address has no host, belongs to no server and is never sent.
+// evil.cn for the other. So is a "%" in the host: the HTTP library decodes "own%2Ecn" to own.cn,
+// a plain comparison does not. Such an address has no host, belongs to no server and is never sent.
 bool hasAmbiguousAuthority(const std::string& url);
 // The lower-case host of an absolute URL ("http://Example.com:80/x" -> "example.com"); empty
 // when the URL has none (or an ambiguous one, see above).

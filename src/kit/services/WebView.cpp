@@ -470,19 +470,18 @@ std::string WebView::resolveURL(const std::string& url) const {
         return url;
     }
     std::string base = m_currentURL.substr(0, m_currentURL.find_first_of("?#"));
-    auto authorityStart = base.find("://");
-    if (authorityStart == std::string::npos) {
+    auto authority = kit::authorityRangeOfURL(base);
+    if (!authority) {
         return url;
     }
-    auto pathStart = base.find('/', authorityStart + 3);
-    std::string origin = base.substr(0, pathStart);
+    std::string origin = base.substr(0, authority->end);
     if (url.rfind("//", 0) == 0) {
-        return base.substr(0, authorityStart + 1) + url;
+        return base.substr(0, authority->start - 2) + url;
     }
     if (!url.empty() && url.front() == '/') {
         return origin + url;
     }
-    if (pathStart == std::string::npos) {
+    if (authority->end == base.size()) {
         return origin + "/" + url;
     }
     return base.substr(0, base.rfind('/') + 1) + url;
