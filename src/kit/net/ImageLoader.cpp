@@ -384,7 +384,14 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
             return;
         }
         auto waiters = std::move(found->second.waiters);
+        std::string url = found->second.url;
         pending.erase(found);
+        // A picture handed out by another way (its disk copy, read again meanwhile) no longer waits
+        // for the download it joined.
+        if (auto download = downloads.find(url); download != downloads.end()) {
+            std::erase(download->second.keys, key);
+            std::erase(download->second.lateKeys, key);
+        }
         for (auto& waiter : waiters) {
             if (waiter.completion) {
                 waiter.completion(image, error, from);
@@ -515,7 +522,10 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
     void joinDownload(const std::string& url, const std::string& key) {
         auto [found, isNew] = downloads.try_emplace(url);
         Download& download = found->second;
-        (download.decoding ? download.lateKeys : download.keys).push_back(key);
+        auto& keys = download.decoding ? download.lateKeys : download.keys;
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+            keys.push_back(key);
+        }
         if (isNew) {
             download.host = hostOfURL(url);
             downloadQueue.push_back(url);
@@ -565,10 +575,13 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         request.useCache = false; // this loader keeps its own disk copy
         request.maxBodyBytes = HttpBodyLimit::Picture;
         std::weak_ptr<Core> weak = weak_from_this();
+        // A download given up and asked for anew is another download: the answer of the first
+        // one's request never reaches the second.
+        Abandoned which = downloads.at(url).abandoned;
         HttpCallbacks callbacks;
-        callbacks.onFinish = [weak, url](const HttpResponse& response, std::string body) {
+        callbacks.onFinish = [weak, url, which](const HttpResponse& response, std::string body) {
             auto core = weak.lock();
-            if (!core) {
+            if (!core || !core->isCurrentDownload(url, which)) {
                 return;
             }
             if (response.statusCode < 200 || response.statusCode > 299) {
@@ -579,8 +592,8 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
             }
             core->decodeDownload(url, std::move(body));
         };
-        callbacks.onFail = [weak, url](const HttpError& error) {
-            if (auto core = weak.lock()) {
+        callbacks.onFail = [weak, url, which](const HttpError& error) {
+            if (auto core = weak.lock(); core && core->isCurrentDownload(url, which)) {
                 core->failDownload(url, error);
             }
         };
@@ -588,6 +601,11 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         if (auto found = downloads.find(url); found != downloads.end() && task->isRunning()) {
             found->second.task = task;
         }
+    }
+
+    bool isCurrentDownload(const std::string& url, const Abandoned& which) const {
+        auto found = downloads.find(url);
+        return found != downloads.end() && found->second.abandoned == which && !found->second.decoding;
     }
 
     // The body goes to disk and is decoded for each picture asked of it, on a decoding thread; the
@@ -598,7 +616,9 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         download.decoding = true;
         std::vector<std::pair<std::string, DecodeBound>> pictures;
         for (const auto& key : download.keys) {
-            pictures.emplace_back(key, pending.at(key).bound);
+            if (auto picture = pending.find(key); picture != pending.end()) {
+                pictures.emplace_back(key, picture->second.bound);
+            }
         }
         std::weak_ptr<Core> weak = weak_from_this();
         RunLoop* runLoop = &loop;
