@@ -36,17 +36,21 @@ TEST_F(ShareAppViewControllerTest, EachChannelSharesTheAppWithTheRecommendationA
     EXPECT_TRUE(isShowing("~把我们的产品分享给更多好友~"));
 
     ASSERT_TRUE(tapText("微信朋友圈"));
+    ASSERT_TRUE(pictureArrived()) << "the thumbnail is made off the loop";
     ASSERT_EQ(wechat()->sentRequests().size(), 1u);
     EXPECT_EQ(wechat()->sentRequests().back().scene, kit::WeChatScene::Timeline);
     EXPECT_EQ(wechat()->sentRequests().back().message.description, Text);
     ASSERT_TRUE(tapText("微信好友"));
+    ASSERT_TRUE(pictureArrived());
     ASSERT_EQ(wechat()->sentRequests().size(), 2u);
     EXPECT_EQ(wechat()->sentRequests().back().scene, kit::WeChatScene::Session);
     ASSERT_TRUE(tapText("QQ好友"));
+    ASSERT_TRUE(pictureArrived());
     ASSERT_EQ(qq()->sentMessages().size(), 1u);
     EXPECT_EQ(qq()->sentMessages().back().target, kit::QQTarget::Friend);
     EXPECT_EQ(qq()->sentMessages().back().news.description, Text);
     ASSERT_TRUE(tapText("新浪微博"));
+    ASSERT_TRUE(pictureArrived());
     ASSERT_EQ(weibo()->sentMessages().size(), 1u);
     EXPECT_EQ(weibo()->sentMessages().back().text.rfind(Text, 0), 0u);
 }
@@ -70,4 +74,4 @@ TEST(ShareAppCodePictureTest, MiddleWidthPhonesGetTheLargerCode) {
 
 } // namespace
 
-}  // namespace share_app_view_controller_test
+} // namespace share_app_view_controller_test

@@ -50,10 +50,11 @@ TEST_F(CreditCellTest, EarnedAndSpentCreditsShowTheirSignTimeAndTitleLines) {
 TEST_F(CreditCellTest, ASpentLineShowsTheGiftPictureAndAnotherKindChangesNothing) {
     CreditCell cell;
     cell.setCreditModel(record(CreditModel::Spending, 300, "话费充值卡", serverBase() + "/static/goods/1.png"));
-    ASSERT_TRUE(waitUntil([&] { return cell.headImage()->image() && cell.headImage()->image()->pixelWidth() == 120; }));
+    // The 120-pixel gift picture is kept at the 40-pt picture's own 80 pixels.
+    ASSERT_TRUE(waitUntil([&] { return cell.headImage()->image() && cell.headImage()->image()->pixelWidth() == 80; }));
     cell.setCreditModel(record(0, 7, "其他"));
     EXPECT_EQ(cell.scoreLabel()->text(), "-300");
-    EXPECT_EQ(cell.headImage()->image()->pixelWidth(), 120);
+    EXPECT_EQ(cell.headImage()->image()->pixelWidth(), 80);
     EXPECT_EQ(cell.titleLabel()->text(), "其他");
 }
 

@@ -140,7 +140,9 @@ TEST_F(GoodsShareTest, TheAppIsSharedWithItsDownloadPageAndPictures) {
     installAll();
     std::string download = AppConfig::shared()->value("app_download_url");
     manager()->shareAppWithDescription("好用的购物助手", OpenOAuthManager::WeChatMoments);
+    ASSERT_TRUE(pictureArrived()) << "the thumbnail is made off the loop";
     manager()->shareAppWithDescription("好用的购物助手", OpenOAuthManager::WeChatChat);
+    ASSERT_TRUE(pictureArrived());
     ASSERT_EQ(wechat()->sentRequests().size(), 2u);
     EXPECT_EQ(wechat()->sentRequests()[0].message.title, "好用的购物助手");
     EXPECT_EQ(wechat()->sentRequests()[1].message.title, "露米购物助手");
@@ -151,11 +153,13 @@ TEST_F(GoodsShareTest, TheAppIsSharedWithItsDownloadPageAndPictures) {
     }
 
     manager()->shareAppWithDescription("好用的购物助手", OpenOAuthManager::Weibo);
+    ASSERT_TRUE(pictureArrived());
     ASSERT_EQ(weibo()->sentMessages().size(), 1u);
     EXPECT_EQ(weibo()->sentMessages()[0].text, "好用的购物助手（分享自@露米购物助手）" + download);
     EXPECT_EQ(decoded(weibo()->sentMessages()[0].imageData)->pixelWidth(), 600) << "the app's banner";
 
     manager()->shareAppWithDescription("好用的购物助手", OpenOAuthManager::QZone);
+    ASSERT_TRUE(pictureArrived());
     ASSERT_EQ(qq()->sentMessages().size(), 1u);
     const auto& news = qq()->sentMessages()[0].news;
     EXPECT_EQ(news.url, download);
@@ -242,7 +246,7 @@ TEST_F(GoodsShareTest, APictureIsFetchedWithoutHoldingUpTheAppAndOnlyFromTheWeb)
     item->goods_image = "file:///etc/passwd";
     size_t asked = received().size();
     manager()->shareOneGoods(item, OpenOAuthManager::Weibo);
-    EXPECT_FALSE(manager()->isFetchingPicture());
+    ASSERT_TRUE(pictureArrived()) << "the banner is made off the loop";
     ASSERT_EQ(weibo()->sentMessages().size(), 1u);
     EXPECT_EQ(decoded(weibo()->sentMessages()[0].imageData)->pixelWidth(), 600) << "the app's banner";
     EXPECT_EQ(received().size(), asked);
