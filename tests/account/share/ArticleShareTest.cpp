@@ -167,6 +167,7 @@ TEST_F(ArticleShareTest, AMicroBusinessUserSharesUnderTheirNameWithTheirAvatar) 
     EXPECT_EQ(item->article_title, "夏日穿搭") << "the caller's article keeps its title";
 
     manager()->shareOneArticle(item, "", OpenOAuthManager::QZone);
+    ASSERT_TRUE(pictureArrived());
     EXPECT_EQ(qq()->sentMessages().back().news.previewImageURL, avatar);
     EXPECT_EQ(qq()->sentMessages().back().news.title, "【一二三四五六每日推荐】夏日穿搭");
 
@@ -175,6 +176,7 @@ TEST_F(ArticleShareTest, AMicroBusinessUserSharesUnderTheirNameWithTheirAvatar) 
            {"weishang_info",
             {{"weixin_name", "小店"}, {"wx_avatar_img", "http://img.zorva.com/avatar/default/100.jpg"}}}});
     manager()->shareOneArticle(item, "", OpenOAuthManager::QZone);
+    ASSERT_TRUE(pictureArrived());
     EXPECT_EQ(qq()->sentMessages().back().news.previewImageURL, serverBase() + "/static/article.jpg");
 }
 
@@ -185,6 +187,7 @@ TEST_F(ArticleShareTest, AnArticleWithoutContentIsDescribedByItsTitleAndStaysWit
     item->article_title = std::string(60, 't');
     item->image_list.clear();
     manager()->shareOneArticle(item, "", OpenOAuthManager::WeChatChat);
+    ASSERT_TRUE(pictureArrived());
     const auto& sent = wechat()->sentRequests().back();
     EXPECT_EQ(sent.message.description, std::string(50, 't'));
     EXPECT_TRUE(decoded(sent.message.thumbData)) << "the app's code stands for a missing picture";
@@ -212,6 +215,7 @@ TEST_F(ArticleShareTest, APictureIsSharedUnderItsDescriptionWhenItHasNoTitle) {
     const std::string link = serverBase() + "/p?feedback=is_-1";
 
     manager()->shareOnePicture(picture, OpenOAuthManager::QZone);
+    ASSERT_TRUE(pictureArrived());
     EXPECT_EQ(qq()->sentMessages().back().news.title, "好物推荐");
     EXPECT_EQ(qq()->sentMessages().back().news.url, link);
     answer(true);
@@ -236,4 +240,4 @@ TEST_F(ArticleShareTest, APictureIsSharedUnderItsDescriptionWhenItHasNoTitle) {
 
 } // namespace
 
-}  // namespace article_share_test
+} // namespace article_share_test
