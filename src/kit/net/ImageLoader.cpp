@@ -163,6 +163,14 @@ HttpError imageError(int code, std::string description) {
     return error;
 }
 
+// A file of this machine read and decoded at `bound`; null when it cannot be read or is no picture.
+// Runs on a decoding thread.
+std::shared_ptr<const DecodedImage> readDecoded(const std::filesystem::path& path, const DecodeBound& bound) {
+    auto bytes = readFile(path);
+    std::optional<DecodedImage> decoded = bytes ? ImageLoader::decode(*bytes, bound) : std::nullopt;
+    return decoded ? std::make_shared<const DecodedImage>(std::move(*decoded)) : nullptr;
+}
+
 } // namespace
 
 std::optional<DecodedImage> ImageLoader::decode(std::string_view encoded, const DecodeBound& bound) {
@@ -458,14 +466,10 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         RunLoop* runLoop = &loop;
         submit(picture.abandoned,
                [weak, runLoop, key, bound = picture.bound, path = folder / fileNameFor(picture.url), now = loop.now()] {
-                   std::optional<DecodedImage> decoded;
-                   if (auto bytes = readFile(path)) {
-                       decoded = decode(*bytes, bound);
-                   }
-                   if (decoded) {
+                   auto image = readDecoded(path, bound);
+                   if (image) {
                        stampUse(path, now);
                    }
-                   auto image = decoded ? std::make_shared<const DecodedImage>(std::move(*decoded)) : nullptr;
                    runLoop->post([weak, key, image] {
                        if (auto core = weak.lock()) {
                            core->diskLookupDone(key, image);
@@ -478,11 +482,7 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         std::weak_ptr<Core> weak = weak_from_this();
         RunLoop* runLoop = &loop;
         submit(pending.at(key).abandoned, [weak, runLoop, key, path, bound] {
-            std::optional<DecodedImage> decoded;
-            if (auto bytes = readFile(path)) {
-                decoded = decode(*bytes, bound);
-            }
-            auto image = decoded ? std::make_shared<const DecodedImage>(std::move(*decoded)) : nullptr;
+            auto image = readDecoded(path, bound);
             runLoop->post([weak, key, image] {
                 if (auto core = weak.lock()) {
                     core->decodingDone(key, image, ImageCacheType::Disk);
