@@ -377,8 +377,11 @@ std::pair<std::string, size_t> splitAuthority(const std::string& authority) {
 
 bool hasAmbiguousAuthority(const std::string& url) {
     auto authority = fullAuthorityOfURL(url);
-    if (!authority) {
-        return false;
+    if (!authority || authority->empty()) {
+        // "https:/evil.cn/", "https:evil.cn", "https:///evil.cn": the HTTP library still finds a
+        // server there, where every reader of the app finds none.
+        std::string scheme = schemeOfURL(url);
+        return scheme == "http" || scheme == "https";
     }
     auto at = authority->rfind('@');
     std::string_view server = std::string_view(*authority).substr(at == std::string::npos ? 0 : at + 1);

@@ -81,7 +81,9 @@ std::optional<URLAuthorityRange> authorityRangeOfURL(std::string_view url);
 // browser ends the host at the "\" and the HTTP library reads what comes before an "@" after it as
 // user information: "https://own.cn\@evil.cn/" is a page of own.cn to the one and a request to
 // evil.cn for the other. So is a "%" in the host: the HTTP library decodes "own%2Ecn" to own.cn,
-// a plain comparison does not. Such an address has no host, belongs to no server and is never sent.
+// a plain comparison does not. So is an http(s) address whose server does not follow "://" at once
+// ("https:/evil.cn/"), which the HTTP library still sends to evil.cn. Such an address has no host,
+// belongs to no server and is never sent.
 bool hasAmbiguousAuthority(const std::string& url);
 // The lower-case host of an absolute URL ("http://Example.com:80/x" -> "example.com"); empty
 // when the URL has none (or an ambiguous one, see above).

@@ -680,7 +680,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         if (hasAmbiguousAuthority(state->request.url)) {
             HttpError error;
             error.code = HttpError::BadUrl;
-            error.description = "The address names its server in a way readers differ on (a \"\\\" before the path).";
+            error.description = "The address names its server in a way readers differ on.";
             loop.post([state, error] { deliverFail(state, error); });
             return;
         }

@@ -14,8 +14,8 @@
 //   never reaches a server it was not meant for; a Location is read as leniently as servers write
 //   it (a raw space is sent percent-encoded), and one that names no http(s) address ("data:",
 //   "file:", unreadable) fails with HttpError::UnsupportedUrl;
-// - an address whose server part holds a "\" (see kit::hasAmbiguousAuthority) fails with
-//   HttpError::BadUrl and is never sent;
+// - an address whose server readers differ on (a "\" or "%" in it, or no "://" before it; see
+//   kit::hasAmbiguousAuthority) fails with HttpError::BadUrl and is never sent;
 // - a 4xx/5xx reply is a response with a body, not an error;
 // - after HttpTask::cancel() (or the client's destruction) no callback of that task ever runs;
 // - every task ends with exactly one of onFinish or onFail;

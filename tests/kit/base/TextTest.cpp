@@ -134,9 +134,14 @@ TEST(Text, Utf8Validity) {
 }
 
 TEST(Text, EqualIgnoringCaseFoldsLettersOfCasedScripts) {
-    for (auto [first, second] : std::vector<std::pair<const char*, const char*>>{
-             {"Dress", "dRESS"}, {"ÉTÉ", "été"}, {"ŁÓDŹ", "łódź"}, {"ΑΒΓ", "αβγ"}, {"МОСКВА", "москва"},
-             {"ЁЖ", "ёж"}, {"连衣裙 A", "连衣裙 a"}, {"", ""}}) {
+    for (auto [first, second] : std::vector<std::pair<const char*, const char*>>{{"Dress", "dRESS"},
+                                                                                 {"ÉTÉ", "été"},
+                                                                                 {"ŁÓDŹ", "łódź"},
+                                                                                 {"ΑΒΓ", "αβγ"},
+                                                                                 {"МОСКВА", "москва"},
+                                                                                 {"ЁЖ", "ёж"},
+                                                                                 {"连衣裙 A", "连衣裙 a"},
+                                                                                 {"", ""}}) {
         EXPECT_TRUE(kit::equalIgnoringCase(first, second)) << first << " / " << second;
     }
     for (auto [first, second] : std::vector<std::pair<const char*, const char*>>{
@@ -180,11 +185,16 @@ TEST(Text, OriginIsSchemeHostAndPortWithTheUsualPortFilledIn) {
 TEST(Text, AHostIsReadOnlyFromAnAddressThatEveryReaderReadsAlike) {
     EXPECT_EQ(kit::hostOfURL("http://user@Own.cn:81/a\\b"), "own.cn");
     EXPECT_FALSE(kit::hasAmbiguousAuthority("http://user@own.cn:81/a\\b"));
-    for (const char* ambiguous : {"https://own.cn\\@evil.cn/x", "http://user@evil.cn\\own.cn/", "http://own.cn\\"}) {
+    for (const char* ambiguous : {"https://own.cn\\@evil.cn/x", "http://user@evil.cn\\own.cn/", "http://own.cn\\",
+                                  "https:/evil.cn/x", "http:evil.cn/x", "https:///evil.cn/x"}) {
         EXPECT_TRUE(kit::hasAmbiguousAuthority(ambiguous)) << ambiguous;
         EXPECT_EQ(kit::hostOfURL(ambiguous), "") << ambiguous;
     }
     EXPECT_FALSE(kit::hasOriginOf("https://own.cn\\@evil.cn/x", {"https://own.cn", "https://evil.cn"}));
+    // Addresses of other schemes, which no request goes to, are not the HTTP library's to read.
+    for (const char* other : {"mailto:a@own.cn", "taobao:item/1", "file:///etc/hosts"}) {
+        EXPECT_FALSE(kit::hasAmbiguousAuthority(other)) << other;
+    }
 }
 
 TEST(Text, AnAddressBelongsToABaseOnlyWithTheSameSchemeHostAndPort) {
@@ -199,4 +209,4 @@ TEST(Text, AnAddressBelongsToABaseOnlyWithTheSameSchemeHostAndPort) {
     EXPECT_FALSE(kit::hasOriginOf("http://127.0.0.1:8088/", {})) << "no bases trust nothing";
 }
 
-}  // namespace text_test
+} // namespace text_test

@@ -158,6 +158,18 @@ TEST_F(HttpRedirectTest, AnAddressWhoseHostReadersDifferOnIsNeverSent) {
     EXPECT_TRUE(otherServer.requests().empty());
 }
 
+// "http:/host/" names its server without "://": the app's readers find no server in it, so no check
+// of its own hosts can pass it, and the HTTP library would still send it to that server.
+TEST_F(HttpRedirectTest, AnAddressWhoseServerDoesNotFollowTheSchemesSlashesIsNeverSent) {
+    kit::HttpRequest request;
+    request.url = "http:/127.0.0.1:" + std::to_string(otherServer.port()) + "/landing?u=u-1";
+    request.headers = OwnHeaders;
+    Outcome outcome = sent(request);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code, kit::HttpError::BadUrl);
+    EXPECT_TRUE(otherServer.requests().empty());
+}
+
 TEST_F(HttpRedirectTest, ALocationWithARawSpaceIsFollowedPercentEncoded) {
     otherServer.setReply("/landing page", devserver::Reply{200, "landed", "text/plain", {}});
     server.setReply("/landing page", devserver::Reply{200, "landed here", "text/plain", {}});
