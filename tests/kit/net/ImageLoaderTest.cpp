@@ -362,12 +362,17 @@ TEST_F(ImageLoaderTest, AGivenUpDownloadLeavesItsPlaceToTheNext) {
     const int bound = int(kit::ImageLoader::MaxDownloadsPerHost);
     std::vector<std::shared_ptr<kit::ImageLoad>> loads;
     Delivery givenUp;
-    for (int i = 0; i < bound + 1; ++i) {
+    // One at a time: each looks at its disk copy on a thread of its own first, so pictures asked for
+    // together may join the queue in another order.
+    for (int i = 0; i < bound; ++i) {
         loads.push_back(loader.loadImage(server.url("/slow.png?n=" + std::to_string(i)), givenUp.completion()));
+        ASSERT_TRUE(loop.runUntil([&] { return server.arrived() == i + 1; }, 10));
     }
+    loads.push_back(loader.loadImage(server.url("/slow.png?n=" + std::to_string(bound)), givenUp.completion()));
+    ASSERT_TRUE(loop.runUntil([&] { return loader.queuedDownloads() == 1; }, 10));
     Delivery waiting;
     loader.loadImage(server.url("/pic.png"), waiting.completion());
-    ASSERT_TRUE(loop.runUntil([&] { return server.arrived() == bound; }, 10));
+    ASSERT_TRUE(loop.runUntil([&] { return loader.queuedDownloads() == 2; }, 10));
     loads[size_t(bound)]->cancel(); // still waiting for its turn
     loads[0]->cancel();             // on the wire
     waitFor(waiting);
