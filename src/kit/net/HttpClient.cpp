@@ -13,13 +13,17 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <random>
 #include <sys/timerfd.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 
 namespace kit {
 
@@ -147,6 +151,15 @@ HttpRequest redirectedRequest(const HttpRequest& from, const std::string& target
     return next;
 }
 
+HttpError bodyFileError(int code, const std::filesystem::path& path, int cause) {
+    HttpError error;
+    error.code = code;
+    error.description = std::string(code == HttpError::CannotCreateFile ? "The reply's file could not be made: "
+                                                                        : "The reply could not be written: ") +
+                        path.string() + ": " + std::strerror(cause);
+    return error;
+}
+
 HttpError timedOutError() {
     HttpError error;
     error.code = HttpError::TimedOut;
@@ -253,13 +266,81 @@ struct HttpTask::State {
     bool responseBuilt = false;
     HttpResponse response;
     std::string body;
+    // The request's bodyFile while the body is written to it, and whether it is still this
+    // request's to remove (until onFinish hands it over).
+    int bodyFd = -1;
+    bool ownsBodyFile = false;
+    size_t bodyBytes = 0;
     // The body outgrew the request's maxBodyBytes and the transfer was stopped.
     bool bodyTooLarge = false;
+    // Writing the body to its file failed (a full disk) and the transfer was stopped.
+    int bodyWriteErrno = 0;
 
-    ~State() { releaseTransfer(); }
+    ~State() {
+        releaseTransfer();
+        discardBodyFile();
+    }
 
     // Ends the transfer's handle and its header list.
     void releaseTransfer();
+
+    // Makes the request's bodyFile; false (with errno) when it cannot be made as asked.
+    bool openBodyFile() {
+        bodyFd = ::open(request.bodyFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        ownsBodyFile = bodyFd >= 0;
+        return ownsBodyFile;
+    }
+
+    // The body of a new response (after an interim one) starts again from nothing.
+    void restartBody() {
+        body.clear();
+        bodyBytes = 0;
+        if (bodyFd >= 0 && (::ftruncate(bodyFd, 0) != 0 || ::lseek(bodyFd, 0, SEEK_SET) != 0)) {
+            bodyWriteErrno = errno;
+        }
+    }
+
+    bool appendBody(std::string_view chunk) {
+        bodyBytes += chunk.size();
+        if (bodyFd < 0) {
+            body.append(chunk);
+            return true;
+        }
+        while (!chunk.empty()) {
+            ssize_t written = ::write(bodyFd, chunk.data(), chunk.size());
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                bodyWriteErrno = written < 0 ? errno : ENOSPC;
+                return false;
+            }
+            chunk.remove_prefix(size_t(written));
+        }
+        return true;
+    }
+
+    // The whole body is in its file; false (with errno) when the file could not be closed.
+    bool closeBodyFile() {
+        if (bodyFd < 0) {
+            return true;
+        }
+        bool closed = ::close(std::exchange(bodyFd, -1)) == 0;
+        if (!closed) {
+            bodyWriteErrno = errno;
+        }
+        return closed;
+    }
+
+    // A body that will not be delivered leaves nothing on disk.
+    void discardBodyFile() {
+        if (bodyFd >= 0) {
+            ::close(std::exchange(bodyFd, -1));
+        }
+        if (std::exchange(ownsBodyFile, false)) {
+            ::unlink(request.bodyFile.c_str());
+        }
+    }
 };
 
 HttpTask::HttpTask(std::shared_ptr<State> state) : m_state(std::move(state)) {}
@@ -332,6 +413,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
             dropped.push_back(std::move(state->callbacks));
             state->callbacks = {};
             endTransfer(*state, false);
+            state->discardBodyFile();
         }
         running.clear();
         for (auto& [socket, watch] : sockets) {
@@ -430,7 +512,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         if (line.substr(0, 5) == "HTTP/") {
             // A new response begins (after a redirect or an interim reply): only the last one counts.
             state->receivedHeaders.clear();
-            state->body.clear();
+            state->restartBody();
         } else if (trimmed(line).empty() && takeRedirect(*state)) {
             return 0; // its body is not wanted: the transfer stops and followRedirect() takes over
         } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
@@ -499,10 +581,11 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         } else {
             state->hop = redirectedRequest(state->hop, target, state->redirectStatus);
             state->receivedHeaders.clear();
-            state->body.clear();
+            state->restartBody();
             startTransfer(state);
             return;
         }
+        state->discardBodyFile();
         loop.post([state, error] { deliverFail(state, error); });
     }
 
@@ -516,12 +599,14 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         client->buildResponse(self);
         std::string_view chunk(data, size * count);
         const size_t limit = state->request.maxBodyBytes;
-        if (state->response.expectedContentLength > int64_t(limit) || state->body.size() + chunk.size() > limit) {
+        if (state->response.expectedContentLength > int64_t(limit) || state->bodyBytes + chunk.size() > limit) {
             // Returning short stops the transfer; collectFinished() tells why.
             state->bodyTooLarge = true;
             return 0;
         }
-        state->body.append(chunk);
+        if (!state->appendBody(chunk)) {
+            return 0;
+        }
         state->lastActivity = client->loop.now();
         if (state->callbacks.onData) {
             client->loop.post([self, piece = std::string(chunk)] {
@@ -553,7 +638,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
             response.expectedContentLength = std::stoll(length);
             // The body grows once rather than chunk by chunk; a claim beyond the limit reserves
             // nothing, as the first piece of data ends the transfer.
-            if (response.expectedContentLength <= int64_t(state->request.maxBodyBytes)) {
+            if (state->bodyFd < 0 && response.expectedContentLength <= int64_t(state->request.maxBodyBytes)) {
                 state->body.reserve(static_cast<size_t>(response.expectedContentLength));
             }
         }
@@ -587,15 +672,19 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
             CURLcode result = message->data.result;
             if (state->redirected) {
                 followRedirect(state);
-            } else if (result == CURLE_OK) {
+            } else if (result == CURLE_OK && state->closeBodyFile()) {
                 buildResponse(state);
                 storeInCache(*state);
                 endTransfer(*state, true);
                 loop.post([state] { deliverFinish(state); });
             } else {
-                HttpError error = state->bodyTooLarge ? bodyTooLargeError(state->request.maxBodyBytes)
-                                                      : errorFor(result, state->errorText.data());
+                HttpError error =
+                    state->bodyTooLarge ? bodyTooLargeError(state->request.maxBodyBytes)
+                    : state->bodyWriteErrno != 0
+                        ? bodyFileError(HttpError::CannotWriteToFile, state->request.bodyFile, state->bodyWriteErrno)
+                        : errorFor(result, state->errorText.data());
                 state->body = {};
+                state->discardBodyFile();
                 endTransfer(*state, true);
                 loop.post([state, error] { deliverFail(state, error); });
             }
@@ -607,6 +696,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
             return;
         }
         state->phase = Phase::Finished;
+        state->ownsBodyFile = false; // the caller's from now on
         auto callbacks = std::move(state->callbacks);
         if (callbacks.onFinish) {
             callbacks.onFinish(state->response, std::move(state->body));
@@ -614,6 +704,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
     }
 
     static void deliverFail(const StatePtr& state, const HttpError& error) {
+        state->discardBodyFile();
         if (state->phase != Phase::Running) {
             return;
         }
@@ -624,8 +715,10 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         }
     }
 
+    static bool goesThroughCache(const HttpRequest& request) { return request.useCache && request.bodyFile.empty(); }
+
     void storeInCache(const HttpTask::State& state) {
-        if (cache && state.request.useCache) {
+        if (cache && goesThroughCache(state.request)) {
             cache->storeResponse(state.request, state.response, state.body);
         }
     }
@@ -651,10 +744,11 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         if (state->easy) {
             endTransfer(*state, true);
         }
+        state->discardBodyFile();
     }
 
     bool serveFromCache(const StatePtr& state) {
-        if (!cache || !state->request.useCache) {
+        if (!cache || !goesThroughCache(state->request)) {
             return false;
         }
         auto cached = cache->cachedResponse(state->request);
@@ -685,6 +779,11 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
             return;
         }
         if (serveFromCache(state)) {
+            return;
+        }
+        if (!state->request.bodyFile.empty() && !state->openBodyFile()) {
+            HttpError error = bodyFileError(HttpError::CannotCreateFile, state->request.bodyFile, errno);
+            loop.post([state, error] { deliverFail(state, error); });
             return;
         }
         state->hop = state->request;
@@ -808,6 +907,7 @@ void HttpTask::cancel() {
     } else {
         m_state->phase = State::Phase::Cancelled;
         m_state->callbacks = {};
+        m_state->discardBodyFile();
     }
 }
 

@@ -19,7 +19,9 @@
 // - a 4xx/5xx reply is a response with a body, not an error;
 // - after HttpTask::cancel() (or the client's destruction) no callback of that task ever runs;
 // - every task ends with exactly one of onFinish or onFail;
-// - GET replies go through the installed UrlCache (see UrlCache.h) when the request allows it.
+// - GET replies go through the installed UrlCache (see UrlCache.h) when the request allows it;
+// - a request with a `bodyFile` writes its body to that file as it arrives, never holding it in
+//   memory, and leaves no file behind when it fails or is cancelled.
 //
 // One shared client per running app: `HttpClient::shared()` (kept in AppContext, created on first
 // use on the app's loop, with the shared UrlCache installed).
@@ -28,6 +30,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +70,12 @@ struct HttpRequest {
     bool useCache = true;
     // A longer body fails with HttpError::DataLengthExceedsMaximum.
     size_t maxBodyBytes = HttpBodyLimit::Parsed;
+    // When set, the body goes to a new file at this path as it arrives (a big picture never sits in
+    // memory whole): created private, never over a file that is there nor through a link
+    // (HttpError::CannotCreateFile). onFinish then gets an empty body and the file is the caller's;
+    // a request that fails, outgrows maxBodyBytes or is cancelled removes it. Such a request is
+    // neither read from nor stored into the URL cache.
+    std::filesystem::path bodyFile;
 };
 
 struct HttpResponse {
@@ -100,6 +109,8 @@ struct HttpError {
     static constexpr int DataLengthExceedsMaximum = -1103;
     static constexpr int SecureConnectionFailed = -1200;
     static constexpr int ServerCertificateUntrusted = -1202;
+    static constexpr int CannotCreateFile = -3000;
+    static constexpr int CannotWriteToFile = -3003;
 
     std::string domain = UrlDomain;
     int code = Unknown;
@@ -109,7 +120,8 @@ struct HttpError {
 struct HttpCallbacks {
     // The head of the final response, once, before any data. Optional.
     std::function<void(const HttpResponse&)> onResponse;
-    // Pieces of the body as they arrive. Optional; the whole body also comes with onFinish.
+    // Pieces of the body as they arrive. Optional; the whole body also comes with onFinish (or in
+    // the request's bodyFile).
     std::function<void(std::string_view chunk)> onData;
     std::function<void(const HttpResponse&, std::string body)> onFinish;
     std::function<void(const HttpError&)> onFail;

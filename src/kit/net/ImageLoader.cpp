@@ -14,14 +14,17 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <iterator>
 #include <list>
 #include <mutex>
+#include <random>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace kit {
@@ -64,13 +67,21 @@ void boundDecodedSize(GdkPixbufLoader* loader, int width, int height, gpointer d
     }
 }
 
-GdkPixbuf* decodeWithPixbuf(std::string_view encoded, SizeRule& rule) {
+// The bytes go to the loader a piece at a time: its JPEG reader keeps no more of them than it needs.
+GdkPixbuf* decodeWithPixbuf(PictureBytes& encoded, SizeRule& rule) {
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     g_signal_connect(loader, "size-prepared", G_CALLBACK(boundDecodedSize), &rule);
     GError* error = nullptr;
-    bool written =
-        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(encoded.data()), encoded.size(), &error);
-    g_clear_error(&error);
+    bool written = true;
+    std::vector<uint8_t> piece(64 * 1024);
+    while (written && !rule.refused) {
+        size_t count = encoded.read(piece.data(), piece.size());
+        if (count == 0) {
+            break;
+        }
+        written = gdk_pixbuf_loader_write(loader, piece.data(), count, &error);
+        g_clear_error(&error);
+    }
     bool closed = gdk_pixbuf_loader_close(loader, &error);
     g_clear_error(&error);
     GdkPixbuf* loaded = written && closed && !rule.refused ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
@@ -115,6 +126,46 @@ std::string fileNameFor(const std::string& key) {
     return md5Hex(key);
 }
 
+// Downloads are written beside the copies under this mark until they are decoded and renamed into
+// place; the copies' weight and trimming leave them alone.
+constexpr std::string_view DownloadMark = ".download-";
+
+bool isDownloadInProgress(const std::string& name) {
+    return name.find(DownloadMark) != std::string::npos;
+}
+
+std::string downloadFileNameFor(const std::string& url) {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    char suffix[17];
+    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(generator()));
+    return fileNameFor(url) + std::string(DownloadMark) + suffix;
+}
+
+// A downloaded body's file, removed when the last holder lets go of it unless it was kept (renamed
+// into the disk cache): a download given up, failed or unreadable leaves nothing behind.
+class DownloadedFile {
+public:
+    explicit DownloadedFile(std::filesystem::path path) : m_path(std::move(path)) {}
+    ~DownloadedFile() {
+        if (!m_kept) {
+            ::unlink(m_path.c_str());
+        }
+    }
+    DownloadedFile(const DownloadedFile&) = delete;
+    DownloadedFile& operator=(const DownloadedFile&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    // Renames the file to `to`; from then on it is not removed.
+    bool moveTo(const std::filesystem::path& to) {
+        m_kept = ::rename(m_path.c_str(), to.c_str()) == 0;
+        return m_kept;
+    }
+
+private:
+    std::filesystem::path m_path;
+    bool m_kept = false;
+};
+
 timespec timeOf(double seconds) {
     timespec time;
     time.tv_sec = static_cast<time_t>(seconds);
@@ -149,7 +200,7 @@ std::vector<DiskCopy> diskCopies(const std::filesystem::path& folder) {
     for (const auto& name : listFolder(folder)) {
         auto path = folder / name;
         struct stat info {};
-        if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        if (!isDownloadInProgress(name) && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
             copies.push_back({path, int64_t(info.st_size), secondsOf(info.st_atim)});
         }
     }
@@ -163,25 +214,16 @@ HttpError imageError(int code, std::string description) {
     return error;
 }
 
-// A file of this machine read and decoded at `bound`; null when it cannot be read or is no picture.
-// Runs on a decoding thread.
-std::shared_ptr<const DecodedImage> readDecoded(const std::filesystem::path& path, const DecodeBound& bound) {
-    auto bytes = readFile(path);
-    std::optional<DecodedImage> decoded = bytes ? ImageLoader::decode(*bytes, bound) : std::nullopt;
-    return decoded ? std::make_shared<const DecodedImage>(std::move(*decoded)) : nullptr;
-}
-
-} // namespace
-
-std::optional<DecodedImage> ImageLoader::decode(std::string_view encoded, const DecodeBound& bound) {
-    if (encoded.starts_with(PngSignature)) {
+// The reader for the bytes that begin with `head`.
+std::optional<DecodedImage> decodeBytes(PictureBytes& encoded, std::string_view head, const DecodeBound& bound) {
+    if (head.starts_with(PngSignature)) {
         return decodePngScaled(encoded, bound);
     }
-    if (encoded.starts_with("GIF8")) {
+    if (head.starts_with("GIF8")) {
         return decodeGifScaled(encoded, bound);
     }
     SizeRule rule{&bound};
-    GdkPixbuf* pixbuf = encoded.empty() ? nullptr : decodeWithPixbuf(encoded, rule);
+    GdkPixbuf* pixbuf = head.empty() ? nullptr : decodeWithPixbuf(encoded, rule);
     if (!pixbuf) {
         return std::nullopt;
     }
@@ -194,6 +236,34 @@ std::optional<DecodedImage> ImageLoader::decode(std::string_view encoded, const 
         image->sourceHeight = turned ? rule.sourceWidth : rule.sourceHeight;
     }
     return image;
+}
+
+// An open picture file read from its start a piece at a time, never held whole.
+std::shared_ptr<const DecodedImage> decodeFile(int descriptor, const DecodeBound& bound) {
+    char head[PngSignature.size()];
+    ssize_t count = ::pread(descriptor, head, sizeof head, 0);
+    PictureBytesInFile bytes(descriptor);
+    auto decoded = decodeBytes(bytes, std::string_view(head, size_t(std::max<ssize_t>(count, 0))), bound);
+    return decoded ? std::make_shared<const DecodedImage>(std::move(*decoded)) : nullptr;
+}
+
+// A file of this machine read and decoded at `bound`; null when it cannot be read or is no picture.
+// Runs on a decoding thread.
+std::shared_ptr<const DecodedImage> readDecoded(const std::filesystem::path& path, const DecodeBound& bound) {
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    auto image = decodeFile(descriptor, bound);
+    ::close(descriptor);
+    return image;
+}
+
+} // namespace
+
+std::optional<DecodedImage> ImageLoader::decode(std::string_view encoded, const DecodeBound& bound) {
+    PictureBytesInMemory bytes(encoded);
+    return decodeBytes(bytes, encoded.substr(0, PngSignature.size()), bound);
 }
 
 std::pair<int, int> DecodeBound::sizeFor(int width, int height) const {
@@ -574,12 +644,17 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         request.timeoutSeconds = 15;
         request.useCache = false; // this loader keeps its own disk copy
         request.maxBodyBytes = HttpBodyLimit::Picture;
+        // The body goes straight to a file beside the disk copies, so a big picture never sits in
+        // memory whole; it is decoded from there and renamed into place.
+        makePrivateFolder(folder);
+        request.bodyFile = folder / downloadFileNameFor(url);
         std::weak_ptr<Core> weak = weak_from_this();
         // A download given up and asked for anew is another download: the answer of the first
         // one's request never reaches the second.
         Abandoned which = downloads.at(url).abandoned;
         HttpCallbacks callbacks;
-        callbacks.onFinish = [weak, url, which](const HttpResponse& response, std::string body) {
+        callbacks.onFinish = [weak, url, which, path = request.bodyFile](const HttpResponse& response, std::string) {
+            auto body = std::make_shared<DownloadedFile>(path);
             auto core = weak.lock();
             if (!core || !core->isCurrentDownload(url, which)) {
                 return;
@@ -608,9 +683,10 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         return found != downloads.end() && found->second.abandoned == which && !found->second.decoding;
     }
 
-    // The body goes to disk and is decoded for each picture asked of it, on a decoding thread; the
-    // download keeps its place until then, so bodies waiting to be decoded are as few as downloads.
-    void decodeDownload(const std::string& url, std::string body) {
+    // The body's file is decoded for each picture asked of it, on a decoding thread, and becomes the
+    // disk copy; the download keeps its place until then, so bodies waiting to be decoded are as
+    // few as downloads.
+    void decodeDownload(const std::string& url, std::shared_ptr<DownloadedFile> body) {
         Download& download = downloads.at(url);
         download.task.reset();
         download.decoding = true;
@@ -626,19 +702,23 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
                                     which = download.abandoned]() mutable {
             auto core = weak.lock();
             bool stored = false;
+            // Read through one descriptor, which stays valid when the file is renamed.
+            int descriptor = ::open(body->path().c_str(), O_RDONLY | O_CLOEXEC);
             for (const auto& [key, bound] : pictures) {
-                auto decoded = decode(body, bound);
-                if (decoded && !stored && core) {
-                    stored = core->writeDiskCopy(url, body, now);
+                auto image = descriptor >= 0 ? decodeFile(descriptor, bound) : nullptr;
+                if (image && !stored && core) {
+                    stored = core->keepDownload(*body, descriptor, url, now);
                 }
-                auto image = decoded ? std::make_shared<const DecodedImage>(std::move(*decoded)) : nullptr;
                 runLoop->post([weak, key, image] {
                     if (auto core = weak.lock()) {
                         core->decodingDone(key, image, ImageCacheType::None);
                     }
                 });
             }
-            body = {};
+            if (descriptor >= 0) {
+                ::close(descriptor);
+            }
+            body.reset();
             runLoop->post([weak, url, stored, which] {
                 if (auto core = weak.lock()) {
                     core->downloadDecoded(url, which, stored);
@@ -668,20 +748,37 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         }
     }
 
-    // Safe on any thread: the copies' weight is kept under its own lock.
     bool writeDiskCopy(const std::string& key, std::string_view bytes, double now) {
+        return placeDiskCopy(key, now,
+                             [bytes](const std::filesystem::path& path) { return writeFileAtomically(path, bytes); });
+    }
+
+    // A downloaded body, read well, becomes the disk copy of `url`: synced, then renamed into place.
+    bool keepDownload(DownloadedFile& body, int descriptor, const std::string& url, double now) {
+        if (::fsync(descriptor) != 0) {
+            return false;
+        }
+        return placeDiskCopy(url, now, [&body](const std::filesystem::path& path) { return body.moveTo(path); });
+    }
+
+    // Puts the disk copy of `key` in place with `place`, which writes or renames it there, and keeps
+    // the copies within their limit. Safe on any thread: the copies' weight is kept under its own lock.
+    bool placeDiskCopy(const std::string& key, double now,
+                       const std::function<bool(const std::filesystem::path&)>& place) {
         auto path = folder / fileNameFor(key);
         std::lock_guard lock(diskMutex);
         int64_t replaced = 0;
         if (struct stat info{}; diskBytes >= 0 && ::stat(path.c_str(), &info) == 0) {
             replaced = int64_t(info.st_size);
         }
-        if (!writeFileAtomically(path, bytes)) {
+        if (!place(path)) {
             return false;
         }
         stampFile(path, now);
-        if (diskBytes >= 0) {
-            diskBytes += int64_t(bytes.size()) - replaced;
+        if (struct stat info{}; diskBytes >= 0 && ::stat(path.c_str(), &info) == 0) {
+            diskBytes += int64_t(info.st_size) - replaced;
+        } else {
+            diskBytes = -1;
         }
         trimDiskLocked(path);
         return true;

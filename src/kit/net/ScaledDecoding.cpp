@@ -2,9 +2,11 @@
 
 #include <gif_lib.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
@@ -21,19 +23,25 @@ uint32_t premultiplied(uint32_t value, uint32_t alpha) {
     return (value * alpha + 127) / 255;
 }
 
-// PNG bytes handed to libpng as it asks for them; running out is an error, as for a truncated file.
-struct PngSource {
-    std::string_view bytes;
-    size_t offset = 0;
-};
+// Reads until `length` bytes have come or the bytes end; how many came.
+size_t readFully(PictureBytes& bytes, uint8_t* into, size_t length) {
+    size_t filled = 0;
+    while (filled < length) {
+        size_t count = bytes.read(into + filled, length - filled);
+        if (count == 0) {
+            break;
+        }
+        filled += count;
+    }
+    return filled;
+}
 
+// PNG bytes handed to libpng as it asks for them; running out is an error, as for a truncated file.
 void readPngBytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (length > source->bytes.size() - source->offset) {
+    auto* source = static_cast<PictureBytes*>(png_get_io_ptr(png));
+    if (readFully(*source, data, length) != length) {
         png_error(png, "truncated");
     }
-    std::memcpy(data, source->bytes.data() + source->offset, length);
-    source->offset += length;
 }
 
 void ignorePngWarning(png_structp, png_const_charp) {}
@@ -43,7 +51,6 @@ void ignorePngWarning(png_structp, png_const_charp) {}
 struct PngRead {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    PngSource source;
     std::vector<uint8_t> row;
     std::optional<Downscaler> scaler;
     bool alpha = false;
@@ -111,17 +118,9 @@ bool readPng(PngRead& read, const DecodeBound& bound) {
 
 // GIF bytes handed to giflib as it asks for them; running out reads short, which giflib takes for
 // a truncated file.
-struct GifSource {
-    std::string_view bytes;
-    size_t offset = 0;
-};
-
 int readGifBytes(GifFileType* gif, GifByteType* data, int length) {
-    auto* source = static_cast<GifSource*>(gif->UserData);
-    size_t count = std::min(size_t(std::max(length, 0)), source->bytes.size() - source->offset);
-    std::memcpy(data, source->bytes.data() + source->offset, count);
-    source->offset += count;
-    return int(count);
+    auto* source = static_cast<PictureBytes*>(gif->UserData);
+    return int(readFully(*source, data, size_t(std::max(length, 0))));
 }
 
 // The open file, closed however the read ends.
@@ -428,26 +427,48 @@ DecodedImage Downscaler::finish(bool hasAlpha) {
     return std::move(m_image);
 }
 
-std::optional<DecodedImage> decodePngScaled(std::string_view encoded, const DecodeBound& bound) {
+size_t PictureBytesInMemory::read(uint8_t* into, size_t length) {
+    size_t count = std::min(length, m_bytes.size());
+    std::memcpy(into, m_bytes.data(), count);
+    m_bytes.remove_prefix(count);
+    return count;
+}
+
+size_t PictureBytesInFile::read(uint8_t* into, size_t length) {
+    if (m_used == m_buffer.size()) {
+        m_buffer.resize(BufferSize);
+        ssize_t count;
+        do {
+            count = ::pread(m_descriptor, m_buffer.data(), BufferSize, m_offset);
+        } while (count < 0 && errno == EINTR);
+        m_buffer.resize(size_t(std::max<ssize_t>(count, 0)));
+        m_offset += int64_t(m_buffer.size());
+        m_used = 0;
+    }
+    size_t count = std::min(length, m_buffer.size() - m_used);
+    std::memcpy(into, m_buffer.data() + m_used, count);
+    m_used += count;
+    return count;
+}
+
+std::optional<DecodedImage> decodePngScaled(PictureBytes& encoded, const DecodeBound& bound) {
     auto read = std::make_unique<PngRead>();
     read->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, ignorePngWarning);
     read->info = read->png ? png_create_info_struct(read->png) : nullptr;
     if (!read->info) {
         return std::nullopt;
     }
-    read->source.bytes = encoded;
-    png_set_read_fn(read->png, &read->source, readPngBytes);
+    png_set_read_fn(read->png, &encoded, readPngBytes);
     if (!readPng(*read, bound)) {
         return std::nullopt;
     }
     return read->scaler->finish(read->alpha);
 }
 
-std::optional<DecodedImage> decodeGifScaled(std::string_view encoded, const DecodeBound& bound) {
-    GifSource source{encoded};
+std::optional<DecodedImage> decodeGifScaled(PictureBytes& encoded, const DecodeBound& bound) {
     GifFile file;
     int error = 0;
-    file.gif = DGifOpen(&source, readGifBytes, &error);
+    file.gif = DGifOpen(&encoded, readGifBytes, &error);
     GifFrame frame;
     if (!file.gif || !readToFirstFrame(file.gif, frame)) {
         return std::nullopt;

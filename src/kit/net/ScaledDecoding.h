@@ -3,17 +3,53 @@
 // full size in memory: rows are read one at a time (PNGs with libpng, GIFs with giflib) and
 // averaged into the smaller picture; a picture read at its own size goes straight to its pixels.
 // The image loader picks the reader by the bytes' signature; JPEG and the rarer formats go through
-// gdk-pixbuf, whose JPEG reader scales by itself.
+// gdk-pixbuf, whose JPEG reader scales by itself. The bytes come from memory or from a file read a
+// piece at a time, so a downloaded picture is decoded from its disk copy without being held whole.
 
 #include "kit/net/ImageLoader.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace kit {
+
+// A picture's bytes, handed to a reader in order.
+class PictureBytes {
+public:
+    virtual ~PictureBytes() = default;
+    // Up to `length` of the next bytes into `into`: how many, 0 at the end or when they cannot be read.
+    virtual size_t read(uint8_t* into, size_t length) = 0;
+};
+
+class PictureBytesInMemory final : public PictureBytes {
+public:
+    explicit PictureBytesInMemory(std::string_view bytes) : m_bytes(bytes) {}
+    size_t read(uint8_t* into, size_t length) override;
+
+private:
+    std::string_view m_bytes;
+};
+
+// An open file's bytes from its start, read a buffer at a time at its own offset (the descriptor's
+// position is left alone, so one file may be read again for another size). The descriptor stays
+// the caller's.
+class PictureBytesInFile final : public PictureBytes {
+public:
+    explicit PictureBytesInFile(int descriptor) : m_descriptor(descriptor) {}
+    size_t read(uint8_t* into, size_t length) override;
+
+private:
+    static constexpr size_t BufferSize = 64 * 1024;
+    int m_descriptor;
+    int64_t m_offset = 0;
+    std::string m_buffer;
+    size_t m_used = 0;
+};
 
 // The size a `width` x `height` picture is decoded at under `bound`: never larger than the picture,
 // at most bound.maxPixels and ImageLoader::MaxDecodedSide a side, and no smaller than the bound
@@ -63,7 +99,7 @@ private:
     DecodedImage m_image;
 };
 
-std::optional<DecodedImage> decodePngScaled(std::string_view encoded, const DecodeBound& bound);
-std::optional<DecodedImage> decodeGifScaled(std::string_view encoded, const DecodeBound& bound);
+std::optional<DecodedImage> decodePngScaled(PictureBytes& encoded, const DecodeBound& bound);
+std::optional<DecodedImage> decodeGifScaled(PictureBytes& encoded, const DecodeBound& bound);
 
 } // namespace kit
