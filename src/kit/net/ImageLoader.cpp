@@ -660,6 +660,7 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
                 return;
             }
             if (response.statusCode < 200 || response.statusCode > 299) {
+                body.reset(); // gone before anyone hears of the failure
                 core->failDownload(
                     url, imageError(HttpError::BadServerResponse, "The picture could not be fetched (status " +
                                                                       std::to_string(response.statusCode) + ")."));
@@ -702,23 +703,27 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
                                     which = download.abandoned]() mutable {
             auto core = weak.lock();
             bool stored = false;
-            // Read through one descriptor, which stays valid when the file is renamed.
+            // Read through one descriptor, which stays valid when the file is renamed. The file is
+            // in place, or gone, before anyone hears of the pictures.
             int descriptor = ::open(body->path().c_str(), O_RDONLY | O_CLOEXEC);
+            std::vector<ImagePtr> images;
             for (const auto& [key, bound] : pictures) {
-                auto image = descriptor >= 0 ? decodeFile(descriptor, bound) : nullptr;
-                if (image && !stored && core) {
+                images.push_back(descriptor >= 0 ? decodeFile(descriptor, bound) : nullptr);
+                if (images.back() && !stored && core) {
                     stored = core->keepDownload(*body, descriptor, url, now);
                 }
-                runLoop->post([weak, key, image] {
-                    if (auto core = weak.lock()) {
-                        core->decodingDone(key, image, ImageCacheType::None);
-                    }
-                });
             }
             if (descriptor >= 0) {
                 ::close(descriptor);
             }
             body.reset();
+            for (size_t i = 0; i < pictures.size(); ++i) {
+                runLoop->post([weak, key = pictures[i].first, image = std::move(images[i])] {
+                    if (auto core = weak.lock()) {
+                        core->decodingDone(key, image, ImageCacheType::None);
+                    }
+                });
+            }
             runLoop->post([weak, url, stored, which] {
                 if (auto core = weak.lock()) {
                     core->downloadDecoded(url, which, stored);

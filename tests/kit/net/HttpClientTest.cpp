@@ -1,10 +1,13 @@
 #include "LoopbackServer.h"
+#include "TempFolder.h"
 
 #include "kit/base/Clock.h"
+#include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/HttpClient.h"
 
 #include <arpa/inet.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
@@ -60,6 +63,21 @@ int unusedPort() {
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     ::close(fd);
     return ntohs(address.sin_port);
+}
+
+// A handler that sends `size` bytes in pieces without telling the length, so only what arrives can
+// tell how long the body is.
+httplib::Server::Handler streamedReply(size_t size) {
+    return [size](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/json", [size](size_t offset, httplib::DataSink& sink) {
+            if (offset >= size) {
+                sink.done();
+                return true;
+            }
+            std::string piece(std::min<size_t>(64 * 1024, size - offset), 'x');
+            return sink.write(piece.data(), piece.size());
+        });
+    };
 }
 
 // The raw head of one request, for what the test server's parser hides (it drops empty headers).
@@ -359,24 +377,11 @@ TEST_F(HttpClientTest, ALengthTooLargeForAnyNumberEndsAsAFailureNotACrash) {
 // arrives whole.
 TEST_F(HttpClientTest, ABodyBeyondTheLimitIsAFailure) {
     const size_t limit = kit::HttpClient::MaxBodyBytes;
-    // Sent in pieces without a length, so only what arrives can tell.
-    auto streamed = [](size_t size) {
-        return [size](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/json", [size](size_t offset, httplib::DataSink& sink) {
-                if (offset >= size) {
-                    sink.done();
-                    return true;
-                }
-                std::string piece(std::min<size_t>(64 * 1024, size - offset), 'x');
-                return sink.write(piece.data(), piece.size());
-            });
-        };
-    };
     server.http.Get("/announced", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::string(limit + 1, 'x'), "application/json");
     });
-    server.http.Get("/streamed", streamed(limit + 1));
-    server.http.Get("/at-the-limit", streamed(limit));
+    server.http.Get("/streamed", streamedReply(limit + 1));
+    server.http.Get("/at-the-limit", streamedReply(limit));
     server.start();
 
     for (const char* path : {"/announced", "/streamed"}) {
@@ -470,6 +475,193 @@ TEST_F(HttpClientTest, MultipartUploadSendsPartsAndReadsAnHtmlLabelledJsonReply)
         EXPECT_FALSE(json) << c.path;
         ASSERT_TRUE(error) << c.path;
         EXPECT_EQ(error->code, c.code) << c.path;
+    }
+}
+
+// A body written to its file as it arrives: the file holds what a body kept in memory holds (the
+// last response's only, after a redirect), made private, and the finish brings no body of its own.
+TEST_F(HttpClientTest, ABodyWrittenToAFileArrivesWholeAndTheSameAsInMemory) {
+    std::string payload(700 * 1024, '\0');
+    for (size_t i = 0; i < payload.size(); ++i) {
+        payload[i] = char((i * 7919) >> 5);
+    }
+    server.http.Get("/sized", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(payload, "application/octet-stream");
+    });
+    server.http.Get("/pieces", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [&](size_t offset, httplib::DataSink& sink) {
+            if (offset >= payload.size()) {
+                sink.done();
+                return true;
+            }
+            return sink.write(payload.data() + offset, std::min<size_t>(10000, payload.size() - offset));
+        });
+    });
+    server.http.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("/sized", 302);
+        res.set_content("moved away", "text/plain");
+    });
+    server.start();
+    testing_support::TempFolder temp;
+
+    for (std::string path : {"/sized", "/pieces", "/moved"}) {
+        SCOPED_TRACE(path);
+        Outcome inMemory = fetched(path);
+        auto request = get(path);
+        request.bodyFile = temp.path() / (path.substr(1) + ".part");
+        Outcome toFile;
+        client.send(request, toFile.callbacks());
+        waitFor(toFile);
+
+        ASSERT_EQ(toFile.events, (std::vector<std::string>{"response", "finish"})) << toFile.error.description;
+        EXPECT_EQ(toFile.response.statusCode, 200);
+        EXPECT_TRUE(toFile.body.empty());
+        EXPECT_TRUE(inMemory.body == payload);
+        EXPECT_TRUE(kit::readFile(request.bodyFile) == inMemory.body);
+        EXPECT_EQ(std::filesystem::status(request.bodyFile).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+}
+
+// The file is made anew: a file already there, or a link planted in its place, is left as it is,
+// and the server is never asked.
+TEST_F(HttpClientTest, ABodyFileIsNeverWrittenOverAFileOrThroughALink) {
+    server.http.Get("/data", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("fresh", "application/octet-stream");
+    });
+    server.start();
+    testing_support::TempFolder temp;
+    const auto existing = temp.path() / "existing";
+    const auto target = temp.path() / "target";
+    ASSERT_TRUE(kit::writeFileAtomically(existing, "kept"));
+    ASSERT_TRUE(kit::writeFileAtomically(target, "target kept"));
+    std::filesystem::create_symlink(target, temp.path() / "link");
+    std::filesystem::create_symlink(temp.path() / "nowhere", temp.path() / "dangling");
+
+    for (const char* name : {"existing", "link", "dangling"}) {
+        SCOPED_TRACE(name);
+        auto request = get("/data");
+        request.bodyFile = temp.path() / name;
+        Outcome outcome;
+        client.send(request, outcome.callbacks());
+        waitFor(outcome);
+        EXPECT_EQ(outcome.events, (std::vector<std::string>{"fail"}));
+        EXPECT_EQ(outcome.error.code, kit::HttpError::CannotCreateFile);
+    }
+    EXPECT_EQ(kit::readFile(existing), "kept");
+    EXPECT_EQ(kit::readFile(target), "target kept");
+    EXPECT_FALSE(kit::fileExists(temp.path() / "nowhere"));
+    EXPECT_EQ(server.count("/data"), 0u);
+}
+
+// A body that does not arrive whole leaves no file behind, whatever stopped it: a connection cut
+// midway, a cancel, a time-out or the client's end while the body was being written.
+TEST_F(HttpClientTest, ABodyFileOfARequestThatDoesNotEndWellIsRemoved) {
+    const std::string piece(64 * 1024, 'p');
+    server.http.Get("/cut", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(16 * piece.size(), "application/octet-stream",
+                                 [&](size_t offset, size_t, httplib::DataSink& sink) {
+                                     return offset < 4 * piece.size() && sink.write(piece.data(), piece.size());
+                                 });
+    });
+    server.http.Get("/stalls", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [&](size_t offset, httplib::DataSink& sink) {
+            if (offset > 0) {
+                server.holdUntilReleased();
+                return false;
+            }
+            return sink.write(piece.data(), piece.size());
+        });
+    });
+    server.start();
+    testing_support::TempFolder temp;
+
+    struct Case {
+        std::string name;
+        std::string path;
+        std::function<void(std::unique_ptr<kit::HttpClient>&, kit::HttpTask&)> stop;
+        int code; // 0: no callback at all
+    };
+    const std::vector<Case> cases = {
+        {"cut midway", "/cut", [](auto&, auto&) {}, kit::HttpError::NetworkConnectionLost},
+        {"cancelled", "/stalls", [](auto&, kit::HttpTask& task) { task.cancel(); }, 0},
+        {"timed out", "/stalls", [&](auto&, auto&) { loop.advance(10); }, kit::HttpError::TimedOut},
+        {"client ended", "/stalls", [](std::unique_ptr<kit::HttpClient>& own, auto&) { own.reset(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto own = std::make_unique<kit::HttpClient>(loop);
+        auto request = get(c.path);
+        request.bodyFile = temp.path() / (c.name + ".part");
+        Outcome outcome;
+        auto task = own->send(request, outcome.callbacks());
+        ASSERT_TRUE(loop.runUntil([&] { return outcome.streamed.size() >= piece.size(); }, 10));
+        if (c.path == "/stalls") {
+            EXPECT_TRUE(kit::fileExists(request.bodyFile)) << "the body is written as it arrives";
+        }
+        c.stop(own, *task);
+        if (c.code != 0) {
+            waitFor(outcome);
+            EXPECT_EQ(outcome.events.back(), "fail");
+            EXPECT_EQ(outcome.error.code, c.code) << outcome.error.description;
+        } else {
+            ASSERT_TRUE(loop.runUntil([&] { return !loop.runOnce(); }, 10));
+            EXPECT_FALSE(outcome.ended());
+        }
+        EXPECT_FALSE(kit::fileExists(request.bodyFile));
+    }
+    server.release();
+    EXPECT_TRUE(kit::listFolder(temp.path()).empty());
+}
+
+// Each request's limit holds for its own body, in a file as in memory: a picture's wide limit lets
+// a body larger than any parsed reply through to its file, while the same body kept in memory
+// still fails at the replies' limit; a small limit cuts a body written to a file, announced or not.
+TEST_F(HttpClientTest, EachRequestsLimitHoldsForItsBodyInAFileOrInMemory) {
+    const size_t small = 64 * 1024;
+    const std::string big(kit::HttpBodyLimit::Parsed + 1, 'b');
+    server.http.Get("/big", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(big, "application/octet-stream");
+    });
+    server.http.Get("/over-announced", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(small + 1, 'x'), "application/octet-stream");
+    });
+    server.http.Get("/over", streamedReply(small + 1));
+    server.http.Get("/at", streamedReply(small));
+    server.start();
+    testing_support::TempFolder temp;
+
+    struct Case {
+        std::string path;
+        bool toFile;
+        size_t maxBodyBytes;
+        size_t arrives; // 0: fails as too large
+    };
+    for (const Case& c : std::vector<Case>{
+             {"/big", true, kit::HttpBodyLimit::Picture, big.size()},
+             {"/big", false, kit::HttpClient::MaxBodyBytes, 0},
+             {"/over-announced", true, small, 0},
+             {"/over", true, small, 0},
+             {"/at", true, small, small},
+         }) {
+        SCOPED_TRACE(c.path + (c.toFile ? " to a file" : " in memory"));
+        auto request = get(c.path);
+        request.maxBodyBytes = c.maxBodyBytes;
+        if (c.toFile) {
+            request.bodyFile = temp.path() / "body.part";
+        }
+        Outcome outcome;
+        client.send(request, outcome.callbacks());
+        waitFor(outcome);
+        if (c.arrives == 0) {
+            ASSERT_EQ(outcome.events.back(), "fail");
+            EXPECT_EQ(outcome.error.code, kit::HttpError::DataLengthExceedsMaximum);
+            EXPECT_FALSE(kit::fileExists(temp.path() / "body.part"));
+            continue;
+        }
+        ASSERT_EQ(outcome.events.back(), "finish") << outcome.error.description;
+        EXPECT_EQ(std::filesystem::file_size(request.bodyFile), c.arrives);
+        std::filesystem::remove(request.bodyFile);
     }
 }
 

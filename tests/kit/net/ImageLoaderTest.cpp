@@ -10,6 +10,7 @@
 #include "kit/net/ImageLoader.h"
 
 #include <cstring>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -26,6 +27,37 @@ const std::string TwoPixelPng(
     "\x00\x00\xf4\x22\x7f\x8a\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xd0\xc0\xf0\x9f\xe1\x3f\x00"
     "\x0e\x7d\x03\x7e\xea\xf6\x93\xc0\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
     74);
+
+// A photo-like JPEG, as a phone's camera writes them.
+std::string jpegPhoto(int width, int height) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    uint32_t seed = 7;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            guchar* pixel = pixels + static_cast<ptrdiff_t>(y) * stride + x * 3;
+            pixel[0] = guchar(x * 255 / width + (seed >> 29));
+            pixel[1] = guchar(y * 255 / height + (seed >> 28));
+            pixel[2] = guchar((x + y) * 127 / (width + height));
+        }
+    }
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "jpeg", nullptr, "quality", "90", nullptr);
+    std::string jpeg(buffer, size);
+    g_free(buffer);
+    g_object_unref(pixbuf);
+    return jpeg;
+}
+
+kit::DecodeBound boxBound(int side, bool cover) {
+    kit::DecodeBound bound;
+    bound.boxWidth = bound.boxHeight = side;
+    bound.cover = cover;
+    return bound;
+}
 
 struct Delivery {
     std::shared_ptr<const kit::DecodedImage> image;
@@ -140,6 +172,7 @@ TEST_F(ImageLoaderTest, FailuresAreReportedAndNothingIsKept) {
         EXPECT_EQ(delivery.error->code, c.code) << c.path;
         EXPECT_FALSE(loader.isOnDisk(server.url(c.path))) << c.path;
     }
+    EXPECT_TRUE(kit::listFolder(folder).empty()) << "a download's file was left behind";
     Delivery empty;
     loader.loadImage("", empty.completion());
     waitFor(empty);
@@ -197,6 +230,87 @@ TEST_F(ImageLoaderTest, APictureHeavierThanAParsedReplyMayBeShowsScaledAndTheRep
     ASSERT_TRUE(loop.runUntil([&] { return finished || failure; }, 10));
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->code, kit::HttpError::DataLengthExceedsMaximum);
+}
+
+// A picture downloaded to its file comes out as its bytes read in memory do, and its disk copy is
+// those bytes; a larger view of it later reads that copy, not the server.
+TEST_F(ImageLoaderTest, AStreamedPictureIsTheOneSentAndALargerViewReadsItsDiskCopy) {
+    static const std::string png = testing_support::photoPng(750, 6000);
+    static const std::string jpeg = jpegPhoto(2000, 1500);
+    server.http.Get("/photo.png",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_content(png, "image/png"); });
+    server.http.Get("/photo.jpg",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_content(jpeg, "image/jpeg"); });
+    const kit::DecodeBound cell = boxBound(160, true), detail = boxBound(640, true);
+
+    for (const auto& [path, bytes] : {std::pair{"/photo.png", &png}, std::pair{"/photo.jpg", &jpeg}}) {
+        SCOPED_TRACE(path);
+        const std::string url = server.url(path);
+        Delivery shown;
+        loader.loadImage(url, cell, shown.completion());
+        waitFor(shown);
+        ASSERT_TRUE(shown.image) << shown.error->description;
+        auto expected = kit::ImageLoader::decode(*bytes, cell);
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(shown.image->width, expected->width);
+        EXPECT_EQ(shown.image->height, expected->height);
+        EXPECT_TRUE(shown.image->pixels == expected->pixels);
+        EXPECT_TRUE(kit::readFile(loader.diskPath(url)) == *bytes);
+
+        Delivery larger;
+        loader.loadImage(url, detail, larger.completion());
+        waitFor(larger);
+        ASSERT_TRUE(larger.image);
+        EXPECT_EQ(larger.from, kit::ImageCacheType::Disk);
+        EXPECT_TRUE(larger.image->pixels == kit::ImageLoader::decode(*bytes, detail)->pixels);
+        EXPECT_EQ(server.count(path), 1u);
+    }
+    EXPECT_EQ(kit::listFolder(folder).size(), 2u) << "the two copies and nothing else";
+}
+
+// A big picture goes from the wire to its file and is read from there a piece at a time: on its
+// way it never takes the memory its bytes weigh.
+TEST_F(ImageLoaderTest, ABigPictureIsNeverHeldWholeInMemoryOnItsWay) {
+    static const std::string photo = testing_support::photoPng(1500, 6000);
+    const double photoMegabytes = double(photo.size()) / (1024.0 * 1024.0);
+    ASSERT_GT(photoMegabytes, 10);
+    server.http.Get("/big.png", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(photo.size(), "image/png", [](size_t offset, size_t length, httplib::DataSink& sink) {
+            return sink.write(photo.data() + offset, std::min<size_t>(length, 256 * 1024));
+        });
+    });
+    testing_support::PeakMemoryWatch peak;
+    Delivery delivery;
+    loader.loadImage(server.url("/big.png"), boxBound(160, true), delivery.completion());
+    waitFor(delivery);
+    ASSERT_TRUE(delivery.image);
+    EXPECT_LT(peak.grownMegabytes(), photoMegabytes / 3);
+}
+
+// A download given up while its body is on the wire leaves no file behind.
+TEST_F(ImageLoaderTest, ADownloadGivenUpOnItsWayLeavesNoFile) {
+    const std::string piece(64 * 1024, 'p');
+    server.http.Get("/stalls.png", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("image/png", [&](size_t offset, httplib::DataSink& sink) {
+            if (offset > 0) {
+                server.holdUntilReleased();
+                return false;
+            }
+            return sink.write(piece.data(), piece.size());
+        });
+    });
+    Delivery givenUp;
+    auto load = loader.loadImage(server.url("/stalls.png"), givenUp.completion());
+    auto written = [&] {
+        auto names = kit::listFolder(folder);
+        return names.size() == 1 && std::filesystem::file_size(folder / names[0]) >= piece.size();
+    };
+    ASSERT_TRUE(loop.runUntil(written, 10));
+    load->cancel();
+    EXPECT_TRUE(kit::listFolder(folder).empty());
+    server.release();
+    ASSERT_TRUE(loop.runUntil([&] { return client->runningCount() == 0 && !loop.runOnce(); }, 10));
+    EXPECT_EQ(givenUp.count, 0);
 }
 
 // A flick through an album: every photo scrolled past is asked for and given up a moment later.
