@@ -2,14 +2,15 @@
 // - a list of 30 camera photos (4000 x 3000) in 80-point cells: the time to read them at the
 //   cells' size, the memory they keep (beside the list's pixels alone) and how many a scroll back
 //   reads again;
-// - twenty 30 MB pictures asked for at once: the most memory the process takes on the way, with
-//   downloads taken a few at a time;
+// - twenty 26 MB pictures asked for at once from a server in a process of its own: the most memory
+//   the app's process takes on the way (beside the twenty pictures' pixels at their shown size, and
+//   gdk-pixbuf reading one of them at that size from its file), with downloads taken a few at a time;
 // - hostile GIFs (a frame far larger than its 16 x 16 screen): each is read or refused well within
 //   a second;
 // - the app package's PNGs, read at their own size (straight, with no scaling) as at start-up.
-#include "DevServer.h"
 #include "HeapUse.h"
 #include "PhotoFixture.h"
+#include "PictureServerProcess.h"
 #include "SideBySide.h"
 #include "TempFolder.h"
 #include "TestPictures.h"
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -107,42 +109,79 @@ void BM_ListOfCameraPhotosWithPixbuf(benchmark::State& state) {
 }
 BENCHMARK(BM_ListOfCameraPhotosWithPixbuf)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Twenty 30 MB pictures asked for at once from one server, for a two-column list of 160-point cells.
-void BM_TwentyBigPicturesAtOnce(benchmark::State& state) {
-    static const std::string big = testing_support::photoPng(1500, 15000);
-    devserver::DevServer server{devserver::Options{}};
-    devserver::Reply reply{200, big, "image/png", {}, false};
-    server.addRoute("/big.png", [reply](const devserver::ReceivedRequest&) { return reply; });
-    server.start();
+// The big pictures: a long shop picture of photo-like content, 26 MB.
+std::string bigPicture() {
+    return testing_support::photoPng(1500, 15000);
+}
+
+// What a two-column list of 160-point cells asks of each big picture.
+kit::DecodeBound bigPictureBound() {
     kit::DecodeBound bound;
     bound.boxWidth = bound.boxHeight = 320;
     bound.cover = true;
+    return bound;
+}
+
+// Twenty big pictures asked for at once from one server, which runs in a process of its own, so that
+// the peak is the app's alone.
+void BM_TwentyBigPicturesAtOnce(benchmark::State& state) {
+    bench::PictureServerProcess server;
+    if (!server.isRunning()) {
+        state.SkipWithError("the picture server did not start");
+        return;
+    }
     double peak = 0;
-    size_t mostDownloads = 0;
+    size_t mostDownloads = 0, mostOnTheWire = 0;
     for (auto _ : state) {
         Loader pictures;
-        std::vector<std::string> urls;
-        for (int i = 0; i < 20; ++i) {
-            urls.push_back(server.baseUrl() + "/big.png?n=" + std::to_string(i));
-        }
         testing_support::PeakMemoryWatch watch;
-        int done = 0;
-        for (const auto& url : urls) {
-            pictures.loader.loadImage(url, bound, [&](auto, auto, auto) { ++done; });
+        int done = 0, shown = 0;
+        for (int i = 0; i < 20; ++i) {
+            pictures.loader.loadImage(server.pictureUrl(i), bigPictureBound(), [&](auto image, auto, auto) {
+                ++done;
+                shown += image ? 1 : 0;
+            });
         }
         pictures.loop.runUntil(
             [&] {
                 mostDownloads = std::max(mostDownloads, pictures.loader.activeDownloads());
-                return done == int(urls.size());
+                mostOnTheWire = std::max(mostOnTheWire, pictures.client->runningCount());
+                return done == 20;
             },
             600);
         peak = std::max(peak, watch.grownMegabytes());
+        if (shown != 20) {
+            state.SkipWithError("not every picture showed");
+        }
     }
-    state.counters["picture_MB"] = double(big.size()) / (1024.0 * 1024.0);
+    auto [width, height] = bigPictureBound().sizeFor(1500, 15000);
+    state.counters["picture_MB"] = double(server.pictureBytes()) / (1024.0 * 1024.0);
     state.counters["peak_MB"] = peak;
+    state.counters["pixels_alone_MB"] = 20.0 * width * height * 4 / (1024.0 * 1024.0);
     state.counters["most_downloads"] = double(mostDownloads);
+    state.counters["most_on_the_wire"] = double(mostOnTheWire);
 }
 BENCHMARK(BM_TwentyBigPicturesAtOnce)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// gdk-pixbuf reading one of the big pictures from its file at the same size: the peak of its read.
+void BM_OneBigPictureWithPixbuf(benchmark::State& state) {
+    testing_support::TempFolder temp;
+    const auto file = temp.path() / "big.png";
+    kit::writeFileAtomically(file, bigPicture());
+    auto [width, height] = bigPictureBound().sizeFor(1500, 15000);
+    double peak = 0;
+    for (auto _ : state) {
+        testing_support::PeakMemoryWatch watch;
+        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file_at_scale(file.c_str(), width, height, FALSE, nullptr);
+        benchmark::DoNotOptimize(pixbuf);
+        peak = std::max(peak, watch.grownMegabytes());
+        if (pixbuf) {
+            g_object_unref(pixbuf);
+        }
+    }
+    state.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_OneBigPictureWithPixbuf)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void appendWord(std::string& out, int value) {
     out.push_back(char(value & 255));
@@ -253,6 +292,9 @@ BENCHMARK(BM_ReadBundledPngsWithPixbuf)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == bench::ServeFlag) {
+        return bench::servePicture(bigPicture());
+    }
     return bench::runSideBySide(argc, argv,
                                 {{"BM_ListOfCameraPhotos/iterations:3/real_time",
                                   "BM_ListOfCameraPhotosWithPixbuf/iterations:3/real_time", 1.5},
