@@ -672,7 +672,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
             CURLcode result = message->data.result;
             if (state->redirected) {
                 followRedirect(state);
-            } else if (result == CURLE_OK && state->closeBodyFile()) {
+            } else if (result == CURLE_OK && state->closeBodyFile() && state->bodyWriteErrno == 0) {
                 buildResponse(state);
                 storeInCache(*state);
                 endTransfer(*state, true);

@@ -564,15 +564,7 @@ TEST_F(HttpClientTest, ABodyFileOfARequestThatDoesNotEndWellIsRemoved) {
                                      return offset < 4 * piece.size() && sink.write(piece.data(), piece.size());
                                  });
     });
-    server.http.Get("/stalls", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("application/octet-stream", [&](size_t offset, httplib::DataSink& sink) {
-            if (offset > 0) {
-                server.holdUntilReleased();
-                return false;
-            }
-            return sink.write(piece.data(), piece.size());
-        });
-    });
+    server.http.Get("/stalls", server.stallingReply(piece.size(), "application/octet-stream"));
     server.start();
     testing_support::TempFolder temp;
 

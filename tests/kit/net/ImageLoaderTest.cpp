@@ -289,21 +289,13 @@ TEST_F(ImageLoaderTest, ABigPictureIsNeverHeldWholeInMemoryOnItsWay) {
 
 // A download given up while its body is on the wire leaves no file behind.
 TEST_F(ImageLoaderTest, ADownloadGivenUpOnItsWayLeavesNoFile) {
-    const std::string piece(64 * 1024, 'p');
-    server.http.Get("/stalls.png", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("image/png", [&](size_t offset, httplib::DataSink& sink) {
-            if (offset > 0) {
-                server.holdUntilReleased();
-                return false;
-            }
-            return sink.write(piece.data(), piece.size());
-        });
-    });
+    const size_t piece = 64 * 1024;
+    server.http.Get("/stalls.png", server.stallingReply(piece, "image/png"));
     Delivery givenUp;
     auto load = loader.loadImage(server.url("/stalls.png"), givenUp.completion());
     auto written = [&] {
         auto names = kit::listFolder(folder);
-        return names.size() == 1 && std::filesystem::file_size(folder / names[0]) >= piece.size();
+        return names.size() == 1 && std::filesystem::file_size(folder / names[0]) >= piece;
     };
     ASSERT_TRUE(loop.runUntil(written, 10));
     load->cancel();

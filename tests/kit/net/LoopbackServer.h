@@ -78,6 +78,21 @@ public:
         std::unique_lock lock(m_holdMutex);
         m_holdCondition.wait(lock, [this] { return m_released; });
     }
+    // A handler that sends `bytes` bytes of a body without telling its length, then stalls until
+    // released and cuts the connection: a body caught on its way.
+    httplib::Server::Handler stallingReply(size_t bytes, std::string contentType) {
+        return [this, bytes, contentType](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider(contentType, [this, bytes](size_t offset, httplib::DataSink& sink) {
+                if (offset > 0) {
+                    holdUntilReleased();
+                    return false;
+                }
+                const std::string piece(bytes, 'p');
+                return sink.write(piece.data(), piece.size());
+            });
+        };
+    }
+
     void release() {
         {
             std::lock_guard lock(m_holdMutex);
