@@ -1,8 +1,10 @@
 #pragma once
 // Remote pictures for the app's lists and pages: fetched once by URL, kept decoded in memory at the
 // size they are shown and encoded on disk (Library/Caches/ImageCache/<md5 of the URL>), decoded
-// off the main thread. Completions run on the loop. The UI layer wraps a DecodedImage into its own image type and does
-// the "image view with placeholder, cancelled on reuse" binding; kit/net knows nothing of views.
+// off the main thread. A download's body goes straight to a file there and is read from it a piece
+// at a time, so a big picture never sits in memory whole. Completions run on the loop. The UI layer
+// wraps a DecodedImage into its own image type and does the "image view with placeholder, cancelled
+// on reuse" binding; kit/net knows nothing of views.
 
 #include "kit/net/HttpClient.h"
 
@@ -72,8 +74,8 @@ public:
     // What the disk copies may weigh together; past it the least recently used go first.
     static constexpr int64_t DefaultDiskLimit = 100LL * 1024 * 1024;
     // Downloads on the wire at once, to one host and in all, as browsers keep them; the others
-    // wait their turn. A download keeps its place until its body is written and decoded, so the
-    // bodies held in memory are bounded too.
+    // wait their turn. A download keeps its place until its file is decoded, so the decodes
+    // waiting are bounded too.
     static constexpr size_t MaxDownloadsPerHost = 6;
     static constexpr size_t MaxDownloads = 10;
 
