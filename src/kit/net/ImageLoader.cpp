@@ -129,6 +129,7 @@ std::string fileNameFor(const std::string& key) {
 // Downloads are written beside the copies under this mark until they are decoded and renamed into
 // place; the copies' weight and trimming leave them alone.
 constexpr std::string_view DownloadMark = ".download-";
+constexpr double LeftDownloadAge = 3600;
 
 bool isDownloadInProgress(const std::string& name) {
     return name.find(DownloadMark) != std::string::npos;
@@ -1058,7 +1059,10 @@ size_t ImageLoader::cleanExpired(double maxAgeSeconds) {
         if (::stat(path.c_str(), &info) != 0) {
             continue;
         }
-        if (secondsOf(info.st_mtim) < oldest && removePath(path)) {
+        // A download file is written as its body arrives; one untouched for an hour was left by a
+        // program that ended on its way (only one program uses a home at a time).
+        double before = isDownloadInProgress(name) ? std::max(oldest, m_core->loop.now() - LeftDownloadAge) : oldest;
+        if (secondsOf(info.st_mtim) < before && removePath(path)) {
             ++removed;
         }
     }

@@ -120,7 +120,8 @@ public:
 
     void clearMemory();
     void clearDisk();
-    // Removes the disk files stored more than `maxAgeSeconds` ago on the loop's clock; returns how many.
+    // Removes the disk files stored more than `maxAgeSeconds` ago on the loop's clock, and downloads
+    // left unfinished by an earlier run; returns how many.
     size_t cleanExpired(double maxAgeSeconds = DefaultMaxAge);
     // The disk copies are kept within this many bytes, the least recently used dropped first.
     void setDiskLimit(int64_t bytes);

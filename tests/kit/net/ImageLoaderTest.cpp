@@ -10,8 +10,10 @@
 #include "kit/net/ImageLoader.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace image_loader_test {
@@ -529,6 +531,24 @@ TEST_F(ImageLoaderTest, ExpiredFilesAreRemovedByTheLoopClock) {
     EXPECT_TRUE(loader.isOnDisk("new-key"));
     EXPECT_EQ(loader.imageFromMemory("new-key"), shared);
     EXPECT_FALSE(kit::ImageLoader::decode("GIF89a broken"));
+}
+
+TEST_F(ImageLoaderTest, ADownloadFileLeftByAnEarlierRunIsRemovedAndOneOnItsWayStays) {
+    loader.storeImage(std::make_shared<const kit::DecodedImage>(*kit::ImageLoader::decode(TwoPixelPng)), "kept");
+    auto writeStamped = [&](const std::string& name, double secondsAgo) {
+        auto path = folder / name;
+        ASSERT_TRUE(kit::writeFileAtomically(path, "part of a body"));
+        double when = clock->now() - secondsAgo;
+        timespec times[2]{{time_t(when), 0}, {time_t(when), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    writeStamped("0123abcd.download-00000000000000aa", 2 * 3600);
+    writeStamped("0123abcd.download-00000000000000bb", 60);
+
+    EXPECT_EQ(loader.cleanExpired(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(folder / "0123abcd.download-00000000000000aa"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "0123abcd.download-00000000000000bb"));
+    EXPECT_TRUE(loader.isOnDisk("kept"));
 }
 
 } // namespace
