@@ -4,6 +4,7 @@
 #include "kit/base/Configuration.h"
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
+#include "kit/base/Text.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/Application.h"
@@ -11,6 +12,8 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
+
+#include <optional>
 
 namespace testing_support {
 
@@ -172,6 +175,31 @@ std::vector<devserver::ReceivedRequest> ScreenTest::received(const std::string& 
         }
     }
     return found;
+}
+
+std::string ScreenTest::replyToLastRequest(const std::string& route) {
+    devserver::ReceivedRequest last = received(route).back();
+    kit::HttpRequest request;
+    request.method = last.method;
+    request.url = serverBase() + last.target;
+    request.body = last.body;
+    request.useCache = false;
+    for (const auto& [name, value] : last.headers) {
+        if (!kit::equalIgnoringCase(name, "Host") && !kit::equalIgnoringCase(name, "Content-Length")) {
+            request.headers.emplace_back(name, value);
+        }
+    }
+    std::optional<std::string> body;
+    kit::HttpCallbacks callbacks;
+    callbacks.onFinish = [&body](const kit::HttpResponse&, std::string text) {
+        body = std::move(text);
+    };
+    callbacks.onFail = [&body](const kit::HttpError&) {
+        body = "";
+    };
+    auto task = kit::HttpClient::shared()->send(request, std::move(callbacks));
+    EXPECT_TRUE(waitUntil([&body] { return body.has_value(); }));
+    return body.value_or("");
 }
 
 bool ScreenTest::waitUntil(const std::function<bool()>& condition, double seconds) {

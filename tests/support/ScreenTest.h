@@ -99,6 +99,9 @@ protected:
 
     // What the server received, oldest first: the requests of one route, or all of them.
     std::vector<devserver::ReceivedRequest> received(const std::string& route = {}) const;
+    // What the server answers to the route's last request, asked once more as the app sent it (a
+    // list's first page, to make its next pages repeat it).
+    std::string replyToLastRequest(const std::string& route);
 
     // Turns the loop (real sockets, the clock stands still) until `condition` holds; false after
     // `seconds` of real time.
