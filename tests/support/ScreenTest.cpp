@@ -1,5 +1,7 @@
 #include "ScreenTest.h"
 
+#include "store/MMDBManager.h"
+
 #include "kit/base/AppContext.h"
 #include "kit/base/Configuration.h"
 #include "kit/base/Files.h"
@@ -28,6 +30,8 @@ public:
         : m_makeScreen(std::move(makeScreen)) {}
 
     bool didFinishLaunching(kit::ui::Application&, const kit::Value&) override {
+        // The app's start-up makes its store before any screen shows, and its screens rely on it.
+        MMDBManager::sharedManager()->createProductDataBase();
         window = std::make_shared<kit::ui::Window>();
         window->setBackgroundColor(kit::ui::Color::white());
         nav = std::make_shared<kit::ui::NavigationController>(m_makeScreen());

@@ -70,7 +70,7 @@ protected:
     void launch(headless::Host::DelegateFactory makeDelegate);
     void launchWith(headless::Host::DelegateFactory makeDelegate, headless::HostOptions options);
     // Launches an app whose white key window shows `makeScreen()` at the root of a navigation
-    // controller (nav() gives it).
+    // controller (nav() gives it), with the app's store made first as its start-up makes it.
     void showScreen(std::function<std::shared_ptr<kit::ui::ViewController>()> makeScreen,
                     headless::HostOptions options = {});
     std::shared_ptr<kit::ui::NavigationController> nav() const;
