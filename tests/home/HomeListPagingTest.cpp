@@ -13,7 +13,6 @@
 #include "home/RemindListView.h"
 
 #include "goods/ListStyleSet.h"
-#include "store/MMDBManager.h"
 #include "store/StoredCurrentUser.h"
 #include "widgets/DreloFooterView.h"
 #include "widgets/Utils.h"
@@ -84,7 +83,6 @@ protected:
         showScreen([make] {
             return std::make_shared<home_testing::ListScreen>([make](const kit::ui::Rect& frame) {
                 kit::AppContext::current().settings().setInteger(ListStyleSet::SettingKey, ListStyleSet::Small);
-                MMDBManager::sharedManager()->createProductDataBase();
                 return make(frame);
             });
         });
