@@ -3,6 +3,8 @@
 #include <gio/gio.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 namespace desktop {
 
@@ -26,13 +28,53 @@ std::string validText(const std::string& text) {
     return made;
 }
 
+void closeNotification(GDBusConnection* bus, uint32_t id) {
+    if (!bus || id == 0) {
+        return;
+    }
+    g_dbus_connection_call(bus, ServiceName, ServicePath, ServiceInterface, "CloseNotification",
+                           g_variant_new("(u)", id), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr,
+                           nullptr);
+}
+
+// What the service answered to Notify: the notification's id, or why there is none.
+struct NotifyAnswer {
+    uint32_t id = 0;
+    const char* what = "";
+    std::string why;
+};
+
+NotifyAnswer readAnswer(GDBusMessage* reply) {
+    GError* error = nullptr;
+    if (g_dbus_message_to_gerror(reply, &error)) {
+        NotifyAnswer refused{0, "no notification service", error->message};
+        g_error_free(error);
+        return refused;
+    }
+    GVariant* body = g_dbus_message_get_body(reply);
+    if (!body || !g_variant_is_of_type(body, G_VARIANT_TYPE("(u)"))) {
+        return {0, "the notification service answered", "not with an id"};
+    }
+    NotifyAnswer answer;
+    g_variant_get(body, "(u)", &answer.id);
+    return answer;
+}
+
 } // namespace
 
-// What a Notify reply needs to find its way back: the reply may arrive after the host is gone, when
-// only the cancellation is left to see.
+// What a Notify reply needs to find its way back. The reply may arrive after the app has let go of
+// its desktop notifications (`*owner` is null then): the notification it shows is closed at once,
+// since nobody would answer its click. The bus is held until the reply has come.
 struct DesktopNotifications::PendingNotify {
-    DesktopNotifications* owner;
+    PendingNotify(std::shared_ptr<DesktopNotifications*> owner, uint64_t key, GDBusConnection* bus)
+        : owner(std::move(owner)), key(key), bus(G_DBUS_CONNECTION(g_object_ref(bus))) {}
+    ~PendingNotify() { g_object_unref(bus); }
+    PendingNotify(const PendingNotify&) = delete;
+    PendingNotify& operator=(const PendingNotify&) = delete;
+
+    std::shared_ptr<DesktopNotifications*> owner;
     uint64_t key;
+    GDBusConnection* bus;
 };
 
 std::shared_ptr<DesktopNotifications>
@@ -46,12 +88,13 @@ DesktopNotifications::connect(const std::shared_ptr<kit::NotificationService>& s
 }
 
 DesktopNotifications::DesktopNotifications(std::weak_ptr<kit::NotificationService> service, Options options)
-    : m_service(std::move(service)), m_options(std::move(options)), m_cancellable(g_cancellable_new()) {
+    : m_service(std::move(service)), m_options(std::move(options)),
+      m_self(std::make_shared<DesktopNotifications*>(this)) {
     openBus();
 }
 
 DesktopNotifications::~DesktopNotifications() {
-    g_cancellable_cancel(m_cancellable);
+    *m_self = nullptr;
     if (m_bus) {
         for (const auto& item : m_shown) {
             close(item.id);
@@ -62,7 +105,6 @@ DesktopNotifications::~DesktopNotifications() {
         g_dbus_connection_flush_sync(m_bus, nullptr, nullptr);
         g_object_unref(m_bus);
     }
-    g_object_unref(m_cancellable);
 }
 
 void DesktopNotifications::openBus() {
@@ -123,49 +165,45 @@ void DesktopNotifications::show(const kit::LocalNotification& notification) {
                                           validText(notification.alertBody).c_str(), &actions, &hints, -1));
     // Sent as a message (not a plain call) so that the reply tells which peer answered.
     g_dbus_connection_send_message_with_reply(
-        m_bus, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE, -1, nullptr, m_cancellable,
+        m_bus, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE, -1, nullptr, nullptr,
         [](GObject* bus, GAsyncResult* result, gpointer data) {
             std::unique_ptr<PendingNotify> pending(static_cast<PendingNotify*>(data));
             GError* error = nullptr;
             GDBusMessage* reply =
                 g_dbus_connection_send_message_with_reply_finish(G_DBUS_CONNECTION(bus), result, &error);
-            if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-                g_error_free(error);
-                return;
-            }
+            DesktopNotifications* owner = *pending->owner;
             if (!reply) {
-                pending->owner->failed("the notification service did not answer", error->message);
+                if (owner) {
+                    owner->failed("the notification service did not answer", error->message);
+                }
                 g_error_free(error);
                 return;
             }
-            pending->owner->shown(pending->key, reply);
+            if (owner) {
+                owner->shown(pending->key, reply);
+            } else {
+                closeNotification(pending->bus, readAnswer(reply).id);
+                g_dbus_connection_flush_sync(pending->bus, nullptr, nullptr);
+            }
             g_object_unref(reply);
         },
-        std::make_unique<PendingNotify>(PendingNotify{this, m_shown.back().key}).release());
+        std::make_unique<PendingNotify>(m_self, m_shown.back().key, m_bus).release());
     g_object_unref(message);
 }
 
 void DesktopNotifications::shown(uint64_t key, GDBusMessage* reply) {
-    GError* error = nullptr;
-    if (g_dbus_message_to_gerror(reply, &error)) {
-        failed("no notification service", error->message);
-        g_error_free(error);
+    NotifyAnswer answer = readAnswer(reply);
+    if (answer.id == 0) {
+        failed(answer.what, answer.why.c_str());
         return;
     }
-    GVariant* body = g_dbus_message_get_body(reply);
-    if (!body || !g_variant_is_of_type(body, G_VARIANT_TYPE("(u)"))) {
-        failed("the notification service answered", "not with an id");
-        return;
-    }
-    uint32_t id = 0;
-    g_variant_get(body, "(u)", &id);
     auto found = std::find_if(m_shown.begin(), m_shown.end(), [&](const Shown& item) { return item.key == key; });
     if (found == m_shown.end()) {
         // Withdrawn while the service was still showing it.
-        close(id);
+        close(answer.id);
         return;
     }
-    found->id = id;
+    found->id = answer.id;
     const char* sender = g_dbus_message_get_sender(reply);
     found->owner = sender ? sender : "";
 }
@@ -187,12 +225,7 @@ void DesktopNotifications::notificationWithdrawn(const kit::LocalNotification& n
 }
 
 void DesktopNotifications::close(uint32_t id) {
-    if (!m_bus || id == 0) {
-        return;
-    }
-    g_dbus_connection_call(m_bus, ServiceName, ServicePath, ServiceInterface, "CloseNotification",
-                           g_variant_new("(u)", id), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr,
-                           nullptr);
+    closeNotification(m_bus, id);
 }
 
 DesktopNotifications::Shown* DesktopNotifications::find(const std::string& sender, uint32_t id) {

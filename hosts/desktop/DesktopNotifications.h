@@ -14,7 +14,6 @@
 #include <vector>
 
 typedef struct _GDBusConnection GDBusConnection;
-typedef struct _GCancellable GCancellable;
 typedef struct _GDBusMessage GDBusMessage;
 typedef struct _GVariant GVariant;
 
@@ -37,7 +36,8 @@ public:
                                                          Options options);
 
     DesktopNotifications(std::weak_ptr<kit::NotificationService> service, Options options);
-    // Takes its notifications off the desktop: nobody would answer their clicks.
+    // Takes its notifications off the desktop, and those the service has not answered for yet once
+    // it answers: nobody would answer their clicks.
     ~DesktopNotifications() override;
     DesktopNotifications(const DesktopNotifications&) = delete;
     DesktopNotifications& operator=(const DesktopNotifications&) = delete;
@@ -70,7 +70,8 @@ private:
     std::weak_ptr<kit::NotificationService> m_service;
     Options m_options;
     GDBusConnection* m_bus = nullptr;
-    GCancellable* m_cancellable = nullptr;
+    // This object while it lives, for Notify replies still on their way; null once it has gone.
+    std::shared_ptr<DesktopNotifications*> m_self;
     std::vector<unsigned> m_subscriptions;
     std::vector<Shown> m_shown;
     uint64_t m_nextKey = 1;

@@ -93,26 +93,24 @@ void FeaturelistView::dealGoodsData(const std::string& body) {
     if (m_goodsArray.empty() && m_postsRemoveIndicator) {
         kit::AppContext::current().notifications().post("removeIndicatorView");
     }
-    auto append = [&] {
-        m_goodsArray.insert(m_goodsArray.end(), goods.begin(), goods.end());
+    // A page of goods all listed already is taken as an empty page of its stage.
+    bool broughtNew = appendNewGoods(goods);
+    if (broughtNew && static_cast<int64_t>(goods.size()) >= PageLimit) {
         m_collectionView->reloadData();
-    };
-    if (static_cast<int64_t>(goods.size()) >= PageLimit) {
-        append();
         m_lastGoods = m_goodsArray.back();
         keepOffsetAfterPage();
         m_indicatior->hidden();
     } else if (std::optional<int64_t> next = stageAfter(m_paging.stage())) {
+        if (broughtNew) {
+            m_collectionView->reloadData();
+        }
         m_lastGoods.reset();
         m_paging.toStage(*next);
-        if (!goods.empty()) {
-            append();
-        }
         requestGoods();
     } else {
         stopRequest();
         m_paging.end();
-        append();
+        m_collectionView->reloadData();
         m_indicatior->hidden();
     }
 }

@@ -274,6 +274,10 @@ bool FirstGoodsListView::takePage(MMHTTPRequest& request) {
     return true;
 }
 
+bool FirstGoodsListView::appendNewGoods(const std::vector<std::shared_ptr<GoodsModel>>& page) {
+    return ListPaging::appendNewRows(m_goodsArray, page, [](const auto& goods) { return goods->feed_id; });
+}
+
 void FirstGoodsListView::pageFailed(double tipOriginY) {
     if (!MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
         Utils::shareUtils()->showTipBarViewWithTip(WeakNetworkTip, tipOriginY);

@@ -19,8 +19,10 @@
 #include "kit/ui/CollectionView.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class DreloFooterView;
 class DreloHeaderView;
@@ -139,6 +141,9 @@ protected:
     // The reply of the page request: true when it is a page to merge; a failure has gone through
     // `pageFailed`, another request's reply changes nothing.
     bool takePage(MMHTTPRequest& request);
+    // Appends the goods of a page that the list does not show yet, in the page's order; false when
+    // the page brought none, which the list takes as an empty page.
+    bool appendNewGoods(const std::vector<std::shared_ptr<GoodsModel>>& page);
     void report(bool towardsEnd, kit::ui::ScrollView* scrollView, bool scrolled);
     void postRemoveCollect();
     // The section header's colours for day or night.

@@ -121,11 +121,11 @@ void HotListView::dealGoodsData(const std::string& body) {
         kit::AppContext::current().notifications().post("removeIndicatorView");
     }
     if (m_curReqType == NextPageRequest) {
-        if (goods.empty()) {
-            // The hot goods have run out: nothing more is asked for until the list loads again.
+        if (!appendNewGoods(goods)) {
+            // The hot goods have run out, or a page brought only goods listed already: nothing more
+            // is asked for until the list loads again.
             m_paging.end();
         } else {
-            m_goodsArray.insert(m_goodsArray.end(), goods.begin(), goods.end());
             Point offset = m_collectionView->contentOffset();
             m_collectionView->reloadData();
             m_collectionView->setContentOffset(offset);
@@ -135,7 +135,8 @@ void HotListView::dealGoodsData(const std::string& body) {
         auto held = static_cast<int64_t>(m_goodsArray.size());
         m_paging.setPage(held / PageLimit + (held % PageLimit != 0 ? 1 : 0));
     } else {
-        m_goodsArray = std::move(goods);
+        m_goodsArray.clear();
+        appendNewGoods(goods);
         m_collectionView->reloadData();
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The home list of the hot channel (tag 76): its goods in one column of hot-list cells (rank,
 // price tag, the editor's comment), whatever list style the user chose. Pages load only
-// automatically as the user nears the end; after an empty next page the list is at its end until
-// it is emptied and loaded again. Its pull-down header reloads nothing: pulling it opens or closes
-// the channel editor ("moreAction").
+// automatically as the user nears the end; after a next page that is empty or brings only goods
+// listed already the list is at its end until it is emptied and loaded again. Its pull-down header
+// reloads nothing: pulling it opens or closes the channel editor ("moreAction").
 
 #include "FirstGoodsListView.h"
 

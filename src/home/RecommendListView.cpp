@@ -265,14 +265,14 @@ void RecommendListView::dealGoodsData(const std::string& body) {
     if (m_goodsArray.empty()) {
         kit::AppContext::current().notifications().post("removeIndicatorView");
     }
-    if (int64_t(goods.size()) < PageLimit) {
+    // A page of goods all listed already ends the list as a short page does.
+    bool broughtNew = appendNewGoods(goods);
+    if (!broughtNew || int64_t(goods.size()) < PageLimit) {
         stopRequest();
         m_paging.end();
-        m_goodsArray.insert(m_goodsArray.end(), goods.begin(), goods.end());
         m_collectionView->reloadData();
         freeFooterView(true);
     } else {
-        m_goodsArray.insert(m_goodsArray.end(), goods.begin(), goods.end());
         m_collectionView->reloadData();
         freeFooterView(false);
         keepOffsetAfterPage();

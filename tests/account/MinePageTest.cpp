@@ -46,7 +46,6 @@ class MinePageTest : public account_tests::LoginScreenTest {
 protected:
     void SetUp() override {
         LoginScreenTest::SetUp();
-        MMDBManager::sharedManager()->createProductDataBase();
         appNav()->setNavigationBarHidden(true, false);
     }
     // The page as the root screen shows it.

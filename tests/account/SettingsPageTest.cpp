@@ -44,7 +44,6 @@ class SettingsPageTest : public net_tests::ServerAppFixture {
 protected:
     void SetUp() override {
         ServerAppFixture::SetUp();
-        MMDBManager::sharedManager()->createProductDataBase();
         // What a first launch writes.
         settings().setBool(MineViewCell::PicturesSetting, true);
         settings().setBool(MineViewCell::PushSetting, true);

@@ -27,7 +27,6 @@ protected:
         headless::HostOptions options;
         options.configuration[RecuritViewController::SiteKey] = serverBase();
         launchWith([] { return std::make_shared<net_tests::PlainAppDelegate>(); }, options);
-        MMDBManager::sharedManager()->createProductDataBase();
         MMJsonPaserManager::sharedPaser()->keyedArchiverShopProArray(
             {mall(441981, "淘宝", "taobao", true), mall(337590, "天猫", "tmall", false)});
     }

@@ -11,7 +11,6 @@
 #include "goods/TagListViewController.h"
 #include "watch/notices/NoticeFeedListViewController.h"
 
-#include "store/MMDBManager.h"
 #include "store/NoticeModel.h"
 #include "store/TagModel.h"
 #include "widgets/MMTimer.h"
@@ -86,7 +85,6 @@ class FeedScreenSteps : public net_tests::ServerAppFixture, public testing::With
 protected:
     void SetUp() override {
         ServerAppFixture::SetUp();
-        MMDBManager::sharedManager()->createProductDataBase();
         screen = GetParam().make();
         appNav()->pushViewController(screen, false);
         transition();

@@ -32,8 +32,6 @@
 #include "widgets/DreloHeaderView.h"
 
 #include "kit/base/Settings.h"
-#include "kit/base/Text.h"
-#include "kit/net/HttpClient.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
 
@@ -46,7 +44,6 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
-#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -126,33 +123,6 @@ protected:
         list.footer->beginRefreshing();
         settle();
     }
-    // What the server answers to the list's last request (its first page, once it has opened),
-    // asked once more as the list sent it.
-    std::string lastRequestReply() {
-        devserver::ReceivedRequest first = received(route).back();
-        kit::HttpRequest request;
-        request.method = first.method;
-        request.url = serverBase() + first.target;
-        request.body = first.body;
-        request.useCache = false;
-        for (const auto& [name, value] : first.headers) {
-            if (!kit::equalIgnoringCase(name, "Host") && !kit::equalIgnoringCase(name, "Content-Length")) {
-                request.headers.emplace_back(name, value);
-            }
-        }
-        std::optional<std::string> body;
-        kit::HttpCallbacks callbacks;
-        callbacks.onFinish = [&body](const kit::HttpResponse&, std::string text) {
-            body = std::move(text);
-        };
-        callbacks.onFail = [&body](const kit::HttpError&) {
-            body = "";
-        };
-        auto task = kit::HttpClient::shared()->send(request, std::move(callbacks));
-        EXPECT_TRUE(waitUntil([&body] { return body.has_value(); }));
-        return body.value_or("");
-    }
-
     std::string route;
     ShownList list;
 };
@@ -463,7 +433,7 @@ TEST_P(PagedListsRepeatTable, ARepeatedPageListsNothingAgainAndEndsThePaging) {
     std::string name = routeName(GetParam().route);
     open({GetParam().name, name.c_str(), GetParam().open});
     size_t shown = list.rows();
-    setApiReply(route, lastRequestReply());
+    setApiReply(route, replyToLastRequest(route));
 
     for (int pull = 0; pull < 3; ++pull) {
         pullUpOnce();

@@ -266,6 +266,8 @@ TEST(ArticleRowHeightTest, ThreeRowKindsOnThreeScreenWidths) {
         options.screenSize = {width, 736};
         headless::Host host([] { return std::make_shared<article_testing::NoWindow>(); }, options);
         ASSERT_TRUE(host.launch());
+        // A row dims an article the user has read, as the store the app makes at start-up tells.
+        MMDBManager::sharedManager()->createProductDataBase();
         double line = TextLayout::measureLine("夏日穿搭", Font::boldSystem(15)).height;
         double picture = (width - 40) / 3 / 1.43;
         auto article = makeArticle("1", "夏日穿搭", 0, host.clock().now());
@@ -313,4 +315,4 @@ TEST_F(ArticleRowsTest, BothPictureRowsMatchTheirReferencePictures) {
 
 } // namespace
 
-}  // namespace article_rows_test
+} // namespace article_rows_test

@@ -11,7 +11,6 @@
 #include "net/state/ServerAppFixture.h"
 #include "store/ArticleModel.h"
 #include "store/AttrInfo.h"
-#include "store/MMDBManager.h"
 
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/ApplicationDelegate.h"
@@ -93,11 +92,6 @@ inline void storePicture(const std::string& url, int width, int height, kit::ui:
 // makes it at start-up.
 class ArticleScreenTest : public net_tests::ServerAppFixture {
 protected:
-    void SetUp() override {
-        net_tests::ServerAppFixture::SetUp();
-        MMDBManager::sharedManager()->createProductDataBase();
-    }
-
     // Adds a page to the root screen, under the navigation bar, as the root screen places its pages.
     template <class Page> std::shared_ptr<Page> addPage(std::function<std::shared_ptr<Page>(kit::ui::Rect)> make) {
         auto screen = appNav()->topViewController()->view();

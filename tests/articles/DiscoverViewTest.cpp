@@ -69,7 +69,6 @@ protected:
     void relaunch() {
         m_feed.reset();
         ASSERT_TRUE(host().relaunch());
-        MMDBManager::sharedManager()->createProductDataBase();
     }
     double distanceToEnd() const {
         auto& table = *m_feed->tableView();

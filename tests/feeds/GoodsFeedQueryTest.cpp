@@ -131,7 +131,6 @@ protected:
         return seen;
     }
     static void dislike(int64_t feedID) {
-        MMDBManager::sharedManager()->createProductDataBase();
         auto goods = std::make_shared<GoodsModel>();
         goods->feed_id = feedID;
         MMDBManager::sharedManager()->insertOneDislikeOfGoods(goods, "不喜欢");

@@ -5,7 +5,6 @@
 
 #include "feeds/NewTagView.h"
 #include "feeds/SiftFeedListViewController.h"
-#include "store/MMDBManager.h"
 #include "store/TagModel.h"
 
 #include "kit/base/Settings.h"
@@ -35,7 +34,6 @@ class NewTagViewTest : public net_tests::ServerAppFixture {
 protected:
     void SetUp() override {
         net_tests::ServerAppFixture::SetUp();
-        MMDBManager::sharedManager()->createProductDataBase();
         // The root screen it covers draws its own bars.
         appNav()->setNavigationBarHidden(true, false);
     }

@@ -17,7 +17,6 @@
 #include "store/ChannelManager.h"
 #include "store/FootprintsModel.h"
 #include "store/GoodsModel.h"
-#include "store/MMDBManager.h"
 #include "store/TagModel.h"
 #include "widgets/MMIndicatorView.h"
 
@@ -64,7 +63,6 @@ class SiftFeedListViewControllerTest : public net_tests::ServerAppFixture {
 protected:
     void SetUp() override {
         net_tests::ServerAppFixture::SetUp();
-        MMDBManager::sharedManager()->createProductDataBase();
         kit::AppContext::current().settings().setInteger(ListStyleSet::SettingKey, ListStyleSet::Middle);
     }
 

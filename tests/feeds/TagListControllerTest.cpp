@@ -11,7 +11,6 @@
 #include "goods/ListStyleSet.h"
 #include "goods/NavUniPush.h"
 #include "store/GoodsModel.h"
-#include "store/MMDBManager.h"
 #include "store/TagModel.h"
 #include "widgets/DreloFooterView.h"
 
@@ -43,7 +42,6 @@ class TagListControllerTest : public net_tests::ServerAppFixture {
 protected:
     void SetUp() override {
         net_tests::ServerAppFixture::SetUp();
-        MMDBManager::sharedManager()->createProductDataBase();
         kit::AppContext::current().settings().setInteger(ListStyleSet::SettingKey, ListStyleSet::Small);
     }
 

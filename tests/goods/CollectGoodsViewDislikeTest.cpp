@@ -34,7 +34,6 @@ protected:
         showList();
     }
     void showList() {
-        MMDBManager::sharedManager()->createProductDataBase();
         double now = host().clock().now();
         list = std::make_shared<goods_testing::GoodsList>(
             goods_testing::GoodsItems{goods_testing::makeGoods(900001, "韩版宽松加厚羊羔绒连帽卫衣", now),

@@ -14,7 +14,6 @@
 #include "net/state/MMUserInfoManager.h"
 #include "net/state/ServerAppFixture.h"
 #include "store/GoodsModel.h"
-#include "store/MMDBManager.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/MMCustomAlertView.h"
 
@@ -31,10 +30,6 @@ constexpr const char* Title = "冬季加厚羽绒服 限时5%off";
 
 class ComingSaleCellTest : public net_tests::ServerAppFixture {
 public:
-    void SetUp() override {
-        ServerAppFixture::SetUp();
-        MMDBManager::sharedManager()->createProductDataBase();
-    }
     double now() const { return host().clock().now(); }
     // A sale that starts in `startsIn` seconds and runs for an hour.
     std::shared_ptr<GoodsModel> comingGoods(double startsIn, int64_t id = 700001) const {

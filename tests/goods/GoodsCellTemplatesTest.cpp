@@ -21,6 +21,7 @@
 #include "goods/TagSetView.h"
 
 #include "store/GoodsModel.h"
+#include "store/MMDBManager.h"
 #include "store/TagModel.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/Utils.h"
@@ -135,6 +136,8 @@ TEST(GoodsCellHeightTest, NineClassesInThreeStylesOnThreeScreenWidths) {
 
 class GoodsCellTemplatesTest : public testing_support::WindowTest {
 protected:
+    // A coming sale's cell looks up the user's reminders in the store the app makes at start-up.
+    void SetUp() override { MMDBManager::sharedManager()->createProductDataBase(); }
     double now() const { return host.clock().now(); }
     std::shared_ptr<GoodsModel> goods() const { return heightGoods(now()); }
     template <class Cell> std::shared_ptr<Cell> showCell(std::shared_ptr<GoodsModel> item, int64_t style = 1) {

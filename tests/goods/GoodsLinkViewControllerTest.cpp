@@ -13,7 +13,6 @@
 #include "net/state/MMUserInfoManager.h"
 #include "net/state/ServerAppFixture.h"
 #include "store/GoodsModel.h"
-#include "store/MMDBManager.h"
 #include "store/ShopModel.h"
 #include "store/TagModel.h"
 
@@ -61,10 +60,6 @@ public:
 
 class GoodsLinkViewControllerTest : public net_tests::ServerAppFixture {
 protected:
-    void SetUp() override {
-        ServerAppFixture::SetUp();
-        MMDBManager::sharedManager()->createProductDataBase();
-    }
     std::shared_ptr<GoodsModel> goods(int64_t id, const std::string& link) const {
         auto item = std::make_shared<GoodsModel>();
         item->feed_id = id;

@@ -14,7 +14,6 @@
 #include "net/state/MMNetworkNotifcator.h"
 #include "net/state/MMUserInfoManager.h"
 #include "store/GoodsModel.h"
-#include "store/MMDBManager.h"
 #include "store/MMJsonPaserManager.h"
 #include "store/ShopModel.h"
 #include "widgets/BundlePicture.h"
@@ -55,7 +54,6 @@ class LinkShareViewTest : public share_tests::ShareFixture {
 protected:
     void SetUp() override {
         ShareFixture::SetUp();
-        MMDBManager::sharedManager()->createProductDataBase();
         setNetwork(kit::NetworkStatus::WiFi);
     }
     static void setNetwork(int status) {

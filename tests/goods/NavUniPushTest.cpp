@@ -35,11 +35,6 @@ public:
 
 class NavUniPushTest : public net_tests::ServerAppFixture {
 protected:
-    void SetUp() override {
-        ServerAppFixture::SetUp();
-        // The tables the app's start-up makes sure of.
-        MMDBManager::sharedManager()->createProductDataBase();
-    }
     double now() const { return host().clock().now(); }
     std::shared_ptr<GoodsModel> goods(int64_t id, double endsIn, bool hasWap) const {
         auto item = std::make_shared<GoodsModel>();

@@ -10,7 +10,6 @@
 #include "goods/NavUniPush.h"
 #include "goods/TagListViewController.h"
 #include "store/GoodsModel.h"
-#include "store/MMDBManager.h"
 #include "widgets/DreloFooterView.h"
 #include "widgets/MMIndicatorView.h"
 
@@ -31,7 +30,6 @@ class TagListViewControllerTest : public net_tests::ServerAppFixture {
 protected:
     void SetUp() override {
         net_tests::ServerAppFixture::SetUp();
-        MMDBManager::sharedManager()->createProductDataBase();
         kit::AppContext::current().settings().setInteger(ListStyleSet::SettingKey, ListStyleSet::Small);
         m_tips = kit::AppContext::current().notifications().addObserver("removeCollect",
                                                                         [this](const auto&) { ++overlayCloses; });

@@ -10,7 +10,6 @@
 #include "home/FirstView.h"
 
 #include "store/FootprintsModel.h"
-#include "store/MMDBManager.h"
 #include "widgets/Utils.h"
 
 #include "kit/base/AppContext.h"
@@ -40,7 +39,6 @@ class HeaderTest : public net_tests::ServerAppFixture {
 protected:
     void SetUp() override {
         net_tests::ServerAppFixture::SetUp();
-        MMDBManager::sharedManager()->createProductDataBase();
         Utils::initUUID();
         m_reloads = kit::AppContext::current().notifications().addObserver(ArticleView::ReloadNotification,
                                                                            [this](const kit::Notification& note) {

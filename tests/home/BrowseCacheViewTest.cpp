@@ -12,7 +12,6 @@
 #include "goods/LocalDetailViewController.h"
 #include "net/state/ServerAppFixture.h"
 #include "store/GoodsModel.h"
-#include "store/MMDBManager.h"
 #include "store/MMJsonPaserManager.h"
 #include "store/ShopModel.h"
 #include "store/UserBrowseCache.h"
@@ -42,7 +41,6 @@ class BrowseCacheViewTest : public net_tests::ServerAppFixture {
 protected:
     void SetUp() override {
         ServerAppFixture::SetUp();
-        MMDBManager::sharedManager()->createProductDataBase();
         kit::AppContext::current().settings().setInteger(ListStyleSet::SettingKey, ListStyleSet::Small);
     }
     double now() const { return host().clock().now(); }
@@ -93,7 +91,6 @@ protected:
         list.reset();
         screen.reset();
         ASSERT_TRUE(host().relaunch());
-        MMDBManager::sharedManager()->createProductDataBase();
         UserBrowseCache::shareUserBrowseCache()->initCacheArray();
         owner = std::make_shared<Owner>();
         show();

@@ -206,10 +206,14 @@ TEST_F(FeaturelistViewTest, ScrollingBackUpNeverLoadsHoweverNearTheEnd) {
 }
 
 TEST_F(FeaturelistViewTest, AListOfFiveGoodsOrFewerNeverLoadsAutomatically) {
-    std::string goods = fixtureReply(Route);
-    auto reply = nlohmann::json::parse(goods);
-    reply["data"].erase(reply["data"].begin() + 2, reply["data"].end());
-    setApiReply(Route, reply.dump());
+    // Two goods of its own in each stage.
+    auto goods = nlohmann::json::parse(fixtureReply(Route))["data"];
+    server().addRoute(Route, [goods](const devserver::ReceivedRequest& request) {
+        auto first = goods.begin() + (request.pair("status") == "2" ? 2 : 0);
+        devserver::Reply reply;
+        reply.body = devserver::envelope(0, "", nlohmann::json(first, first + 2).dump());
+        return reply;
+    });
     open(home_testing::channel(12, "女装"), [this] {
         kit::AppContext::current().settings().setInteger(ListStyleSet::SettingKey, ListStyleSet::Big);
         list->toRefreshShowStyleAnimation(false);

@@ -3,7 +3,7 @@
 // the top bar, coming back to the tab) is asked for again, and a reply that is an error (a
 // refusal, an unreadable body, an HTTP 500) leaves the list where it was, with the tip, and the
 // next load asks for the same page of the same stage; a page whose reply comes after a logout is
-// asked for again as well.
+// asked for again as well; a page of goods listed already adds none of them again.
 #include "HomeListHost.h"
 #include "ScreenTest.h"
 
@@ -13,7 +13,6 @@
 #include "home/RemindListView.h"
 
 #include "goods/ListStyleSet.h"
-#include "store/MMDBManager.h"
 #include "store/StoredCurrentUser.h"
 #include "widgets/DreloFooterView.h"
 #include "widgets/Utils.h"
@@ -84,7 +83,6 @@ protected:
         showScreen([make] {
             return std::make_shared<home_testing::ListScreen>([make](const kit::ui::Rect& frame) {
                 kit::AppContext::current().settings().setInteger(ListStyleSet::SettingKey, ListStyleSet::Small);
-                MMDBManager::sharedManager()->createProductDataBase();
                 return make(frame);
             });
         });
@@ -162,6 +160,27 @@ TEST_P(HomeListPagingTable, APageDroppedAtALogoutIsAskedForAgain) {
     auto again = expectSamePageAskedAgain(before, dropped);
     EXPECT_EQ(again.header("usersign").value_or(""), "");
     EXPECT_GT(list->goodsArray().size(), goods);
+}
+
+// From the second page on the server answers with the first page again, as a live feed does whose
+// new goods push the listed ones onto the next page, or a server asked past its end: no goods item
+// shows twice, and the paging ends as after an empty page (the channel and reminder lists move on
+// through their stages first, which repeat the page too).
+TEST_P(HomeListPagingTable, ARepeatedPageListsNothingAgainAndEndsThePaging) {
+    open(GetParam());
+    size_t shown = list->goodsArray().size();
+    setApiReply(route, replyToLastRequest(route));
+
+    for (int pull = 0; pull < 3; ++pull) {
+        list->autoRequestGoods();
+        settle();
+        EXPECT_EQ(list->goodsArray().size(), shown) << "pull " << pull;
+    }
+    EXPECT_TRUE(list->isOver());
+    size_t asked = received(route).size();
+    list->autoRequestGoods();
+    settle();
+    EXPECT_EQ(received(route).size(), asked) << "the paging has ended";
 }
 
 INSTANTIATE_TEST_SUITE_P(HomeLists, HomeListPagingTable, testing::ValuesIn(Lists),

@@ -25,6 +25,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <cstdlib>
+
 namespace recommend_list_view_test {
 
 namespace {
@@ -81,7 +84,7 @@ protected:
     // The next pages wait at the server (full pages) until let go; then the feed answers again.
     void holdPages() {
         devserver::Reply held;
-        held.body = fullPage();
+        held.body = fullPage(2);
         held.hold = true;
         setReply(Route, held);
     }
@@ -97,16 +100,26 @@ protected:
         list->collectionView()->layoutIfNeeded();
     }
     void setCount(int64_t count) { kit::AppContext::current().settings().setInteger("recommend_count", count); }
-    // Every page the server gives is full: only the count ends the list.
-    static std::string fullPage() {
+    // A full page of goods of its own for each page number.
+    static std::string fullPage(int64_t page) {
         nlohmann::json goods = nlohmann::json::array();
         auto pool = nlohmann::json::parse(fixtureReply("Goods/getTagGoodsList_v1"))["data"];
-        for (int i = 0; i < 40; ++i) {
+        for (int64_t i = 0; i < 40; ++i) {
             nlohmann::json item = pool[size_t(i) % pool.size()];
-            item["feed_id"] = std::to_string(900 + i);
+            std::string id = std::to_string(900 + (page - 1) * 40 + i);
+            item["feed_id"] = id;
+            item["goods_id"] = id;
             goods.push_back(item);
         }
         return devserver::envelope(0, "", goods.dump());
+    }
+    // Every page the server gives is full: only the count ends the list.
+    void serveFullPages() {
+        server().addRoute(Route, [](const devserver::ReceivedRequest& request) {
+            devserver::Reply reply;
+            reply.body = fullPage(std::atoll(request.pair("page").value_or("1").c_str()));
+            return reply;
+        });
     }
 
     std::shared_ptr<RecommendListView> list;
@@ -149,7 +162,7 @@ TEST_F(RecommendListViewTest, WithoutACountThreeHundredGoodsEndAtPageEightUnderT
 }
 
 TEST_F(RecommendListViewTest, ACountOfOneHundredCutsTheThirdFullPageBackToIt) {
-    setApiReply(Route, fullPage());
+    serveFullPages();
     // The header's reply brings the day's count.
     auto articles = nlohmann::json::parse(fixtureReply("Fx/getArticleList_v1"));
     articles["recommend_count"] = "100";

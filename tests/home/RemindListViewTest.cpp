@@ -13,7 +13,6 @@
 #include "goods/TagSetView.h"
 #include "net/MMHTTPRequest.h"
 #include "store/GoodsModel.h"
-#include "store/MMDBManager.h"
 #include "widgets/DreloFooterView.h"
 #include "widgets/MMCustomAlertView.h"
 #include "widgets/MMIndicatorView.h"
@@ -59,8 +58,6 @@ protected:
         ASSERT_TRUE(screen);
         list = std::dynamic_pointer_cast<RemindListView>(screen->list);
         ASSERT_TRUE(list);
-        // The reminder table, as the app makes it at launch.
-        MMDBManager::sharedManager()->createProductDataBase();
         list->tableViewReloadDataForce(false);
         settle();
     }

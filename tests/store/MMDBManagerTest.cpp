@@ -231,7 +231,7 @@ TEST_F(MMDBManagerTest, UnusableStoredPathMakesANewEmptyFileInDocuments) {
     for (std::string stored : {"", "/nowhere/Zorva.db"}) {
         kit::removePath(dataBaseFile(app));
         app.context().settings().setString("DBFilePath", stored);
-        // Without tables every operation fails silently.
+        // Without tables every operation fails (the store says so on stderr) and changes nothing.
         EXPECT_FALSE(manager()->existDislikeOfGoods(goodsItem(1, "")));
         EXPECT_EQ(manager()->getNumberOfTable(), 0);
         EXPECT_TRUE(kit::fileExists(dataBaseFile(app)));

@@ -1,9 +1,12 @@
 #include "ScreenTest.h"
 
+#include "store/MMDBManager.h"
+
 #include "kit/base/AppContext.h"
 #include "kit/base/Configuration.h"
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
+#include "kit/base/Text.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/Application.h"
@@ -11,6 +14,8 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
+
+#include <optional>
 
 namespace testing_support {
 
@@ -25,6 +30,8 @@ public:
         : m_makeScreen(std::move(makeScreen)) {}
 
     bool didFinishLaunching(kit::ui::Application&, const kit::Value&) override {
+        // The app's start-up makes its store before any screen shows, and its screens rely on it.
+        MMDBManager::sharedManager()->createProductDataBase();
         window = std::make_shared<kit::ui::Window>();
         window->setBackgroundColor(kit::ui::Color::white());
         nav = std::make_shared<kit::ui::NavigationController>(m_makeScreen());
@@ -172,6 +179,31 @@ std::vector<devserver::ReceivedRequest> ScreenTest::received(const std::string& 
         }
     }
     return found;
+}
+
+std::string ScreenTest::replyToLastRequest(const std::string& route) {
+    devserver::ReceivedRequest last = received(route).back();
+    kit::HttpRequest request;
+    request.method = last.method;
+    request.url = serverBase() + last.target;
+    request.body = last.body;
+    request.useCache = false;
+    for (const auto& [name, value] : last.headers) {
+        if (!kit::equalIgnoringCase(name, "Host") && !kit::equalIgnoringCase(name, "Content-Length")) {
+            request.headers.emplace_back(name, value);
+        }
+    }
+    std::optional<std::string> body;
+    kit::HttpCallbacks callbacks;
+    callbacks.onFinish = [&body](const kit::HttpResponse&, std::string text) {
+        body = std::move(text);
+    };
+    callbacks.onFail = [&body](const kit::HttpError&) {
+        body = "";
+    };
+    auto task = kit::HttpClient::shared()->send(request, std::move(callbacks));
+    EXPECT_TRUE(waitUntil([&body] { return body.has_value(); }));
+    return body.value_or("");
 }
 
 bool ScreenTest::waitUntil(const std::function<bool()>& condition, double seconds) {

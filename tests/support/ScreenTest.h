@@ -70,7 +70,7 @@ protected:
     void launch(headless::Host::DelegateFactory makeDelegate);
     void launchWith(headless::Host::DelegateFactory makeDelegate, headless::HostOptions options);
     // Launches an app whose white key window shows `makeScreen()` at the root of a navigation
-    // controller (nav() gives it).
+    // controller (nav() gives it), with the app's store made first as its start-up makes it.
     void showScreen(std::function<std::shared_ptr<kit::ui::ViewController>()> makeScreen,
                     headless::HostOptions options = {});
     std::shared_ptr<kit::ui::NavigationController> nav() const;
@@ -99,6 +99,9 @@ protected:
 
     // What the server received, oldest first: the requests of one route, or all of them.
     std::vector<devserver::ReceivedRequest> received(const std::string& route = {}) const;
+    // What the server answers to the route's last request, asked once more as the app sent it (a
+    // list's first page, to make its next pages repeat it).
+    std::string replyToLastRequest(const std::string& route);
 
     // Turns the loop (real sockets, the clock stands still) until `condition` holds; false after
     // `seconds` of real time.

@@ -160,6 +160,23 @@ TEST_F(DesktopNotificationsTest, NotificationsTheAppNoLongerPresentsLeaveTheDesk
     EXPECT_EQ(service.closed()[3], service.withBody("留着的提醒")->id);
 }
 
+// The app ends while the service is still making the notification: it leaves the desktop as soon as
+// the service has answered.
+TEST_F(DesktopNotificationsTest, ANotificationTheServiceAnswersAfterTheAppEndedLeavesTheDesktop) {
+    desktoptest::FakeNotificationService service(bus);
+    launch(bus.address());
+    schedule("还没显示的提醒", 10);
+    service.holdAnswers();
+    setMinimized(*host, true);
+    advance(10);
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return service.notified().size() == 1; }));
+
+    host->terminate();
+    service.releaseAnswers();
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return service.closed().size() == 1; }));
+    EXPECT_EQ(service.closed()[0], service.notified()[0].id);
+}
+
 TEST_F(DesktopNotificationsTest, AClickClaimedByAnotherProgramOnTheBusTapsNothing) {
     desktoptest::FakeNotificationService service(bus);
     launch(bus.address());
@@ -236,4 +253,4 @@ TEST_F(DesktopNotificationsTest, WithoutANotificationServiceTheAppRunsOn) {
 
 } // namespace
 
-}  // namespace desktop_notifications_test
+} // namespace desktop_notifications_test

@@ -113,6 +113,10 @@ FakeNotificationService::FakeNotificationService(const PrivateBus& bus) : m_conn
                 g_variant_iter_free(actions);
                 g_variant_unref(hints);
                 self->m_notified.push_back(made);
+                if (self->m_holding) {
+                    self->m_heldAnswers.emplace_back(invocation, made.id);
+                    return;
+                }
                 g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", made.id));
             } else if (name == "CloseNotification") {
                 guint32 id = 0;
@@ -143,6 +147,7 @@ FakeNotificationService::FakeNotificationService(const PrivateBus& bus) : m_conn
 }
 
 FakeNotificationService::~FakeNotificationService() {
+    releaseAnswers();
     if (m_connection) {
         if (m_registration) {
             g_dbus_connection_unregister_object(m_connection, m_registration);
@@ -162,6 +167,14 @@ const FakeNotificationService::Notified* FakeNotificationService::withBody(const
         }
     }
     return nullptr;
+}
+
+void FakeNotificationService::releaseAnswers() {
+    m_holding = false;
+    for (auto [invocation, id] : m_heldAnswers) {
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", id));
+    }
+    m_heldAnswers.clear();
 }
 
 void FakeNotificationService::click(uint32_t id, const std::string& action) const {

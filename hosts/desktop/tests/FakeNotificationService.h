@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glib.h>
 
 typedef struct _GDBusConnection GDBusConnection;
+typedef struct _GDBusMethodInvocation GDBusMethodInvocation;
 typedef struct _GDBusNodeInfo GDBusNodeInfo;
 
 namespace desktoptest {
@@ -59,6 +61,10 @@ public:
 
     // The person clicks notification `id`: ActionInvoked as the service sends it, to everyone.
     void click(uint32_t id, const std::string& action = "default") const;
+    // From now on Notify is recorded (with its id) but answered only at releaseAnswers(), as a
+    // service busy with something else.
+    void holdAnswers() { m_holding = true; }
+    void releaseAnswers();
 
 private:
     GDBusConnection* m_connection = nullptr;
@@ -68,6 +74,8 @@ private:
     uint32_t m_nextId = 1;
     std::vector<Notified> m_notified;
     std::vector<uint32_t> m_closed;
+    bool m_holding = false;
+    std::vector<std::pair<GDBusMethodInvocation*, uint32_t>> m_heldAnswers;
 };
 
 } // namespace desktoptest

@@ -101,8 +101,9 @@ bool urlCarriesSign(std::string_view url) {
     url = url.substr(0, url.find('#'));
     size_t queryStart = std::min(url.find('?'), url.size());
     std::string_view path = url.substr(0, queryStart);
-    if (size_t marker = path.find("://"); marker != std::string_view::npos) {
-        path = path.substr(std::min(path.find('/', marker + 3), path.size()));
+    // The path starts after the server; an address without one ("https:/a/usign/x") is read whole.
+    if (auto authority = authorityRangeOfURL(path)) {
+        path = path.substr(authority->end);
     }
     for (std::string_view item : pieces(url.substr(std::min(queryStart + 1, url.size())), '&')) {
         size_t equals = item.find('=');

@@ -15,7 +15,6 @@
 #include "goods/NavUniPush.h"
 #include "store/FootprintsModel.h"
 #include "store/GoodsModel.h"
-#include "store/MMDBManager.h"
 #include "store/TagModel.h"
 #include "store/UserBrowseCache.h"
 #include "widgets/DreloFooterView.h"
@@ -40,7 +39,6 @@ class GoodsListViewControllerTest : public net_tests::ServerAppFixture {
 protected:
     void SetUp() override {
         net_tests::ServerAppFixture::SetUp();
-        MMDBManager::sharedManager()->createProductDataBase();
         kit::AppContext::current().settings().setInteger(ListStyleSet::SettingKey, ListStyleSet::Small);
     }
 

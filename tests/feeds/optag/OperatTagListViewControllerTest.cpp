@@ -14,7 +14,6 @@
 #include "goods/ListStyleSet.h"
 #include "store/FootprintsModel.h"
 #include "store/GoodsModel.h"
-#include "store/MMDBManager.h"
 #include "store/TagModel.h"
 #include "widgets/DreloHeaderView.h"
 
@@ -37,7 +36,6 @@ class OperatTagListViewControllerTest : public net_tests::ServerAppFixture {
 protected:
     void SetUp() override {
         net_tests::ServerAppFixture::SetUp();
-        MMDBManager::sharedManager()->createProductDataBase();
         kit::AppContext::current().settings().setInteger(ListStyleSet::SettingKey, ListStyleSet::Middle);
         m_scrolls = kit::AppContext::current().notifications().addObserver(
             OperatTagListView::ScrollNotification, [this](const kit::Notification& note) {

@@ -14,7 +14,6 @@
 #include "goods/NavUniPush.h"
 #include "store/FootprintsModel.h"
 #include "store/GoodsModel.h"
-#include "store/MMDBManager.h"
 #include "store/SearchHistory.h"
 #include "widgets/DreloFooterView.h"
 #include "widgets/MMIndicatorView.h"
@@ -36,7 +35,6 @@ class SearchListViewControllerTest : public net_tests::ServerAppFixture {
 protected:
     void SetUp() override {
         net_tests::ServerAppFixture::SetUp();
-        MMDBManager::sharedManager()->createProductDataBase();
         kit::AppContext::current().settings().setInteger(ListStyleSet::SettingKey, ListStyleSet::Middle);
         m_changes = kit::AppContext::current().notifications().addObserver(
             SearchHistory::ChangeNotification, [this](const kit::Notification& note) {

@@ -9,7 +9,6 @@
 #include "feeds/search/SearchBtn.h"
 #include "feeds/search/SearchFootCell.h"
 #include "feeds/search/SearchHeaderView.h"
-#include "store/MMDBManager.h"
 #include "store/SearchHistory.h"
 
 #include "kit/base/NotificationCenter.h"
@@ -26,7 +25,6 @@ class SearchScreenFixture : public net_tests::ServerAppFixture {
 protected:
     void SetUp() override {
         net_tests::ServerAppFixture::SetUp();
-        MMDBManager::sharedManager()->createProductDataBase();
         m_changes = kit::AppContext::current().notifications().addObserver(
             SearchHistory::ChangeNotification, [this](const kit::Notification& note) {
                 const auto* object = note.objectAs<std::string>();

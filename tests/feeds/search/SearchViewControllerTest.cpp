@@ -11,7 +11,6 @@
 #include "feeds/search/SearchListViewController.h"
 #include "feeds/search/SearchViewController.h"
 #include "store/FootprintsModel.h"
-#include "store/MMDBManager.h"
 #include "store/SearchHistory.h"
 #include "widgets/MMIndicatorView.h"
 
@@ -33,7 +32,6 @@ class SearchViewControllerTest : public net_tests::ServerAppFixture {
 protected:
     void SetUp() override {
         net_tests::ServerAppFixture::SetUp();
-        MMDBManager::sharedManager()->createProductDataBase();
         m_changes = kit::AppContext::current().notifications().addObserver(
             SearchHistory::ChangeNotification, [this](const kit::Notification& note) {
                 const auto* object = note.objectAs<std::string>();

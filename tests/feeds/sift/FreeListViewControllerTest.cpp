@@ -10,7 +10,6 @@
 #include "goods/ListStyleSet.h"
 #include "store/FootprintsModel.h"
 #include "store/GoodsModel.h"
-#include "store/MMDBManager.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/MMIndicatorView.h"
 
@@ -59,7 +58,6 @@ class FreeListViewControllerTest : public net_tests::ServerAppFixture {
 protected:
     void SetUp() override {
         net_tests::ServerAppFixture::SetUp();
-        MMDBManager::sharedManager()->createProductDataBase();
         kit::AppContext::current().settings().setInteger(ListStyleSet::SettingKey, ListStyleSet::Middle);
     }
     void open(std::shared_ptr<FootprintsModel> entry, std::shared_ptr<kit::ui::Button> siftBtn = nullptr) {

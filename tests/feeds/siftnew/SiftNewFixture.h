@@ -59,7 +59,6 @@ protected:
         prepare();
     }
     void prepare() {
-        MMDBManager::sharedManager()->createProductDataBase();
         // The package's follow list is mapped (channels and shops) before a test puts its own shops.
         ChannelManager::sharedManager()->getChannelData();
         setApiReply(FollowRoute, devserver::envelope(1, "", "null"));

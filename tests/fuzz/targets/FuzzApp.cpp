@@ -1,6 +1,7 @@
 #include "FuzzApp.h"
 
 #include "AppConfig.h"
+#include "MMDBManager.h"
 
 #include <memory>
 
@@ -20,6 +21,9 @@ struct Environment {
         server = std::make_unique<devserver::DevServer>(options);
         server->start();
         config->setValue("api_base", server->baseUrl());
+        // The readers look up what the user stored (disliked goods) in the store the app makes at
+        // start-up.
+        MMDBManager::sharedManager()->createProductDataBase();
     }
 };
 

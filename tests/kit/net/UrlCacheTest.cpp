@@ -149,6 +149,8 @@ TEST_F(UrlCacheTest, RequestsThatCarryAUsersSignNeitherStoreNorTakeReplies) {
         requestOf(page + "/user_sign/u-1"),
         requestOf(page + "?article_id=1&usersign=u-1&qid=2"),
         requestOf(page + "?user_sign=u-1#top"),
+        // No server follows the scheme: the later "://" starts no path.
+        requestOf("https:/evil.cn/usign/u-1/to/https://own.host/x"),
     };
     for (const kit::HttpRequest& request : personal) {
         std::string what = request.url + (request.headers.empty() ? "" : " with " + request.headers[0].first);

@@ -5,6 +5,8 @@
 #include "AppDelegate.h"
 #include "ScreenTest.h"
 
+#include "store/MMDBManager.h"
+
 #include "kit/base/AppContext.h"
 #include "kit/services/AppURLOpener.h"
 #include "kit/ui/Application.h"
@@ -15,12 +17,15 @@
 
 namespace net_tests {
 
-// The app's delegate with the URL opener, a window and one navigation stack over an empty root
-// screen; none of the app's own start-up and lifecycle work runs, so a test sees only its manager.
+// The app's delegate with the URL opener, the store, a window and one navigation stack over an empty
+// root screen; none of the app's other start-up and lifecycle work runs, so a test sees only its
+// manager.
 class PlainAppDelegate : public AppDelegate {
 public:
     bool didFinishLaunching(kit::ui::Application&, const kit::Value&) override {
         kit::AppURLOpener::install();
+        // Made first by the app's start-up, and read and written by its screens.
+        MMDBManager::sharedManager()->createProductDataBase();
         setWindow(std::make_shared<kit::ui::Window>());
         setNav(std::make_shared<kit::ui::NavigationController>(std::make_shared<kit::ui::ViewController>()));
         window()->setRootViewController(nav());

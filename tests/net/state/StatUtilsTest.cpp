@@ -44,8 +44,6 @@ protected:
     void SetUp() override {
         ServerAppFixture::SetUp();
         Utils::initUUID();
-        // What start-up does before anything is counted.
-        MMDBManager::sharedManager()->createProductDataBase();
     }
     void openScreen(const std::string& pvID) {
         appNav()->pushViewController(std::make_shared<CountingScreen>(pvID), false);
@@ -149,7 +147,6 @@ TEST_F(StatUtilsTest, AnInstallReportSurvivesARelaunchUntilItIsSent) {
     double firstTime = host().context().now();
 
     ASSERT_TRUE(host().relaunch());
-    MMDBManager::sharedManager()->createProductDataBase();
     server().clearReplies();
     host().advance(60);
     EXPECT_EQ(ActiviteModel::getActiviteData().size(), 1u) << "waits for an answered report";

@@ -8,7 +8,6 @@
 
 #include "net/state/ServerAppFixture.h"
 
-#include "store/MMDBManager.h"
 #include "store/NoticeModel.h"
 
 #include "kit/ui/NavigationController.h"
@@ -33,7 +32,6 @@ protected:
         headless::HostOptions options;
         options.startTime = time;
         launchWith([] { return std::make_shared<net_tests::PlainAppDelegate>(); }, options);
-        MMDBManager::sharedManager()->createProductDataBase();
     }
     std::shared_ptr<kit::ui::NavigationController> appNav() const { return AppDelegate::current()->nav(); }
     void transition() { advance(kit::ui::NavigationController::TransitionDuration); }

@@ -30,10 +30,6 @@ constexpr int64_t Hour = 3600;
 
 class AlertViewControllerTest : public net_tests::ServerAppFixture {
 protected:
-    void SetUp() override {
-        ServerAppFixture::SetUp();
-        MMDBManager::sharedManager()->createProductDataBase();
-    }
     double now() const { return host().clock().now(); }
     // A reminder set through the app, for a sale `startsIn` seconds away.
     std::shared_ptr<GoodsModel> remind(int64_t id, double startsIn, const std::string& title, double price = 59,

@@ -25,11 +25,6 @@ using Manager = MMLocalNotificationManager;
 
 class MMLocalNotificationManagerTest : public net_tests::ServerAppFixture {
 protected:
-    void SetUp() override {
-        ServerAppFixture::SetUp();
-        // The tables the app's start-up makes sure of.
-        MMDBManager::sharedManager()->createProductDataBase();
-    }
     double now() const { return host().clock().now(); }
     static kit::NotificationService& service() { return *kit::NotificationService::shared(); }
     static kit::Settings& settings() { return kit::AppContext::current().settings(); }

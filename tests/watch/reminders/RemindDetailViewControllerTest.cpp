@@ -14,7 +14,6 @@
 #include "net/state/MMUserInfoManager.h"
 #include "net/state/ServerAppFixture.h"
 #include "store/GoodsModel.h"
-#include "store/MMDBManager.h"
 #include "store/ShopModel.h"
 #include "store/UserBrowseCache.h"
 #include "widgets/MMTimer.h"
@@ -46,7 +45,6 @@ class RemindDetailViewControllerTest : public net_tests::ServerAppFixture {
 protected:
     void SetUp() override {
         ServerAppFixture::SetUp();
-        MMDBManager::sharedManager()->createProductDataBase();
         goods_testing::setNetwork(kit::NetworkStatus::WiFi);
         changes = kit::AppContext::current().notifications().addObserver(
             GoodsCell::CollectChangeNotification, [this](const kit::Notification&) { ++collectChanges; });

@@ -44,7 +44,6 @@ class ReminderStripsTest : public testing_support::ScreenTest {
 protected:
     void SetUp() override {
         showScreen([] { return std::make_shared<kit::ui::ViewController>(); });
-        MMDBManager::sharedManager()->createProductDataBase();
     }
     double now() const { return host().clock().now(); }
     std::shared_ptr<GoodsModel> goods(double startsIn, double endsIn = 86400) {
