@@ -297,16 +297,20 @@ struct DesktopHost::Impl {
         }
     }
 
-    // Rows [top, bottom) of the window (widget pixels) are drawn again. While a page shows, the
-    // whole window is: GTK draws the screen's rows there without asking the engine for the page
-    // over them, which then shows the screen's own picture in a band across the page.
+    // Rows [top, bottom) of the screen (widget pixels) are drawn again, with everything laid over
+    // them: the band is invalidated in the window and all its children, so the pages and the
+    // picture over them are drawn in it too. Invalidating the band of the screen's widget alone
+    // would draw the screen's picture there without the pages over it.
     void redrawRows(int top, int bottom) {
         GdkWindow* window = toplevel ? gtk_widget_get_window(toplevel) : nullptr;
-        if (overPagesShown && window) {
-            gdk_window_invalidate_rect(window, nullptr, TRUE);
+        if (!window || !area) {
             return;
         }
-        gtk_widget_queue_draw_area(area, 0, top, gtk_widget_get_allocated_width(area), bottom - top);
+        int x = 0;
+        int y = 0;
+        gtk_widget_translate_coordinates(area, toplevel, 0, 0, &x, &y);
+        GdkRectangle band{x, y + top, gtk_widget_get_allocated_width(area), bottom - top};
+        gdk_window_invalidate_rect(window, &band, TRUE);
     }
 
     static gboolean onTick(GtkWidget*, GdkFrameClock*, gpointer data) {

@@ -1,7 +1,8 @@
 // The article page in the desktop window: the local server's article page loads in the real
 // engine, its script reports through the bridge that it has loaded, and a comment written from the
 // page's bar reaches the server and raises the count the page shows. What the app lays over the
-// page (the share panel with its dim, a toast) shows over it at every screen size.
+// page (the share panel with its dim, a toast) shows over it at every screen size, and a change of
+// the screen draws only its own rows again, the page in them included.
 #include "DesktopTestSupport.h"
 
 #include "account/ShareView.h"
@@ -15,9 +16,12 @@
 #include "kit/base/AppContext.h"
 #include "kit/base/RunLoop.h"
 #include "kit/services/WebView.h"
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
+
+#include <gtk/gtk.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -278,6 +282,78 @@ TEST_P(DesktopArticleOverlays, AToastShowsOverThePage) {
         << unlike << " of " << beside.size() << " points beside the toast do not show the page";
     writeShown("desktop_article_toast_" + std::to_string(int(GetParam().width)) + "x" +
                std::to_string(int(GetParam().height)));
+}
+
+// The window's pixels that GTK draws again, gathered from the window's draw calls.
+class DrawnArea {
+public:
+    explicit DrawnArea(GtkWidget* toplevel) : m_toplevel(toplevel) {
+        m_handler = g_signal_connect(toplevel, "draw", G_CALLBACK(&DrawnArea::onDraw), this);
+    }
+    ~DrawnArea() { g_signal_handler_disconnect(m_toplevel, m_handler); }
+    DrawnArea(const DrawnArea&) = delete;
+    DrawnArea& operator=(const DrawnArea&) = delete;
+
+    bool empty() const { return m_drawn.width <= 0 || m_drawn.height <= 0; }
+    // The smallest rectangle around everything drawn (window pixels).
+    const GdkRectangle& bounds() const { return m_drawn; }
+    std::string rows() const {
+        return "drawn: rows " + std::to_string(m_drawn.y) + " to " + std::to_string(m_drawn.y + m_drawn.height);
+    }
+
+private:
+    static gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+        auto* self = static_cast<DrawnArea*>(data);
+        GdkRectangle clip;
+        if (gdk_cairo_get_clip_rectangle(cr, &clip)) {
+            if (self->empty()) {
+                self->m_drawn = clip;
+            } else {
+                gdk_rectangle_union(&self->m_drawn, &clip, &self->m_drawn);
+            }
+        }
+        return FALSE;
+    }
+
+    GtkWidget* m_toplevel;
+    gulong m_handler = 0;
+    GdkRectangle m_drawn{};
+};
+
+TEST_F(DesktopArticlePage, WhileThePageShowsOnlyTheRowsThatChangeAreDrawnAgain) {
+    ASSERT_TRUE(launch());
+    auto page = openArticle();
+    if (!page->webView()->engine()) {
+        GTEST_SKIP() << "no web engine in this desktop";
+    }
+    ASSERT_TRUE(pageHasTalked(*page));
+    Rect shownPage = page->webView()->convertRectTo(page->webView()->bounds(), nullptr);
+    auto before = drawnPage(shownPage);
+    ASSERT_NE(before, nullptr) << "the engine drew the page";
+    auto& bar = nav()->navigationBar();
+    Rect titleArea = bar.convertRectTo(bar.bounds(), nullptr);
+    ASSERT_LE(titleArea.maxY(), shownPage.minY()) << "the title lies above the page";
+
+    DrawnArea drawn(host().toplevel());
+    // A turn of the app's loop that changes nothing draws nothing.
+    host().context().loop().post([] {});
+    desktoptest::shownPicture(host());
+    EXPECT_TRUE(drawn.empty()) << drawn.rows();
+
+    // A new title draws the title's rows again, not the page below them.
+    host().context().loop().post([page] { page->setTitle("露米精选文章 42"); });
+    auto after = desktoptest::shownPicture(host());
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_GE(drawn.bounds().y, host().widgetFromPoint({0, titleArea.minY() - 1}).y) << drawn.rows();
+    EXPECT_LE(drawn.bounds().y + drawn.bounds().height, host().widgetFromPoint({0, shownPage.minY()}).y)
+        << drawn.rows();
+    ASSERT_NE(after, nullptr);
+    int unlike = 0;
+    auto pagePoints = gridOf(shownPage, 6);
+    for (Point point : pagePoints) {
+        unlike += difference(desktoptest::pixel(*after, point), desktoptest::pixel(*before, point)) > 2;
+    }
+    EXPECT_EQ(unlike, 0) << "of " << pagePoints.size() << " points of the page, these changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, DesktopArticleOverlays,
