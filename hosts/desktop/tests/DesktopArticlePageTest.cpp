@@ -231,8 +231,22 @@ TEST_P(DesktopArticleOverlays, TheSharePanelAndItsDimShowWholeOverThePage) {
     ASSERT_NE(cancel, nullptr);
     Rect cancelOverPage = cancel->convertRectTo(cancel->bounds(), nullptr).intersection(shownPage);
     ASSERT_FALSE(cancelOverPage.isEmpty()) << "取消 lies over the page";
+    auto pageClicks = [&] {
+        return page->webView()->evaluateJavaScript("String(window.clicks)");
+    };
+    page->webView()->evaluateJavaScript("window.clicks = 0; document.addEventListener('click', function () { "
+                                        "window.clicks += 1; }); ''");
     desktoptest::clickAt(host(), {cancelOverPage.midX(), cancelOverPage.midY()});
     EXPECT_TRUE(desktoptest::spinUntil([&] { return !page->isShareSheetShown(); }));
+    EXPECT_EQ(pageClicks(), "0");
+    // Once the panel has gone, the page takes the pointer where it lay.
+    ASSERT_TRUE(desktoptest::spinUntil([&] {
+        host().renderPendingFrame();
+        return !panel->window() && !panel->hasRunningAnimations();
+    }));
+    desktoptest::settle();
+    desktoptest::clickAt(host(), {panelOverPage.midX(), panelOverPage.minY() + 10});
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return pageClicks() == "1"; })) << pageClicks() << " clicks on the page";
 }
 
 TEST_P(DesktopArticleOverlays, AToastShowsOverThePage) {
