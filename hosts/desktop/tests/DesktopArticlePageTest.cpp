@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,6 +135,25 @@ protected:
         return desktoptest::spinUntil([&] { return !page.bridge()->lastMessageOrigin().empty(); }, 30);
     }
 
+    struct DrawnArticle {
+        std::shared_ptr<DiscoverInfoVC> page;
+        // Where the page shows (window points), and what the window showed once it was drawn.
+        Rect shownPage;
+        kit::ui::ImagePtr before;
+    };
+
+    // Opens article 41 and waits until its page has talked and the engine has drawn it; nullopt
+    // when this desktop has no web engine.
+    std::optional<DrawnArticle> openDrawnArticle() {
+        auto page = openArticle();
+        if (!page->webView()->engine()) {
+            return std::nullopt;
+        }
+        EXPECT_TRUE(pageHasTalked(*page));
+        Rect shownPage = page->webView()->convertRectTo(page->webView()->bounds(), nullptr);
+        return DrawnArticle{page, shownPage, drawnPage(shownPage)};
+    }
+
     // What the window shows once the engine has drawn the page's text and the picture holds still.
     kit::ui::ImagePtr drawnPage(kit::ui::Rect shownPage) {
         kit::ui::ImagePtr shown;
@@ -180,14 +200,14 @@ class DesktopArticleOverlays : public DesktopArticlePage, public ::testing::With
 TEST_P(DesktopArticleOverlays, TheSharePanelAndItsDimShowWholeOverThePage) {
     setScreenSize(GetParam());
     ASSERT_TRUE(launch());
-    auto page = openArticle();
-    if (!page->webView()->engine()) {
+    auto article = openDrawnArticle();
+    if (!article) {
         GTEST_SKIP() << "no web engine in this desktop";
     }
-    ASSERT_TRUE(pageHasTalked(*page));
-    Rect shownPage = page->webView()->convertRectTo(page->webView()->bounds(), nullptr);
-    auto before = drawnPage(shownPage);
-    ASSERT_NE(before, nullptr) << "the engine drew the page";
+    ASSERT_NE(article->before, nullptr) << "the engine drew the page";
+    auto page = article->page;
+    Rect shownPage = article->shownPage;
+    auto before = article->before;
 
     host().context().loop().post([page] { page->btnClicked(DiscoverInfoVC::ShareTag); });
     ASSERT_TRUE(desktoptest::spinUntil([&] { return page->isShareSheetShown(); }));
@@ -252,14 +272,14 @@ TEST_P(DesktopArticleOverlays, TheSharePanelAndItsDimShowWholeOverThePage) {
 TEST_P(DesktopArticleOverlays, AToastShowsOverThePage) {
     setScreenSize(GetParam());
     ASSERT_TRUE(launch());
-    auto page = openArticle();
-    if (!page->webView()->engine()) {
+    auto article = openDrawnArticle();
+    if (!article) {
         GTEST_SKIP() << "no web engine in this desktop";
     }
-    ASSERT_TRUE(pageHasTalked(*page));
-    Rect shownPage = page->webView()->convertRectTo(page->webView()->bounds(), nullptr);
-    auto before = drawnPage(shownPage);
-    ASSERT_NE(before, nullptr) << "the engine drew the page";
+    ASSERT_NE(article->before, nullptr) << "the engine drew the page";
+    auto page = article->page;
+    Rect shownPage = article->shownPage;
+    auto before = article->before;
     // The app changes its views on turns of its loop.
     host().context().loop().post([] { Utils::showCusRe(" 复制成功 "); });
     std::shared_ptr<kit::ui::View> toast;
@@ -336,14 +356,14 @@ private:
 
 TEST_F(DesktopArticlePage, WhileThePageShowsOnlyTheRowsThatChangeAreDrawnAgain) {
     ASSERT_TRUE(launch());
-    auto page = openArticle();
-    if (!page->webView()->engine()) {
+    auto article = openDrawnArticle();
+    if (!article) {
         GTEST_SKIP() << "no web engine in this desktop";
     }
-    ASSERT_TRUE(pageHasTalked(*page));
-    Rect shownPage = page->webView()->convertRectTo(page->webView()->bounds(), nullptr);
-    auto before = drawnPage(shownPage);
-    ASSERT_NE(before, nullptr) << "the engine drew the page";
+    ASSERT_NE(article->before, nullptr) << "the engine drew the page";
+    auto page = article->page;
+    Rect shownPage = article->shownPage;
+    auto before = article->before;
     auto& bar = nav()->navigationBar();
     Rect titleArea = bar.convertRectTo(bar.bounds(), nullptr);
     ASSERT_LE(titleArea.maxY(), shownPage.minY()) << "the title lies above the page";
