@@ -356,8 +356,8 @@ struct DesktopHost::Impl {
 
     // Rows [top, bottom) of the screen (widget pixels) are drawn again, with everything laid over
     // them: the band is invalidated in the window and all its children, so the pages and the
-    // picture over them are drawn in it too. Invalidating the band of the screen's widget alone
-    // would draw the screen's picture there without the pages over it.
+    // picture over them are drawn again in it too (pages are drawn on the CPU for this, see
+    // WebKitPage).
     void redrawRows(int top, int bottom) {
         GdkWindow* window = toplevel ? gtk_widget_get_window(toplevel) : nullptr;
         if (!window || !area) {
