@@ -27,8 +27,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace desktop {
 
@@ -117,8 +119,17 @@ struct DesktopHost::Impl {
     // What the window shows: the rows of each rendered frame that changed are copied in, and only
     // they are redrawn.
     SurfaceHandle shown;
-    // What the widget over the pages shows (null: nothing lies over a page).
+    struct RegionRelease {
+        void operator()(cairo_region_t* region) const { cairo_region_destroy(region); }
+    };
+    using RegionHandle = std::unique_ptr<cairo_region_t, RegionRelease>;
+
+    // What the widget over the pages shows (null: no page shows), and the surface the next picture
+    // over the pages is drawn into: when it differs, the two trade places.
     SurfaceHandle overPagesShown;
+    SurfaceHandle overPagesDrawn;
+    // Where the widget over the pages takes the pointer (its pixels).
+    RegionHandle pointerRegion{cairo_region_create()};
     uint64_t frameNumber = 0;
     guint frameIdle = 0;
     guint tick = 0;
@@ -167,7 +178,7 @@ struct DesktopHost::Impl {
         showFrame(key->renderFrame(RenderScale));
         // Pages follow their web views as lists scroll and screens slide.
         kit::ui::WebView::placeEngines();
-        showOverPages(kit::ui::WebView::renderOverPages(*key, RenderScale));
+        showOverPages(*key);
         placeInputMethodCursor();
         if (animating(*key) && tick == 0) {
             tick = gtk_widget_add_tick_callback(area, &Impl::onTick, this, nullptr);
@@ -217,37 +228,72 @@ struct DesktopHost::Impl {
     // panel, a dim, an alert, a toast) is drawn once more in a widget above the pages, transparent
     // where nothing lies over one. That widget takes the pointer wherever it shows something, so a
     // press on a panel over a page goes to the app; elsewhere the pointer reaches the page below.
-    void showOverPages(const kit::ui::ImagePtr& picture) {
-        if (!overPages) {
+    // Only the rows of that picture that changed are drawn again and looked at for the pointer.
+    void showOverPages(kit::ui::Window& key) {
+        if (!overPages || !shown) {
             return;
         }
-        cairo_surface_t* drawn = picture ? picture->surface() : nullptr;
-        if (!drawn) {
+        int width = cairo_image_surface_get_width(shown.get());
+        int height = cairo_image_surface_get_height(shown.get());
+        if (!hasSize(overPagesDrawn.get(), width, height)) {
+            overPagesDrawn.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+            cairo_surface_set_device_scale(overPagesDrawn.get(), RenderScale, RenderScale);
+        }
+        if (!kit::ui::WebView::renderOverPages(key, overPagesDrawn.get())) {
             if (overPagesShown) {
                 overPagesShown.reset();
-                takePointerWhereShown(nullptr);
+                takePointerInRows(RowBand{0, height - 1});
                 gtk_widget_queue_draw(overPages);
             }
             return;
         }
-        RowBand band = takeChangedRows(drawn, overPagesShown);
+        RowBand band{0, height - 1};
+        if (hasSize(overPagesShown.get(), width, height)) {
+            band = changedRows(overPagesDrawn.get(), overPagesShown.get());
+        } else {
+            pointerRegion.reset(cairo_region_create());
+        }
         if (band.empty()) {
             return;
         }
-        takePointerWhereShown(overPagesShown.get());
+        // Outside the band the two are alike, so the picture drawn is now the one shown.
+        std::swap(overPagesShown, overPagesDrawn);
+        takePointerInRows(band);
         redrawBand(band);
     }
 
-    // The widget over the pages takes the pointer where its picture is not wholly transparent.
-    void takePointerWhereShown(cairo_surface_t* picture) {
-        cairo_region_t* region = cairo_region_create();
-        if (picture) {
+    static bool hasSize(cairo_surface_t* surface, int width, int height) {
+        return surface && cairo_image_surface_get_width(surface) == width &&
+               cairo_image_surface_get_height(surface) == height;
+    }
+
+    // The widget's rows [top, bottom) that the picture's row shows in.
+    std::pair<int, int> widgetRowsOf(int row) const {
+        double factor = options.zoom / RenderScale;
+        return {int(std::floor(row * factor)), int(std::ceil((row + 1) * factor))};
+    }
+
+    // The widget over the pages takes the pointer where its picture is not wholly transparent. The
+    // picture's rows of `band` changed: the widget's rows they show in are worked out again from
+    // every picture row that shows in them.
+    void takePointerInRows(RowBand band) {
+        int top = widgetRowsOf(band.first).first;
+        int bottom = widgetRowsOf(band.last).second;
+        cairo_rectangle_int_t rows{0, top, std::numeric_limits<int>::max() / 2, bottom - top};
+        cairo_region_subtract_rectangle(pointerRegion.get(), &rows);
+        if (cairo_surface_t* picture = overPagesShown.get()) {
             int width = cairo_image_surface_get_width(picture);
             int height = cairo_image_surface_get_height(picture);
             int stride = cairo_image_surface_get_stride(picture);
             const unsigned char* data = cairo_image_surface_get_data(picture);
             double factor = options.zoom / RenderScale;
-            for (int y = 0; y < height; ++y) {
+            int firstRow = std::max(0, int(std::floor(top / factor)) - 1);
+            int endRow = std::min(height, int(std::ceil(bottom / factor)) + 1);
+            for (int y = firstRow; y < endRow; ++y) {
+                auto [rowTop, rowBottom] = widgetRowsOf(y);
+                if (rowBottom <= top || rowTop >= bottom) {
+                    continue;
+                }
                 const auto* row = reinterpret_cast<const uint32_t*>(data + std::ptrdiff_t(y) * stride);
                 int x = 0;
                 while (x < width) {
@@ -260,34 +306,45 @@ struct DesktopHost::Impl {
                     }
                     if (x > start) {
                         int left = int(std::floor(start * factor));
-                        int top = int(std::floor(y * factor));
-                        cairo_rectangle_int_t run{left, top, int(std::ceil(x * factor)) - left,
-                                                  int(std::ceil((y + 1) * factor)) - top};
-                        cairo_region_union_rectangle(region, &run);
+                        cairo_rectangle_int_t run{left, rowTop, int(std::ceil(x * factor)) - left, rowBottom - rowTop};
+                        cairo_region_union_rectangle(pointerRegion.get(), &run);
                     }
                 }
             }
         }
+        applyPointerRegion();
+    }
+
+    void applyPointerRegion() {
         // The overlay puts the widget in a window of its own: both let the pointer through.
-        gtk_widget_input_shape_combine_region(overPages, region);
+        gtk_widget_input_shape_combine_region(overPages, pointerRegion.get());
         if (GdkWindow* own = gtk_widget_get_window(overPages)) {
             if (GdkWindow* holder = gdk_window_get_parent(own); holder && holder != gtk_widget_get_window(overlay)) {
-                gdk_window_input_shape_combine_region(holder, region, 0, 0);
+                gdk_window_input_shape_combine_region(holder, pointerRegion.get(), 0, 0);
             }
         }
-        cairo_region_destroy(region);
     }
 
     static gboolean onDrawOverPages(GtkWidget*, cairo_t* cr, gpointer data) {
         auto* self = static_cast<Impl*>(data);
         if (self->overPagesShown) {
-            double factor = self->options.zoom / RenderScale;
-            cairo_scale(cr, factor, factor);
-            cairo_set_source_surface(cr, self->overPagesShown.get(), 0, 0);
-            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-            cairo_paint(cr);
+            self->paintScreenPicture(cr, self->overPagesShown.get());
         }
         return TRUE;
+    }
+
+    // Paints a picture of the screen (RenderScale pixels a point, whatever device scale the surface
+    // carries) at the window's zoom.
+    void paintScreenPicture(cairo_t* cr, cairo_surface_t* picture) const {
+        double deviceScale = 1;
+        cairo_surface_get_device_scale(picture, &deviceScale, nullptr);
+        double factor = options.zoom * deviceScale / RenderScale;
+        cairo_save(cr);
+        cairo_scale(cr, factor, factor);
+        cairo_set_source_surface(cr, picture, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_restore(cr);
     }
 
     // Pages are laid into the overlay as web views are made: the picture over them stays on top.
@@ -297,16 +354,20 @@ struct DesktopHost::Impl {
         }
     }
 
-    // Rows [top, bottom) of the window (widget pixels) are drawn again. While a page shows, the
-    // whole window is: GTK draws the screen's rows there without asking the engine for the page
-    // over them, which then shows the screen's own picture in a band across the page.
+    // Rows [top, bottom) of the screen (widget pixels) are drawn again, with everything laid over
+    // them: the band is invalidated in the window and all its children, so the pages and the
+    // picture over them are drawn again in it too (pages are drawn on the CPU for this, see
+    // WebKitPage).
     void redrawRows(int top, int bottom) {
         GdkWindow* window = toplevel ? gtk_widget_get_window(toplevel) : nullptr;
-        if (overPagesShown && window) {
-            gdk_window_invalidate_rect(window, nullptr, TRUE);
+        if (!window || !area) {
             return;
         }
-        gtk_widget_queue_draw_area(area, 0, top, gtk_widget_get_allocated_width(area), bottom - top);
+        int x = 0;
+        int y = 0;
+        gtk_widget_translate_coordinates(area, toplevel, 0, 0, &x, &y);
+        GdkRectangle band{x, y + top, gtk_widget_get_allocated_width(area), bottom - top};
+        gdk_window_invalidate_rect(window, &band, TRUE);
     }
 
     static gboolean onTick(GtkWidget*, GdkFrameClock*, gpointer data) {
@@ -326,13 +387,7 @@ struct DesktopHost::Impl {
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
         if (self->shown) {
-            cairo_save(cr);
-            double factor = self->options.zoom / RenderScale;
-            cairo_scale(cr, factor, factor);
-            cairo_set_source_surface(cr, self->shown.get(), 0, 0);
-            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-            cairo_paint(cr);
-            cairo_restore(cr);
+            self->paintScreenPicture(cr, self->shown.get());
         }
         return TRUE;
     }
@@ -503,10 +558,7 @@ struct DesktopHost::Impl {
         gtk_im_context_set_client_window(static_cast<Impl*>(data)->im, gtk_widget_get_window(widget));
     }
 
-    static void onOverPagesRealized(GtkWidget*, gpointer data) {
-        auto* self = static_cast<Impl*>(data);
-        self->takePointerWhereShown(self->overPagesShown.get());
-    }
+    static void onOverPagesRealized(GtkWidget*, gpointer data) { static_cast<Impl*>(data)->applyPointerRegion(); }
 
     // --- touches --------------------------------------------------------------------------------
 
@@ -748,6 +800,8 @@ struct DesktopHost::Impl {
         mouseDown = false;
         preedit.clear();
         overPagesShown.reset();
+        overPagesDrawn.reset();
+        pointerRegion.reset(cairo_region_create());
     }
 };
 

@@ -4,8 +4,8 @@
 // event, and only the rows whose pixels changed are drawn again; while animations run, at the
 // display's frame rate). Web views show their pages with WebKitGTK, laid over the screen where
 // their views are; what the app lays over a page (panels, dims, alerts, toasts) is drawn once more
-// above the pages and takes the pointer where it shows, and while a page shows the whole window is
-// drawn again with each changed frame. The mouse is a finger and the wheel drags the scroll view
+// above the pages and takes the pointer where it shows; the rows that changed are drawn again with
+// the pages and that picture in them. The mouse is a finger and the wheel drags the scroll view
 // under the pointer.
 // The keyboard types into the first responder through GTK's input-method context (the pre-edit
 // shows in the field) and edits as on a desktop (arrows, Home/End, Shift to select, Ctrl+A/C/X/V; see KeyCommands.h).

@@ -373,6 +373,12 @@ WebKitPage::WebKitPage(GtkWidget* overlay, double zoom, kit::ui::WebEngineCallba
     impl.view = webkit_web_view_new_with_user_content_manager(impl.content);
     g_object_ref_sink(impl.view);
     enableNavigationEvents(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(impl.view)));
+    // The window draws only the rows that change, the pages in them included. A page drawn with GL
+    // turns the whole window over to GL painting, which loses the page wherever a part of the window
+    // is drawn again (the screen's own picture shows there instead); drawn by the engine on the CPU,
+    // a page is drawn into the window like any widget.
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(impl.view)),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     g_signal_connect(impl.view, "decide-policy", G_CALLBACK(&Impl::onDecidePolicy), &impl);
     g_signal_connect(impl.view, "load-changed", G_CALLBACK(&Impl::onLoadChanged), &impl);
     g_signal_connect(impl.view, "load-failed", G_CALLBACK(&Impl::onLoadFailed), &impl);

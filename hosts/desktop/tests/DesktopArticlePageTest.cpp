@@ -1,7 +1,8 @@
 // The article page in the desktop window: the local server's article page loads in the real
 // engine, its script reports through the bridge that it has loaded, and a comment written from the
 // page's bar reaches the server and raises the count the page shows. What the app lays over the
-// page (the share panel with its dim, a toast) shows over it at every screen size.
+// page (the share panel with its dim, a toast) shows over it at every screen size, and a change of
+// the screen draws only its own rows again, the page in them included.
 #include "DesktopTestSupport.h"
 
 #include "account/ShareView.h"
@@ -15,13 +16,17 @@
 #include "kit/base/AppContext.h"
 #include "kit/base/RunLoop.h"
 #include "kit/services/WebView.h"
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 
+#include <gtk/gtk.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,6 +135,25 @@ protected:
         return desktoptest::spinUntil([&] { return !page.bridge()->lastMessageOrigin().empty(); }, 30);
     }
 
+    struct DrawnArticle {
+        std::shared_ptr<DiscoverInfoVC> page;
+        // Where the page shows (window points), and what the window showed once it was drawn.
+        Rect shownPage;
+        kit::ui::ImagePtr before;
+    };
+
+    // Opens article 41 and waits until its page has talked and the engine has drawn it; nullopt
+    // when this desktop has no web engine.
+    std::optional<DrawnArticle> openDrawnArticle() {
+        auto page = openArticle();
+        if (!page->webView()->engine()) {
+            return std::nullopt;
+        }
+        EXPECT_TRUE(pageHasTalked(*page));
+        Rect shownPage = page->webView()->convertRectTo(page->webView()->bounds(), nullptr);
+        return DrawnArticle{page, shownPage, drawnPage(shownPage)};
+    }
+
     // What the window shows once the engine has drawn the page's text and the picture holds still.
     kit::ui::ImagePtr drawnPage(kit::ui::Rect shownPage) {
         kit::ui::ImagePtr shown;
@@ -176,14 +200,14 @@ class DesktopArticleOverlays : public DesktopArticlePage, public ::testing::With
 TEST_P(DesktopArticleOverlays, TheSharePanelAndItsDimShowWholeOverThePage) {
     setScreenSize(GetParam());
     ASSERT_TRUE(launch());
-    auto page = openArticle();
-    if (!page->webView()->engine()) {
+    auto article = openDrawnArticle();
+    if (!article) {
         GTEST_SKIP() << "no web engine in this desktop";
     }
-    ASSERT_TRUE(pageHasTalked(*page));
-    Rect shownPage = page->webView()->convertRectTo(page->webView()->bounds(), nullptr);
-    auto before = drawnPage(shownPage);
-    ASSERT_NE(before, nullptr) << "the engine drew the page";
+    ASSERT_NE(article->before, nullptr) << "the engine drew the page";
+    auto page = article->page;
+    Rect shownPage = article->shownPage;
+    auto before = article->before;
 
     host().context().loop().post([page] { page->btnClicked(DiscoverInfoVC::ShareTag); });
     ASSERT_TRUE(desktoptest::spinUntil([&] { return page->isShareSheetShown(); }));
@@ -227,21 +251,35 @@ TEST_P(DesktopArticleOverlays, TheSharePanelAndItsDimShowWholeOverThePage) {
     ASSERT_NE(cancel, nullptr);
     Rect cancelOverPage = cancel->convertRectTo(cancel->bounds(), nullptr).intersection(shownPage);
     ASSERT_FALSE(cancelOverPage.isEmpty()) << "取消 lies over the page";
+    auto pageClicks = [&] {
+        return page->webView()->evaluateJavaScript("String(window.clicks)");
+    };
+    page->webView()->evaluateJavaScript("window.clicks = 0; document.addEventListener('click', function () { "
+                                        "window.clicks += 1; }); ''");
     desktoptest::clickAt(host(), {cancelOverPage.midX(), cancelOverPage.midY()});
     EXPECT_TRUE(desktoptest::spinUntil([&] { return !page->isShareSheetShown(); }));
+    EXPECT_EQ(pageClicks(), "0");
+    // Once the panel has gone, the page takes the pointer where it lay.
+    ASSERT_TRUE(desktoptest::spinUntil([&] {
+        host().renderPendingFrame();
+        return !panel->window() && !panel->hasRunningAnimations();
+    }));
+    desktoptest::settle();
+    desktoptest::clickAt(host(), {panelOverPage.midX(), panelOverPage.minY() + 10});
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return pageClicks() == "1"; })) << pageClicks() << " clicks on the page";
 }
 
 TEST_P(DesktopArticleOverlays, AToastShowsOverThePage) {
     setScreenSize(GetParam());
     ASSERT_TRUE(launch());
-    auto page = openArticle();
-    if (!page->webView()->engine()) {
+    auto article = openDrawnArticle();
+    if (!article) {
         GTEST_SKIP() << "no web engine in this desktop";
     }
-    ASSERT_TRUE(pageHasTalked(*page));
-    Rect shownPage = page->webView()->convertRectTo(page->webView()->bounds(), nullptr);
-    auto before = drawnPage(shownPage);
-    ASSERT_NE(before, nullptr) << "the engine drew the page";
+    ASSERT_NE(article->before, nullptr) << "the engine drew the page";
+    auto page = article->page;
+    Rect shownPage = article->shownPage;
+    auto before = article->before;
     // The app changes its views on turns of its loop.
     host().context().loop().post([] { Utils::showCusRe(" 复制成功 "); });
     std::shared_ptr<kit::ui::View> toast;
@@ -278,6 +316,78 @@ TEST_P(DesktopArticleOverlays, AToastShowsOverThePage) {
         << unlike << " of " << beside.size() << " points beside the toast do not show the page";
     writeShown("desktop_article_toast_" + std::to_string(int(GetParam().width)) + "x" +
                std::to_string(int(GetParam().height)));
+}
+
+// The window's pixels that GTK draws again, gathered from the window's draw calls.
+class DrawnArea {
+public:
+    explicit DrawnArea(GtkWidget* toplevel) : m_toplevel(toplevel) {
+        m_handler = g_signal_connect(toplevel, "draw", G_CALLBACK(&DrawnArea::onDraw), this);
+    }
+    ~DrawnArea() { g_signal_handler_disconnect(m_toplevel, m_handler); }
+    DrawnArea(const DrawnArea&) = delete;
+    DrawnArea& operator=(const DrawnArea&) = delete;
+
+    bool empty() const { return m_drawn.width <= 0 || m_drawn.height <= 0; }
+    // The smallest rectangle around everything drawn (window pixels).
+    const GdkRectangle& bounds() const { return m_drawn; }
+    std::string rows() const {
+        return "drawn: rows " + std::to_string(m_drawn.y) + " to " + std::to_string(m_drawn.y + m_drawn.height);
+    }
+
+private:
+    static gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+        auto* self = static_cast<DrawnArea*>(data);
+        GdkRectangle clip;
+        if (gdk_cairo_get_clip_rectangle(cr, &clip)) {
+            if (self->empty()) {
+                self->m_drawn = clip;
+            } else {
+                gdk_rectangle_union(&self->m_drawn, &clip, &self->m_drawn);
+            }
+        }
+        return FALSE;
+    }
+
+    GtkWidget* m_toplevel;
+    gulong m_handler = 0;
+    GdkRectangle m_drawn{};
+};
+
+TEST_F(DesktopArticlePage, WhileThePageShowsOnlyTheRowsThatChangeAreDrawnAgain) {
+    ASSERT_TRUE(launch());
+    auto article = openDrawnArticle();
+    if (!article) {
+        GTEST_SKIP() << "no web engine in this desktop";
+    }
+    ASSERT_NE(article->before, nullptr) << "the engine drew the page";
+    auto page = article->page;
+    Rect shownPage = article->shownPage;
+    auto before = article->before;
+    auto& bar = nav()->navigationBar();
+    Rect titleArea = bar.convertRectTo(bar.bounds(), nullptr);
+    ASSERT_LE(titleArea.maxY(), shownPage.minY()) << "the title lies above the page";
+
+    DrawnArea drawn(host().toplevel());
+    // A turn of the app's loop that changes nothing draws nothing.
+    host().context().loop().post([] {});
+    desktoptest::shownPicture(host());
+    EXPECT_TRUE(drawn.empty()) << drawn.rows();
+
+    // A new title draws the title's rows again, not the page below them.
+    host().context().loop().post([page] { page->setTitle("露米精选文章 42"); });
+    auto after = desktoptest::shownPicture(host());
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_GE(drawn.bounds().y, host().widgetFromPoint({0, titleArea.minY() - 1}).y) << drawn.rows();
+    EXPECT_LE(drawn.bounds().y + drawn.bounds().height, host().widgetFromPoint({0, shownPage.minY()}).y)
+        << drawn.rows();
+    ASSERT_NE(after, nullptr);
+    int unlike = 0;
+    auto pagePoints = gridOf(shownPage, 6);
+    for (Point point : pagePoints) {
+        unlike += difference(desktoptest::pixel(*after, point), desktoptest::pixel(*before, point)) > 2;
+    }
+    EXPECT_EQ(unlike, 0) << "of " << pagePoints.size() << " points of the page, these changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, DesktopArticleOverlays,

@@ -426,7 +426,7 @@ void WebView::placeEngines() {
     }
 }
 
-ImagePtr WebView::renderOverPages(Window& window, double scale) {
+bool WebView::renderOverPages(Window& window, cairo_surface_t* into) {
     std::vector<const View*> pages;
     std::vector<Rect> shown;
     for (WebView* view : viewsWithEngines()) {
@@ -436,19 +436,28 @@ ImagePtr WebView::renderOverPages(Window& window, double scale) {
         }
     }
     if (pages.empty()) {
-        return nullptr;
+        return false;
     }
     window.layoutIfNeeded();
-    Canvas canvas(window.bounds().size, scale);
-    cairo_t* cr = canvas.context();
+    double scale = 1;
+    cairo_surface_get_device_scale(into, &scale, nullptr);
+    cairo_t* cr = cairo_create(into);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     for (const Rect& part : shown) {
         cairo_rectangle(cr, part.x(), part.y(), part.width(), part.height());
     }
     cairo_clip(cr);
-    Renderer::drawContentOver(canvas, window, [&pages](const View& view) {
-        return std::find(pages.begin(), pages.end(), &view) != pages.end();
-    });
-    return canvas.makeImage();
+    {
+        Canvas canvas(cr, scale);
+        Renderer::drawContentOver(canvas, window, [&pages](const View& view) {
+            return std::find(pages.begin(), pages.end(), &view) != pages.end();
+        });
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(into);
+    return true;
 }
 
 void WebView::layoutSubviews() {

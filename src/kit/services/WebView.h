@@ -110,10 +110,12 @@ public:
     // this after each frame it draws.
     static void placeEngines();
     // What the app lays over the pages that engines show on `window` (panels, dims, alerts, toasts,
-    // sheets), drawn at `scale` into a transparent picture of the window's size and cut to where
-    // those pages show; null when no page shows. An engine draws its page over the app's own
-    // picture, so a host lays this picture over the pages: nothing put over a page hides under it.
-    static ImagePtr renderOverPages(Window& window, double scale);
+    // sheets), drawn into `into` (an image surface of the window's size, whose device scale is the
+    // drawing's scale), transparent elsewhere and cut to where those pages show. False, with `into`
+    // untouched, when no page shows. An engine draws its page over the app's own picture, so a host
+    // lays this picture over the pages: nothing put over a page hides under it. The host keeps the
+    // surface from frame to frame; no picture is made anew for each.
+    static bool renderOverPages(Window& window, cairo_surface_t* into);
 
 protected:
     void layoutSubviews() override;
