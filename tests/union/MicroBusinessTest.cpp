@@ -170,6 +170,8 @@ TEST_F(MicroBusinessTest, TheDetailReplacesTheQRCodeOnlyWithAnAcceptedProfile) {
 }
 
 TEST_F(MicroBusinessTest, TheQRCodeIsSavedOnceLoadedAndARefusedAlbumSaysWhy) {
+    // The seller's profile names this code, larger than the view that shows it.
+    setReply("/static/goods/2.png", {200, testing_support::blankPng(1000, 1000), "image/png", {}, false});
     auto library = kit::PhotoLibrary::shared();
     auto detail = openDetail("101", serverBase() + "/static/missing.png");
     ASSERT_TRUE(waitForRequests(InfoRoute));
@@ -178,7 +180,6 @@ TEST_F(MicroBusinessTest, TheQRCodeIsSavedOnceLoadedAndARefusedAlbumSaysWhy) {
     appNav()->popToRootViewController(false);
 
     // A code larger than its 209-pt view is saved as the server drew it, not at the view's pixels.
-    setReply("/static/goods/2.png", {200, testing_support::blankPng(1000, 1000), "image/png", {}, false});
     detail = openDetail("101", serverBase() + "/static/goods/2.png");
     ASSERT_TRUE(waitForRequests(InfoRoute, 2)) << "the seller's profile names the same code";
     ASSERT_TRUE(waitUntil([&] { return detail->downQrcodeButton()->isEnabled(); }));
