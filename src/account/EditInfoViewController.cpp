@@ -21,6 +21,7 @@
 #include "Utils.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/base/Files.h"
 #include "kit/base/Text.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/ImageLoader.h"
@@ -222,7 +223,9 @@ void EditInfoViewController::initUserInfo() {
         return;
     }
     auto loader = kit::ImageLoader::shared();
-    if (kit::ui::ImagePtr cached = kit::ui::Image::fromFile(loader->diskPath(url))) {
+    // The kept download may be a camera photo: it is read at the head view's own pixels.
+    std::optional<std::string> kept = kit::readFile(loader->diskPath(url));
+    if (kit::ui::ImagePtr cached = kept ? kit::ui::Image::fromData(*kept, 1, m_headView->decodeBound()) : nullptr) {
         m_headView->setImage(cached);
         return;
     }

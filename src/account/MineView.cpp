@@ -21,7 +21,7 @@
 #include "kit/base/AppContext.h"
 #include "kit/base/Settings.h"
 #include "kit/net/ImageLoader.h"
-#include "kit/services/LoadedImage.h"
+#include "kit/services/RemoteImage.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
@@ -269,28 +269,20 @@ void MineView::refreshHeadIconWithUserInfo(const kit::Value& user) {
     }
     auto loader = kit::ImageLoader::shared();
     bool storeAnew = m_isFirst;
+    ImagePtr placeholder = m_avatar->image(ControlState::Normal);
     if (storeAnew) {
-        m_avatar->setImage(bundlePicture("goods_cell_place.png"));
+        placeholder = bundlePicture("goods_cell_place.png");
         m_isFirst = false;
     } else if (ImagePtr kept = Image::fromFile(loader->diskPath(AvatarImageKey))) {
-        m_avatar->setImage(kept);
+        placeholder = kept;
     }
-    if (url->empty()) {
-        return;
-    }
-    std::weak_ptr<Button> avatar = m_avatar;
-    m_avatarLoad = loader->loadImage(
-        *url, [avatar, storeAnew](std::shared_ptr<const kit::DecodedImage> decoded, std::optional<kit::HttpError>,
-                                  kit::ImageCacheType) {
-            auto button = avatar.lock();
-            if (!button || !decoded) {
-                return;
-            }
-            button->setImage(kit::imageOf(*decoded));
-            if (storeAnew) {
-                kit::ImageLoader::shared()->storeImage(decoded, AvatarImageKey, true);
-            }
-        });
+    m_avatarLoad = kit::loadImageInto(m_avatar, *url, placeholder, [storeAnew, address = *url](bool loaded) {
+        auto loader = kit::ImageLoader::shared();
+        // What the loader read for the button is what the next pages show at once.
+        if (auto shown = loaded && storeAnew ? loader->imageFromMemory(address) : nullptr) {
+            loader->storeImage(shown, AvatarImageKey, true);
+        }
+    });
 }
 
 std::string MineView::getGender() {

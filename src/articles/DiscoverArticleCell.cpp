@@ -149,9 +149,12 @@ void DiscoverArticleCell::loadPicture(const std::shared_ptr<ImageView>& view, co
         return;
     }
     std::weak_ptr<ImageView> weak = view;
-    m_loads.push_back(
-        kit::ImageLoader::shared()->loadImage(url, [weak](std::shared_ptr<const kit::DecodedImage> decoded,
-                                                          std::optional<kit::HttpError>, kit::ImageCacheType) {
+    // The picture is cut to the view's shape, so it is read to cover the view's pixels: a tall
+    // picture read to fit would leave its band narrower than the view.
+    kit::DecodeBound bound = ImageView::pixelBound(view->bounds().size, true);
+    m_loads.push_back(kit::ImageLoader::shared()->loadImage(
+        url, bound,
+        [weak](std::shared_ptr<const kit::DecodedImage> decoded, std::optional<kit::HttpError>, kit::ImageCacheType) {
             auto target = weak.lock();
             if (target && decoded) {
                 target->setImage(cutToPictureShape(kit::imageOf(*decoded)));

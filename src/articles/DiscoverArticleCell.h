@@ -51,7 +51,8 @@ protected:
     virtual double placeTitleAndPictures(double width) = 0;
     // Gives the title `titleWidth` and its height (word wrapping, at most three lines and 70 points).
     double placeTitle(double titleWidth);
-    // Loads `url` into `view`, cut to shape; an earlier load of the row is cancelled on reuse.
+    // Loads `url` into the sized `view` at the view's pixel size, cut to shape; an earlier load of
+    // the row is cancelled on reuse.
     void loadPicture(const std::shared_ptr<kit::ui::ImageView>& view, const std::string& url);
 
 private:

@@ -12,6 +12,7 @@
 #include "widgets/UILabel_Utils.h"
 #include "widgets/Utils.h"
 
+#include "kit/services/LoadedImage.h"
 #include "kit/services/PhotoLibrary.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TextLayout.h"
@@ -141,6 +142,7 @@ void BusinessInfoViewController::loadQrcode(const std::string& url) {
         m_qrcodeLoad->cancel();
     }
     m_downQrcode->setEnabled(false);
+    m_qrcodeURL = url;
     auto weak = weakSelf<BusinessInfoViewController>();
     m_qrcodeLoad = UIImageView_WebCache::setImageWithURL(m_qrcodeImg, url, bundlePicture("goods_cell_place.png"),
                                                          [weak](bool loaded) {
@@ -208,17 +210,27 @@ void BusinessInfoViewController::handleWeiXinInfo(const MMReplyEnvelope& reply) 
     loadQrcode(m_weixinModel->qr_code_img);
 }
 
+// The view shows the code read at its own pixels; the album gets the code as the loader reads it
+// at its general bound (from memory or the disk copy), as sharp as the server drew it.
 void BusinessInfoViewController::downQrcode() {
-    ImagePtr code = m_qrcodeImg->image();
-    if (!code || !m_downQrcode->isEnabled()) {
+    ImagePtr shown = m_qrcodeImg->image();
+    if (!shown || !m_downQrcode->isEnabled()) {
         return;
     }
+    if (m_saveLoad) {
+        m_saveLoad->cancel();
+    }
     auto weak = weakSelf<BusinessInfoViewController>();
-    kit::PhotoLibrary::shared()->saveImage(code, [weak](std::optional<std::string> error) {
-        if (auto screen = weak.lock()) {
-            screen->imageSavedToPhotosAlbum(error);
-        }
-    });
+    m_saveLoad = kit::ImageLoader::shared()->loadImage(
+        m_qrcodeURL, [weak, shown](std::shared_ptr<const kit::DecodedImage> decoded, std::optional<kit::HttpError>,
+                                   kit::ImageCacheType) {
+            ImagePtr code = decoded ? kit::imageOf(*decoded) : nullptr;
+            kit::PhotoLibrary::shared()->saveImage(code ? code : shown, [weak](std::optional<std::string> error) {
+                if (auto screen = weak.lock()) {
+                    screen->imageSavedToPhotosAlbum(error);
+                }
+            });
+        });
 }
 
 void BusinessInfoViewController::imageSavedToPhotosAlbum(const std::optional<std::string>& error) {

@@ -65,5 +65,8 @@ private:
     std::shared_ptr<WeiXinModel> m_weixinModel;
     std::shared_ptr<kit::ImageLoad> m_avatarLoad;
     std::shared_ptr<kit::ImageLoad> m_qrcodeLoad;
+    // The code's address, and its reading for the album, which runs on when the screen closes.
+    std::string m_qrcodeURL;
+    std::shared_ptr<kit::ImageLoad> m_saveLoad;
     MMRequestSlot m_infoRequest;
 };

@@ -150,11 +150,18 @@ TEST_F(EditInfoViewControllerTest, TheAvatarComesFromTheRecordsAddressAndOtherwi
         EXPECT_EQ(screen->headView()->image(), placeholder) << avatar.dump();
         appNav()->popToRootViewController(false);
     }
+    setReply("/static/avatar.png", {200, testing_support::blankPng(4000, 3000), "image/png", {}, false});
     manager->storeUserInfo(
-        {{"uid", 10001}, {"isActived", true}, {"avatar", {{"avatar_200_200", serverBase() + "/static/goods/1.png"}}}});
+        {{"uid", 10001}, {"isActived", true}, {"avatar", {{"avatar_200_200", serverBase() + "/static/avatar.png"}}}});
     auto screen = open();
     ASSERT_TRUE(waitUntil([&] { return screen->headView()->image() != placeholder; }));
-    EXPECT_TRUE(screen->headView()->image());
+    EXPECT_EQ(screen->headView()->image()->pixelHeight(), 160) << "read at the 80-pt circle's pixels";
+
+    // The next opening shows the kept download at once, read at the same size.
+    appNav()->popToRootViewController(false);
+    screen = open();
+    ASSERT_NE(screen->headView()->image(), placeholder);
+    EXPECT_EQ(screen->headView()->image()->pixelHeight(), 160);
 }
 
 TEST_F(EditInfoViewControllerTest, SavesNicknameIntroductionAndAvatarAndARelaunchFindsThem) {

@@ -155,6 +155,10 @@ TEST_F(MinePageTest, TheAvatarShowsTheUsersWholePictureInItsCircle) {
     rootShowsItsPage();
     ASSERT_TRUE(page->avatar()->currentImage());
     EXPECT_TRUE(testing_support::showsWholeFramedPicture(*page->avatar(), page->avatar()->bounds()));
+    EXPECT_EQ(page->avatar()->currentImage()->pixelWidth(), 100) << "read at the circle's own pixels";
+    auto kept = kit::ImageLoader::shared()->imageFromMemory(MineView::AvatarImageKey);
+    ASSERT_TRUE(kept) << "kept for the next pages";
+    EXPECT_EQ(kept->width, 100);
 }
 
 TEST_F(MinePageTest, TheNicknameFollowsTheRecordAndANullNameKeepsTheOneShown) {

@@ -7,6 +7,7 @@
 #include "activities/StarsView.h"
 
 #include "BundlePicture.h"
+#include "TestPictures.h"
 
 #include "kit/services/PhotoBrowser.h"
 #include "kit/ui/ActionSheet.h"
@@ -120,6 +121,7 @@ TEST_F(ActivityEndViewTest, ANewDictionaryReplacesBothSections) {
 }
 
 TEST_F(ActivityEndViewTest, AThumbnailOpensTheScreenshotsFullScreenAtItself) {
+    setReply("/static/goods/2.png", {200, testing_support::blankPng(4000, 3000), "image/png", {}, false});
     logIn("8");
     showEndView({{"screen_list", screens(3)}});
     ASSERT_TRUE(host().tap(endView->imgsView()->subviews()[1]));
@@ -128,6 +130,12 @@ TEST_F(ActivityEndViewTest, AThumbnailOpensTheScreenshotsFullScreenAtItself) {
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->count(), 3u);
     EXPECT_EQ(browser->currentIndex(), 1u);
+    // The camera-sized screenshot is read at the screen's 640 pixels across, which it fills.
+    ASSERT_TRUE(waitUntil([&] {
+        auto shown = browser->displayedImage();
+        return shown && shown->pixelWidth() >= 640;
+    }));
+    EXPECT_EQ(browser->displayedImage()->pixelWidth(), 640);
 }
 
 TEST_F(ActivityEndViewTest, AnEarlierRatingShowsItsStarsAndLocksTheButton) {
@@ -210,4 +218,4 @@ TEST_F(ActivityEndViewTest, OtherOpensTheReportScreenForTheActivity) {
 
 } // namespace
 
-}  // namespace activity_end_view_test
+} // namespace activity_end_view_test

@@ -4,6 +4,7 @@
 // pictures of both picture rows.
 #include "ArticleTesting.h"
 #include "ReferencePicture.h"
+#include "TestPictures.h"
 
 #include "articles/ArticleChannelView.h"
 #include "articles/ChannelViewController.h"
@@ -108,6 +109,24 @@ TEST_F(ArticleRowsTest, PicturesAreCutToTheirCentralBandAndFlatOnesShowWhole) {
     EXPECT_EQ(square->imgView()->image()->pixelWidth(), 1000);
     EXPECT_NEAR(square->imgView()->image()->pixelHeight(), 1000 / 1.43, 1);
     EXPECT_EQ(flat->imgView()->image()->pixelHeight(), 500);
+}
+
+// A server's photo is read at the row picture's pixels (93 × 65 pt on this screen): wide enough to
+// cover the view once cut to its band, whatever its shape.
+TEST_F(ArticleRowsTest, APhotoIsReadAtTheRowPicturesPixels) {
+    struct Case {
+        const char* path;
+        uint32_t width, height;
+    };
+    for (const Case& c : {Case{"/static/wide.png", 4000, 3000}, Case{"/static/tall.png", 1000, 3000}}) {
+        SCOPED_TRACE(c.path);
+        devserver::Reply photo{200, testing_support::blankPng(c.width, c.height), "image/png", {}, false};
+        setReply(c.path, photo);
+        auto row = rowOf<DiscoverviewCell2>(makeArticle("1", "大图", 0, now(), {serverBase() + c.path}));
+        ASSERT_TRUE(waitUntil([&] { return row->imgView()->image() != nullptr; }));
+        EXPECT_NEAR(row->imgView()->image()->pixelWidth(), 187, 1);
+        EXPECT_NEAR(row->imgView()->image()->pixelHeight(), 131, 1);
+    }
 }
 
 TEST_F(ArticleRowsTest, TheTagPictureFollowsTheAttributeAndTheArticlesAge) {

@@ -2,6 +2,7 @@
 // the picture in the middle page zooming between 1 and 2 on a double tap, the caption and its
 // link to the article, and saving the picture to the photo album after a long press.
 #include "ArticleTesting.h"
+#include "TestPictures.h"
 
 #include "articles/AttentionPictureViewController.h"
 #include "articles/DiscoverInfoVC.h"
@@ -16,6 +17,8 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/TextLayout.h"
 #include "kit/ui/Window.h"
+
+#include <cmath>
 
 namespace attention_picture_view_controller_test {
 
@@ -80,7 +83,10 @@ TEST_F(AttentionPictureViewControllerTest, ThePagersIndexWrapsAroundItsList) {
     EXPECT_EQ(MRImgShowView::imgListFromIndex({"a"}, 0), (Triple{"a", "a", "a"}));
 }
 
+// A camera photo is read for the largest zoom (twice the page's pixels), and the album gets the
+// picture at the loader's general bound, not at the page's size.
 TEST_F(AttentionPictureViewControllerTest, ThePictureZoomsOnADoubleTap) {
+    setReply("/static/articles/1.png", {200, testing_support::blankPng(4000, 3000), "image/png", {}, false});
     auto viewer = open(picture("图一"), false);
     EXPECT_EQ(viewer->title(), "露米购物助手");
     auto pager = viewer->imgShow();
@@ -90,7 +96,9 @@ TEST_F(AttentionPictureViewControllerTest, ThePictureZoomsOnADoubleTap) {
     EXPECT_EQ(pager->contentOffset().x, pager->bounds().width());
     EXPECT_FALSE(pager->isScrollEnabled());
 
-    auto zoom = [&] { return pager->scrCenter()->zoomScale(); };
+    auto zoom = [&] {
+        return pager->scrCenter()->zoomScale();
+    };
     auto doubleTap = [&] {
         Point centre = pager->convertPointTo({pager->contentOffset().x + pager->bounds().width() / 2, 200}, nullptr);
         host().tapAt(centre);
@@ -106,6 +114,14 @@ TEST_F(AttentionPictureViewControllerTest, ThePictureZoomsOnADoubleTap) {
     EXPECT_DOUBLE_EQ(zoom(), 2) << "never beyond twice";
     pager->scrCenter()->setZoomScale(0.5);
     EXPECT_DOUBLE_EQ(zoom(), 1);
+    Size page = middle->bounds().size;
+    EXPECT_EQ(middle->image()->pixelWidth(), int(std::ceil(page.width * 2 * 2)));
+
+    pressAndChoose(*viewer, Viewer::SaveButton);
+    ASSERT_TRUE(waitUntil([&] { return toastShown(Viewer::SavedToast); }));
+    auto saved = kit::PhotoLibrary::shared()->photo(0);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->pixelWidth(), 2364) << "the photo within the general bound";
 }
 
 TEST_F(AttentionPictureViewControllerTest, AnEmptyListShowsNothing) {
@@ -215,4 +231,4 @@ TEST_F(AttentionPictureViewControllerTest, ASaveThatCannotHappenSaysWhere) {
 
 } // namespace
 
-}  // namespace attention_picture_view_controller_test
+} // namespace attention_picture_view_controller_test

@@ -90,6 +90,8 @@ TEST_F(MenuWebPageTest, TheHelpButtonExplainsThePageSharesItAndOpensItsStrategy)
         ASSERT_TRUE(isShowing(c.alertTitle));
         size_t sent = kit::WeChatClient::shared()->sentRequests().size();
         ASSERT_TRUE(tapText(" 分享至朋友圈"));
+        // The page's thumbnail is made off the loop; the request follows.
+        ASSERT_TRUE(waitUntil([&] { return kit::WeChatClient::shared()->sentRequests().size() > sent; }));
         ASSERT_EQ(kit::WeChatClient::shared()->sentRequests().size(), sent + 1);
         kit::WeChatSendRequest request = kit::WeChatClient::shared()->sentRequests().back();
         EXPECT_EQ(request.scene, kit::WeChatScene::Timeline);
@@ -119,4 +121,4 @@ TEST_F(MenuWebPageTest, APageThatFailsToLoadGetsNoHelpButton) {
 
 } // namespace
 
-}  // namespace menu_web_page_test
+} // namespace menu_web_page_test

@@ -5,6 +5,7 @@
 
 #include "BusinessInfoViewController.h"
 #include "SellerScreenTest.h"
+#include "TestPictures.h"
 
 #include "store/WeiXinModel.h"
 #include "widgets/DreloFooterView.h"
@@ -169,6 +170,8 @@ TEST_F(MicroBusinessTest, TheDetailReplacesTheQRCodeOnlyWithAnAcceptedProfile) {
 }
 
 TEST_F(MicroBusinessTest, TheQRCodeIsSavedOnceLoadedAndARefusedAlbumSaysWhy) {
+    // The seller's profile names this code, larger than the view that shows it.
+    setReply("/static/goods/2.png", {200, testing_support::blankPng(1000, 1000), "image/png", {}, false});
     auto library = kit::PhotoLibrary::shared();
     auto detail = openDetail("101", serverBase() + "/static/missing.png");
     ASSERT_TRUE(waitForRequests(InfoRoute));
@@ -176,19 +179,23 @@ TEST_F(MicroBusinessTest, TheQRCodeIsSavedOnceLoadedAndARefusedAlbumSaysWhy) {
     EXPECT_FALSE(detail->downQrcodeButton()->isEnabled()) << "the placeholder is nothing to save";
     appNav()->popToRootViewController(false);
 
+    // A code larger than its 209-pt view is saved as the server drew it, not at the view's pixels.
     detail = openDetail("101", serverBase() + "/static/goods/2.png");
+    ASSERT_TRUE(waitForRequests(InfoRoute, 2)) << "the seller's profile names the same code";
     ASSERT_TRUE(waitUntil([&] { return detail->downQrcodeButton()->isEnabled(); }));
-    size_t before = library->photos().size();
+    EXPECT_EQ(detail->qrcodeImg()->image()->pixelWidth(), 418);
+    ASSERT_TRUE(library->photos().empty());
     ASSERT_TRUE(host().tap(detail->downQrcodeButton()));
     ASSERT_TRUE(waitForText("二维码已成功保存到相册"));
-    EXPECT_EQ(library->photos().size(), before + 1);
+    ASSERT_EQ(library->photos().size(), 1u);
+    EXPECT_EQ(library->photo(0)->pixelWidth(), 1000);
     advance(3);
 
     library->setAccessDenied(true);
     ASSERT_TRUE(host().tap(detail->downQrcodeButton()));
     ASSERT_TRUE(waitForText("保存失败了"));
     EXPECT_TRUE(isShowing("请在 设置 > 隐私 >  照片 中开启“露米”对照片的访问权限"));
-    EXPECT_EQ(library->photos().size(), before + 1);
+    EXPECT_EQ(library->photos().size(), 1u);
 }
 
 } // namespace

@@ -248,6 +248,7 @@ TEST_F(WsWebWithJSTest, SharesGoToTheTargetThePageNames) {
         size_t wechatBefore = wechat()->sentRequests().size();
         size_t qqBefore = qq()->sentMessages().size();
         says(message);
+        ASSERT_TRUE(pictureArrived());
         if (each.scene < 0) {
             ASSERT_EQ(qq()->sentMessages().size(), qqBefore + 1);
             EXPECT_EQ(qq()->sentMessages().back().target, each.qq);

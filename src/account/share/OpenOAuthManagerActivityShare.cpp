@@ -14,11 +14,11 @@
 #include "kit/base/Settings.h"
 #include "kit/base/Value.h"
 
-#include <nlohmann/json.hpp>
 #include "kit/services/QQClient.h"
 #include "kit/services/WeChatClient.h"
 #include "kit/services/WeiboClient.h"
 #include "kit/ui/Image.h"
+#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string_view>
@@ -73,7 +73,7 @@ std::string downloadedAsJPEG(const std::string& data) {
 // 90 × 90 when it holds 32,000 bytes or more. Empty without a picture (the share still goes out);
 // nullopt when even the small picture is too large for WeChat.
 std::optional<std::string> pageThumbnail(const std::string& data) {
-    if (!kit::ui::Image::fromData(data)) {
+    if (SharePicture::pictureOrNothing(data).empty()) {
         return std::string();
     }
     if (data.size() < SharePicture::MaxThumbnailBytes) {
@@ -85,6 +85,10 @@ std::optional<std::string> pageThumbnail(const std::string& data) {
         return std::nullopt;
     }
     return thumbnail;
+}
+
+std::optional<std::string> downloadedThumbnail(const std::string& data) {
+    return pageThumbnail(downloadedAsJPEG(data));
 }
 
 // The code picture's address of the stored activity configuration. nullopt when the list is too
@@ -117,11 +121,12 @@ void OpenOAuthManager::shareActivity(const kit::Value& activity, int64_t shareTy
     std::string content = kit::readText(activity, "content");
     std::string imageUrl = kit::readText(activity, "imageUrl");
     std::string targetUrl = kit::readText(activity, "targetUrl");
-    ShareTargets::applyTargetSwitch(shareType, {
-                                                   [&] { shareToWechat(title, content, imageUrl, targetUrl, shareType); },
-                                                   [&] { shareActivityToSina(content, imageUrl, targetUrl); },
-                                                   [&] { shareToQQ(title, content, imageUrl, targetUrl, shareType); },
-                                               });
+    ShareTargets::applyTargetSwitch(shareType,
+                                    {
+                                        [&] { shareToWechat(title, content, imageUrl, targetUrl, shareType); },
+                                        [&] { shareActivityToSina(content, imageUrl, targetUrl); },
+                                        [&] { shareToQQ(title, content, imageUrl, targetUrl, shareType); },
+                                    });
 }
 
 void OpenOAuthManager::shareToWechat(const std::string& title, const std::string& content, const std::string& imageUrl,
@@ -133,13 +138,11 @@ void OpenOAuthManager::shareToWechat(const std::string& title, const std::string
     request.message.title = title;
     request.message.description = content;
     request.message.webpageUrl = shareUrl;
-    auto send = [request](const std::string& data) {
-        ShareTargets::sendWeChatRequest(request, pageThumbnail(data), "分享失败");
-    };
+    auto send = ShareTargets::weChatSender(request, "分享失败");
     if (isLocalPicture(imageUrl)) {
-        send(localPicturePNG(imageUrl));
+        makePicture(localPicturePNG(imageUrl), pageThumbnail, send);
     } else {
-        fetchPicture(imageUrl, [send](const std::string& data) { send(downloadedAsJPEG(data)); });
+        fetchPicture(imageUrl, downloadedThumbnail, send);
     }
 }
 
@@ -173,9 +176,9 @@ void OpenOAuthManager::shareActivityToSina(const std::string& content, const std
     if (isLocalPicture(imageUrl)) {
         ShareTargets::sendWeiboMessage(message, localPicturePNG(imageUrl));
     } else {
-        fetchPicture(imageUrl, [message](const std::string& data) {
-            ShareTargets::sendWeiboMessage(message, downloadedAsJPEG(data));
-        });
+        fetchPicture(
+            imageUrl, [](const std::string& data) { return SharePicture::weiboPicture(downloadedAsJPEG(data)); },
+            ShareTargets::weiboSender(message));
     }
 }
 
@@ -187,16 +190,14 @@ void OpenOAuthManager::shareToWechatFriends(const std::string& text, const std::
     request.message.title = text.empty() ? EmptyPageTitle : text;
     request.message.description = request.message.title;
     request.message.webpageUrl = shareUrl;
-    auto send = [request](const std::string& data) {
-        ShareTargets::sendWeChatRequest(request, pageThumbnail(data), "尚未安装微信客户端");
-    };
+    auto send = ShareTargets::weChatSender(request, "尚未安装微信客户端");
     if (menuId == PublishingMenu) {
         if (std::optional<std::string> code = activityCodePicture()) {
-            fetchPicture(*code, [send](const std::string& data) { send(downloadedAsJPEG(data)); });
+            fetchPicture(*code, downloadedThumbnail, send);
             return;
         }
     }
-    send(SharePicture::bundlePNG(menuId == DefaultLogoMenu ? DefaultLogo : GroupLogo));
+    makePicture(SharePicture::bundlePNG(menuId == DefaultLogoMenu ? DefaultLogo : GroupLogo), pageThumbnail, send);
 }
 
 void OpenOAuthManager::gotoWeiXin(const std::string& text) {

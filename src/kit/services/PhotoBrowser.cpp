@@ -1,9 +1,9 @@
 #include "kit/services/PhotoBrowser.h"
 
-#include "kit/net/ImageLoader.h"
-#include "kit/services/LoadedImage.h"
+#include "kit/services/RemoteImage.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/Screen.h"
 
 namespace kit::ui {
 
@@ -18,7 +18,7 @@ PhotoBrowser::~PhotoBrowser() {
 }
 
 void PhotoBrowser::loadView() {
-    auto root = std::make_shared<View>(Rect{0, 0, 320, 568});
+    auto root = std::make_shared<View>(Screen::current().bounds());
     root->setBackgroundColor(Color::black());
     m_imageView = std::make_shared<ImageView>(root->bounds());
     m_imageView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
@@ -62,20 +62,16 @@ void PhotoBrowser::showPhoto(size_t index) {
     }
     const auto& photo = m_photos[index];
     ImagePtr ready = m_loaded[index] ? m_loaded[index] : photo.image;
-    m_imageView->setImage(ready ? ready : photo.placeholder);
     if (ready || photo.url.empty()) {
+        m_imageView->setImage(ready ? ready : photo.placeholder);
         return;
     }
+    // Read at the screen-sized view's pixels: the browser shows each picture whole and does not zoom.
     std::weak_ptr<PhotoBrowser> weak = weakSelf<PhotoBrowser>();
-    m_load = ImageLoader::shared()->loadImage(photo.url, [weak, index](std::shared_ptr<const DecodedImage> decoded,
-                                                                       std::optional<HttpError>, ImageCacheType) {
+    m_load = loadImageInto(m_imageView, photo.url, photo.placeholder, [weak, index](bool loaded) {
         auto self = weak.lock();
-        if (!self || !decoded) {
-            return;
-        }
-        self->m_loaded[index] = imageOf(*decoded);
-        if (self->m_index == index && self->m_imageView && self->m_loaded[index]) {
-            self->m_imageView->setImage(self->m_loaded[index]);
+        if (self && loaded) {
+            self->m_loaded[index] = self->m_imageView->image();
         }
     });
 }

@@ -1,10 +1,11 @@
 #pragma once
-// Pictures fetched by address into image views, the one binding every view uses: the view keeps
-// its current load, so a view given a new address (a reused row) cancels the earlier load, and a
-// completion that is not the view's current load is ignored. Whatever order the replies come in,
-// a view ends with the picture of the last address it was given.
+// Pictures fetched by address into image views and buttons, the one binding every view uses: the
+// view keeps its current load, so a view given a new address (a reused row) cancels the earlier
+// load, and a completion that is not the view's current load is ignored. Whatever order the replies
+// come in, a view ends with the picture of the last address it was given.
 
 #include "kit/net/ImageLoader.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 
 #include <filesystem>
@@ -20,6 +21,13 @@ namespace kit {
 // returns; a view not sized yet asks on the loop's next turn, at the size it has been given by then. `completion` hears
 // whether the picture landed; a superseded or cancelled load hears nothing. The returned load may be kept to cancel it.
 std::shared_ptr<ImageLoad> loadImageInto(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
+                                         ui::ImagePtr placeholder, std::function<void(bool loaded)> completion = {},
+                                         std::shared_ptr<ImageLoader> loader = nullptr);
+
+// The same for a button's picture in its normal state, read at the pixel size of the button's image
+// area (Button::imageDecodeBound), which a larger picture is shrunk into; the button keeps the load
+// on its image view.
+std::shared_ptr<ImageLoad> loadImageInto(const std::shared_ptr<ui::Button>& button, const std::string& url,
                                          ui::ImagePtr placeholder, std::function<void(bool loaded)> completion = {},
                                          std::shared_ptr<ImageLoader> loader = nullptr);
 

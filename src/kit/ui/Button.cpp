@@ -207,6 +207,10 @@ double placeY(ContentVerticalAlignment a, const Rect& area, double height) {
 
 } // namespace
 
+DecodeBound Button::imageDecodeBound() const {
+    return ImageView::pixelBound(m_imageInsets.apply(m_contentInsets.apply(bounds())).size, false);
+}
+
 Rect Button::imageRect() const {
     Rect content = m_contentInsets.apply(bounds());
     Rect area = m_imageInsets.apply(content);

@@ -69,6 +69,10 @@ public:
     const Color& tintColor() const { return m_tint; }
     void setTintColor(const Color& color);
 
+    // The size a remote picture for the button is read at: the pixels of its image area (the bounds
+    // within the content and image insets) on this screen, which a larger picture is shrunk into.
+    // A button with no area yet takes the decoder's general bound.
+    DecodeBound imageDecodeBound() const;
     // Where the image and the title go in `bounds` for the current state.
     Rect imageRect() const;
     Rect titleRect() const;

@@ -2,6 +2,7 @@
 
 #include "kit/ui/Canvas.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/ScrollView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,20 +40,46 @@ void ImageView::setContentMode(ContentMode mode) {
     setNeedsDisplay();
 }
 
-DecodeBound ImageView::decodeBound() const {
+namespace {
+
+// The largest zoom of the scroll view, if any, that zooms `view` (its delegate's view for zooming
+// holds it); 1 for a view that nothing zooms.
+double largestZoomOf(const View& view) {
+    const View* inside = &view;
+    for (auto above = view.superview(); above; inside = above.get(), above = above->superview()) {
+        auto* scroll = dynamic_cast<ScrollView*>(above.get());
+        auto delegate = scroll ? scroll->delegate() : nullptr;
+        if (delegate && delegate->viewForZooming(*scroll).get() == inside) {
+            return std::max(1.0, scroll->maximumZoomScale());
+        }
+    }
+    return 1;
+}
+
+} // namespace
+
+DecodeBound ImageView::pixelBound(Size size, bool cover) {
     DecodeBound bound;
-    bool scales = m_contentMode == ContentMode::ScaleToFill || m_contentMode == ContentMode::ScaleAspectFill ||
-                  m_contentMode == ContentMode::ScaleAspectFit;
-    double scale = Screen::current().scale();
-    Size size = bounds().size;
-    if (!scales || size.width <= 0 || size.height <= 0) {
+    if (size.width <= 0 || size.height <= 0) {
         return bound;
     }
+    double scale = Screen::current().scale();
     bound.boxWidth = int(std::ceil(size.width * scale));
     bound.boxHeight = int(std::ceil(size.height * scale));
-    // Stretched, each way needs its own pixels: as many as a cover gives.
-    bound.cover = m_contentMode != ContentMode::ScaleAspectFit;
+    bound.cover = cover;
     return bound;
+}
+
+DecodeBound ImageView::decodeBound() const {
+    bool scales = m_contentMode == ContentMode::ScaleToFill || m_contentMode == ContentMode::ScaleAspectFill ||
+                  m_contentMode == ContentMode::ScaleAspectFit;
+    if (!scales) {
+        return {};
+    }
+    double zoom = largestZoomOf(*this);
+    // Stretched, each way needs its own pixels: as many as a cover gives.
+    return pixelBound({bounds().width() * zoom, bounds().height() * zoom},
+                      m_contentMode != ContentMode::ScaleAspectFit);
 }
 
 Rect ImageView::fitRect(ContentMode mode, Size s, const Rect& b) {

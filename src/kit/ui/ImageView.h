@@ -48,9 +48,13 @@ public:
     const std::shared_ptr<void>& pendingImageLoad() const { return m_pendingImageLoad; }
 
     // The size a picture for this view is read at: the view's own pixels (its size at the screen's
-    // scale) as its content mode fills or fits them. A view with no size yet, or one that shows
-    // pictures at their own size, takes the decoder's general bound.
+    // scale) as its content mode fills or fits them, times the largest zoom of a scroll view that
+    // zooms the view (a picture viewer), so that it stays sharp there. A view with no size yet, or
+    // one that shows pictures at their own size, takes the decoder's general bound.
     DecodeBound decodeBound() const;
+    // The bound that reads a picture for `size` points on this screen, covering them (`cover`) or
+    // fitting in them; the general bound for an empty size.
+    static DecodeBound pixelBound(Size size, bool cover);
 
     // Where a picture of `imageSize` goes inside `bounds` in `mode`.
     static Rect fitRect(ContentMode mode, Size imageSize, const Rect& bounds);

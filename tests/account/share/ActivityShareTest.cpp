@@ -6,9 +6,11 @@
 
 #include "AppConfig.h"
 #include "MMUserInfoManager.h"
+#include "TestPictures.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Settings.h"
+#include "kit/net/HttpClient.h"
 #include "kit/services/Pasteboard.h"
 
 #include <nlohmann/json.hpp>
@@ -57,6 +59,7 @@ TEST(GetImagNameTest, OnlyAPlainNameAfterThePrefixNamesItsOwnPicture) {
 TEST_F(ActivityShareTest, EachTargetGetsTheActivityAndWaitsForItsOwnApp) {
     installAll();
     manager()->shareActivity(activity("local://hongbao"), OpenOAuthManager::WeChatChat);
+    ASSERT_TRUE(pictureArrived()) << "the thumbnail is made off the loop";
     ASSERT_EQ(wechat()->sentRequests().size(), 1u);
     const auto& chat = wechat()->sentRequests().back();
     EXPECT_EQ(chat.scene, kit::WeChatScene::Session);
@@ -108,6 +111,7 @@ TEST_F(ActivityShareTest, DirectSendersWaitForTheirAppSoItsAnswerArrives) {
 
     manager()->shareToWechat("标题", "内容", "local://hongbao", page(), OpenOAuthManager::WeChatChat);
     EXPECT_EQ(pendingApp(), AppDelegate::WeChatPending);
+    ASSERT_TRUE(pictureArrived());
     EXPECT_TRUE(wechat()->answer(kit::OutsideAnswer::Success));
     EXPECT_TRUE(isShowing(" 分享成功！"));
 }
@@ -115,6 +119,7 @@ TEST_F(ActivityShareTest, DirectSendersWaitForTheirAppSoItsAnswerArrives) {
 TEST_F(ActivityShareTest, TimelinePagesTakeTheirMenusThumbnailAndAShortConfigurationKeepsTheGroupLogo) {
     installAll();
     manager()->shareToWechatFriends("", page(), 3);
+    ASSERT_TRUE(pictureArrived()) << "the thumbnail is made off the loop";
     ASSERT_EQ(wechat()->sentRequests().size(), 1u);
     EXPECT_EQ(wechat()->sentRequests().back().message.title, "这是标题");
     EXPECT_EQ(wechat()->sentRequests().back().message.description, "这是标题");
@@ -123,11 +128,13 @@ TEST_F(ActivityShareTest, TimelinePagesTakeTheirMenusThumbnailAndAShortConfigura
     EXPECT_EQ(pendingApp(), AppDelegate::WeChatPending);
 
     manager()->shareToWechatFriends("开团", page(), 10);
+    ASSERT_TRUE(pictureArrived());
     EXPECT_EQ(wechat()->sentRequests().back().message.thumbData, bundlePNG("share_default_logo.png"));
 
     auto& settings = kit::AppContext::current().settings();
     settings.setObject("activityConfig", kit::Value::array({kit::Value::object(), kit::Value::object()}));
     manager()->shareToWechatFriends("开团", page(), 100);
+    ASSERT_TRUE(pictureArrived());
     ASSERT_EQ(wechat()->sentRequests().size(), 3u) << "a short configuration does not stop the share";
     EXPECT_EQ(wechat()->sentRequests().back().message.thumbData, bundlePNG("share_qun_logo.png"));
 
@@ -143,6 +150,32 @@ TEST_F(ActivityShareTest, TimelinePagesTakeTheirMenusThumbnailAndAShortConfigura
     auto code = decoded(wechat()->sentRequests().back().message.thumbData);
     ASSERT_TRUE(code);
     EXPECT_EQ(code->pixelWidth(), 40) << "the activity's code picture";
+}
+
+// The thumbnail is made on a decoding thread, from the bundle's logo and from a picture that is
+// small on the wire but large to read: the call returns, and the loop turns once the picture is
+// here, before the share is handed over.
+TEST_F(ActivityShareTest, ThumbnailsAreMadeWhileTheLoopRunsOn) {
+    installAll();
+    manager()->shareToWechatFriends("开团", page(), 3);
+    EXPECT_TRUE(nothingHandedOver()) << "the logo's thumbnail is not made inside the call";
+    ASSERT_TRUE(pictureArrived());
+    ASSERT_EQ(wechat()->sentRequests().size(), 1u);
+
+    const std::string path = "/static/large.png";
+    manager()->shareActivity(activity(servePicture(path, testing_support::blankPng(6000, 6000))),
+                             OpenOAuthManager::WeChatChat);
+    bool loopRanWhileMaking = false;
+    ASSERT_TRUE(waitUntil([&] {
+        bool downloaded = !received(path).empty() && kit::HttpClient::shared()->runningCount() == 0;
+        bool handedOver = wechat()->sentRequests().size() == 2;
+        loopRanWhileMaking = loopRanWhileMaking || (downloaded && !handedOver);
+        return handedOver;
+    }));
+    EXPECT_TRUE(loopRanWhileMaking) << "the loop turned between the download and the handing over";
+    const std::string& thumbnail = wechat()->sentRequests().back().message.thumbData;
+    EXPECT_TRUE(decoded(thumbnail));
+    EXPECT_LT(thumbnail.size(), 32000u);
 }
 
 TEST_F(ActivityShareTest, TextsGoToWeChatExceptForTheConfiguredAccountWhichCopiesThem) {
@@ -167,4 +200,4 @@ TEST_F(ActivityShareTest, TextsGoToWeChatExceptForTheConfiguredAccountWhichCopie
 
 } // namespace
 
-}  // namespace activity_share_test
+} // namespace activity_share_test

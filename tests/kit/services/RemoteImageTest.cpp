@@ -8,6 +8,8 @@
 #include "kit/base/RunLoop.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/services/RemoteImage.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewCell.h"
 
@@ -250,6 +252,52 @@ TEST_F(RemoteImageTest, AViewAsksForItsPictureAtItsOwnPixelSize) {
     row->setFrame({0, 0, 80, 80});
     ASSERT_TRUE(loop.runUntil([&] { return landed; }));
     EXPECT_EQ(row->image()->pixelHeight(), 160);
+}
+
+// What a scroll view zooms: the picture viewer's own view.
+struct ZoomsOneView : ScrollViewDelegate {
+    std::shared_ptr<View> zoomed;
+    std::shared_ptr<View> viewForZooming(ScrollView&) override { return zoomed; }
+};
+
+// A button shrinks a larger picture into its image area, and a picture viewer zooms its picture up
+// to its largest zoom: each asks for the pixels it can show, not the decoder's general bound.
+TEST_F(RemoteImageTest, AButtonAndAZoomedViewAskForThePixelsTheyCanShow) {
+    devserver::Reply photo{200, testing_support::blankPng(4000, 3000), "image/png", {}, false};
+    server.addRoute("/photo.png", [photo](const devserver::ReceivedRequest&) { return photo; });
+    const std::string url = server.baseUrl() + "/photo.png";
+    auto landedIn = [&](auto target) {
+        loader->clearMemory();
+        bool landed = false;
+        kit::loadImageInto(
+            target, url, nullptr, [&](bool loaded) { landed = loaded; }, loader);
+        return loop.runUntil([&] { return landed; });
+    };
+
+    auto avatar = Button::make(ButtonType::Custom, {0, 0, 50, 50});
+    ASSERT_TRUE(landedIn(avatar));
+    EXPECT_EQ(avatar->currentImage()->pixelWidth(), 100) << "the 50-pt image area's pixels";
+    EXPECT_EQ(avatar->imageView()->frame(), (Rect{0, 6.25, 50, 37.5})) << "shown whole";
+    auto inset = Button::make(ButtonType::Custom, {0, 0, 50, 50});
+    inset->setContentEdgeInsets({5, 5, 5, 5});
+    inset->setImageEdgeInsets({5, 5, 5, 5});
+    ASSERT_TRUE(landedIn(inset));
+    EXPECT_EQ(inset->currentImage()->pixelWidth(), 60) << "the 30-pt area left inside the insets";
+
+    auto viewer = std::make_shared<ScrollView>(Rect{0, 0, 300, 300});
+    viewer->setMaximumZoomScale(2);
+    auto zooms = std::make_shared<ZoomsOneView>();
+    viewer->setDelegate(zooms);
+    auto page = std::make_shared<View>(viewer->bounds());
+    auto picture = std::make_shared<ImageView>(page->bounds());
+    picture->setContentMode(ContentMode::ScaleAspectFit);
+    page->addSubview(picture);
+    viewer->addSubview(page);
+    ASSERT_TRUE(landedIn(picture));
+    EXPECT_EQ(picture->image()->pixelWidth(), 600) << "nothing zooms the page yet";
+    zooms->zoomed = page;
+    ASSERT_TRUE(landedIn(picture));
+    EXPECT_EQ(picture->image()->pixelWidth(), 1200) << "sharp at twice the size";
 }
 
 } // namespace
