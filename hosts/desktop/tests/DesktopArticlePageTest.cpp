@@ -142,16 +142,22 @@ protected:
         kit::ui::ImagePtr before;
     };
 
-    // Opens article 41 and waits until its page has talked and the engine has drawn it; nullopt
-    // when this desktop has no web engine.
-    std::optional<DrawnArticle> openDrawnArticle() {
+    // Launches, opens article 41 and waits until its page has talked and the engine has drawn it;
+    // nullopt when this desktop has no web engine (or, with a failure told, when it did not launch).
+    std::optional<DrawnArticle> launchAndOpenDrawnArticle() {
+        if (!launch()) {
+            ADD_FAILURE() << "the app did not launch";
+            return std::nullopt;
+        }
         auto page = openArticle();
         if (!page->webView()->engine()) {
             return std::nullopt;
         }
         EXPECT_TRUE(pageHasTalked(*page));
         Rect shownPage = page->webView()->convertRectTo(page->webView()->bounds(), nullptr);
-        return DrawnArticle{page, shownPage, drawnPage(shownPage)};
+        auto before = drawnPage(shownPage);
+        EXPECT_NE(before, nullptr) << "the engine drew the page";
+        return DrawnArticle{page, shownPage, before};
     }
 
     // What the window shows once the engine has drawn the page's text and the picture holds still.
@@ -199,12 +205,11 @@ class DesktopArticleOverlays : public DesktopArticlePage, public ::testing::With
 
 TEST_P(DesktopArticleOverlays, TheSharePanelAndItsDimShowWholeOverThePage) {
     setScreenSize(GetParam());
-    ASSERT_TRUE(launch());
-    auto article = openDrawnArticle();
+    auto article = launchAndOpenDrawnArticle();
     if (!article) {
         GTEST_SKIP() << "no web engine in this desktop";
     }
-    ASSERT_NE(article->before, nullptr) << "the engine drew the page";
+    ASSERT_FALSE(HasFailure());
     auto page = article->page;
     Rect shownPage = article->shownPage;
     auto before = article->before;
@@ -271,12 +276,11 @@ TEST_P(DesktopArticleOverlays, TheSharePanelAndItsDimShowWholeOverThePage) {
 
 TEST_P(DesktopArticleOverlays, AToastShowsOverThePage) {
     setScreenSize(GetParam());
-    ASSERT_TRUE(launch());
-    auto article = openDrawnArticle();
+    auto article = launchAndOpenDrawnArticle();
     if (!article) {
         GTEST_SKIP() << "no web engine in this desktop";
     }
-    ASSERT_NE(article->before, nullptr) << "the engine drew the page";
+    ASSERT_FALSE(HasFailure());
     auto page = article->page;
     Rect shownPage = article->shownPage;
     auto before = article->before;
@@ -355,12 +359,11 @@ private:
 };
 
 TEST_F(DesktopArticlePage, WhileThePageShowsOnlyTheRowsThatChangeAreDrawnAgain) {
-    ASSERT_TRUE(launch());
-    auto article = openDrawnArticle();
+    auto article = launchAndOpenDrawnArticle();
     if (!article) {
         GTEST_SKIP() << "no web engine in this desktop";
     }
-    ASSERT_NE(article->before, nullptr) << "the engine drew the page";
+    ASSERT_FALSE(HasFailure());
     auto page = article->page;
     Rect shownPage = article->shownPage;
     auto before = article->before;
