@@ -135,29 +135,35 @@ protected:
         return desktoptest::spinUntil([&] { return !page.bridge()->lastMessageOrigin().empty(); }, 30);
     }
 
-    struct DrawnArticle {
-        std::shared_ptr<DiscoverInfoVC> page;
-        // Where the page shows (window points), and what the window showed once it was drawn.
-        Rect shownPage;
-        kit::ui::ImagePtr before;
-    };
+    // The article opened by launchAndOpenDrawnArticle: its screen, where its page shows (window
+    // points), and what the window showed once the page was drawn.
+    std::shared_ptr<DiscoverInfoVC> page;
+    Rect shownPage;
+    kit::ui::ImagePtr before;
+
+    // The screen and picture go while the app still runs.
+    void TearDown() override {
+        page.reset();
+        before.reset();
+        desktoptest::LocalServerApp::TearDown();
+    }
 
     // Launches, opens article 41 and waits until its page has talked and the engine has drawn it;
-    // nullopt when this desktop has no web engine (or, with a failure told, when it did not launch).
-    std::optional<DrawnArticle> launchAndOpenDrawnArticle() {
+    // false when this desktop has no web engine (or, with a failure told, when it did not launch).
+    bool launchAndOpenDrawnArticle() {
         if (!launch()) {
             ADD_FAILURE() << "the app did not launch";
-            return std::nullopt;
+            return false;
         }
-        auto page = openArticle();
+        page = openArticle();
         if (!page->webView()->engine()) {
-            return std::nullopt;
+            return false;
         }
         EXPECT_TRUE(pageHasTalked(*page));
-        Rect shownPage = page->webView()->convertRectTo(page->webView()->bounds(), nullptr);
-        auto before = drawnPage(shownPage);
+        shownPage = page->webView()->convertRectTo(page->webView()->bounds(), nullptr);
+        before = drawnPage(shownPage);
         EXPECT_NE(before, nullptr) << "the engine drew the page";
-        return DrawnArticle{page, shownPage, before};
+        return true;
     }
 
     // What the window shows once the engine has drawn the page's text and the picture holds still.
@@ -205,16 +211,12 @@ class DesktopArticleOverlays : public DesktopArticlePage, public ::testing::With
 
 TEST_P(DesktopArticleOverlays, TheSharePanelAndItsDimShowWholeOverThePage) {
     setScreenSize(GetParam());
-    auto article = launchAndOpenDrawnArticle();
-    if (!article) {
+    if (!launchAndOpenDrawnArticle()) {
         GTEST_SKIP() << "no web engine in this desktop";
     }
     ASSERT_FALSE(HasFailure());
-    auto page = article->page;
-    Rect shownPage = article->shownPage;
-    auto before = article->before;
 
-    host().context().loop().post([page] { page->btnClicked(DiscoverInfoVC::ShareTag); });
+    host().context().loop().post([page = page] { page->btnClicked(DiscoverInfoVC::ShareTag); });
     ASSERT_TRUE(desktoptest::spinUntil([&] { return page->isShareSheetShown(); }));
     auto panel = page->shareView();
     auto window = kit::ui::Window::keyWindow();
@@ -276,14 +278,10 @@ TEST_P(DesktopArticleOverlays, TheSharePanelAndItsDimShowWholeOverThePage) {
 
 TEST_P(DesktopArticleOverlays, AToastShowsOverThePage) {
     setScreenSize(GetParam());
-    auto article = launchAndOpenDrawnArticle();
-    if (!article) {
+    if (!launchAndOpenDrawnArticle()) {
         GTEST_SKIP() << "no web engine in this desktop";
     }
     ASSERT_FALSE(HasFailure());
-    auto page = article->page;
-    Rect shownPage = article->shownPage;
-    auto before = article->before;
     // The app changes its views on turns of its loop.
     host().context().loop().post([] { Utils::showCusRe(" 复制成功 "); });
     std::shared_ptr<kit::ui::View> toast;
@@ -359,14 +357,10 @@ private:
 };
 
 TEST_F(DesktopArticlePage, WhileThePageShowsOnlyTheRowsThatChangeAreDrawnAgain) {
-    auto article = launchAndOpenDrawnArticle();
-    if (!article) {
+    if (!launchAndOpenDrawnArticle()) {
         GTEST_SKIP() << "no web engine in this desktop";
     }
     ASSERT_FALSE(HasFailure());
-    auto page = article->page;
-    Rect shownPage = article->shownPage;
-    auto before = article->before;
     auto& bar = nav()->navigationBar();
     Rect titleArea = bar.convertRectTo(bar.bounds(), nullptr);
     ASSERT_LE(titleArea.maxY(), shownPage.minY()) << "the title lies above the page";
@@ -378,7 +372,7 @@ TEST_F(DesktopArticlePage, WhileThePageShowsOnlyTheRowsThatChangeAreDrawnAgain) 
     EXPECT_TRUE(drawn.empty()) << drawn.rows();
 
     // A new title draws the title's rows again, not the page below them.
-    host().context().loop().post([page] { page->setTitle("露米精选文章 42"); });
+    host().context().loop().post([page = page] { page->setTitle("露米精选文章 42"); });
     auto after = desktoptest::shownPicture(host());
     ASSERT_FALSE(drawn.empty());
     EXPECT_GE(drawn.bounds().y, host().widgetFromPoint({0, titleArea.minY() - 1}).y) << drawn.rows();
