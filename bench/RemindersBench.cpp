@@ -116,16 +116,15 @@ BENCHMARK(BM_ReaddStoredReminders)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)
 } // namespace
 
 int main(int argc, char** argv) {
-    return bench::runSideBySide(
-        argc, argv,
-        {{"BM_SetReminder/1000", "BM_SetReminder/10", 2},
-         {"BM_SetReminder/10000", "BM_SetReminder/10", 2},
-         {"BM_AddGoodsReminder/1000", "BM_AddGoodsReminder/10", 2},
-         {"BM_AddGoodsReminder/10000", "BM_AddGoodsReminder/10", 2},
-         // Setting a list again grows with the list (5, 10 and 20 times the reminders, about 5, 10 and
-         // 20 times the time), where a scan of every reminder for each one would make it 25, 100 and
-         // 400 times.
-         {"BM_ReaddStoredReminders/5000", "BM_ReaddStoredReminders/1000", 7.5},
-         {"BM_ReaddStoredReminders/10000", "BM_ReaddStoredReminders/1000", 15},
-         {"BM_ReaddStoredReminders/20000", "BM_ReaddStoredReminders/1000", 30}});
+    return bench::runSideBySide(argc, argv,
+                                {{"BM_SetReminder/1000", "BM_SetReminder/10", 2},
+                                 {"BM_SetReminder/10000", "BM_SetReminder/10", 2},
+                                 {"BM_AddGoodsReminder/1000", "BM_AddGoodsReminder/10", 2},
+                                 {"BM_AddGoodsReminder/10000", "BM_AddGoodsReminder/10", 2},
+                                 // Setting a list again grows with the list (5, 10 and 20 times the reminders, about 5,
+                                 // 10 and 20 times the time), where a scan of every reminder for each one would make it
+                                 // 25, 100 and 400 times.
+                                 {"BM_ReaddStoredReminders/5000", "BM_ReaddStoredReminders/1000", 7.5},
+                                 {"BM_ReaddStoredReminders/10000", "BM_ReaddStoredReminders/1000", 15},
+                                 {"BM_ReaddStoredReminders/20000", "BM_ReaddStoredReminders/1000", 30}});
 }

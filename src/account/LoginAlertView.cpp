@@ -23,7 +23,7 @@ Color ruleColor() {
 } // namespace
 
 std::shared_ptr<LoginAlertView> LoginAlertView::initWithFrameMessageDing(const Rect& frame, const std::string& message,
-                                                                        bool ding) {
+                                                                         bool ding) {
     auto popup = std::make_shared<LoginAlertView>(frame);
     popup->build(message, ding);
     return popup;
@@ -83,7 +83,8 @@ void LoginAlertView::buildButtons(double top) {
 void LoginAlertView::buildPicture(bool ding) {
     double width = bounds().size.width;
     double cardTop = m_card->frame().minY();
-    m_picture = std::make_shared<kit::ui::ImageView>(bundlePicture(ding ? "alert_small_knave_1.png" : "alert_login.png"));
+    m_picture =
+        std::make_shared<kit::ui::ImageView>(bundlePicture(ding ? "alert_small_knave_1.png" : "alert_login.png"));
     m_picture->setCenter(ding ? kit::ui::Point{width / 2 - 10, cardTop - 33} : kit::ui::Point{width / 2, cardTop - 30});
     addSubview(m_picture);
 }

@@ -3,8 +3,8 @@
 // first use with the screen's bounds; the bar is hidden whenever the screen comes into view, as
 // the page draws its own head with a back button.
 
-#include "MineView.h"
 #include "MMViewController.h"
+#include "MineView.h"
 
 #include <memory>
 

@@ -2,9 +2,9 @@
 // for the daily sign-in task, the user's WeChat seller record) and the logout.
 #include "MineView.h"
 
-#include "MinePageScreen.h"
 #include "MMUserInfoManager.h"
 #include "MMViewController.h"
+#include "MinePageScreen.h"
 #include "OpenOAuthManager.h"
 #include "credits/CreditTaskViewController.h"
 
@@ -136,7 +136,8 @@ void MineView::logout() {
     CreditTaskViewController::removeTaskData();
     OpenOAuthManager::sharedManager()->logoutAction();
     auto& settings = kit::AppContext::current().settings();
-    for (const char* key : {"CurrentUser", "TBResponseObject", "not_audit_count", CreditTaskViewController::ScoreSetting}) {
+    for (const char* key :
+         {"CurrentUser", "TBResponseObject", "not_audit_count", CreditTaskViewController::ScoreSetting}) {
         settings.removeObjectForKey(key);
     }
     settings.synchronize();

@@ -114,7 +114,8 @@ void ActivityEndView::getPhotosView() {
         note->setFont(Font::system(12));
         note->setTextColor(Color::fromRGB(153, 153, 153));
         note->setNumberOfLines(2);
-        note->setText("上传活动过程中你发的红包截图，该活动截图会影响你的活动评分。评分越高，下次举办活动的加粉数量越多！！");
+        note->setText(
+            "上传活动过程中你发的红包截图，该活动截图会影响你的活动评分。评分越高，下次举办活动的加粉数量越多！！");
         m_photosView->addSubview(note);
         top += SellerNoteHeight;
     }
@@ -230,7 +231,7 @@ void ActivityEndView::scoreAction() {
         return;
     }
     ActivityNetManager::sharedManager()->userScoreWsWithAcId(m_activityId, int64_t(m_starsView->score()),
-                                                              [](const kit::Value&) {});
+                                                             [](const kit::Value&) {});
 }
 
 void ActivityEndView::reportAction() {
@@ -271,7 +272,7 @@ void ActivityEndView::actionSheetClickedButtonAtIndex(ActionSheet&, int buttonIn
         return;
     }
     ActivityNetManager::sharedManager()->userReportWsWithAcId(m_activityId, m_reportArr[size_t(buttonIndex)],
-                                                               [](const kit::Value&) {});
+                                                              [](const kit::Value&) {});
 }
 
 void ActivityEndView::lookImages(int64_t tag) {

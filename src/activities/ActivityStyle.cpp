@@ -35,9 +35,8 @@ std::shared_ptr<kit::ui::Button> filledButton(const kit::ui::Rect& frame, const 
     button->setTitle(title);
     button->setTitleColor(kit::ui::Color::white());
     button->titleLabel()->setFont(kit::ui::Font::system(18));
-    button->addTarget(kit::ui::ControlEvent::TouchUpInside, [action = std::move(action)](kit::ui::Control&) {
-        action();
-    });
+    button->addTarget(kit::ui::ControlEvent::TouchUpInside,
+                      [action = std::move(action)](kit::ui::Control&) { action(); });
     return button;
 }
 
@@ -48,9 +47,8 @@ std::shared_ptr<kit::ui::Button> arrowButton(const kit::ui::Rect& frame, const s
     button->setTitleColor(orange());
     button->titleLabel()->setFont(kit::ui::Font::system(14));
     button->setImage(bundlePicture("activity_arrow.png"));
-    button->addTarget(kit::ui::ControlEvent::TouchUpInside, [action = std::move(action)](kit::ui::Control&) {
-        action();
-    });
+    button->addTarget(kit::ui::ControlEvent::TouchUpInside,
+                      [action = std::move(action)](kit::ui::Control&) { action(); });
     return button;
 }
 

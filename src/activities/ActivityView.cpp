@@ -1,12 +1,12 @@
 #include "ActivityView.h"
 
 #include "ActivityConfigEntries.h"
-#include "union/ActivityConfig.h"
 #include "ActivityFormCheck.h"
 #include "ActivityModel.h"
 #include "ActivityStyle.h"
 #include "BundlePicture.h"
 #include "Utils.h"
+#include "union/ActivityConfig.h"
 
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -42,8 +42,8 @@ void ActivityView::createUI() {
     auto icon = std::make_shared<kit::ui::ImageView>(Rect{RowLeft, 13, 12, 16.5});
     icon->setImage(bundlePicture("activity_icon.png"));
     addSubview(icon);
-    auto header = activity_style::label({icon->frame().maxX() + 7, 9, 150, 25}, "活动详情", kit::ui::Font::boldSystem(14),
-                                        activity_style::orange());
+    auto header = activity_style::label({icon->frame().maxX() + 7, 9, 150, 25}, "活动详情",
+                                        kit::ui::Font::boldSystem(14), activity_style::orange());
     addSubview(header);
     auto topLine = hairline(header->frame().maxY() + 5, width - 30);
     addSubview(topLine);

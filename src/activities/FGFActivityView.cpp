@@ -76,8 +76,8 @@ std::vector<std::string> FGFActivityView::getUrlArray(int64_t type) {
     if (!users->userIsLogin() || !users->userIsWeiShang()) {
         uid = "0";
     }
-    std::string common = root + "Weitpl/redEnlpActivityList?user_id=" + uid + "&platform=iOS&my_list=1&inapp=2&identity_id=" +
-                         uid + "&flag=";
+    std::string common = root + "Weitpl/redEnlpActivityList?user_id=" + uid +
+                         "&platform=iOS&my_list=1&inapp=2&identity_id=" + uid + "&flag=";
     return {common + "1", common + "2", common + "3"};
 }
 

@@ -72,7 +72,8 @@ private:
     std::shared_ptr<kit::ui::TextField> qqField(double y, const char* placeholder);
     void getJoiningView();
     void getFinishView(int64_t type);
-    void createStatusWithDesc(const std::string& desc, const std::string& imageName, const std::shared_ptr<View>& strip);
+    void createStatusWithDesc(const std::string& desc, const std::string& imageName,
+                              const std::shared_ptr<View>& strip);
     void getJoinQunView(const std::string& groupNumber);
     void addEndView();
     bool viewerIsOrganiser() const;

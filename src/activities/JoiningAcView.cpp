@@ -148,7 +148,9 @@ void JoiningAcView::setAdd_ws_count(std::string count) {
 
 void JoiningAcView::setLabelWithstring(const std::string& text) {
     AttributedString task(text);
-    auto highlight = [&](size_t location, size_t length) { task.setColor(join_area::Brand, location, length); };
+    auto highlight = [&](size_t location, size_t length) {
+        task.setColor(join_area::Brand, location, length);
+    };
     if (size_t at = text.find("露米码"); at != std::string::npos) {
         highlight(kit::utf16Length(text.substr(0, at)), 3);
     }
@@ -192,9 +194,10 @@ void JoiningAcView::getSellerCode() {
     if (!m_activityId.empty()) {
         ActivityNetManager::sharedManager()->usercopyWxIdWithAcId(m_activityId, m_qqNumber, [](const kit::Value&) {});
     }
-    std::string instructions = "微信号“" + id +
-                               "”已复制到剪切板\n2步获得露米码:\n1、打开微信客户端，并在搜索好友框中直接“粘贴”该微信号加其为好友。\n"
-                               "2、通过好友后，在对方朋友圈中寻找该微信号对应的“露米码”。";
+    std::string instructions =
+        "微信号“" + id +
+        "”已复制到剪切板\n2步获得露米码:\n1、打开微信客户端，并在搜索好友框中直接“粘贴”该微信号加其为好友。\n"
+        "2、通过好友后，在对方朋友圈中寻找该微信号对应的“露米码”。";
     bool weChat = isWeChatAccount(m_userDic);
     if (!weChat) {
         instructions =

@@ -75,11 +75,12 @@ void PayViewController::createHeadView() {
     double width = m_scrollView->bounds().size.width;
     m_headView = std::make_shared<kit::ui::View>(Rect{0, 0, width, 120});
     activity_style::frameBox(*m_headView);
-    auto service = activity_style::label({15, 10, 150, 20}, "本次活动服务费", kit::ui::Font::system(12),
-                                         kit::ui::Color::black());
-    auto price = activity_style::label({15, service->frame().maxY() + 4, 45, 20}, " 0 元", kit::ui::Font::boldSystem(18),
-                                       activity_style::red());
-    auto market = std::make_shared<MMStrikeThroughLabel>(Rect{price->frame().maxX() + 7, service->frame().maxY() + 5, 65, 20});
+    auto service =
+        activity_style::label({15, 10, 150, 20}, "本次活动服务费", kit::ui::Font::system(12), kit::ui::Color::black());
+    auto price = activity_style::label({15, service->frame().maxY() + 4, 45, 20}, " 0 元",
+                                       kit::ui::Font::boldSystem(18), activity_style::red());
+    auto market =
+        std::make_shared<MMStrikeThroughLabel>(Rect{price->frame().maxX() + 7, service->frame().maxY() + 5, 65, 20});
     market->setFont(kit::ui::Font::system(15));
     market->setTextColor(activity_style::darkText());
     market->setText("原价5元");
@@ -110,10 +111,9 @@ void PayViewController::createActivityView() {
 
 void PayViewController::createBottomView() {
     auto bar = activity_style::bottomBar(*view());
-    bar->addSubview(activity_style::filledButton({15, 5, bar->bounds().size.width - 30, 40}, "确认，下一步",
-                                                 activity_style::orange(),
-                                                 account_form::onScreen(weakSelf<PayViewController>(),
-                                                                        &PayViewController::nextAction)));
+    bar->addSubview(activity_style::filledButton(
+        {15, 5, bar->bounds().size.width - 30, 40}, "确认，下一步", activity_style::orange(),
+        account_form::onScreen(weakSelf<PayViewController>(), &PayViewController::nextAction)));
 }
 
 void PayViewController::nextAction() {

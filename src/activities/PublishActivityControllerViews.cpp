@@ -173,26 +173,26 @@ double PublishActivityController::buildContactSection(double top) {
     return m_getFansView->frame().maxY();
 }
 
-PublishActivityController::ContactRow PublishActivityController::buildContactRow(kit::ui::View& box, double top,
-                                                                                  const std::string& title,
-                                                                                  int64_t type) {
+PublishActivityController::ContactRow
+PublishActivityController::buildContactRow(kit::ui::View& box, double top, const std::string& title, int64_t type) {
     double width = box.bounds().size.width;
     auto row = std::make_shared<kit::ui::View>(Rect{0, top, width, ContactRowHeight});
     row->setAutoresizingMask(kit::ui::Autoresizing::FlexibleWidth);
     auto weak = weakSelf<PublishActivityController>();
-    row->addGestureRecognizer(std::make_shared<kit::ui::TapGestureRecognizer>([weak, type](kit::ui::GestureRecognizer&) {
-        if (auto form = weak.lock()) {
-            if (type == WeChatContact) {
-                form->setWXSelect();
-            } else {
-                form->setQQSelect();
+    row->addGestureRecognizer(
+        std::make_shared<kit::ui::TapGestureRecognizer>([weak, type](kit::ui::GestureRecognizer&) {
+            if (auto form = weak.lock()) {
+                if (type == WeChatContact) {
+                    form->setWXSelect();
+                } else {
+                    form->setQQSelect();
+                }
             }
-        }
-    }));
+        }));
     ContactRow made;
     made.mark = std::make_shared<kit::ui::ImageView>(Rect{OriX, (ContactRowHeight - 15) / 2, 15, 15});
-    made.label = activity_style::label({OriX + 23, 5, 70, 30}, title, kit::ui::Font::boldSystem(14),
-                                       kit::ui::Color::black());
+    made.label =
+        activity_style::label({OriX + 23, 5, 70, 30}, title, kit::ui::Font::boldSystem(14), kit::ui::Color::black());
     made.field = std::make_shared<kit::ui::TextField>(Rect{made.label->frame().maxX(), 5, width - 203, 30});
     made.field->setFont(kit::ui::Font::boldSystem(14));
     made.field->setEnabled(false);
@@ -280,8 +280,9 @@ double PublishActivityController::buildCountSection(double top) {
         field->setKeyboardType(kit::ui::KeyboardType::NumberPad);
         field->setBorderColor(activity_style::orange());
         m_countView->addSubview(field);
-        m_countView->addSubview(activity_style::label({field->frame().maxX() + 5, field->frame().minY(), 20, FieldHeight},
-                                                      unit, kit::ui::Font::system(13), activity_style::darkText()));
+        m_countView->addSubview(
+            activity_style::label({field->frame().maxX() + 5, field->frame().minY(), 20, FieldHeight}, unit,
+                                  kit::ui::Font::system(13), activity_style::darkText()));
         return field;
     };
     m_moneyText = amountField(OriX, "输入红包金额", "元");

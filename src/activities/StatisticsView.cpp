@@ -22,8 +22,8 @@ constexpr double LinkHeight = 40;
 } // namespace
 
 StatisticsView::StatisticsView(const Rect& frame)
-    : View(frame), m_titles{"活动统计", "加粉排名", "活动时长", "用户复制微信号", "用户成功确认", "响应平均时长", "分享活动",
-                            "用户浏览次数"} {
+    : View(frame), m_titles{"活动统计",     "加粉排名",     "活动时长", "用户复制微信号",
+                            "用户成功确认", "响应平均时长", "分享活动", "用户浏览次数"} {
     activity_style::frameBox(*this);
 }
 
@@ -77,9 +77,9 @@ void StatisticsView::createBottomView() {
     };
     m_bottomView->addGestureRecognizer(
         std::make_shared<kit::ui::TapGestureRecognizer>([check](kit::ui::GestureRecognizer&) { check(); }));
-    m_linkLabel = activity_style::label({15, 5, 200, 30},
-                                        ActivityConfig::text(activity_config::StatisticsLinkEntry, "title"),
-                                        kit::ui::Font::system(16), activity_style::orange());
+    m_linkLabel =
+        activity_style::label({15, 5, 200, 30}, ActivityConfig::text(activity_config::StatisticsLinkEntry, "title"),
+                              kit::ui::Font::system(16), activity_style::orange());
     m_bottomView->addSubview(m_linkLabel);
     m_bottomView->addSubview(activity_style::arrowButton({width - 100, 5, 80, 30}, "立即查看", check));
     addSubview(m_bottomView);

@@ -102,7 +102,8 @@ std::shared_ptr<kit::ui::View> StepView::linkBox(double top, const std::string& 
     auto row = std::make_shared<kit::ui::View>(Rect{0, 40.5, width, 39});
     row->addGestureRecognizer(
         std::make_shared<kit::ui::TapGestureRecognizer>([action](kit::ui::GestureRecognizer&) { action(); }));
-    row->addSubview(activity_style::label({Inset, 5, 120, 30}, rowText, kit::ui::Font::system(16), activity_style::orange()));
+    row->addSubview(
+        activity_style::label({Inset, 5, 120, 30}, rowText, kit::ui::Font::system(16), activity_style::orange()));
     row->addSubview(activity_style::arrowButton({width - 100, 5, 80, 30}, buttonTitle, action));
     box->addSubview(row);
     addSubview(box);

@@ -49,17 +49,19 @@ void FirstCustomView::build() {
     std::weak_ptr<FirstCustomView> weak = std::static_pointer_cast<FirstCustomView>(shared_from_this());
     for (int i = 0; i < 3; ++i) {
         m_pictures[i] = std::make_shared<kit::ui::ImageView>(Rect{(appW - 101) / 2, top, 101, 46.5});
-        m_captions[i] = UILabel_Utils::defLabelWithFrame({(appW - 100) / 2, top + 46.5 + e, 100, 20}, kit::ui::Font::system(14));
+        m_captions[i] =
+            UILabel_Utils::defLabelWithFrame({(appW - 100) / 2, top + 46.5 + e, 100, 20}, kit::ui::Font::system(14));
         m_captions[i]->setText(Captions[i]);
         m_captions[i]->setTextAlignment(kit::ui::TextAlignment::Center);
         for (const std::shared_ptr<kit::ui::View>& view : {std::static_pointer_cast<kit::ui::View>(m_pictures[i]),
-                                                            std::static_pointer_cast<kit::ui::View>(m_captions[i])}) {
+                                                           std::static_pointer_cast<kit::ui::View>(m_captions[i])}) {
             view->setUserInteractionEnabled(true);
-            view->addGestureRecognizer(std::make_shared<kit::ui::TapGestureRecognizer>([weak, i](kit::ui::GestureRecognizer&) {
-                if (auto page = weak.lock()) {
-                    page->choose(i + 1);
-                }
-            }));
+            view->addGestureRecognizer(
+                std::make_shared<kit::ui::TapGestureRecognizer>([weak, i](kit::ui::GestureRecognizer&) {
+                    if (auto page = weak.lock()) {
+                        page->choose(i + 1);
+                    }
+                }));
             addSubview(view);
         }
         top = m_captions[i]->frame().maxY() + d;

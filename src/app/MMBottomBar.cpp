@@ -27,7 +27,8 @@ struct BarTab {
 };
 
 constexpr std::array<BarTab, 2> BarTabs{{
-    {"推荐", "bottom_bar_home.png", "bottom_bar_home_h.png", "bottom_bar_night_home.png", "bottom_bar_night_home_h.png", 0},
+    {"推荐", "bottom_bar_home.png", "bottom_bar_home_h.png", "bottom_bar_night_home.png", "bottom_bar_night_home_h.png",
+     0},
     {"我的", "bottom_bar_me.png", "bottom_bar_me_h.png", "bottom_bar_night_me.png", "bottom_bar_night_me_h.png", 6},
 }};
 
@@ -139,12 +140,13 @@ void MMBottomBar::coverTagBlackView(bool cover) {
         m_tagCover->setBackgroundColor(Color::black());
         m_tagCover->setAlpha(0.6);
         std::weak_ptr<MMBottomBar> weak = std::static_pointer_cast<MMBottomBar>(shared_from_this());
-        m_tagCover->addGestureRecognizer(std::make_shared<kit::ui::TapGestureRecognizer>([weak](kit::ui::GestureRecognizer&) {
-            auto bar = weak.lock();
-            if (auto delegate = bar ? bar->m_delegate.lock() : nullptr) {
-                delegate->tabEndEditTag();
-            }
-        }));
+        m_tagCover->addGestureRecognizer(
+            std::make_shared<kit::ui::TapGestureRecognizer>([weak](kit::ui::GestureRecognizer&) {
+                auto bar = weak.lock();
+                if (auto delegate = bar ? bar->m_delegate.lock() : nullptr) {
+                    delegate->tabEndEditTag();
+                }
+            }));
         addSubview(m_tagCover);
     }
     m_tagCover->setHidden(!cover);

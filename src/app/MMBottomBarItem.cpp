@@ -31,12 +31,13 @@ void MMBottomBarItem::build() {
     m_tapArea = std::make_shared<kit::ui::View>(Rect{5, 0, 65, width});
     m_tapArea->setCenter({middle, m_tapArea->center().y});
     std::weak_ptr<MMBottomBarItem> weak = std::static_pointer_cast<MMBottomBarItem>(shared_from_this());
-    m_tapArea->addGestureRecognizer(std::make_shared<kit::ui::TapGestureRecognizer>([weak](kit::ui::GestureRecognizer&) {
-        auto item = weak.lock();
-        if (item && item->m_clikBlock) {
-            item->m_clikBlock(item->m_index);
-        }
-    }));
+    m_tapArea->addGestureRecognizer(
+        std::make_shared<kit::ui::TapGestureRecognizer>([weak](kit::ui::GestureRecognizer&) {
+            auto item = weak.lock();
+            if (item && item->m_clikBlock) {
+                item->m_clikBlock(item->m_index);
+            }
+        }));
     addSubview(m_tapArea);
 
     m_pictureView = std::make_shared<kit::ui::ImageView>(Rect{0, 6, 25, 25});
@@ -50,12 +51,13 @@ void MMBottomBarItem::build() {
     m_titleLabel->setTextAlignment(kit::ui::TextAlignment::Center);
     addSubview(m_titleLabel);
 
-    m_getDataObserver = kit::AppContext::current().notifications().addObserver("GetData", [weak](const kit::Notification&) {
-        auto item = weak.lock();
-        if (item && item->m_index == ArticlesIndex) {
-            item->sendNewArticlesRequest();
-        }
-    });
+    m_getDataObserver =
+        kit::AppContext::current().notifications().addObserver("GetData", [weak](const kit::Notification&) {
+            auto item = weak.lock();
+            if (item && item->m_index == ArticlesIndex) {
+                item->sendNewArticlesRequest();
+            }
+        });
 }
 
 void MMBottomBarItem::setIndex(int64_t index) {

@@ -37,15 +37,17 @@ struct ScoreAppView::Layout {
 
     static Layout forWidth(double w) {
         if (w == 375) {
-            return {w - 94, 10, 25, 137.5, 31, "score_appLogo_6.png", 21, 40, 13, 100, 17.5, 13,
-                    -1, 14, 70, 20, 13, 48, 219, 41.5, 15, 14};
+            return {w - 94, 10,  25,   137.5, 31, "score_appLogo_6.png", 21, 40, 13, 100, 17.5, 13, -1, 14, 70, 20, 13,
+                    48,     219, 41.5, 15,    14};
         }
         if (w == 414) {
-            return {291.54, 10, 25, 143.85, 33.46, "score_appLogo.png", 21, 45, 13.85, 115, 18, 15,
-                    -1, 11, 90, 28, 13.85, 50, 229.62, 43.85, 16.92, 14};
+            return {291.54, 10,    25,    143.85, 33.46, "score_appLogo.png",
+                    21,     45,    13.85, 115,    18,    15,
+                    -1,     11,    90,    28,     13.85, 50,
+                    229.62, 43.85, 16.92, 14};
         }
-        return {w - 68, 5, 20, 125, 28, "score_appLogo.png", 19, 40, 12, 97, 11, 12,
-                90, 7, 70, 20, 12, 40, 200, 39, 14, 12};
+        return {w - 68, 5,   20, 125, 28, "score_appLogo.png", 19, 40, 12, 97, 11, 12, 90, 7, 70, 20, 12,
+                40,     200, 39, 14,  12};
     }
 };
 
@@ -72,7 +74,8 @@ void ScoreAppView::initUI() {
     m_bgView->addSubview(m_appLogo);
 
     double textTop = m_appLogo->frame().maxY() + l.textGap;
-    m_titleLabel = UILabel_Utils::defLabelWithFrame({23, textTop, l.cardSide - 46, l.textHeight}, Font::system(l.textFont));
+    m_titleLabel =
+        UILabel_Utils::defLabelWithFrame({23, textTop, l.cardSide - 46, l.textHeight}, Font::system(l.textFont));
     m_titleLabel->setText("感谢你对露米购物助手的支持,我们每天都会为你带来惊喜");
     m_titleLabel->setTextAlignment(kit::ui::TextAlignment::Center);
     m_titleLabel->setTextColor(Color::fromRGB(126, 126, 126));
@@ -83,12 +86,14 @@ void ScoreAppView::initUI() {
         Rect{l.cardSide - l.tickInset, textBottom + l.tickGap, l.tickSide, l.tickSide});
     m_bgView->addSubview(m_notShowImage);
     double optOutX = l.optOutInset < 0 ? m_notShowImage->frame().maxX() : l.cardSide - l.optOutInset;
-    m_notShowBtn = addButton({optOutX, textBottom + l.optOutGap, l.optOutWidth, l.optOutHeight}, " 不再显示", NotShowTag);
+    m_notShowBtn =
+        addButton({optOutX, textBottom + l.optOutGap, l.optOutWidth, l.optOutHeight}, " 不再显示", NotShowTag);
     m_notShowBtn->titleLabel()->setFont(Font::system(l.optOutFont));
     showSelectStatus();
 
     double buttonX = (l.cardSide - l.buttonWidth) / 2;
-    m_supportBtn = addButton({buttonX, textBottom + l.supportGap, l.buttonWidth, l.buttonHeight}, "支持一下", SupportTag);
+    m_supportBtn =
+        addButton({buttonX, textBottom + l.supportGap, l.buttonWidth, l.buttonHeight}, "支持一下", SupportTag);
     UIButton_Utils::setTitleColor(*m_supportBtn, Color::white());
     UIButton_Utils::setNormalBackgroundImage(*m_supportBtn, bundlePicture("score_support.png"));
     m_rejectBtn = addButton({buttonX, m_supportBtn->frame().maxY() + l.rejectGap, l.buttonWidth, l.buttonHeight},
@@ -99,7 +104,8 @@ void ScoreAppView::initUI() {
         button->setClipsToBounds(true);
         button->titleLabel()->setFont(Font::system(l.buttonFont));
         // The store button is white on red; without its picture it still reads as a button.
-        button->setBackgroundColor(button == m_supportBtn ? Color::fromRGB(238, 88, 88) : Color::fromRGB(240, 240, 240));
+        button->setBackgroundColor(button == m_supportBtn ? Color::fromRGB(238, 88, 88)
+                                                          : Color::fromRGB(240, 240, 240));
     }
 }
 

@@ -35,7 +35,7 @@ std::string SecondCustomView::shopName(int item) const {
 }
 
 std::shared_ptr<kit::ui::CollectionViewCell> SecondCustomView::cellForItem(kit::ui::CollectionView& view,
-                                                                          const kit::ui::IndexPath& indexPath) {
+                                                                           const kit::ui::IndexPath& indexPath) {
     auto cell = std::static_pointer_cast<ShopCollectionViewCell>(view.dequeueReusableCell("reuse", indexPath));
     cell->setBackgroundColor(kit::ui::Color::clear());
     int item = indexPath.item();

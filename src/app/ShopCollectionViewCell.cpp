@@ -32,4 +32,3 @@ void ShopCollectionViewCell::prepareForReuse() {
         m_load.reset();
     }
 }
-

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::array<const char*, 8> TilePictures = {"01_shuma.png",  "02_huazhuang.png", "03_fuzhuang.png",
+constexpr std::array<const char*, 8> TilePictures = {"01_shuma.png",   "02_huazhuang.png", "03_fuzhuang.png",
                                                      "04_qingshe.png", "05_tushu.png",     "06_muying.png",
                                                      "07_baihuo.png",  "08_qita.png"};
 
@@ -27,7 +27,7 @@ std::shared_ptr<ThirdCustomView> ThirdCustomView::initWithFrame(const kit::ui::R
 }
 
 std::shared_ptr<kit::ui::CollectionViewCell> ThirdCustomView::cellForItem(kit::ui::CollectionView& view,
-                                                                         const kit::ui::IndexPath& indexPath) {
+                                                                          const kit::ui::IndexPath& indexPath) {
     auto cell = std::static_pointer_cast<ChannelsCollectionViewCell>(view.dequeueReusableCell("reuse", indexPath));
     size_t item = static_cast<size_t>(indexPath.item());
     // Past the eighth tile there is no picture.

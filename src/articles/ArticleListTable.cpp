@@ -28,7 +28,8 @@ ArticleListTable::ArticleListTable() {
 }
 
 ArticleListTable::~ArticleListTable() {
-    for (DreloBaseView* pull : {static_cast<DreloBaseView*>(m_header.get()), static_cast<DreloBaseView*>(m_footer.get())}) {
+    for (DreloBaseView* pull :
+         {static_cast<DreloBaseView*>(m_header.get()), static_cast<DreloBaseView*>(m_footer.get())}) {
         if (pull) {
             pull->setDelegate({});
             pull->free();

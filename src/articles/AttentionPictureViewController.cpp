@@ -123,14 +123,16 @@ void AttentionPictureViewController::savePicture() {
     std::string url = m_picture ? m_picture->image_url : std::string();
     // A save the user asked for runs to its end and is answered even when the user has left the
     // screen meanwhile.
-    auto finished = [](const std::optional<std::string>& error) { imageDidFinishSaving(error); };
+    auto finished = [](const std::optional<std::string>& error) {
+        imageDidFinishSaving(error);
+    };
     if (url.empty()) {
         finished("no picture to save");
         return;
     }
-    m_saveLoad = kit::ImageLoader::shared()->loadImage(
-        url, [finished](std::shared_ptr<const kit::DecodedImage> decoded, std::optional<kit::HttpError>,
-                        kit::ImageCacheType) {
+    m_saveLoad =
+        kit::ImageLoader::shared()->loadImage(url, [finished](std::shared_ptr<const kit::DecodedImage> decoded,
+                                                              std::optional<kit::HttpError>, kit::ImageCacheType) {
             ImagePtr image = decoded ? kit::imageOf(*decoded) : nullptr;
             if (!image) {
                 finished("the picture could not be downloaded");

@@ -105,11 +105,12 @@ void AutoScrollPhotoView::getPhotoView() {
         UIImageView_WebCache::setImageWithURL(picture, m_imagesArray[i], bundlePicture(Placeholder));
         picture->setBackgroundColor(Color::fromRGB(242, 242, 242));
         picture->setUserInteractionEnabled(true);
-        picture->addGestureRecognizer(std::make_shared<kit::ui::TapGestureRecognizer>([weak](kit::ui::GestureRecognizer&) {
-            if (auto banner = weak.lock()) {
-                banner->imageClicked();
-            }
-        }));
+        picture->addGestureRecognizer(
+            std::make_shared<kit::ui::TapGestureRecognizer>([weak](kit::ui::GestureRecognizer&) {
+                if (auto banner = weak.lock()) {
+                    banner->imageClicked();
+                }
+            }));
         m_scroll->addSubview(picture);
     }
 }

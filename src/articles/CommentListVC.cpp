@@ -25,8 +25,7 @@ void CommentListVC::viewWillAppear(bool animated) {
 const std::shared_ptr<kit::ui::TableView>& CommentListVC::tableView() {
     if (!m_tableView) {
         m_tableView = std::make_shared<kit::ui::TableView>(view()->bounds());
-        m_tableView->setAutoresizingMask(kit::ui::Autoresizing::FlexibleWidth |
-                                         kit::ui::Autoresizing::FlexibleHeight);
+        m_tableView->setAutoresizingMask(kit::ui::Autoresizing::FlexibleWidth | kit::ui::Autoresizing::FlexibleHeight);
         m_tableView->setDelegate(weakSelf<CommentListVC>());
         m_tableView->setDataSource(weakSelf<CommentListVC>());
         m_tableView->setBackgroundColor(Color::clear());
@@ -48,7 +47,8 @@ std::shared_ptr<kit::ui::TableViewCell> CommentListVC::cellForRow(kit::ui::Table
     cell->setBackgroundColor(Color::clear());
     cell->setSelectionStyle(kit::ui::TableViewCellSelectionStyle::None);
     double width = kit::ui::Screen::current().applicationFrame().width() - 30;
-    cell->contentView()->addSubview(UIImageView_SeperateLine::briefSeperateLineWithFrame({15, RowHeight - 1, width, 0.5}));
+    cell->contentView()->addSubview(
+        UIImageView_SeperateLine::briefSeperateLineWithFrame({15, RowHeight - 1, width, 0.5}));
     return cell;
 }
 

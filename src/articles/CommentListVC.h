@@ -8,9 +8,7 @@
 
 #include <memory>
 
-class CommentListVC : public MMViewController,
-                      public kit::ui::TableViewDataSource,
-                      public kit::ui::TableViewDelegate {
+class CommentListVC : public MMViewController, public kit::ui::TableViewDataSource, public kit::ui::TableViewDelegate {
 public:
     static constexpr int RowCount = 20;
     static constexpr double RowHeight = 120;

@@ -32,8 +32,8 @@ kit::Value DiscoverInfoVC::groupShareRecord(const GroupModel& group) {
     kit::Value record = kit::Value::object();
     record["title"] = "【团购 " + price + "元包邮】" + group.goods_name;
     record["description"] = original + " 已有," + kit::numberText(group.tg_user_count) + "人参团";
-    record["share_url"] = AppConfig::shared()->apiBase() + "/index.php/Share/FxArticle/articleDetail" +
-                          "?article_id=" + group.article_id;
+    record["share_url"] =
+        AppConfig::shared()->apiBase() + "/index.php/Share/FxArticle/articleDetail" + "?article_id=" + group.article_id;
     record["image_url"] = group.goods_image;
     return record;
 }
@@ -72,12 +72,12 @@ void DiscoverInfoVC::countShare(int64_t code) {
         return;
     }
     // Only the count: the reader's collection is no business of a share.
-    auto request = MMHTTPRequest::getWithBaseURLString(
-        AppConfig::shared()->apiRoot() + "Fx/doShare",
-        MMHTTPRequest::pathForm({{"article_id", m_artModel->article_id},
-                                 {"share_type", std::to_string(code)},
-                                 {"qid", std::to_string(m_articleChannel)}}),
-        {});
+    auto request =
+        MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + "Fx/doShare",
+                                            MMHTTPRequest::pathForm({{"article_id", m_artModel->article_id},
+                                                                     {"share_type", std::to_string(code)},
+                                                                     {"qid", std::to_string(m_articleChannel)}}),
+                                            {});
     m_shareRequest.start(request, [weak = weakSelf<DiscoverInfoVC>()](const MMReplyEnvelope& reply) {
         if (auto screen = weak.lock(); screen && reply.outcome == MMReplyOutcome::TransportFailure) {
             screen->showNetworkTip();
@@ -97,13 +97,13 @@ void DiscoverInfoVC::collectAction(int64_t objectType) {
         collectPictureOrGoods();
         return;
     }
-    auto request = MMHTTPRequest::getWithBaseURLString(
-        AppConfig::shared()->apiRoot() + "Fx/doAttention",
-        MMHTTPRequest::pathForm({{"object_type", std::to_string(objectType)},
-                                 {"object_id", m_artModel->article_id},
-                                 {"device_id", Utils::getUUID().value_or("")},
-                                 {"qid", std::to_string(m_articleChannel)}}),
-        {});
+    auto request =
+        MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + "Fx/doAttention",
+                                            MMHTTPRequest::pathForm({{"object_type", std::to_string(objectType)},
+                                                                     {"object_id", m_artModel->article_id},
+                                                                     {"device_id", Utils::getUUID().value_or("")},
+                                                                     {"qid", std::to_string(m_articleChannel)}}),
+                                            {});
     bool before = m_artModel->collection_status;
     m_collection_status = !before;
     m_artModel->collection_status = !before;

@@ -26,8 +26,8 @@ std::string queryValue(const std::string& url, const std::string& name) {
     if (query == std::string::npos) {
         return {};
     }
-    std::string rest = url.substr(query + 1, url.find('#') == std::string::npos ? std::string::npos
-                                                                              : url.find('#') - query - 1);
+    std::string rest =
+        url.substr(query + 1, url.find('#') == std::string::npos ? std::string::npos : url.find('#') - query - 1);
     size_t at = 0;
     while (at <= rest.size()) {
         size_t end = rest.find('&', at);

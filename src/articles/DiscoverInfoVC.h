@@ -9,11 +9,11 @@
 // while the screen is on top.
 
 #include "CountShareArticleDelegate.h"
-#include "goods/BottomPanelPresenter.h"
 #include "GoodsLinkDelegate.h"
 #include "MMRequestSlot.h"
 #include "MMViewController.h"
 #include "ShareViewDelegate.h"
+#include "goods/BottomPanelPresenter.h"
 
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Value.h"

@@ -196,7 +196,7 @@ void DiscoverView::handleLoopPictureList(const kit::Value& data) {
 
 void DiscoverView::addLoopPictureReadNum(const std::shared_ptr<ArticleModel>& entry) {
     auto request = MMHTTPRequest::postFormWithBaseURLString(AppConfig::shared()->apiRoot() + BannerReadPath,
-                                                           {{"id", entry->loop_id}}, {});
+                                                            {{"id", entry->loop_id}}, {});
     request->setTag(10002);
     request->startRequest();
 }

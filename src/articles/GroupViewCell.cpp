@@ -73,9 +73,9 @@ void GroupViewCell::initFrame() {
     m_groupCount->setTextAlignment(TextAlignment::Right);
     m_line = std::make_shared<ImageView>();
     m_line->setBackgroundColor(Color::fromRGB(228, 228, 228));
-    for (const auto& part : std::initializer_list<std::shared_ptr<View>>{
-             m_goodsImage, m_goodsName, m_groupLabel, m_groupPrice, m_shipImage, m_marketPrice, m_timeLabel,
-             m_groupCount, m_line}) {
+    for (const auto& part :
+         std::initializer_list<std::shared_ptr<View>>{m_goodsImage, m_goodsName, m_groupLabel, m_groupPrice,
+                                                      m_shipImage, m_marketPrice, m_timeLabel, m_groupCount, m_line}) {
         contentView()->addSubview(part);
     }
     initColorWithStatus(Utils::getNightModeStatus());
@@ -94,8 +94,8 @@ void GroupViewCell::setGroupModel(std::shared_ptr<GroupModel> group) {
     if (!m_shopImage->superview()) {
         addSubview(m_shopImage);
     }
-    m_goodsLoad = UIImageView_WebCache::setImageWithURL(m_goodsImage, item.goods_image,
-                                                        bundlePicture("group_cell_place.png"));
+    m_goodsLoad =
+        UIImageView_WebCache::setImageWithURL(m_goodsImage, item.goods_image, bundlePicture("group_cell_place.png"));
     m_shopLoad = UIImageView_WebCache::setImageWithURL(
         m_shopImage, item.shopModel ? item.shopModel->tinyLogo : std::string(), nullptr);
     m_goodsName->setText("    " + item.goods_name);

@@ -75,7 +75,8 @@ std::shared_ptr<ImageView> MRImgShowView::creatImageView() const {
     return imgView;
 }
 
-std::shared_ptr<ScrollView> MRImgShowView::scrollViewWithPosition(int position, const std::shared_ptr<ImageView>& imgView) {
+std::shared_ptr<ScrollView> MRImgShowView::scrollViewWithPosition(int position,
+                                                                  const std::shared_ptr<ImageView>& imgView) {
     double w = frame().width();
     auto page = std::make_shared<ScrollView>(Rect{position * w, 0, w, frame().height() - BarsHeight});
     page->setBackgroundColor(Color::clear());
@@ -125,7 +126,9 @@ std::array<std::string, 3> MRImgShowView::imgListFromIndex(const std::vector<std
     if (count == 0 || index < 0 || index >= count) {
         return {};
     }
-    auto at = [&](int64_t i) { return source[static_cast<size_t>((i + count) % count)]; };
+    auto at = [&](int64_t i) {
+        return source[static_cast<size_t>((i + count) % count)];
+    };
     return {at(index - 1), at(index), at(index + 1)};
 }
 
@@ -135,7 +138,8 @@ void MRImgShowView::setAllImgVContentFromImage(const std::array<std::string, 3>&
         if (m_loads[position]) {
             m_loads[position]->cancel();
         }
-        m_loads[position] = UIImageView_WebCache::setImageWithURL(imgView(PageKeys[position]), pictures[position], nullptr);
+        m_loads[position] =
+            UIImageView_WebCache::setImageWithURL(imgView(PageKeys[position]), pictures[position], nullptr);
     }
 }
 

@@ -28,9 +28,8 @@ public:
     static constexpr double MinimumZoom = 1;
     static constexpr double MaximumZoom = 2;
 
-    static std::shared_ptr<MRImgShowView> initWithFrame(const kit::ui::Rect& frame,
-                                                        std::vector<std::string> sourceData, int64_t index,
-                                                        std::string desc);
+    static std::shared_ptr<MRImgShowView> initWithFrame(const kit::ui::Rect& frame, std::vector<std::string> sourceData,
+                                                        int64_t index, std::string desc);
     explicit MRImgShowView(const kit::ui::Rect& frame);
     ~MRImgShowView() override;
 

@@ -93,8 +93,8 @@ void AttendViewController::viewDidLoad() {
     buildRules(width);
     resetAttendView();
     auto weak = weakSelf<AttendViewController>();
-    m_userInfoObserver = kit::AppContext::current().notifications().addObserver(
-        "OpenUserInfo", [weak](const kit::Notification&) {
+    m_userInfoObserver =
+        kit::AppContext::current().notifications().addObserver("OpenUserInfo", [weak](const kit::Notification&) {
             if (auto page = weak.lock()) {
                 page->checkLastCheckIn();
             }
@@ -268,8 +268,8 @@ void AttendViewController::attendAction() {
         m_attBgView->addSubview(m_indicator);
         m_indicator->startAnimating();
     }
-    auto request = MMHTTPRequest::postFormWithBaseURLString(AppConfig::shared()->apiRoot() + SignInPath,
-                                                            {{"task_id", "1"}}, {});
+    auto request =
+        MMHTTPRequest::postFormWithBaseURLString(AppConfig::shared()->apiRoot() + SignInPath, {{"task_id", "1"}}, {});
     auto weak = weakSelf<AttendViewController>();
     m_request.start(request, [weak](const MMReplyEnvelope& reply) {
         if (auto page = weak.lock()) {

@@ -38,8 +38,8 @@ CreditCell::CreditCell(std::string reuseIdentifier)
     m_scoreLabel = UILabel_Utils::defLabelWithFrame({250, 0, 60, Height}, Font::system(18));
     m_scoreLabel->setTextAlignment(kit::ui::TextAlignment::Right);
     m_scoreLabel->setTextColor(Color::fromRGB(255, 160, 5));
-    for (const auto& part : std::initializer_list<std::shared_ptr<kit::ui::View>>{m_headImage, m_titleLabel,
-                                                                                  m_timeLabel, m_scoreLabel}) {
+    for (const auto& part :
+         std::initializer_list<std::shared_ptr<kit::ui::View>>{m_headImage, m_titleLabel, m_timeLabel, m_scoreLabel}) {
         contentView()->addSubview(part);
     }
 }

@@ -117,8 +117,7 @@ void CreditTaskViewController::initHeaderView() {
 }
 
 void CreditTaskViewController::getUserTaskList() {
-    auto request =
-        MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + TaskListPath, std::nullopt, {});
+    auto request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + TaskListPath, std::nullopt, {});
     auto weak = weakSelf<CreditTaskViewController>();
     m_request.start(request, [weak](const MMReplyEnvelope& reply) {
         if (auto screen = weak.lock()) {
@@ -199,15 +198,16 @@ double CreditTaskViewController::heightForRow(kit::ui::TableView&, const kit::ui
 }
 
 void CreditTaskViewController::didSelectRow(kit::ui::TableView& tableView, const kit::ui::IndexPath& indexPath) {
-    auto task = credit_task_sections::tappedTask(tableView, m_dataArray, indexPath, [this] { return userLoginAlert(); });
+    auto task =
+        credit_task_sections::tappedTask(tableView, m_dataArray, indexPath, [this] { return userLoginAlert(); });
     auto nav = AppDelegate::current()->nav();
     if (task && nav) {
         nav->pushViewController(pageOfTask(task), true);
     }
 }
 
-std::shared_ptr<kit::ui::ViewController> CreditTaskViewController::pageOfTask(
-    const std::shared_ptr<TaskModel>& task) const {
+std::shared_ptr<kit::ui::ViewController>
+CreditTaskViewController::pageOfTask(const std::shared_ptr<TaskModel>& task) const {
     if (task->taskID != TaskModel::SignInTask) {
         return credit_task_sections::pageOfOtherTask(task);
     }

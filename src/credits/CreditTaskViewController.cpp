@@ -19,8 +19,8 @@ std::filesystem::path taskCachePath() {
 
 } // namespace
 
-std::optional<CreditTaskViewController::TaskGroup> CreditTaskViewController::getTaskModelFromDic(
-    const kit::Value& data) {
+std::optional<CreditTaskViewController::TaskGroup>
+CreditTaskViewController::getTaskModelFromDic(const kit::Value& data) {
     m_dataArray.clear();
     m_allScore = TaskModel::scoreIn(data, "total_score", m_allScore);
     m_todayGet = TaskModel::scoreIn(data, "now_day_score", m_todayGet);

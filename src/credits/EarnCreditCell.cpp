@@ -19,8 +19,8 @@ EarnCreditCell::EarnCreditCell() : TableViewCell(kit::ui::TableViewCellStyle::De
     m_scoreLabel = UILabel_Utils::defLabelWithFrame({246, 0, 60, 65}, Font::system(18));
     m_scoreLabel->setTextAlignment(kit::ui::TextAlignment::Right);
     m_scoreLabel->setTextColor(credit_record_style::earnedOrange());
-    for (const auto& part : std::initializer_list<std::shared_ptr<kit::ui::View>>{m_icon, m_titleLabel, m_timeLabel,
-                                                                                  m_scoreLabel}) {
+    for (const auto& part :
+         std::initializer_list<std::shared_ptr<kit::ui::View>>{m_icon, m_titleLabel, m_timeLabel, m_scoreLabel}) {
         contentView()->addSubview(part);
     }
 }

@@ -65,9 +65,9 @@ std::shared_ptr<GiftExchangeAlert> GiftExchangeAlert::confirmation(const Rect& f
     message.append(Utils::stringFromInteger(credits - cost), number);
     message.append("分~\n你确认要兑换吗？");
     auto alert = std::make_shared<GiftExchangeAlert>(frame);
-    alert->build({150, "alert_small_knave_5.png", 19, "恭喜你!", 15, 24, 39, 56, std::move(message),
-                  {"暂时不换", "立即兑换"}},
-                 std::move(action));
+    alert->build(
+        {150, "alert_small_knave_5.png", 19, "恭喜你!", 15, 24, 39, 56, std::move(message), {"暂时不换", "立即兑换"}},
+        std::move(action));
     return alert;
 }
 
@@ -87,12 +87,12 @@ void GiftExchangeAlert::build(const Look& look, ButtonAction action) {
                           size.width, size.height});
         addSubview(mascot);
     }
-    auto title = UILabel_Utils::defLabelWithFrame({10, look.titleTop, boxWidth - 20, look.titleHeight},
-                                                  Font::boldSystem(17));
+    auto title =
+        UILabel_Utils::defLabelWithFrame({10, look.titleTop, boxWidth - 20, look.titleHeight}, Font::boldSystem(17));
     title->setTextAlignment(kit::ui::TextAlignment::Center);
     title->setText(look.title);
-    auto message = UILabel_Utils::defLabelWithFrame({10, look.messageTop, boxWidth - 20, look.messageHeight},
-                                                    Font::system(14));
+    auto message =
+        UILabel_Utils::defLabelWithFrame({10, look.messageTop, boxWidth - 20, look.messageHeight}, Font::system(14));
     message->setTextAlignment(kit::ui::TextAlignment::Center);
     message->setAttributedText(look.message);
     double lineY = message->frame().maxY() + 15;
@@ -104,8 +104,8 @@ void GiftExchangeAlert::build(const Look& look, ButtonAction action) {
     double buttonWidth = boxWidth / static_cast<double>(look.buttons.size());
     auto shared = std::make_shared<ButtonAction>(std::move(action));
     for (size_t index = 0; index < look.buttons.size(); ++index) {
-        auto button = kit::ui::Button::make(kit::ui::ButtonType::Custom,
-                                            {buttonWidth * static_cast<double>(index), line->frame().maxY(), buttonWidth, 40});
+        auto button = kit::ui::Button::make(kit::ui::ButtonType::Custom, {buttonWidth * static_cast<double>(index),
+                                                                          line->frame().maxY(), buttonWidth, 40});
         button->setTitle(look.buttons[index]);
         button->setTitleColor(kit::ui::Button::systemTint());
         button->setTag(static_cast<int64_t>(index));

@@ -65,8 +65,9 @@ double IntExcViewController::buildSuccessHeader(double width) {
     hint->setTextColor(Color::fromRGB(166, 166, 166));
     hint->setText("在我的积分记录中，可看到所有的兑换记录哦");
     auto line = UIImageView_SeperateLine::briefSeperateLineWithFrame({0, 110, width, 0.5});
-    for (const auto& part : {std::static_pointer_cast<kit::ui::View>(picture), std::static_pointer_cast<kit::ui::View>(done),
-                             std::static_pointer_cast<kit::ui::View>(hint), std::static_pointer_cast<kit::ui::View>(line)}) {
+    for (const auto& part :
+         {std::static_pointer_cast<kit::ui::View>(picture), std::static_pointer_cast<kit::ui::View>(done),
+          std::static_pointer_cast<kit::ui::View>(hint), std::static_pointer_cast<kit::ui::View>(line)}) {
         m_contentView->addSubview(part);
     }
     return line->frame().maxY() + 20;

@@ -101,7 +101,8 @@ double InteGoodsViewController::buildRules(double width, double top) {
     rules->setTextColor(credit_colors::mutedGrey());
     rules->setText(m_inteModel->useRule);
     m_contentView->addSubview(rules);
-    auto note = UILabel_Utils::defLabelWithFrame({20, rules->frame().maxY() + 13, textWidth + 10, 20}, Font::system(12));
+    auto note =
+        UILabel_Utils::defLabelWithFrame({20, rules->frame().maxY() + 13, textWidth + 10, 20}, Font::system(12));
     note->setTextColor(Color::fromRGB(255, 160, 5));
     note->setText("商品兑换记录可在“个人中心—我的兑换记录”中查询");
     m_contentView->addSubview(note);
@@ -156,8 +157,8 @@ void InteGoodsViewController::postExcInfo() {
         return;
     }
     std::string id = std::to_string(m_inteModel->inteID);
-    auto request = MMHTTPRequest::postFormWithBaseURLString(AppConfig::shared()->apiRoot() + ExchangePath,
-                                                            {{"gift_id", id}}, {});
+    auto request =
+        MMHTTPRequest::postFormWithBaseURLString(AppConfig::shared()->apiRoot() + ExchangePath, {{"gift_id", id}}, {});
     auto weak = weakSelf<InteGoodsViewController>();
     m_excRequest.start(request, [weak](const MMReplyEnvelope& reply) {
         if (auto page = weak.lock()) {
@@ -213,6 +214,7 @@ void InteGoodsViewController::exchangeDone(const std::string& code, const kit::V
 }
 
 void InteGoodsViewController::showAlert(const std::string& message) {
-    auto alert = std::make_shared<kit::ui::AlertView>("提示", message, std::weak_ptr<kit::ui::AlertViewDelegate>(), "OK");
+    auto alert =
+        std::make_shared<kit::ui::AlertView>("提示", message, std::weak_ptr<kit::ui::AlertViewDelegate>(), "OK");
     alert->show();
 }

@@ -64,10 +64,9 @@ void IntegralCell::initUI() {
     m_inteLabel->setTextColor(credit_colors::brandRed());
     m_numLabel = UILabel_Utils::defLabelWithFrame({120, 90, cardWidth - 140, 20}, Font::system(13));
     m_numLabel->setTextColor(secondaryTextGrey());
-    for (const auto& part : {std::static_pointer_cast<kit::ui::View>(m_inteIcon),
-                             std::static_pointer_cast<kit::ui::View>(m_nameLabel),
-                             std::static_pointer_cast<kit::ui::View>(m_inteLabel),
-                             std::static_pointer_cast<kit::ui::View>(m_numLabel)}) {
+    for (const auto& part :
+         {std::static_pointer_cast<kit::ui::View>(m_inteIcon), std::static_pointer_cast<kit::ui::View>(m_nameLabel),
+          std::static_pointer_cast<kit::ui::View>(m_inteLabel), std::static_pointer_cast<kit::ui::View>(m_numLabel)}) {
         m_mContentView->addSubview(part);
     }
 }
@@ -78,7 +77,8 @@ void IntegralCell::setCurIntegral(std::shared_ptr<GiftModel> gift) {
         return;
     }
     const GiftModel& shown = *m_curIntegral;
-    m_imageLoad = UIImageView_WebCache::setImageWithURL(m_inteIcon, shown.inteImage, bundlePicture("goods_cell_place.png"));
+    m_imageLoad =
+        UIImageView_WebCache::setImageWithURL(m_inteIcon, shown.inteImage, bundlePicture("goods_cell_place.png"));
 
     m_nameLabel->setText(shown.inteTitle);
     Rect name = m_nameLabel->frame();
@@ -106,7 +106,8 @@ void IntegralCell::showMarketPrice() {
     if (!price.empty()) {
         if (!m_lbMarketPrice) {
             double cardWidth = m_mContentView->bounds().width();
-            m_lbMarketPrice = UILabel_Utils::defLabelWithFrame({cardWidth - 120, credits.y(), 110, 20}, Font::system(13));
+            m_lbMarketPrice =
+                UILabel_Utils::defLabelWithFrame({cardWidth - 120, credits.y(), 110, 20}, Font::system(13));
             m_lbMarketPrice->setTextColor(secondaryTextGrey());
             m_mContentView->addSubview(m_lbMarketPrice);
         }

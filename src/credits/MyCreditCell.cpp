@@ -24,9 +24,8 @@ MyCreditCell::MyCreditCell() : TableViewCell(kit::ui::TableViewCellStyle::Defaul
     m_taskLabel = UILabel_Utils::defLabelWithFrame({width - 100, 8, 60, 30}, Font::system(13));
     m_taskLabel->setTextAlignment(kit::ui::TextAlignment::Right);
     m_sepLine = UIImageView_SeperateLine::briefSeperateLineWithFrame({0, 44.5, width, 0.5});
-    for (const std::shared_ptr<kit::ui::View>& part :
-         std::initializer_list<std::shared_ptr<kit::ui::View>>{m_line, m_titleImage, m_titleLabel, m_creditLabel,
-                                                               m_taskLabel, m_sepLine}) {
+    for (const std::shared_ptr<kit::ui::View>& part : std::initializer_list<std::shared_ptr<kit::ui::View>>{
+             m_line, m_titleImage, m_titleLabel, m_creditLabel, m_taskLabel, m_sepLine}) {
         contentView()->addSubview(part);
     }
 }

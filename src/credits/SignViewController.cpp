@@ -121,8 +121,8 @@ double SignViewController::buildHead(double width) {
     showSignButton();
     m_contentView->addSubview(m_signButton);
 
-    m_conLabel = UILabel_Utils::defLabelWithFrame({60, m_signButton->frame().maxY() + 5, width - 120, 50},
-                                                  Font::system(12.5));
+    m_conLabel =
+        UILabel_Utils::defLabelWithFrame({60, m_signButton->frame().maxY() + 5, width - 120, 50}, Font::system(12.5));
     m_conLabel->setTextAlignment(kit::ui::TextAlignment::Center);
     showStreak();
     m_contentView->addSubview(m_conLabel);
@@ -156,7 +156,8 @@ void SignViewController::buildTaskBlock(double width, double top) {
 
     Font rulesFont = Font::system(13);
     double rulesHeight = Utils::sizeWithString(Rules, {width - 40, 300}, rulesFont).height + 20;
-    auto rules = UILabel_Utils::defLabelWithFrame({20, rulesHeading->frame().maxY(), width - 40, rulesHeight}, rulesFont);
+    auto rules =
+        UILabel_Utils::defLabelWithFrame({20, rulesHeading->frame().maxY(), width - 40, rulesHeight}, rulesFont);
     rules->setText(Rules);
     m_contentView->addSubview(rules);
     m_contentView->setContentSize({width - 40, rules->frame().maxY() + 20});

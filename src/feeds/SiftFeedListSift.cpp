@@ -29,7 +29,8 @@ SiftRightView::CustomArray customChoices(int64_t moreRadioCat, const std::vector
         all->title = SiftFeedListViewController::AllCategories;
         all->channelID = 0;
         choices.emplace_back(all);
-        for (const auto& channel : ChannelManager::sharedManager()->getChannelData().value_or(ChannelManager::Channels{})) {
+        for (const auto& channel :
+             ChannelManager::sharedManager()->getChannelData().value_or(ChannelManager::Channels{})) {
             choices.emplace_back(channel);
         }
     }

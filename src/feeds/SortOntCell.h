@@ -31,7 +31,9 @@ public:
     // Rebuilds the row's tiles and lines for these channels (the first three).
     void setChannelArray(Channels channels);
     const Channels& channelArray() const { return m_channelArray; }
-    void setDidSelectedSortOneChannel(DidSelectedSortOneChannel block) { m_didSelectedSortOneChannel = std::move(block); }
+    void setDidSelectedSortOneChannel(DidSelectedSortOneChannel block) {
+        m_didSelectedSortOneChannel = std::move(block);
+    }
     // A tile's touch-up-inside.
     void didSelectedSortOneView(const SortOneView& tile);
 

@@ -63,7 +63,9 @@ void CollectGoodsView::buildRows() {
     m_relevantRec = makeTitle({32, 2 * a + 5, w - 32, a - 20}, "相关推荐", RelatedTag);
 
     // The rows belong to the overlay alone, so their actions never outlive it.
-    auto titleTapped = [this](Control& control) { btnClicked(static_cast<const Button&>(control)); };
+    auto titleTapped = [this](Control& control) {
+        btnClicked(static_cast<const Button&>(control));
+    };
     m_likeBtn->addTarget(ControlEvent::TouchUpInside, titleTapped);
     m_dislikeBtn->addTarget(ControlEvent::TouchUpInside, titleTapped);
     m_relevantRec->addTarget(ControlEvent::TouchUpInside, [this](Control&) { relevantAction(); });
@@ -175,7 +177,7 @@ void CollectGoodsView::getDislikeList() {
     }
     m_requestSecton = ReasonListRequest;
     m_request = MMHTTPRequest::getWithBaseURLString(AppConfig::shared()->apiRoot() + ReasonListPath, std::nullopt,
-                                                   sharedSelf<CollectGoodsView>());
+                                                    sharedSelf<CollectGoodsView>());
     m_request->startRequest();
 }
 
@@ -237,7 +239,7 @@ void CollectGoodsView::dislikeAction(int64_t index) {
     }
     MMHTTPRequest::Pairs pairs{{"goods_id", std::to_string(m_goods->feed_id)}, {"dis_id", std::to_string(disID)}};
     m_request = MMHTTPRequest::postWithBaseURLString(AppConfig::shared()->apiRoot() + AddDislikePath,
-                                                    MMHTTPRequest::pathForm(pairs), sharedSelf<CollectGoodsView>());
+                                                     MMHTTPRequest::pathForm(pairs), sharedSelf<CollectGoodsView>());
     m_request->setHTTPBody(MMHTTPRequest::formBody(pairs));
     m_request->startRequest();
 }

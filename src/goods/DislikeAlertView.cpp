@@ -33,8 +33,7 @@ void DislikeAlertView::build(const kit::Value& dataSource, const std::string& me
     size_t count = dataSource.is_array() ? dataSource.size() : 0;
     double width = frame.width() - 60;
     double height = double(count) * ChoiceRowHeight + 120;
-    m_panel = std::make_shared<View>(
-        Rect{(frame.width() - width) / 2, (frame.height() - height) / 2, width, height});
+    m_panel = std::make_shared<View>(Rect{(frame.width() - width) / 2, (frame.height() - height) / 2, width, height});
     m_panel->setBackgroundColor(Color::white().withAlpha(0.9));
     m_panel->setCornerRadius(6);
     m_panel->setClipsToBounds(true);
@@ -57,8 +56,8 @@ void DislikeAlertView::build(const kit::Value& dataSource, const std::string& me
 
     auto knave = std::make_shared<ImageView>(bundlePicture("alert_small_knave_3.png"));
     Size size = knave->image() ? knave->image()->size() : Size{};
-    knave->setFrame({frame.width() / 2 - size.width / 2, m_panel->frame().y() - 30 - size.height / 2, size.width,
-                     size.height});
+    knave->setFrame(
+        {frame.width() / 2 - size.width / 2, m_panel->frame().y() - 30 - size.height / 2, size.width, size.height});
     addSubview(knave);
 }
 
@@ -68,9 +67,8 @@ std::shared_ptr<Button> DislikeAlertView::addChoice(const std::string& title, in
     button->setTitleColor(choiceColor());
     button->setTag(tag);
     // The chooser owns its buttons, so their actions never outlive it.
-    button->addTarget(ControlEvent::TouchUpInside, [this](Control& control) {
-        btnAction(static_cast<const Button&>(control));
-    });
+    button->addTarget(ControlEvent::TouchUpInside,
+                      [this](Control& control) { btnAction(static_cast<const Button&>(control)); });
     m_panel->addSubview(button);
     return button;
 }

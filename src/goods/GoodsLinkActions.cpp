@@ -86,7 +86,8 @@ void GoodsLinkViewController::acroScreenAction() {
 }
 
 void GoodsLinkViewController::linkCollectAction() {
-    if (!m_curModel || MMUserInfoManager::sharedPaser()->showLoginAlertWithCreDict(false, LinkShareView::WatchLoginText)) {
+    if (!m_curModel ||
+        MMUserInfoManager::sharedPaser()->showLoginAlertWithCreDict(false, LinkShareView::WatchLoginText)) {
         return;
     }
     if (!MMNetworkNotifcator::sharedNotifcator()->networkConnection()) {
@@ -153,8 +154,8 @@ void GoodsLinkViewController::joinQunAction() {
     if (!allDigits(qun)) {
         return;
     }
-    auto alert = MMCustomAlertView::initWithTitle("更多优惠", kit::readText(group, "intro") + "\n\n群号：" + qun, "取消",
-                                                  "立即加群", "exc_not.png", {20, 2});
+    auto alert = MMCustomAlertView::initWithTitle("更多优惠", kit::readText(group, "intro") + "\n\n群号：" + qun,
+                                                  "取消", "立即加群", "exc_not.png", {20, 2});
     alert->setATag(JoinGroupAlertTag);
     alert->setOtherInfo(group);
     alert->setDelegate(weakSelf<GoodsLinkViewController>());

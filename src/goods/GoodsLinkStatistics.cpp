@@ -44,8 +44,7 @@ void GoodsLinkViewController::goodsCountWithURLString(const std::string& url) {
         {"device_type", "1"},
         {"type", "1"},
     };
-    auto request =
-        MMHTTPRequest::postFormWithBaseURLString(AppConfig::shared()->apiBase() + ClickStatPath, pairs, {});
+    auto request = MMHTTPRequest::postFormWithBaseURLString(AppConfig::shared()->apiBase() + ClickStatPath, pairs, {});
     request->setTag(10);
     request->startRequest();
 }

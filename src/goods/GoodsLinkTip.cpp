@@ -73,7 +73,7 @@ std::string GoodsLinkViewController::tipPriceText(double price) {
 }
 
 GoodsLinkViewController::TipKind GoodsLinkViewController::tipKindFor(const GoodsModel& goods, const std::string& html,
-                                                                      bool taobaoInstalled) {
+                                                                     bool taobaoInstalled) {
     bool tmall = goods.shopModel && goods.shopModel->shopID == TmallShopID;
     if (tmall && html.find("\"cartEnable\":true") == std::string::npos) {
         return taobaoInstalled ? TaobaoAppTip : ComputerTip;

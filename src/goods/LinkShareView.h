@@ -21,8 +21,8 @@ class GoodsModel;
 class LinkShareView : public kit::ui::View {
 public:
     static constexpr double PanelHeight = 270;
-    static constexpr const char* WatchLoginText =
-        "小助手会24小时为你盯着商品，当商品的价格发生变化时，就会第一时间告诉你。这个功能需要登录后才可以使用，请先登录哦\n>_<";
+    static constexpr const char* WatchLoginText = "小助手会24小时为你盯着商品，当商品的价格发生变化时，就会第一时间告诉"
+                                                  "你。这个功能需要登录后才可以使用，请先登录哦\n>_<";
 
     // The panel with its white content, 270 pt high; the buttons come with setTypeString.
     static std::shared_ptr<LinkShareView> make(const kit::ui::Rect& frame);

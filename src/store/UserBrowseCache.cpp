@@ -79,8 +79,8 @@ void UserBrowseCache::initCacheArray() {
     m_loaded = true;
     m_cacheArray = readArchivedList<GoodsModel>(libraryFile("userBrowseCacheData")).value_or(GoodsList{});
     std::erase_if(m_cacheArray, [](const std::shared_ptr<GoodsModel>& goods) { return !isMallGoods(goods); });
-    m_footMarkArray = readArchivedList<FootprintsModel>(libraryFile("userFootMarkCacheData")).value_or(
-        FootprintsModel::List{});
+    m_footMarkArray =
+        readArchivedList<FootprintsModel>(libraryFile("userFootMarkCacheData")).value_or(FootprintsModel::List{});
 }
 
 void UserBrowseCache::saveUserBrowseCache() {
@@ -144,9 +144,8 @@ void UserBrowseCache::updateFootMarkArray() {
     FootprintsModel::List merged;
     FootprintsModel::List unmatched;
     for (const std::shared_ptr<FootprintsModel>& entry : old) {
-        auto match = std::find_if(followed.begin(), followed.end(), [&](const std::shared_ptr<FootprintsModel>& f) {
-            return f->isSameEntry(*entry);
-        });
+        auto match = std::find_if(followed.begin(), followed.end(),
+                                  [&](const std::shared_ptr<FootprintsModel>& f) { return f->isSameEntry(*entry); });
         if (match == followed.end()) {
             unmatched.push_back(entry);
             continue;
@@ -212,7 +211,8 @@ kit::Value UserBrowseCache::updateFootMark(const std::shared_ptr<FootprintsModel
     bool byName = isNamedOnlyKeyword(*footprint);
     FootprintsModel::List& list = m_footMarkArray;
     auto found = std::find_if(list.begin(), list.end(), [&](const std::shared_ptr<FootprintsModel>& entry) {
-        return sameKindAndID(*entry, *footprint) && (!byName || kit::equalIgnoringCase(entry->fpName, footprint->fpName));
+        return sameKindAndID(*entry, *footprint) &&
+               (!byName || kit::equalIgnoringCase(entry->fpName, footprint->fpName));
     });
     if (found == list.end()) {
         return answer;

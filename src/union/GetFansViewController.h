@@ -25,9 +25,7 @@ class MyShareView;
 class NotAcView;
 class WsMenuModel;
 
-class GetFansViewController : public MMViewController,
-                              public kit::ui::WebViewDelegate,
-                              public BarItemSelectedDelegate {
+class GetFansViewController : public MMViewController, public kit::ui::WebViewDelegate, public BarItemSelectedDelegate {
 public:
     static constexpr double IndicatorLingerSeconds = 0.2;
     // The menu ids the hub knows.

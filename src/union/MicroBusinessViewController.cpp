@@ -4,9 +4,9 @@
 #include "PublishBusinessCell.h"
 #include "PublishInfoView.h"
 #include "PublishViewController.h"
-#include "app/AppColors.h"
 #include "VisibleViewController.h"
 #include "WsUnionInfo.h"
+#include "app/AppColors.h"
 
 #include "app/AppNavigation.h"
 #include "net/AppConfig.h"

@@ -38,7 +38,8 @@ std::shared_ptr<Button> PublishBusinessCell::makeButton(int64_t tag, const char*
     button->setBorderColor(borderColor);
     button->setCornerRadius(2);
     // The button lives inside the row, so the row outlives every tap on it.
-    button->addTarget(ControlEvent::TouchUpInside, [this](Control& sender) { btnAction(static_cast<Button&>(sender)); });
+    button->addTarget(ControlEvent::TouchUpInside,
+                      [this](Control& sender) { btnAction(static_cast<Button&>(sender)); });
     contentView()->addSubview(button);
     return button;
 }
@@ -118,7 +119,9 @@ void PublishBusinessCell::btnAction(Button& sender) {
         break;
     case TopTag: {
         auto alert = MMCustomAlertView::initWithTitle(
-            "", std::string(" \n点击置顶后将使你的信息排在微商信息列表顶部，有机会让更多的用户看见。\n ~正在开发中,敬请期待~"),
+            "",
+            std::string(
+                " \n点击置顶后将使你的信息排在微商信息列表顶部，有机会让更多的用户看见。\n ~正在开发中,敬请期待~"),
             "确定", "", "developing.png", {20, 10});
         alert->setDelegate(weakSelf<PublishBusinessCell>());
         alert->show();

@@ -54,8 +54,8 @@ void PublishInfoView::createUI() {
     m_publishBtn->setBackgroundImage(bundlePicture("publishBtn_bgColor.png"));
     m_publishBtn->addTarget(ControlEvent::TouchUpInside, [this](Control&) { publishAction(); });
 
-    m_backView = std::make_shared<View>(Rect{(frame().width() - boxWidth) / 2, boxTop, boxWidth,
-                                             m_publishBtn->frame().maxY() + 15});
+    m_backView = std::make_shared<View>(
+        Rect{(frame().width() - boxWidth) / 2, boxTop, boxWidth, m_publishBtn->frame().maxY() + 15});
     m_backView->setBackgroundColor(Color::white());
     m_backView->setCornerRadius(5);
     m_backView->setClipsToBounds(true);

@@ -48,8 +48,8 @@ bool PublishViewController::shouldChangeText(TextView& view, TextRange range, co
     }
     std::string edited = kit::utf16ReplaceRange(view.text(), range.location, range.length, replacement);
     if (kit::utf16Length(edited) > DescLimit) {
-        auto alert = std::make_shared<AlertView>("提示", "最多只能输入300个字", std::weak_ptr<AlertViewDelegate>(), "确定",
-                                                 std::vector<std::string>{});
+        auto alert = std::make_shared<AlertView>("提示", "最多只能输入300个字", std::weak_ptr<AlertViewDelegate>(),
+                                                 "确定", std::vector<std::string>{});
         alert->show();
         return false;
     }

@@ -5,8 +5,8 @@
 #include "CheckViewController.h"
 #include "MMHTTPRequest.h"
 #include "MMNetworkNotifcator.h"
-#include "app/AppColors.h"
 #include "WsGetFansCell.h"
+#include "app/AppColors.h"
 
 #include "AppConfig.h"
 #include "store/MMJsonPaserManager.h"

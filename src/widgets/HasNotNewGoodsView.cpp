@@ -141,12 +141,12 @@ std::string HasNotNewGoodsView::teaserTitle(int choice) {
         return fillPattern("嘻嘻~小道消息:据说%@会有“%@”等活动的新东东开抢哦", withinHour ? time + "后" : time, title);
     case 1:
         return fillPattern("小盆友，表着急哦~抢购新品将在%@闪亮登场，“%@”不容错过！", withinHour ? time + "后" : time,
-                      title);
+                           title);
     case 2:
         return fillPattern("雷锋蜀黍说了, 要乖乖等%@，才会有“%@”等活动的新抢购出场噢", withinHour ? time : "到" + time,
-                      title);
+                           title);
     default:
         return fillPattern("^_^%@来刷的小伙伴有福啦，到时会有“%@”等活动……惊喜等着你", withinHour ? time + "后" : time,
-                      title);
+                           title);
     }
 }

@@ -63,9 +63,8 @@ void UITableView_Wave::animationStart(const std::shared_ptr<TableView>& table, c
     AnimationOptions easeOut{.curve = AnimationCurve::EaseOut};
     AnimationOptions easeIn{.curve = AnimationCurve::EaseIn};
     cell->setHidden(false);
-    View::animate(SwingDuration, 0, easeOut, moveTo(settled.x - Overshoot * side, settled.y),
-                  [=](bool) {
-                      View::animate(SwingDuration, 0, easeIn, moveTo(settled.x + Overshoot * side, settled.y),
-                                    [=](bool) { View::animate(SwingDuration, 0, easeIn, moveTo(settled.x, settled.y)); });
-                  });
+    View::animate(SwingDuration, 0, easeOut, moveTo(settled.x - Overshoot * side, settled.y), [=](bool) {
+        View::animate(SwingDuration, 0, easeIn, moveTo(settled.x + Overshoot * side, settled.y),
+                      [=](bool) { View::animate(SwingDuration, 0, easeIn, moveTo(settled.x, settled.y)); });
+    });
 }

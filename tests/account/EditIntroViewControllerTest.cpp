@@ -115,4 +115,4 @@ TEST_F(EditIntroViewControllerTest, BackHandsNothingBack) {
 
 } // namespace
 
-}  // namespace edit_intro_view_controller_test
+} // namespace edit_intro_view_controller_test

@@ -109,4 +109,4 @@ TEST_F(HomeFollowsMineSwitchesTest, ClearingTheBrowseHistoryBringsBackTheFootpri
 
 } // namespace
 
-}  // namespace home_follows_mine_switches_test
+} // namespace home_follows_mine_switches_test

@@ -258,4 +258,4 @@ TEST_F(LoginViewControllerTest, TheMinePageOpensTheLoginScreenAndShowsTheUserAft
 
 } // namespace
 
-}  // namespace login_view_controller_test
+} // namespace login_view_controller_test

@@ -287,4 +287,4 @@ TEST_F(MenuRowsTest, TurningABlockOnStoresNoAndAnnouncesIt) {
 
 } // namespace
 
-}  // namespace menu_rows_test
+} // namespace menu_rows_test

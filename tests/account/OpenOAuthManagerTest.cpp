@@ -289,4 +289,4 @@ TEST_F(OpenOAuthManagerTest, LogoutEndsThePendingOutsideLogin) {
 
 } // namespace
 
-}  // namespace open_o_auth_manager_test
+} // namespace open_o_auth_manager_test

@@ -343,4 +343,4 @@ TEST_F(PhoneFlowTest, BindingStoresTheNumberAndReturnsToTheScreenThatAskedForIt)
 
 } // namespace
 
-}  // namespace phone_flow_test
+} // namespace phone_flow_test

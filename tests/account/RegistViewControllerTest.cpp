@@ -141,4 +141,4 @@ TEST_F(RegistViewControllerTest, RepliesThatAreNoRegistration) {
 
 } // namespace
 
-}  // namespace regist_view_controller_test
+} // namespace regist_view_controller_test

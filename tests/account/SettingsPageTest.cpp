@@ -235,4 +235,4 @@ TEST_F(SettingsPageTest, TheBackButtonTellsTheMinePageBeforeItCloses) {
 
 } // namespace
 
-}  // namespace settings_page_test
+} // namespace settings_page_test

@@ -154,4 +154,4 @@ TEST_F(ShareViewArticleTest, ShareTypeOneSharesTheSheetsArticleToTheTappedTarget
 
 } // namespace
 
-}  // namespace share_view_test
+} // namespace share_view_test

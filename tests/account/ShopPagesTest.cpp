@@ -184,4 +184,4 @@ TEST_F(ShopPagesTest, TheJoinUsPageShowsTheRecruitingPage) {
 
 } // namespace
 
-}  // namespace shop_pages_test
+} // namespace shop_pages_test

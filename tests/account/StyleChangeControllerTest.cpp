@@ -191,4 +191,4 @@ TEST_F(StyleChangeInAppTest, TheChosenStyleIsStoredAndTheHomeListsShowIt) {
 
 } // namespace
 
-}  // namespace style_change_controller_test
+} // namespace style_change_controller_test

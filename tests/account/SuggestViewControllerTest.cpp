@@ -139,4 +139,4 @@ TEST_F(SuggestViewControllerTest, TheTextStopsAt200CharactersAsThePlatformCounts
 
 } // namespace
 
-}  // namespace suggest_view_controller_test
+} // namespace suggest_view_controller_test

@@ -176,4 +176,4 @@ TEST_F(WebViewControllerTest, TheSignInTextsAreReadAndTheProfileRequestIsSignedB
 
 } // namespace
 
-}  // namespace web_view_controller_test
+} // namespace web_view_controller_test

@@ -122,4 +122,4 @@ TEST_F(AcNotificationControllerTest, TheStoredStatesShowOnTheNextVisitAndAfterAR
 
 } // namespace
 
-}  // namespace ac_notification_controller_test
+} // namespace ac_notification_controller_test

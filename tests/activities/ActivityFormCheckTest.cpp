@@ -105,4 +105,4 @@ TEST_F(ActivityFormCheckTest, AmountsAreExactInFenAndWrittenWithoutTrailingZeros
 
 } // namespace
 
-}  // namespace activity_form_check_test
+} // namespace activity_form_check_test

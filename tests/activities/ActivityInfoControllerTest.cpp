@@ -205,7 +205,8 @@ TEST_F(ActivityInfoControllerTest, TheSecondStepPreviewsTheSellersOwnActivityAsT
     setApiReply(ListRoute, R"({"errno": 0, "errmsg": "",
         "info": {"ws_data": {"weixin_name": "周末小店", "ac_sum_money": 12, "ac_sum_count": 1}, "screen_list": []},
         "data": [{"id": "501", "ac_ids": "7001", "zu_ws_uid": "10002", "ws_nick_name": "周末小店",
-                  "start_time": )" + start + R"(, "online_time": )" + std::to_string(int64_t(Now) + 600) +
+                  "start_time": )" +
+                               start + R"(, "online_time": )" + std::to_string(int64_t(Now) + 600) +
                                R"(, "total_money": 12, "hongbao_num": 10, "is_for_me": 0}]})");
     auto detail = openPublished(Now, Now + 7200);
     ASSERT_TRUE(host().scrollUntilTextShows(*detail->scrollView(), "立即预览"));
@@ -260,4 +261,4 @@ TEST_F(ActivityInfoControllerTest, ModifyingOpensTheFormOnACopyOfTheActivity) {
 
 } // namespace
 
-}  // namespace activity_info_controller_test
+} // namespace activity_info_controller_test

@@ -233,4 +233,4 @@ TEST_F(ActivityNetManagerTest, AFailedRequestAnswersNobody) {
 
 } // namespace
 
-}  // namespace activity_net_manager_test
+} // namespace activity_net_manager_test

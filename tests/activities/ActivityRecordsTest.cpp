@@ -166,4 +166,4 @@ TEST(WSActivityModelTest, TheStatusComesFromTheFirstMatchingRow) {
 
 } // namespace
 
-}  // namespace activity_records_test
+} // namespace activity_records_test

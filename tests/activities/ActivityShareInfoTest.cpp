@@ -75,4 +75,4 @@ TEST_F(ActivityShareInfoSharingTest, ShareCountIsSentForTheActivity) {
 
 } // namespace
 
-}  // namespace activity_share_info_test
+} // namespace activity_share_info_test

@@ -69,7 +69,8 @@ TEST_F(HBWebViewTest, ThePageIsAnsweredAfterTheDispatcherHadTheMessage) {
     EXPECT_TRUE(field->isFirstResponder());
 
     // The dispatcher shows the alert; the page's view closes the keyboard under it.
-    page->webView()->postMessageFromPage(Value{{"data", {{"action", "alert"}, {"title", "提示"}, {"content", "已报名"}}}});
+    page->webView()->postMessageFromPage(
+        Value{{"data", {{"action", "alert"}, {"title", "提示"}, {"content", "已报名"}}}});
     EXPECT_TRUE(isShowing("已报名"));
     EXPECT_FALSE(field->isFirstResponder());
     ASSERT_TRUE(field->becomeFirstResponder());
@@ -98,4 +99,4 @@ TEST_F(HBWebViewTest, OnePageAskingForARefreshReloadsEveryActivityPage) {
 
 } // namespace
 
-}  // namespace hb_web_view_test
+} // namespace hb_web_view_test

@@ -1,8 +1,8 @@
 // The join area of an activity as a participant uses it against the local server: what shows for
 // each status, the checks before a join, joining, the task view with the seller to add and the
 // day's code, a code sent on "提交" only, the group number revealed and copied.
-#include "activities/ActivityTesting.h"
 #include "activities/JoinActivityView.h"
+#include "activities/ActivityTesting.h"
 #include "activities/JoiningAcView.h"
 
 #include "MMCustomAlertView.h"
@@ -121,12 +121,20 @@ TEST_F(JoinActivityViewTest, LoginABoundPhoneAndTwoEqualNumbersComeBeforeAJoin) 
         const char* message;
     } cases[] = {
         {"nobody logged in", nullptr, "12345", "12345", "抱歉", "参加活动需要登录，请您先登录。"},
-        {"no phone bound", {{"uid", "8"}, {"user_sign", "s8"}, {"isActived", 1}, {"mobile_number", ""}}, "12345",
-         "12345", "抱歉", "参加活动绑定手机号，请您先绑定手机号。"},
+        {"no phone bound",
+         {{"uid", "8"}, {"user_sign", "s8"}, {"isActived", 1}, {"mobile_number", ""}},
+         "12345",
+         "12345",
+         "抱歉",
+         "参加活动绑定手机号，请您先绑定手机号。"},
         {"no number", {{"uid", "8"}, {"user_sign", "s8"}, {"isActived", 1}}, "", "12345", "错误", "请输入QQ号"},
         {"not repeated", {{"uid", "8"}, {"user_sign", "s8"}, {"isActived", 1}}, "12345", "", "错误", "请再次输入QQ号"},
-        {"different", {{"uid", "8"}, {"user_sign", "s8"}, {"isActived", 1}, {"mobile_number", "13800000000"}}, "12345",
-         "12346", "错误", "两次输入的QQ号不一致"},
+        {"different",
+         {{"uid", "8"}, {"user_sign", "s8"}, {"isActived", 1}, {"mobile_number", "13800000000"}},
+         "12345",
+         "12346",
+         "错误",
+         "两次输入的QQ号不一致"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,7 +243,9 @@ TEST_F(JoinActivityViewTest, GettingTheSellersCodeCopiesTheIdAndNotesTheCopyWith
     EXPECT_EQ(copy.pair("ac_id"), "7001");
     EXPECT_EQ(copy.pair("qqhao"), "31415926") << "the number the user joined with";
     EXPECT_EQ(kit::Pasteboard::general().string(), "xiaolu_88");
-    EXPECT_EQ(alertText(), "如何获得“露米码”|微信号“xiaolu_88”已复制到剪切板\n2步获得露米码:\n1、打开微信客户端，并在搜索好友框中直接“粘贴”该微信号加其为好友。\n2、通过好友后，在对方朋友圈中寻找该微信号对应的“露米码”。");
+    EXPECT_EQ(alertText(), "如何获得“露米码”|微信号“xiaolu_88”已复制到剪切板\n2步获得露米码:"
+                           "\n1、打开微信客户端，并在搜索好友框中直接“粘贴”该微信号加其为好友。\n2、通过好友后，在对方"
+                           "朋友圈中寻找该微信号对应的“露米码”。");
     EXPECT_TRUE(isShowing("立即打开微信"));
 }
 
@@ -249,7 +259,9 @@ TEST_F(JoinActivityViewTest, AQQSellersInstructionsSpeakOfQQ) {
     auto task = area->joiningView();
     EXPECT_EQ(task->idLabel()->text(), "QQ号:205...") << "the first 3 of 7 characters";
     ASSERT_TRUE(tapText("获取露米码"));
-    EXPECT_EQ(alertText(), "如何获得“露米码”|QQ号“2055432”已复制到剪切板\n2步获得露米码:\n1、打开QQ客户端，并在搜索好友框中直接“粘贴”该QQ号加其为好友。\n2、通过好友后，在对方QQ空间 中寻找该QQ号对应的“露米码”。");
+    EXPECT_EQ(alertText(), "如何获得“露米码”|QQ号“2055432”已复制到剪切板\n2步获得露米码:"
+                           "\n1、打开QQ客户端，并在搜索好友框中直接“粘贴”该QQ号加其为好友。\n2、通过好友后，在对方QQ空"
+                           "间 中寻找该QQ号对应的“露米码”。");
     EXPECT_TRUE(isShowing("立即打开QQ"));
 }
 
@@ -298,8 +310,8 @@ TEST_F(JoinActivityViewTest, WithoutTheActivitysIdTheTaskSendsNothing) {
     ASSERT_TRUE(tapText("输入露米码"));
     ASSERT_TRUE(type("86"));
     ASSERT_TRUE(tapText("提交"));
-    EXPECT_FALSE(waitUntil([&] { return !received("Weijson/copyWxId").empty() || !received("Weijson/inputCode").empty(); },
-                           0.5));
+    EXPECT_FALSE(waitUntil(
+        [&] { return !received("Weijson/copyWxId").empty() || !received("Weijson/inputCode").empty(); }, 0.5));
 }
 
 TEST_F(JoinActivityViewTest, TheGroupRowCopiesTheNumberAfterTheSameChecks) {
@@ -323,4 +335,4 @@ TEST_F(JoinActivityViewTest, TheGroupRowCopiesTheNumberAfterTheSameChecks) {
 
 } // namespace
 
-}  // namespace join_activity_view_test
+} // namespace join_activity_view_test

@@ -13,8 +13,8 @@
 
 #include "kit/base/Text.h"
 #include "kit/ui/DatePicker.h"
-#include "kit/ui/ScrollView.h"
 #include "kit/ui/Keyboard.h"
+#include "kit/ui/ScrollView.h"
 
 namespace publish_activity_form_test {
 
@@ -194,8 +194,8 @@ TEST_F(PublishActivityFormTest, APublishedActivityOpensItsDetailWithTheServersRe
     EXPECT_TRUE(sent.signatureValid);
     const std::pair<const char*, std::string> expected[] = {
         {"ws_nick_name", "周末小店"}, {"ac_start_time", std::to_string(int64_t(Now + 3600))},
-        {"ws_no_type", "1"},        {"ws_no", "zhoumo_shop"},
-        {"ac_qun", "778899"},       {"total_money", "12.3"},
+        {"ws_no_type", "1"},          {"ws_no", "zhoumo_shop"},
+        {"ac_qun", "778899"},         {"total_money", "12.3"},
         {"hongbao_num", "10"},
     };
     for (const auto& [key, value] : expected) {
@@ -215,8 +215,8 @@ TEST_F(PublishActivityFormTest, AFailedPublishKeepsTheFeeStepForAnotherTry) {
     tapNext();
     const std::string failures[] = {
         R"({"errno": 0, "errmsg": "", "error": 1, "errmsg": "活动已满"})",
-        devserver::envelope(0, ""), // no "error" and no activity
-        R"({"errno": 0, "error": 0})",    // no activity to show
+        devserver::envelope(0, ""),    // no "error" and no activity
+        R"({"errno": 0, "error": 0})", // no activity to show
         "<html>busy</html>",
     };
     for (const std::string& reply : failures) {
@@ -273,4 +273,4 @@ TEST_F(PublishActivityFormTest, ChangingAnActivityKeepsItsStartAndChangesTheDeta
 
 } // namespace
 
-}  // namespace publish_activity_form_test
+} // namespace publish_activity_form_test

@@ -1,7 +1,7 @@
 // The report screen as a user fills it in: the hint, the text sent trimmed (nothing typed, or only
 // blanks, goes out empty) and the screen gone at once, with the outcome shown over the one below.
-#include "activities/ActivityTesting.h"
 #include "activities/ReportController.h"
+#include "activities/ActivityTesting.h"
 
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/PlaceholderTextView.h"
@@ -71,4 +71,4 @@ TEST_F(ReportControllerTest, WithoutAnActivityNothingGoesOut) {
 
 } // namespace
 
-}  // namespace report_controller_test
+} // namespace report_controller_test

@@ -41,7 +41,7 @@ TEST_F(ShareActivityViewTest, SixTargetsStandInTwoRowsWithTheirCaptionsAndTheCan
         const char* caption;
         double x, y;
     } targets[] = {
-        {"微信群", 16, 20},  {"QQ群", 92, 20},        {"新浪微博", 168, 20},
+        {"微信群", 16, 20},    {"QQ群", 92, 20},        {"新浪微博", 168, 20},
         {"复制链接", 244, 20}, {"微信朋友圈", 16, 120}, {"Qzone", 92, 120},
     };
     for (int tag = 0; tag < 6; ++tag) {
@@ -64,7 +64,8 @@ TEST_F(ShareActivityViewTest, ATargetClosesTheSheetThenHandsTheHostItsShareType)
         const char* caption;
         const char* shareType;
     } cases[] = {
-        {"微信群", "205"}, {"QQ群", "203"}, {"新浪微博", "201"}, {"复制链接", "207"}, {"微信朋友圈", "200"}, {"Qzone", "202"},
+        {"微信群", "205"},   {"QQ群", "203"},       {"新浪微博", "201"},
+        {"复制链接", "207"}, {"微信朋友圈", "200"}, {"Qzone", "202"},
     };
     auto sheet = showSheet();
     for (const Case& c : cases) {
@@ -110,4 +111,4 @@ TEST_F(ShareActivityViewTest, AHostThatHasGoneGetsNothingAndTheSheetStillTakesTa
 
 } // namespace
 
-}  // namespace share_activity_view_test
+} // namespace share_activity_view_test

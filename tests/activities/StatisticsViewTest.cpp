@@ -40,7 +40,8 @@ TEST_F(StatisticsViewTest, AFreshActivityShowsPlaceholdersBesideTheHeadRow) {
     EXPECT_TRUE(isShowing("今日【红包】活动相关数据统计"));
     kit::ui::TableView& table = *panel->tableView();
     EXPECT_EQ(rowTexts(table, 0), (std::vector<std::string>{"活动统计", "我的", "   冠军"}));
-    const char* titles[] = {"加粉排名", "活动时长", "用户复制微信号", "用户成功确认", "响应平均时长", "分享活动", "用户浏览次数"};
+    const char* titles[] = {"加粉排名",     "活动时长", "用户复制微信号", "用户成功确认",
+                            "响应平均时长", "分享活动", "用户浏览次数"};
     for (int row = 1; row < StatisticsView::RowCount; ++row) {
         EXPECT_EQ(rowTexts(table, row), (std::vector<std::string>{titles[row - 1], "_", "      _"})) << row;
     }
@@ -69,4 +70,4 @@ TEST_F(StatisticsViewTest, AReusedRowTakesTheLookOfItsNewRow) {
 
 } // namespace
 
-}  // namespace statistics_view_test
+} // namespace statistics_view_test

@@ -52,7 +52,8 @@ std::string codeOf(const std::string& line) {
 
 bool isPictureName(const std::string& text) {
     const std::string extension = ".png";
-    if (text.size() <= extension.size() || text.compare(text.size() - extension.size(), extension.size(), extension) != 0 ||
+    if (text.size() <= extension.size() ||
+        text.compare(text.size() - extension.size(), extension.size(), extension) != 0 ||
         !std::isalnum(static_cast<unsigned char>(text.front()))) {
         return false;
     }
@@ -168,7 +169,8 @@ std::vector<BuiltNames> namesBuiltAtRunTime() {
         {"credit task icons (task kinds 1 to 6, less one)", numbered("task_", 0, 5, ".png")},
         // An envelope's amount goes up to 100 yuan, rounded up to whole tens; 0 gives "00". Pages
         // may also name the gold envelope.
-        {"red-envelope share thumbnails", [] {
+        {"red-envelope share thumbnails",
+         [] {
              std::vector<std::string> names{"icon_moneybag_00.png", "icon_moneybag_gold.png"};
              for (const std::string& tens : numbered("icon_moneybag_", 1, 10, "0.png")) {
                  names.push_back(tens);
@@ -227,4 +229,4 @@ TEST_F(BundlePicturesTest, EveryNameBuiltAtRunTimeIsInThePackage) {
 
 } // namespace
 
-}  // namespace bundle_pictures_test
+} // namespace bundle_pictures_test

@@ -146,4 +146,4 @@ TEST_F(FirstRunPagesTest, TheStartPicturesFillTallScreensAndShowTheirMiddleOnSho
 
 } // namespace
 
-}  // namespace first_run_pages_test
+} // namespace first_run_pages_test

@@ -80,7 +80,8 @@ TEST_F(MMBottomBarTest, TapsOnlyTellTheOwnerAndOnlyTheTabsMiddleTakesThem) {
     auto bar = showBar();
     tapTab(1);
     EXPECT_EQ(owner->chosen, (std::vector<int64_t>{6}));
-    EXPECT_EQ(selection(*bar), (std::vector<bool>{true, false})) << "the owner switches the page and sets the index back";
+    EXPECT_EQ(selection(*bar), (std::vector<bool>{true, false}))
+        << "the owner switches the page and sets the index back";
     bar->setSelectIndex(6);
     EXPECT_EQ(selection(*bar), (std::vector<bool>{false, true}));
 
@@ -154,4 +155,4 @@ TEST_F(MMBottomBarTest, WithoutAnArticleTimeTheArticlesTabShowsTheDotEvenOnABadR
 
 } // namespace
 
-}  // namespace mm_bottom_bar_test
+} // namespace mm_bottom_bar_test

@@ -287,4 +287,4 @@ TEST_F(NotificationRouteTest, PushRegistrationSetsTheUsersAliasAndStoresTheRegis
 
 } // namespace
 
-}  // namespace notification_route_test
+} // namespace notification_route_test

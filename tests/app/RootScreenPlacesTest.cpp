@@ -110,4 +110,4 @@ TEST_F(RootScreenPlacesTest, ANewTagWaitsWhileThePanelIsUp) {
 
 } // namespace
 
-}  // namespace root_screen_places_test
+} // namespace root_screen_places_test

@@ -36,7 +36,8 @@ protected:
 };
 
 TEST_F(ScoreAppViewTest, ShowsTheCardAndTheTickBoxFlipsWithoutClosing) {
-    for (const char* text : {"感谢你对露米购物助手的支持,我们每天都会为你带来惊喜", " 不再显示", "支持一下", "残忍拒绝"}) {
+    for (const char* text :
+         {"感谢你对露米购物助手的支持,我们每天都会为你带来惊喜", " 不再显示", "支持一下", "残忍拒绝"}) {
         EXPECT_TRUE(isShowing(text)) << text;
     }
     ASSERT_TRUE(tapText(" 不再显示"));
@@ -98,4 +99,4 @@ TEST_F(ScoreAppViewTest, TheRootScreensRuleAsksADayAfterANewVersionThenEveryThre
 
 } // namespace
 
-}  // namespace score_app_view_test
+} // namespace score_app_view_test

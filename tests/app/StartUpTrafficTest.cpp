@@ -79,4 +79,4 @@ TEST_F(StartUpTrafficTest, EveryStartUpRequestIsSignedAndCarriesItsOwnPairs) {
 
 } // namespace
 
-}  // namespace start_up_traffic_test
+} // namespace start_up_traffic_test

@@ -108,8 +108,14 @@ TEST_F(StatisGoodsCountViewTest, NumbersAreGroupedByThree) {
     struct Case {
         int64_t number;
         const char* text;
-    } cases[] = {{0, "0"}, {123, "123"}, {999, "999"}, {1000, "1,000"}, {1234, "1,234"},
-                 {1234567, "1,234,567"}, {12345678, "12,345,678"}, {100000000, "100,000,000"}};
+    } cases[] = {{0, "0"},
+                 {123, "123"},
+                 {999, "999"},
+                 {1000, "1,000"},
+                 {1234, "1,234"},
+                 {1234567, "1,234,567"},
+                 {12345678, "12,345,678"},
+                 {100000000, "100,000,000"}};
     for (const Case& c : cases) {
         EXPECT_EQ(StatisGoodsCountView::formatNumber(c.number), c.text);
         EXPECT_EQ(PercentDataView::formatNumber(c.number), c.text);
@@ -128,7 +134,8 @@ TEST_F(StatisGoodsCountViewTest, SkippingRunsTheOwnersBlockAndOpensMineOnAFirstL
     auto panel = showPanel();
     loaded(*panel);
     int mineOpened = 0;
-    auto token = host().context().notifications().addObserver("openMineView", [&](const kit::Notification&) { ++mineOpened; });
+    auto token =
+        host().context().notifications().addObserver("openMineView", [&](const kit::Notification&) { ++mineOpened; });
     host().context().settings().setBool("isFirstLogin", true);
     ASSERT_TRUE(host().tap(panel->skipButton()));
     EXPECT_EQ(closes, 1);
@@ -143,7 +150,8 @@ TEST_F(StatisGoodsCountViewTest, SharingSendsTheFiguresAsALinkWithThe24HourTime)
     host().clock().set(kit::dateFrom({2026, 12, 12, 21, 5, 0}));
     auto panel = showPanel();
     loaded(*panel);
-    setApiReply(Route, R"({"all_valid_count": 1000, "monitor_count": 800, "up_price_count": 250, "down_price_count": 300,
+    setApiReply(Route,
+                R"({"all_valid_count": 1000, "monitor_count": 800, "up_price_count": 250, "down_price_count": 300,
                            "order_reduce_count": 50, "zdj_valid_count": 120})");
     panel->getStatisGoods();
     loaded(*panel);
@@ -172,4 +180,4 @@ TEST_F(StatisGoodsCountViewTest, SharingSendsTheFiguresAsALinkWithThe24HourTime)
 
 } // namespace
 
-}  // namespace statis_goods_count_view_test
+} // namespace statis_goods_count_view_test

@@ -95,7 +95,8 @@ TEST_F(WizardPagesTest, TheMallPageTicksShopsInOrderAndAsksForOneFirst) {
     ASSERT_TRUE(tapText("好吧"));
 
     auto tile = [&](int item) {
-        return std::dynamic_pointer_cast<ShopCollectionViewCell>(page->grid()->cellForItem(kit::ui::IndexPath::forItem(item, 0)));
+        return std::dynamic_pointer_cast<ShopCollectionViewCell>(
+            page->grid()->cellForItem(kit::ui::IndexPath::forItem(item, 0)));
     };
     ASSERT_TRUE(tile(2));
     EXPECT_EQ(tile(2)->imageUrl(), serverBase() + "/static/tags/food.png");
@@ -130,11 +131,13 @@ TEST_F(WizardPagesTest, TheKindsPageHandsOnPositionsAndMarksFollowTheirEntries) 
     page->setDataSource(entries("channel_name", {"a", "b", "c", "d", "e", "f", "g", "h"}));
     page->grid()->reloadData();
     host().settle();
-    auto second = std::dynamic_pointer_cast<ChannelsCollectionViewCell>(page->grid()->cellForItem(kit::ui::IndexPath::forItem(1, 0)));
+    auto second = std::dynamic_pointer_cast<ChannelsCollectionViewCell>(
+        page->grid()->cellForItem(kit::ui::IndexPath::forItem(1, 0)));
     ASSERT_TRUE(second);
     EXPECT_EQ(second->titleLabel()->text(), "b");
     EXPECT_TRUE(second->isSelected()) << "position 2 is still chosen";
-    auto third = std::dynamic_pointer_cast<ChannelsCollectionViewCell>(page->grid()->cellForItem(kit::ui::IndexPath::forItem(2, 0)));
+    auto third = std::dynamic_pointer_cast<ChannelsCollectionViewCell>(
+        page->grid()->cellForItem(kit::ui::IndexPath::forItem(2, 0)));
     EXPECT_FALSE(third->isSelected());
 
     ASSERT_TRUE(tapText("下一步"));
@@ -143,4 +146,4 @@ TEST_F(WizardPagesTest, TheKindsPageHandsOnPositionsAndMarksFollowTheirEntries) 
 
 } // namespace
 
-}  // namespace wizard_pages_test
+} // namespace wizard_pages_test

@@ -31,4 +31,4 @@ TEST_F(ArticleMainControllerTest, OpenedWithItsTitleItShowsTheFeedOverItsViewAnd
 
 } // namespace
 
-}  // namespace article_main_controller_test
+} // namespace article_main_controller_test

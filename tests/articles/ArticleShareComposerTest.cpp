@@ -152,4 +152,4 @@ TEST_F(ArticleShareComposerTest, TheCountHolderMakesItsThreeEmptyLabelsOnlyWhenA
 
 } // namespace
 
-}  // namespace article_share_composer_test
+} // namespace article_share_composer_test

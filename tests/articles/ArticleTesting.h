@@ -60,9 +60,8 @@ inline constexpr const char* ListRoute = "Fx/getArticleList";
 inline std::string articlePage(const std::vector<int>& ids) {
     nlohmann::json data = nlohmann::json::array();
     for (int id : ids) {
-        data.push_back({{"article_id", std::to_string(id)},
-                        {"article_title", "文章" + std::to_string(id)},
-                        {"read_num", 5}});
+        data.push_back(
+            {{"article_id", std::to_string(id)}, {"article_title", "文章" + std::to_string(id)}, {"read_num", 5}});
     }
     return devserver::envelope(0, "", data.dump());
 }

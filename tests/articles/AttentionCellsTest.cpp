@@ -226,4 +226,4 @@ TEST_F(AttentionCellsTest, RowsMadeAtNightTakeTheNightLook) {
 
 } // namespace
 
-}  // namespace attention_cells_test
+} // namespace attention_cells_test

@@ -133,4 +133,4 @@ TEST_F(AutoScrollPhotoViewTest, OnePictureNeitherWrapsNorMoves) {
 
 } // namespace
 
-}  // namespace auto_scroll_photo_view_test
+} // namespace auto_scroll_photo_view_test

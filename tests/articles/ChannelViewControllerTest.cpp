@@ -56,8 +56,8 @@ TEST_F(ChannelViewControllerTest, AChannelTagOpensTheChannelsListUnderItsNameAnd
     expectListRequest(received(Route).back(), "1", "1");
     auto list = screen->list();
     EXPECT_TRUE(host().isVisible(*list->indicatorView())) << "loading";
-    EXPECT_EQ(list->tableView()->frame(), Rect(-0.5, 0.5, screen->view()->bounds().width() + 0.5,
-                                               screen->view()->bounds().height() - 0.5));
+    EXPECT_EQ(list->tableView()->frame(),
+              Rect(-0.5, 0.5, screen->view()->bounds().width() + 0.5, screen->view()->bounds().height() - 0.5));
 
     releaseReplies();
     ASSERT_TRUE(waitUntil([&] { return list->dataSource().size() == 3; }));
@@ -101,4 +101,4 @@ TEST_F(ChannelViewControllerTest, ATappedArticleIsReadAndOpenedWithTheFeedsSourc
 
 } // namespace
 
-}  // namespace channel_view_controller_test
+} // namespace channel_view_controller_test

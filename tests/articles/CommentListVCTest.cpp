@@ -38,4 +38,4 @@ TEST_F(CommentListVCTest, TwentyRowsOfTheSampleCommentDownToTheEnd) {
 
 } // namespace
 
-}  // namespace comment_list_vc_test
+} // namespace comment_list_vc_test

@@ -59,4 +59,4 @@ TEST_F(DisWebViewControllerTest, OnlyWebAddressesAreLoaded) {
 
 } // namespace
 
-}  // namespace dis_web_view_controller_test
+} // namespace dis_web_view_controller_test

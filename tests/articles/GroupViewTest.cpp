@@ -43,9 +43,10 @@ std::shared_ptr<GroupModel> group(const std::string& id, const std::string& name
 // An item with its prices, buyer count and end time as the server sends them.
 std::shared_ptr<GroupModel> offer(const std::string& id, kit::Value groupPrice, kit::Value marketPrice,
                                   kit::Value endTime, kit::Value buyers = 12) {
-    kit::Value entry = {{"article_id", id},      {"goods_name", "凉席 " + id},    {"goods_image", "http://pictures/" + id},
-                        {"new_price1", groupPrice}, {"new_price2", marketPrice}, {"tg_end_time", endTime},
-                        {"tg_user_count", buyers}};
+    kit::Value entry = {
+        {"article_id", id},         {"goods_name", "凉席 " + id}, {"goods_image", "http://pictures/" + id},
+        {"new_price1", groupPrice}, {"new_price2", marketPrice},  {"tg_end_time", endTime},
+        {"tg_user_count", buyers}};
     return GroupModel::initWithDictionary(entry);
 }
 
@@ -145,7 +146,9 @@ TEST_F(GroupViewTest, EveryVisibleRowCountsDownOnTheSharedTimer) {
 }
 
 TEST_F(GroupViewTest, RowsTakeTheNightColoursWhenShown) {
-    auto night = [](bool on) { kit::AppContext::current().settings().setBool("nightMode", on); };
+    auto night = [](bool on) {
+        kit::AppContext::current().settings().setBool("nightMode", on);
+    };
     night(true);
     auto row = std::make_shared<GroupViewCell>();
     row->setGroupModel(offer("1", 1, 2, endingIn(60)));
@@ -263,4 +266,4 @@ TEST(GroupViewRowLayoutTest, RowsAreLaidOutForEachScreenWidth) {
 
 } // namespace
 
-}  // namespace group_view_test
+} // namespace group_view_test

@@ -125,4 +125,4 @@ TEST_F(AddressFirstFormTest, AStoredAddressBringsUpTheConfirmationInTheFormsPlac
 
 } // namespace
 
-}  // namespace address_first_form_test
+} // namespace address_first_form_test

@@ -36,7 +36,8 @@ protected:
             {{"uid", 10001}, {"isActived", true}, {"user_name", "林小满"}, {"last_check_in", std::move(lastCheckIn)}});
     }
     static kit::Value checkIn(double signedAt, int64_t streak, int64_t score) {
-        return {{"ctime", int64_t(signedAt)}, {"system_time", int64_t(Now)}, {"con_num", streak}, {"nowday_score", score}};
+        return {
+            {"ctime", int64_t(signedAt)}, {"system_time", int64_t(Now)}, {"con_num", streak}, {"nowday_score", score}};
     }
     static size_t litTiles(const AttendViewController& page) {
         size_t lit = 0;
@@ -67,7 +68,13 @@ TEST_F(AttendViewControllerTest, TheStateFollowsTheLastSignIn) {
         {"signed yesterday", checkIn(Now - Day, 2, 10), false, nullptr, nullptr, 2, 75},
         {"a streak of 7 up to yesterday", checkIn(Now - Day, 7, 20), false, nullptr, nullptr, 4, 225},
         {"two days back", checkIn(Now - 2 * Day, 5, 20), false, nullptr, nullptr, 0, 0},
-        {"no server time", {{"ctime", int64_t(Now)}, {"system_time", 0}, {"con_num", 3}}, false, nullptr, nullptr, 0, 0},
+        {"no server time",
+         {{"ctime", int64_t(Now)}, {"system_time", 0}, {"con_num", 3}},
+         false,
+         nullptr,
+         nullptr,
+         0,
+         0},
         {"no last sign-in", nullptr, false, nullptr, nullptr, 0, 0},
     };
     for (const Case& c : cases) {
@@ -155,4 +162,4 @@ TEST_F(AttendViewControllerTest, ALoggedOutTapOpensTheLoginPage) {
 
 } // namespace
 
-}  // namespace attend_view_controller_test
+} // namespace attend_view_controller_test

@@ -60,4 +60,4 @@ TEST_F(CreditCellTest, ASpentLineShowsTheGiftPictureAndAnotherKindChangesNothing
 
 } // namespace
 
-}  // namespace credit_cell_test
+} // namespace credit_cell_test

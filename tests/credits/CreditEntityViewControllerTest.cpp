@@ -77,4 +77,4 @@ TEST_F(CreditEntityViewControllerTest, ALongNamePushesTheInformationDown) {
 
 } // namespace
 
-}  // namespace credit_entity_view_controller_test
+} // namespace credit_entity_view_controller_test

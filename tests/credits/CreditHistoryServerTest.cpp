@@ -68,4 +68,4 @@ TEST_F(CreditHistoryServerTest, TheExchangeRecordsListShowsTheGiftsOfLevelOneAnd
 
 } // namespace
 
-}  // namespace credit_history_server_test
+} // namespace credit_history_server_test

@@ -66,8 +66,8 @@ TEST_F(CreditMallTest, TheCachedGiftsShowFirstThenTheServersListReplacesThem) {
     EXPECT_TRUE(isShowing("1000分"));
     EXPECT_TRUE(isShowing("市场价 ￥10"));
     EXPECT_TRUE(isShowing("数量：500"));
-    EXPECT_EQ(cachedTitles(), (std::vector<std::string>{"10元话费充值卡", "便携折叠雨伞", "手工红糖姜茶 一盒", "视频会员周卡",
-                                                            "帆布收纳袋"}));
+    EXPECT_EQ(cachedTitles(), (std::vector<std::string>{"10元话费充值卡", "便携折叠雨伞", "手工红糖姜茶 一盒",
+                                                        "视频会员周卡", "帆布收纳袋"}));
 }
 
 TEST_F(CreditMallTest, OnlyAListUnderDataReplacesTheGiftsAndTheCache) {
@@ -76,7 +76,9 @@ TEST_F(CreditMallTest, OnlyAListUnderDataReplacesTheGiftsAndTheCache) {
         std::string reply;
         std::vector<std::string> titles;
     } cases[] = {
-        {"a refusal with a list", devserver::envelope(7, "维护中", R"([{"gift_title": "新礼品", "level": 1}])"), {"新礼品"}},
+        {"a refusal with a list",
+         devserver::envelope(7, "维护中", R"([{"gift_title": "新礼品", "level": 1}])"),
+         {"新礼品"}},
         {"an empty list", devserver::envelope(0, "", "[]"), {}},
         {"an object", devserver::envelope(0, "", R"({"gift_title": "x"})"), {"上次的礼品"}},
         {"no JSON", "<html>busy</html>", {"上次的礼品"}},
@@ -184,4 +186,4 @@ TEST_F(CreditMallTest, EachTapOnEarnCreditsPushesANewTaskScreen) {
 
 } // namespace
 
-}  // namespace credit_mall_test
+} // namespace credit_mall_test

@@ -133,7 +133,9 @@ TEST_F(CreditRecordRowsTest, APhysicalGiftLaysOutItsStripUnderTheTimeAndShowsIts
     cell.setEntity(shipped(CreditEntity::OutOfStock));
     ASSERT_TRUE(cell.lbTranState()->attributedText());
     const kit::ui::AttributedString& text = *cell.lbTranState()->attributedText();
-    auto shownColor = [&](std::size_t at) { return text.attributesAt(at).color.value_or(cell.lbTranState()->textColor()); };
+    auto shownColor = [&](std::size_t at) {
+        return text.attributesAt(at).color.value_or(cell.lbTranState()->textColor());
+    };
     EXPECT_EQ(shownColor(0), red);
     std::size_t returned = text.length() - std::string_view("  +200").size();
     EXPECT_EQ(shownColor(returned), Color::fromRGB(254, 186, 1)) << "the credits given back";
@@ -142,4 +144,4 @@ TEST_F(CreditRecordRowsTest, APhysicalGiftLaysOutItsStripUnderTheTimeAndShowsIts
 
 } // namespace
 
-}  // namespace credit_record_rows_test
+} // namespace credit_record_rows_test

@@ -23,17 +23,22 @@ namespace credit_records_testing {
 using nlohmann::json;
 
 inline json income(int64_t id, const std::string& detail = "Shared an article", int64_t task = 4) {
-    return {{"id", id}, {"source_type", 1}, {"level", 0}, {"score", 5}, {"detail", detail},
-            {"task_id", task}, {"day_num", 3}, {"create_time", 1699971200}};
+    return {{"id", id},         {"source_type", 1}, {"level", 0},   {"score", 5},
+            {"detail", detail}, {"task_id", task},  {"day_num", 3}, {"create_time", 1699971200}};
 }
 inline json virtualGift(int64_t id, int64_t level = 1, const std::string& code = "AB12") {
-    return {{"id", id}, {"source_type", 2}, {"level", level}, {"score", 100}, {"detail", "Phone card"},
-            {"code", code}, {"image", ""}, {"create_time", 1699971200}};
+    return {{"id", id},     {"source_type", 2}, {"level", level},           {"score", 100}, {"detail", "Phone card"},
+            {"code", code}, {"image", ""},      {"create_time", 1699971200}};
 }
 inline json physicalGift(int64_t id, int64_t status = 2) {
-    return {{"id", id},        {"source_type", 2},   {"level", 2},
-            {"score", 200},    {"detail", "保温杯"}, {"status", status},
-            {"image", ""},     {"create_time", 1699971200},
+    return {{"id", id},
+            {"source_type", 2},
+            {"level", 2},
+            {"score", 200},
+            {"detail", "保温杯"},
+            {"status", status},
+            {"image", ""},
+            {"create_time", 1699971200},
             {"transmit", {{"transmit_company", "顺丰"}, {"transmit_numbers", "SF100"}}}};
 }
 inline std::string page(const json& entries) {

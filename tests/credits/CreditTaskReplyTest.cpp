@@ -15,8 +15,8 @@ namespace {
 class CreditTaskReplyTest : public net_tests::ServerAppFixture {
 protected:
     static kit::Value task(int64_t id, kit::Value level, int64_t score = 10, int64_t streak = 0) {
-        return {{"task_id", id},       {"level", level},  {"score", score},  {"task_title", "签到"},
-                {"iconurl", "i.png"},  {"total_num", 1},  {"finish_num", 0}, {"continue_num", streak}};
+        return {{"task_id", id},      {"level", level}, {"score", score},  {"task_title", "签到"},
+                {"iconurl", "i.png"}, {"total_num", 1}, {"finish_num", 0}, {"continue_num", streak}};
     }
     static kit::Value scores() { return kit::AppContext::current().settings().objectForKey("UserScore"); }
     // The task ids of each group.
@@ -60,8 +60,9 @@ TEST_F(CreditTaskReplyTest, OnlySignInTasksAreKeptGroupedByLevelUpToTheHighest) 
 
 TEST_F(CreditTaskReplyTest, TheSummaryTakesTheFirstSignInAndWhatCanStillBeEarnedToday) {
     auto reader = std::make_shared<CreditTaskViewController>();
-    reader->getTaskModelFromDic(
-        {{"total_score", 120}, {"now_day_score", 0}, {"task_list", kit::Value::array({task(1, 1, 10, 3), task(1, 1, 99, 9)})}});
+    reader->getTaskModelFromDic({{"total_score", 120},
+                                 {"now_day_score", 0},
+                                 {"task_list", kit::Value::array({task(1, 1, 10, 3), task(1, 1, 99, 9)})}});
     EXPECT_EQ(scores(), kit::Value::array({120, 10, 0, 3}));
     reader->getTaskModelFromDic(
         {{"total_score", nullptr}, {"now_day_score", 5}, {"task_list", kit::Value::array({task(1, 1, 10, 4)})}});
@@ -76,4 +77,4 @@ TEST_F(CreditTaskReplyTest, TheSummaryTakesTheFirstSignInAndWhatCanStillBeEarned
 
 } // namespace
 
-}  // namespace credit_task_reply_test
+} // namespace credit_task_reply_test

@@ -144,7 +144,8 @@ TEST_F(CreditTaskScreenTest, TheSignInPageFollowsTheStreakFromDayToDay) {
         const char* signedLine;
     } days[] = {
         {0, "+5积分", "今日签到 +5", "你还没有签到,已连续签到 0 天", "明日奖励：+10积分", "你已连续签到1天，奖励5积分"},
-        {1, "+10积分", "今日签到 +10", "你还没有签到,已连续签到 1 天", "明日奖励：+20积分", "你已连续签到2天，奖励10积分"},
+        {1, "+10积分", "今日签到 +10", "你还没有签到,已连续签到 1 天", "明日奖励：+20积分",
+         "你已连续签到2天，奖励10积分"},
         {2, "+5积分", "今日签到 +5", "你还没有签到,已连续签到 0 天", "明日奖励：+10积分", "你已连续签到1天，奖励5积分"},
     };
     logInByEmail();
@@ -196,4 +197,4 @@ TEST_F(CreditTaskScreenTest, ASecondUserAfterALogoutSeesTheirOwnTasks) {
 
 } // namespace
 
-}  // namespace credit_task_screen_test
+} // namespace credit_task_screen_test

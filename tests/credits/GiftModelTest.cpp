@@ -13,10 +13,17 @@ namespace gift_model_test {
 namespace {
 
 TEST(GiftModelTest, AnEntrySetsEveryFieldAndNumbersMayComeAsText) {
-    kit::Value entry = {{"gift_id", "3000000001"}, {"level", 1},          {"total_num", "7"},
-                        {"gift_image", "g.png"},   {"score", 150},        {"gift_title", "话费10元"},
-                        {"take_desc", "充值"},     {"exchange_desc", "每人一次"}, {"gift_info", "直充"},
-                        {"market_price", "10.00"}, {"supplier", "某运营商"}};
+    kit::Value entry = {{"gift_id", "3000000001"},
+                        {"level", 1},
+                        {"total_num", "7"},
+                        {"gift_image", "g.png"},
+                        {"score", 150},
+                        {"gift_title", "话费10元"},
+                        {"take_desc", "充值"},
+                        {"exchange_desc", "每人一次"},
+                        {"gift_info", "直充"},
+                        {"market_price", "10.00"},
+                        {"supplier", "某运营商"}};
     auto gift = GiftModel::fromGiftEntry(entry);
     ASSERT_TRUE(gift);
     EXPECT_EQ(gift->inteID, 3000000001);
@@ -73,4 +80,4 @@ TEST(GiftModelTest, AnArchivedListComesBackWithAllElevenFields) {
 
 } // namespace
 
-}  // namespace gift_model_test
+} // namespace gift_model_test

@@ -116,4 +116,4 @@ TEST_F(IntegralMallViewControllerTest, AnExchangeTellsTheOpenerAndTheLoweredCoun
 
 } // namespace
 
-}  // namespace integral_mall_view_controller_test
+} // namespace integral_mall_view_controller_test

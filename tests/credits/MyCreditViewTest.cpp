@@ -223,4 +223,4 @@ TEST_F(MyCreditViewTest, AnExchangeInTheOlderMallLowersTheCreditsShown) {
 
 } // namespace
 
-}  // namespace my_credit_view_test
+} // namespace my_credit_view_test

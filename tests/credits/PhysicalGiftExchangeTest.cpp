@@ -77,9 +77,8 @@ TEST_F(PhysicalGiftExchangeTest, OneConfirmSendsOneRequestAndSuccessPutsTheSucce
     ASSERT_EQ(list->exchanged.size(), 1u);
     EXPECT_EQ(list->exchanged.front(), gift) << "the gift page tells its list";
     EXPECT_TRUE(toastShown("兑换成功"));
-    EXPECT_EQ(appNav()->viewControllers(),
-              (std::vector<std::shared_ptr<kit::ui::ViewController>>{appNav()->viewControllers().front(), m_giftPage,
-                                                                     success}))
+    EXPECT_EQ(appNav()->viewControllers(), (std::vector<std::shared_ptr<kit::ui::ViewController>>{
+                                               appNav()->viewControllers().front(), m_giftPage, success}))
         << "the success page sits where the confirmation was";
     EXPECT_TRUE(isShowing("恭喜你，兑换成功！"));
     EXPECT_TRUE(isShowing("-50分")) << "the gift's cost, not the balance";
@@ -150,7 +149,6 @@ TEST_F(PhysicalGiftExchangeTest, NoCountOrNoAddressIdSendsNothing) {
     EXPECT_TRUE(received(Exchange).empty());
 }
 
-
 // The local server's own gift mall, address book and credits: 周大宇 has 35 credits and no
 // address; the mall has one 帆布收纳袋 at 30 credits.
 TEST_F(PhysicalGiftExchangeTest, FromTheMallTheGiftShipsToTheNewAddressAndCostsItsCredits) {
@@ -210,4 +208,4 @@ TEST_F(PhysicalGiftExchangeTest, TheMallHearsOfAnExchangeFromItsGiftPageAndLists
 
 } // namespace
 
-}  // namespace physical_gift_exchange_test
+} // namespace physical_gift_exchange_test

@@ -19,8 +19,9 @@ protected:
 
 TEST_F(PhysicalGiftPageTest, ThePageShowsTheGiftItsTextsAndTheSupplierWhenThereIsOne) {
     auto page = openGift(shippedGift());
-    for (const char* text : {"保温杯", "50分", "剩余数量：3个", "市场价", "￥89.00", "兑换", "商品信息",
-                             "304不锈钢内胆，容量450毫升", "兑换规则", "每人限兑一次", "注意事项", "七个工作日内发货"}) {
+    for (const char* text :
+         {"保温杯", "50分", "剩余数量：3个", "市场价", "￥89.00", "兑换", "商品信息", "304不锈钢内胆，容量450毫升",
+          "兑换规则", "每人限兑一次", "注意事项", "七个工作日内发货"}) {
         EXPECT_TRUE(isShowing(text)) << text;
     }
     EXPECT_TRUE(host().scrollUntilTextShows(*page->contentView(), "露米优选"));
@@ -31,7 +32,8 @@ TEST_F(PhysicalGiftPageTest, ThePageShowsTheGiftItsTextsAndTheSupplierWhenThereI
     plain->supplier = "";
     plain->marketPrice = "";
     auto plainPage = openGift(plain);
-    EXPECT_TRUE(host().scrollUntilTextShows(*plainPage->contentView(), "商品兑换记录可在“个人中心—我的兑换记录”中查询"));
+    EXPECT_TRUE(
+        host().scrollUntilTextShows(*plainPage->contentView(), "商品兑换记录可在“个人中心—我的兑换记录”中查询"));
     EXPECT_FALSE(isShowing("供应商"));
     EXPECT_TRUE(isShowing("￥")) << "an empty market price still shows its line";
 }
@@ -151,4 +153,4 @@ TEST_F(PhysicalGiftPageTest, AFailedAddressFetchShowsWhyAndOpensNothing) {
 
 } // namespace
 
-}  // namespace physical_gift_page_test
+} // namespace physical_gift_page_test

@@ -47,8 +47,11 @@ protected:
     // A logged-in user with a bound phone and `credits` (no earlier user's total kept).
     void logInWithCredits(const std::string& sign, int64_t credits, const std::string& mobile = "13800138000") {
         kit::AppContext::current().settings().removeObjectForKey("UserScore");
-        MMUserInfoManager::sharedPaser()->storeUserInfo(
-            {{"uid", "10001"}, {"user_sign", sign}, {"isActived", true}, {"mobile_number", mobile}, {"score", credits}});
+        MMUserInfoManager::sharedPaser()->storeUserInfo({{"uid", "10001"},
+                                                         {"user_sign", sign},
+                                                         {"isActived", true},
+                                                         {"mobile_number", mobile},
+                                                         {"score", credits}});
     }
     std::shared_ptr<EntityViewController> openGift(std::shared_ptr<GiftModel> gift,
                                                    std::weak_ptr<EntityDelegate> delegate = {}) {

@@ -1,7 +1,7 @@
 // The reading of the score-notes reply: which entries each list takes and as what kind of record,
 // the keys each kind copies, and the values that cost an entry or only a field.
-#include "credits/CreditEntity.h"
 #include "credits/ScoreNotes.h"
+#include "credits/CreditEntity.h"
 
 #include "account/address/AddressModel.h"
 
@@ -69,15 +69,28 @@ TEST(ScoreNotesTest, EachListTakesEntriesBySourceTypeAndLevel) {
 }
 
 TEST(ScoreNotesTest, EachKindCopiesItsOwnKeys) {
-    kit::Value common = {{"id", "31"},   {"user_id", 9},        {"score", "15"},  {"detail", "每日签到"},
-                         {"create_time", 1700000000},           {"day_num", 3},   {"total_day_num", 12},
-                         {"task_id", 1}, {"image", "http://x/g.png"},             {"code", "AB12"},
-                         {"take_desc", "到店出示"},             {"status", 2},    {"gift_info", "保温杯一只"},
+    kit::Value common = {{"id", "31"},
+                         {"user_id", 9},
+                         {"score", "15"},
+                         {"detail", "每日签到"},
+                         {"create_time", 1700000000},
+                         {"day_num", 3},
+                         {"total_day_num", 12},
+                         {"task_id", 1},
+                         {"image", "http://x/g.png"},
+                         {"code", "AB12"},
+                         {"take_desc", "到店出示"},
+                         {"status", 2},
+                         {"gift_info", "保温杯一只"},
                          {"exchange_rule", "每人一次"},
                          {"transmit", {{"transmit_company", "顺丰"}, {"transmit_numbers", "SF100"}}},
                          {"address",
-                          {{"area", "浙江杭州"}, {"name", "小满"}, {"phone_number", "13800138000"},
-                           {"qq_number", "10001"}, {"postmail", "310000"}, {"street", "文三路"}}}};
+                          {{"area", "浙江杭州"},
+                           {"name", "小满"},
+                           {"phone_number", "13800138000"},
+                           {"qq_number", "10001"},
+                           {"postmail", "310000"},
+                           {"street", "文三路"}}}};
 
     kit::Value income = common;
     income["source_type"] = 1;
@@ -130,9 +143,10 @@ TEST(ScoreNotesTest, EachKindCopiesItsOwnKeys) {
 }
 
 TEST(ScoreNotesTest, ABadValueCostsItsEntryOrOnlyItsField) {
-    kit::Value physical = {{"id", 2}, {"source_type", 2}, {"level", 2}, {"score", nullptr}, {"detail", nullptr},
-                           {"transmit", nullptr}, {"address", "浙江"}, {"status", nullptr}};
-    auto entity = std::dynamic_pointer_cast<CreditEntity>(ScoreNotes::recordOfEntry(physical, Acceptance::CreditRecords));
+    kit::Value physical = {{"id", 2},           {"source_type", 2},    {"level", 2},        {"score", nullptr},
+                           {"detail", nullptr}, {"transmit", nullptr}, {"address", "浙江"}, {"status", nullptr}};
+    auto entity =
+        std::dynamic_pointer_cast<CreditEntity>(ScoreNotes::recordOfEntry(physical, Acceptance::CreditRecords));
     ASSERT_TRUE(entity);
     EXPECT_EQ(entity->score, 0);
     EXPECT_EQ(entity->detail, "");
@@ -178,8 +192,8 @@ TEST(ScoreNotesTest, AListUnderDataIsReadWhateverTheErrnoAndNoListIsToldApartFro
     ASSERT_TRUE(allSkipped) << "a list whose entries are all skipped is still a list";
     EXPECT_TRUE(allSkipped->empty());
 
-    for (const kit::Value& noList : {reply(nullptr), reply(kit::Value::object()), reply("[]"),
-                                     kit::Value{{"errno", 0}}, kit::Value(nullptr), kit::Value("text")}) {
+    for (const kit::Value& noList : {reply(nullptr), reply(kit::Value::object()), reply("[]"), kit::Value{{"errno", 0}},
+                                     kit::Value(nullptr), kit::Value("text")}) {
         EXPECT_FALSE(ScoreNotes::recordsOfReply(noList, Acceptance::CreditRecords)) << noList.dump();
     }
 }
@@ -191,4 +205,4 @@ TEST(ScoreNotesTest, APageIsAskedByLimitPageAndType) {
 
 } // namespace
 
-}  // namespace score_notes_test
+} // namespace score_notes_test

@@ -77,8 +77,8 @@ TEST_F(SignPageTest, TheTextsFollowTheSummaryAndTheRecord) {
         // A login writes only the total: the rest comes from the record.
         {"only the total stored", kit::Value::array({35}), signInRecord(0, 10, 1), "   35 分", "今日签到 +10",
          "你还没有签到,已连续签到 1 天", 1, "明日奖励：+20积分", "今日完成：0/1"},
-        {"no record yet", kit::Value::array({35}), nullptr, "   35 分", "今日签到 +0", "你还没有签到,已连续签到 0 天", 1,
-         "明日奖励：+20积分", "今日完成：0/0"},
+        {"no record yet", kit::Value::array({35}), nullptr, "   35 分", "今日签到 +0", "你还没有签到,已连续签到 0 天",
+         1, "明日奖励：+20积分", "今日完成：0/0"},
     };
     for (const Case& c : cases) {
         settings().setObject("UserScore", c.summary);
@@ -129,4 +129,4 @@ TEST_F(SignPageTest, ALoggedOutTapAsksForALoginAndSendsNothing) {
 
 } // namespace
 
-}  // namespace sign_page_test
+} // namespace sign_page_test

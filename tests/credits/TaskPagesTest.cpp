@@ -182,4 +182,4 @@ TEST_F(TaskPagesTest, GoingBackFromAnyTaskPageTellsTheTaskListsBeforeThePageLeav
 
 } // namespace
 
-}  // namespace task_pages_test
+} // namespace task_pages_test

@@ -167,8 +167,8 @@ TEST_F(VirtualGiftTest, TheReplyDecidesWhatShows) {
         bool exchanged;
     } cases[] = {
         {"refused", devserver::envelope(5, "兑换太频繁"), "兑换太频繁", false},
-        {"no code issued", R"({"errno": 0, "errmsg": "", "data": {"code": ""}, "message": "兑换码已发完"})", "兑换码已发完",
-         false},
+        {"no code issued", R"({"errno": 0, "errmsg": "", "data": {"code": ""}, "message": "兑换码已发完"})",
+         "兑换码已发完", false},
         {"no data", devserver::envelope(0, "", "null"), nullptr, false},
         {"a null code", devserver::envelope(0, "", R"({"code": null})"), nullptr, false},
         {"a code", R"({"errno": 0, "errmsg": "", "data": {"code": "AB12"}, "use_desc": "到店出示"})", nullptr, true},
@@ -295,11 +295,12 @@ TEST_F(VirtualGiftTest, TheCodePageOfARecordHasNoHeaderAndCopiesOnlyTheCode) {
 
     auto afterExchange = open(true, "周卡");
     EXPECT_TRUE(isShowing("恭喜你，兑换成功！"));
-    EXPECT_DOUBLE_EQ(afterExchange->codeLabel()->frame().y() - codeTop, 110.5) << "the gift block moves under the header";
+    EXPECT_DOUBLE_EQ(afterExchange->codeLabel()->frame().y() - codeTop, 110.5)
+        << "the gift block moves under the header";
     auto longName = open(false, "视频会员周卡（可在电视、电脑和手机上同时使用的家庭版）");
     EXPECT_GT(longName->codeLabel()->frame().y(), codeTop) << "a longer name pushes the code down";
 }
 
 } // namespace
 
-}  // namespace virtual_gift_test
+} // namespace virtual_gift_test

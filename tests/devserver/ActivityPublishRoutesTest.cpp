@@ -40,8 +40,8 @@ protected:
 };
 
 TEST_F(ActivityPublishRoutesTest, APublishAnswersTheActivityWithItsTwoIdsAndTheAskedValues) {
-    nlohmann::json window = json(m_client->Get("/index.php/Mobile/WsApp/getAcTime",
-                                               httplib::Headers{{"timestamp", std::to_string(Now)}}));
+    nlohmann::json window =
+        json(m_client->Get("/index.php/Mobile/WsApp/getAcTime", httplib::Headers{{"timestamp", std::to_string(Now)}}));
     EXPECT_EQ(window["data"]["between_time1"], Now + 3600);
     EXPECT_EQ(window["data"]["between_time2"], Now + 7 * 86400);
 
@@ -103,4 +103,4 @@ TEST_F(ActivityPublishRoutesTest, OnlyTheSellerChangesOrDeletesAndOnlyBeforeItIs
 
 } // namespace
 
-}  // namespace activity_publish_routes_test
+} // namespace activity_publish_routes_test

@@ -114,4 +114,4 @@ TEST_F(ActivityRoutesTest, UploadedScreenshotsJoinTheActivitysScreenListForEvery
 
 } // namespace
 
-}  // namespace activity_routes_test
+} // namespace activity_routes_test

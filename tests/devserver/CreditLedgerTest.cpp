@@ -48,4 +48,4 @@ TEST(CreditLedgerTest, ASpendingIsRefundedOnce) {
 
 } // namespace
 
-}  // namespace credit_ledger_test
+} // namespace credit_ledger_test

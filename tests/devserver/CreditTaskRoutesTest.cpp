@@ -50,23 +50,18 @@ protected:
         }
         return {};
     }
-
 };
 
 TEST_F(CreditTaskRoutesTest, TheSignInAwardFollowsTheStreakAndAMissedDayStartsItAgain) {
     struct Day {
         int64_t day;
-        int64_t offeredAward;   // the list before signing in
-        int64_t heldStreak;     // the streak the list shows before signing in
+        int64_t offeredAward; // the list before signing in
+        int64_t heldStreak;   // the streak the list shows before signing in
         int64_t streakAfter;
     };
     const Day days[] = {
-        {FirstDay, 5, 0, 1},
-        {FirstDay + 1, 10, 1, 2},
-        {FirstDay + 2, 20, 2, 3},
-        {FirstDay + 3, 20, 3, 4},
-        {FirstDay + 5, 5, 0, 1},
-        {FirstDay + 6, 10, 1, 2},
+        {FirstDay, 5, 0, 1},      {FirstDay + 1, 10, 1, 2}, {FirstDay + 2, 20, 2, 3},
+        {FirstDay + 3, 20, 3, 4}, {FirstDay + 5, 5, 0, 1},  {FirstDay + 6, 10, 1, 2},
     };
     int64_t total = 120;
     for (const Day& day : days) {
@@ -131,4 +126,4 @@ TEST_F(CreditTaskRoutesTest, TasksNeedASignedInUser) {
 
 } // namespace
 
-}  // namespace credit_task_routes_test
+} // namespace credit_task_routes_test

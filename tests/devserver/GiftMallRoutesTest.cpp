@@ -29,15 +29,15 @@ protected:
     nlohmann::json exchange(const std::string& giftID, const std::string& userSign = RichUser) {
         std::string sign = kit::sha1Hex(Keys.prefix + giftID + Timestamp + userSign + Keys.suffix);
         httplib::Headers headers{{"timestamp", Timestamp}, {"usersign", userSign}, {"sign", sign}};
-        auto result = m_client->Post("/index.php/Mobile/ScoreTask/doRewardGiftToMobileCard/gift_id/" + giftID,
-                                     headers, "gift_id=" + giftID, "application/x-www-form-urlencoded");
+        auto result = m_client->Post("/index.php/Mobile/ScoreTask/doRewardGiftToMobileCard/gift_id/" + giftID, headers,
+                                     "gift_id=" + giftID, "application/x-www-form-urlencoded");
         return json(result);
     }
     // The stock the list shows for a gift.
     std::string stockOf(const std::string& giftID) {
         std::string sign = kit::sha1Hex(Keys.prefix + std::string(Timestamp) + Keys.suffix);
-        auto result = m_client->Get("/index.php/Mobile/ScoreTask/getRewardGiftList",
-                                    {{"timestamp", Timestamp}, {"sign", sign}});
+        auto result =
+            m_client->Get("/index.php/Mobile/ScoreTask/getRewardGiftList", {{"timestamp", Timestamp}, {"sign", sign}});
         nlohmann::json reply = json(result);
         for (const auto& gift : reply.value("data", nlohmann::json::array())) {
             if (gift.value("gift_id", "") == giftID) {
@@ -46,7 +46,6 @@ protected:
         }
         return "none";
     }
-
 };
 
 TEST_F(GiftMallRoutesTest, AnExchangeTakesOneFromTheStockAndGivesACode) {
@@ -68,8 +67,8 @@ TEST_F(GiftMallRoutesTest, ExchangesBeyondTheCreditsOrOfUnknownGiftsAreRefused) 
         const char* userSign;
         const char* errmsg;
     } cases[] = {
-        {"301", RichUser, "积分不足"},    // costs 1000
-        {"302", RichUser, "礼品不存在"},  // a physical gift is not exchanged for a code
+        {"301", RichUser, "积分不足"},   // costs 1000
+        {"302", RichUser, "礼品不存在"}, // a physical gift is not exchanged for a code
         {"999", RichUser, "礼品不存在"},
         {"304", "", "请先登录"},
     };
@@ -84,4 +83,4 @@ TEST_F(GiftMallRoutesTest, ExchangesBeyondTheCreditsOrOfUnknownGiftsAreRefused) 
 
 } // namespace
 
-}  // namespace gift_mall_routes_test
+} // namespace gift_mall_routes_test

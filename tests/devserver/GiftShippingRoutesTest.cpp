@@ -44,7 +44,6 @@ protected:
         }
         return "none";
     }
-
 };
 
 TEST_F(GiftShippingRoutesTest, RefusalsTakeNothing) {
@@ -55,12 +54,10 @@ TEST_F(GiftShippingRoutesTest, RefusalsTakeNothing) {
         const char* errmsg;
     };
     const Case cases[] = {
-        {"305", "501", "", "请先登录"},
-        {"305", "999", Xiaoman, "地址不存在"},
-        {"305", "501", Dayu, "地址不存在"}, // 林小满's address
+        {"305", "501", "", "请先登录"},        {"305", "999", Xiaoman, "地址不存在"},
+        {"305", "501", Dayu, "地址不存在"},    // 林小满's address
         {"301", "501", Xiaoman, "礼品不存在"}, // virtual: exchanged for a code
-        {"999", "501", Xiaoman, "礼品不存在"},
-        {"302", "501", Xiaoman, "积分不足"},
+        {"999", "501", Xiaoman, "礼品不存在"}, {"302", "501", Xiaoman, "积分不足"},
     };
     for (const Case& c : cases) {
         nlohmann::json reply = exchange(c.gift, c.address, c.user);
@@ -97,4 +94,4 @@ TEST_F(GiftShippingRoutesTest, AGrantedExchangeSpendsTheCreditsAndTakesTheLastOn
 
 } // namespace
 
-}  // namespace gift_shipping_routes_test
+} // namespace gift_shipping_routes_test

@@ -12,7 +12,9 @@ namespace {
 
 using devserver::SubscribeChange;
 
-std::string encoded(const std::string& json) { return kit::base64Encode(json); }
+std::string encoded(const std::string& json) {
+    return kit::base64Encode(json);
+}
 
 TEST(SubscribeRoutesTest, AValidBatchDecodesToItsChanges) {
     auto changes = devserver::decodeSubscribeBatch(encoded(R"([
@@ -50,4 +52,4 @@ TEST(SubscribeRoutesTest, ABatchWithAnyFaultIsRefusedWhole) {
 
 } // namespace
 
-}  // namespace subscribe_routes_test
+} // namespace subscribe_routes_test

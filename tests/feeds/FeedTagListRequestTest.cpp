@@ -69,18 +69,33 @@ TEST_F(FeedTagListRequestTest, EachKindAsksItsRouteWithItsTypeAndObject) {
     };
     const std::string shops = "441981,337590";
     const std::vector<Case> cases = {
-        {footprint(1, 12), "GET", "/index.php/Mobile/Subscribe/getTagListByChannel/channel_id/12", {{"channel_id", "12"}}},
-        {footprint(2, 10086), "POST", "/index.php/Mobile/Subscribe/getTagListByType",
+        {footprint(1, 12),
+         "GET",
+         "/index.php/Mobile/Subscribe/getTagListByChannel/channel_id/12",
+         {{"channel_id", "12"}}},
+        {footprint(2, 10086),
+         "POST",
+         "/index.php/Mobile/Subscribe/getTagListByType",
          {{"type", "2"}, {"object", "10086"}, {"shops", shops}}},
-        {footprint(3, 77), "POST", "/index.php/Mobile/Subscribe/getTagListByType",
+        {footprint(3, 77),
+         "POST",
+         "/index.php/Mobile/Subscribe/getTagListByType",
          {{"type", "3"}, {"object", "77"}, {"shops", shops}}},
-        {footprint(3, -1, "T恤/衬衫+&="), "POST", "/index.php/Mobile/Subscribe/getTagListByType",
+        {footprint(3, -1, "T恤/衬衫+&="),
+         "POST",
+         "/index.php/Mobile/Subscribe/getTagListByType",
          {{"type", "4"}, {"object", "T恤/衬衫+&="}, {"shops", shops}}},
-        {footprint(4, -1, "羽绒服"), "POST", "/index.php/Mobile/Subscribe/getTagListByType",
+        {footprint(4, -1, "羽绒服"),
+         "POST",
+         "/index.php/Mobile/Subscribe/getTagListByType",
          {{"type", ""}, {"object", "-1"}, {"shops", shops}}},
-        {footprint(7, 3), "POST", "/index.php/Mobile/Subscribe/getTagListByType",
+        {footprint(7, 3),
+         "POST",
+         "/index.php/Mobile/Subscribe/getTagListByType",
          {{"type", "7"}, {"object", "3"}, {"shops", shops}}},
-        {footprint(8, 31), "POST", "/index.php/Mobile/Subscribe/getTagListByType",
+        {footprint(8, 31),
+         "POST",
+         "/index.php/Mobile/Subscribe/getTagListByType",
          {{"type", "8"}, {"object", "31"}, {"shops", shops}}},
     };
     for (const Case& sent : cases) {
@@ -123,4 +138,4 @@ TEST_F(FeedTagListRequestTest, RepliesBecomeTagsWithoutTheEntriesThatHaveNoIdOrN
 
 } // namespace
 
-}  // namespace feed_tag_list_request_test
+} // namespace feed_tag_list_request_test

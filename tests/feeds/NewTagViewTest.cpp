@@ -85,8 +85,8 @@ TEST_F(NewTagViewTest, GoOpensTheTagsFeedWithTheCategoryGroupUnlessTheTagIsABusi
         EXPECT_EQ(feed->tagModel()->tag_id, 12);
         EXPECT_EQ(feed->sex(), 0);
         EXPECT_EQ(feed->sortType(), 0);
-        EXPECT_EQ(feed->moreRadioCat(), business ? SiftFeedListViewController::NoMoreGroup
-                                                 : SiftFeedListViewController::CategoryGroup);
+        EXPECT_EQ(feed->moreRadioCat(),
+                  business ? SiftFeedListViewController::NoMoreGroup : SiftFeedListViewController::CategoryGroup);
         ASSERT_TRUE(waitForRequests("Goods/getTagGoodsList_v1", business ? 2 : 1));
         EXPECT_EQ(received("Goods/getTagGoodsList_v1").back().pair("tag_id"), "12");
         appNav()->popToRootViewController(false);
@@ -96,4 +96,4 @@ TEST_F(NewTagViewTest, GoOpensTheTagsFeedWithTheCategoryGroupUnlessTheTagIsABusi
 
 } // namespace
 
-}  // namespace new_tag_view_test
+} // namespace new_tag_view_test

@@ -125,33 +125,51 @@ TEST_F(SiftFeedListViewControllerTest, EachWayOfOpeningSendsItsFirstRequest) {
     const std::vector<OpenCase> cases = {
         {"a tag tapped under a goods item",
          [](Feed& f) { f.setTagModel(tag(32, "秒杀")); },
-         {{"tag_id", "32"}, {"status", "1"}, {"sort_type", "1"}, {"sort_rule", "1"}, {"page", "1"}, {"limit", "40"},
-          {"shops", "441981,337590"}, {"is_yugao", "0"}, {"sex", "0"}, {"is_recommend", "1"}, {"channels", {}}},
-         false, "秒杀"},
+         {{"tag_id", "32"},
+          {"status", "1"},
+          {"sort_type", "1"},
+          {"sort_rule", "1"},
+          {"page", "1"},
+          {"limit", "40"},
+          {"shops", "441981,337590"},
+          {"is_yugao", "0"},
+          {"sex", "0"},
+          {"is_recommend", "1"},
+          {"channels", {}}},
+         false,
+         "秒杀"},
         {"the sort pop-up's \"女\"",
          [](Feed& f) {
              f.setTagModel(tag(12, "女装"));
              f.setSortChoice(7);
          },
-         {{"tag_id", "12"}, {"sex", "2"}, {"sort_type", "1"}, {"sort_rule", "1"}, {"is_recommend", "1"}}, true, "女装"},
+         {{"tag_id", "12"}, {"sex", "2"}, {"sort_type", "1"}, {"sort_rule", "1"}, {"is_recommend", "1"}},
+         true,
+         "女装"},
         {"the sort pop-up's price from low to high",
          [](Feed& f) {
              f.setTagModel(tag(12, "女装"));
              f.setSortChoice(1);
          },
-         {{"sex", "0"}, {"sort_type", "2"}, {"sort_rule", "2"}, {"status", "1"}, {"is_recommend", {}}}, false, "女装"},
+         {{"sex", "0"}, {"sort_type", "2"}, {"sort_rule", "2"}, {"status", "1"}, {"is_recommend", {}}},
+         false,
+         "女装"},
         {"the sort pop-up's attention from high to low",
          [](Feed& f) {
              f.setTagModel(tag(12, "女装"));
              f.setSortChoice(4);
          },
-         {{"sort_type", "5"}, {"sort_rule", "1"}, {"is_recommend", {}}}, false, "女装"},
+         {{"sort_type", "5"}, {"sort_rule", "1"}, {"is_recommend", {}}},
+         false,
+         "女装"},
         {"a channel of the category page",
          [](Feed& f) {
              f.setFpModel(channelFootprint());
              f.setMoreRadioCat(Feed::PromotionGroup);
          },
-         {{"tag_id", "0"}, {"channels", "12,15"}, {"is_recommend", "1"}, {"sex", "0"}}, false, "女装"},
+         {{"tag_id", "0"}, {"channels", "12,15"}, {"is_recommend", "1"}, {"sex", "0"}},
+         false,
+         "女装"},
     };
     for (const auto& opening : cases) {
         size_t before = received(GoodsRoute).size();
@@ -219,7 +237,11 @@ TEST_F(SiftFeedListViewControllerTest, TheSortBarStartsTheFeedAgainInTheChosenOr
     ASSERT_TRUE(tapText("价格"));
     settle();
     expectPairs(received(GoodsRoute).back(),
-                {{"sort_type", "2"}, {"sort_rule", "2"}, {"page", "1"}, {"status", "1"}, {"is_recommend", {}},
+                {{"sort_type", "2"},
+                 {"sort_rule", "2"},
+                 {"page", "1"},
+                 {"status", "1"},
+                 {"is_recommend", {}},
                  {"last_create_time_gid", "0"}},
                 "price up");
     ASSERT_EQ(feed->goodsArray().size(), 40u);
@@ -239,9 +261,10 @@ TEST_F(SiftFeedListViewControllerTest, AdvanceNoticesAndOneMallFromThePanelResta
     size_t before = received(GoodsRoute).size();
     filter({"预告"});
     ASSERT_GT(received(GoodsRoute).size(), before);
-    expectPairs(received(GoodsRoute)[before],
-                {{"is_yugao", "1"}, {"page", "1"}, {"status", "1"}, {"is_recommend", "1"}, {"last_create_time_gid", "0"}},
-                "advance notices");
+    expectPairs(
+        received(GoodsRoute)[before],
+        {{"is_yugao", "1"}, {"page", "1"}, {"status", "1"}, {"is_recommend", "1"}, {"last_create_time_gid", "0"}},
+        "advance notices");
     EXPECT_EQ(feed->goodsArray().size(), 40u) << "the list starts again";
     EXPECT_EQ(feed->cellStyle(), ListStyleSet::Small);
     EXPECT_TRUE(filterLooksActive());
@@ -283,8 +306,7 @@ TEST_F(SiftFeedListViewControllerTest, APromotionOfTheFootprintBecomesTheFeedsTa
     ASSERT_TRUE(tapText("确定"));
     advance(0.35);
     settle();
-    expectPairs(received(GoodsRoute).back(), {{"tag_id", "1202"}, {"channels", "12,15"}, {"page", "1"}},
-                "a promotion");
+    expectPairs(received(GoodsRoute).back(), {{"tag_id", "1202"}, {"channels", "12,15"}, {"page", "1"}}, "a promotion");
     EXPECT_EQ(feed->tagModel()->tag_id, 1202);
     EXPECT_TRUE(filterLooksActive());
 
@@ -365,4 +387,4 @@ TEST_F(SiftFeedListViewControllerTest, ATappedGoodsItemOpensWithoutEntranceAndTh
 
 } // namespace
 
-}  // namespace sift_feed_list_view_controller_test
+} // namespace sift_feed_list_view_controller_test

@@ -195,4 +195,4 @@ TEST_F(SiftRightViewTest, WithoutAListeningOpenerBothButtonsDoNothing) {
 
 } // namespace
 
-}  // namespace sift_right_view_test
+} // namespace sift_right_view_test

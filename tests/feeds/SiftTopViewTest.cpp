@@ -218,4 +218,4 @@ TEST_F(SiftViewTest, ChannelOpensItsGoodsListAsAChannelFootprint) {
 
 } // namespace
 
-}  // namespace sift_top_view_test
+} // namespace sift_top_view_test

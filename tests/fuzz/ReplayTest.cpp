@@ -44,4 +44,4 @@ INSTANTIATE_TEST_SUITE_P(Fuzz, CorpusReplay, ::testing::ValuesIn(fuzz::targets()
 
 } // namespace
 
-}  // namespace replay_test
+} // namespace replay_test

@@ -232,4 +232,4 @@ TEST_F(AcroScreenViewControllerTest, TheScreenMatchesItsReferencePicture) {
 
 } // namespace
 
-}  // namespace acro_screen_view_controller_test
+} // namespace acro_screen_view_controller_test

@@ -53,4 +53,4 @@ TEST_F(CollectGoodsPriceViewTest, TheSpanTextStaysCentredUnderTheRangeLine) {
 
 } // namespace
 
-}  // namespace collect_goods_price_view_test
+} // namespace collect_goods_price_view_test

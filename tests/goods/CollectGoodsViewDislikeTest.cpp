@@ -62,7 +62,9 @@ protected:
         return cell->collectView();
     }
     bool reasonsStored() {
-        return waitUntil([] { return !kit::AppContext::current().settings().arrayForKey(CollectGoodsView::DislikeListSetting).empty(); });
+        return waitUntil([] {
+            return !kit::AppContext::current().settings().arrayForKey(CollectGoodsView::DislikeListSetting).empty();
+        });
     }
     // Opens the first cell's overlay, lets the reasons arrive, and picks one; waits until the
     // server has the dislike, or until the request has failed when the server has stopped.
@@ -139,7 +141,8 @@ TEST_F(CollectGoodsViewDislikeTest, AReasonListThatIsNotAListIsForgotten) {
                                                     kit::Value::array({{{"id", "1"}, {"name", "旧的原因"}}}));
     setApiReply(ReasonsRoute, devserver::envelope(0, "", R"({"id": "1"})"));
     openOverlay(0);
-    ASSERT_TRUE(waitUntil([] { return !kit::AppContext::current().settings().hasKey(CollectGoodsView::DislikeListSetting); }));
+    ASSERT_TRUE(
+        waitUntil([] { return !kit::AppContext::current().settings().hasKey(CollectGoodsView::DislikeListSetting); }));
 }
 
 TEST_F(CollectGoodsViewDislikeTest, CancellingTheChooserSendsNothing) {
@@ -228,4 +231,4 @@ TEST_F(CollectGoodsViewDislikeTest, RelatedGoodsOpenForTheCellsItem) {
 
 } // namespace
 
-}  // namespace collect_goods_view_dislike_test
+} // namespace collect_goods_view_dislike_test

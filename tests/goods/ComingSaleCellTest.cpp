@@ -182,7 +182,7 @@ TEST_F(ComingSaleCellTest, CancellingAsksFirstAndClosingTheQuestionKeepsTheRemin
 TEST_F(ComingSaleCellTest, AButtonShownEarlierSaysWhyItCannotSetAReminderNow) {
     struct Case {
         const char* name;
-        double later;       // seconds after the fill, 400 s before the start
+        double later; // seconds after the fill, 400 s before the start
         bool withReminder;
         const char* toast;
         bool reminderAfter;
@@ -261,4 +261,4 @@ TEST_F(ComingSaleCellTest, TheFreeShippingMarkFollowsTheGoodsOnAReusedCell) {
 
 } // namespace
 
-}  // namespace coming_sale_cell_test
+} // namespace coming_sale_cell_test

@@ -47,4 +47,4 @@ TEST_F(GoodsCellTagTapTest, TappingATagOpensItsGoodsFeed) {
 
 } // namespace
 
-}  // namespace goods_cell_tag_tap_test
+} // namespace goods_cell_tag_tap_test

@@ -350,4 +350,4 @@ TEST_F(GoodsCellTest, ReusedCellShowsNothingOfItsEarlierGoods) {
 
 } // namespace
 
-}  // namespace goods_cell_test
+} // namespace goods_cell_test

@@ -230,4 +230,4 @@ TEST_F(GoodsCellPictureTest, ReusedCellNeverShowsThePictureOfItsEarlierRow) {
 
 } // namespace
 
-}  // namespace goods_cell_watch_test
+} // namespace goods_cell_watch_test

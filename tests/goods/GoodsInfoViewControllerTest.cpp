@@ -37,4 +37,4 @@ TEST_F(GoodsInfoViewControllerTest, BackGoesBackInsideThePageFirst) {
 
 } // namespace
 
-}  // namespace goods_info_view_controller_test
+} // namespace goods_info_view_controller_test

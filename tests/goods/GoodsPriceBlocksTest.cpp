@@ -274,4 +274,4 @@ TEST_F(GoodsPricecurveTest, NightModeRecoloursTheSmallTextsAndTheMarkWithoutRefi
 
 } // namespace
 
-}  // namespace goods_price_blocks_test
+} // namespace goods_price_blocks_test

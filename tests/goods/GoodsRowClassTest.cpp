@@ -74,4 +74,4 @@ TEST(GoodsRowClassTest, OtherListsUseTheirOwnRule) {
 
 } // namespace
 
-}  // namespace goods_row_class_test
+} // namespace goods_row_class_test

@@ -130,10 +130,22 @@ TEST_F(LinkShareViewTest, ThePanelSlidesUpOverTheDimmedPageAndEveryWayOutClosesI
         std::function<void()> close;
     };
     const std::vector<Way> ways{
-        {"取消", [&] { ASSERT_TRUE(tapText("取消")); }},
-        {"the panel outside its buttons", [&] { host().tapAt({4, ScreenHeight - LinkShareView::PanelHeight + 110}); }},
-        {"a caption", [&] { ASSERT_TRUE(tapText("微信好友")); }},
-        {"the dimmed page", [&] { host().tapAt({160, 100}); }},
+        {"取消",
+         [&] {
+             ASSERT_TRUE(tapText("取消"));
+         }},
+        {"the panel outside its buttons",
+         [&] {
+             host().tapAt({4, ScreenHeight - LinkShareView::PanelHeight + 110});
+         }},
+        {"a caption",
+         [&] {
+             ASSERT_TRUE(tapText("微信好友"));
+         }},
+        {"the dimmed page",
+         [&] {
+             host().tapAt({160, 100});
+         }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -151,7 +163,8 @@ TEST_F(LinkShareViewTest, ThePanelSlidesUpOverTheDimmedPageAndEveryWayOutClosesI
         advance(SlideSeconds / 2);
         EXPECT_DOUBLE_EQ(panel->presentation().center.y + LinkShareView::PanelHeight / 2, ScreenHeight);
         EXPECT_DOUBLE_EQ(dim->presentation().alpha, 0.4);
-        for (const char* caption : {"添加盯", "在Safari中打开", "跨屏抢购", "微信朋友圈", "新浪微博", "QQ好友", "微信好友"}) {
+        for (const char* caption :
+             {"添加盯", "在Safari中打开", "跨屏抢购", "微信朋友圈", "新浪微博", "QQ好友", "微信好友"}) {
             EXPECT_TRUE(isShowing(caption)) << caption;
         }
 
@@ -172,7 +185,12 @@ TEST_F(LinkShareViewTest, SlotsByTheKindOfOpening) {
     };
     const std::vector<Case> cases{
         {GoodsLinkViewController::ListGoods,
-         {{"添加盯", 0}, {"在Safari中打开", 1}, {"跨屏抢购", 2}, {"微信朋友圈", 3}, {"新浪微博", 4}, {"QQ好友", 5},
+         {{"添加盯", 0},
+          {"在Safari中打开", 1},
+          {"跨屏抢购", 2},
+          {"微信朋友圈", 3},
+          {"新浪微博", 4},
+          {"QQ好友", 5},
           {"微信好友", 6}}},
         // Goods of an article cannot be watched here: everything moves one slot to the left.
         {GoodsLinkViewController::ArticleGoods,
@@ -337,12 +355,21 @@ TEST_F(LinkShareViewTest, ShareButtonsHandTheGoodsToTheirAppAndLeaveThePage) {
     };
     const std::vector<Case> cases{
         {"share_frind.png", AppDelegate::WeChatPending,
-         [&] { EXPECT_EQ(wechat()->sentRequests().back().scene, kit::WeChatScene::Timeline); }},
-        {"share_sina.png", AppDelegate::WeiboPending, [&] { EXPECT_FALSE(weibo()->sentMessages().empty()); }},
+         [&] {
+             EXPECT_EQ(wechat()->sentRequests().back().scene, kit::WeChatScene::Timeline);
+         }},
+        {"share_sina.png", AppDelegate::WeiboPending,
+         [&] {
+             EXPECT_FALSE(weibo()->sentMessages().empty());
+         }},
         {"share_qq.png", AppDelegate::QQPending,
-         [&] { EXPECT_EQ(qq()->sentMessages().back().target, kit::QQTarget::Friend); }},
+         [&] {
+             EXPECT_EQ(qq()->sentMessages().back().target, kit::QQTarget::Friend);
+         }},
         {"share_weixin.png", AppDelegate::WeChatPending,
-         [&] { EXPECT_EQ(wechat()->sentRequests().back().scene, kit::WeChatScene::Session); }},
+         [&] {
+             EXPECT_EQ(wechat()->sentRequests().back().scene, kit::WeChatScene::Session);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
@@ -444,4 +471,4 @@ TEST_F(LinkShareViewTest, BrowserAndComputerHandTheGoodsOverAndTheBarMovesThePag
 
 } // namespace
 
-}  // namespace link_share_view_test
+} // namespace link_share_view_test

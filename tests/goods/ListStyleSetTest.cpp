@@ -70,4 +70,4 @@ TEST_F(ListStyleSetTest, OnlyTheMiddleStyleHasTwoColumns) {
 
 } // namespace
 
-}  // namespace list_style_set_test
+} // namespace list_style_set_test

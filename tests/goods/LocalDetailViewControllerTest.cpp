@@ -35,7 +35,6 @@ namespace local_detail_view_controller_test {
 
 namespace {
 
-
 class Opener : public GoodsLinkDelegate, public LocalDetailVCDelegate {
 public:
     void goodsChanged(const std::shared_ptr<GoodsModel>& goods) override { changed.push_back(goods); }
@@ -394,4 +393,4 @@ TEST_F(LocalDetailViewControllerTest, LeavingHandsTheGoodsBack) {
 
 } // namespace
 
-}  // namespace local_detail_view_controller_test
+} // namespace local_detail_view_controller_test

@@ -96,4 +96,4 @@ TEST_F(MMDateManagerTest, SalePriceTextMarksThePriceInRed) {
 
 } // namespace
 
-}  // namespace mm_date_manager_test
+} // namespace mm_date_manager_test

@@ -125,4 +125,4 @@ TEST_F(TagSetViewTest, TagsAreYellowByDayGreyAtNightAndMutedUntilTheNextChange) 
 
 } // namespace
 
-}  // namespace tag_set_view_test
+} // namespace tag_set_view_test

@@ -395,4 +395,4 @@ TEST(ArticleViewHeightTest, GroupBuyingIsAsHighAsTheListReservesOnEachScreen) {
 
 } // namespace
 
-}  // namespace article_view_test
+} // namespace article_view_test

@@ -277,4 +277,4 @@ TEST_F(BrowseCacheViewTest, ScrollingTellsTheHomePageWhichWayTheListMoves) {
 
 } // namespace
 
-}  // namespace browse_cache_view_test
+} // namespace browse_cache_view_test

@@ -130,4 +130,4 @@ TEST_F(FirstViewTest, RepliesWithoutSlotsKeepTheNoticeCache) {
 
 } // namespace
 
-}  // namespace first_view_test
+} // namespace first_view_test

@@ -205,4 +205,4 @@ TEST_F(HomeBarsTest, TheTodayBadgeCountsTheRecommendedGoodsBeyondARow) {
 
 } // namespace
 
-}  // namespace home_bars_test
+} // namespace home_bars_test

@@ -227,4 +227,4 @@ TEST_F(RemindListViewTest, TheStripSetsAndCancelsTheReminderAndTellsOfRunningSal
 
 } // namespace
 
-}  // namespace remind_list_view_test
+} // namespace remind_list_view_test

@@ -372,4 +372,4 @@ TEST_F(TagEditViewTest, SwipingTheEditorAwayChangesNothing) {
 
 } // namespace
 
-}  // namespace tag_edit_view_test
+} // namespace tag_edit_view_test

@@ -176,4 +176,4 @@ TEST(ArchivesTest, PackageBundledCachesReadBackAsTheirRecords) {
 
 } // namespace
 
-}  // namespace archives_test
+} // namespace archives_test

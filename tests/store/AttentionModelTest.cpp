@@ -45,4 +45,4 @@ TEST(AttentionModelTest, TheArchiveNamesEachPropertyByItsOwnName) {
 
 } // namespace
 
-}  // namespace attention_model_test
+} // namespace attention_model_test

@@ -124,4 +124,4 @@ TEST_F(ChannelManagerTest, TagListsKeepOrReplaceAsEachListSays) {
 
 } // namespace
 
-}  // namespace channel_manager_test
+} // namespace channel_manager_test

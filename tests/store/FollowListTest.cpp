@@ -157,4 +157,4 @@ TEST_F(FollowListTest, ThePackageCopyFillsTheStoresWithoutAMerge) {
 
 } // namespace
 
-}  // namespace follow_list_test
+} // namespace follow_list_test

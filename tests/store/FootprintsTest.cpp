@@ -57,8 +57,8 @@ protected:
 
     static std::shared_ptr<UserBrowseCache> cache() { return UserBrowseCache::shareUserBrowseCache(); }
     // What the user follows now, as the follow-list reading leaves it in the stores.
-    static void follow(std::vector<std::shared_ptr<ChannelModel>> channels, std::vector<std::shared_ptr<ShopModel>> shops,
-                       MonitorManager::List keywords) {
+    static void follow(std::vector<std::shared_ptr<ChannelModel>> channels,
+                       std::vector<std::shared_ptr<ShopModel>> shops, MonitorManager::List keywords) {
         ChannelManager::sharedManager()->keyedArchiverChannelArray(channels);
         MMDBManager::sharedManager()->insertShopArray(shops);
         MonitorManager::sharedManager()->keyedArchiverKwArray(keywords);
@@ -100,8 +100,9 @@ TEST_F(FootprintsTest, MergeCarriesTheRedDotByWhatTheUserHasSeen) {
         bool redDot;
         bool looked;
     };
-    for (Case c : {Case{100, true, 120, true, false}, Case{100, false, 100, true, false}, Case{100, true, 100, false, true},
-                   Case{100, true, 0, false, false}, Case{0, false, 0, false, false}}) {
+    for (Case c :
+         {Case{100, true, 120, true, false}, Case{100, false, 100, true, false}, Case{100, true, 100, false, true},
+          Case{100, true, 0, false, false}, Case{0, false, 0, false, false}}) {
         cache()->footMarkArray() = {footprint(3, 70, "Dress", true, c.oldLatest, c.oldLooked)};
         auto followed = keyword(71, "dress");
         followed->latestGoodsId = c.newLatest;
@@ -148,8 +149,8 @@ TEST_F(FootprintsTest, VisitingAFootprintPlacesItAfterThePinnedOnesOrFirst) {
     cache()->addFootprints(footprint(3, -1, "Dress"));
     cache()->addFootprints(footprint(3, -1, "DRESS"));
     cache()->addFootprints(footprint(3, -1, "shoes"));
-    EXPECT_EQ(describe(cache()->footMarkArray()),
-              (std::vector<std::string>{"1:b again*", "1:a*", "3:shoes", "3:DRESS", "4:second search", "2:new", "2:c"}));
+    EXPECT_EQ(describe(cache()->footMarkArray()), (std::vector<std::string>{"1:b again*", "1:a*", "3:shoes", "3:DRESS",
+                                                                            "4:second search", "2:new", "2:c"}));
 
     for (int i = 0; i < 30; ++i) {
         cache()->addFootprints(footprint(2, 1000 + i, "s"));
@@ -240,8 +241,8 @@ TEST_F(FootprintsTest, SearchHistoryKeepsTenAndDropsTheSameTextIgnoringCase) {
     for (const auto& stored : SearchHistory::entries()) {
         names.push_back(stored->fpName);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Search 7", "search 5", "search 11", "search 10", "search 9",
-                                               "search 8", "search 6", "search 4", "search 3", "search 2"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Search 7", "search 5", "search 11", "search 10", "search 9", "search 8",
+                                               "search 6", "search 4", "search 3", "search 2"}));
     SearchHistory::moveToFront(9);
     SearchHistory::removeEntry(1);
     EXPECT_EQ(SearchHistory::entries().front()->fpName, "search 2");
@@ -277,4 +278,4 @@ TEST_F(FootprintsTest, FollowedKeywordsNeedAnEntryAndLeaveTheirFileWhenNoneAreLe
 
 } // namespace
 
-}  // namespace footprints_test
+} // namespace footprints_test

@@ -252,4 +252,4 @@ TEST_F(GoodsReadersTest, ArticleGoodsTakesTheShopNameFromAText) {
 
 } // namespace
 
-}  // namespace goods_readers_test
+} // namespace goods_readers_test

@@ -38,4 +38,4 @@ TEST(MMCacheManagerTest, ClearCacheEmptiesLibraryButKeepsPreferencesAndDocuments
 
 } // namespace
 
-}  // namespace mm_cache_manager_test
+} // namespace mm_cache_manager_test

@@ -94,7 +94,9 @@ TEST_F(MallAndNoticeCachesTest, SlotsInMemoryComeFirstAndAnEmptyListReadsTheFile
 
 TEST_F(MallAndNoticeCachesTest, OnlyAStorableNonEmptyReplyReplacesTheNoticeFile) {
     mapper()->noticeSlotsFromReply(reply({10, 12, 14}));
-    auto stored = [&] { return kit::readPropertyList(document("NoticeData.plist")); };
+    auto stored = [&] {
+        return kit::readPropertyList(document("NoticeData.plist"));
+    };
     const auto first = stored();
     ASSERT_TRUE(first);
 
@@ -126,4 +128,4 @@ TEST_F(MallAndNoticeCachesTest, ADamagedNoticeFileGivesNoSlots) {
 
 } // namespace
 
-}  // namespace mall_and_notice_caches_test
+} // namespace mall_and_notice_caches_test

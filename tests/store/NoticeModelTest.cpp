@@ -91,4 +91,4 @@ TEST(NoticeModelTest, AShopListThatIsNotAListKeepsTheCount) {
 
 } // namespace
 
-}  // namespace notice_model_test
+} // namespace notice_model_test

@@ -100,4 +100,4 @@ TEST(RecordFieldsTest, ArchivesWrittenBeforeReadAndWriteAsBefore) {
 
 } // namespace
 
-}  // namespace record_fields_test
+} // namespace record_fields_test

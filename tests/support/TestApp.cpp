@@ -6,7 +6,9 @@
 
 namespace testing_support {
 
-TestApp::TestApp(double start) : m_clock(std::make_shared<kit::ManualClock>(start)) { launch(); }
+TestApp::TestApp(double start) : m_clock(std::make_shared<kit::ManualClock>(start)) {
+    launch();
+}
 
 TestApp::~TestApp() {
     if (m_context) {
@@ -24,7 +26,9 @@ void TestApp::launch() {
     m_context = kit::AppContext::launch(std::move(options));
 }
 
-void TestApp::advance(double seconds) { m_context->loop().advance(seconds); }
+void TestApp::advance(double seconds) {
+    m_context->loop().advance(seconds);
+}
 
 void TestApp::relaunch() {
     m_context->end();

@@ -51,4 +51,4 @@ TEST(ActivityConfigTest, AnEntryIsReadOnlyWhereTheListHasATextForIt) {
 
 } // namespace
 
-}  // namespace activity_config_test
+} // namespace activity_config_test

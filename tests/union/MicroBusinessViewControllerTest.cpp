@@ -62,13 +62,14 @@ TEST_F(MicroBusinessViewControllerTest, AMemberSeesTheProfileWithItsAuditStateAn
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.status) + " " + c.wxStatus);
         logIn(SellerSign, c.status);
-        setApiReply(ProfileRoute, devserver::envelope(0, "", nlohmann::json{{"id", "201"},
-                                                                             {"weixin_name", "周末小店"},
-                                                                             {"weixin_id", "zhoumo_shop"},
-                                                                             {"desc", "好物分享"},
-                                                                             {"wx_status", c.wxStatus},
-                                                                             {"ws_status_word", c.statusWord}}
-                                                                  .dump()));
+        setApiReply(ProfileRoute, devserver::envelope(0, "",
+                                                      nlohmann::json{{"id", "201"},
+                                                                     {"weixin_name", "周末小店"},
+                                                                     {"weixin_id", "zhoumo_shop"},
+                                                                     {"desc", "好物分享"},
+                                                                     {"wx_status", c.wxStatus},
+                                                                     {"ws_status_word", c.statusWord}}
+                                                          .dump()));
         auto screen = open();
         EXPECT_TRUE(isShowing("我的微商信息"));
         ASSERT_TRUE(profileShows(screen));
@@ -92,8 +93,10 @@ TEST_F(MicroBusinessViewControllerTest, RowHeightsFollowTheScreenWidth) {
         int status;
         double height;
     } cases[] = {
-        {kit::ui::Screen::Phone55, 1, 138.46153846153845}, {kit::ui::Screen::Phone47, 1, 140},
-        {kit::ui::Screen::Phone4, 1, 152},                 {kit::ui::Screen::Phone55, 0, 117.6923076923077},
+        {kit::ui::Screen::Phone55, 1, 138.46153846153845},
+        {kit::ui::Screen::Phone47, 1, 140},
+        {kit::ui::Screen::Phone4, 1, 152},
+        {kit::ui::Screen::Phone55, 0, 117.6923076923077},
         {kit::ui::Screen::Phone47, 0, 122},
     };
     for (const Case& c : cases) {
@@ -127,7 +130,8 @@ TEST_F(MicroBusinessViewControllerTest, ASellerWithoutAProfileIsLedThroughTheFor
     form->scrollView()->setContentOffset({0, form->scrollHeight() - form->scrollView()->bounds().height()});
     // The profile asked for again waits at the server, answered as the publish left it.
     devserver::Reply published = devserver::replyOf(
-        200, devserver::envelope(0, "", R"({"id":"301","weixin_name":"小满好物","wx_status":"0","ws_status_word":""})"));
+        200,
+        devserver::envelope(0, "", R"({"id":"301","weixin_name":"小满好物","wx_status":"0","ws_status_word":""})"));
     published.hold = true;
     setReply(ProfileRoute, published);
     ASSERT_TRUE(host().tap(form->publishButton()));
@@ -213,4 +217,4 @@ TEST_F(MicroBusinessViewControllerTest, BackTellsTheTaskListAndReturnsOneScreenO
 
 } // namespace
 
-}  // namespace micro_business_view_controller_test
+} // namespace micro_business_view_controller_test

@@ -232,7 +232,8 @@ TEST_F(PublishViewControllerTest, AFailedUploadShowsThePictureItsIdStandsForAgai
     ASSERT_TRUE(uploadsEnd(form));
     EXPECT_EQ(form->avatarId(), 77);
     EXPECT_NE(form->avatarImg()->image(), shown);
-    EXPECT_FALSE(loader->imageFromMemory("http://pics.example.com/avatar.jpg")) << "the replaced picture is loaded anew";
+    EXPECT_FALSE(loader->imageFromMemory("http://pics.example.com/avatar.jpg"))
+        << "the replaced picture is loaded anew";
     EXPECT_TRUE(loader->imageFromMemory("http://pics.example.com/qr.jpg"));
 }
 
@@ -272,7 +273,8 @@ TEST_F(PublishViewControllerTest, TextsKeepTheirLimitsAndTheEmojiKeyboardTypesNo
 
     // A paste past the limit keeps whole characters: the emoji at the 20th unit is left out.
     form->weixinNameText()->setText("");
-    EXPECT_FALSE(form->shouldChangeCharacters(*form->weixinNameText(), {0, 0}, "一二三四五六七八九十一二三四五六七八九😀尾"));
+    EXPECT_FALSE(
+        form->shouldChangeCharacters(*form->weixinNameText(), {0, 0}, "一二三四五六七八九十一二三四五六七八九😀尾"));
     EXPECT_EQ(form->weixinNameText()->text(), "一二三四五六七八九十一二三四五六七八九");
     advance(2.5);
 
@@ -300,4 +302,4 @@ TEST_F(PublishViewControllerTest, TextsKeepTheirLimitsAndTheEmojiKeyboardTypesNo
 
 } // namespace
 
-}  // namespace publish_view_controller_test
+} // namespace publish_view_controller_test

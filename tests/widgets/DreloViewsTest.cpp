@@ -252,4 +252,4 @@ TEST_F(DreloFooterTest, AFreedOrDetachedFooterIgnoresItsOldList) {
 
 } // namespace
 
-}  // namespace drelo_views_test
+} // namespace drelo_views_test

@@ -100,4 +100,4 @@ TEST_F(NearestNoticeTest, TeasersSayMinutesWithinTheHourAndTheClockTimeBeyond) {
 
 } // namespace
 
-}  // namespace has_not_new_goods_view_test
+} // namespace has_not_new_goods_view_test

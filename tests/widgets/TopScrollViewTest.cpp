@@ -150,4 +150,4 @@ TEST_F(TopScrollViewTest, TheTouchTablePassesOnTheTouchesItReceives) {
 
 } // namespace
 
-}  // namespace top_scroll_view_test
+} // namespace top_scroll_view_test

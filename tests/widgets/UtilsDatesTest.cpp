@@ -115,4 +115,4 @@ TEST_F(UtilsDatesTest, RelativeAgeAtItsBoundaries) {
 
 } // namespace
 
-}  // namespace utils_dates_test
+} // namespace utils_dates_test

@@ -111,4 +111,4 @@ TEST(UtilsDigest, Sha1IsLowerAndMd5UpperHexOfUtf8) {
 
 } // namespace
 
-}  // namespace utils_identifier_test
+} // namespace utils_identifier_test

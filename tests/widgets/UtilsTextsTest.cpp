@@ -149,4 +149,4 @@ TEST(UtilsMeasure, WrappedWithinTheBoxOrOnOneLine) {
 
 } // namespace
 
-}  // namespace utils_texts_test
+} // namespace utils_texts_test

@@ -121,4 +121,4 @@ TEST_F(WidgetExtensionsTest, PicturesScaleWithoutKeepingTheirShapeAndCropInPixel
 
 } // namespace
 
-}  // namespace widget_extensions_test
+} // namespace widget_extensions_test

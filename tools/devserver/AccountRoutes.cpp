@@ -93,8 +93,8 @@ Accounts::Accounts(const Options& options, std::shared_ptr<CreditLedger> creditL
     tasks = fixtureMember(fixture, "tasks", nlohmann::json::array());
     // The credits live in the ledger alone from here on.
     for (auto& account : accounts) {
-        ledger->open(textOf(account, "user_sign"), account.value("uid", int64_t(0)),
-                     account.value("score", int64_t(0)), account.value("credit_notes", nlohmann::json::array()));
+        ledger->open(textOf(account, "user_sign"), account.value("uid", int64_t(0)), account.value("score", int64_t(0)),
+                     account.value("credit_notes", nlohmann::json::array()));
         account.erase("score");
         account.erase("credit_notes");
     }
@@ -104,7 +104,8 @@ nlohmann::json Accounts::publicRecord(const nlohmann::json& account) const {
     nlohmann::json record = account;
     record.erase("password");
     record.erase("thirdparty");
-    for (const char* kept : {"done_tasks", "done_day", "sign_day", "sign_streak", "sign_total", "sign_time", "sign_award"}) {
+    for (const char* kept :
+         {"done_tasks", "done_day", "sign_day", "sign_streak", "sign_total", "sign_time", "sign_award"}) {
         record.erase(kept);
     }
     record["score"] = ledger->balance(textOf(account, "user_sign"));
@@ -420,7 +421,9 @@ nlohmann::json& Accounts::doneToday(nlohmann::json& user, int64_t today) {
 Accounts::SignInState Accounts::signInState(const nlohmann::json& user, int64_t today) {
     int64_t lastDay = user.value("sign_day", std::numeric_limits<int64_t>::min());
     int64_t streak = user.value("sign_streak", int64_t(0));
-    auto awardOf = [](int64_t day) { return day <= 1 ? int64_t(5) : day == 2 ? int64_t(10) : int64_t(20); };
+    auto awardOf = [](int64_t day) {
+        return day <= 1 ? int64_t(5) : day == 2 ? int64_t(10) : int64_t(20);
+    };
     if (lastDay == today) {
         return {streak, awardOf(streak)};
     }

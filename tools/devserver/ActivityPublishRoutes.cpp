@@ -10,10 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <mutex>
-#include <algorithm>
 #include <optional>
 
 namespace devserver {
@@ -248,12 +248,11 @@ void addActivityPublishRoutes(DevServer& server, const Options& options) {
     if (!options.fixtures.empty()) {
         nlohmann::json accounts = readJsonFile(options.fixtures / "accounts.json", nlohmann::json::object());
         for (const auto& user : fixtureMember(accounts, "accounts", nlohmann::json::array())) {
-            const nlohmann::json* info = user.is_object() && user.contains("weishang_info") ? &user["weishang_info"]
-                                                                                            : nullptr;
+            const nlohmann::json* info =
+                user.is_object() && user.contains("weishang_info") ? &user["weishang_info"] : nullptr;
             if (info && info->is_object() && (*info).contains("code")) {
-                activities->codeOfSign[user.value("user_sign", "")] = (*info)["code"].is_string()
-                                                                           ? (*info)["code"].get<std::string>()
-                                                                           : (*info)["code"].dump();
+                activities->codeOfSign[user.value("user_sign", "")] =
+                    (*info)["code"].is_string() ? (*info)["code"].get<std::string>() : (*info)["code"].dump();
             }
         }
     }

@@ -41,7 +41,7 @@ struct Activity {
     int64_t count = 0;
     std::string code;
     std::string qun;
-    std::vector<std::string> screens; // the fixture's; uploads are kept with the screenshots
+    std::vector<std::string> screens;      // the fixture's; uploads are kept with the screenshots
     std::map<std::string, int64_t> scores; // by user sign
 };
 

@@ -7,8 +7,8 @@ void ActivityScreenshots::seed(const std::string& activity, std::vector<std::str
     m_byActivity.try_emplace(activity, std::move(screenshots));
 }
 
-std::vector<std::string> ActivityScreenshots::add(const std::string& activity,
-                                                  const std::vector<std::string>& uploaded, bool clearFirst) {
+std::vector<std::string> ActivityScreenshots::add(const std::string& activity, const std::vector<std::string>& uploaded,
+                                                  bool clearFirst) {
     std::lock_guard lock(m_mutex);
     std::vector<std::string>& list = m_byActivity[activity];
     if (clearFirst) {

@@ -156,7 +156,9 @@ AddressLookup addAddressRoutes(DevServer& server, const Options& options) {
     route("ScoreTask/updateAddress", &AddressBook::update);
     route("ScoreTask/removeAddress", &AddressBook::remove);
     route("ScoreTask/selectAddress", &AddressBook::select);
-    return [book](const std::string& sign, const std::string& id) { return book->lookup(sign, id); };
+    return [book](const std::string& sign, const std::string& id) {
+        return book->lookup(sign, id);
+    };
 }
 
 } // namespace devserver

@@ -66,9 +66,9 @@ struct ArticleFeed {
         nlohmann::json content = nlohmann::json::array();
         content.push_back({{"type", 1}, {"text", textAt(texts, number)}});
         for (int picture = 0; picture < PictureCounts[position % 3]; ++picture) {
-            content.push_back({{"type", 2},
-                               {"image_min_url", "{{BASE}}/static/articles/" +
-                                                     std::to_string((number + picture) % 3 + 1) + ".png"}});
+            content.push_back(
+                {{"type", 2},
+                 {"image_min_url", "{{BASE}}/static/articles/" + std::to_string((number + picture) % 3 + 1) + ".png"}});
         }
         nlohmann::json channelList = nlohmann::json::array();
         if (channelEntry.is_object()) {
@@ -79,7 +79,8 @@ struct ArticleFeed {
         auto apart = int64_t(settings.value("hours_apart", 1.5) * 3600);
         std::string id = std::to_string(base + number);
         return {{"article_id", id},
-                {"article_title", textAt(titles, number) + (number >= int64_t(titles.size()) ? " · " + std::to_string(number) : "")},
+                {"article_title",
+                 textAt(titles, number) + (number >= int64_t(titles.size()) ? " · " + std::to_string(number) : "")},
                 {"comment_num", std::to_string(number * 3 % 40)},
                 {"read_num", std::to_string((number * 7919) % 24000 + 36)},
                 {"collection_num", std::to_string(number * 11 % 300)},
@@ -117,20 +118,22 @@ struct ArticleFeed {
                 name += " · " + std::to_string(number);
             }
             int64_t end = endsFrom + cycle(left, at).get<int64_t>();
-            list.push_back({{"article_id", std::to_string(base + number)},
-                            {"goods_name", name},
-                            {"goods_image", "{{BASE}}/static/goods/" + std::to_string(at % 6 + 1) + ".png"},
-                            {"price", cycle(markets, at)},
-                            {"new_price1", cycle(prices, at)},
-                            {"new_price2", cycle(markets, at)},
-                            {"tg_start_time", std::to_string(end - 7 * 24 * 3600)},
-                            {"tg_end_time", std::to_string(end)},
-                            {"tg_user_count", std::to_string(number * 37 % 500 + 3)},
-                            {"shop", {{"shop_id", "7"},
-                                      {"shop_name", "露米小店"},
-                                      {"intro", "团购好货"},
-                                      {"avatar", {{"big", "{{BASE}}/static/tags/beauty.png"},
-                                                  {"tiny", "{{BASE}}/static/tags/beauty.png"}}}}}});
+            list.push_back(
+                {{"article_id", std::to_string(base + number)},
+                 {"goods_name", name},
+                 {"goods_image", "{{BASE}}/static/goods/" + std::to_string(at % 6 + 1) + ".png"},
+                 {"price", cycle(markets, at)},
+                 {"new_price1", cycle(prices, at)},
+                 {"new_price2", cycle(markets, at)},
+                 {"tg_start_time", std::to_string(end - 7 * 24 * 3600)},
+                 {"tg_end_time", std::to_string(end)},
+                 {"tg_user_count", std::to_string(number * 37 % 500 + 3)},
+                 {"shop",
+                  {{"shop_id", "7"},
+                   {"shop_name", "露米小店"},
+                   {"intro", "团购好货"},
+                   {"avatar",
+                    {{"big", "{{BASE}}/static/tags/beauty.png"}, {"tiny", "{{BASE}}/static/tags/beauty.png"}}}}}});
         }
         return list;
     }
@@ -144,9 +147,10 @@ struct ArticleFeed {
         int64_t channelId = integerPair(received, "channel_id", AllChannels);
         if (isGroupBuyChannel(channelId)) {
             Reply reply;
-            reply.body = envelope(0, "", groupBuyItems(std::max<int64_t>(1, integerPair(received, "page", 1)),
-                                                       std::max<int64_t>(1, integerPair(received, "limit", 30)))
-                                             .dump());
+            reply.body = envelope(0, "",
+                                  groupBuyItems(std::max<int64_t>(1, integerPair(received, "page", 1)),
+                                                std::max<int64_t>(1, integerPair(received, "limit", 30)))
+                                      .dump());
             return reply;
         }
         nlohmann::json entry = channel(channelId);
@@ -188,8 +192,7 @@ void addArticleRoutes(DevServer& server, const Options& options) {
         reply.body = envelope(0, "", feed->channels(received.pair("is_ws").value_or("") == "1").dump());
         return reply;
     });
-    server.addRoute("Fx/getArticleList",
-                    [feed](const ReceivedRequest& received) { return feed->articles(received); });
+    server.addRoute("Fx/getArticleList", [feed](const ReceivedRequest& received) { return feed->articles(received); });
 }
 
 } // namespace devserver

@@ -43,11 +43,11 @@ struct QueryFeeds {
     // ids, paging marker, price and attention of its own.
     nlohmann::json goodsAt(size_t feed, int64_t status, int64_t recommend, int64_t position) const {
         nlohmann::json goods = pool[static_cast<size_t>(position + status * 5 + recommend * 3) % pool.size()];
-        int64_t id = fixture.value("first_id", FirstGoodsId) + static_cast<int64_t>(feed) * 100000 + status * 10000 + recommend * 1000 + position;
+        int64_t id = fixture.value("first_id", FirstGoodsId) + static_cast<int64_t>(feed) * 100000 + status * 10000 +
+                     recommend * 1000 + position;
         goods["feed_id"] = std::to_string(id);
         goods["goods_id"] = std::to_string(id);
-        goods["last_create_time_gid"] =
-            std::to_string(NewestMarker - status * 100000 - recommend * 10000 - position);
+        goods["last_create_time_gid"] = std::to_string(NewestMarker - status * 100000 - recommend * 10000 - position);
         goods["price"] = std::to_string(9 + (position * 37 + recommend * 11) % 190) + ".00";
         goods["collection_count"] = std::to_string((position * 53 + status * 7) % 1000);
         return goods;
@@ -111,8 +111,8 @@ struct QueryFeeds {
         if (listedIn(*feed, "broken", page)) {
             return replyOf(200, R"({"errno": 0, "errmsg": "", "data": [{"goods_id": )");
         }
-        std::vector<nlohmann::json> goods = listed(index, feed->value("stages", nlohmann::json::object()), status,
-                                                  recommend);
+        std::vector<nlohmann::json> goods =
+            listed(index, feed->value("stages", nlohmann::json::object()), status, recommend);
         order(goods, integerPair(received, "sort_type", 1), integerPair(received, "sort_rule", 1));
         nlohmann::json data = pageOfGoods(static_cast<int64_t>(goods.size()), received,
                                           [&](int64_t at) { return goods[static_cast<size_t>(at)]; });
@@ -172,7 +172,8 @@ void addFeedQueryRoutes(DevServer& server, const Options& options) {
     server.addRoute("Subscribe/getTagListByChannel", [tags](const ReceivedRequest& received) {
         return tagList(*tags, "channel", received.pair("channel_id").value_or(""), std::nullopt);
     });
-    auto byType = std::make_shared<std::optional<std::string>>(fixtureText(options.fixtures, "Subscribe/getTagListByType"));
+    auto byType =
+        std::make_shared<std::optional<std::string>>(fixtureText(options.fixtures, "Subscribe/getTagListByType"));
     server.addRoute("Subscribe/getTagListByType", [tags, byType](const ReceivedRequest& received) {
         std::string key = received.pair("type").value_or("") + "/" + received.pair("object").value_or("");
         return tagList(*tags, "type", key, *byType);

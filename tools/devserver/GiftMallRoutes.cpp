@@ -63,8 +63,8 @@ nlohmann::json* GiftMall::giftWithId(int64_t id) {
 // A code nobody can guess from the gift or the user alone, the same for the same exchange in
 // every run.
 std::string GiftMall::codeFor(const std::string& sign, int64_t giftID) {
-    std::string digest = kit::sha1Hex("gift:" + sign + ":" + std::to_string(giftID) + ":" +
-                                      std::to_string(++codesIssued));
+    std::string digest =
+        kit::sha1Hex("gift:" + sign + ":" + std::to_string(giftID) + ":" + std::to_string(++codesIssued));
     std::string code = digest.substr(0, 12);
     std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::toupper(c); });
     return code;
@@ -98,7 +98,10 @@ Reply GiftMall::exchange(const ReceivedRequest& received) {
     (*gift)["total_num"] = std::to_string(stock - 1);
     // The exchange's reply carries "message" and "use_desc" beside the envelope's keys.
     Reply reply;
-    reply.body = nlohmann::json{{"errno", 0}, {"errmsg", ""}, {"data", {{"code", code}}}, {"message", ""}, {"use_desc", takeDesc}}.dump();
+    reply.body =
+        nlohmann::json{
+            {"errno", 0}, {"errmsg", ""}, {"data", {{"code", code}}}, {"message", ""}, {"use_desc", takeDesc}}
+            .dump();
     return reply;
 }
 

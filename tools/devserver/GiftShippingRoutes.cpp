@@ -77,10 +77,10 @@ Reply GiftShipping::exchange(const ReceivedRequest& received) {
         return apiReply(RefusedErrno, "礼品已兑完");
     }
     return apiReply(0, "兑换成功",
-                     {{"gift_id", giftID},
-                      {"address_id", address->value("address_id", "")},
-                      {"score", score},
-                      {"total_score", ledger->balance(sign)}});
+                    {{"gift_id", giftID},
+                     {"address_id", address->value("address_id", "")},
+                     {"score", score},
+                     {"total_score", ledger->balance(sign)}});
 }
 
 } // namespace

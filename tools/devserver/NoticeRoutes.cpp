@@ -131,12 +131,10 @@ void addNoticeRoutes(DevServer& server, const Options& options) {
     notices->counts = fixtureMember(readJsonFile(options.fixtures / "watch" / "notice_goods.json", nullptr), "slots",
                                     nlohmann::json::object());
     notices->pool = goodsPool(options.fixtures);
-    server.addRoute("Basis/getPredictionList", [notices](const ReceivedRequest& received) {
-        return notices->daySlots(received);
-    });
-    server.addRoute("Goods/getPridictionGoodsList", [notices](const ReceivedRequest& received) {
-        return notices->slotGoods(received);
-    });
+    server.addRoute("Basis/getPredictionList",
+                    [notices](const ReceivedRequest& received) { return notices->daySlots(received); });
+    server.addRoute("Goods/getPridictionGoodsList",
+                    [notices](const ReceivedRequest& received) { return notices->slotGoods(received); });
 }
 
 } // namespace devserver

@@ -29,7 +29,8 @@ void addSearchRoutes(DevServer& server, const Options& options) {
         return jsonReply(envelope(0, "", "[]"));
     });
 
-    nlohmann::json keywords = readJsonFile(options.fixtures / "feeds" / "search_keywords.json", nlohmann::json::array());
+    nlohmann::json keywords =
+        readJsonFile(options.fixtures / "feeds" / "search_keywords.json", nlohmann::json::array());
     requireKind(keywords, nlohmann::json::array(), "the file");
     auto searchKeywords = std::make_shared<std::string>(envelope(0, "", keywords.dump()));
     auto homeWords = std::make_shared<std::optional<std::string>>(fixtureText(options.fixtures, HotKeywordsRoute));

@@ -100,8 +100,10 @@ std::optional<std::string> SellerBook::refusalOf(const ReceivedRequest& received
     if (integerOf(received.pair("qr_code_img_id")) <= 0) {
         return "二维码不能为空";
     }
-    static const std::pair<const char*, const char*> texts[] = {
-        {"wx_id", "微信号不能为空"}, {"qq_number", "QQ号不能为空"}, {"wx_name", "微信名称不能为空"}, {"desc", "微信描述不能为空"}};
+    static const std::pair<const char*, const char*> texts[] = {{"wx_id", "微信号不能为空"},
+                                                                {"qq_number", "QQ号不能为空"},
+                                                                {"wx_name", "微信名称不能为空"},
+                                                                {"desc", "微信描述不能为空"}};
     for (const auto& [key, message] : texts) {
         if (received.pair(key).value_or("").empty()) {
             return message;
@@ -184,15 +186,18 @@ Reply SellerBook::info(const ReceivedRequest& received) {
 void addWeixinRoutes(DevServer& server, const Options& options) {
     auto book = std::make_shared<SellerBook>(options);
     auto route = [&server, book](const char* name, Reply (SellerBook::*handler)(const ReceivedRequest&)) {
-        server.addRoute(name, [book, handler](const ReceivedRequest& received) { return ((*book).*handler)(received); });
+        server.addRoute(name,
+                        [book, handler](const ReceivedRequest& received) { return ((*book).*handler)(received); });
     };
     route("WsApp/getUserWeixin", &SellerBook::userProfile);
     route("WsApp/createWeixin", &SellerBook::publish);
     route("WsApp/getWeixinList", &SellerBook::page);
     route("WsApp/getWeixinInfo", &SellerBook::info);
     server.addRoute("WsApp/getWeixinChannels", [](const ReceivedRequest&) {
-        return success(nlohmann::json::array({{{"id", "5"}, {"name", "综合"}}, {{"id", "6"}, {"name", "美妆"}},
-                                              {{"id", "7"}, {"name", "服饰"}}, {{"id", "8"}, {"name", "食品"}}}));
+        return success(nlohmann::json::array({{{"id", "5"}, {"name", "综合"}},
+                                              {{"id", "6"}, {"name", "美妆"}},
+                                              {{"id", "7"}, {"name", "服饰"}},
+                                              {{"id", "8"}, {"name", "食品"}}}));
     });
 }
 

@@ -28,17 +28,20 @@ TEST_F(DesktopActivities, TheWindowShowsTheUnionPageAndASellersActivitiesFromThe
     ASSERT_TRUE(root);
     // The union page is page 1 of the root screen.
     root->mainView()->didselectControlIndex(1);
-    ASSERT_TRUE(desktoptest::spinUntil([&] { return std::dynamic_pointer_cast<WsGetFansView>(root->mainView()->curShowView()) != nullptr; }));
+    ASSERT_TRUE(desktoptest::spinUntil(
+        [&] { return std::dynamic_pointer_cast<WsGetFansView>(root->mainView()->curShowView()) != nullptr; }));
     EXPECT_TRUE(writeShown("desktop_union_page"));
 
     auto sellerList = std::make_shared<WsAcListController>();
     sellerList->setUid("501");
     sellerList->setAc_count(2);
     nav()->pushViewController(sellerList, false);
-    ASSERT_TRUE(desktoptest::spinUntil([&] {
-        auto list = sellerList->acList_view();
-        return list && !list->isLoading() && !list->dataSource().empty();
-    }, 30));
+    ASSERT_TRUE(desktoptest::spinUntil(
+        [&] {
+            auto list = sellerList->acList_view();
+            return list && !list->isLoading() && !list->dataSource().empty();
+        },
+        30));
     // Only the seller's activities already online show.
     for (const auto& activity : sellerList->acList_view()->dataSource()) {
         EXPECT_EQ(activity->zu_ws_uid, "501");
@@ -52,4 +55,4 @@ TEST_F(DesktopActivities, TheWindowShowsTheUnionPageAndASellersActivitiesFromThe
 
 } // namespace
 
-}  // namespace desktop_activities_test
+} // namespace desktop_activities_test

@@ -54,4 +54,4 @@ TEST(DesktopApp, TheWindowShowsTheFirstRunPagesThenTheRootScreenOnTheNextStart) 
 
 } // namespace
 
-}  // namespace desktop_app_test
+} // namespace desktop_app_test

@@ -108,4 +108,4 @@ TEST(DesktopGoodsLink, AnAgentWebKitWouldRefuseKeepsTheAppsMarkAsAProductOfItsOw
 
 } // namespace
 
-}  // namespace desktop_goods_link_test
+} // namespace desktop_goods_link_test

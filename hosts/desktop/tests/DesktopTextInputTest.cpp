@@ -164,4 +164,4 @@ TEST(DesktopTextInput, ComposingTextStaysBehindWhenFocusMoves) {
 
 } // namespace
 
-}  // namespace desktop_text_input_test
+} // namespace desktop_text_input_test

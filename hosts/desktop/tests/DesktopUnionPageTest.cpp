@@ -59,4 +59,4 @@ TEST_F(DesktopUnionPage, ATypedMessageOfTheJoinPageOpensTheSharePanelAndThePageH
 
 } // namespace
 
-}  // namespace desktop_union_page_test
+} // namespace desktop_union_page_test

@@ -6,11 +6,11 @@
 #include "DesktopTestSupport.h"
 
 #include "AppDelegate.h"
-#include "ForthCustomView.h"
 #include "FLoginViewController.h"
+#include "ForthCustomView.h"
 #include "GuideViewController.h"
-#include "MainView.h"
 #include "MMViewController.h"
+#include "MainView.h"
 #include "MainViewController.h"
 #include "WaitViewController.h"
 #include "account/LoginViewController.h"
@@ -19,19 +19,18 @@
 #include "activities/AcNotificationController.h"
 #include "activities/ActivityListCell.h"
 #include "activities/ActivityListView.h"
+#include "activities/ActivityPreController.h"
+#include "activities/ActivityViewController.h"
 #include "activities/FGFActivityView.h"
 #include "activities/HBActivityView.h"
 #include "activities/HBWebView.h"
 #include "activities/PublishActivityController.h"
-#include "activities/ActivityPreController.h"
-#include "activities/ActivityViewController.h"
 #include "activities/WsAcListController.h"
 #include "articles/ArticleMainController.h"
 #include "articles/ArticleMainView.h"
 #include "articles/ChannelViewController.h"
 #include "articles/DiscoverInfoVC.h"
 #include "articles/DiscoverView.h"
-#include "store/ArticleModel.h"
 #include "credits/CreditMallView.h"
 #include "credits/CreditMallViewVC.h"
 #include "credits/CreditTaskViewController.h"
@@ -46,10 +45,11 @@
 #include "goods/GoodsLinkViewController.h"
 #include "goods/LocalDetailViewController.h"
 #include "home/FirstListView.h"
-#include "home/MMTopNavBar.h"
 #include "home/FirstTopScrollView.h"
 #include "home/FirstView.h"
+#include "home/MMTopNavBar.h"
 #include "net/state/MMUserInfoManager.h"
+#include "store/ArticleModel.h"
 #include "union/BusinessInfoViewController.h"
 #include "union/GetFansViewController.h"
 #include "union/MicroBusiness.h"
@@ -110,7 +110,8 @@ protected:
         for (const Step& step : steps) {
             SCOPED_TRACE(step.picture);
             ASSERT_TRUE(desktoptest::spinUntil([&] { return !nav()->isTransitioning(); }, WaitSeconds));
-            ASSERT_TRUE(step.act()) << "what the step uses does not show; the window shows " << desktoptest::shownTexts();
+            ASSERT_TRUE(step.act()) << "what the step uses does not show; the window shows "
+                                    << desktoptest::shownTexts();
             ASSERT_TRUE(desktoptest::spinUntil([&] { return !nav()->isTransitioning() && step.shows(); }, WaitSeconds))
                 << "the window shows " << desktoptest::shownTexts();
             ASSERT_TRUE(writeShown(step.picture));
@@ -135,8 +136,9 @@ protected:
     }
     template <class Page> std::shared_ptr<Page> rootPage() const {
         auto root = std::dynamic_pointer_cast<MainViewController>(nav()->viewControllers().front());
-        return root && nav()->viewControllers().size() == 1 ? std::dynamic_pointer_cast<Page>(root->mainView()->curShowView())
-                                                            : nullptr;
+        return root && nav()->viewControllers().size() == 1
+                   ? std::dynamic_pointer_cast<Page>(root->mainView()->curShowView())
+                   : nullptr;
     }
 
     // Clicks the view once it shows.
@@ -163,7 +165,8 @@ protected:
                 auto found = findShown(isField);
                 return field = found.empty() ? nullptr : found.front();
             }) ||
-            !desktoptest::spinUntil([&] { return std::static_pointer_cast<kit::ui::TextField>(field)->isFirstResponder(); })) {
+            !desktoptest::spinUntil(
+                [&] { return std::static_pointer_cast<kit::ui::TextField>(field)->isFirstResponder(); })) {
             return false;
         }
         desktoptest::typeKeys(host(), text);
@@ -171,7 +174,8 @@ protected:
     }
 
     // A control of the Mine page while it shows.
-    std::function<std::shared_ptr<kit::ui::View>()> mineControl(const std::shared_ptr<kit::ui::Button>& (MineView::*control)() const) {
+    std::function<std::shared_ptr<kit::ui::View>()>
+    mineControl(const std::shared_ptr<kit::ui::Button>& (MineView::*control)() const) {
         return [this, control]() -> std::shared_ptr<kit::ui::View> {
             auto mine = rootPage<MineView>();
             return mine ? ((*mine).*control)() : nullptr;
@@ -182,14 +186,18 @@ protected:
     // page's CSS pixels are points in a window at zoom 1).
     bool clickInPage(kit::ui::WebView& page, const std::string& label) {
         std::string middle = page.evaluateJavaScript(
-            "(function() { var b = Array.from(document.querySelectorAll('button')).find(function(e) { return e.textContent == '" +
-            label + "'; }); if (!b) return ''; var r = b.getBoundingClientRect(); return (r.left + r.width / 2) + ',' + (r.top + r.height / 2); })()");
+            "(function() { var b = Array.from(document.querySelectorAll('button')).find(function(e) { return "
+            "e.textContent == '" +
+            label +
+            "'; }); if (!b) return ''; var r = b.getBoundingClientRect(); return (r.left + r.width / 2) + ',' + (r.top "
+            "+ r.height / 2); })()");
         auto comma = middle.find(',');
         if (comma == std::string::npos) {
             return false;
         }
         auto origin = page.convertRectTo(page.bounds(), nullptr).origin;
-        desktoptest::clickAt(host(), {origin.x + std::stod(middle.substr(0, comma)), origin.y + std::stod(middle.substr(comma + 1))});
+        desktoptest::clickAt(
+            host(), {origin.x + std::stod(middle.substr(0, comma)), origin.y + std::stod(middle.substr(comma + 1))});
         return true;
     }
 
@@ -200,7 +208,8 @@ protected:
 
     // Every web page on screen has loaded.
     static bool pagesLoaded() {
-        for (const auto& view : findShown([](const kit::ui::View& v) { return dynamic_cast<const kit::ui::WebView*>(&v); })) {
+        for (const auto& view :
+             findShown([](const kit::ui::View& v) { return dynamic_cast<const kit::ui::WebView*>(&v); })) {
             auto page = std::static_pointer_cast<kit::ui::WebView>(view);
             if (page->isLoading() || page->currentURL().empty()) {
                 return false;
@@ -245,13 +254,22 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
         {"desktop_walk_02_start_2", swipeLeft, startPicture(1)},
         {"desktop_walk_03_start_3", swipeLeft, startPicture(2)},
         // Past the last picture the first login offers itself.
-        {"desktop_walk_04_first_login", swipeLeft, [&] { return top<FLoginViewController>() != nullptr; }},
+        {"desktop_walk_04_first_login", swipeLeft,
+         [&] {
+             return top<FLoginViewController>() != nullptr;
+         }},
         {"desktop_walk_05_gender", [&] { return click("稍后再说，立即进入"); },
-         [&] { return (guide = top<GuideViewController>()) != nullptr; }},
+         [&] {
+             return (guide = top<GuideViewController>()) != nullptr;
+         }},
         {"desktop_walk_06_gender_chosen", [&] { return click([&] { return guide->genderView()->girlImage(); }); },
-         [&] { return guide->genderView()->genderSelect() == ForthCustomView::Woman; }},
+         [&] {
+             return guide->genderView()->genderSelect() == ForthCustomView::Woman;
+         }},
         {"desktop_walk_07_home", [&] { return click([&] { return guide->genderView()->nextButton(); }); },
-         [&] { return rootPage<FirstView>() && shows("精选福利"); }},
+         [&] {
+             return rootPage<FirstView>() && shows("精选福利");
+         }},
     });
     ASSERT_FALSE(HasFailure()) << "the first run did not reach the root screen";
 
@@ -265,16 +283,24 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
                  return announcement ? announcement->closeButton() : nullptr;
              });
          },
-         [&] { return !findShown<NewTagView>() && shows("精选福利"); }},
+         [&] {
+             return !findShown<NewTagView>() && shows("精选福利");
+         }},
         {"desktop_walk_10_mine", [&] { return openRootPage(MainView::MinePage); },
-         [&] { return rootPage<MineView>() && shows("未登录"); }},
+         [&] {
+             return rootPage<MineView>() && shows("未登录");
+         }},
         {"desktop_walk_11_login", [&] { return click(mineControl(&MineView::avatar)); },
-         [&] { return top<LoginViewController>() != nullptr; }},
+         [&] {
+             return top<LoginViewController>() != nullptr;
+         }},
         {"desktop_walk_12_mine_logged_in",
          [&] {
              return typeInto("请输入邮箱/手机号", SellerPhone) && typeInto("密码", SellerPassword) && click("登录");
          },
-         [&] { return MMUserInfoManager::sharedPaser()->userIsLogin() && rootPage<MineView>() && shows("周末"); }},
+         [&] {
+             return MMUserInfoManager::sharedPaser()->userIsLogin() && rootPage<MineView>() && shows("周末");
+         }},
     });
     ASSERT_FALSE(HasFailure()) << "the login did not succeed";
 
@@ -287,7 +313,9 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
     walk({
         {"desktop_walk_20_home_hot", [&] { return openRootPage(MainView::HomePage) && click("热门"); }, firstGoods},
         {"desktop_walk_21_goods_detail", [&] { return clickFirst<GoodsCell>(); },
-         [&] { return top<LocalDetailViewController>() || top<GoodsLinkViewController>(); }},
+         [&] {
+             return top<LocalDetailViewController>() || top<GoodsLinkViewController>();
+         }},
         {"desktop_walk_22_articles_feed",
          [&] { return openRootPage(MainView::HomePage) && click("推荐") && click("   更多“福利信息”点击进入 >"); },
          [&] {
@@ -312,7 +340,9 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
              auto article = top<DiscoverInfoVC>();
              return article && clickInPage(*article->webView(), "更多穿搭");
          },
-         [&] { return top<ChannelViewController>() != nullptr; }},
+         [&] {
+             return top<ChannelViewController>() != nullptr;
+         }},
     });
 
     // The home page's top bar: its category button and its Mine button push their screens.
@@ -336,19 +366,30 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
                         return bar ? bar->rightButton() : nullptr;
                     });
          },
-         [&] { return top<MineViewController>() && shows("周末"); }},
+         [&] {
+             return top<MineViewController>() && shows("周末");
+         }},
     });
 
     // The union: its page, the fans hub, my micro-business and its profile form.
     walk({
         {"desktop_walk_30_union", [&] { return openRootPage(UnionPage); },
-         [&] { return rootPage<WsGetFansView>() && !rootPage<WsGetFansView>()->indicatorView() && shows("互粉联盟"); }},
+         [&] {
+             return rootPage<WsGetFansView>() && !rootPage<WsGetFansView>()->indicatorView() && shows("互粉联盟");
+         }},
         {"desktop_walk_31_union_fans", [&] { return click("互粉联盟"); },
-         [&] { return top<GetFansViewController>() && !top<GetFansViewController>()->isShowingIndicator() && pagesLoaded(); }},
+         [&] {
+             return top<GetFansViewController>() && !top<GetFansViewController>()->isShowingIndicator() &&
+                    pagesLoaded();
+         }},
         {"desktop_walk_32_my_micro_business", [&] { return openRootPage(UnionPage) && click("更多"); },
-         [&] { return top<MicroBusinessViewController>() && shows("微信号:zhoumo_shop"); }},
+         [&] {
+             return top<MicroBusinessViewController>() && shows("微信号:zhoumo_shop");
+         }},
         {"desktop_walk_33_micro_business_form", [&] { return click("修改"); },
-         [&] { return top<PublishViewController>() != nullptr; }},
+         [&] {
+             return top<PublishViewController>() != nullptr;
+         }},
     });
     // The seller list opens from the union's pages; nothing of the app's own places it, so it is
     // laid on a screen of its own. A tapped seller opens the seller's detail.
@@ -362,9 +403,13 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
              holder->view()->addSubview(sellers);
              return true;
          },
-         [&] { return !sellers->dataSource().empty() && findShown<MicroBusinessCell>(); }},
+         [&] {
+             return !sellers->dataSource().empty() && findShown<MicroBusinessCell>();
+         }},
         {"desktop_walk_35_seller_detail", [&] { return clickFirst<MicroBusinessCell>(); },
-         [&] { return top<BusinessInfoViewController>() != nullptr; }},
+         [&] {
+             return top<BusinessInfoViewController>() != nullptr;
+         }},
     });
 
     // The articles page, pulled down for the server's list; the categories and a category's goods.
@@ -377,34 +422,52 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
              desktoptest::dragAlong(host(), {160, 150}, {160, 400}, 0.6);
              return true;
          },
-         [&] { return rootPage<DiscoverView>() && showsPart("· 90"); }},
+         [&] {
+             return rootPage<DiscoverView>() && showsPart("· 90");
+         }},
         {"desktop_walk_41_sort", [&] { return openRootPage(SortPage); },
-         [&] { return rootPage<SortView>() && shows("女装") && stillUnder(rootPage<SortView>()); }},
+         [&] {
+             return rootPage<SortView>() && shows("女装") && stillUnder(rootPage<SortView>());
+         }},
         {"desktop_walk_42_sift_feed", [&] { return click("女装"); },
          [&] {
              auto feed = top<SiftFeedListViewController>();
              return feed && !feed->isRequesting() && !feed->goodsArray().empty();
          }},
-        {"desktop_walk_43_sift_panel", [&] {
+        {"desktop_walk_43_sift_panel",
+         [&] {
              auto feed = top<SiftFeedListViewController>();
              return feed && click([&] { return feed->rightBtn(); });
          },
-         [&] { return shows("筛选"); }},
+         [&] {
+             return shows("筛选");
+         }},
     });
 
     // The credit mall page and a gift; the mall screen, its tasks and the records.
     walk({
         {"desktop_walk_50_credit_mall", [&] { return openRootPage(CreditMallPage); },
-         [&] { return rootPage<CreditMallView>() && !rootPage<CreditMallView>()->isRequesting() && shows("视频会员周卡"); }},
+         [&] {
+             return rootPage<CreditMallView>() && !rootPage<CreditMallView>()->isRequesting() && shows("视频会员周卡");
+         }},
         {"desktop_walk_51_credit_gift", [&] { return click("便携折叠雨伞"); },
-         [&] { return nav()->viewControllers().size() == 2; }},
+         [&] {
+             return nav()->viewControllers().size() == 2;
+         }},
         // The Mine menu of this server has no credit rows: the screens its rows would open are pushed.
-        {"desktop_walk_52_credit_mall_screen", [&] { return openRootPage(MainView::MinePage) && push(std::make_shared<CreditMallViewVC>()); },
-         [&] { return top<CreditMallViewVC>() && shows("赚积分"); }},
+        {"desktop_walk_52_credit_mall_screen",
+         [&] { return openRootPage(MainView::MinePage) && push(std::make_shared<CreditMallViewVC>()); },
+         [&] {
+             return top<CreditMallViewVC>() && shows("赚积分");
+         }},
         {"desktop_walk_53_credit_tasks", [&] { return click("赚积分"); },
-         [&] { return top<CreditTaskViewController>() && !top<CreditTaskViewController>()->dataArray().empty(); }},
+         [&] {
+             return top<CreditTaskViewController>() && !top<CreditTaskViewController>()->dataArray().empty();
+         }},
         {"desktop_walk_54_credit_records", [&] { return push(std::make_shared<CreditViewController>()); },
-         [&] { return top<CreditViewController>() && !top<CreditViewController>()->isRequesting(); }},
+         [&] {
+             return top<CreditViewController>() && !top<CreditViewController>()->isRequesting();
+         }},
     });
 
     // The activities: the official page, the activity screen's reminder settings and the sellers'
@@ -415,22 +478,30 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
          [&] {
              auto page = rootPage<FGFActivityView>();
              return page && !page->officialPage()->webView()->isShowingIndicator() && pagesLoaded() &&
-                    page->officialPage()->webView()->webView()->evaluateJavaScript("document.title") == "露米官方红包活动";
+                    page->officialPage()->webView()->webView()->evaluateJavaScript("document.title") ==
+                        "露米官方红包活动";
          }},
-        {"desktop_walk_61_activity_screen", [&] { return push(activities = std::make_shared<ActivityViewController>()); },
+        {"desktop_walk_61_activity_screen",
+         [&] { return push(activities = std::make_shared<ActivityViewController>()); },
          [&] {
-             return top<ActivityViewController>() && !activities->getHbView()->officialPage()->webView()->isShowingIndicator() &&
-                    pagesLoaded() && findShown<kit::ui::SegmentedControl>();
+             return top<ActivityViewController>() &&
+                    !activities->getHbView()->officialPage()->webView()->isShowingIndicator() && pagesLoaded() &&
+                    findShown<kit::ui::SegmentedControl>();
          }},
         {"desktop_walk_62_activity_reminders", [&] { return click([&] { return activities->alarmView(); }); },
-         [&] { return top<AcNotificationController>() != nullptr; }},
+         [&] {
+             return top<AcNotificationController>() != nullptr;
+         }},
         // Escape is the phone's back; the switch's second half shows the sellers' lists.
         {"desktop_walk_63_sellers_activities",
          [&] {
              desktoptest::pressKey(host(), XK_Escape);
              auto segment = findShown<kit::ui::SegmentedControl>();
-             if (!desktoptest::spinUntil([&] { return top<ActivityViewController>() && (segment = findShown<kit::ui::SegmentedControl>()); },
-                                         WaitSeconds)) {
+             if (!desktoptest::spinUntil(
+                     [&] {
+                         return top<ActivityViewController>() && (segment = findShown<kit::ui::SegmentedControl>());
+                     },
+                     WaitSeconds)) {
                  return false;
              }
              auto frame = segment->convertRectTo(segment->bounds(), nullptr);
@@ -444,8 +515,11 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
                     findShown<ActivityListCell>() != nullptr;
          }},
         {"desktop_walk_64_activity_preview", [&] { return clickFirst<ActivityListCell>(); },
-         [&] { return top<ActivityPreController>() != nullptr; }},
-        {"desktop_walk_65_activities_of_seller", [&] { return click([] { return desktoptest::findTextContaining("活动:"); }); },
+         [&] {
+             return top<ActivityPreController>() != nullptr;
+         }},
+        {"desktop_walk_65_activities_of_seller",
+         [&] { return click([] { return desktoptest::findTextContaining("活动:"); }); },
          [&] {
              auto list = top<WsAcListController>();
              return list && !list->acList_view()->isLoading() && !list->acList_view()->dataSource().empty();
@@ -462,19 +536,45 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
     // Mine: the watch list and a price curve, its entries, the reminders and notices, the settings.
     walk({
         {"desktop_walk_70_watch_list", [&] { return openRootPage(MainView::MinePage) && click("盯着的商品"); },
-         [&] { return top<StareViewController>() && !top<StareViewController>()->isLoadingList() && findShown<STGoodsTableViewCell>(); }},
-        {"desktop_walk_71_price_curve", [&] { return click([] { auto row = findShown<STGoodsTableViewCell>(); return row ? row->foldButton() : nullptr; }); },
-         [&] { return findShown<STCurveTableViewCell>() != nullptr; }},
-        {"desktop_walk_72_watch_price_down", [&] { return click(StareViewController::tabTitles()[StareViewController::PriceDownGoods]); },
-         [&] { return top<StareViewController>() && !top<StareViewController>()->isLoadingList(); }},
-        {"desktop_walk_73_reminders", [&] { return openRootPage(MainView::MinePage) && push(std::make_shared<AlertViewController>()); },
-         [&] { return top<AlertViewController>() != nullptr; }},
-        {"desktop_walk_74_notices", [&] { return openRootPage(MainView::MinePage) && push(std::make_shared<NoticeViewController>()); },
-         [&] { return top<NoticeViewController>() && !top<NoticeViewController>()->isRequesting(); }},
-        {"desktop_walk_75_settings", [&] { return openRootPage(MainView::MinePage) && click(mineControl(&MineView::settingsButton)); },
-         [&] { return nav()->viewControllers().size() == 2; }},
-        {"desktop_walk_76_profile", [&] { return openRootPage(MainView::MinePage) && click(mineControl(&MineView::avatar)); },
-         [&] { return nav()->viewControllers().size() == 2; }},
+         [&] {
+             return top<StareViewController>() && !top<StareViewController>()->isLoadingList() &&
+                    findShown<STGoodsTableViewCell>();
+         }},
+        {"desktop_walk_71_price_curve",
+         [&] {
+             return click([] {
+                 auto row = findShown<STGoodsTableViewCell>();
+                 return row ? row->foldButton() : nullptr;
+             });
+         },
+         [&] {
+             return findShown<STCurveTableViewCell>() != nullptr;
+         }},
+        {"desktop_walk_72_watch_price_down",
+         [&] { return click(StareViewController::tabTitles()[StareViewController::PriceDownGoods]); },
+         [&] {
+             return top<StareViewController>() && !top<StareViewController>()->isLoadingList();
+         }},
+        {"desktop_walk_73_reminders",
+         [&] { return openRootPage(MainView::MinePage) && push(std::make_shared<AlertViewController>()); },
+         [&] {
+             return top<AlertViewController>() != nullptr;
+         }},
+        {"desktop_walk_74_notices",
+         [&] { return openRootPage(MainView::MinePage) && push(std::make_shared<NoticeViewController>()); },
+         [&] {
+             return top<NoticeViewController>() && !top<NoticeViewController>()->isRequesting();
+         }},
+        {"desktop_walk_75_settings",
+         [&] { return openRootPage(MainView::MinePage) && click(mineControl(&MineView::settingsButton)); },
+         [&] {
+             return nav()->viewControllers().size() == 2;
+         }},
+        {"desktop_walk_76_profile",
+         [&] { return openRootPage(MainView::MinePage) && click(mineControl(&MineView::avatar)); },
+         [&] {
+             return nav()->viewControllers().size() == 2;
+         }},
     });
     // The Mine page's tiles and menu rows, each opening a screen of its own.
     const std::pair<const char*, const char*> entries[] = {
@@ -490,7 +590,9 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
     };
     for (const auto& [entry, picture] : entries) {
         walk({{picture, [&, entry = std::string(entry)] { return openRootPage(MainView::MinePage) && click(entry); },
-               [&] { return nav()->viewControllers().size() == 2 && pagesLoaded(); }}});
+               [&] {
+                   return nav()->viewControllers().size() == 2 && pagesLoaded();
+               }}});
     }
 
     // Search from the home page's search tab: its search box opens the search screen; a typed word
@@ -500,7 +602,9 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
          [&] {
              return openRootPage(MainView::HomePage) && click([&] {
                         auto home = rootPage<FirstView>();
-                        return home && !home->topScrollView()->btnArray().empty() ? home->topScrollView()->btnArray().front() : nullptr;
+                        return home && !home->topScrollView()->btnArray().empty()
+                                   ? home->topScrollView()->btnArray().front()
+                                   : nullptr;
                     });
          },
          [&] {
@@ -511,7 +615,9 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
                     findShown<kit::ui::TextField>();
          }},
         {"desktop_walk_91_search", [&] { return clickFirst<kit::ui::TextField>(); },
-         [&] { return top<SearchViewController>() && top<SearchViewController>()->textField()->isFirstResponder(); }},
+         [&] {
+             return top<SearchViewController>() && top<SearchViewController>()->textField()->isFirstResponder();
+         }},
         {"desktop_walk_92_search_nothing_found",
          [&] {
              desktoptest::typeKeys(host(), "maoyi");
@@ -526,7 +632,8 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
         {"desktop_walk_93_search_hot_word_results",
          [&] {
              desktoptest::pressKey(host(), XK_Escape);
-             return desktoptest::spinUntil([&] { return top<SearchViewController>() != nullptr; }, WaitSeconds) && click("羽绒服");
+             return desktoptest::spinUntil([&] { return top<SearchViewController>() != nullptr; }, WaitSeconds) &&
+                    click("羽绒服");
          },
          [&] {
              auto results = top<SearchListViewController>();
@@ -537,4 +644,4 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
 
 } // namespace
 
-}  // namespace desktop_walk_test
+} // namespace desktop_walk_test

@@ -187,7 +187,8 @@ void OpenOAuthManager::shareToWXWithOneGoods(const std::shared_ptr<GoodsModel>& 
         // A kept file that holds no picture is fetched anew.
         auto send = [request, url = goods->goods_image](std::optional<std::string> thumbnail) {
             if (thumbnail && thumbnail->empty()) {
-                sharedManager()->fetchPicture(url, goodsThumbnail, ShareTargets::weChatSender(request, GoodsWeChatRefusal));
+                sharedManager()->fetchPicture(url, goodsThumbnail,
+                                              ShareTargets::weChatSender(request, GoodsWeChatRefusal));
             } else {
                 ShareTargets::weChatSender(request, GoodsWeChatRefusal)(std::move(thumbnail));
             }

@@ -20,8 +20,8 @@ void FloatingSiftButton::build(const std::shared_ptr<View>& host, std::function<
     ImagePtr image = bundlePicture("sift_default.png");
     Size size = image ? image->size() : Size{44, 44};
     Rect bounds = host->bounds();
-    m_siftBtn = Button::make(ButtonType::Custom, {bounds.width() - size.width - 10,
-                                                  bounds.height() - size.height - 100, size.width, size.height});
+    m_siftBtn = Button::make(ButtonType::Custom, {bounds.width() - size.width - 10, bounds.height() - size.height - 100,
+                                                  size.width, size.height});
     UIButton_Utils::setNormalImage(*m_siftBtn, image);
     m_siftBtn->addTarget(ControlEvent::TouchUpInside, [tapped = std::move(tapped)](Control&) { tapped(); });
     host->addSubview(m_siftBtn);
@@ -77,8 +77,8 @@ void FloatingSiftButton::fade(bool show) {
 }
 
 std::shared_ptr<SiftFeedListViewController> FloatingSiftButton::sortedFeed(int64_t sortValue,
-                                                                          std::shared_ptr<FootprintsModel> entry,
-                                                                          std::shared_ptr<TagModel> tag) {
+                                                                           std::shared_ptr<FootprintsModel> entry,
+                                                                           std::shared_ptr<TagModel> tag) {
     auto feed = std::make_shared<SiftFeedListViewController>();
     bool gender = sortValue == MaleChoice || sortValue == FemaleChoice;
     feed->setSex(sortValue == MaleChoice ? 1 : sortValue == FemaleChoice ? 2 : 0);

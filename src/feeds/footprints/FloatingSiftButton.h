@@ -38,9 +38,8 @@ public:
     const std::shared_ptr<SiftView>& siftView() const { return m_siftView; }
 
     // The sorted feed of a pop-up choice for an entry and a tab's tag (either may be null).
-    static std::shared_ptr<SiftFeedListViewController> sortedFeed(int64_t sortValue,
-                                                                  std::shared_ptr<FootprintsModel> entry,
-                                                                  std::shared_ptr<TagModel> tag);
+    static std::shared_ptr<SiftFeedListViewController>
+    sortedFeed(int64_t sortValue, std::shared_ptr<FootprintsModel> entry, std::shared_ptr<TagModel> tag);
 
 private:
     void fade(bool show);

@@ -30,19 +30,20 @@ MainSiftView::MainSiftView(const Rect& frame) : View(frame) {}
 void MainSiftView::build() {
     setBackgroundColor(Color::fromRGB(232, 232, 232));
     buildTitleBar();
-    m_siftTable.setChannelArray(ChannelManager::sharedManager()->getChannelData().value_or(ChannelSiftTable::Channels{}));
+    m_siftTable.setChannelArray(
+        ChannelManager::sharedManager()->getChannelData().value_or(ChannelSiftTable::Channels{}));
     buildTable();
     if (Utils::getNightModeStatus()) {
         buildNightMode();
     }
     reload();
     std::weak_ptr<MainSiftView> weak = weakSelf<MainSiftView>();
-    m_refreshObserver =
-        kit::AppContext::current().notifications().addObserver(RefreshShowListNotification, [weak](const kit::Notification&) {
-            if (auto view = weak.lock()) {
-                view->reload();
-            }
-        });
+    m_refreshObserver = kit::AppContext::current().notifications().addObserver(RefreshShowListNotification,
+                                                                               [weak](const kit::Notification&) {
+                                                                                   if (auto view = weak.lock()) {
+                                                                                       view->reload();
+                                                                                   }
+                                                                               });
     FollowListRequest::requestUsersubScriptions();
 }
 
@@ -80,7 +81,8 @@ void MainSiftView::buildNightMode() {
 }
 
 void MainSiftView::reload() {
-    m_siftTable.setChannelArray(ChannelManager::sharedManager()->getChannelData().value_or(ChannelSiftTable::Channels{}));
+    m_siftTable.setChannelArray(
+        ChannelManager::sharedManager()->getChannelData().value_or(ChannelSiftTable::Channels{}));
     m_tableView->reloadData();
 }
 

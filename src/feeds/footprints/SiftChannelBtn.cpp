@@ -32,7 +32,8 @@ void SiftChannelBtn::setChannel(std::shared_ptr<ChannelModel> channel) {
     if (m_pictureLoad) {
         m_pictureLoad->cancel();
     }
-    m_pictureLoad = UIImageView_WebCache::setImageWithURL(
-        m_imageView, m_channel ? m_channel->ios_fengmian_icon_url : std::string(), bundlePicture("goods_cell_place.png"));
+    m_pictureLoad =
+        UIImageView_WebCache::setImageWithURL(m_imageView, m_channel ? m_channel->ios_fengmian_icon_url : std::string(),
+                                              bundlePicture("goods_cell_place.png"));
     m_label->setText(m_channel ? m_channel->title : std::string());
 }

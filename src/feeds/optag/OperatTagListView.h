@@ -47,9 +47,9 @@ public:
     void scrollToTop() override;
     void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;
     void scrollViewDidScroll(kit::ui::ScrollView& scrollView) override;
-    std::shared_ptr<kit::ui::CollectionReusableView>
-    viewForSupplementary(kit::ui::CollectionView& view, const std::string& kind,
-                         const kit::ui::IndexPath& indexPath) override;
+    std::shared_ptr<kit::ui::CollectionReusableView> viewForSupplementary(kit::ui::CollectionView& view,
+                                                                          const std::string& kind,
+                                                                          const kit::ui::IndexPath& indexPath) override;
     double heightForHeader(kit::ui::CollectionView& view, int section) override;
 
     const std::shared_ptr<DreloHeaderView>& header() const { return m_header; }

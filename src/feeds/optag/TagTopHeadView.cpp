@@ -89,7 +89,9 @@ std::shared_ptr<Button> TagTopHeadView::makeButton(size_t index, double width) {
 }
 
 void TagTopHeadView::select(int64_t index) {
-    auto valid = [this](int64_t at) { return at >= 0 && at < int64_t(m_btnArray.size()); };
+    auto valid = [this](int64_t at) {
+        return at >= 0 && at < int64_t(m_btnArray.size());
+    };
     if (index != m_selectedIndex && valid(m_selectedIndex)) {
         m_btnArray[size_t(m_selectedIndex)]->setTitleColor(Color::black(), ControlState::Normal);
     }

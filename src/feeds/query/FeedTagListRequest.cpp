@@ -25,8 +25,8 @@ std::shared_ptr<TagModel> tagOf(const kit::Value& entry) {
     tag->effectCnt = kit::readInteger(entry, "valid_num");
     tag->tagDesc = kit::readText(entry, "tag_desc");
     const kit::Value* templateText = kit::member(entry, "template");
-    tag->cellTemplate = GoodsModel::mostSuitableTemplateFromString(templateText ? kit::textOf(*templateText)
-                                                                                : std::nullopt);
+    tag->cellTemplate =
+        GoodsModel::mostSuitableTemplateFromString(templateText ? kit::textOf(*templateText) : std::nullopt);
     tag->tagType = kit::readInteger(entry, "tag_type", tag->tagType);
     return tag;
 }
@@ -69,8 +69,8 @@ std::shared_ptr<MMHTTPRequest> FeedTagListRequest::request(const FootprintsModel
             std::move(delegate));
     } else {
         Pairs pairs = typePairs(footprint);
-        request = MMHTTPRequest::postWithBaseURLString(root + TypePath, MMHTTPRequest::pathForm(pairs),
-                                                       std::move(delegate));
+        request =
+            MMHTTPRequest::postWithBaseURLString(root + TypePath, MMHTTPRequest::pathForm(pairs), std::move(delegate));
         request->setHTTPBody(MMHTTPRequest::formBody(pairs));
     }
     request->setTag(RequestTag);

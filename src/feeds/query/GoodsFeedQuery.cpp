@@ -127,9 +127,9 @@ GoodsFeedQuery::Pairs GoodsFeedQuery::pairs() const {
 }
 
 GoodsFeedQuery::Pairs GoodsFeedQuery::defListPairs(const GoodsFeedQuery& query) {
-    GoodsFeedSort sort = query.sortType == SortPriceUp          ? GoodsFeedSort{2, 2}
+    GoodsFeedSort sort = query.sortType == SortPriceUp         ? GoodsFeedSort{2, 2}
                          : query.sortType == SortAttentionDown ? GoodsFeedSort{5, 1}
-                                                                : GoodsFeedSort{1, 1};
+                                                               : GoodsFeedSort{1, 1};
     int64_t stage = query.feedListState;
     bool staged = stage >= FirstStage && stage <= LastStage;
     int64_t status = staged && stage >= 5 ? 2 : 1;
@@ -147,8 +147,8 @@ GoodsFeedQuery::Pairs GoodsFeedQuery::defListPairs(const GoodsFeedQuery& query) 
         {"last_create_time_gid", std::to_string(query.lastCreateTimeGid)},
     };
     if (query.fpModel) {
-        Pairs extra = query.fpModel->fpCat == KindRecommended ? Pairs{{"is_recommend", "1"}}
-                                                               : footprintPairs(*query.fpModel);
+        Pairs extra =
+            query.fpModel->fpCat == KindRecommended ? Pairs{{"is_recommend", "1"}} : footprintPairs(*query.fpModel);
         pairs.insert(pairs.end(), extra.begin(), extra.end());
     }
     return pairs;

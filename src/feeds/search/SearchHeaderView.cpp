@@ -68,7 +68,8 @@ void SearchHeaderView::build() {
 
     ImagePtr moreBackground = bundlePicture("search_more_bg.png");
     Size moreSize = moreBackground ? moreBackground->size() : Size{};
-    m_moreBtn = Button::make(ButtonType::Custom, {bounds().width() - moreSize.width, 44, moreSize.width, moreSize.height});
+    m_moreBtn =
+        Button::make(ButtonType::Custom, {bounds().width() - moreSize.width, 44, moreSize.width, moreSize.height});
     m_moreBtn->setBackgroundImage(moreBackground, ControlState::Normal);
     m_moreBtn->setTitle(MoreTitle, ControlState::Normal);
     m_moreBtn->titleLabel()->setFont(Font::system(13));

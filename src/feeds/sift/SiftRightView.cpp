@@ -178,8 +178,7 @@ void SiftRightView::deterBtnAction() {
             custom = m_customArray[size_t(index)];
         }
     }
-    owner->siftState(m_radioView1->selIndex(), m_radioView2->selIndex(), shopOfIndex(m_radioView3->selIndex()),
-                     custom);
+    owner->siftState(m_radioView1->selIndex(), m_radioView2->selIndex(), shopOfIndex(m_radioView3->selIndex()), custom);
 }
 
 void SiftRightView::cancelBtnAction() {

@@ -10,7 +10,8 @@
 class SiftRightViewDelegate {
 public:
     virtual ~SiftRightViewDelegate() = default;
-    virtual void siftState(int64_t isYugao, int64_t sex, const std::string& shop, const FeedCustomData& moreCustomData) {
+    virtual void siftState(int64_t isYugao, int64_t sex, const std::string& shop,
+                           const FeedCustomData& moreCustomData) {
         (void)isYugao;
         (void)sex;
         (void)shop;

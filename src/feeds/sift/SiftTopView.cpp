@@ -61,7 +61,8 @@ void SiftTopView::build() {
         addSubview(button);
         m_btnArray.push_back(button);
         if (i + 1 < TabTitles.size()) {
-            addSubview(UIImageView_SeperateLine::briefSeperateLineWithFrame({width * double(i + 1), 6, 0.5, height - 12}));
+            addSubview(
+                UIImageView_SeperateLine::briefSeperateLineWithFrame({width * double(i + 1), 6, 0.5, height - 12}));
         }
     }
     addSubview(UIImageView_SeperateLine::briefSeperateLineWithFrame({0, height - 0.5, bounds().width(), 0.5}));
@@ -101,8 +102,8 @@ void SiftTopView::btnAction(const Button& button) {
         arrow = m_sortype == GoodsFeedQuery::SortAttentionUp ? UpArrow : DownArrow;
         break;
     case TagPrice:
-        m_sortype = m_sortype == GoodsFeedQuery::SortPriceUp ? GoodsFeedQuery::SortPriceDown
-                                                             : GoodsFeedQuery::SortPriceUp;
+        m_sortype =
+            m_sortype == GoodsFeedQuery::SortPriceUp ? GoodsFeedQuery::SortPriceDown : GoodsFeedQuery::SortPriceUp;
         arrow = m_sortype == GoodsFeedQuery::SortPriceUp ? UpArrow : DownArrow;
         break;
     case TagNewest:

@@ -15,7 +15,6 @@ class Label;
 
 class ShopBox : public kit::ui::View {
 public:
-
     static std::shared_ptr<ShopBox> initWithFrame(const kit::ui::Rect& frame, std::shared_ptr<ShopModel> shopModel);
     explicit ShopBox(const kit::ui::Rect& frame) : View(frame) {}
 

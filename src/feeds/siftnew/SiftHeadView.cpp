@@ -148,7 +148,8 @@ void SiftHeadView::initDataArray() {
         m_contentView->setFrame({content.x(), content.y(), content.width(), 0});
     } else {
         flowTiles({1, 0.5}, 0.5, 1);
-        m_contentView->setFrame({content.x(), content.y(), content.width(), m_suboxArray.back()->frame().maxY() + 0.5 + 10});
+        m_contentView->setFrame(
+            {content.x(), content.y(), content.width(), m_suboxArray.back()->frame().maxY() + 0.5 + 10});
         footTop = m_contentView->frame().maxY();
     }
     Rect foot = m_footView->frame();
@@ -271,7 +272,9 @@ void SiftHeadView::endEdit(bool confirm) {
     m_footView->setHidden(false);
 }
 
-void SiftHeadView::startSearch() { m_textField->becomeFirstResponder(); }
+void SiftHeadView::startSearch() {
+    m_textField->becomeFirstResponder();
+}
 
 void SiftHeadView::endSearch() {
     if (m_textField->isFirstResponder()) {

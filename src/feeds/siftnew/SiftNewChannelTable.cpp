@@ -24,14 +24,22 @@ double SiftNewViewController::heightForRow(TableView& /*tableView*/, const Index
     return ChannelSiftTable::heightForRow(indexPath);
 }
 
-double SiftNewViewController::heightForHeader(TableView& /*tableView*/, int /*section*/) { return 0; }
+double SiftNewViewController::heightForHeader(TableView& /*tableView*/, int /*section*/) {
+    return 0;
+}
 
-double SiftNewViewController::heightForFooter(TableView& /*tableView*/, int /*section*/) { return 0; }
+double SiftNewViewController::heightForFooter(TableView& /*tableView*/, int /*section*/) {
+    return 0;
+}
 
 void SiftNewViewController::didSelectRow(TableView& tableView, const IndexPath& indexPath) {
     m_channelTable.didSelectRow(tableView, indexPath);
 }
 
-void SiftNewViewController::selectedAction(SiftHeadCell& cell) { m_channelTable.selectedAction(cell); }
+void SiftNewViewController::selectedAction(SiftHeadCell& cell) {
+    m_channelTable.selectedAction(cell);
+}
 
-bool SiftNewViewController::foldActtion(SiftHeadCell& cell) { return m_channelTable.foldActtion(*m_tableView, cell); }
+bool SiftNewViewController::foldActtion(SiftHeadCell& cell) {
+    return m_channelTable.foldActtion(*m_tableView, cell);
+}

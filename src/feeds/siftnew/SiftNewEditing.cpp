@@ -29,7 +29,9 @@ constexpr int64_t BatchTag = 1;
 constexpr int64_t CancelButtonTag = 0;
 constexpr int64_t ConfirmButtonTag = 1;
 
-std::shared_ptr<UserBrowseCache> browseCache() { return UserBrowseCache::shareUserBrowseCache(); }
+std::shared_ptr<UserBrowseCache> browseCache() {
+    return UserBrowseCache::shareUserBrowseCache();
+}
 
 } // namespace
 

@@ -35,11 +35,12 @@ void SiftNewViewController::viewDidLoad() {
     buildIndexBar();
     reload();
     std::weak_ptr<SiftNewViewController> weak = weakSelf<SiftNewViewController>();
-    m_refreshObserver = kit::AppContext::current().notifications().addObserver("refreshShowList", [weak](const kit::Notification&) {
-        if (auto screen = weak.lock()) {
-            screen->reload();
-        }
-    });
+    m_refreshObserver =
+        kit::AppContext::current().notifications().addObserver("refreshShowList", [weak](const kit::Notification&) {
+            if (auto screen = weak.lock()) {
+                screen->reload();
+            }
+        });
     FollowListRequest::requestUsersubScriptions();
 }
 
@@ -58,8 +59,8 @@ void SiftNewViewController::buildTable() {
 
 void SiftNewViewController::buildIndexBar() {
     Rect bounds = view()->bounds();
-    m_siftIndexView = SiftIndexView::initWithFrame(
-        {0, bounds.height() - IndexBarBottomGap, bounds.width(), IndexBarHeight});
+    m_siftIndexView =
+        SiftIndexView::initWithFrame({0, bounds.height() - IndexBarBottomGap, bounds.width(), IndexBarHeight});
     std::weak_ptr<SiftNewViewController> weak = weakSelf<SiftNewViewController>();
     m_siftIndexView->setIndexBlock([weak](int64_t index) {
         if (auto screen = weak.lock()) {
@@ -70,7 +71,8 @@ void SiftNewViewController::buildIndexBar() {
 }
 
 void SiftNewViewController::reload() {
-    m_channelTable.setChannelArray(ChannelManager::sharedManager()->getChannelData().value_or(ChannelManager::Channels{}));
+    m_channelTable.setChannelArray(
+        ChannelManager::sharedManager()->getChannelData().value_or(ChannelManager::Channels{}));
     m_shopArray = MMDBManager::sharedManager()->getShopArray();
     if (!m_tableHeaderView) {
         m_tableHeaderView = SiftHeadView::initWithFrame({0, 0, m_tableView->bounds().width(), 120});

@@ -26,7 +26,9 @@ constexpr double HopSeconds = 0.3;
 constexpr double PinFadeSeconds = 0.5;
 constexpr double StateSeconds = 0.2;
 
-Color titleGrey() { return Color::fromRGB(85, 85, 85); }
+Color titleGrey() {
+    return Color::fromRGB(85, 85, 85);
+}
 
 } // namespace
 
@@ -50,7 +52,8 @@ void SubBox::setFpModel(std::shared_ptr<FootprintsModel> fpModel) {
 
     ImagePtr pin = bundlePicture("sift_head_slot.png");
     Size pinSize = pin ? pin->size() : Size{};
-    m_slotImgView = std::make_shared<ImageView>(Rect{0, TileHeight - pinSize.height + 1, pinSize.width, pinSize.height});
+    m_slotImgView =
+        std::make_shared<ImageView>(Rect{0, TileHeight - pinSize.height + 1, pinSize.width, pinSize.height});
     m_slotImgView->setImage(pin);
     m_slotImgView->setBackgroundColor(Color::clear());
     m_slotImgView->setAlpha(m_fpModel->fPinup ? 1 : 0);
@@ -95,8 +98,8 @@ double SubBox::buildChannelTitle() {
     m_headImgView->setCornerRadius(4.5);
     m_headImgView->setClipsToBounds(true);
     m_titleView->addSubview(m_headImgView);
-    m_headLoad = UIImageView_WebCache::setImageWithURL(m_headImgView, m_fpModel->fpLogo,
-                                                       bundlePicture("goods_cell_place.png"));
+    m_headLoad =
+        UIImageView_WebCache::setImageWithURL(m_headImgView, m_fpModel->fpLogo, bundlePicture("goods_cell_place.png"));
     double slotWidth = slot->bounds().width();
     m_lbTitle = std::make_shared<Label>(Rect{5, 41, slotWidth - 5, 15});
     m_lbTitle->setBackgroundColor(Color::clear());
@@ -116,8 +119,8 @@ double SubBox::buildShopTitle() {
     m_headImgView->setCornerRadius(4.5);
     m_headImgView->setClipsToBounds(true);
     m_titleView->addSubview(m_headImgView);
-    m_headLoad = UIImageView_WebCache::setImageWithURL(m_headImgView, m_fpModel->fpLogo,
-                                                       bundlePicture("goods_cell_place.png"));
+    m_headLoad =
+        UIImageView_WebCache::setImageWithURL(m_headImgView, m_fpModel->fpLogo, bundlePicture("goods_cell_place.png"));
     return slot->bounds().width();
 }
 
@@ -174,7 +177,8 @@ void SubBox::setBoxState(int64_t state) {
         break;
     case StatePin:
         content->setAlpha(m_fpModel->fPinup ? 1 : FadedAlpha);
-        View::animate(StateSeconds, [content] { content->setTransform(AffineTransform::scale(PinModeScale, PinModeScale)); });
+        View::animate(StateSeconds,
+                      [content] { content->setTransform(AffineTransform::scale(PinModeScale, PinModeScale)); });
         if (m_lbNum) {
             m_lbNum->setHidden(true);
         }
@@ -213,8 +217,8 @@ void SubBox::touchesEnded(const Touches& /*touches*/) {
 void SubBox::hop() {
     double w = m_titleView->bounds().width();
     double h = m_titleView->bounds().height();
-    LayerAnimation path = LayerAnimation::keyframePath({{w / 2 + 10, h / 2}, {w / 2 + 20, h / 2 - 15}, {w / 2 + 10, h / 2 + 5}},
-                                                       HopSeconds);
+    LayerAnimation path = LayerAnimation::keyframePath(
+        {{w / 2 + 10, h / 2}, {w / 2 + 20, h / 2 - 15}, {w / 2 + 10, h / 2 + 5}}, HopSeconds);
     LayerAnimation group = LayerAnimation::group({path}, HopSeconds);
     group.curve = AnimationCurve::EaseInOut;
     group.removedOnCompletion = false;
@@ -228,7 +232,9 @@ void SubBox::hop() {
     });
 }
 
-void SubBox::removeImageView(View& view) { view.removeAllAnimations(); }
+void SubBox::removeImageView(View& view) {
+    view.removeAllAnimations();
+}
 
 void SubBox::setAction() {
     hop();

@@ -43,9 +43,8 @@ kit::Value pinChanges(const FootprintsModel::List& before, const FootprintsModel
                 continue;
             }
             kit::Value content = isNamedKeyword(now) ? kit::Value(now.fpName) : kit::Value(now.fpID);
-            changes.push_back({{"type", kindCode(now)},
-                               {"content", content},
-                               {"status", now.fPinup ? Subscribed : Unsubscribed}});
+            changes.push_back(
+                {{"type", kindCode(now)}, {"content", content}, {"status", now.fPinup ? Subscribed : Unsubscribed}});
             left.erase(it);
             break;
         }

@@ -141,7 +141,8 @@ bool QQClient::answerMessage(OutsideAnswer answer) {
     } else if (answer == OutsideAnswer::Failure) {
         response = {{"result", "-1"}, {"errorDescription", "分享失败"}, {"extendInfo", ""}};
     }
-    return ui::Application::shared().openIncomingURL(makeReturnURL(appScheme(), ResponseReturnKind, response), QQSource);
+    return ui::Application::shared().openIncomingURL(makeReturnURL(appScheme(), ResponseReturnKind, response),
+                                                     QQSource);
 }
 
 bool QQClient::answerLogin(const QQLoginAnswer& answer) {

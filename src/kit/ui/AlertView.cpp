@@ -10,7 +10,6 @@ namespace kit::ui {
 
 namespace {
 
-
 TextStyle textStyle(Font font, int lines) {
     TextStyle style;
     style.font = std::move(font);

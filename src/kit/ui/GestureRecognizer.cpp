@@ -164,8 +164,7 @@ void TapGestureRecognizer::touchesEnded(const Touches&) {
     if (RunLoop* loop = uiLoop()) {
         std::weak_ptr<TapGestureRecognizer> weak = weakSelf<TapGestureRecognizer>();
         m_timeout.start(*loop, MaximumTapInterval, false, [weak] {
-            if (auto self = weak.lock();
-                self && self->state() == GestureState::Possible) {
+            if (auto self = weak.lock(); self && self->state() == GestureState::Possible) {
                 self->setState(GestureState::Failed);
             }
         });

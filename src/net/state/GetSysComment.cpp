@@ -34,7 +34,8 @@ std::vector<int64_t> versionParts(std::string_view version) {
     size_t start = 0;
     while (true) {
         size_t end = version.find('.', start);
-        std::string_view part = version.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view part =
+            version.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         int64_t value = 0;
         for (char c : part) {
             if (c < '0' || c > '9' || value > 100000000) {
@@ -70,9 +71,9 @@ void GetSysComment::getSysComment() {
     kit::HttpRequest request;
     request.url = config->apiRoot() + "Basis/getSystemNotice/sys_type/2";
     request.timeoutSeconds = 10;
-    request.headers = {{"timestamp", timestamp},
-                       {"sign", kit::sha1Hex(config->value("notice_sign_prefix") + timestamp +
-                                             config->value("notice_sign_suffix"))}};
+    request.headers = {
+        {"timestamp", timestamp},
+        {"sign", kit::sha1Hex(config->value("notice_sign_prefix") + timestamp + config->value("notice_sign_suffix"))}};
     std::weak_ptr<GetSysComment> weak = weak_from_this();
     kit::HttpCallbacks callbacks;
     callbacks.onFinish = [weak](const kit::HttpResponse& response, std::string body) {

@@ -50,9 +50,9 @@ void MMNetworkNotifcator::offerDataSaving() {
     }
     settings.setBool("YetRemindNet", true);
     settings.synchronize();
-    auto alert = std::make_shared<kit::ui::AlertView>("温馨提示", "当前处于3G/4G网络，是否为你切换到省流量模式",
-                                                      weak_from_this(), "高清大图",
-                                                      std::vector<std::string>{"小图模式"});
+    auto alert =
+        std::make_shared<kit::ui::AlertView>("温馨提示", "当前处于3G/4G网络，是否为你切换到省流量模式",
+                                             weak_from_this(), "高清大图", std::vector<std::string>{"小图模式"});
     alert->show();
 }
 

@@ -146,7 +146,8 @@ void AdvanceNoticeSection::showAlarm(bool on) {
     }
     bool current = m_noticeModel && m_noticeModel->timeStatus == Current;
     double h = bounds().height();
-    const char* name = current ? (on ? "right_alarm_h.png" : "right_alarm.png") : (on ? "alarm_set.png" : "alarm_unset.png");
+    const char* name =
+        current ? (on ? "right_alarm_h.png" : "right_alarm.png") : (on ? "alarm_set.png" : "alarm_unset.png");
     m_alarmImage = std::make_shared<ImageView>(bundlePicture(name));
     m_alarmImage->setCenter({TimeWidth / 2, h / 2 - (current ? 15 : 12)});
     m_timeView->addSubview(m_alarmImage);

@@ -154,4 +154,4 @@ TEST_F(AddressFormTest, RefusedAndLostSavesKeepTheFormForAnotherTry) {
 
 } // namespace
 
-}  // namespace address_form_test
+} // namespace address_form_test

@@ -223,4 +223,4 @@ TEST_F(AddressListsTest, TheProfileScreenOpensTheManagementWhichSimplyClosesOnBa
 
 } // namespace
 
-}  // namespace address_lists_test
+} // namespace address_lists_test

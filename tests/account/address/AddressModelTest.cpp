@@ -49,4 +49,4 @@ TEST(AddressModelTest, AReplyWithoutAListGivesNoAddresses) {
 
 } // namespace
 
-}  // namespace address_model_test
+} // namespace address_model_test

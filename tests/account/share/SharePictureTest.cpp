@@ -49,4 +49,4 @@ TEST(SharePictureTest, PicturesAreFittedOrGivenUp) {
 
 } // namespace
 
-}  // namespace share_picture_test
+} // namespace share_picture_test

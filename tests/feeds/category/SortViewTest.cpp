@@ -86,7 +86,8 @@ TEST_F(SortViewTest, SevenChannelsMakeThreeRowsOfTilesWithTheirNamesCountsAndPic
     EXPECT_EQ(last->channel()->channelID, 7);
     EXPECT_TRUE(isShowing("频道7"));
     EXPECT_TRUE(isShowing("70件"));
-    EXPECT_EQ(last->logoIcon()->image(), bundlePicture("channel_7.png")) << "the channel's picture until its icon loads";
+    EXPECT_EQ(last->logoIcon()->image(), bundlePicture("channel_7.png"))
+        << "the channel's picture until its icon loads";
     EXPECT_NE(bundlePicture("channel_7.png"), nullptr);
     EXPECT_TRUE(waitForRequests("Subscribe/getAllUserFollowList_v1")) << "the follow list is refreshed for next time";
 }
@@ -234,4 +235,4 @@ TEST_F(CategoryPageOfTheRootScreenTest, PageFourShowsTheFollowedChannelsAndGoesW
 
 } // namespace
 
-}  // namespace sort_view_test
+} // namespace sort_view_test

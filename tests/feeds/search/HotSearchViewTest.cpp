@@ -290,4 +290,4 @@ TEST_F(HotSearchViewTest, OnTheHotSearchScreenATileStillOpensWhileTheKeyboardGoe
 
 } // namespace
 
-}  // namespace hot_search_view_test
+} // namespace hot_search_view_test

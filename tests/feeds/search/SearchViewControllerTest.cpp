@@ -309,4 +309,4 @@ TEST_F(SearchViewControllerTest, KeywordsThatNeverComeLeaveTheCachedOnesAndNoLoa
 
 } // namespace
 
-}  // namespace search_view_controller_test
+} // namespace search_view_controller_test

@@ -154,4 +154,4 @@ TEST_F(SearchViewTest, HistoryRowsOpenGoAndClearAfterTheQuestionUntold) {
 
 } // namespace
 
-}  // namespace search_view_test
+} // namespace search_view_test

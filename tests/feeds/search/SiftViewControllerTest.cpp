@@ -161,4 +161,4 @@ TEST_F(SiftViewControllerTest, TheTableEndsAboveTheKeyboardOnceAndTakesTheViewAg
 
 } // namespace
 
-}  // namespace sift_view_controller_test
+} // namespace sift_view_controller_test

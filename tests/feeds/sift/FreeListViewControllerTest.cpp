@@ -29,7 +29,8 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 constexpr const char* Route = "Goods/getTagGoodsList_v1";
 
 // `count` goods; those listed in `coming` start an hour after `now`, all in `cellTemplate`.
-std::string goodsReply(int count, double now, const std::vector<int>& coming = {}, const std::string& cellTemplate = "8") {
+std::string goodsReply(int count, double now, const std::vector<int>& coming = {},
+                       const std::string& cellTemplate = "8") {
     nlohmann::json list = nlohmann::json::array();
     for (int at = 0; at < count; ++at) {
         bool later = std::find(coming.begin(), coming.end(), at) != coming.end();
@@ -89,9 +90,16 @@ TEST_F(FreeListViewControllerTest, PagesAskForTagFortyFiveWithTheFootprintAndNoS
     EXPECT_EQ(list->title(), "女装");
     EXPECT_EQ(kit::AppContext::current().settings().integerForKey(SiftView::ListSetting), 0)
         << "the pop-up's remembered choice starts afresh";
-    Pairs head{{"tag_id", "45"},        {"status", "1"},         {"sort_type", "1"},    {"sort_rule", "1"},
-               {"page", "1"},           {"limit", "40"},         {"shops", "441981,337590"},
-               {"is_total", "1"},       {"is_recommend", "1"},   {"last_create_time_gid", "0"}};
+    Pairs head{{"tag_id", "45"},
+               {"status", "1"},
+               {"sort_type", "1"},
+               {"sort_rule", "1"},
+               {"page", "1"},
+               {"limit", "40"},
+               {"shops", "441981,337590"},
+               {"is_total", "1"},
+               {"is_recommend", "1"},
+               {"last_create_time_gid", "0"}};
     Pairs expected = head;
     expected.emplace_back("channels", "12,15");
     EXPECT_EQ(sent(0), expected);
@@ -176,4 +184,4 @@ TEST_F(FreeListViewControllerTest, ComingSaleIsDrawnInTheComingSaleCellWhateverI
 
 } // namespace
 
-}  // namespace free_list_view_controller_test
+} // namespace free_list_view_controller_test

@@ -23,7 +23,8 @@ protected:
         if (stored) {
             settings.setInteger(SiftEditView::Setting, *stored);
         }
-        holder = showView<kit::ui::View>([](const kit::ui::Rect& bounds) { return std::make_shared<kit::ui::View>(bounds); });
+        holder = showView<kit::ui::View>(
+            [](const kit::ui::Rect& bounds) { return std::make_shared<kit::ui::View>(bounds); });
         popUp = SiftEditView::init();
         popUp->setFrame({{100, 50}, popUp->bounds().size});
         popUp->setAlpha(0);
@@ -98,4 +99,4 @@ TEST_F(SiftEditViewTest, FadesInAndATouchBesideTheChoicesClosesIt) {
 
 } // namespace
 
-}  // namespace sift_edit_view_test
+} // namespace sift_edit_view_test

@@ -77,10 +77,10 @@ TEST_F(SiftNewEditTest, PinningMovesTilesToTheFrontAndUnpinningToTheEndAndOnlyRe
     const auto request = received(BatchRoute).front();
     EXPECT_EQ(request.method, "POST");
     EXPECT_TRUE(request.signatureValid);
-    EXPECT_EQ(sentBatch(), (std::vector<SubscribeChange>{{"1", "12", false, "2"},
-                                                         {"3", "55", false, "1"},
-                                                         {"4", "Scarf", true, "1"},
-                                                         {"4", "围巾", true, "2"}}));
+    EXPECT_EQ(
+        sentBatch(),
+        (std::vector<SubscribeChange>{
+            {"1", "12", false, "2"}, {"3", "55", false, "1"}, {"4", "Scarf", true, "1"}, {"4", "围巾", true, "2"}}));
     EXPECT_FALSE(screen->editFootmark());
     EXPECT_EQ(screen->siftBlockCat(), SiftNewViewController::CatCancel);
     EXPECT_EQ(screen->navigationItem().title(), "筛选");
@@ -238,7 +238,11 @@ TEST_F(SiftNewEditTest, ABatchHoldingEveryBase64SignReachesTheServerIntact) {
     kit::Value changes;
     std::string value;
     for (int n = 0; n < 12; ++n) {
-        changes = kit::Value::array({{{"type", "4"}, {"content", std::string(size_t(n), ' ') + "?" "??" ">>>围巾"}, {"status", "1"}}});
+        changes = kit::Value::array({{{"type", "4"},
+                                      {"content", std::string(size_t(n), ' ') + "?"
+                                                                                "??"
+                                                                                ">>>围巾"},
+                                      {"status", "1"}}});
         value = subscribe_changes::batchValue(changes);
         if (value.find('+') != std::string::npos && value.find('/') != std::string::npos) {
             break;
@@ -255,4 +259,4 @@ TEST_F(SiftNewEditTest, ABatchHoldingEveryBase64SignReachesTheServerIntact) {
 
 } // namespace
 
-}  // namespace sift_new_edit_test
+} // namespace sift_new_edit_test

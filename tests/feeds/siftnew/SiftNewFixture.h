@@ -5,12 +5,12 @@
 
 #include "net/state/ServerAppFixture.h"
 
+#include "DevServer.h"
+#include "SubscribeRoutes.h"
 #include "feeds/siftnew/SiftFootView.h"
 #include "feeds/siftnew/SiftHeadView.h"
 #include "feeds/siftnew/SiftNewViewController.h"
 #include "feeds/siftnew/SubBox.h"
-#include "DevServer.h"
-#include "SubscribeRoutes.h"
 
 #include "net/state/MMUserInfoManager.h"
 #include "store/ChannelManager.h"
@@ -33,7 +33,8 @@ namespace sift_tests {
 constexpr const char* FollowRoute = "Subscribe/getAllUserFollowList_v1";
 constexpr const char* BatchRoute = "Subscribe/batchDealSubscribe";
 
-inline std::shared_ptr<FootprintsModel> footprint(int64_t cat, int64_t id, const std::string& name, bool pinned = false) {
+inline std::shared_ptr<FootprintsModel> footprint(int64_t cat, int64_t id, const std::string& name,
+                                                  bool pinned = false) {
     auto entry = FootprintsModel::initFootprintsModel();
     entry->fpCat = cat;
     entry->fpID = id;
@@ -132,8 +133,8 @@ protected:
         if (index >= batches.size()) {
             return {};
         }
-        return devserver::decodeSubscribeBatch(batches[index].pair("data").value_or("")).value_or(
-            std::vector<devserver::SubscribeChange>{});
+        return devserver::decodeSubscribeBatch(batches[index].pair("data").value_or(""))
+            .value_or(std::vector<devserver::SubscribeChange>{});
     }
 
     std::shared_ptr<SiftNewViewController> screen;

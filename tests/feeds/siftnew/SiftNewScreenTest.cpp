@@ -101,7 +101,8 @@ TEST_F(SiftNewScreenTest, TilesFlowInRowsAndShowTheirKinds) {
         kit::ui::Rect before = tiles[i - 1]->frame();
         kit::ui::Rect now = tiles[i]->frame();
         bool fits = before.maxX() + 0.5 + now.width() <= 320;
-        kit::ui::Point expected = fits ? kit::ui::Point{before.maxX() + 0.5, before.y()} : kit::ui::Point{1, before.maxY() + 0.5};
+        kit::ui::Point expected =
+            fits ? kit::ui::Point{before.maxX() + 0.5, before.y()} : kit::ui::Point{1, before.maxY() + 0.5};
         EXPECT_EQ(now.origin, expected) << "tile " << i;
     }
     double gridBottom = header().contentView()->frame().maxY();
@@ -231,7 +232,8 @@ TEST_F(SiftNewShortScreenTest, GuidePicturesAreCutOnA480PointScreen) {
         int64_t type;
         int pixelHeight;
     };
-    for (const Case& c : {Case{GuideLayer::TypeFoot, 950}, Case{GuideLayer::TypeSift, 960}, Case{GuideLayer::TypeToday, 950}}) {
+    for (const Case& c :
+         {Case{GuideLayer::TypeFoot, 950}, Case{GuideLayer::TypeSift, 960}, Case{GuideLayer::TypeToday, 950}}) {
         auto guide = std::make_shared<GuideLayer>();
         guide->showWithType(c.type);
         ASSERT_TRUE(guide->imageView()->image());
@@ -250,4 +252,4 @@ TEST_F(SiftNewShortScreenTest, GuidePicturesAreCutOnA480PointScreen) {
 
 } // namespace
 
-}  // namespace sift_new_screen_test
+} // namespace sift_new_screen_test

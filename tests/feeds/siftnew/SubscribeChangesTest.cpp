@@ -22,12 +22,13 @@ std::shared_ptr<FootprintsModel> entry(int64_t cat, int64_t id, const std::strin
 }
 
 TEST(SubscribeChangesTest, PinChangesFollowTheOrderBeforeTheEditWithEachKindsCodeAndSubject) {
-    FootprintsModel::List before{entry(1, 12, "女装", false), entry(2, 441981, "淘宝", true),
-                                 entry(3, 55, "羽绒服", false),  entry(3, -1, "Scarf", false),
+    FootprintsModel::List before{entry(1, 12, "女装", false),   entry(2, 441981, "淘宝", true),
+                                 entry(3, 55, "羽绒服", false), entry(3, -1, "Scarf", false),
                                  entry(3, -1, "围巾", false),   entry(6, 0, "热门", false),
                                  entry(4, -1, "卫衣", true)};
-    FootprintsModel::List current{entry(3, -1, "围巾", true),   entry(3, -1, "SCARF", true), entry(6, 0, "热门", true),
-                                  entry(3, 55, "羽绒服", true), entry(1, 12, "女装", true),   entry(2, 441981, "淘宝", false),
+    FootprintsModel::List current{entry(3, -1, "围巾", true), entry(3, -1, "SCARF", true),
+                                  entry(6, 0, "热门", true),  entry(3, 55, "羽绒服", true),
+                                  entry(1, 12, "女装", true), entry(2, 441981, "淘宝", false),
                                   entry(4, -1, "卫衣", true)};
     kit::Value expected = kit::Value::parse(R"([
         {"type": "1", "content": 12, "status": "1"},
@@ -63,4 +64,4 @@ TEST(SubscribeChangesTest, TheBatchValueIsTheChangesAsJsonInStandardBase64) {
 
 } // namespace
 
-}  // namespace subscribe_changes_test
+} // namespace subscribe_changes_test

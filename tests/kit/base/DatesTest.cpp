@@ -143,4 +143,4 @@ TEST(DatesNames, ChineseWeekdayNames) {
     EXPECT_EQ(kit::chineseWeekdayName(8), "");
 }
 
-}  // namespace dates_test
+} // namespace dates_test

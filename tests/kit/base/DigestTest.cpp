@@ -58,4 +58,4 @@ TEST(Digest, PercentDecodeRejectsBadEscapes) {
     }
 }
 
-}  // namespace digest_test
+} // namespace digest_test

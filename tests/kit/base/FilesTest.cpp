@@ -75,4 +75,4 @@ TEST(AppFolders, HomeHasTheStandardPrivateFolders) {
     EXPECT_EQ(folders.resource("config.json"), temp.path() / "package" / "config.json");
 }
 
-}  // namespace files_test
+} // namespace files_test

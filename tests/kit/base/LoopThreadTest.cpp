@@ -60,15 +60,22 @@ TEST_P(LoopThreadDeathTest, CallFromAnotherThreadStopsTheAppNamingIt) {
         std::string(offLoop.name) + " called off the main loop");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Calls, LoopThreadDeathTest,
-    testing::Values(
-        OffLoopCall{"RunLoop::schedule", [](kit::AppContext& app) { app.loop().schedule(1, [] {}); }},
-        OffLoopCall{"RunLoop::cancel", [](kit::AppContext& app) { app.loop().cancel(1); }},
-        OffLoopCall{"NotificationCenter::post", [](kit::AppContext& app) { app.notifications().post("Done"); }}),
-    [](const testing::TestParamInfo<OffLoopCall>& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Calls, LoopThreadDeathTest,
+                         testing::Values(OffLoopCall{"RunLoop::schedule",
+                                                     [](kit::AppContext& app) {
+                                                         app.loop().schedule(1, [] {});
+                                                     }},
+                                         OffLoopCall{"RunLoop::cancel",
+                                                     [](kit::AppContext& app) {
+                                                         app.loop().cancel(1);
+                                                     }},
+                                         OffLoopCall{"NotificationCenter::post",
+                                                     [](kit::AppContext& app) {
+                                                         app.notifications().post("Done");
+                                                     }}),
+                         [](const testing::TestParamInfo<OffLoopCall>& info) { return std::to_string(info.index); });
 #endif
 
 } // namespace
 
-}  // namespace loop_thread_test
+} // namespace loop_thread_test

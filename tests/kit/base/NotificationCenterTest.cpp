@@ -20,8 +20,8 @@ TEST(NotificationCenter, ObserversOfANameReceiveObjectAndUserInfo) {
     EXPECT_EQ(nightPosts, 1);
     EXPECT_EQ(object, "sender");
     EXPECT_EQ(page, 3);
-    EXPECT_TRUE(center.addObserver("x", [](const kit::Notification& n) { EXPECT_TRUE(n.userInfo().is_null()); })
-                    .isActive());
+    EXPECT_TRUE(
+        center.addObserver("x", [](const kit::Notification& n) { EXPECT_TRUE(n.userInfo().is_null()); }).isActive());
 }
 
 TEST(NotificationCenter, DestroyedObserverIsNeverCalled) {
@@ -56,4 +56,4 @@ TEST(NotificationCenter, TokenOutlivingTheCenterIsHarmless) {
     token.reset();
 }
 
-}  // namespace notification_center_test
+} // namespace notification_center_test

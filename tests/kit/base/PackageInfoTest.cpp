@@ -87,4 +87,4 @@ TEST_F(PackageInfoTest, AMissingOrDamagedPackageFileGivesNoValuesAndTheDefaultId
 
 } // namespace
 
-}  // namespace package_info_test
+} // namespace package_info_test

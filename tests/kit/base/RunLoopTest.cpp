@@ -1,5 +1,5 @@
-#include "kit/base/Clock.h"
 #include "kit/base/RunLoop.h"
+#include "kit/base/Clock.h"
 #include "kit/base/Timer.h"
 
 #include <gtest/gtest.h>
@@ -135,4 +135,4 @@ TEST(Timer, OutlivingItsLoopIsHarmless) {
     timer.invalidate();
 }
 
-}  // namespace run_loop_test
+} // namespace run_loop_test

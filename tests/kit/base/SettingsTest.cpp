@@ -169,4 +169,4 @@ TEST_F(SettingsFile, ProcessKilledWhileWritingLeavesAReadableFile) {
     EXPECT_EQ(Settings(file()).integerForKey("round"), -1);
 }
 
-}  // namespace settings_test
+} // namespace settings_test

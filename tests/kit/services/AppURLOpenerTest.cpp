@@ -68,4 +68,4 @@ TEST(Pasteboard, KeepsTheCopiedTextOrUsesTheHostClipboard) {
 
 } // namespace
 
-}  // namespace app_url_opener_test
+} // namespace app_url_opener_test

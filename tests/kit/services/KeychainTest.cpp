@@ -84,4 +84,4 @@ TEST(DeviceIdentity, PlatformIdentifiersAreStableUuidTextsAndCanBeReplaced) {
 
 } // namespace
 
-}  // namespace keychain_test
+} // namespace keychain_test

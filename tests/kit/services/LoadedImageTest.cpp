@@ -34,4 +34,4 @@ TEST(LoadedImage, DecodedPictureKeepsItsColoursAndTransparency) {
 
 } // namespace
 
-}  // namespace loaded_image_test
+} // namespace loaded_image_test

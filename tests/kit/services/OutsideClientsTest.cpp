@@ -217,4 +217,4 @@ TEST_F(OutsideClientsTest, PushAnalyticsAndFeedbackRecordAndAnswer) {
 
 } // namespace
 
-}  // namespace outside_clients_test
+} // namespace outside_clients_test

@@ -144,4 +144,4 @@ TEST_F(AlertTest, TheCancelButtonOfASheetSitsApartAtTheBottom) {
 
 } // namespace
 
-}  // namespace alert_view_test
+} // namespace alert_view_test

@@ -170,4 +170,4 @@ TEST_F(Animated, RevealSlidesTheOldPictureAwayOverTheNewOne) {
     EXPECT_GT(frame->pixel(5 * 2, 110 * 2).blue, 0.9);
 }
 
-}  // namespace animation_test
+} // namespace animation_test

@@ -147,4 +147,4 @@ TEST_F(ApplicationTest, BadgeStatusBarURLOpenerAndExit) {
 
 } // namespace
 
-}  // namespace application_test
+} // namespace application_test

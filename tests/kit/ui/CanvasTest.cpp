@@ -149,4 +149,4 @@ TEST(CanvasTest, PatternColoursTileTheirImage) {
     EXPECT_NEAR(image->pixel(4, 0).alpha, 0.5, 0.01);
 }
 
-}  // namespace canvas_test
+} // namespace canvas_test

@@ -157,4 +157,4 @@ TEST_F(CollectionViewTest, CellsAreFilledAtTheSizeTheLayoutGivesThem) {
     }
 }
 
-}  // namespace collection_view_test
+} // namespace collection_view_test

@@ -149,4 +149,4 @@ TEST_F(Gestures, DelegateCanStopAGestureFromBeginning) {
     EXPECT_EQ(pad->events.back(), "ended");
 }
 
-}  // namespace gesture_test
+} // namespace gesture_test

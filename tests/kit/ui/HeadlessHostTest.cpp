@@ -49,4 +49,4 @@ TEST(HeadlessHost, TapOnATextSaysWhetherTheFingerReachedWhatShowsIt) {
 
 } // namespace
 
-}  // namespace headless_host_test
+} // namespace headless_host_test

@@ -94,4 +94,4 @@ TEST_F(InputActionsTest, ScrollUntilATextShowsThenSwipeItAway) {
 
 } // namespace
 
-}  // namespace input_actions_test
+} // namespace input_actions_test

@@ -81,4 +81,4 @@ TEST_F(WindowTest, AttributedLabelsMeasureTheirRuns) {
     EXPECT_FALSE(styled->attributedText().has_value());
 }
 
-}  // namespace label_test
+} // namespace label_test

@@ -113,8 +113,8 @@ TEST_F(PickerTest, TheSelectedSegmentsTitleShowsTheBarBehindThroughTheTint) {
     // The activity screens' segment: pale pink on the red bar.
     auto bar = std::make_shared<View>(Rect{0, 100, 320, 44});
     bar->setBackgroundColor(Color::fromRGB(225, 47, 55));
-    auto segments = std::make_shared<SegmentedControl>(std::vector<std::string>{"官方活动", "非官方活动"},
-                                                       Rect{60, 7, 200, 30});
+    auto segments =
+        std::make_shared<SegmentedControl>(std::vector<std::string>{"官方活动", "非官方活动"}, Rect{60, 7, 200, 30});
     segments->setTintColor(Color::fromRGB(254, 217, 218));
     segments->setSelectedSegmentIndex(0);
     bar->addSubview(segments);
@@ -138,4 +138,4 @@ TEST_F(PickerTest, TheSelectedSegmentsTitleShowsTheBarBehindThroughTheTint) {
 
 } // namespace
 
-}  // namespace picker_test
+} // namespace picker_test

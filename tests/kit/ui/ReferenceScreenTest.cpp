@@ -119,4 +119,4 @@ TEST(ReferenceScreenTest, ANightScreenWithChineseTextPicturesAndCornersMatchesTh
 
 } // namespace
 
-}  // namespace reference_screen_test
+} // namespace reference_screen_test

@@ -36,4 +36,4 @@ TEST(ScreenTest, EachRunningAppHasItsOwnScreen) {
     EXPECT_EQ(Screen::current().size(), Screen::Phone4);
 }
 
-}  // namespace screen_test
+} // namespace screen_test

@@ -210,4 +210,4 @@ TEST_F(TableViewTest, ScrollToRowPlacesItAtTheAskedPosition) {
 
 } // namespace
 
-}  // namespace table_view_test
+} // namespace table_view_test

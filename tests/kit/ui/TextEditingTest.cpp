@@ -328,4 +328,4 @@ TEST_F(TextEditingTest, TextViewMovesByShownLines) {
 
 } // namespace
 
-}  // namespace text_editing_test
+} // namespace text_editing_test

@@ -174,4 +174,4 @@ TEST_F(TextFieldTest, TextViewAsksBeforeEachChange) {
 
 } // namespace
 
-}  // namespace text_field_test
+} // namespace text_field_test

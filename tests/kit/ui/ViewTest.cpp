@@ -203,4 +203,4 @@ TEST_F(WindowTest, LayoutRunsOnceBeforeTheNextTurnAfterChanges) {
     EXPECT_EQ(view->layouts, 2);
 }
 
-}  // namespace view_test
+} // namespace view_test

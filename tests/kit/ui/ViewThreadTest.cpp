@@ -27,4 +27,4 @@ TEST(ViewThreadDeathTest, AddingASubviewFromAnotherThreadStopsTheApp) {
 
 } // namespace
 
-}  // namespace view_thread_test
+} // namespace view_thread_test

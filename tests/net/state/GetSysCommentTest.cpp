@@ -142,14 +142,14 @@ TEST_F(GetSysCommentTest, AnUpgradeLinkWithAnotherSchemeIsNotOpened) {
     serverNotice(R"j({"title": "升级", "content": "请升级", "level": 2, "upgrade_value": "9.0",
                      "force_upgrade_value": "9.0", "upgrade_url": "javascript:alert(1)"})j");
     askForNotice();
-ASSERT_TRUE(host().tapText("去更新"));
-auto opened = kit::AppURLOpener::shared() -> openedURLs();
-ASSERT_FALSE(opened.empty());
-EXPECT_EQ(opened.back(), AppConfig::shared()->appStoreUrl()) << "the app's own store page instead";
-EXPECT_EQ(settings().stringForKey("UpgradeUrl"), AppConfig::shared()->appStoreUrl());
-for (const auto& url : opened) {
-    EXPECT_EQ(url.find("javascript"), std::string::npos);
-}
+    ASSERT_TRUE(host().tapText("去更新"));
+    auto opened = kit::AppURLOpener::shared()->openedURLs();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back(), AppConfig::shared()->appStoreUrl()) << "the app's own store page instead";
+    EXPECT_EQ(settings().stringForKey("UpgradeUrl"), AppConfig::shared()->appStoreUrl());
+    for (const auto& url : opened) {
+        EXPECT_EQ(url.find("javascript"), std::string::npos);
+    }
 }
 
 TEST_F(GetSysCommentTest, FailuresLetTheAppGoOnOrMarkTheNetworkDown) {
@@ -186,4 +186,4 @@ TEST(GetSysCommentVersions, DottedVersionsCompareWithMissingPartsAsZero) {
 
 } // namespace
 
-}  // namespace get_sys_comment_test
+} // namespace get_sys_comment_test

@@ -105,4 +105,4 @@ TEST_F(MMNetworkNotifcatorTest, AFailedLoginTipHidesAfterTwoSeconds) {
 
 } // namespace
 
-}  // namespace mm_network_notifcator_test
+} // namespace mm_network_notifcator_test

@@ -309,4 +309,4 @@ TEST_F(MMUserInfoManagerTest, DoneTasksPostTheirNotificationsAndUpdateTheScore) 
 
 } // namespace
 
-}  // namespace mm_user_info_manager_test
+} // namespace mm_user_info_manager_test

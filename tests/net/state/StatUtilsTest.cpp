@@ -167,4 +167,4 @@ TEST_F(StatUtilsTest, AnInstallReportSurvivesARelaunchUntilItIsSent) {
 
 } // namespace
 
-}  // namespace stat_utils_test
+} // namespace stat_utils_test

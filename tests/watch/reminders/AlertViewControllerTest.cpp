@@ -163,4 +163,4 @@ TEST_F(AlertViewControllerTest, ATappedRowOpensTheGoodsPage) {
 
 } // namespace
 
-}  // namespace alert_view_controller_test
+} // namespace alert_view_controller_test

@@ -265,4 +265,4 @@ TEST_F(RemindDetailViewControllerTest, TheShareSheetsComputerChoiceClosesItAndOp
 
 } // namespace
 
-}  // namespace remind_detail_view_controller_test
+} // namespace remind_detail_view_controller_test

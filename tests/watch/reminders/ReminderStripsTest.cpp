@@ -216,4 +216,4 @@ TEST_F(ReminderStripsTest, TheCellStripTakesTheServersAnswerToAReminderRequest) 
 
 } // namespace
 
-}  // namespace reminder_strips_test
+} // namespace reminder_strips_test

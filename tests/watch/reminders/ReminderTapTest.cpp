@@ -88,4 +88,4 @@ TEST_F(ReminderTapTest, ATappedReminderAfterARelaunchOpensTheListAndThenTheDetai
 
 } // namespace
 
-}  // namespace reminder_tap_test
+} // namespace reminder_tap_test

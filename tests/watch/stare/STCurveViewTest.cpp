@@ -118,4 +118,4 @@ TEST_F(STCurveViewTest, ACurveRowMatchesItsReferencePicture) {
 
 } // namespace
 
-}  // namespace st_curve_view_test
+} // namespace st_curve_view_test

@@ -233,4 +233,4 @@ TEST_F(StareRecordsTest, TheWatchGuideGoesAtATapAnywhereOnIt) {
 
 } // namespace
 
-}  // namespace stare_records_test
+} // namespace stare_records_test
