@@ -36,7 +36,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
 
 using namespace kit::ui;
 
@@ -122,17 +121,15 @@ AttentionListViewController::~AttentionListViewController() {
 }
 
 // Items of other kinds, shop goods of other shops, articles without an article object and goods
-// without a goods id are left out, and so is an item the page holds already.
+// without a goods id are left out; an item the page repeats is listed once by the merge.
 std::vector<AttentionListViewController::Row> AttentionListViewController::rowsOfReply(const kit::Value& reply) {
     std::vector<Row> rows;
     const kit::Value* data = kit::member(reply, "data");
     if (!data || !data->is_array()) {
         return rows;
     }
-    std::set<ItemKey> seen;
     for (const kit::Value& item : *data) {
-        std::optional<Row> row = item.is_object() ? rowOf(item) : std::nullopt;
-        if (row && seen.insert(keyOf(*row)).second) {
+        if (std::optional<Row> row = item.is_object() ? rowOf(item) : std::nullopt) {
             rows.push_back(std::move(*row));
         }
     }
@@ -439,8 +436,12 @@ void AttentionListViewController::commitEditing(TableView&, TableViewCellEditing
     }
     Row row = m_rows[position];
     sendRemoval(row);
-    keepGuard(keyOf(row));
-    removeItem(keyOf(row));
+    // A row without an id cannot be told from its like, so it is taken out where it was swiped and
+    // no guard can keep it out.
+    if (ListPaging::hasId(keyOf(row))) {
+        keepGuard(keyOf(row));
+    }
+    removeRowAt(position);
     showNotView();
     auto& settings = kit::AppContext::current().settings();
     settings.setInteger(CountSetting, int64_t(m_rows.size()));
@@ -481,16 +482,21 @@ std::optional<size_t> AttentionListViewController::removeItem(const ItemKey& key
         return std::nullopt;
     }
     size_t position = size_t(found - m_rows.begin());
-    m_rows.erase(found);
+    removeRowAt(position);
+    return position;
+}
+
+void AttentionListViewController::removeRowAt(size_t position) {
+    m_rows.erase(m_rows.begin() + std::ptrdiff_t(position));
     if (m_tableView) {
         m_tableView->deleteRows({IndexPath{0, int(position)}}, TableViewRowAnimation::Left);
     }
-    return position;
 }
 
 void AttentionListViewController::putBack(const Row& row, size_t position) {
     ItemKey key = keyOf(row);
-    if (std::any_of(m_rows.begin(), m_rows.end(), [&](const Row& shown) { return keyOf(shown) == key; })) {
+    if (ListPaging::hasId(key) &&
+        std::any_of(m_rows.begin(), m_rows.end(), [&](const Row& shown) { return keyOf(shown) == key; })) {
         return;
     }
     position = std::min(position, m_rows.size());

@@ -128,6 +128,7 @@ private:
     void sendRemoval(const Row& row);
     // Takes the item out of the list and the table; its former position, or none when it was gone.
     std::optional<size_t> removeItem(const ItemKey& key);
+    void removeRowAt(size_t position);
     void putBack(const Row& row, size_t position);
     void openRow(const Row& row);
     void openGoods(const Row& row);

@@ -101,8 +101,9 @@ public:
     void resume() { m_isOver = false; }
 
     // Appends to `listed` the rows of `page` that it does not hold yet, in the page's order, and
-    // a row the page repeats once; `idOf` gives a row's own id. False when the page brought no new
-    // row: the list then does what it does with an empty page.
+    // a row the page repeats once; `idOf` gives a row's own id. A row without an id (an empty text,
+    // a 0, or a kind paired with either) cannot be told from another, so it is always listed. False
+    // when the page brought no new row: the list then does what it does with an empty page.
     template <class Row, class IdOf>
     static bool appendNewRows(std::vector<Row>& listed, const std::vector<Row>& page, IdOf idOf) {
         using Id = std::decay_t<decltype(idOf(page.front()))>;
@@ -112,11 +113,22 @@ public:
         }
         size_t before = listed.size();
         for (const Row& row : page) {
-            if (ids.insert(idOf(row)).second) {
+            Id id = idOf(row);
+            if (!hasId(id) || ids.insert(std::move(id)).second) {
                 listed.push_back(row);
             }
         }
         return listed.size() > before;
+    }
+    // Whether a row's id names it: not empty, not 0; a (kind, id) key by its id.
+    template <class Id> static bool hasId(const Id& id) {
+        if constexpr (std::is_arithmetic_v<Id>) {
+            return id != 0;
+        } else if constexpr (requires { id.second; }) {
+            return hasId(id.second);
+        } else {
+            return !id.empty();
+        }
     }
 
 private:

@@ -252,6 +252,29 @@ TEST_F(AttentionListTest, SwipingARowTellsTheServerByItsKindAndKeepsTheOtherRows
     EXPECT_EQ(received(RemoveRoute).size(), 3u) << "shop goods are not sent to the shared list's removal";
 }
 
+TEST_F(AttentionListTest, PicturesWithoutAnIdAreAllListedAndASwipeTakesTheOneSwiped) {
+    auto withoutId = [](const std::string& title) {
+        return json{{"object_type", 3}, {"article_id", "311"}, {"article_title", title}};
+    };
+    open(json::array({withoutId("甲"), withoutId("乙"), withoutId("丙"), picture("71"), picture("71")}));
+    auto titles = [&] {
+        std::vector<std::string> shown;
+        for (const auto& row : list->dataSource()) {
+            shown.push_back(row.picture ? row.picture->article_title : "?");
+        }
+        return shown;
+    };
+    EXPECT_EQ(titles(), (std::vector<std::string>{"甲", "乙", "丙", "图 71"}));
+
+    ASSERT_TRUE(swipe(1));
+    ASSERT_TRUE(waitForRequests(RemoveRoute));
+    EXPECT_EQ(titles(), (std::vector<std::string>{"甲", "丙", "图 71"}));
+    EXPECT_FALSE(List::storedGuard()) << "no guard can tell one of them from the others";
+
+    pull(true, json::array({withoutId("甲"), withoutId("丙"), picture("71")}));
+    EXPECT_EQ(titles(), (std::vector<std::string>{"甲", "丙", "图 71"}));
+}
+
 TEST_F(AttentionListTest, TheItemSwipedLastStaysOutUntilTheServersListHasCaughtUp) {
     open(pictures(1, 4));
     ASSERT_TRUE(swipe(1));
