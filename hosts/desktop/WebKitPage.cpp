@@ -379,6 +379,10 @@ WebKitPage::WebKitPage(GtkWidget* overlay, double zoom, kit::ui::WebEngineCallba
     // a page is drawn into the window like any widget.
     webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(impl.view)),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // The page is placed in window pixels, zoom of them to a point; as on the phone, it lays out at
+    // its view's width in points (a CSS pixel is a point) and is drawn at the window's scale, so its
+    // text is as large as the app's and a click lands on what shows under it.
+    webkit_web_view_set_zoom_level(WEBKIT_WEB_VIEW(impl.view), impl.zoom);
     g_signal_connect(impl.view, "decide-policy", G_CALLBACK(&Impl::onDecidePolicy), &impl);
     g_signal_connect(impl.view, "load-changed", G_CALLBACK(&Impl::onLoadChanged), &impl);
     g_signal_connect(impl.view, "load-failed", G_CALLBACK(&Impl::onLoadFailed), &impl);

@@ -25,9 +25,9 @@ namespace desktop {
 
 class WebKitPage : public kit::ui::WebEngine {
 public:
-    // `overlay`: a GtkOverlay over the app's screen; `zoom`: its pixels per point. `ownOrigins`
-    // (addresses or "scheme://host:port"): the only servers whose pages' messages are handed on;
-    // empty lets none through.
+    // `overlay`: a GtkOverlay over the app's screen; `zoom`: its pixels per point, at which the page
+    // is drawn (its CSS pixels are points). `ownOrigins` (addresses or "scheme://host:port"): the
+    // only servers whose pages' messages are handed on; empty lets none through.
     WebKitPage(GtkWidget* overlay, double zoom, kit::ui::WebEngineCallbacks callbacks,
                std::vector<std::string> ownOrigins);
     ~WebKitPage() override;

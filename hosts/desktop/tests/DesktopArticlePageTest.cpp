@@ -1,8 +1,9 @@
 // The article page in the desktop window: the local server's article page loads in the real
 // engine, its script reports through the bridge that it has loaded, and a comment written from the
-// page's bar reaches the server and raises the count the page shows. What the app lays over the
-// page (the share panel with its dim, a toast) shows over it at every screen size, and a change of
-// the screen draws only its own rows again, the page in them included.
+// page's bar reaches the server and raises the count the page shows. The page is laid out at its
+// view's width in points and what the app lays over it (the share panel with its dim, a toast)
+// shows over it, at every screen size and zoom; a change of the screen draws only its own rows
+// again, the page in them included.
 #include "DesktopTestSupport.h"
 
 #include "account/ShareView.h"
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,8 +150,9 @@ protected:
         desktoptest::LocalServerApp::TearDown();
     }
 
-    // Launches, opens article 41 and waits until its page has talked and the engine has drawn it;
-    // false when this desktop has no web engine (or, with a failure told, when it did not launch).
+    // Launches, opens article 41 and waits until its page has talked and the engine has drawn it
+    // (laid out at the view's width in points); false when this desktop has no web engine (or,
+    // with a failure told, when it did not launch).
     bool launchAndOpenDrawnArticle() {
         if (!launch()) {
             ADD_FAILURE() << "the app did not launch";
@@ -163,6 +166,9 @@ protected:
         shownPage = page->webView()->convertRectTo(page->webView()->bounds(), nullptr);
         before = drawnPage(shownPage);
         EXPECT_NE(before, nullptr) << "the engine drew the page";
+        // As on the phone, the page is laid out at its view's width in points, whatever the zoom.
+        EXPECT_EQ(page->webView()->evaluateJavaScript("String(window.innerWidth)"),
+                  std::to_string(int(shownPage.width())));
         return true;
     }
 
@@ -207,10 +213,30 @@ TEST_F(DesktopArticlePage, ThePageTalksThroughTheBridgeAndShowsACommentSentFromI
     EXPECT_TRUE(desktoptest::spinUntil([&] { return nav()->topViewController() == page; }));
 }
 
-class DesktopArticleOverlays : public DesktopArticlePage, public ::testing::WithParamInterface<kit::ui::Size> {};
+// A phone's screen in a window at a zoom (window pixels per point).
+struct ZoomedScreen {
+    kit::ui::Size size;
+    double zoom = 1;
+    std::string name() const {
+        std::string named = std::to_string(int(size.width)) + "x" + std::to_string(int(size.height));
+        return zoom == 1 ? named : named + "_zoom" + std::to_string(int(zoom));
+    }
+};
+
+void PrintTo(const ZoomedScreen& screen, std::ostream* out) {
+    *out << screen.name();
+}
+
+class DesktopArticleOverlays : public DesktopArticlePage, public ::testing::WithParamInterface<ZoomedScreen> {
+protected:
+    void SetUp() override {
+        DesktopArticlePage::SetUp();
+        setScreenSize(GetParam().size);
+        setZoom(GetParam().zoom);
+    }
+};
 
 TEST_P(DesktopArticleOverlays, TheSharePanelAndItsDimShowWholeOverThePage) {
-    setScreenSize(GetParam());
     if (!launchAndOpenDrawnArticle()) {
         GTEST_SKIP() << "no web engine in this desktop";
     }
@@ -249,8 +275,7 @@ TEST_P(DesktopArticleOverlays, TheSharePanelAndItsDimShowWholeOverThePage) {
         return seen.differing > 20 && seen.shown >= seen.differing * 95 / 100 &&
                std::abs(dimmedBrightness - meanBrightness(*before, dimmed) * (1 - BottomPanelPresenter::DimAlpha)) < 12;
     });
-    writeShown("desktop_article_share_panel_" + std::to_string(int(GetParam().width)) + "x" +
-               std::to_string(int(GetParam().height)));
+    writeShown("desktop_article_share_panel_" + GetParam().name());
     EXPECT_TRUE(whole) << seen.shown << " of " << seen.differing << " points show the panel; the page above it "
                        << dimmedBrightness << " bright, before " << meanBrightness(*before, dimmed);
     // A press on the panel where it lies over the page goes to the panel, not to the page.
@@ -277,7 +302,6 @@ TEST_P(DesktopArticleOverlays, TheSharePanelAndItsDimShowWholeOverThePage) {
 }
 
 TEST_P(DesktopArticleOverlays, AToastShowsOverThePage) {
-    setScreenSize(GetParam());
     if (!launchAndOpenDrawnArticle()) {
         GTEST_SKIP() << "no web engine in this desktop";
     }
@@ -316,8 +340,7 @@ TEST_P(DesktopArticleOverlays, AToastShowsOverThePage) {
         },
         5))
         << unlike << " of " << beside.size() << " points beside the toast do not show the page";
-    writeShown("desktop_article_toast_" + std::to_string(int(GetParam().width)) + "x" +
-               std::to_string(int(GetParam().height)));
+    writeShown("desktop_article_toast_" + GetParam().name());
 }
 
 // The window's pixels that GTK draws again, gathered from the window's draw calls.
@@ -387,12 +410,11 @@ TEST_F(DesktopArticlePage, WhileThePageShowsOnlyTheRowsThatChangeAreDrawnAgain) 
     EXPECT_EQ(unlike, 0) << "of " << pagePoints.size() << " points of the page, these changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(ScreenSizes, DesktopArticleOverlays,
-                         ::testing::Values(kit::ui::Size{375, 812}, kit::ui::Size{320, 568}),
-                         [](const ::testing::TestParamInfo<kit::ui::Size>& info) {
-                             return std::to_string(int(info.param.width)) + "x" +
-                                    std::to_string(int(info.param.height));
-                         });
+// The last fits the test display at zoom 2.
+INSTANTIATE_TEST_SUITE_P(Screens, DesktopArticleOverlays,
+                         ::testing::Values(ZoomedScreen{{375, 812}}, ZoomedScreen{{320, 568}},
+                                           ZoomedScreen{{320, 480}, 2}),
+                         [](const ::testing::TestParamInfo<ZoomedScreen>& info) { return info.param.name(); });
 
 } // namespace
 

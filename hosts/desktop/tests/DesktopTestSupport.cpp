@@ -286,6 +286,7 @@ desktop::DesktopOptions LocalServerApp::hostOptions() const {
     if (m_screenSize) {
         options.screenSize = *m_screenSize;
     }
+    options.zoom = m_zoom;
     for (const char* key :
          {"api_base", "stat_base", "asset_base", "short_url_base", "mobile_site_base", "web_site_base"}) {
         options.configuration[key] = m_server->baseUrl();

@@ -120,6 +120,8 @@ protected:
     ::testing::AssertionResult launch(Start start = Start::PastFirstRun);
     // The phone's screen size for the next launch (points; the default phone's when not set).
     void setScreenSize(kit::ui::Size size) { m_screenSize = size; }
+    // The window's pixels per point for the next launch (1 when not set).
+    void setZoom(double zoom) { m_zoom = zoom; }
 
     desktop::DesktopHost& host() const { return *m_host; }
     devserver::DevServer& server() const { return *m_server; }
@@ -139,6 +141,7 @@ private:
     std::unique_ptr<devserver::DevServer> m_server;
     std::unique_ptr<desktop::DesktopHost> m_host;
     std::optional<kit::ui::Size> m_screenSize;
+    double m_zoom = 1;
 };
 
 // An HTTP server on 127.0.0.1 answering in a thread of its own, for pages the engine loads.

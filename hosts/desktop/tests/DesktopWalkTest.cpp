@@ -183,7 +183,7 @@ protected:
     }
 
     // The pointer clicks the page's button that shows `label`, where the window shows it (the
-    // page's CSS pixels are points in a window at zoom 1).
+    // page's CSS pixels are points).
     bool clickInPage(kit::ui::WebView& page, const std::string& label) {
         std::string middle = page.evaluateJavaScript(
             "(function() { var b = Array.from(document.querySelectorAll('button')).find(function(e) { return "
