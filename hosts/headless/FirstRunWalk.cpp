@@ -31,7 +31,33 @@
 
 namespace headless {
 
+namespace {
+
+// The Mine page with the user's head, once the avatar's picture and the page's requests are in.
+void pictureLoggedInHead(Host& host, const std::shared_ptr<MineView>& mine, WalkPictures& pictures) {
+    host.context().loop().runUntil([&] { return mine->task() != nullptr; }, WaitSeconds);
+    host.settle();
+    pictures.takeAsItIs("09-mine-logged-in");
+}
+
+// The root screen the first-run pages uncover, then the login from the Mine page.
+std::vector<std::filesystem::path> pictureRootAndLogin(Host& host, const std::filesystem::path& folder,
+                                                       std::vector<std::filesystem::path> written) {
+    auto root = pictureRootScreen(host, folder, "07-root-screen");
+    written.insert(written.end(), root.begin(), root.end());
+    auto login = pictureLogin(host, folder);
+    written.insert(written.end(), login.begin(), login.end());
+    return written;
+}
+
+} // namespace
+
 std::vector<std::filesystem::path> walkFirstRun(Host& host, const std::filesystem::path& folder) {
+    // On a home an earlier run used, the app rightly goes straight to its root screen.
+    if (host.launchedOnUsedHome() && !topScreenAs<WaitViewController>() && topScreenAs<MainViewController>()) {
+        host.notePassedOver("the first-run pages");
+        return pictureRootAndLogin(host, folder, {});
+    }
     // The first-run pages are pictured as they stand: the start-up pictures' swipes are the walk.
     WalkPictures pictures(host, folder);
     auto wait = expectScreen<WaitViewController>(host, "first run: the start-up pictures");
@@ -64,12 +90,7 @@ std::vector<std::filesystem::path> walkFirstRun(Host& host, const std::filesyste
     pictures.takeAsItIs("06-gender-chosen");
     stepDone(host, host.tap(guide->genderView()->nextButton()), "first run: the gender's next button took no tap");
     host.advance(SettleSeconds);
-    auto root = pictureRootScreen(host, folder, "07-root-screen");
-    auto written = pictures.written();
-    written.insert(written.end(), root.begin(), root.end());
-    auto login = pictureLogin(host, folder);
-    written.insert(written.end(), login.begin(), login.end());
-    return written;
+    return pictureRootAndLogin(host, folder, pictures.written());
 }
 
 // The Mine page, and the login screen its avatar opens for a logged-out user; a login with one
@@ -87,6 +108,12 @@ std::vector<std::filesystem::path> pictureLogin(Host& host, const std::filesyste
     if (auto reminder = std::dynamic_pointer_cast<NewTagView>(host.findClass("NewTagView"))) {
         reminder->closeAction();
         host.advance(SettleSeconds);
+    }
+    // A user an earlier run logged in on this home is still logged in: the avatar opens no login.
+    if (MMUserInfoManager::sharedPaser()->userIsLogin()) {
+        host.notePassedOver("the login (a user is still logged in)");
+        pictureLoggedInHead(host, mine, pictures);
+        return pictures.written();
     }
     stepDone(host, host.tap(mine->avatar()), "login: the Mine page's avatar took no tap");
     host.advance(SettleSeconds);
@@ -112,10 +139,7 @@ std::vector<std::filesystem::path> pictureLogin(Host& host, const std::filesyste
     host.advance(SettleSeconds);
     auto head = std::dynamic_pointer_cast<MineView>(host.findClass("MineView"));
     if (stepDone(host, head && topScreenAs<MainViewController>(), "login: the root screen did not come back")) {
-        // The avatar's picture and the page's requests.
-        host.context().loop().runUntil([&] { return head->task() != nullptr; }, WaitSeconds);
-        host.settle();
-        pictures.takeAsItIs("09-mine-logged-in");
+        pictureLoggedInHead(host, head, pictures);
     }
     return pictures.written();
 }

@@ -5,6 +5,7 @@
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Files.h"
+#include "kit/base/HomeLock.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/ImageLoader.h"
@@ -38,6 +39,17 @@ std::filesystem::path makeTemporaryHome() {
     return std::filesystem::temp_directory_path() / "zorva-headless";
 }
 
+// Anything in the home besides the program's claim on it was left by an earlier run.
+bool holdsAnEarlierRun(const std::filesystem::path& home) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(home, error)) {
+        if (entry.path().filename() != kit::HomeLock::FileName) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 Host::Host(DelegateFactory makeDelegate, HostOptions options)
@@ -66,6 +78,7 @@ bool Host::launch(const kit::Value& launchOptions) {
     if (m_context) {
         return false;
     }
+    m_launchedOnUsedHome = holdsAnEarlierRun(m_home);
     kit::AppOptions options;
     options.home = m_home;
     options.resources = m_options.resources;

@@ -76,6 +76,9 @@ public:
     // terminate() and launch() on the same home folder, the clock where it was.
     bool relaunch();
     bool isRunning() const { return m_context != nullptr; }
+    // Whether the home folder held anything of an earlier run when the app last launched (a relaunch,
+    // a --home used before): the app then rightly skips what it shows only once.
+    bool launchedOnUsedHome() const { return m_launchedOnUsedHome; }
 
     // The home button and coming back: resign, background / foreground, active.
     void sendToBackground();
@@ -105,6 +108,10 @@ public:
     // that did not come to rest. A run with any of these has failed.
     void noteFailure(std::string what);
     const std::vector<std::string>& failures() const { return m_failures; }
+    // What a scripted walk passed over because the app rightly did not show it again on a used home
+    // ("the first-run pages"): not a failure, but the run says so.
+    void notePassedOver(std::string what) { m_passedOver.push_back(std::move(what)); }
+    const std::vector<std::string>& passedOver() const { return m_passedOver; }
     // The screens (by class name) a scripted walk has pictured.
     void notePictured(std::string screen) { m_picturedScreens.insert(std::move(screen)); }
     const std::set<std::string>& picturedScreens() const { return m_picturedScreens; }
@@ -183,6 +190,8 @@ private:
     std::optional<int> m_exitStatus;
     std::function<void(const std::filesystem::path&)> m_beforeWritingScreen;
     std::vector<std::string> m_failures;
+    std::vector<std::string> m_passedOver;
+    bool m_launchedOnUsedHome = false;
     std::set<std::string> m_picturedScreens;
 };
 

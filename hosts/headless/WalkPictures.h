@@ -1,7 +1,8 @@
 #pragma once
 // The pictures one walk writes: each once the screen has come to rest (every reply and picture in,
 // animations over), the key window to "<name>.png" in the walk's folder. A screen that does not
-// come to rest, or a picture that cannot be written, is a failure of the run.
+// come to rest, or a picture that cannot be written, is a failure of the run. Each picture's file
+// name is recorded in the folder, so that the next walk into it removes exactly what this one wrote.
 
 #include <filesystem>
 #include <map>
@@ -28,7 +29,16 @@ public:
     // the program prints, to see which screens no walk reaches.
     static const std::map<std::string, std::string>& screensPictured();
 
+    // The record in a walk's folder of the pictures walks have written there.
+    static constexpr const char* RecordName = ".walk-pictures";
+    // Before a run: removes from `folder` the pictures an earlier walk wrote there, by its record,
+    // and nothing else (a file a person put there stays), and starts the record afresh. A line for
+    // each file that could not be removed.
+    static std::vector<std::string> removeEarlierWalk(const std::filesystem::path& folder);
+
 private:
+    void record(const std::filesystem::path& file) const;
+
     Host& m_host;
     std::filesystem::path m_folder;
     std::vector<std::filesystem::path> m_written;

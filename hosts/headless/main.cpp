@@ -2,11 +2,8 @@
 // launches the app against it on a manual clock in a fresh private home folder (or --home <folder>),
 // walks its first-run pages to the root screen as a person would, then lays the shell's widgets and
 // lists over it, and writes a picture of each into out/screens/ (or --out <folder>). A step of the
-// walk that fails is named on stderr and the program ends with status 1.
-//   --out <folder>         where the pictures go (default out/screens)
-//   --home <folder>        the app's home folder, kept after the run (default: a fresh one, removed)
-//   --device <w>x<h>       screen size in points (default 320x568)
-//   --zoom <factor>        accepted for the window's sake; pictures are drawn at scale 2
+// walk that fails is named on stderr and the program ends with status 1. Its flags are in its --help;
+// a flag or value it does not take is named in one line, with status 2, before anything runs.
 #include "ActivitiesWalk.h"
 #include "ActivityJoiningWalk.h"
 #include "ActivityPublishingWalk.h"
@@ -40,6 +37,8 @@
 #include "kit/base/Configuration.h"
 #include "kit/base/HomeLock.h"
 
+#include "ProgramFlags.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,8 +49,22 @@
 
 namespace {
 
-void usage() {
-    std::fprintf(stderr, "usage: zorva_headless [--out DIR] [--home DIR] [--device WxH] [--zoom F]\n");
+constexpr const char* Program = "zorva_headless";
+
+void printUsage(std::FILE* to) {
+    std::fprintf(to,
+                 "usage: zorva_headless [--out DIR] [--home DIR] [--device WxH] [--zoom F]\n"
+                 "Walks the app's screens as a person would and writes a picture of each.\n"
+                 "  --out DIR               where the pictures go (default out/screens); the pictures an\n"
+                 "                          earlier walk wrote there are removed, other files are kept\n"
+                 "  --home DIR              the app's home folder, kept after the run (default: a fresh one,\n"
+                 "                          removed); on a home used before, the walk passes over what the\n"
+                 "                          app shows only once (the first-run pages, the login)\n"
+                 "%s"
+                 "%s"
+                 "                          (the pictures are drawn at scale 2 whatever the zoom)\n"
+                 "%s",
+                 hosts::DeviceUsage, hosts::ZoomUsage, hosts::HelpUsage);
 }
 
 struct Arguments {
@@ -60,12 +73,22 @@ struct Arguments {
     std::optional<kit::ui::Size> screenSize;
 };
 
-std::optional<Arguments> readArguments(int argc, char** argv) {
-    Arguments arguments;
+// The flags into `arguments`, or the status to exit with at once: 0 after the help, 2 after one
+// line on a flag or value it does not take.
+std::optional<int> readFlags(int argc, char** argv, Arguments& arguments) {
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
+        if (hosts::isHelpFlag(flag)) {
+            printUsage(stdout);
+            return 0;
+        }
+        if (flag != "--out" && flag != "--home" && flag != "--device" && flag != "--zoom") {
+            std::fprintf(stderr, "%s: unknown flag \"%s\"\n", Program, flag.c_str());
+            printUsage(stderr);
+            return 2;
+        }
         if (i + 1 >= argc) {
-            return std::nullopt;
+            return hosts::refuse(std::string(Program) + ": " + flag + " needs a value");
         }
         std::string value = argv[++i];
         if (flag == "--out") {
@@ -73,17 +96,17 @@ std::optional<Arguments> readArguments(int argc, char** argv) {
         } else if (flag == "--home") {
             arguments.home = value;
         } else if (flag == "--device") {
-            double width = 0;
-            double height = 0;
-            if (std::sscanf(value.c_str(), "%lfx%lf", &width, &height) != 2 || width <= 0 || height <= 0) {
-                return std::nullopt;
+            auto sides = hosts::readScreenSides(value);
+            if (!sides) {
+                return hosts::refuse(hosts::refusalOf(Program, flag, value, hosts::DeviceTakes));
             }
-            arguments.screenSize = kit::ui::Size{width, height};
-        } else if (flag != "--zoom") {
-            return std::nullopt;
+            arguments.screenSize = kit::ui::Size{double(sides->width), double(sides->height)};
+        } else if (!hosts::readZoom(value)) {
+            // The pictures are drawn at scale 2 whatever the zoom; the value is checked as the window checks it.
+            return hosts::refuse(hosts::refusalOf(Program, flag, value, hosts::ZoomTakes));
         }
     }
-    return arguments;
+    return std::nullopt;
 }
 
 // The app package and the server's fixtures are found beside the checkout; a program run from
@@ -119,10 +142,9 @@ std::unique_ptr<devserver::DevServer> startLocalServer() {
 } // namespace
 
 int main(int argc, char** argv) {
-    auto arguments = readArguments(argc, argv);
-    if (!arguments) {
-        usage();
-        return 2;
+    Arguments arguments;
+    if (auto status = readFlags(argc, argv, arguments)) {
+        return *status;
     }
     if (!findsItsFiles(kit::AppFolders::findResources(), ZORVA_DEVSERVER_FIXTURES)) {
         return 1;
@@ -130,19 +152,23 @@ int main(int argc, char** argv) {
     // A home of its own: a second program on it would share the first one's store and settings. A
     // fresh home (no --home) is made for this run alone.
     std::optional<kit::HomeLock> homeLock;
-    if (!arguments->home.empty()) {
-        homeLock.emplace(arguments->home);
+    if (!arguments.home.empty()) {
+        homeLock.emplace(arguments.home);
         if (!homeLock->held()) {
             std::fprintf(stderr, "zorva_headless: %s\n", homeLock->refusal().c_str());
             return 1;
         }
     }
-    const std::filesystem::path& out = arguments->out;
+    const std::filesystem::path& out = arguments.out;
     std::error_code error;
     std::filesystem::create_directories(out, error);
     if (error) {
         std::fprintf(stderr, "cannot make %s: %s\n", out.c_str(), error.message().c_str());
         return 1;
+    }
+    // The folder shows this run's pictures alone; what else a person keeps there stays.
+    for (const auto& refusal : headless::WalkPictures::removeEarlierWalk(out)) {
+        std::fprintf(stderr, "%s: an earlier walk's picture stays: %s\n", Program, refusal.c_str());
     }
 
     auto server = startLocalServer();
@@ -153,9 +179,9 @@ int main(int argc, char** argv) {
 
     // The app's API and statistics requests go to the local server.
     headless::HostOptions hostOptions;
-    hostOptions.home = arguments->home;
-    if (arguments->screenSize) {
-        hostOptions.screenSize = *arguments->screenSize;
+    hostOptions.home = arguments.home;
+    if (arguments.screenSize) {
+        hostOptions.screenSize = *arguments.screenSize;
     }
     hostOptions.configuration = {{"api_base", server->baseUrl()},      {"stat_base", server->baseUrl()},
                                  {"asset_base", server->baseUrl()},    {"mobile_site_base", server->baseUrl()},
@@ -199,6 +225,14 @@ int main(int argc, char** argv) {
     std::printf("The pictures show %zu screens:\n", headless::WalkPictures::screensPictured().size());
     for (const auto& [screen, picture] : headless::WalkPictures::screensPictured()) {
         std::printf("  %s in %s\n", screen.c_str(), picture.c_str());
+    }
+    if (const auto& passedOver = host.passedOver(); !passedOver.empty()) {
+        std::string what;
+        for (const auto& part : passedOver) {
+            what += (what.empty() ? "" : ", ") + part;
+        }
+        std::fprintf(stderr, "%s: the home %s was used before; the walk passed over what the app shows only once: %s\n",
+                     Program, host.home().c_str(), what.c_str());
     }
     const auto& failures = host.failures();
     if (!failures.empty() || written.empty()) {

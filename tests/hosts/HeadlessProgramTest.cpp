@@ -1,6 +1,9 @@
 // The headless program as a person starts it: run where it cannot find the app package, it says
 // where it looked and stops with a failure, writing nothing; started on a home another program
-// uses, it says so and stops; an option it does not know gets the usage.
+// uses, it says so and stops; an option it does not know gets the usage, --help says what each flag
+// does, and a value a flag does not take is named in one line before anything runs. Run twice on one
+// home and into one folder, the second walk passes over the first-run pages and leaves only its own
+// pictures beside what a person put there.
 #include "ProgramRun.h"
 #include "TempFolder.h"
 
@@ -8,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace headless_program_test {
 
@@ -48,6 +54,101 @@ TEST(HeadlessProgramTest, AnOptionItDoesNotKnowGetsTheUsage) {
     EXPECT_EQ(outcome.status, 2);
     EXPECT_NE(outcome.output.find("usage: zorva_headless [--out DIR] [--home DIR]"), std::string::npos)
         << outcome.output;
+}
+
+TEST(HeadlessProgramTest, HelpSaysWhatEachFlagDoes) {
+    for (const char* help : {"--help", "-h"}) {
+        SCOPED_TRACE(help);
+        auto outcome = runProgram("'" ZORVA_HEADLESS_PROGRAM "' " + std::string(help));
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
+        for (const char* line :
+             {"\n  --out DIR ", "\n  --home DIR ", "\n  --device WxH ", "\n  --zoom F ", "\n  -h, --help "}) {
+            EXPECT_NE(outcome.output.find(line), std::string::npos) << line << " in\n" << outcome.output;
+        }
+        EXPECT_NE(outcome.output.find("200 to 2000"), std::string::npos) << "the range of a screen side";
+    }
+}
+
+// `make run ARGS=--help` starts neither the server nor a program: it says which program starts and
+// lists the window's flags as well as the headless program's.
+TEST(HeadlessProgramTest, MakeRunHelpListsBothProgramsFlags) {
+    auto outcome = runProgram("'" ZORVA_RUN_APP "' '" ZORVA_BUILD_DIR "' --help");
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    std::vector<std::string> lines = {"usage: zorva_headless", "\n  --out DIR "};
+#ifdef ZORVA_DESKTOP_BUILT
+    lines.insert(lines.end(), {"usage: zorva_desktop", "\n  --system-version V "});
+#endif
+    for (const auto& line : lines) {
+        EXPECT_NE(outcome.output.find(line), std::string::npos) << line << " in\n" << outcome.output;
+    }
+    EXPECT_EQ(outcome.output.find("local API server at"), std::string::npos) << outcome.output;
+}
+
+// The line names the value; the program stops before it makes the pictures' folder.
+TEST(HeadlessProgramTest, AValueAFlagDoesNotTakeIsNamedInOneLineBeforeAnythingRuns) {
+    testing_support::TempFolder folder;
+    const std::filesystem::path out = folder.path() / "out";
+    const std::pair<const char*, const char*> refused[] = {
+        {"--device", "nanxnan"},     {"--device", "infxinf"}, {"--device", "100000x100000"},
+        {"--device", "375x812junk"}, {"--device", "199x568"}, {"--device", "375.5x667"},
+        {"--device", "-375x667"},    {"--device", "375"},     {"--zoom", "abc"},
+        {"--zoom", "nan"},           {"--zoom", "0"},         {"--zoom", "2x"},
+        {"--zoom", "1e9"},
+    };
+    for (const auto& [flag, value] : refused) {
+        SCOPED_TRACE(std::string(flag) + " " + value);
+        auto outcome =
+            runProgram("'" ZORVA_HEADLESS_PROGRAM "' --out '" + out.string() + "' " + flag + " '" + value + "'");
+        EXPECT_EQ(outcome.status, 2) << outcome.output;
+        EXPECT_EQ(std::count(outcome.output.begin(), outcome.output.end(), '\n'), 1) << outcome.output;
+        EXPECT_EQ(outcome.output.rfind("zorva_headless: " + std::string(flag) + " \"" + value + "\" is not ", 0), 0u)
+            << outcome.output;
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
+// Values in range get past the flags: the program goes on to look for its package.
+TEST(HeadlessProgramTest, ScreenSidesAndZoomsInRangeAreTaken) {
+    testing_support::TempFolder empty;
+    for (const char* flags :
+         {"--device 200x2000 --zoom 0.5", "--device 2000x200 --zoom 4", "--device 375x667 --zoom 1.5"}) {
+        SCOPED_TRACE(flags);
+        auto outcome =
+            runProgram("ZORVA_RESOURCES='" + empty.path().string() + "' '" ZORVA_HEADLESS_PROGRAM "' " + flags);
+        EXPECT_EQ(outcome.status, 1) << outcome.output;
+        EXPECT_NE(outcome.output.find("no app package"), std::string::npos) << outcome.output;
+    }
+}
+
+TEST(HeadlessProgramTest, ASecondWalkOnTheSameHomeRunsToItsEndAndLeavesOnlyItsOwnPictures) {
+    testing_support::TempFolder folder;
+    const std::filesystem::path home = folder.path() / "home";
+    const std::filesystem::path out = folder.path() / "out";
+    const std::string command =
+        "'" ZORVA_HEADLESS_PROGRAM "' --home '" + home.string() + "' --out '" + out.string() + "'";
+    auto first = runProgram(command);
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_TRUE(std::filesystem::exists(out / "01-start-picture-1.png"));
+    // What a person keeps beside the pictures, one of them named like a picture.
+    for (const char* own : {"holiday.png", "notes.txt"}) {
+        std::ofstream(out / own) << "mine";
+    }
+
+    auto second = runProgram(command);
+    EXPECT_EQ(second.status, 0) << second.output;
+    const std::string passedOver = "zorva_headless: the home " + home.string() +
+                                   " was used before; the walk passed over what the app shows only once: "
+                                   "the first-run pages, the login (a user is still logged in)\n";
+    auto said = second.output.find(passedOver);
+    EXPECT_NE(said, std::string::npos) << second.output;
+    EXPECT_EQ(second.output.find(passedOver, said + 1), std::string::npos) << "said once";
+    EXPECT_FALSE(std::filesystem::exists(out / "01-start-picture-1.png")) << "the first walk's picture is gone";
+    for (const char* picture : {"07-root-screen.png", "09-mine-logged-in.png", "home_hot.png"}) {
+        EXPECT_TRUE(std::filesystem::exists(out / picture)) << picture;
+    }
+    for (const char* own : {"holiday.png", "notes.txt"}) {
+        EXPECT_TRUE(std::filesystem::exists(out / own)) << own;
+    }
 }
 
 } // namespace

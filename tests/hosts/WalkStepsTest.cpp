@@ -1,6 +1,7 @@
 // A walk step that cannot be taken stops the walk out loud: the shared steps and the first-run walk
 // name the step, with the walk's file and line, on the host, whose failures end the headless run
-// with status 1, instead of returning with fewer pictures and nothing said.
+// with status 1, instead of returning with fewer pictures and nothing said. What the app rightly
+// shows only once is passed over on a used home, and noted apart from the failures.
 #include "headless/WalkSteps.h"
 #include "headless/FirstRunWalk.h"
 
@@ -55,16 +56,34 @@ TEST_F(WalkStepsTest, StepsThatCannotBeTakenAreNamedWithTheWalksLine) {
     }
 }
 
+// On a fresh home the first-run pages must show: a root screen in their place is a failed step.
 TEST_F(WalkStepsTest, TheFirstRunWalkSaysWhenTheFirstRunPagesAreNotThere) {
+    launch([] { return std::make_shared<AppDelegate>(); });
+    AppDelegate::current()->nav()->popToRootViewController(false);
+    host().settle();
+    testing_support::TempFolder out;
+    EXPECT_TRUE(headless::walkFirstRun(host(), out.path()).empty());
+    auto failure = newFailure(0);
+    EXPECT_NE(failure.find("first run: the start-up pictures did not open"), std::string::npos) << failure;
+}
+
+// The app rightly shows them only once: on its home's next start the walk passes over them and the
+// login (its user is still logged in), says so, and pictures what does show.
+TEST_F(WalkStepsTest, TheFirstRunWalkPassesOverThePagesAUsedHomeRightlySkips) {
     launch([] { return std::make_shared<AppDelegate>(); });
     testing_support::TempFolder out;
     headless::walkFirstRun(host(), out.path());
     ASSERT_EQ(host().failures(), std::vector<std::string>{});
-    // The second start of the same app shows the root screen at once.
+    ASSERT_TRUE(host().passedOver().empty());
     ASSERT_TRUE(host().relaunch());
-    EXPECT_TRUE(headless::walkFirstRun(host(), out.path()).empty());
-    auto failure = newFailure(0);
-    EXPECT_NE(failure.find("first run: the start-up pictures did not open"), std::string::npos) << failure;
+    std::vector<std::string> names;
+    for (const auto& file : headless::walkFirstRun(host(), out.path())) {
+        names.push_back(file.stem().string());
+    }
+    EXPECT_EQ(host().failures(), std::vector<std::string>{});
+    EXPECT_EQ(host().passedOver(),
+              (std::vector<std::string>{"the first-run pages", "the login (a user is still logged in)"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"07-root-screen", "08-mine-page", "09-mine-logged-in"}));
 }
 
 } // namespace

@@ -1,13 +1,11 @@
 // zorva_desktop: the app in a phone-sized window, started by its own AppDelegate. `make run` starts it against the
-// local API server (the configuration file in $ZORVA_CONFIG names the server).
-//   --zoom <factor>        window pixels per point (default 1)
-//   --device <w>x<h>       screen size in points: 320x568 (default), 320x480, 375x667, 414x736
-//   --system-version <v>   the system version the app sees (default 7.1)
-//   --home <folder>        the app's home folder (default ~/.local/share/zorva/home)
+// local API server (the configuration file in $ZORVA_CONFIG names the server). Its flags are in its
+// --help; a flag or value it does not take is named in one line, with status 2, before anything runs.
 #include "desktop/DesktopHost.h"
 #include "desktop/WebKitPage.h"
 
 #include "AppDelegate.h"
+#include "ProgramFlags.h"
 
 #include "kit/base/AppFolders.h"
 #include "kit/base/Configuration.h"
@@ -20,12 +18,64 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
 
-void usage() {
-    std::fprintf(stderr, "usage: zorva_desktop [--zoom F] [--device WxH] [--system-version V] [--home DIR]\n");
+constexpr const char* Program = "zorva_desktop";
+
+void printUsage(std::FILE* to) {
+    std::fprintf(to,
+                 "usage: zorva_desktop [--zoom F] [--device WxH] [--system-version V] [--home DIR]\n"
+                 "The app in a phone-sized window; the mouse is a finger, Esc goes back, Ctrl+H is the\n"
+                 "home button, Ctrl+M a memory warning.\n"
+                 "%s"
+                 "%s"
+                 "  --system-version V      the system version the app sees (default 7.1)\n"
+                 "  --home DIR              the app's home folder (default ~/.local/share/zorva/home); it\n"
+                 "                          keeps the app's settings, store and login between runs\n"
+                 "%s",
+                 hosts::ZoomUsage, hosts::DeviceUsage, hosts::HelpUsage);
+}
+
+// The flags into `options`, or the status to exit with at once: 0 after the help, 2 after one line
+// on a flag or value it does not take.
+std::optional<int> readFlags(int argc, char** argv, desktop::DesktopOptions& options) {
+    for (int i = 1; i < argc; ++i) {
+        std::string flag = argv[i];
+        if (hosts::isHelpFlag(flag)) {
+            printUsage(stdout);
+            return 0;
+        }
+        if (flag != "--zoom" && flag != "--device" && flag != "--system-version" && flag != "--home") {
+            std::fprintf(stderr, "%s: unknown flag \"%s\"\n", Program, flag.c_str());
+            printUsage(stderr);
+            return 2;
+        }
+        if (i + 1 >= argc) {
+            return hosts::refuse(std::string(Program) + ": " + flag + " needs a value");
+        }
+        std::string value = argv[++i];
+        if (flag == "--zoom") {
+            auto zoom = hosts::readZoom(value);
+            if (!zoom) {
+                return hosts::refuse(hosts::refusalOf(Program, flag, value, hosts::ZoomTakes));
+            }
+            options.zoom = *zoom;
+        } else if (flag == "--device") {
+            auto sides = hosts::readScreenSides(value);
+            if (!sides) {
+                return hosts::refuse(hosts::refusalOf(Program, flag, value, hosts::DeviceTakes));
+            }
+            options.screenSize = {double(sides->width), double(sides->height)};
+        } else if (flag == "--system-version") {
+            options.systemVersion = value;
+        } else {
+            options.home = value;
+        }
+    }
+    return std::nullopt;
 }
 
 std::filesystem::path defaultHome() {
@@ -46,27 +96,8 @@ gboolean onSignal(gpointer data) {
 int main(int argc, char** argv) {
     desktop::DesktopOptions options;
     options.home = defaultHome();
-    for (int i = 1; i < argc; ++i) {
-        std::string flag = argv[i];
-        bool hasValue = i + 1 < argc;
-        if (flag == "--zoom" && hasValue) {
-            options.zoom = std::atof(argv[++i]);
-        } else if (flag == "--device" && hasValue) {
-            double width = 0;
-            double height = 0;
-            if (std::sscanf(argv[++i], "%lfx%lf", &width, &height) != 2 || width <= 0 || height <= 0) {
-                usage();
-                return 2;
-            }
-            options.screenSize = {width, height};
-        } else if (flag == "--system-version" && hasValue) {
-            options.systemVersion = argv[++i];
-        } else if (flag == "--home" && hasValue) {
-            options.home = argv[++i];
-        } else {
-            usage();
-            return 2;
-        }
+    if (auto status = readFlags(argc, argv, options)) {
+        return *status;
     }
     // Without its package the app would run without its pictures, texts and first-run pages.
     std::filesystem::path resources = kit::AppFolders::findResources();

@@ -2,6 +2,8 @@
 // find the app package, it says where it looked and stops with a failure, as the headless program
 // does, instead of opening a window without pictures, bar titles or first-run pages. Started on a
 // home another program uses (a second window, the headless program), it says so and opens none.
+// --help says what each flag does; a value a flag does not take is named in one line before anything
+// runs, with the same limits as the headless program.
 #include "ProgramRun.h"
 #include "TempFolder.h"
 
@@ -9,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace desktop_program_test {
 
@@ -70,6 +74,40 @@ TEST(DesktopProgram, OnAHomeAnotherProgramUsesItSaysSoAndOpensNoWindow) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.output, "zorva_desktop: the home folder " + home.string() + " is in use by another program\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), 1) << "only the lock's own file";
+}
+
+TEST(DesktopProgram, HelpSaysWhatEachFlagDoes) {
+    for (const char* help : {"--help", "-h"}) {
+        SCOPED_TRACE(help);
+        auto outcome = runProgram("'" ZORVA_DESKTOP_PROGRAM "' " + std::string(help));
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
+        for (const char* line :
+             {"\n  --zoom F ", "\n  --device WxH ", "\n  --system-version V ", "\n  --home DIR ", "\n  -h, --help "}) {
+            EXPECT_NE(outcome.output.find(line), std::string::npos) << line << " in\n" << outcome.output;
+        }
+    }
+}
+
+// Loose readings took these: a window of no size, of 100000 points or at zoom 0 opened, or ran on
+// with the junk dropped. The home is not even made.
+TEST(DesktopProgram, AValueAFlagDoesNotTakeIsNamedInOneLineBeforeAnythingRuns) {
+    testing_support::TempFolder folder;
+    const std::filesystem::path home = folder.path() / "home";
+    const std::pair<const char*, const char*> refused[] = {
+        {"--device", "nanxnan"},     {"--device", "infxinf"}, {"--device", "100000x100000"},
+        {"--device", "375x812junk"}, {"--zoom", "abc"},       {"--zoom", "2junk"},
+        {"--zoom", "1e9"},           {"--zoom", "0"},
+    };
+    for (const auto& [flag, value] : refused) {
+        SCOPED_TRACE(std::string(flag) + " " + value);
+        auto outcome =
+            runProgram("'" ZORVA_DESKTOP_PROGRAM "' --home '" + home.string() + "' " + flag + " '" + value + "'");
+        EXPECT_EQ(outcome.status, 2) << outcome.output;
+        EXPECT_EQ(std::count(outcome.output.begin(), outcome.output.end(), '\n'), 1) << outcome.output;
+        EXPECT_EQ(outcome.output.rfind("zorva_desktop: " + std::string(flag) + " \"" + value + "\" is not ", 0), 0u)
+            << outcome.output;
+        EXPECT_FALSE(std::filesystem::exists(home));
+    }
 }
 
 } // namespace
