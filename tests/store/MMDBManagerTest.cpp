@@ -375,6 +375,10 @@ TEST_F(MMDBManagerTest, FolderOrPipeInTheFilesPlaceIsSetAsideAndANewFileKeepsThe
 
 // What can stand where SQLite keeps a side file of Zorva.db, other than the file it made itself.
 enum class SideOccupant { LinkToForeignFile, LinkToNothing, Folder, Pipe };
+const std::map<SideOccupant, std::string> SideOccupantNames = {{SideOccupant::LinkToForeignFile, "a link to a file"},
+                                                               {SideOccupant::LinkToNothing, "a link to nothing"},
+                                                               {SideOccupant::Folder, "a folder"},
+                                                               {SideOccupant::Pipe, "a pipe"}};
 
 // A file beside Zorva.db (its log, its shared index, its rollback journal) replaced by something SQLite
 // cannot use: a link it would write through into another program's file (or create one through), a
@@ -392,9 +396,8 @@ TEST_F(MMDBManagerTest, SideFileSqliteCannotUseIsSetAsideAndTheStoreKeepsItsRows
     const std::string file = dataBaseFile(app).string();
     int64_t id = 0;
     for (const std::string suffix : {"-shm", "-wal", "-journal"}) {
-        for (SideOccupant occupant :
-             {SideOccupant::LinkToForeignFile, SideOccupant::LinkToNothing, SideOccupant::Folder, SideOccupant::Pipe}) {
-            SCOPED_TRACE(suffix + " as occupant " + std::to_string(static_cast<int>(occupant)));
+        for (const auto& [occupant, occupantName] : SideOccupantNames) {
+            SCOPED_TRACE(suffix + " is " + occupantName);
             const std::string side = file + suffix;
             manager()->insertOneDislikeOfGoods(goodsItem(++id, "kept"), "r");
             const std::optional<std::string> unclosedFile = kit::readFile(file);
