@@ -25,8 +25,7 @@
 namespace {
 
 constexpr const char* DBFilePathKey = "DBFilePath";
-// The files SQLite keeps beside the database while it is in use.
-constexpr const char* JournalSuffixes[] = {"-wal", "-shm", "-journal"};
+constexpr const auto& SideFileSuffixes = kit::SqliteDatabase::SideFileSuffixes;
 // The disliked-goods table keeps this many rows before each new one drops the oldest.
 constexpr int64_t DislikeCap = 200;
 // Reminders fire this long before the sale starts; rows past that point are outdated.
@@ -212,8 +211,10 @@ std::string MMDBManager::createDataBasePath() {
 void MMDBManager::removeDataBase() {
     closeDataBase();
     std::string path = createDataBasePath();
+    // What is not the database's own side file is kept, set aside, as at every opening.
+    setAsideUnusableSideFiles(path);
     // A journal left beside a new file would be played back into it.
-    for (const char* suffix : JournalSuffixes) {
+    for (const char* suffix : SideFileSuffixes) {
         kit::removePath(path + suffix);
     }
     kit::removePath(path);
@@ -269,7 +270,7 @@ MMDBManager::FileVerdict MMDBManager::checkFile() {
 void MMDBManager::setDamagedFileAside() {
     std::string path = m_path;
     closeDataBase();
-    setFileAside(path);
+    setFileAside(path, SideFiles::Along);
 }
 
 namespace {
@@ -286,7 +287,7 @@ std::string freeAsideName(const std::string& path) {
         if (somethingIsAt(name)) {
             return false;
         }
-        return std::none_of(std::begin(JournalSuffixes), std::end(JournalSuffixes),
+        return std::none_of(SideFileSuffixes.begin(), SideFileSuffixes.end(),
                             [&](const char* suffix) { return somethingIsAt(name + suffix); });
     };
     std::string name = path + ".damaged";
@@ -298,11 +299,14 @@ std::string freeAsideName(const std::string& path) {
 
 } // namespace
 
-void MMDBManager::setFileAside(const std::string& path) {
-    // Kept beside the new file, journals included, for whoever looks into what went wrong.
+void MMDBManager::setFileAside(const std::string& path, SideFiles sideFiles) {
+    // Kept beside the new file for whoever looks into what went wrong. Renaming moves a link itself,
+    // never what it leads to.
     std::string aside = freeAsideName(path);
-    for (const char* suffix : JournalSuffixes) {
-        kit::movePath(path + suffix, aside + suffix);
+    if (sideFiles == SideFiles::Along) {
+        for (const char* suffix : SideFileSuffixes) {
+            kit::movePath(path + suffix, aside + suffix);
+        }
     }
     kit::movePath(path, aside);
 }
@@ -315,8 +319,18 @@ bool MMDBManager::setAsideUnlessFile(const std::string& path) {
     if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
         return false;
     }
-    setFileAside(path);
+    setFileAside(path, SideFiles::Along);
     return true;
+}
+
+void MMDBManager::setAsideUnusableSideFiles(const std::string& path) {
+    // Each alone: a log that holds committed rows stays beside its database when only the log's
+    // index is at fault (SQLite makes the index again from the log).
+    for (const char* suffix : SideFileSuffixes) {
+        if (!kit::SqliteDatabase::isUsableSideFile(path + suffix)) {
+            setFileAside(path + suffix, SideFiles::Stay);
+        }
+    }
 }
 
 bool MMDBManager::closeDataBase() {
@@ -367,6 +381,9 @@ bool MMDBManager::openConnection(std::string path) {
     if (setAsideUnlessFile(path)) {
         path = createDataBasePath();
     }
+    // Looked at before SQLite opens the database, which would follow a linked side file into
+    // another program's file, wait forever on a pipe, or fail every statement on a folder.
+    setAsideUnusableSideFiles(path);
     m_dataBase = kit::SqliteDatabase::open(path);
     if (!m_dataBase) {
         std::fprintf(stderr, "store: the database file could not be opened\n");

@@ -8,8 +8,10 @@
 // failed write is dropped) and a table is never left half replaced. A file SQLite itself finds
 // damaged is set aside as "Zorva.db.damaged" (earlier ones kept) and a new one made, and so is
 // whatever else than a regular file is found in the file's place: a link (it is never followed), a
-// folder, a pipe; a file that is only busy is never set aside. The folders on the way to it may be
-// links. Every value is bound, never written into the statement text.
+// folder, a pipe; a file that is only busy is never set aside. A side file of the database (its
+// log, the log's index, its journal) that SQLite cannot use is set aside alone before the database
+// opens ("Zorva.db-shm.damaged" and the like), and the database keeps its rows. The folders on the
+// way to it may be links. Every value is bound, never written into the statement text.
 
 #include "kit/base/Value.h"
 
@@ -140,11 +142,15 @@ private:
     enum class FileVerdict { Sound, Damaged, Unknown };
     FileVerdict checkFile();
     void setDamagedFileAside();
-    // Moves the file and its journals to "<name>.damaged" (or the next free "<name>.damaged.<n>").
-    static void setFileAside(const std::string& path);
+    enum class SideFiles { Along, Stay };
+    // Moves what is at `path` to "<name>.damaged" (or the next free "<name>.damaged.<n>"); the
+    // database takes its side files along.
+    static void setFileAside(const std::string& path, SideFiles sideFiles);
     // Sets `path` aside when something other than a regular file is there (a link, a folder, a
     // pipe); whether it did.
     static bool setAsideUnlessFile(const std::string& path);
+    // Sets aside each side file of the database at `path` that SQLite cannot use, alone.
+    static void setAsideUnusableSideFiles(const std::string& path);
     void replaceDamagedFile();
 
     std::unique_ptr<kit::SqliteDatabase> m_dataBase;

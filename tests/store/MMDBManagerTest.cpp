@@ -35,6 +35,12 @@ std::filesystem::path dataBaseFile(const TestApp& app) {
     return app.home() / "home" / "Documents" / "Zorva.db";
 }
 
+// Whether anything is at the path, a link that leads nowhere included.
+bool somethingIsAt(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
 // The store's own file, opened beside the app to look at what it holds.
 class DataBaseLook {
 public:
@@ -166,6 +172,21 @@ TEST_F(MMDBManagerTest, VersionChangeResetLeavesEveryTableEmpty) {
     for (const std::string& table : MMDBManager::tableNames()) {
         EXPECT_EQ(look.count(table), 0) << table;
     }
+}
+
+// The reset deletes the database's own files only: a folder in its log's place is set aside with
+// what it holds.
+TEST_F(MMDBManagerTest, VersionChangeResetSetsAsideAFolderInTheLogsPlace) {
+    manager()->closeDataBase();
+    const std::string log = dataBaseFile(app).string() + "-wal";
+    ASSERT_TRUE(kit::writeFileAtomically(log + "/notes.txt", "mine"));
+
+    manager()->removeDataBase();
+    manager()->createProductDataBase();
+
+    EXPECT_EQ(kit::readFile(log + ".damaged/notes.txt"), "mine");
+    manager()->insertOneDislikeOfGoods(goodsItem(1, "a"), "r");
+    EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(1, "")));
 }
 
 TEST_F(MMDBManagerTest, ConnectionClosedInTheBackgroundOpensAgainForTheNextOperation) {
@@ -349,6 +370,84 @@ TEST_F(MMDBManagerTest, FolderOrPipeInTheFilesPlaceIsSetAsideAndANewFileKeepsThe
         EXPECT_EQ(kit::readFile(file + ".damaged/notes.txt"), "mine");
         EXPECT_EQ(app.context().settings().stringForKey("DBFilePath"), file);
         aside = ".damaged.2";
+    }
+}
+
+// What can stand where SQLite keeps a side file of Zorva.db, other than the file it made itself.
+enum class SideOccupant { LinkToForeignFile, LinkToNothing, Folder, Pipe };
+const std::map<SideOccupant, std::string> SideOccupantNames = {{SideOccupant::LinkToForeignFile, "a link to a file"},
+                                                               {SideOccupant::LinkToNothing, "a link to nothing"},
+                                                               {SideOccupant::Folder, "a folder"},
+                                                               {SideOccupant::Pipe, "a pipe"}};
+
+// A file beside Zorva.db (its log, its shared index, its rollback journal) replaced by something SQLite
+// cannot use: a link it would write through into another program's file (or create one through), a
+// folder, a pipe. Before the store opens, the occupant is set aside as it is, never followed or
+// deleted, and the store goes on with its rows, launch after launch. A fault of the shared index
+// alone costs not even the rows that are only in the log: the app ended without closing the file.
+TEST_F(MMDBManagerTest, SideFileSqliteCannotUseIsSetAsideAndTheStoreKeepsItsRows) {
+    const std::filesystem::path elsewhere = app.home() / "other-program";
+    const std::filesystem::path foreign = elsewhere / "their.db";
+    const std::filesystem::path nothing = elsewhere / "not-yet";
+    ASSERT_TRUE(std::filesystem::create_directories(elsewhere));
+    ASSERT_TRUE(DataBaseLook(foreign).dataBase().execute("CREATE TABLE TheirTable (x INTEGER); INSERT INTO "
+                                                         "TheirTable VALUES (1)"));
+    const std::optional<std::string> foreignBytes = kit::readFile(foreign);
+    const std::string file = dataBaseFile(app).string();
+    int64_t id = 0;
+    for (const std::string suffix : {"-shm", "-wal", "-journal"}) {
+        for (const auto& [occupant, occupantName] : SideOccupantNames) {
+            SCOPED_TRACE(suffix + " is " + occupantName);
+            const std::string side = file + suffix;
+            manager()->insertOneDislikeOfGoods(goodsItem(++id, "kept"), "r");
+            const std::optional<std::string> unclosedFile = kit::readFile(file);
+            const std::optional<std::string> unclosedLog = kit::readFile(file + "-wal");
+            manager()->closeDataBase();
+            if (suffix == "-shm") {
+                ASSERT_TRUE(unclosedLog && !unclosedLog->empty()) << "the row is only in the log";
+                ASSERT_TRUE(kit::writeFileAtomically(file, *unclosedFile));
+                ASSERT_TRUE(kit::writeFileAtomically(file + "-wal", *unclosedLog));
+            }
+            ASSERT_FALSE(somethingIsAt(side));
+            switch (occupant) {
+            case SideOccupant::LinkToForeignFile:
+                std::filesystem::create_symlink(foreign, side);
+                break;
+            case SideOccupant::LinkToNothing:
+                std::filesystem::create_symlink(nothing, side);
+                break;
+            case SideOccupant::Folder:
+                ASSERT_TRUE(kit::writeFileAtomically(side + "/notes.txt", "mine"));
+                break;
+            case SideOccupant::Pipe:
+                ASSERT_EQ(::mkfifo(side.c_str(), 0600), 0);
+                break;
+            }
+            const std::filesystem::file_status placed = std::filesystem::symlink_status(side);
+
+            relaunch();
+            EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(id, "")));
+            manager()->insertOneDislikeOfGoods(goodsItem(id + 1000, "after"), "r");
+            relaunch();
+            EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(id, "")));
+            EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(id + 1000, "")));
+            manager()->closeDataBase();
+
+            EXPECT_EQ(kit::readFile(foreign), foreignBytes) << "not a byte of the linked file changes";
+            EXPECT_FALSE(somethingIsAt(nothing.string())) << "nothing is made through the link";
+            const std::string aside = side + ".damaged";
+            EXPECT_EQ(std::filesystem::symlink_status(aside).type(), placed.type()) << "set aside";
+            if (occupant == SideOccupant::LinkToForeignFile) {
+                std::error_code error;
+                EXPECT_EQ(std::filesystem::read_symlink(aside, error), foreign);
+            } else if (occupant == SideOccupant::Folder) {
+                EXPECT_EQ(kit::readFile(aside + "/notes.txt"), "mine");
+            }
+            EXPECT_FALSE(somethingIsAt(file + ".damaged")) << "the database stays where it is";
+            // Each occupant on its own: what one that failed left behind does not stand in the next one's way.
+            kit::removePath(aside);
+            kit::removePath(side);
+        }
     }
 }
 

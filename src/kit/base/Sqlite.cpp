@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kit {
 
@@ -122,15 +127,18 @@ void makePrivateToItsOwner(const std::filesystem::path& file) {
     if (file.empty() || file == ":memory:") {
         return;
     }
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        std::filesystem::path place = file;
-        place += suffix;
+    auto makePrivate = [](const std::filesystem::path& place) {
         std::error_code error;
         if (std::filesystem::is_regular_file(std::filesystem::symlink_status(place, error))) {
             std::filesystem::permissions(place,
                                          std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                          std::filesystem::perm_options::replace, error);
         }
+    };
+    makePrivate(file);
+    for (const char* suffix : SqliteDatabase::SideFileSuffixes) {
+        std::filesystem::path place = file;
+        makePrivate(place += suffix);
     }
 }
 
@@ -157,6 +165,27 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path
     // file's.
     makePrivateToItsOwner(file);
     return std::make_unique<SqliteDatabase>(Token{}, connection);
+}
+
+bool SqliteDatabase::isUsableSideFile(const std::filesystem::path& sideFile) {
+    struct stat found {};
+    if (::lstat(sideFile.c_str(), &found) != 0) {
+        // Nothing there, or nothing this program could set aside either.
+        return true;
+    }
+    // Looked at before it is opened: opening a device or a pipe may itself do something.
+    if (!S_ISREG(found.st_mode)) {
+        return false;
+    }
+    int probe = ::open(sideFile.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (probe < 0) {
+        return errno == EACCES && found.st_uid == ::geteuid();
+    }
+    // What was opened is what was looked at, not something put in its place since.
+    struct stat opened {};
+    bool regular = ::fstat(probe, &opened) == 0 && S_ISREG(opened.st_mode);
+    ::close(probe);
+    return regular;
 }
 
 SqliteDatabase::SqliteDatabase(Token, sqlite3* connection) : m_connection(connection) {}

@@ -3,6 +3,7 @@
 // through a binding (never into the SQL text), and no call throws: failures are return values and
 // the message is kept for lastError().
 
+#include <array>
 #include <chrono>
 #include <concepts>
 #include <cstddef>
@@ -116,6 +117,16 @@ public:
     // and when the file's own place is a link, which is never followed; folders on the way to it
     // may be links.
     static std::unique_ptr<SqliteDatabase> open(const std::filesystem::path& path);
+
+    // The files SQLite keeps beside a database, named by these endings: the log, the log's shared
+    // index, and the rollback journal (used until the log is switched on, and where it cannot be).
+    static constexpr std::array<const char*, 3> SideFileSuffixes{"-wal", "-shm", "-journal"};
+    // Whether SQLite can use what is at `sideFile`: nothing (it makes the file), or a regular file
+    // it can open for reading and writing (or that open() makes so, being its owner's). Anything
+    // else stops every statement on the database, or worse: SQLite follows a side file's link and
+    // writes into the file it names, and waits forever on a pipe. What cannot be looked at (a
+    // folder on the way not readable) is left to SQLite.
+    static bool isUsableSideFile(const std::filesystem::path& sideFile);
 
     SqliteDatabase(Token, sqlite3* connection);
     ~SqliteDatabase();
