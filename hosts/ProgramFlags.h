@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,5 +91,38 @@ constexpr const char* DeviceUsage =
     "  --device WxH            screen size in whole points, each side from 200 to 2000 (default 320x568)\n";
 constexpr const char* ZoomUsage = "  --zoom F                window pixels per point, from 0.5 to 4 (default 1)\n";
 constexpr const char* HelpUsage = "  -h, --help              this help\n";
+
+// Reads the `--flag value` pairs of a program that takes the flags `known`, handing each to
+// `take`, which gives a status to exit with when it refuses the value. Gives the status to exit with
+// at once: 0 after the help (printed on stdout), 2 after one line on a flag it does not know (and
+// the usage on stderr) or a flag without its value; nothing when the program may run.
+inline std::optional<int>
+readFlagPairs(int argc, char** argv, std::string_view program, std::initializer_list<std::string_view> known,
+              const std::function<void(std::FILE*)>& printUsage,
+              const std::function<std::optional<int>(const std::string& flag, const std::string& value)>& take) {
+    for (int i = 1; i < argc; ++i) {
+        std::string flag = argv[i];
+        if (isHelpFlag(flag)) {
+            printUsage(stdout);
+            return 0;
+        }
+        bool isKnown = false;
+        for (std::string_view name : known) {
+            isKnown = isKnown || name == flag;
+        }
+        if (!isKnown) {
+            std::fprintf(stderr, "%.*s: unknown flag \"%s\"\n", int(program.size()), program.data(), flag.c_str());
+            printUsage(stderr);
+            return 2;
+        }
+        if (i + 1 >= argc) {
+            return refuse(std::string(program) + ": " + flag + " needs a value");
+        }
+        if (auto status = take(flag, argv[++i])) {
+            return status;
+        }
+    }
+    return std::nullopt;
+}
 
 } // namespace hosts

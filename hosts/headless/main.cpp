@@ -76,37 +76,25 @@ struct Arguments {
 // The flags into `arguments`, or the status to exit with at once: 0 after the help, 2 after one
 // line on a flag or value it does not take.
 std::optional<int> readFlags(int argc, char** argv, Arguments& arguments) {
-    for (int i = 1; i < argc; ++i) {
-        std::string flag = argv[i];
-        if (hosts::isHelpFlag(flag)) {
-            printUsage(stdout);
-            return 0;
-        }
-        if (flag != "--out" && flag != "--home" && flag != "--device" && flag != "--zoom") {
-            std::fprintf(stderr, "%s: unknown flag \"%s\"\n", Program, flag.c_str());
-            printUsage(stderr);
-            return 2;
-        }
-        if (i + 1 >= argc) {
-            return hosts::refuse(std::string(Program) + ": " + flag + " needs a value");
-        }
-        std::string value = argv[++i];
-        if (flag == "--out") {
-            arguments.out = value;
-        } else if (flag == "--home") {
-            arguments.home = value;
-        } else if (flag == "--device") {
-            auto sides = hosts::readScreenSides(value);
-            if (!sides) {
-                return hosts::refuse(hosts::refusalOf(Program, flag, value, hosts::DeviceTakes));
+    return hosts::readFlagPairs(
+        argc, argv, Program, {"--out", "--home", "--device", "--zoom"}, printUsage,
+        [&](const std::string& flag, const std::string& value) -> std::optional<int> {
+            if (flag == "--out") {
+                arguments.out = value;
+            } else if (flag == "--home") {
+                arguments.home = value;
+            } else if (flag == "--device") {
+                auto sides = hosts::readScreenSides(value);
+                if (!sides) {
+                    return hosts::refuse(hosts::refusalOf(Program, flag, value, hosts::DeviceTakes));
+                }
+                arguments.screenSize = kit::ui::Size{double(sides->width), double(sides->height)};
+            } else if (!hosts::readZoom(value)) {
+                // The pictures are drawn at scale 2 whatever the zoom; the value is checked as the window checks it.
+                return hosts::refuse(hosts::refusalOf(Program, flag, value, hosts::ZoomTakes));
             }
-            arguments.screenSize = kit::ui::Size{double(sides->width), double(sides->height)};
-        } else if (!hosts::readZoom(value)) {
-            // The pictures are drawn at scale 2 whatever the zoom; the value is checked as the window checks it.
-            return hosts::refuse(hosts::refusalOf(Program, flag, value, hosts::ZoomTakes));
-        }
-    }
-    return std::nullopt;
+            return std::nullopt;
+        });
 }
 
 // The app package and the server's fixtures are found beside the checkout; a program run from

@@ -42,40 +42,28 @@ void printUsage(std::FILE* to) {
 // The flags into `options`, or the status to exit with at once: 0 after the help, 2 after one line
 // on a flag or value it does not take.
 std::optional<int> readFlags(int argc, char** argv, desktop::DesktopOptions& options) {
-    for (int i = 1; i < argc; ++i) {
-        std::string flag = argv[i];
-        if (hosts::isHelpFlag(flag)) {
-            printUsage(stdout);
-            return 0;
-        }
-        if (flag != "--zoom" && flag != "--device" && flag != "--system-version" && flag != "--home") {
-            std::fprintf(stderr, "%s: unknown flag \"%s\"\n", Program, flag.c_str());
-            printUsage(stderr);
-            return 2;
-        }
-        if (i + 1 >= argc) {
-            return hosts::refuse(std::string(Program) + ": " + flag + " needs a value");
-        }
-        std::string value = argv[++i];
-        if (flag == "--zoom") {
-            auto zoom = hosts::readZoom(value);
-            if (!zoom) {
-                return hosts::refuse(hosts::refusalOf(Program, flag, value, hosts::ZoomTakes));
+    return hosts::readFlagPairs(
+        argc, argv, Program, {"--zoom", "--device", "--system-version", "--home"}, printUsage,
+        [&](const std::string& flag, const std::string& value) -> std::optional<int> {
+            if (flag == "--zoom") {
+                auto zoom = hosts::readZoom(value);
+                if (!zoom) {
+                    return hosts::refuse(hosts::refusalOf(Program, flag, value, hosts::ZoomTakes));
+                }
+                options.zoom = *zoom;
+            } else if (flag == "--device") {
+                auto sides = hosts::readScreenSides(value);
+                if (!sides) {
+                    return hosts::refuse(hosts::refusalOf(Program, flag, value, hosts::DeviceTakes));
+                }
+                options.screenSize = {double(sides->width), double(sides->height)};
+            } else if (flag == "--system-version") {
+                options.systemVersion = value;
+            } else {
+                options.home = value;
             }
-            options.zoom = *zoom;
-        } else if (flag == "--device") {
-            auto sides = hosts::readScreenSides(value);
-            if (!sides) {
-                return hosts::refuse(hosts::refusalOf(Program, flag, value, hosts::DeviceTakes));
-            }
-            options.screenSize = {double(sides->width), double(sides->height)};
-        } else if (flag == "--system-version") {
-            options.systemVersion = value;
-        } else {
-            options.home = value;
-        }
-    }
-    return std::nullopt;
+            return std::nullopt;
+        });
 }
 
 std::filesystem::path defaultHome() {
