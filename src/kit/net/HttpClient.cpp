@@ -20,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <sys/stat.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -160,6 +161,13 @@ HttpError bodyFileError(int code, const std::filesystem::path& path, int cause) 
     return error;
 }
 
+HttpError bodyFileGoneError(const std::filesystem::path& path) {
+    HttpError error;
+    error.code = HttpError::CannotWriteToFile;
+    error.description = "The reply's file was removed or replaced while it was written: " + path.string();
+    return error;
+}
+
 HttpError timedOutError() {
     HttpError error;
     error.code = HttpError::TimedOut;
@@ -270,11 +278,16 @@ struct HttpTask::State {
     // request's to remove (until onFinish hands it over).
     int bodyFd = -1;
     bool ownsBodyFile = false;
+    // Which file that is: its path may come to name another one (or none) while the body is written.
+    dev_t bodyFileDevice = 0;
+    ino_t bodyFileInode = 0;
     size_t bodyBytes = 0;
     // The body outgrew the request's maxBodyBytes and the transfer was stopped.
     bool bodyTooLarge = false;
     // Writing the body to its file failed (a full disk) and the transfer was stopped.
     int bodyWriteErrno = 0;
+    // The file was removed or replaced before the body was whole: the body is in no file there.
+    bool bodyFileGone = false;
 
     ~State() {
         releaseTransfer();
@@ -288,7 +301,20 @@ struct HttpTask::State {
     bool openBodyFile() {
         bodyFd = ::open(request.bodyFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         ownsBodyFile = bodyFd >= 0;
+        struct stat opened {};
+        if (ownsBodyFile && ::fstat(bodyFd, &opened) == 0) {
+            bodyFileDevice = opened.st_dev;
+            bodyFileInode = opened.st_ino;
+        }
         return ownsBodyFile;
+    }
+
+    // Whether the request's bodyFile path still names the file being written (a cleared folder
+    // takes the file away; another writer may have put its own file there since).
+    bool bodyFileInPlace() const {
+        struct stat atPath {};
+        return ::lstat(request.bodyFile.c_str(), &atPath) == 0 && atPath.st_dev == bodyFileDevice &&
+               atPath.st_ino == bodyFileInode;
     }
 
     // The body of a new response (after an interim one) starts again from nothing.
@@ -320,24 +346,29 @@ struct HttpTask::State {
         return true;
     }
 
-    // The whole body is in its file; false (with errno) when the file could not be closed.
+    // The whole body is in its file, still at its path; false when the file could not be closed
+    // (with errno) or is no longer there (bodyFileGone).
     bool closeBodyFile() {
         if (bodyFd < 0) {
             return true;
+        }
+        if (!bodyFileInPlace()) {
+            bodyFileGone = true;
+            ownsBodyFile = false; // what the path names now, if anything, is someone else's
         }
         bool closed = ::close(std::exchange(bodyFd, -1)) == 0;
         if (!closed) {
             bodyWriteErrno = errno;
         }
-        return closed;
+        return closed && !bodyFileGone;
     }
 
-    // A body that will not be delivered leaves nothing on disk.
+    // A body that will not be delivered leaves nothing on disk, and takes nothing else with it.
     void discardBodyFile() {
         if (bodyFd >= 0) {
             ::close(std::exchange(bodyFd, -1));
         }
-        if (std::exchange(ownsBodyFile, false)) {
+        if (std::exchange(ownsBodyFile, false) && bodyFileInPlace()) {
             ::unlink(request.bodyFile.c_str());
         }
     }
@@ -682,7 +713,8 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
                     state->bodyTooLarge ? bodyTooLargeError(state->request.maxBodyBytes)
                     : state->bodyWriteErrno != 0
                         ? bodyFileError(HttpError::CannotWriteToFile, state->request.bodyFile, state->bodyWriteErrno)
-                        : errorFor(result, state->errorText.data());
+                    : state->bodyFileGone ? bodyFileGoneError(state->request.bodyFile)
+                                          : errorFor(result, state->errorText.data());
                 state->body = {};
                 state->discardBodyFile();
                 endTransfer(*state, true);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -604,6 +605,76 @@ TEST_F(HttpClientTest, ABodyFileOfARequestThatDoesNotEndWellIsRemoved) {
     }
     server.release();
     EXPECT_TRUE(kit::listFolder(temp.path()).empty());
+}
+
+// A body whose file is taken away while it is written (its folder cleared, or the file put aside
+// and another made in its place) is in no file when the reply ends well: that is a failure. What
+// stands at the path by then is someone else's and stays, also when the request is cancelled.
+TEST_F(HttpClientTest, ABodyWhoseFileIsRemovedWhileItIsWrittenIsAFailure) {
+    const std::string piece(64 * 1024, 'p');
+    // The first piece, then a wait until released, then the body ends well.
+    server.http.Get("/pauses", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [&](size_t offset, httplib::DataSink& sink) {
+            if (offset == 0) {
+                return sink.write(piece.data(), piece.size());
+            }
+            server.holdUntilReleased();
+            sink.done();
+            return true;
+        });
+    });
+    server.start();
+    testing_support::TempFolder temp;
+
+    // The bodies are on their way at once, as the server lets every paused reply go together.
+    auto replace = [](const std::filesystem::path& folder, const std::filesystem::path& file) {
+        std::filesystem::rename(file, folder / "aside");
+        kit::writeFileAtomically(file, "another's");
+    };
+    struct Case {
+        std::string name;
+        std::function<void(const std::filesystem::path& folder, const std::filesystem::path& file)> takeAway;
+        bool cancelled;                        // rather than let the body end
+        std::optional<std::string> leftAtPath; // nothing: no file there
+        Outcome outcome{};
+        std::shared_ptr<kit::HttpTask> task{};
+    };
+    std::vector<Case> cases;
+    cases.push_back({"folder cleared", [](auto& folder, auto&) { std::filesystem::remove_all(folder); }, false, {}});
+    cases.push_back({"file replaced", replace, false, "another's"});
+    cases.push_back({"file replaced, then cancelled", replace, true, "another's"});
+    for (Case& c : cases) {
+        std::filesystem::create_directories(temp.path() / c.name);
+        auto request = get("/pauses");
+        request.bodyFile = temp.path() / c.name / "picture.part";
+        c.task = client.send(request, c.outcome.callbacks());
+    }
+    for (Case& c : cases) {
+        ASSERT_TRUE(loop.runUntil([&] { return c.outcome.streamed.size() >= piece.size(); }, 10)) << c.name;
+        c.takeAway(temp.path() / c.name, temp.path() / c.name / "picture.part");
+        if (c.cancelled) {
+            c.task->cancel();
+        }
+    }
+    server.release();
+    settle();
+
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.cancelled) {
+            EXPECT_FALSE(c.outcome.ended());
+        } else {
+            ASSERT_TRUE(c.outcome.ended());
+            EXPECT_EQ(c.outcome.events.back(), "fail");
+            EXPECT_EQ(c.outcome.error.code, kit::HttpError::CannotWriteToFile) << c.outcome.error.description;
+        }
+        const auto path = temp.path() / c.name / "picture.part";
+        if (c.leftAtPath) {
+            EXPECT_EQ(kit::readFile(path), *c.leftAtPath);
+        } else {
+            EXPECT_FALSE(kit::fileExists(path));
+        }
+    }
 }
 
 // Each request's limit holds for its own body, in a file as in memory: a picture's wide limit lets
