@@ -317,11 +317,13 @@ struct HttpTask::State {
                atPath.st_ino == bodyFileInode;
     }
 
-    // The body of a new response (after an interim one) starts again from nothing.
+    // The body of a new response (after an interim one) starts again from nothing. An empty file is
+    // left as it is: cutting a file, even to the length it has, makes the file system write it out
+    // early when it is closed, which would double what a small body costs.
     void restartBody() {
         body.clear();
-        bodyBytes = 0;
-        if (bodyFd >= 0 && (::ftruncate(bodyFd, 0) != 0 || ::lseek(bodyFd, 0, SEEK_SET) != 0)) {
+        bool written = std::exchange(bodyBytes, 0) > 0;
+        if (bodyFd >= 0 && written && (::ftruncate(bodyFd, 0) != 0 || ::lseek(bodyFd, 0, SEEK_SET) != 0)) {
             bodyWriteErrno = errno;
         }
     }
