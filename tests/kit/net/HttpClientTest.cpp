@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -522,6 +523,80 @@ TEST_F(HttpClientTest, ABodyWrittenToAFileArrivesWholeAndTheSameAsInMemory) {
         EXPECT_EQ(std::filesystem::status(request.bodyFile).permissions() & std::filesystem::perms::all,
                   std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
+}
+
+// Replies written by hand, for what the test server cannot send (interim responses): each
+// connection gets the canned reply of its request's path, whole, then is closed.
+class CannedReplyServer {
+public:
+    explicit CannedReplyServer(std::map<std::string, std::string> replies) : m_replies(std::move(replies)) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_fd, 4);
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            for (size_t served = 0; served < m_replies.size(); ++served) {
+                answer(::accept(m_fd, nullptr, nullptr));
+            }
+        });
+    }
+    ~CannedReplyServer() {
+        m_thread.join();
+        ::close(m_fd);
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+
+private:
+    void answer(int client) {
+        std::string head;
+        char buffer[4096];
+        while (head.find("\r\n\r\n") == std::string::npos) {
+            ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                break;
+            }
+            head.append(buffer, static_cast<size_t>(n));
+        }
+        auto pathStart = head.find(' ') + 1;
+        auto found = m_replies.find(head.substr(pathStart, head.find(' ', pathStart) - pathStart));
+        if (found != m_replies.end()) {
+            ::send(client, found->second.data(), found->second.size(), MSG_NOSIGNAL);
+        }
+        ::close(client);
+    }
+
+    std::map<std::string, std::string> m_replies;
+    int m_fd;
+    int m_port;
+    std::thread m_thread;
+};
+
+// A file holds the last response's body alone: an interim response before it, and a redirect
+// whose body came with its head, leave nothing in it, nor their headers in the response.
+TEST_F(HttpClientTest, ABodyFileHoldsOnlyTheLastResponsesBodyAfterInterimResponsesAndRedirects) {
+    const std::string early = "HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n\r\n";
+    CannedReplyServer canned({
+        {"/moved", early + "HTTP/1.1 302 Found\r\nLocation: /final\r\nContent-Length: 10\r\n"
+                           "Connection: close\r\n\r\nmoved away"},
+        {"/final", early + "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nfinal"},
+    });
+    testing_support::TempFolder temp;
+    kit::HttpRequest request;
+    request.url = canned.url("/moved");
+    request.bodyFile = temp.path() / "body.part";
+    Outcome outcome;
+    client.send(request, outcome.callbacks());
+    waitFor(outcome);
+
+    ASSERT_EQ(outcome.events.back(), "finish") << outcome.error.description;
+    EXPECT_EQ(outcome.response.statusCode, 200);
+    EXPECT_EQ(outcome.response.header("Link"), "");
+    EXPECT_EQ(kit::readFile(request.bodyFile), "final");
 }
 
 // The file is made anew: a file already there, or a link planted in its place, is left as it is,
