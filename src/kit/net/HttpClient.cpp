@@ -286,8 +286,6 @@ struct HttpTask::State {
     bool bodyTooLarge = false;
     // Writing the body to its file failed (a full disk) and the transfer was stopped.
     int bodyWriteErrno = 0;
-    // The file was removed or replaced before the body was whole: the body is in no file there.
-    bool bodyFileGone = false;
 
     ~State() {
         releaseTransfer();
@@ -348,21 +346,16 @@ struct HttpTask::State {
         return true;
     }
 
-    // The whole body is in its file, still at its path; false when the file could not be closed
-    // (with errno) or is no longer there (bodyFileGone).
+    // The whole body is in its file; false (with errno) when the file could not be closed.
     bool closeBodyFile() {
         if (bodyFd < 0) {
             return true;
-        }
-        if (!bodyFileInPlace()) {
-            bodyFileGone = true;
-            ownsBodyFile = false; // what the path names now, if anything, is someone else's
         }
         bool closed = ::close(std::exchange(bodyFd, -1)) == 0;
         if (!closed) {
             bodyWriteErrno = errno;
         }
-        return closed && !bodyFileGone;
+        return closed;
     }
 
     // A body that will not be delivered leaves nothing on disk, and takes nothing else with it.
@@ -715,8 +708,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
                     state->bodyTooLarge ? bodyTooLargeError(state->request.maxBodyBytes)
                     : state->bodyWriteErrno != 0
                         ? bodyFileError(HttpError::CannotWriteToFile, state->request.bodyFile, state->bodyWriteErrno)
-                    : state->bodyFileGone ? bodyFileGoneError(state->request.bodyFile)
-                                          : errorFor(result, state->errorText.data());
+                        : errorFor(result, state->errorText.data());
                 state->body = {};
                 state->discardBodyFile();
                 endTransfer(*state, true);
@@ -727,6 +719,13 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
 
     static void deliverFinish(const StatePtr& state) {
         if (state->phase != Phase::Running) {
+            return;
+        }
+        // Checked as the file is handed over: a folder cleared at any time before this took the
+        // body with it, and what the path names now, if anything, is someone else's.
+        if (!state->request.bodyFile.empty() && !state->bodyFileInPlace()) {
+            state->ownsBodyFile = false;
+            deliverFail(state, bodyFileGoneError(state->request.bodyFile));
             return;
         }
         state->phase = Phase::Finished;
