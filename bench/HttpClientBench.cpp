@@ -5,6 +5,10 @@
 // figures compared are the CPU time of the thread that drives the transfers, which the server's
 // threads do not count in. Both sides do the same work: the same bytes on kept-alive connections,
 // decompressed by curl, each body a fresh buffer handed to its taker, who frees it.
+//
+// Then a body written to a file as it arrives (how pictures are downloaded), a 32 KB one and a 5 MB
+// one, beside curl writing the same body to a file of its own: both make the file new, write it,
+// close it and remove it again, so the figures compare what the client adds to the file's cost.
 
 #include "SideBySide.h"
 
@@ -21,7 +25,11 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -68,14 +76,29 @@ std::string reply(const std::string& body, const char* encoding) {
     return head + body;
 }
 
+constexpr size_t BigBodyBytes = 5 * 1024 * 1024;
+
+// Bytes that do not compress, as a picture's do not.
+std::string pictureBody(size_t size) {
+    std::string body(size, '\0');
+    uint32_t state = 2463534242u;
+    for (char& byte : body) {
+        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+        byte = char(state);
+    }
+    return body;
+}
+
 // Keep-alive HTTP/1.1 on loopback: a thread per connection that reads a request head and writes
-// the whole prepared reply in one call. "/gzip" gets the compressed reply, any other path the plain.
+// the whole prepared reply in one call. "/gzip" gets the compressed reply, "/big" a 5 MB one, any
+// other path the plain.
 class FixedReplyServer {
 public:
     FixedReplyServer() {
         const std::string body = pageBody();
         m_plain = reply(body, nullptr);
         m_gzip = reply(gzip(body), "gzip");
+        m_big = reply(pictureBody(BigBodyBytes), nullptr);
         m_listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -141,8 +164,9 @@ private:
             size_t end;
             while ((end = pending.find("\r\n\r\n")) != std::string::npos) {
                 const bool compressed = pending.compare(0, 10, "GET /gzip ") == 0;
+                const bool big = pending.compare(0, 9, "GET /big ") == 0;
                 pending.erase(0, end + 4);
-                const std::string& out = compressed ? m_gzip : m_plain;
+                const std::string& out = compressed ? m_gzip : big ? m_big : m_plain;
                 for (size_t sent = 0; sent < out.size();) {
                     ssize_t wrote = send(connection, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
                     if (wrote <= 0) {
@@ -156,6 +180,7 @@ private:
 
     std::string m_plain;
     std::string m_gzip;
+    std::string m_big;
     int m_listener = -1;
     std::atomic<bool> m_stopping{false};
     std::thread m_acceptor;
@@ -259,6 +284,114 @@ void BM_CurlRoundTripsReference(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * inFlight);
 }
 
+// A folder of the benchmark's own for the bodies' files, on the disk the app's home would be on.
+const std::filesystem::path& bodyFolder() {
+    static const std::filesystem::path folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "bench-body-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::perror("bench folder");
+            std::abort();
+        }
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
+}
+
+std::string bodyUrl(int64_t size) {
+    return "http://127.0.0.1:" + std::to_string(server().port) + (size > 32 * 1024 ? "/big" : "/plain");
+}
+
+// state.range(0): the body's size, 32 KB (the goods page) or 5 MB.
+void BM_HttpClientBodyToFile(benchmark::State& state) {
+    kit::RunLoop loop(std::make_shared<kit::SystemClock>());
+    kit::HttpClient client(loop);
+    kit::HttpRequest request;
+    request.url = bodyUrl(state.range(0));
+    request.maxBodyBytes = kit::HttpBodyLimit::Picture;
+    request.bodyFile = bodyFolder() / "client.part";
+    for (auto _ : state) {
+        bool done = false;
+        kit::HttpCallbacks callbacks;
+        callbacks.onFinish = [&](const kit::HttpResponse&, std::string) {
+            done = true;
+        };
+        callbacks.onFail = [&](const kit::HttpError& error) {
+            state.SkipWithError(error.description.c_str());
+            done = true;
+        };
+        client.send(request, callbacks);
+        loop.runUntil([&] { return done; }, 30);
+        ::unlink(request.bodyFile.c_str());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+struct FileTarget {
+    int fd = -1;
+    bool failed = false;
+};
+
+size_t writeToFile(char* data, size_t size, size_t count, void* target) {
+    auto* file = static_cast<FileTarget*>(target);
+    for (size_t left = size * count; left > 0;) {
+        ssize_t wrote = ::write(file->fd, data, left);
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            file->failed = true;
+            return 0;
+        }
+        data += wrote;
+        left -= size_t(wrote);
+    }
+    return size * count;
+}
+
+// The floor: one kept easy handle on a multi handle, writing each body to a new private file that
+// is closed when the transfer ends.
+void BM_CurlBodyToFileReference(benchmark::State& state) {
+    const std::string address = bodyUrl(state.range(0));
+    const std::filesystem::path path = bodyFolder() / "curl.part";
+    CURLM* multi = curl_multi_init();
+    CURL* easy = curl_easy_init();
+    FileTarget file;
+    curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &writeToFile);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &file);
+    for (auto _ : state) {
+        file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (file.fd < 0) {
+            state.SkipWithError("the body's file could not be made");
+            break;
+        }
+        curl_multi_add_handle(multi, easy);
+        int running = 1;
+        while (running > 0) {
+            curl_multi_perform(multi, &running);
+            if (running > 0) {
+                curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            }
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg == CURLMSG_DONE && message->data.result != CURLE_OK) {
+                state.SkipWithError(curl_easy_strerror(message->data.result));
+            }
+        }
+        curl_multi_remove_handle(multi, easy);
+        if (::close(file.fd) != 0 || file.failed) {
+            state.SkipWithError("the body could not be written");
+        }
+        ::unlink(path.c_str());
+    }
+    curl_easy_cleanup(easy);
+    curl_multi_cleanup(multi);
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
 void cases(benchmark::internal::Benchmark* benchmark) {
     benchmark->ArgNames({"inFlight", "gzip"});
     for (int inFlight : {1, 4}) {
@@ -270,6 +403,12 @@ void cases(benchmark::internal::Benchmark* benchmark) {
 }
 BENCHMARK(BM_HttpClientRoundTrips)->Apply(cases);
 BENCHMARK(BM_CurlRoundTripsReference)->Apply(cases);
+// A small body costs the loop's thread its CPU time; a big one is waited for, and its file's
+// writing out may happen on other threads of the kernel, so it counts in wall time.
+BENCHMARK(BM_HttpClientBodyToFile)->Arg(32 * 1024);
+BENCHMARK(BM_CurlBodyToFileReference)->Arg(32 * 1024);
+BENCHMARK(BM_HttpClientBodyToFile)->Arg(int64_t(BigBodyBytes))->UseRealTime();
+BENCHMARK(BM_CurlBodyToFileReference)->Arg(int64_t(BigBodyBytes))->UseRealTime();
 
 } // namespace
 
@@ -281,5 +420,11 @@ int main(int argc, char** argv) {
         comparisons.push_back({std::string("BM_HttpClientRoundTrips/") + arguments + "/real_time",
                                std::string("BM_CurlRoundTripsReference/") + arguments + "/real_time", 1.5});
     }
-    return bench::runSideBySide(argc, argv, std::move(comparisons));
+    for (const char* arguments : {"32768", "5242880/real_time"}) {
+        comparisons.push_back({std::string("BM_HttpClientBodyToFile/") + arguments,
+                               std::string("BM_CurlBodyToFileReference/") + arguments, 1.5});
+    }
+    int status = bench::runSideBySide(argc, argv, std::move(comparisons));
+    std::filesystem::remove_all(bodyFolder());
+    return status;
 }

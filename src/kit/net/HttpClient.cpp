@@ -20,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <sys/stat.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -160,6 +161,13 @@ HttpError bodyFileError(int code, const std::filesystem::path& path, int cause) 
     return error;
 }
 
+HttpError bodyFileGoneError(const std::filesystem::path& path) {
+    HttpError error;
+    error.code = HttpError::CannotWriteToFile;
+    error.description = "The reply's file was removed or replaced while it was written: " + path.string();
+    return error;
+}
+
 HttpError timedOutError() {
     HttpError error;
     error.code = HttpError::TimedOut;
@@ -270,6 +278,9 @@ struct HttpTask::State {
     // request's to remove (until onFinish hands it over).
     int bodyFd = -1;
     bool ownsBodyFile = false;
+    // Which file that is: its path may come to name another one (or none) while the body is written.
+    dev_t bodyFileDevice = 0;
+    ino_t bodyFileInode = 0;
     size_t bodyBytes = 0;
     // The body outgrew the request's maxBodyBytes and the transfer was stopped.
     bool bodyTooLarge = false;
@@ -288,14 +299,29 @@ struct HttpTask::State {
     bool openBodyFile() {
         bodyFd = ::open(request.bodyFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         ownsBodyFile = bodyFd >= 0;
+        struct stat opened {};
+        if (ownsBodyFile && ::fstat(bodyFd, &opened) == 0) {
+            bodyFileDevice = opened.st_dev;
+            bodyFileInode = opened.st_ino;
+        }
         return ownsBodyFile;
     }
 
-    // The body of a new response (after an interim one) starts again from nothing.
+    // Whether the request's bodyFile path still names the file being written (a cleared folder
+    // takes the file away; another writer may have put its own file there since).
+    bool bodyFileInPlace() const {
+        struct stat atPath {};
+        return ::lstat(request.bodyFile.c_str(), &atPath) == 0 && atPath.st_dev == bodyFileDevice &&
+               atPath.st_ino == bodyFileInode;
+    }
+
+    // The body of a new response (after an interim one) starts again from nothing. An empty file is
+    // left as it is: cutting a file, even to the length it has, makes the file system write it out
+    // early when it is closed, which would double what a small body costs.
     void restartBody() {
         body.clear();
-        bodyBytes = 0;
-        if (bodyFd >= 0 && (::ftruncate(bodyFd, 0) != 0 || ::lseek(bodyFd, 0, SEEK_SET) != 0)) {
+        bool written = std::exchange(bodyBytes, 0) > 0;
+        if (bodyFd >= 0 && written && (::ftruncate(bodyFd, 0) != 0 || ::lseek(bodyFd, 0, SEEK_SET) != 0)) {
             bodyWriteErrno = errno;
         }
     }
@@ -332,12 +358,12 @@ struct HttpTask::State {
         return closed;
     }
 
-    // A body that will not be delivered leaves nothing on disk.
+    // A body that will not be delivered leaves nothing on disk, and takes nothing else with it.
     void discardBodyFile() {
         if (bodyFd >= 0) {
             ::close(std::exchange(bodyFd, -1));
         }
-        if (std::exchange(ownsBodyFile, false)) {
+        if (std::exchange(ownsBodyFile, false) && bodyFileInPlace()) {
             ::unlink(request.bodyFile.c_str());
         }
     }
@@ -693,6 +719,13 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
 
     static void deliverFinish(const StatePtr& state) {
         if (state->phase != Phase::Running) {
+            return;
+        }
+        // Checked as the file is handed over: a folder cleared at any time before this took the
+        // body with it, and what the path names now, if anything, is someone else's.
+        if (!state->request.bodyFile.empty() && !state->bodyFileInPlace()) {
+            state->ownsBodyFile = false;
+            deliverFail(state, bodyFileGoneError(state->request.bodyFile));
             return;
         }
         state->phase = Phase::Finished;

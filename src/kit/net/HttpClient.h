@@ -21,7 +21,8 @@
 // - every task ends with exactly one of onFinish or onFail;
 // - GET replies go through the installed UrlCache (see UrlCache.h) when the request allows it;
 // - a request with a `bodyFile` writes its body to that file as it arrives, never holding it in
-//   memory, and leaves no file behind when it fails or is cancelled.
+//   memory, and leaves no file behind when it fails or is cancelled; a file removed or replaced
+//   while its body was written is a failure, and whatever stands at the path then is left alone.
 //
 // One shared client per running app: `HttpClient::shared()` (kept in AppContext, created on first
 // use on the app's loop, with the shared UrlCache installed).
@@ -73,8 +74,9 @@ struct HttpRequest {
     // When set, the body goes to a new file at this path as it arrives (a big picture never sits in
     // memory whole): created private, never over a file that is there nor through a link
     // (HttpError::CannotCreateFile). onFinish then gets an empty body and the file is the caller's;
-    // a request that fails, outgrows maxBodyBytes or is cancelled removes it. Such a request is
-    // neither read from nor stored into the URL cache.
+    // a request that fails, outgrows maxBodyBytes or is cancelled removes it. When the file is
+    // removed or replaced before the body is whole, the request fails with
+    // HttpError::CannotWriteToFile. Such a request is neither read from nor stored into the URL cache.
     std::filesystem::path bodyFile;
 };
 

@@ -44,6 +44,13 @@ void readPngBytes(png_structp png, png_bytep data, png_size_t length) {
     }
 }
 
+// A file libpng cannot read is refused as the other readers refuse theirs, with no word of it:
+// libpng's own handlers would print every fault of a broken download on stderr. The read ends as
+// libpng's default ends it, by its jump back to the read's setjmp.
+[[noreturn]] void stopPngRead(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
 void ignorePngWarning(png_structp, png_const_charp) {}
 
 // What the PNG reader keeps across libpng's error jump: owned here, so nothing on the jumping
@@ -453,7 +460,7 @@ size_t PictureBytesInFile::read(uint8_t* into, size_t length) {
 
 std::optional<DecodedImage> decodePngScaled(PictureBytes& encoded, const DecodeBound& bound) {
     auto read = std::make_unique<PngRead>();
-    read->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, ignorePngWarning);
+    read->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, stopPngRead, ignorePngWarning);
     read->info = read->png ? png_create_info_struct(read->png) : nullptr;
     if (!read->info) {
         return std::nullopt;

@@ -9,8 +9,10 @@
 #include <arpa/inet.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -523,6 +525,80 @@ TEST_F(HttpClientTest, ABodyWrittenToAFileArrivesWholeAndTheSameAsInMemory) {
     }
 }
 
+// Replies written by hand, for what the test server cannot send (interim responses): each
+// connection gets the canned reply of its request's path, whole, then is closed.
+class CannedReplyServer {
+public:
+    explicit CannedReplyServer(std::map<std::string, std::string> replies) : m_replies(std::move(replies)) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_fd, 4);
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            for (size_t served = 0; served < m_replies.size(); ++served) {
+                answer(::accept(m_fd, nullptr, nullptr));
+            }
+        });
+    }
+    ~CannedReplyServer() {
+        m_thread.join();
+        ::close(m_fd);
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+
+private:
+    void answer(int client) {
+        std::string head;
+        char buffer[4096];
+        while (head.find("\r\n\r\n") == std::string::npos) {
+            ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                break;
+            }
+            head.append(buffer, static_cast<size_t>(n));
+        }
+        auto pathStart = head.find(' ') + 1;
+        auto found = m_replies.find(head.substr(pathStart, head.find(' ', pathStart) - pathStart));
+        if (found != m_replies.end()) {
+            ::send(client, found->second.data(), found->second.size(), MSG_NOSIGNAL);
+        }
+        ::close(client);
+    }
+
+    std::map<std::string, std::string> m_replies;
+    int m_fd;
+    int m_port;
+    std::thread m_thread;
+};
+
+// A file holds the last response's body alone: an interim response before it, and a redirect
+// whose body came with its head, leave nothing in it, nor their headers in the response.
+TEST_F(HttpClientTest, ABodyFileHoldsOnlyTheLastResponsesBodyAfterInterimResponsesAndRedirects) {
+    const std::string early = "HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n\r\n";
+    CannedReplyServer canned({
+        {"/moved", early + "HTTP/1.1 302 Found\r\nLocation: /final\r\nContent-Length: 10\r\n"
+                           "Connection: close\r\n\r\nmoved away"},
+        {"/final", early + "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nfinal"},
+    });
+    testing_support::TempFolder temp;
+    kit::HttpRequest request;
+    request.url = canned.url("/moved");
+    request.bodyFile = temp.path() / "body.part";
+    Outcome outcome;
+    client.send(request, outcome.callbacks());
+    waitFor(outcome);
+
+    ASSERT_EQ(outcome.events.back(), "finish") << outcome.error.description;
+    EXPECT_EQ(outcome.response.statusCode, 200);
+    EXPECT_EQ(outcome.response.header("Link"), "");
+    EXPECT_EQ(kit::readFile(request.bodyFile), "final");
+}
+
 // The file is made anew: a file already there, or a link planted in its place, is left as it is,
 // and the server is never asked.
 TEST_F(HttpClientTest, ABodyFileIsNeverWrittenOverAFileOrThroughALink) {
@@ -604,6 +680,76 @@ TEST_F(HttpClientTest, ABodyFileOfARequestThatDoesNotEndWellIsRemoved) {
     }
     server.release();
     EXPECT_TRUE(kit::listFolder(temp.path()).empty());
+}
+
+// A body whose file is taken away while it is written (its folder cleared, or the file put aside
+// and another made in its place) is in no file when the reply ends well: that is a failure. What
+// stands at the path by then is someone else's and stays, also when the request is cancelled.
+TEST_F(HttpClientTest, ABodyWhoseFileIsRemovedWhileItIsWrittenIsAFailure) {
+    const std::string piece(64 * 1024, 'p');
+    // The first piece, then a wait until released, then the body ends well.
+    server.http.Get("/pauses", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [&](size_t offset, httplib::DataSink& sink) {
+            if (offset == 0) {
+                return sink.write(piece.data(), piece.size());
+            }
+            server.holdUntilReleased();
+            sink.done();
+            return true;
+        });
+    });
+    server.start();
+    testing_support::TempFolder temp;
+
+    // The bodies are on their way at once, as the server lets every paused reply go together.
+    auto replace = [](const std::filesystem::path& folder, const std::filesystem::path& file) {
+        std::filesystem::rename(file, folder / "aside");
+        kit::writeFileAtomically(file, "another's");
+    };
+    struct Case {
+        std::string name;
+        std::function<void(const std::filesystem::path& folder, const std::filesystem::path& file)> takeAway;
+        bool cancelled;                        // rather than let the body end
+        std::optional<std::string> leftAtPath; // nothing: no file there
+        Outcome outcome{};
+        std::shared_ptr<kit::HttpTask> task{};
+    };
+    std::vector<Case> cases;
+    cases.push_back({"folder cleared", [](auto& folder, auto&) { std::filesystem::remove_all(folder); }, false, {}});
+    cases.push_back({"file replaced", replace, false, "another's"});
+    cases.push_back({"file replaced, then cancelled", replace, true, "another's"});
+    for (Case& c : cases) {
+        std::filesystem::create_directories(temp.path() / c.name);
+        auto request = get("/pauses");
+        request.bodyFile = temp.path() / c.name / "picture.part";
+        c.task = client.send(request, c.outcome.callbacks());
+    }
+    for (Case& c : cases) {
+        ASSERT_TRUE(loop.runUntil([&] { return c.outcome.streamed.size() >= piece.size(); }, 10)) << c.name;
+        c.takeAway(temp.path() / c.name, temp.path() / c.name / "picture.part");
+        if (c.cancelled) {
+            c.task->cancel();
+        }
+    }
+    server.release();
+    settle();
+
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.cancelled) {
+            EXPECT_FALSE(c.outcome.ended());
+        } else {
+            ASSERT_TRUE(c.outcome.ended());
+            EXPECT_EQ(c.outcome.events.back(), "fail");
+            EXPECT_EQ(c.outcome.error.code, kit::HttpError::CannotWriteToFile) << c.outcome.error.description;
+        }
+        const auto path = temp.path() / c.name / "picture.part";
+        if (c.leftAtPath) {
+            EXPECT_EQ(kit::readFile(path), *c.leftAtPath);
+        } else {
+            EXPECT_FALSE(kit::fileExists(path));
+        }
+    }
 }
 
 // Each request's limit holds for its own body, in a file as in memory: a picture's wide limit lets

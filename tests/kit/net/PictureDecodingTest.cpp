@@ -257,6 +257,26 @@ TEST(PictureDecodingTest, ALargeGifComesOutScaledAndBrokenOnesAreRefused) {
     }
 }
 
+// A PNG that cannot be read is refused quietly, as the other readers refuse theirs: nothing on
+// stderr, whatever part of the file is at fault.
+TEST(PictureDecodingTest, BrokenPngsAreRefusedWithoutWritingToStderr) {
+    const std::string whole = halvesPng(64, 64, false);
+    std::string badHeader = whole;
+    badHeader[29] ^= 0x55; // the header chunk's check sum
+    std::string badData = whole;
+    badData[whole.size() / 2] ^= 0x55;
+    const std::string signatureOnly = whole.substr(0, 8) + "not a chunk at all";
+    for (const std::string& broken : {badHeader, badData, signatureOnly}) {
+        for (size_t length : {broken.size(), broken.size() / 2}) {
+            testing::internal::CaptureStderr();
+            auto image = ImageLoader::decode(broken.substr(0, length));
+            std::string printed = testing::internal::GetCapturedStderr();
+            EXPECT_FALSE(image);
+            EXPECT_EQ(printed, "");
+        }
+    }
+}
+
 // Colour indices that LZW cannot squeeze, so that a cut file holds about the rows it seems to.
 uint8_t noiseIndex(int x, int y) {
     uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u;
