@@ -66,10 +66,19 @@ std::vector<DiskCopy> diskCopies(const std::filesystem::path& folder) {
 
 } // namespace
 
+DownloadedFile::DownloadedFile(std::filesystem::path path, std::shared_ptr<DownloadsInFlight> inFlight,
+                               uint64_t generation)
+    : m_path(std::move(path)), m_inFlight(std::move(inFlight)), m_generation(generation) {
+    std::lock_guard lock(m_inFlight->mutex);
+    m_inFlight->paths.insert(m_path);
+}
+
 DownloadedFile::~DownloadedFile() {
     if (!m_kept) {
         ::unlink(m_path.c_str());
     }
+    std::lock_guard lock(m_inFlight->mutex);
+    m_inFlight->paths.erase(m_path);
 }
 
 bool DownloadedFile::moveTo(const std::filesystem::path& to) {
@@ -97,25 +106,40 @@ bool DiskImageCache::write(const std::string& key, std::string_view bytes, doubl
     return placeCopy(key, now, [bytes](const std::filesystem::path& path) { return writeFileAtomically(path, bytes); });
 }
 
-std::filesystem::path DiskImageCache::newDownloadFile(const std::string& url) {
+std::shared_ptr<DownloadedFile> DiskImageCache::newDownloadFile(const std::string& url) {
     static thread_local std::mt19937_64 generator{std::random_device{}()};
     char suffix[17];
     std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(generator()));
-    makePrivateFolder(m_folder);
-    return m_folder / (copyNameFor(url) + std::string(DownloadMark) + suffix);
+    std::lock_guard lock(m_mutex);
+    if (!makePrivateFolder(m_folder)) {
+        return nullptr;
+    }
+    return std::make_shared<DownloadedFile>(m_folder / (copyNameFor(url) + std::string(DownloadMark) + suffix),
+                                            m_inFlight, m_generation);
 }
 
 bool DiskImageCache::keepDownload(DownloadedFile& body, int descriptor, const std::string& url, double now) {
     if (::fsync(descriptor) != 0) {
         return false;
     }
-    return placeCopy(url, now, [&body](const std::filesystem::path& path) { return body.moveTo(path); });
+    return placeCopy(url, now, [this, &body](const std::filesystem::path& path) {
+        return body.generation() == m_generation && body.moveTo(path);
+    });
+}
+
+bool DiskImageCache::isInFlight(const std::filesystem::path& path) const {
+    std::lock_guard lock(m_inFlight->mutex);
+    return m_inFlight->paths.count(path) > 0;
 }
 
 bool DiskImageCache::placeCopy(const std::string& key, double now,
                                const std::function<bool(const std::filesystem::path&)>& place) {
     auto path = pathFor(key);
     std::lock_guard lock(m_mutex);
+    // A folder, or anything but a file, in the copy's place would keep every load on the wire.
+    if (struct stat info{}; ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        removePath(path);
+    }
     int64_t replaced = 0;
     if (struct stat info{}; m_bytes >= 0 && ::stat(path.c_str(), &info) == 0) {
         replaced = int64_t(info.st_size);
@@ -164,8 +188,18 @@ void DiskImageCache::remove(const std::string& key) {
 }
 
 void DiskImageCache::clear() {
-    removePath(m_folder);
-    forgetWeight();
+    std::lock_guard lock(m_mutex);
+    ++m_generation;
+    m_bytes = -1;
+    if (struct stat info{}; ::lstat(m_folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        removePath(m_folder);
+        return;
+    }
+    for (const auto& name : listFolder(m_folder)) {
+        if (!isInFlight(m_folder / name)) {
+            removePath(m_folder / name);
+        }
+    }
 }
 
 size_t DiskImageCache::cleanExpired(double oldest, double now) {
@@ -173,7 +207,7 @@ size_t DiskImageCache::cleanExpired(double oldest, double now) {
     for (const auto& name : listFolder(m_folder)) {
         auto path = m_folder / name;
         struct stat info {};
-        if (::stat(path.c_str(), &info) != 0) {
+        if (::stat(path.c_str(), &info) != 0 || isInFlight(path)) {
             continue;
         }
         double before = isDownloadInProgress(name) ? std::max(oldest, now - LeftDownloadAge) : oldest;

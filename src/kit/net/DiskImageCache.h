@@ -8,27 +8,39 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 
 namespace kit {
 
-// A downloaded body's file, removed when the last holder lets go of it unless it was kept (renamed
+// The files downloads are being written to, which a clear of the copies leaves alone.
+struct DownloadsInFlight {
+    std::mutex mutex;
+    std::set<std::filesystem::path> paths;
+};
+
+// A download's body file, removed when the last holder lets go of it unless it was kept (renamed
 // into the disk cache): a download given up, failed or unreadable leaves nothing behind.
 class DownloadedFile {
 public:
-    explicit DownloadedFile(std::filesystem::path path) : m_path(std::move(path)) {}
+    DownloadedFile(std::filesystem::path path, std::shared_ptr<DownloadsInFlight> inFlight, uint64_t generation);
     ~DownloadedFile();
     DownloadedFile(const DownloadedFile&) = delete;
     DownloadedFile& operator=(const DownloadedFile&) = delete;
 
     const std::filesystem::path& path() const { return m_path; }
+    // Which clear of the copies came last when the download began.
+    uint64_t generation() const { return m_generation; }
     // Renames the file to `to`; from then on it is not removed.
     bool moveTo(const std::filesystem::path& to);
 
 private:
     std::filesystem::path m_path;
+    std::shared_ptr<DownloadsInFlight> m_inFlight;
+    uint64_t m_generation;
     bool m_kept = false;
 };
 
@@ -45,13 +57,15 @@ public:
     // Stores `bytes` as the copy of `key`.
     bool write(const std::string& key, std::string_view bytes, double now);
 
-    // A new file for a download of `url` to be written to, beside the copies.
-    std::filesystem::path newDownloadFile(const std::string& url);
+    // A new file for a download of `url` to be written to, beside the copies; null when the folder
+    // cannot be made.
+    std::shared_ptr<DownloadedFile> newDownloadFile(const std::string& url);
     // A downloaded body, read well from `descriptor`, becomes the copy of `url`: synced, then
-    // renamed into place.
+    // renamed into place. A download begun before the copies were cleared is not kept.
     bool keepDownload(DownloadedFile& body, int descriptor, const std::string& url, double now);
 
     void remove(const std::string& key);
+    // Removes every copy; the files of downloads on their way stay, for their pictures to be read.
     void clear();
     // Removes the copies stored before `oldest`, and downloads left unfinished by an earlier run;
     // returns how many.
@@ -66,12 +80,15 @@ private:
     // weight.
     void trimLocked(const std::filesystem::path& keep = {});
     void forgetWeight();
+    bool isInFlight(const std::filesystem::path& path) const;
 
     std::filesystem::path m_folder;
     std::mutex m_mutex;
     // The copies' weight, known once the folder has been read (-1 before).
     int64_t m_bytes = -1;
     int64_t m_limit;
+    uint64_t m_generation = 0;
+    std::shared_ptr<DownloadsInFlight> m_inFlight = std::make_shared<DownloadsInFlight>();
 };
 
 } // namespace kit

@@ -28,6 +28,7 @@ public:
         std::shared_ptr<HttpTask> task;
         bool active = false;   // holds a place among the downloads in flight
         bool decoding = false; // its body is with the decoding threads
+        bool inMemory = false; // its body comes in memory: its file could not be made, written or read
         // Set once nobody waits for it; a download given up and asked for anew is another one.
         DecodingThreads::Abandoned abandoned = std::make_shared<std::atomic<bool>>(false);
     };

@@ -7,6 +7,7 @@
 #include "kit/net/DecodingThreads.h"
 #include "kit/net/DiskImageCache.h"
 #include "kit/net/DownloadQueue.h"
+#include "kit/net/JpegEnd.h"
 #include "kit/net/MemoryImageCache.h"
 #include "kit/net/PngWriting.h"
 #include "kit/net/ScaledDecoding.h"
@@ -148,25 +149,68 @@ std::optional<DecodedImage> decodeBytes(PictureBytes& encoded, std::string_view 
     return image;
 }
 
+// A picture read by the loader, and whether its bytes were whole: a JPEG cut short still comes out,
+// grey where its data is missing.
+struct Decoded {
+    std::shared_ptr<const DecodedImage> image;
+    bool whole = true;
+};
+
+// The bytes a reader takes, followed on their way to see whether a JPEG reaches its end.
+class JpegWatchedBytes final : public PictureBytes {
+public:
+    explicit JpegWatchedBytes(PictureBytes& bytes) : m_bytes(bytes) {}
+    size_t read(uint8_t* into, size_t length) override {
+        size_t count = m_bytes.read(into, length);
+        m_check.feed(into, count);
+        return count;
+    }
+    bool reachedEnd() const { return m_check.reachedEnd(); }
+
+private:
+    PictureBytes& m_bytes;
+    JpegEndCheck m_check;
+};
+
+Decoded decodeWatched(PictureBytes& bytes, std::string_view head, const DecodeBound& bound) {
+    Decoded result;
+    std::optional<DecodedImage> image;
+    if (head.starts_with("\xFF\xD8")) {
+        JpegWatchedBytes watched(bytes);
+        image = decodeBytes(watched, head, bound);
+        result.whole = watched.reachedEnd();
+    } else {
+        image = decodeBytes(bytes, head, bound);
+    }
+    if (image) {
+        result.image = std::make_shared<const DecodedImage>(std::move(*image));
+    }
+    return result;
+}
+
 // An open picture file read from its start a piece at a time, never held whole.
-std::shared_ptr<const DecodedImage> decodeFile(int descriptor, const DecodeBound& bound) {
+Decoded decodeFile(int descriptor, const DecodeBound& bound) {
     char head[PngSignature.size()];
     ssize_t count = ::pread(descriptor, head, sizeof head, 0);
     PictureBytesInFile bytes(descriptor);
-    auto decoded = decodeBytes(bytes, std::string_view(head, size_t(std::max<ssize_t>(count, 0))), bound);
-    return decoded ? std::make_shared<const DecodedImage>(std::move(*decoded)) : nullptr;
+    return decodeWatched(bytes, std::string_view(head, size_t(std::max<ssize_t>(count, 0))), bound);
 }
 
-// A file of this machine read and decoded at `bound`; null when it cannot be read or is no picture.
-// Runs on a decoding thread.
-std::shared_ptr<const DecodedImage> readDecoded(const std::filesystem::path& path, const DecodeBound& bound) {
+Decoded decodeMemory(std::string_view encoded, const DecodeBound& bound) {
+    PictureBytesInMemory bytes(encoded);
+    return decodeWatched(bytes, encoded.substr(0, PngSignature.size()), bound);
+}
+
+// A file of this machine read and decoded at `bound`; no image when it cannot be read or is no
+// picture. Runs on a decoding thread.
+Decoded readDecoded(const std::filesystem::path& path, const DecodeBound& bound) {
     int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
-        return nullptr;
+        return {};
     }
-    auto image = decodeFile(descriptor, bound);
+    auto decoded = decodeFile(descriptor, bound);
     ::close(descriptor);
-    return image;
+    return decoded;
 }
 
 } // namespace
@@ -272,7 +316,12 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         RunLoop* runLoop = &loop;
         decoders.submit(picture.abandoned, [weak, runLoop, key, bound = picture.bound, path = disk.pathFor(picture.url),
                                             now = loop.now()] {
-            auto image = readDecoded(path, bound);
+            auto [image, whole] = readDecoded(path, bound);
+            if (image && !whole) {
+                // A copy cut short is no copy: the picture is fetched again and its copy replaced.
+                image = nullptr;
+                removePath(path);
+            }
             if (image) {
                 DiskImageCache::markUsed(path, now);
             }
@@ -288,7 +337,7 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         std::weak_ptr<Core> weak = weak_from_this();
         RunLoop* runLoop = &loop;
         decoders.submit(pending.at(key).abandoned, [weak, runLoop, key, path, bound] {
-            auto image = readDecoded(path, bound);
+            auto image = readDecoded(path, bound).image;
             runLoop->post([weak, key, image] {
                 if (auto core = weak.lock()) {
                     core->decodingDone(key, image, ImageCacheType::Disk);
@@ -338,43 +387,66 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
     }
 
     void startDownload(const std::string& url) {
+        DownloadQueue::Download& download = *downloads.find(url);
         HttpRequest request;
         request.url = url;
         request.timeoutSeconds = 15;
         request.useCache = false; // this loader keeps its own disk copy
         request.maxBodyBytes = HttpBodyLimit::Picture;
         // The body goes straight to a file beside the disk copies, so a big picture never sits in
-        // memory whole; it is decoded from there and renamed into place.
-        request.bodyFile = disk.newDownloadFile(url);
+        // memory whole; it is decoded from there and renamed into place. When no file can take it,
+        // it comes in memory, within the same limit, and only the disk copy is lost.
+        std::shared_ptr<DownloadedFile> file = download.inMemory ? nullptr : disk.newDownloadFile(url);
+        download.inMemory = !file;
+        if (file) {
+            request.bodyFile = file->path();
+        }
         std::weak_ptr<Core> weak = weak_from_this();
         // A download given up and asked for anew is another download: the answer of the first
         // one's request never reaches the second.
-        Abandoned which = downloads.find(url)->abandoned;
+        Abandoned which = download.abandoned;
         HttpCallbacks callbacks;
-        callbacks.onFinish = [weak, url, which, path = request.bodyFile](const HttpResponse& response, std::string) {
-            auto body = std::make_shared<DownloadedFile>(path);
+        callbacks.onFinish = [weak, url, which, file](const HttpResponse& response, std::string body) mutable {
             auto core = weak.lock();
             if (!core || !core->isCurrentDownload(url, which)) {
                 return;
             }
             if (response.statusCode < 200 || response.statusCode > 299) {
-                body.reset(); // gone before anyone hears of the failure
+                file.reset(); // gone before anyone hears of the failure
                 core->failDownload(
                     url, imageError(HttpError::BadServerResponse, "The picture could not be fetched (status " +
                                                                       std::to_string(response.statusCode) + ")."));
                 return;
             }
-            core->decodeDownload(url, std::move(body));
+            core->decodeDownload(url, std::move(file), std::move(body));
         };
-        callbacks.onFail = [weak, url, which](const HttpError& error) {
-            if (auto core = weak.lock(); core && core->isCurrentDownload(url, which)) {
+        callbacks.onFail = [weak, url, which, inFile = bool(file)](const HttpError& error) {
+            auto core = weak.lock();
+            if (!core || !core->isCurrentDownload(url, which)) {
+                return;
+            }
+            bool fileFailed = error.code == HttpError::CannotCreateFile || error.code == HttpError::CannotWriteToFile;
+            if (inFile && fileFailed) {
+                core->fetchIntoMemory(url);
+            } else {
                 core->failDownload(url, error);
             }
         };
         auto task = client->send(std::move(request), std::move(callbacks));
-        if (auto* download = downloads.find(url); download && task->isRunning()) {
-            download->task = task;
+        if (auto* started = downloads.find(url); started && task->isRunning()) {
+            started->task = task;
         }
+    }
+
+    // The download of `url` starts again with its body in memory, keeping its place and its pictures.
+    void fetchIntoMemory(const std::string& url) {
+        DownloadQueue::Download& download = *downloads.find(url);
+        download.task.reset();
+        download.inMemory = true;
+        download.decoding = false;
+        download.keys.insert(download.keys.end(), download.lateKeys.begin(), download.lateKeys.end());
+        download.lateKeys.clear();
+        startDownload(url);
     }
 
     bool isCurrentDownload(const std::string& url, const Abandoned& which) {
@@ -382,10 +454,10 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         return download && download->abandoned == which && !download->decoding;
     }
 
-    // The body's file is decoded for each picture asked of it, on a decoding thread, and becomes the
-    // disk copy; the download keeps its place until then, so bodies waiting to be decoded are as
-    // few as downloads.
-    void decodeDownload(const std::string& url, std::shared_ptr<DownloadedFile> body) {
+    // The body is decoded for each picture asked of it, on a decoding thread, and its file becomes
+    // the disk copy; the download keeps its place until then, so bodies waiting to be decoded are as
+    // few as downloads. A body that came in memory is decoded from there and not kept.
+    void decodeDownload(const std::string& url, std::shared_ptr<DownloadedFile> file, std::string body) {
         DownloadQueue::Download& download = *downloads.find(url);
         download.task.reset();
         download.decoding = true;
@@ -397,41 +469,61 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         }
         std::weak_ptr<Core> weak = weak_from_this();
         RunLoop* runLoop = &loop;
-        decoders.submit(download.abandoned, [weak, runLoop, url, pictures, body = std::move(body), now = loop.now(),
-                                             which = download.abandoned]() mutable {
-            auto core = weak.lock();
-            bool stored = false;
-            // Read through one descriptor, which stays valid when the file is renamed. The file is
-            // in place, or gone, before anyone hears of the pictures.
-            int descriptor = ::open(body->path().c_str(), O_RDONLY | O_CLOEXEC);
-            std::vector<ImagePtr> images;
-            for (const auto& [key, bound] : pictures) {
-                images.push_back(descriptor >= 0 ? decodeFile(descriptor, bound) : nullptr);
-                if (images.back() && !stored && core) {
-                    stored = core->disk.keepDownload(*body, descriptor, url, now);
-                }
-            }
-            if (descriptor >= 0) {
-                ::close(descriptor);
-            }
-            body.reset();
-            for (size_t i = 0; i < pictures.size(); ++i) {
-                runLoop->post([weak, key = pictures[i].first, image = std::move(images[i])] {
-                    if (auto core = weak.lock()) {
-                        core->decodingDone(key, image, ImageCacheType::None);
-                    }
-                });
-            }
-            runLoop->post([weak, url, stored, which] {
-                if (auto core = weak.lock()) {
-                    core->downloadDecoded(url, which, stored);
-                }
-            });
-        });
+        decoders.submit(download.abandoned,
+                        [weak, runLoop, url, pictures, file = std::move(file), body = std::move(body), now = loop.now(),
+                         which = download.abandoned]() mutable {
+                            auto core = weak.lock();
+                            bool stored = false;
+                            // A file is read through one descriptor, which stays valid when the file is renamed.
+                            // The file is in place, or gone, before anyone hears of the pictures.
+                            int descriptor = file ? ::open(file->path().c_str(), O_RDONLY | O_CLOEXEC) : -1;
+                            if (file && descriptor < 0) {
+                                // Removed on its way (the cache was cleared): the picture is fetched again.
+                                runLoop->post([weak, url, which] {
+                                    if (auto core = weak.lock(); core && core->isDecodingDownload(url, which)) {
+                                        core->fetchIntoMemory(url);
+                                    }
+                                });
+                                return;
+                            }
+                            std::vector<ImagePtr> images;
+                            bool decoded = false;
+                            for (const auto& [key, bound] : pictures) {
+                                Decoded picture = file ? decodeFile(descriptor, bound) : decodeMemory(body, bound);
+                                decoded = decoded || picture.image;
+                                if (picture.image && picture.whole && !stored && file && core) {
+                                    stored = core->disk.keepDownload(*file, descriptor, url, now);
+                                }
+                                images.push_back(std::move(picture.image));
+                            }
+                            if (descriptor >= 0) {
+                                ::close(descriptor);
+                            }
+                            file.reset();
+                            body = {};
+                            for (size_t i = 0; i < pictures.size(); ++i) {
+                                runLoop->post([weak, key = pictures[i].first, image = std::move(images[i])] {
+                                    if (auto core = weak.lock()) {
+                                        core->decodingDone(key, image, ImageCacheType::None);
+                                    }
+                                });
+                            }
+                            runLoop->post([weak, url, stored, decoded, which] {
+                                if (auto core = weak.lock()) {
+                                    core->downloadDecoded(url, which, stored, decoded);
+                                }
+                            });
+                        });
     }
 
-    // Pictures asked for while the body was being decoded read the disk copy it left.
-    void downloadDecoded(const std::string& url, const Abandoned& which, bool stored) {
+    bool isDecodingDownload(const std::string& url, const Abandoned& which) {
+        auto* download = downloads.find(url);
+        return download && download->abandoned == which && download->decoding;
+    }
+
+    // Pictures asked for while the body was being decoded read the disk copy it left; when it left
+    // none, a picture that could be read is fetched again for them.
+    void downloadDecoded(const std::string& url, const Abandoned& which, bool stored, bool decoded) {
         auto* download = downloads.find(url);
         if (!download || download->abandoned != which) {
             return; // given up, and perhaps asked for anew since
@@ -444,6 +536,8 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
             }
             if (stored) {
                 lookOnDisk(key);
+            } else if (decoded) {
+                downloads.join(url, key);
             } else {
                 deliver(key, nullptr, imageError(HttpError::CannotDecodeContentData, "The picture could not be read."),
                         ImageCacheType::None);
