@@ -314,13 +314,15 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         const Pending& picture = pending.at(key);
         std::weak_ptr<Core> weak = weak_from_this();
         RunLoop* runLoop = &loop;
-        decoders.submit(picture.abandoned, [weak, runLoop, key, bound = picture.bound, path = disk.pathFor(picture.url),
-                                            now = loop.now()] {
+        decoders.submit(picture.abandoned, [weak, runLoop, key, url = picture.url, bound = picture.bound,
+                                            path = disk.pathFor(picture.url), now = loop.now()] {
             auto [image, whole] = readDecoded(path, bound);
             if (image && !whole) {
                 // A copy cut short is no copy: the picture is fetched again and its copy replaced.
                 image = nullptr;
-                removePath(path);
+                if (auto core = weak.lock()) {
+                    core->disk.remove(url);
+                }
             }
             if (image) {
                 DiskImageCache::markUsed(path, now);
