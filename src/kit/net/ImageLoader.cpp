@@ -1,10 +1,14 @@
 #include "kit/net/ImageLoader.h"
 
 #include "kit/base/AppContext.h"
-#include "kit/base/Digest.h"
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Text.h"
+#include "kit/net/DecodingThreads.h"
+#include "kit/net/DiskImageCache.h"
+#include "kit/net/DownloadQueue.h"
+#include "kit/net/JpegEnd.h"
+#include "kit/net/MemoryImageCache.h"
 #include "kit/net/PngWriting.h"
 #include "kit/net/ScaledDecoding.h"
 
@@ -13,19 +17,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
-#include <cstdio>
 #include <cstring>
-#include <deque>
 #include <fcntl.h>
-#include <iterator>
-#include <list>
-#include <mutex>
-#include <random>
-#include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <unordered_map>
+#include <vector>
 
 namespace kit {
 
@@ -122,92 +118,6 @@ std::optional<DecodedImage> fromPixbuf(GdkPixbuf* pixbuf) {
     return image;
 }
 
-std::string fileNameFor(const std::string& key) {
-    return md5Hex(key);
-}
-
-// Downloads are written beside the copies under this mark until they are decoded and renamed into
-// place; the copies' weight and trimming leave them alone.
-constexpr std::string_view DownloadMark = ".download-";
-constexpr double LeftDownloadAge = 3600;
-
-bool isDownloadInProgress(const std::string& name) {
-    return name.find(DownloadMark) != std::string::npos;
-}
-
-std::string downloadFileNameFor(const std::string& url) {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    char suffix[17];
-    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(generator()));
-    return fileNameFor(url) + std::string(DownloadMark) + suffix;
-}
-
-// A downloaded body's file, removed when the last holder lets go of it unless it was kept (renamed
-// into the disk cache): a download given up, failed or unreadable leaves nothing behind.
-class DownloadedFile {
-public:
-    explicit DownloadedFile(std::filesystem::path path) : m_path(std::move(path)) {}
-    ~DownloadedFile() {
-        if (!m_kept) {
-            ::unlink(m_path.c_str());
-        }
-    }
-    DownloadedFile(const DownloadedFile&) = delete;
-    DownloadedFile& operator=(const DownloadedFile&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    // Renames the file to `to`; from then on it is not removed.
-    bool moveTo(const std::filesystem::path& to) {
-        m_kept = ::rename(m_path.c_str(), to.c_str()) == 0;
-        return m_kept;
-    }
-
-private:
-    std::filesystem::path m_path;
-    bool m_kept = false;
-};
-
-timespec timeOf(double seconds) {
-    timespec time;
-    time.tv_sec = static_cast<time_t>(seconds);
-    time.tv_nsec = static_cast<long>((seconds - static_cast<double>(time.tv_sec)) * 1e9);
-    return time;
-}
-
-double secondsOf(const timespec& time) {
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
-}
-
-// A disk copy's dates are on the loop's clock, so that expiry and use follow the app's clock: its
-// modification is when it was stored, its access when it was last read.
-void stampFile(const std::filesystem::path& path, double seconds) {
-    timespec times[2] = {timeOf(seconds), timeOf(seconds)};
-    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
-}
-
-void stampUse(const std::filesystem::path& path, double seconds) {
-    timespec times[2] = {timeOf(seconds), {0, UTIME_OMIT}};
-    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
-}
-
-struct DiskCopy {
-    std::filesystem::path path;
-    int64_t bytes = 0;
-    double used = 0;
-};
-
-std::vector<DiskCopy> diskCopies(const std::filesystem::path& folder) {
-    std::vector<DiskCopy> copies;
-    for (const auto& name : listFolder(folder)) {
-        auto path = folder / name;
-        struct stat info {};
-        if (!isDownloadInProgress(name) && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-            copies.push_back({path, int64_t(info.st_size), secondsOf(info.st_atim)});
-        }
-    }
-    return copies;
-}
-
 HttpError imageError(int code, std::string description) {
     HttpError error;
     error.code = code;
@@ -239,25 +149,68 @@ std::optional<DecodedImage> decodeBytes(PictureBytes& encoded, std::string_view 
     return image;
 }
 
+// A picture read by the loader, and whether its bytes were whole: a JPEG cut short still comes out,
+// grey where its data is missing.
+struct Decoded {
+    std::shared_ptr<const DecodedImage> image;
+    bool whole = true;
+};
+
+// The bytes a reader takes, followed on their way to see whether a JPEG reaches its end.
+class JpegWatchedBytes final : public PictureBytes {
+public:
+    explicit JpegWatchedBytes(PictureBytes& bytes) : m_bytes(bytes) {}
+    size_t read(uint8_t* into, size_t length) override {
+        size_t count = m_bytes.read(into, length);
+        m_check.feed(into, count);
+        return count;
+    }
+    bool reachedEnd() const { return m_check.reachedEnd(); }
+
+private:
+    PictureBytes& m_bytes;
+    JpegEndCheck m_check;
+};
+
+Decoded decodeWatched(PictureBytes& bytes, std::string_view head, const DecodeBound& bound) {
+    Decoded result;
+    std::optional<DecodedImage> image;
+    if (head.starts_with("\xFF\xD8")) {
+        JpegWatchedBytes watched(bytes);
+        image = decodeBytes(watched, head, bound);
+        result.whole = watched.reachedEnd();
+    } else {
+        image = decodeBytes(bytes, head, bound);
+    }
+    if (image) {
+        result.image = std::make_shared<const DecodedImage>(std::move(*image));
+    }
+    return result;
+}
+
 // An open picture file read from its start a piece at a time, never held whole.
-std::shared_ptr<const DecodedImage> decodeFile(int descriptor, const DecodeBound& bound) {
+Decoded decodeFile(int descriptor, const DecodeBound& bound) {
     char head[PngSignature.size()];
     ssize_t count = ::pread(descriptor, head, sizeof head, 0);
     PictureBytesInFile bytes(descriptor);
-    auto decoded = decodeBytes(bytes, std::string_view(head, size_t(std::max<ssize_t>(count, 0))), bound);
-    return decoded ? std::make_shared<const DecodedImage>(std::move(*decoded)) : nullptr;
+    return decodeWatched(bytes, std::string_view(head, size_t(std::max<ssize_t>(count, 0))), bound);
 }
 
-// A file of this machine read and decoded at `bound`; null when it cannot be read or is no picture.
-// Runs on a decoding thread.
-std::shared_ptr<const DecodedImage> readDecoded(const std::filesystem::path& path, const DecodeBound& bound) {
+Decoded decodeMemory(std::string_view encoded, const DecodeBound& bound) {
+    PictureBytesInMemory bytes(encoded);
+    return decodeWatched(bytes, encoded.substr(0, PngSignature.size()), bound);
+}
+
+// A file of this machine read and decoded at `bound`; no image when it cannot be read or is no
+// picture. Runs on a decoding thread.
+Decoded readDecoded(const std::filesystem::path& path, const DecodeBound& bound) {
     int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
-        return nullptr;
+        return {};
     }
-    auto image = decodeFile(descriptor, bound);
+    auto decoded = decodeFile(descriptor, bound);
     ::close(descriptor);
-    return image;
+    return decoded;
 }
 
 } // namespace
@@ -285,176 +238,40 @@ std::string DecodeBound::key() const {
            std::to_string(boxHeight) + (cover ? "c" : "f");
 }
 
+// The loader's state, shared with its loads (which hold it weakly): the pictures asked for and their
+// waiters, and the three stores it composes (memory, disk, downloads), with the decoding threads
+// that run between them.
 struct ImageLoader::Core : std::enable_shared_from_this<Core> {
     using ImagePtr = std::shared_ptr<const DecodedImage>;
+    using Abandoned = DecodingThreads::Abandoned;
 
     struct Waiter {
         uint64_t id;
         Completion completion;
     };
-    // Set on the loop once nobody waits for a picture any more; its job, still queued, is dropped
-    // rather than read and decoded (after a flick through an album, the screen shown comes next,
-    // not every photo scrolled past).
-    using Abandoned = std::shared_ptr<std::atomic<bool>>;
     // One picture asked for at one bound, under its key (the URL and the bound, or a file's key).
     struct Pending {
         std::vector<Waiter> waiters;
         std::string memoryKey;
         std::string url; // empty for a file of this machine
         DecodeBound bound;
+        // Set on the loop once nobody waits for the picture any more; its job, still queued, is dropped.
         Abandoned abandoned = std::make_shared<std::atomic<bool>>(false);
-    };
-    // One download of a URL, for the pictures asked for of it.
-    struct Download {
-        std::string host;
-        std::vector<std::string> keys;     // pending pictures decoded from its body
-        std::vector<std::string> lateKeys; // asked for once its body had gone to be decoded
-        std::shared_ptr<HttpTask> task;
-        bool active = false;   // holds a place among the downloads in flight
-        bool decoding = false; // its body is with the decoding threads
-        Abandoned abandoned = std::make_shared<std::atomic<bool>>(false);
-    };
-    struct Job {
-        Abandoned abandoned;
-        std::function<void()> work;
     };
 
     RunLoop& loop;
     std::shared_ptr<HttpClient> client;
-    std::filesystem::path folder;
-
-    std::list<std::pair<std::string, ImagePtr>> memoryOrder; // most recently used first
-    std::unordered_map<std::string, decltype(memoryOrder)::iterator> memoryIndex;
-    int64_t memoryUsage = 0;
-    int64_t memoryLimit = DefaultMemoryLimit;
-
+    MemoryImageCache memory;
+    DiskImageCache disk;
+    DownloadQueue downloads;
     std::unordered_map<std::string, Pending> pending;
     uint64_t nextWaiter = 1;
     size_t waitingForNextTurn = 0;
+    DecodingThreads decoders;
 
-    std::unordered_map<std::string, Download> downloads; // by URL
-    std::deque<std::string> downloadQueue;               // URLs waiting for their turn
-    std::unordered_map<std::string, size_t> activeByHost;
-    size_t activeCount = 0;
-
-    // The disk copies' weight, known once the folder has been read (-1 before); kept by the
-    // decoding threads, which write the copies.
-    std::mutex diskMutex;
-    int64_t diskBytes = -1;
-    std::atomic<int64_t> diskLimit = DefaultDiskLimit;
-
-    // The decoding threads: read and decode disk files and album photos, decode and write downloads.
-    // A few, so that a screen of thumbnails fills in at once.
-    std::vector<std::thread> workers;
-    std::mutex jobsMutex;
-    std::condition_variable jobsReady;
-    std::deque<Job> jobs;
-    bool stopping = false;
-
-    Core(RunLoop& runLoop, std::shared_ptr<HttpClient> httpClient, std::filesystem::path path)
-        : loop(runLoop), client(std::move(httpClient)), folder(std::move(path)) {
-        unsigned count = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
-        for (unsigned i = 0; i < count; ++i) {
-            workers.emplace_back([this] { runJobs(); });
-        }
-    }
-
-    void stopWorker() {
-        {
-            std::lock_guard lock(jobsMutex);
-            stopping = true;
-            jobs.clear();
-        }
-        jobsReady.notify_all();
-        for (auto& worker : workers) {
-            if (worker.joinable()) {
-                worker.join();
-            }
-        }
-    }
-
-    void runJobs() {
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(jobsMutex);
-                jobsReady.wait(lock, [this] { return stopping || !jobs.empty(); });
-                if (stopping) {
-                    return;
-                }
-                job = std::move(jobs.front());
-                jobs.pop_front();
-            }
-            if (!job.abandoned->load()) {
-                job.work();
-            }
-        }
-    }
-
-    void submit(Abandoned abandoned, std::function<void()> work) {
-        {
-            std::lock_guard lock(jobsMutex);
-            jobs.push_back(Job{std::move(abandoned), std::move(work)});
-        }
-        jobsReady.notify_one();
-    }
-
-    // Jobs nobody waits for leave the queue at once, with the bodies they hold.
-    void dropAbandonedJobs() {
-        std::deque<Job> dropped;
-        {
-            std::lock_guard lock(jobsMutex);
-            auto kept =
-                std::stable_partition(jobs.begin(), jobs.end(), [](const Job& job) { return !job.abandoned->load(); });
-            std::move(kept, jobs.end(), std::back_inserter(dropped));
-            jobs.erase(kept, jobs.end());
-        }
-    }
-
-    static int64_t costOf(const DecodedImage& image) { return static_cast<int64_t>(image.pixels.size()); }
-
-    void forgetMemory(std::string key) { // a copy: callers pass keys of the list itself
-        auto found = memoryIndex.find(key);
-        if (found == memoryIndex.end()) {
-            return;
-        }
-        memoryUsage -= costOf(*found->second->second);
-        memoryOrder.erase(found->second);
-        memoryIndex.erase(found);
-    }
-
-    void trimMemory() {
-        while (memoryUsage > memoryLimit && !memoryOrder.empty()) {
-            forgetMemory(memoryOrder.back().first);
-        }
-    }
-
-    void putInMemory(const std::string& key, ImagePtr image) {
-        forgetMemory(key);
-        memoryUsage += costOf(*image);
-        memoryOrder.emplace_front(key, std::move(image));
-        memoryIndex[key] = memoryOrder.begin();
-        trimMemory();
-    }
-
-    // A smaller decode of a picture never pushes out a larger one, which serves both views.
-    void keepLargest(const std::string& key, ImagePtr image) {
-        auto found = memoryIndex.find(key);
-        if (found != memoryIndex.end() && costOf(*found->second->second) >= costOf(*image)) {
-            memoryOrder.splice(memoryOrder.begin(), memoryOrder, found->second);
-            return;
-        }
-        putInMemory(key, std::move(image));
-    }
-
-    ImagePtr fromMemory(const std::string& key) {
-        auto found = memoryIndex.find(key);
-        if (found == memoryIndex.end()) {
-            return nullptr;
-        }
-        memoryOrder.splice(memoryOrder.begin(), memoryOrder, found->second);
-        return found->second->second;
-    }
+    Core(RunLoop& runLoop, std::shared_ptr<HttpClient> httpClient, std::filesystem::path folder)
+        : loop(runLoop), client(std::move(httpClient)), disk(std::move(folder)),
+          downloads(MaxDownloadsPerHost, MaxDownloads, [this](const std::string& url) { startDownload(url); }) {}
 
     void deliver(const std::string& key, const ImagePtr& image, const std::optional<HttpError>& error,
                  ImageCacheType from) {
@@ -467,10 +284,7 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         pending.erase(found);
         // A picture handed out by another way (its disk copy, read again meanwhile) no longer waits
         // for the download it joined.
-        if (auto download = downloads.find(url); download != downloads.end()) {
-            std::erase(download->second.keys, key);
-            std::erase(download->second.lateKeys, key);
-        }
+        downloads.forget(url, key);
         for (auto& waiter : waiters) {
             if (waiter.completion) {
                 waiter.completion(image, error, from);
@@ -492,68 +306,40 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         found->second.abandoned->store(true);
         std::string url = found->second.url;
         pending.erase(found);
-        leaveDownload(url, key);
-        dropAbandonedJobs();
-    }
-
-    // A picture nobody waits for any more leaves its download, which stops when nobody is left.
-    void leaveDownload(const std::string& url, const std::string& key) {
-        auto found = downloads.find(url);
-        if (found == downloads.end()) {
-            return;
-        }
-        Download& download = found->second;
-        std::erase(download.keys, key);
-        std::erase(download.lateKeys, key);
-        if (!download.keys.empty() || !download.lateKeys.empty()) {
-            return;
-        }
-        download.abandoned->store(true);
-        if (download.task) {
-            download.task->cancel();
-        }
-        std::erase(downloadQueue, url);
-        endDownload(url);
-    }
-
-    void endDownload(const std::string& url) {
-        auto found = downloads.find(url);
-        if (found == downloads.end()) {
-            return;
-        }
-        if (found->second.active) {
-            --activeCount;
-            if (--activeByHost[found->second.host] == 0) {
-                activeByHost.erase(found->second.host);
-            }
-        }
-        downloads.erase(found);
-        startQueuedDownloads();
+        downloads.leave(url, key);
+        decoders.dropAbandoned();
     }
 
     void lookOnDisk(const std::string& key) {
         const Pending& picture = pending.at(key);
         std::weak_ptr<Core> weak = weak_from_this();
         RunLoop* runLoop = &loop;
-        submit(picture.abandoned,
-               [weak, runLoop, key, bound = picture.bound, path = folder / fileNameFor(picture.url), now = loop.now()] {
-                   auto image = readDecoded(path, bound);
-                   if (image) {
-                       stampUse(path, now);
-                   }
-                   runLoop->post([weak, key, image] {
-                       if (auto core = weak.lock()) {
-                           core->diskLookupDone(key, image);
-                       }
-                   });
-               });
+        decoders.submit(picture.abandoned, [weak, runLoop, key, url = picture.url, bound = picture.bound,
+                                            path = disk.pathFor(picture.url), now = loop.now()] {
+            auto [image, whole] = readDecoded(path, bound);
+            if (image && !whole) {
+                // A copy cut short is no copy: the picture is fetched again and its copy replaced.
+                image = nullptr;
+                if (auto core = weak.lock()) {
+                    core->disk.remove(url);
+                }
+            }
+            if (image) {
+                DiskImageCache::markUsed(path, now);
+            }
+            runLoop->post([weak, key, image] {
+                if (auto core = weak.lock()) {
+                    core->diskLookupDone(key, image);
+                }
+            });
+        });
     }
 
     void readLocalFile(const std::string& key, const std::filesystem::path& path, const DecodeBound& bound) {
         std::weak_ptr<Core> weak = weak_from_this();
         RunLoop* runLoop = &loop;
-        submit(pending.at(key).abandoned, [weak, runLoop, key, path, bound] {
-            auto image = readDecoded(path, bound);
+        decoders.submit(pending.at(key).abandoned, [weak, runLoop, key, path, bound] {
+            auto image = readDecoded(path, bound).image;
             runLoop->post([weak, key, image] {
                 if (auto core = weak.lock()) {
                     core->decodingDone(key, image, ImageCacheType::Disk);
@@ -574,7 +360,7 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
                     ImageCacheType::None);
             return;
         }
-        keepLargest(found->second.memoryKey, image);
+        memory.keepLargest(found->second.memoryKey, image);
         deliver(key, image, std::nullopt, from);
     }
 
@@ -586,110 +372,95 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         if (image) {
             decodingDone(key, image, ImageCacheType::Disk);
         } else {
-            joinDownload(found->second.url, key);
-        }
-    }
-
-    void joinDownload(const std::string& url, const std::string& key) {
-        auto [found, isNew] = downloads.try_emplace(url);
-        Download& download = found->second;
-        auto& keys = download.decoding ? download.lateKeys : download.keys;
-        if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
-            keys.push_back(key);
-        }
-        if (isNew) {
-            download.host = hostOfURL(url);
-            downloadQueue.push_back(url);
-            startQueuedDownloads();
-        }
-    }
-
-    bool hasPlaceFor(const std::string& host) const {
-        auto found = activeByHost.find(host);
-        return activeCount < MaxDownloads && (found == activeByHost.end() || found->second < MaxDownloadsPerHost);
-    }
-
-    void startQueuedDownloads() {
-        for (auto at = downloadQueue.begin(); at != downloadQueue.end() && activeCount < MaxDownloads;) {
-            std::string url = *at;
-            Download& download = downloads.at(url);
-            if (!hasPlaceFor(download.host)) {
-                ++at;
-                continue;
-            }
-            at = downloadQueue.erase(at);
-            download.active = true;
-            ++activeCount;
-            ++activeByHost[download.host];
-            startDownload(url);
-            // The download may have ended at once and started others: look again from the front.
-            at = downloadQueue.begin();
+            downloads.join(found->second.url, key);
         }
     }
 
     void failDownload(const std::string& url, const HttpError& error) {
-        auto found = downloads.find(url);
-        if (found == downloads.end()) {
+        auto* download = downloads.find(url);
+        if (!download) {
             return;
         }
-        auto keys = std::move(found->second.keys);
-        endDownload(url);
+        auto keys = std::move(download->keys);
+        downloads.end(url);
         for (const auto& key : keys) {
             deliver(key, nullptr, error, ImageCacheType::None);
         }
     }
 
     void startDownload(const std::string& url) {
+        DownloadQueue::Download& download = *downloads.find(url);
         HttpRequest request;
         request.url = url;
         request.timeoutSeconds = 15;
         request.useCache = false; // this loader keeps its own disk copy
         request.maxBodyBytes = HttpBodyLimit::Picture;
         // The body goes straight to a file beside the disk copies, so a big picture never sits in
-        // memory whole; it is decoded from there and renamed into place.
-        makePrivateFolder(folder);
-        request.bodyFile = folder / downloadFileNameFor(url);
+        // memory whole; it is decoded from there and renamed into place. When no file can take it,
+        // it comes in memory, within the same limit, and only the disk copy is lost.
+        std::shared_ptr<DownloadedFile> file = download.inMemory ? nullptr : disk.newDownloadFile(url);
+        download.inMemory = !file;
+        if (file) {
+            request.bodyFile = file->path();
+        }
         std::weak_ptr<Core> weak = weak_from_this();
         // A download given up and asked for anew is another download: the answer of the first
         // one's request never reaches the second.
-        Abandoned which = downloads.at(url).abandoned;
+        Abandoned which = download.abandoned;
         HttpCallbacks callbacks;
-        callbacks.onFinish = [weak, url, which, path = request.bodyFile](const HttpResponse& response, std::string) {
-            auto body = std::make_shared<DownloadedFile>(path);
+        callbacks.onFinish = [weak, url, which, file](const HttpResponse& response, std::string body) mutable {
             auto core = weak.lock();
             if (!core || !core->isCurrentDownload(url, which)) {
                 return;
             }
             if (response.statusCode < 200 || response.statusCode > 299) {
-                body.reset(); // gone before anyone hears of the failure
+                file.reset(); // gone before anyone hears of the failure
                 core->failDownload(
                     url, imageError(HttpError::BadServerResponse, "The picture could not be fetched (status " +
                                                                       std::to_string(response.statusCode) + ")."));
                 return;
             }
-            core->decodeDownload(url, std::move(body));
+            core->decodeDownload(url, std::move(file), std::move(body));
         };
-        callbacks.onFail = [weak, url, which](const HttpError& error) {
-            if (auto core = weak.lock(); core && core->isCurrentDownload(url, which)) {
+        callbacks.onFail = [weak, url, which, inFile = bool(file)](const HttpError& error) {
+            auto core = weak.lock();
+            if (!core || !core->isCurrentDownload(url, which)) {
+                return;
+            }
+            bool fileFailed = error.code == HttpError::CannotCreateFile || error.code == HttpError::CannotWriteToFile;
+            if (inFile && fileFailed) {
+                core->fetchIntoMemory(url);
+            } else {
                 core->failDownload(url, error);
             }
         };
         auto task = client->send(std::move(request), std::move(callbacks));
-        if (auto found = downloads.find(url); found != downloads.end() && task->isRunning()) {
-            found->second.task = task;
+        if (auto* started = downloads.find(url); started && task->isRunning()) {
+            started->task = task;
         }
     }
 
-    bool isCurrentDownload(const std::string& url, const Abandoned& which) const {
-        auto found = downloads.find(url);
-        return found != downloads.end() && found->second.abandoned == which && !found->second.decoding;
+    // The download of `url` starts again with its body in memory, keeping its place and its pictures.
+    void fetchIntoMemory(const std::string& url) {
+        DownloadQueue::Download& download = *downloads.find(url);
+        download.task.reset();
+        download.inMemory = true;
+        download.decoding = false;
+        download.keys.insert(download.keys.end(), download.lateKeys.begin(), download.lateKeys.end());
+        download.lateKeys.clear();
+        startDownload(url);
     }
 
-    // The body's file is decoded for each picture asked of it, on a decoding thread, and becomes the
-    // disk copy; the download keeps its place until then, so bodies waiting to be decoded are as
-    // few as downloads.
-    void decodeDownload(const std::string& url, std::shared_ptr<DownloadedFile> body) {
-        Download& download = downloads.at(url);
+    bool isCurrentDownload(const std::string& url, const Abandoned& which) {
+        auto* download = downloads.find(url);
+        return download && download->abandoned == which && !download->decoding;
+    }
+
+    // The body is decoded for each picture asked of it, on a decoding thread, and its file becomes
+    // the disk copy; the download keeps its place until then, so bodies waiting to be decoded are as
+    // few as downloads. A body that came in memory is decoded from there and not kept.
+    void decodeDownload(const std::string& url, std::shared_ptr<DownloadedFile> file, std::string body) {
+        DownloadQueue::Download& download = *downloads.find(url);
         download.task.reset();
         download.decoding = true;
         std::vector<std::pair<std::string, DecodeBound>> pictures;
@@ -700,122 +471,80 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         }
         std::weak_ptr<Core> weak = weak_from_this();
         RunLoop* runLoop = &loop;
-        submit(download.abandoned, [weak, runLoop, url, pictures, body = std::move(body), now = loop.now(),
-                                    which = download.abandoned]() mutable {
-            auto core = weak.lock();
-            bool stored = false;
-            // Read through one descriptor, which stays valid when the file is renamed. The file is
-            // in place, or gone, before anyone hears of the pictures.
-            int descriptor = ::open(body->path().c_str(), O_RDONLY | O_CLOEXEC);
-            std::vector<ImagePtr> images;
-            for (const auto& [key, bound] : pictures) {
-                images.push_back(descriptor >= 0 ? decodeFile(descriptor, bound) : nullptr);
-                if (images.back() && !stored && core) {
-                    stored = core->keepDownload(*body, descriptor, url, now);
-                }
-            }
-            if (descriptor >= 0) {
-                ::close(descriptor);
-            }
-            body.reset();
-            for (size_t i = 0; i < pictures.size(); ++i) {
-                runLoop->post([weak, key = pictures[i].first, image = std::move(images[i])] {
-                    if (auto core = weak.lock()) {
-                        core->decodingDone(key, image, ImageCacheType::None);
-                    }
-                });
-            }
-            runLoop->post([weak, url, stored, which] {
-                if (auto core = weak.lock()) {
-                    core->downloadDecoded(url, which, stored);
-                }
-            });
-        });
+        decoders.submit(download.abandoned,
+                        [weak, runLoop, url, pictures, file = std::move(file), body = std::move(body), now = loop.now(),
+                         which = download.abandoned]() mutable {
+                            auto core = weak.lock();
+                            bool stored = false;
+                            // A file is read through one descriptor, which stays valid when the file is renamed.
+                            // The file is in place, or gone, before anyone hears of the pictures.
+                            int descriptor = file ? ::open(file->path().c_str(), O_RDONLY | O_CLOEXEC) : -1;
+                            if (file && descriptor < 0) {
+                                // Removed on its way (the cache was cleared): the picture is fetched again.
+                                runLoop->post([weak, url, which] {
+                                    if (auto core = weak.lock(); core && core->isDecodingDownload(url, which)) {
+                                        core->fetchIntoMemory(url);
+                                    }
+                                });
+                                return;
+                            }
+                            std::vector<ImagePtr> images;
+                            bool decoded = false;
+                            for (const auto& [key, bound] : pictures) {
+                                Decoded picture = file ? decodeFile(descriptor, bound) : decodeMemory(body, bound);
+                                decoded = decoded || picture.image;
+                                if (picture.image && picture.whole && !stored && file && core) {
+                                    stored = core->disk.keepDownload(*file, descriptor, url, now);
+                                }
+                                images.push_back(std::move(picture.image));
+                            }
+                            if (descriptor >= 0) {
+                                ::close(descriptor);
+                            }
+                            file.reset();
+                            body = {};
+                            for (size_t i = 0; i < pictures.size(); ++i) {
+                                runLoop->post([weak, key = pictures[i].first, image = std::move(images[i])] {
+                                    if (auto core = weak.lock()) {
+                                        core->decodingDone(key, image, ImageCacheType::None);
+                                    }
+                                });
+                            }
+                            runLoop->post([weak, url, stored, decoded, which] {
+                                if (auto core = weak.lock()) {
+                                    core->downloadDecoded(url, which, stored, decoded);
+                                }
+                            });
+                        });
     }
 
-    // Pictures asked for while the body was being decoded read the disk copy it left.
-    void downloadDecoded(const std::string& url, const Abandoned& which, bool stored) {
-        auto found = downloads.find(url);
-        if (found == downloads.end() || found->second.abandoned != which) {
+    bool isDecodingDownload(const std::string& url, const Abandoned& which) {
+        auto* download = downloads.find(url);
+        return download && download->abandoned == which && download->decoding;
+    }
+
+    // Pictures asked for while the body was being decoded read the disk copy it left; when it left
+    // none, a picture that could be read is fetched again for them.
+    void downloadDecoded(const std::string& url, const Abandoned& which, bool stored, bool decoded) {
+        auto* download = downloads.find(url);
+        if (!download || download->abandoned != which) {
             return; // given up, and perhaps asked for anew since
         }
-        auto late = std::move(found->second.lateKeys);
-        endDownload(url);
+        auto late = std::move(download->lateKeys);
+        downloads.end(url);
         for (const auto& key : late) {
             if (!pending.count(key)) {
                 continue;
             }
             if (stored) {
                 lookOnDisk(key);
+            } else if (decoded) {
+                downloads.join(url, key);
             } else {
                 deliver(key, nullptr, imageError(HttpError::CannotDecodeContentData, "The picture could not be read."),
                         ImageCacheType::None);
             }
         }
-    }
-
-    bool writeDiskCopy(const std::string& key, std::string_view bytes, double now) {
-        return placeDiskCopy(key, now,
-                             [bytes](const std::filesystem::path& path) { return writeFileAtomically(path, bytes); });
-    }
-
-    // A downloaded body, read well, becomes the disk copy of `url`: synced, then renamed into place.
-    bool keepDownload(DownloadedFile& body, int descriptor, const std::string& url, double now) {
-        if (::fsync(descriptor) != 0) {
-            return false;
-        }
-        return placeDiskCopy(url, now, [&body](const std::filesystem::path& path) { return body.moveTo(path); });
-    }
-
-    // Puts the disk copy of `key` in place with `place`, which writes or renames it there, and keeps
-    // the copies within their limit. Safe on any thread: the copies' weight is kept under its own lock.
-    bool placeDiskCopy(const std::string& key, double now,
-                       const std::function<bool(const std::filesystem::path&)>& place) {
-        auto path = folder / fileNameFor(key);
-        std::lock_guard lock(diskMutex);
-        int64_t replaced = 0;
-        if (struct stat info{}; diskBytes >= 0 && ::stat(path.c_str(), &info) == 0) {
-            replaced = int64_t(info.st_size);
-        }
-        if (!place(path)) {
-            return false;
-        }
-        stampFile(path, now);
-        if (struct stat info{}; diskBytes >= 0 && ::stat(path.c_str(), &info) == 0) {
-            diskBytes += int64_t(info.st_size) - replaced;
-        } else {
-            diskBytes = -1;
-        }
-        trimDiskLocked(path);
-        return true;
-    }
-
-    // Drops the least recently used copies until the rest fit the limit; `keep` stays whatever
-    // its weight.
-    void trimDiskLocked(const std::filesystem::path& keep = {}) {
-        int64_t limit = diskLimit.load();
-        if (diskBytes >= 0 && diskBytes <= limit) {
-            return;
-        }
-        auto copies = diskCopies(folder);
-        diskBytes = 0;
-        for (const auto& copy : copies) {
-            diskBytes += copy.bytes;
-        }
-        std::sort(copies.begin(), copies.end(), [](const DiskCopy& a, const DiskCopy& b) { return a.used < b.used; });
-        for (const auto& copy : copies) {
-            if (diskBytes <= limit) {
-                break;
-            }
-            if (copy.path != keep && removePath(copy.path)) {
-                diskBytes -= copy.bytes;
-            }
-        }
-    }
-
-    void forgetDiskWeight() {
-        std::lock_guard lock(diskMutex);
-        diskBytes = -1;
     }
 };
 
@@ -891,7 +620,7 @@ std::shared_ptr<ImageLoad> joinLoad(const std::shared_ptr<ImageLoader::Core>& co
                                     const std::string& key, ImageLoader::Completion completion,
                                     const std::function<bool(const DecodedImage&)>& suffices,
                                     const std::function<void()>& start) {
-    if (auto image = core->fromMemory(picture.memoryKey); image && suffices(*image)) {
+    if (auto image = core->memory.get(picture.memoryKey); image && suffices(*image)) {
         if (completion) {
             completion(image, std::nullopt, ImageCacheType::Memory);
         }
@@ -912,12 +641,8 @@ ImageLoader::ImageLoader(RunLoop& loop, std::shared_ptr<HttpClient> client, std:
     : m_core(std::make_shared<Core>(loop, std::move(client), std::move(folder))) {}
 
 ImageLoader::~ImageLoader() {
-    m_core->stopWorker();
-    for (auto& [url, download] : m_core->downloads) {
-        if (download.task) {
-            download.task->cancel();
-        }
-    }
+    m_core->decoders.stop();
+    m_core->downloads.cancelAll();
 }
 
 std::shared_ptr<ImageLoader> ImageLoader::shared() {
@@ -983,8 +708,8 @@ std::shared_ptr<ImageLoad> ImageLoader::runOffLoop(std::function<void()> work, s
     auto load = std::make_shared<OffLoopWork>();
     RunLoop* runLoop = &m_core->loop;
     std::weak_ptr<Core> weak = m_core;
-    m_core->submit(load->abandoned, [weak, runLoop, work = std::move(work), done = std::move(done),
-                                     abandoned = load->abandoned]() mutable {
+    m_core->decoders.submit(load->abandoned, [weak, runLoop, work = std::move(work), done = std::move(done),
+                                              abandoned = load->abandoned]() mutable {
         work();
         runLoop->post([weak, done = std::move(done), abandoned] {
             if (weak.lock() && !abandoned->load()) {
@@ -1003,10 +728,10 @@ void ImageLoader::storeImage(std::shared_ptr<const DecodedImage> image, const st
         auto png = quickPng(image->width, image->height, image->stride,
                             reinterpret_cast<const unsigned char*>(image->pixels.data()));
         if (png) {
-            m_core->writeDiskCopy(key, *png, m_core->loop.now());
+            m_core->disk.write(key, *png, m_core->loop.now());
         }
     }
-    m_core->putInMemory(key, std::move(image));
+    m_core->memory.put(key, std::move(image));
 }
 
 size_t ImageLoader::pendingCount() const {
@@ -1014,80 +739,57 @@ size_t ImageLoader::pendingCount() const {
 }
 
 size_t ImageLoader::activeDownloads() const {
-    return m_core->activeCount;
+    return m_core->downloads.activeCount();
 }
 
 size_t ImageLoader::queuedDownloads() const {
-    return m_core->downloadQueue.size();
+    return m_core->downloads.queuedCount();
 }
 
 std::shared_ptr<const DecodedImage> ImageLoader::imageFromMemory(const std::string& key) const {
-    return m_core->fromMemory(key);
+    return m_core->memory.get(key);
 }
 
 std::filesystem::path ImageLoader::diskPath(const std::string& key) const {
-    return m_core->folder / fileNameFor(key);
+    return m_core->disk.pathFor(key);
 }
 
 bool ImageLoader::isOnDisk(const std::string& key) const {
-    return fileExists(diskPath(key));
+    return m_core->disk.contains(key);
 }
 
 void ImageLoader::removeImage(const std::string& key) {
-    m_core->forgetMemory(key);
-    removePath(diskPath(key));
-    m_core->forgetDiskWeight();
+    m_core->memory.remove(key);
+    m_core->disk.remove(key);
 }
 
 void ImageLoader::clearMemory() {
-    m_core->memoryOrder.clear();
-    m_core->memoryIndex.clear();
-    m_core->memoryUsage = 0;
+    m_core->memory.clear();
 }
 
 void ImageLoader::clearDisk() {
-    removePath(m_core->folder);
-    m_core->forgetDiskWeight();
+    m_core->disk.clear();
 }
 
 size_t ImageLoader::cleanExpired(double maxAgeSeconds) {
-    double oldest = m_core->loop.now() - maxAgeSeconds;
-    size_t removed = 0;
-    for (const auto& name : listFolder(m_core->folder)) {
-        auto path = m_core->folder / name;
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0) {
-            continue;
-        }
-        // A download file is written as its body arrives; one untouched for an hour was left by a
-        // program that ended on its way (only one program uses a home at a time).
-        double before = isDownloadInProgress(name) ? std::max(oldest, m_core->loop.now() - LeftDownloadAge) : oldest;
-        if (secondsOf(info.st_mtim) < before && removePath(path)) {
-            ++removed;
-        }
-    }
-    m_core->forgetDiskWeight();
-    return removed;
+    double now = m_core->loop.now();
+    return m_core->disk.cleanExpired(now - maxAgeSeconds, now);
 }
 
 void ImageLoader::setDiskLimit(int64_t bytes) {
-    m_core->diskLimit = std::max<int64_t>(0, bytes);
-    std::lock_guard lock(m_core->diskMutex);
-    m_core->diskBytes = -1;
-    m_core->trimDiskLocked();
+    m_core->disk.setLimit(bytes);
 }
 
 void ImageLoader::setMemoryLimit(int64_t bytes) {
-    m_core->memoryLimit = std::max<int64_t>(0, bytes);
-    m_core->trimMemory();
+    m_core->memory.setLimit(bytes);
 }
 
 int64_t ImageLoader::memoryUsage() const {
-    return m_core->memoryUsage;
+    return m_core->memory.usage();
 }
 
 const std::filesystem::path& ImageLoader::folder() const {
-    return m_core->folder;
+    return m_core->disk.folder();
 }
 
 } // namespace kit

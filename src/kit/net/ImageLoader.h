@@ -96,7 +96,10 @@ public:
     // decoded at the bound, or the picture is downloaded to disk first, and the completion comes
     // later on the loop. Loads of one URL that overlap share one download. Memory keeps the
     // largest decode of each URL. A non-2xx reply or undecodable bytes give an error
-    // (BadServerResponse / CannotDecodeContentData).
+    // (BadServerResponse / CannotDecodeContentData). A disk that cannot take the download (no
+    // folder, full, cleared on the way) costs the copy, not the picture: its body comes in memory.
+    // A JPEG whose data ends before its picture does is shown as it came but never kept, and a copy
+    // cut so is fetched again.
     std::shared_ptr<ImageLoad> loadImage(const std::string& url, const DecodeBound& bound, Completion completion);
     // At the decoder's general bound.
     std::shared_ptr<ImageLoad> loadImage(const std::string& url, Completion completion);
@@ -119,6 +122,7 @@ public:
     void removeImage(const std::string& key);
 
     void clearMemory();
+    // Removes the disk copies. Pictures on their way still arrive, and are not kept.
     void clearDisk();
     // Removes the disk files stored more than `maxAgeSeconds` ago on the loop's clock, and downloads
     // left unfinished by an earlier run; returns how many.

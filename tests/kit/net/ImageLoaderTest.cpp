@@ -8,13 +8,18 @@
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/ImageLoader.h"
+#include "kit/net/JpegEnd.h"
 
+#include <condition_variable>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 
 namespace image_loader_test {
 
@@ -106,6 +111,14 @@ protected:
     void waitFor(const Delivery& delivery, int count = 1) {
         ASSERT_TRUE(loop.runUntil([&] { return delivery.count >= count; }, 10));
     }
+
+    // Nothing is on the wire and nothing is left to run on the loop.
+    void waitUntilIdle() {
+        ASSERT_TRUE(loop.runUntil([&] { return client->runningCount() == 0 && !loop.runOnce(); }, 10));
+    }
+
+    // The copies on disk and any download files left beside them.
+    std::vector<std::string> filesLeft() const { return kit::listFolder(folder); }
 };
 
 TEST_F(ImageLoaderTest, PictureIsFetchedOnceThenServedFromMemoryThenFromDisk) {
@@ -549,6 +562,275 @@ TEST_F(ImageLoaderTest, ADownloadFileLeftByAnEarlierRunIsRemovedAndOneOnItsWaySt
     EXPECT_FALSE(std::filesystem::exists(folder / "0123abcd.download-00000000000000aa"));
     EXPECT_TRUE(std::filesystem::exists(folder / "0123abcd.download-00000000000000bb"));
     EXPECT_TRUE(loader.isOnDisk("kept"));
+}
+
+// Files of this process may grow only to `bytes` while it lives; a write past it fails (EFBIG)
+// instead of ending the process. Both are restored after.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_saved;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedSignal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_savedSignal)(int) = SIG_DFL;
+};
+
+// Without a disk to keep it on (a cache folder that cannot be made, a disk that fills while the body
+// is written), a picture still shows; it only has no copy, and is fetched again next time.
+TEST_F(ImageLoaderTest, APictureShowsWhenItsDiskCopyCannotBeWritten) {
+    static const std::string photo = jpegPhoto(800, 600);
+    constexpr rlim_t FileLimit = 16 * 1024;
+    ASSERT_GT(photo.size(), 2 * FileLimit);
+    server.http.Get("/photo.jpg",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_content(photo, "image/jpeg"); });
+    const kit::DecodeBound cell = boxBound(160, true);
+    const auto expected = kit::ImageLoader::decode(photo, cell);
+    ASSERT_TRUE(expected);
+
+    // `requests`: a body that could not be written whole is fetched again into memory.
+    auto showsFromTheWire = [&](const char* why, size_t requests) {
+        SCOPED_TRACE(why);
+        const std::string url = server.url("/photo.jpg");
+        const size_t fetched = server.count("/photo.jpg");
+        Delivery shown;
+        loader.loadImage(url, cell, shown.completion());
+        waitFor(shown);
+        ASSERT_TRUE(shown.image) << shown.error->description;
+        EXPECT_EQ(shown.from, kit::ImageCacheType::None);
+        EXPECT_TRUE(shown.image->pixels == expected->pixels);
+        EXPECT_EQ(server.count("/photo.jpg"), fetched + requests);
+        EXPECT_FALSE(loader.isOnDisk(url));
+        waitUntilIdle();
+        EXPECT_TRUE(filesLeft().empty()) << "a download's file was left behind";
+        loader.clearMemory();
+    };
+    {
+        // The cache folder's parent is a file: the folder cannot be made, even by root.
+        ASSERT_TRUE(kit::writeFileAtomically(folder.parent_path(), "in the way"));
+        showsFromTheWire("no folder", 1);
+        showsFromTheWire("no folder, again", 1);
+        ASSERT_TRUE(kit::removePath(folder.parent_path()));
+    }
+    {
+        FileSizeLimit full(FileLimit);
+        showsFromTheWire("the body's file fills midway", 2);
+    }
+    Delivery kept;
+    loader.loadImage(server.url("/photo.jpg"), cell, kept.completion());
+    waitFor(kept);
+    EXPECT_TRUE(loader.isOnDisk(server.url("/photo.jpg"))) << "with room again, the copy is kept";
+}
+
+// Holds the decoding threads (as many as the loader may run) until released, so that a test can
+// act between a download's body arriving and its decoding.
+class DecoderGate {
+public:
+    explicit DecoderGate(kit::ImageLoader& loader) {
+        for (int i = 0; i < 4; ++i) {
+            loader.runOffLoop([state = m_state] { state->wait(); }, [] {});
+        }
+    }
+    ~DecoderGate() { release(); }
+    DecoderGate(const DecoderGate&) = delete;
+    DecoderGate& operator=(const DecoderGate&) = delete;
+    void release() { m_state->open(); }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool isOpen = false;
+        void wait() {
+            std::unique_lock lock(mutex);
+            opened.wait(lock, [this] { return isOpen; });
+        }
+        void open() {
+            {
+                std::lock_guard lock(mutex);
+                isOpen = true;
+            }
+            opened.notify_all();
+        }
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+enum class ClearMoment { BeforeTheFirstByte, MidBody, AfterTheBodyBeforeDecoding };
+
+// The moment, and whether the loader clears its folder or the app removes all of its caches.
+class ImageLoaderClearTest : public ImageLoaderTest,
+                             public ::testing::WithParamInterface<std::tuple<ClearMoment, bool>> {
+protected:
+    ClearMoment moment() const { return std::get<0>(GetParam()); }
+    bool allCaches() const { return std::get<1>(GetParam()); }
+};
+
+// The app clears the picture cache at a logout and when a profile is saved, and removes all of its
+// caches at a logout, whatever is on its way.
+TEST_P(ImageLoaderClearTest, APictureOnItsWayWhenTheCacheIsClearedStillShowsAndIsNotKept) {
+    static const std::string photo = jpegPhoto(640, 480);
+    const size_t half = photo.size() / 2;
+    server.http.Get("/photo.jpg", [this, half](const httplib::Request&, httplib::Response& res) {
+        const bool holdFirst = moment() != ClearMoment::MidBody;
+        if (holdFirst) {
+            server.holdUntilReleased();
+        }
+        res.set_content_provider(photo.size(), "image/jpeg",
+                                 [this, half, holdFirst](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset >= half && !holdFirst) {
+                                         server.holdUntilReleased();
+                                     }
+                                     size_t end = offset < half ? half : photo.size();
+                                     return sink.write(photo.data() + offset, end - offset);
+                                 });
+    });
+    const std::string url = server.url("/photo.jpg");
+    std::optional<DecoderGate> gate;
+    Delivery shown;
+    loader.loadImage(url, boxBound(160, true), shown.completion());
+    switch (moment()) {
+    case ClearMoment::BeforeTheFirstByte:
+        ASSERT_TRUE(loop.runUntil([&] { return server.arrived() == 1; }, 10));
+        break;
+    case ClearMoment::MidBody:
+        ASSERT_TRUE(loop.runUntil(
+            [&] {
+                auto names = filesLeft();
+                return names.size() == 1 && std::filesystem::file_size(folder / names[0]) >= half;
+            },
+            10));
+        break;
+    case ClearMoment::AfterTheBodyBeforeDecoding:
+        ASSERT_TRUE(loop.runUntil([&] { return server.arrived() == 1; }, 10));
+        gate.emplace(loader);
+        server.release();
+        waitUntilIdle();
+        ASSERT_EQ(shown.count, 0);
+        break;
+    }
+    if (allCaches()) {
+        ASSERT_TRUE(kit::removePath(folder.parent_path()));
+    } else {
+        loader.clearDisk();
+    }
+    server.release();
+    if (gate) {
+        gate->release();
+    }
+    waitFor(shown);
+    ASSERT_TRUE(shown.image) << shown.error->description;
+    EXPECT_TRUE(shown.image->pixels == kit::ImageLoader::decode(photo, boxBound(160, true))->pixels);
+    waitUntilIdle();
+    EXPECT_FALSE(loader.isOnDisk(url)) << "a picture of before the clear was kept";
+    EXPECT_TRUE(filesLeft().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ImageLoaderClearTest,
+                         ::testing::Combine(::testing::Values(ClearMoment::BeforeTheFirstByte, ClearMoment::MidBody,
+                                                              ClearMoment::AfterTheBodyBeforeDecoding),
+                                            ::testing::Bool()));
+
+// A JPEG whose data stops before its picture does decodes without an error, grey where data is
+// missing. Such a copy on disk is fetched again and replaced, as is a folder in a copy's place; a
+// reply cut short still shows, but is not kept.
+TEST_F(ImageLoaderTest, ACutJpegOrAFolderInACopysPlaceIsFetchedAgainAndACutReplyIsNotKept) {
+    static const std::string photo = jpegPhoto(320, 240);
+    static const std::string cut = photo.substr(0, photo.size() / 2);
+    ASSERT_TRUE(kit::ImageLoader::decode(cut)) << "the decoder takes a cut JPEG as it is";
+    server.http.Get("/photo.jpg",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_content(photo, "image/jpeg"); });
+    server.http.Get("/cut.jpg",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_content(cut, "image/jpeg"); });
+    const std::string url = server.url("/photo.jpg");
+    const std::vector<std::pair<const char*, std::function<void()>>> inThePlace{
+        {"a cut JPEG",
+         [&] {
+             ASSERT_TRUE(kit::writeFileAtomically(loader.diskPath(url), cut));
+         }},
+        {"a folder",
+         [&] {
+             std::filesystem::create_directories(loader.diskPath(url) / "inside");
+         }},
+    };
+    for (const auto& [what, place] : inThePlace) {
+        SCOPED_TRACE(what);
+        kit::removePath(loader.diskPath(url));
+        loader.clearMemory();
+        place();
+        const size_t fetched = server.count("/photo.jpg");
+        Delivery shown;
+        loader.loadImage(url, shown.completion());
+        waitFor(shown);
+        ASSERT_TRUE(shown.image);
+        EXPECT_EQ(shown.from, kit::ImageCacheType::None);
+        EXPECT_EQ(server.count("/photo.jpg"), fetched + 1);
+        EXPECT_TRUE(kit::readFile(loader.diskPath(url)) == photo) << "the copy was not replaced";
+        loader.clearMemory();
+        Delivery again;
+        loader.loadImage(url, again.completion());
+        waitFor(again);
+        EXPECT_EQ(again.from, kit::ImageCacheType::Disk);
+    }
+
+    const std::string cutUrl = server.url("/cut.jpg");
+    Delivery cutShown;
+    loader.loadImage(cutUrl, cutShown.completion());
+    waitFor(cutShown);
+    ASSERT_TRUE(cutShown.image) << "what arrived is shown";
+    EXPECT_FALSE(loader.isOnDisk(cutUrl));
+    waitUntilIdle();
+    EXPECT_EQ(filesLeft().size(), 1u) << "only the whole photo's copy";
+}
+
+// The end of a JPEG is found by following its segments: what a cut leaves, and what may follow a
+// whole picture or sit inside its header.
+TEST(JpegEndCheck, FindsTheEndOfThePictureOnly) {
+    const std::string photo = jpegPhoto(64, 48);
+    ASSERT_EQ(photo.substr(photo.size() - 2), "\xFF\xD9");
+    // An APP1 segment holding a whole thumbnail, as cameras write one, right after the start.
+    const std::string thumbnail = jpegPhoto(8, 8);
+    const size_t length = thumbnail.size() + 2;
+    const std::string app1 = std::string("\xFF\xE1") + char(length >> 8) + char(length & 0xFF) + thumbnail;
+    const std::string withThumbnail = photo.substr(0, 2) + app1 + photo.substr(2);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"whole", photo, true},
+        {"padded with zeros", photo + std::string(16, '\0'), true},
+        {"followed by other data", photo + "\xFF\xD8more data\xFF\xD9 trailing", true},
+        {"with a thumbnail", withThumbnail, true},
+        {"cut in the scan", photo.substr(0, photo.size() / 2), false},
+        {"cut before the last two bytes", photo.substr(0, photo.size() - 2), false},
+        {"cut in the header", photo.substr(0, 40), false},
+        {"cut after the thumbnail", withThumbnail.substr(0, 2 + app1.size() + 100), false},
+        {"empty", "", false},
+        {"not a JPEG", "\x89PNG\r\n\x1a\n....\xFF\xD9", false},
+    };
+    for (const Case& c : cases) {
+        for (size_t piece : {size_t(1), size_t(7), size_t(4096)}) {
+            kit::JpegEndCheck check;
+            for (size_t at = 0; at < c.bytes.size(); at += piece) {
+                const size_t count = std::min(piece, c.bytes.size() - at);
+                check.feed(reinterpret_cast<const uint8_t*>(c.bytes.data() + at), count);
+            }
+            EXPECT_EQ(check.reachedEnd(), c.whole) << c.what << ", fed " << piece << " bytes at a time";
+        }
+    }
 }
 
 } // namespace

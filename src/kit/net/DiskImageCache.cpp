@@ -1,0 +1,229 @@
+#include "kit/net/DiskImageCache.h"
+
+#include "kit/base/Digest.h"
+#include "kit/base/Files.h"
+#include "kit/net/ImageLoader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kit {
+
+namespace {
+
+constexpr std::string_view DownloadMark = ".download-";
+// A download file is written as its body arrives; one untouched for an hour was left by a program
+// that ended on its way (only one program uses a home at a time).
+constexpr double LeftDownloadAge = 3600;
+
+std::string copyNameFor(const std::string& key) {
+    return md5Hex(key);
+}
+
+bool isDownloadInProgress(const std::string& name) {
+    return name.find(DownloadMark) != std::string::npos;
+}
+
+timespec timeOf(double seconds) {
+    timespec time;
+    time.tv_sec = static_cast<time_t>(seconds);
+    time.tv_nsec = static_cast<long>((seconds - static_cast<double>(time.tv_sec)) * 1e9);
+    return time;
+}
+
+double secondsOf(const timespec& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
+
+// A copy's modification is when it was stored, its access when it was last read.
+void stampStored(const std::filesystem::path& path, double seconds) {
+    timespec times[2] = {timeOf(seconds), timeOf(seconds)};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+struct DiskCopy {
+    std::filesystem::path path;
+    int64_t bytes = 0;
+    double used = 0;
+};
+
+std::vector<DiskCopy> diskCopies(const std::filesystem::path& folder) {
+    std::vector<DiskCopy> copies;
+    for (const auto& name : listFolder(folder)) {
+        auto path = folder / name;
+        struct stat info {};
+        if (!isDownloadInProgress(name) && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            copies.push_back({path, int64_t(info.st_size), secondsOf(info.st_atim)});
+        }
+    }
+    return copies;
+}
+
+} // namespace
+
+DownloadedFile::DownloadedFile(std::filesystem::path path, std::shared_ptr<DownloadsInFlight> inFlight,
+                               uint64_t generation)
+    : m_path(std::move(path)), m_inFlight(std::move(inFlight)), m_generation(generation) {
+    std::lock_guard lock(m_inFlight->mutex);
+    m_inFlight->paths.insert(m_path);
+}
+
+DownloadedFile::~DownloadedFile() {
+    if (!m_kept) {
+        ::unlink(m_path.c_str());
+    }
+    std::lock_guard lock(m_inFlight->mutex);
+    m_inFlight->paths.erase(m_path);
+}
+
+bool DownloadedFile::moveTo(const std::filesystem::path& to) {
+    m_kept = ::rename(m_path.c_str(), to.c_str()) == 0;
+    return m_kept;
+}
+
+DiskImageCache::DiskImageCache(std::filesystem::path folder)
+    : m_folder(std::move(folder)), m_limit(ImageLoader::DefaultDiskLimit) {}
+
+std::filesystem::path DiskImageCache::pathFor(const std::string& key) const {
+    return m_folder / copyNameFor(key);
+}
+
+bool DiskImageCache::contains(const std::string& key) const {
+    return fileExists(pathFor(key));
+}
+
+void DiskImageCache::markUsed(const std::filesystem::path& path, double now) {
+    timespec times[2] = {timeOf(now), {0, UTIME_OMIT}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+bool DiskImageCache::write(const std::string& key, std::string_view bytes, double now) {
+    return placeCopy(key, now, [bytes](const std::filesystem::path& path) { return writeFileAtomically(path, bytes); });
+}
+
+std::shared_ptr<DownloadedFile> DiskImageCache::newDownloadFile(const std::string& url) {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    char suffix[17];
+    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(generator()));
+    std::lock_guard lock(m_mutex);
+    if (!makePrivateFolder(m_folder)) {
+        return nullptr;
+    }
+    return std::make_shared<DownloadedFile>(m_folder / (copyNameFor(url) + std::string(DownloadMark) + suffix),
+                                            m_inFlight, m_generation);
+}
+
+bool DiskImageCache::keepDownload(DownloadedFile& body, int descriptor, const std::string& url, double now) {
+    if (::fsync(descriptor) != 0) {
+        return false;
+    }
+    return placeCopy(url, now, [this, &body](const std::filesystem::path& path) {
+        return body.generation() == m_generation && body.moveTo(path);
+    });
+}
+
+bool DiskImageCache::isInFlight(const std::filesystem::path& path) const {
+    std::lock_guard lock(m_inFlight->mutex);
+    return m_inFlight->paths.count(path) > 0;
+}
+
+bool DiskImageCache::placeCopy(const std::string& key, double now,
+                               const std::function<bool(const std::filesystem::path&)>& place) {
+    auto path = pathFor(key);
+    std::lock_guard lock(m_mutex);
+    // A folder, or anything but a file, in the copy's place would keep every load on the wire.
+    if (struct stat info{}; ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        removePath(path);
+    }
+    int64_t replaced = 0;
+    if (struct stat info{}; m_bytes >= 0 && ::stat(path.c_str(), &info) == 0) {
+        replaced = int64_t(info.st_size);
+    }
+    if (!place(path)) {
+        return false;
+    }
+    stampStored(path, now);
+    if (struct stat info{}; m_bytes >= 0 && ::stat(path.c_str(), &info) == 0) {
+        m_bytes += int64_t(info.st_size) - replaced;
+    } else {
+        m_bytes = -1;
+    }
+    trimLocked(path);
+    return true;
+}
+
+void DiskImageCache::trimLocked(const std::filesystem::path& keep) {
+    if (m_bytes >= 0 && m_bytes <= m_limit) {
+        return;
+    }
+    auto copies = diskCopies(m_folder);
+    m_bytes = 0;
+    for (const auto& copy : copies) {
+        m_bytes += copy.bytes;
+    }
+    std::sort(copies.begin(), copies.end(), [](const DiskCopy& a, const DiskCopy& b) { return a.used < b.used; });
+    for (const auto& copy : copies) {
+        if (m_bytes <= m_limit) {
+            break;
+        }
+        if (copy.path != keep && removePath(copy.path)) {
+            m_bytes -= copy.bytes;
+        }
+    }
+}
+
+void DiskImageCache::forgetWeight() {
+    std::lock_guard lock(m_mutex);
+    m_bytes = -1;
+}
+
+void DiskImageCache::remove(const std::string& key) {
+    removePath(pathFor(key));
+    forgetWeight();
+}
+
+void DiskImageCache::clear() {
+    std::lock_guard lock(m_mutex);
+    ++m_generation;
+    m_bytes = -1;
+    if (struct stat info{}; ::lstat(m_folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        removePath(m_folder);
+        return;
+    }
+    for (const auto& name : listFolder(m_folder)) {
+        if (!isInFlight(m_folder / name)) {
+            removePath(m_folder / name);
+        }
+    }
+}
+
+size_t DiskImageCache::cleanExpired(double oldest, double now) {
+    size_t removed = 0;
+    for (const auto& name : listFolder(m_folder)) {
+        auto path = m_folder / name;
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0 || isInFlight(path)) {
+            continue;
+        }
+        double before = isDownloadInProgress(name) ? std::max(oldest, now - LeftDownloadAge) : oldest;
+        if (secondsOf(info.st_mtim) < before && removePath(path)) {
+            ++removed;
+        }
+    }
+    forgetWeight();
+    return removed;
+}
+
+void DiskImageCache::setLimit(int64_t bytes) {
+    std::lock_guard lock(m_mutex);
+    m_limit = std::max<int64_t>(0, bytes);
+    m_bytes = -1;
+    trimLocked();
+}
+
+} // namespace kit

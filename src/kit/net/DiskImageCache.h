@@ -1,0 +1,94 @@
+#pragma once
+// The image loader's encoded copies on disk, one file a key (the md5 of the key names it), dated on
+// the loop's clock: stored when written, used when last read. They are kept within a limit of
+// bytes, the least recently used dropped first. Downloads are written beside them under a mark of
+// their own until they are decoded and renamed into place; the copies' weight and trimming leave
+// those alone. Safe on any thread: writes come from the decoding threads.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+// The files downloads are being written to, which a clear of the copies leaves alone.
+struct DownloadsInFlight {
+    std::mutex mutex;
+    std::set<std::filesystem::path> paths;
+};
+
+// A download's body file, removed when the last holder lets go of it unless it was kept (renamed
+// into the disk cache): a download given up, failed or unreadable leaves nothing behind.
+class DownloadedFile {
+public:
+    DownloadedFile(std::filesystem::path path, std::shared_ptr<DownloadsInFlight> inFlight, uint64_t generation);
+    ~DownloadedFile();
+    DownloadedFile(const DownloadedFile&) = delete;
+    DownloadedFile& operator=(const DownloadedFile&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    // Which clear of the copies came last when the download began.
+    uint64_t generation() const { return m_generation; }
+    // Renames the file to `to`; from then on it is not removed.
+    bool moveTo(const std::filesystem::path& to);
+
+private:
+    std::filesystem::path m_path;
+    std::shared_ptr<DownloadsInFlight> m_inFlight;
+    uint64_t m_generation;
+    bool m_kept = false;
+};
+
+class DiskImageCache {
+public:
+    explicit DiskImageCache(std::filesystem::path folder);
+
+    const std::filesystem::path& folder() const { return m_folder; }
+    std::filesystem::path pathFor(const std::string& key) const;
+    bool contains(const std::string& key) const;
+
+    // Dates the copy at `path` as read at `now`.
+    static void markUsed(const std::filesystem::path& path, double now);
+    // Stores `bytes` as the copy of `key`.
+    bool write(const std::string& key, std::string_view bytes, double now);
+
+    // A new file for a download of `url` to be written to, beside the copies; null when the folder
+    // cannot be made.
+    std::shared_ptr<DownloadedFile> newDownloadFile(const std::string& url);
+    // A downloaded body, read well from `descriptor`, becomes the copy of `url`: synced, then
+    // renamed into place. A download begun before the copies were cleared is not kept.
+    bool keepDownload(DownloadedFile& body, int descriptor, const std::string& url, double now);
+
+    void remove(const std::string& key);
+    // Removes every copy; the files of downloads on their way stay, for their pictures to be read.
+    void clear();
+    // Removes the copies stored before `oldest`, and downloads left unfinished by an earlier run;
+    // returns how many.
+    size_t cleanExpired(double oldest, double now);
+    void setLimit(int64_t bytes);
+
+private:
+    // Puts the copy of `key` in place with `place`, which writes or renames it there, and keeps the
+    // copies within their limit.
+    bool placeCopy(const std::string& key, double now, const std::function<bool(const std::filesystem::path&)>& place);
+    // Drops the least recently used copies until the rest fit the limit; `keep` stays whatever its
+    // weight.
+    void trimLocked(const std::filesystem::path& keep = {});
+    void forgetWeight();
+    bool isInFlight(const std::filesystem::path& path) const;
+
+    std::filesystem::path m_folder;
+    std::mutex m_mutex;
+    // The copies' weight, known once the folder has been read (-1 before).
+    int64_t m_bytes = -1;
+    int64_t m_limit;
+    uint64_t m_generation = 0;
+    std::shared_ptr<DownloadsInFlight> m_inFlight = std::make_shared<DownloadsInFlight>();
+};
+
+} // namespace kit
