@@ -180,8 +180,8 @@ TEST_F(LocalDetailViewControllerTest, OnWiFiTheBigPictureIsDrawnSharpInItsLargeF
         double level = drawn->pixel(x, row).red;
         grey += level > 0.2 && level < 0.8;
     }
-    EXPECT_LT(grey, drawn->pixelWidth() / 20) << "pixels of the middle row neither black nor white, of "
-                                              << drawn->pixelWidth();
+    EXPECT_LT(grey, drawn->pixelWidth() / 20)
+        << "pixels of the middle row neither black nor white, of " << drawn->pixelWidth();
     EXPECT_EQ(detail->goodsImage()->image()->pixelWidth(), 640);
 }
 

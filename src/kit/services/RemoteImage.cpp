@@ -58,8 +58,7 @@ class PictureBinding final : public ImageLoad,
 public:
     PictureBinding(const std::shared_ptr<Target>& target, std::shared_ptr<ImageLoader> loader, Reader read,
                    std::function<void(bool loaded)> completion)
-        : m_target(target), m_loader(std::move(loader)), m_read(std::move(read)), m_completion(std::move(completion)) {
-    }
+        : m_target(target), m_loader(std::move(loader)), m_read(std::move(read)), m_completion(std::move(completion)) {}
 
     // What the view reads at its size: at once when it has one, or when memory holds a picture its
     // bound is met by; otherwise on the loop's next turn, once the code that made it has sized it.
@@ -70,7 +69,11 @@ public:
             readAt(boundOf(*target), weak);
             return;
         }
-        m_load = m_loader->loadOnNextTurn([weak]() -> std::shared_ptr<ImageLoad> {
+        auto loader = m_loader.lock();
+        if (!loader) {
+            return;
+        }
+        m_load = loader->loadOnNextTurn([weak]() -> std::shared_ptr<ImageLoad> {
             auto self = weak.lock();
             auto target = self ? self->m_target.lock() : nullptr;
             if (!target || self->m_stopped) {
@@ -99,12 +102,12 @@ private:
     // A read at `bound`; a picture from memory lands before this returns.
     std::shared_ptr<ImageLoad> readAt(const DecodeBound& bound, const std::weak_ptr<PictureBinding>& weak) {
         uint64_t landings = m_landings;
-        auto load = m_read(bound, [weak](std::shared_ptr<const DecodedImage> decoded, std::optional<HttpError>,
-                                         ImageCacheType) {
-            if (auto self = weak.lock()) {
-                self->landed(std::move(decoded));
-            }
-        });
+        auto load = m_read(
+            bound, [weak](std::shared_ptr<const DecodedImage> decoded, std::optional<HttpError>, ImageCacheType) {
+                if (auto self = weak.lock()) {
+                    self->landed(std::move(decoded));
+                }
+            });
         if (m_landings == landings && !m_stopped) {
             m_load = load;
         }
@@ -130,8 +133,8 @@ private:
         auto completion = first ? std::exchange(m_completion, nullptr) : nullptr;
         ui::ImagePtr image = decoded ? imageOf(*decoded) : nullptr;
         if (image && (first || showsOurs(*target))) {
-            m_held = DecodedImage{decoded->width, decoded->height, 0, false, {}, decoded->sourceWidth,
-                                  decoded->sourceHeight};
+            m_held = DecodedImage{decoded->width,       decoded->height,      0, false, {},
+                                  decoded->sourceWidth, decoded->sourceHeight};
             m_shown = image;
             show(*target, std::move(image));
         } else {
@@ -161,8 +164,7 @@ private:
     }
 
     bool needsSharper(Target& target) const {
-        return isCurrent(target) && m_held && hasSize(target) && showsOurs(target) &&
-               !boundOf(target).isMetBy(*m_held);
+        return isCurrent(target) && m_held && hasSize(target) && showsOurs(target) && !boundOf(target).isMetBy(*m_held);
     }
 
     void askForSharperIfGrown() {
@@ -173,11 +175,20 @@ private:
         waitForSettledSize();
     }
 
-    // Reads again on a later turn, once a whole turn has passed without the view changing size.
-    void waitForSettledSize() {
+    // Reads again once the view's size has held for a whole turn of the loop. A turn runs the
+    // posted calls, then timers and sockets (where layout passes and touches resize views), then
+    // the posted calls again: a size seen unchanged by three posted calls in a row has held
+    // across timers and sockets, and across what runs between turns.
+    static constexpr int CalmChecksBeforeReading = 3;
+
+    void waitForSettledSize(int calmChecks = 0) {
         auto weak = this->weak_from_this();
         uint64_t resizes = m_resizes;
-        m_load = m_loader->loadOnNextTurn([weak, resizes]() -> std::shared_ptr<ImageLoad> {
+        auto loader = m_loader.lock();
+        if (!loader) {
+            return;
+        }
+        m_load = loader->loadOnNextTurn([weak, resizes, calmChecks]() -> std::shared_ptr<ImageLoad> {
             auto self = weak.lock();
             auto target = self ? self->m_target.lock() : nullptr;
             if (!target) {
@@ -187,8 +198,9 @@ private:
             if (!self->needsSharper(*target)) {
                 return nullptr;
             }
-            if (self->m_resizes != resizes) {
-                self->waitForSettledSize();
+            int calm = self->m_resizes == resizes ? calmChecks + 1 : 0;
+            if (calm < CalmChecksBeforeReading) {
+                self->waitForSettledSize(calm);
                 return nullptr;
             }
             return self->readAt(boundOf(*target), weak);
@@ -196,7 +208,8 @@ private:
     }
 
     std::weak_ptr<Target> m_target;
-    std::shared_ptr<ImageLoader> m_loader;
+    // Views may outlive the app's loader (and its loop): they keep it only weakly.
+    std::weak_ptr<ImageLoader> m_loader;
     Reader m_read;
     std::function<void(bool loaded)> m_completion;
     // The read or the wait under way, cancelled when the view moves on.
@@ -242,8 +255,9 @@ std::shared_ptr<ImageLoad> loadRemote(const std::shared_ptr<Target>& target, con
         auto kept = loader->imageFromMemory(url);
         inMemory = kept && boundOf(*target).isMetBy(*kept);
     }
-    Reader read = [loader, url](const DecodeBound& bound, ImageLoader::Completion done) {
-        return loader->loadImage(url, bound, std::move(done));
+    Reader read = [weakLoader = std::weak_ptr(loader), url](const DecodeBound& bound, ImageLoader::Completion done) {
+        auto loader = weakLoader.lock();
+        return loader ? loader->loadImage(url, bound, std::move(done)) : nullptr;
     };
     return loadInto(target, std::move(placeholder), std::move(completion), url.empty(), std::move(loader),
                     std::move(read), inMemory);
@@ -266,8 +280,9 @@ std::shared_ptr<ImageLoad> loadImageInto(const std::shared_ptr<ui::Button>& butt
 std::shared_ptr<ImageLoad> loadFileInto(const std::shared_ptr<ui::ImageView>& view, const std::filesystem::path& path,
                                         ui::ImagePtr placeholder, std::function<void(bool loaded)> completion) {
     auto loader = ImageLoader::shared();
-    Reader read = [loader, path](const DecodeBound& bound, ImageLoader::Completion done) {
-        return loader->loadFile(path, bound, std::move(done));
+    Reader read = [weakLoader = std::weak_ptr(loader), path](const DecodeBound& bound, ImageLoader::Completion done) {
+        auto loader = weakLoader.lock();
+        return loader ? loader->loadFile(path, bound, std::move(done)) : nullptr;
     };
     return loadInto(view, std::move(placeholder), std::move(completion), path.empty(), loader, std::move(read), false);
 }
