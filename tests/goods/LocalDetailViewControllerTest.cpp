@@ -25,11 +25,16 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Renderer.h"
 #include "kit/ui/ScrollView.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace local_detail_view_controller_test {
 
@@ -141,6 +146,43 @@ TEST_F(LocalDetailViewControllerTest, OnWiFiTheBigPictureFillsTheLargeFrame) {
     ASSERT_TRUE(waitForRequests("Goods/addGoodsLookNotes"));
     EXPECT_EQ(received("Goods/addGoodsLookNotes").back().pair("goods_id"), "1");
     EXPECT_EQ(UserBrowseCache::shareUserBrowseCache()->cacheArray().front(), item);
+}
+
+// A goods photo of fine vertical stripes, five pixels black, five white: drawn from a picture read
+// for the large frame they stay black and white; read for the placeholder frame and enlarged, they
+// blur into grey.
+std::string stripedGoodsPicture(int width, int height) {
+    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    auto* words = reinterpret_cast<uint32_t*>(pixels.data());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            words[size_t(y) * width + x] = (x / 5) % 2 ? 0xFFFFFFFFu : 0xFF000000u;
+        }
+    }
+    return *kit::ui::Image::fromARGB32(width, height, width * 4, pixels)->pngData();
+}
+
+TEST_F(LocalDetailViewControllerTest, OnWiFiTheBigPictureIsDrawnSharpInItsLargeFrame) {
+    setReply("/static/goods/1.png", devserver::Reply{200, stripedGoodsPicture(1600, 1200), "image/png", {}, false});
+    auto item = goods(1, 3600, false);
+    item->goods_image_width = 1600;
+    item->goods_image_height = 1200;
+    auto detail = open(item);
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(waitUntil([&] { return detail->goodsImage()->frame() == (kit::ui::Rect{0, 0, 320, 260}); }));
+    ASSERT_TRUE(waitForQuiet());
+
+    auto drawn = kit::ui::Renderer::snapshot(*detail->goodsImage(), 2);
+    ASSERT_TRUE(drawn);
+    int row = drawn->pixelHeight() / 2;
+    int grey = 0;
+    for (int x = 0; x < drawn->pixelWidth(); ++x) {
+        double level = drawn->pixel(x, row).red;
+        grey += level > 0.2 && level < 0.8;
+    }
+    EXPECT_LT(grey, drawn->pixelWidth() / 20)
+        << "pixels of the middle row neither black nor white, of " << drawn->pixelWidth();
+    EXPECT_EQ(detail->goodsImage()->image()->pixelWidth(), 640);
 }
 
 TEST_F(LocalDetailViewControllerTest, OnACellularNetworkTheSmallPictureOffersTheBigOne) {

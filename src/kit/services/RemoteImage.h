@@ -1,8 +1,11 @@
 #pragma once
 // Pictures fetched by address into image views and buttons, the one binding every view uses: the
-// view keeps its current load, so a view given a new address (a reused row) cancels the earlier
-// load, and a completion that is not the view's current load is ignored. Whatever order the replies
-// come in, a view ends with the picture of the last address it was given.
+// view keeps its current binding, so a view given a new address (a reused row) cancels the earlier
+// load, and a completion that is not the view's current binding is ignored. Whatever order the
+// replies come in, a view ends with the picture of the last address it was given. A view that grows
+// past what its picture was read for (laid out larger once its picture arrived) asks for it again
+// at its new size, once its size has settled, and shows the smaller picture until the sharper one
+// lands; one that shrinks keeps what it has.
 
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/Button.h"
@@ -18,8 +21,9 @@ namespace kit {
 // Cancels the view's earlier load, shows `placeholder` (nothing when null) and loads `url` (an
 // empty one loads nothing) through `loader` (the app's when null), read at the view's own pixel
 // size (ImageView::decodeBound). A picture in memory that is large enough shows before this
-// returns; a view not sized yet asks on the loop's next turn, at the size it has been given by then. `completion` hears
-// whether the picture landed; a superseded or cancelled load hears nothing. The returned load may be kept to cancel it.
+// returns; a view not sized yet asks on the loop's next turn, at the size it has been given by then.
+// `completion` hears once whether the picture landed (not again for a sharper one); a superseded or
+// cancelled load hears nothing. The returned load may be kept to cancel it, sharper reads included.
 std::shared_ptr<ImageLoad> loadImageInto(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
                                          ui::ImagePtr placeholder, std::function<void(bool loaded)> completion = {},
                                          std::shared_ptr<ImageLoader> loader = nullptr);
@@ -31,7 +35,8 @@ std::shared_ptr<ImageLoad> loadImageInto(const std::shared_ptr<ui::Button>& butt
                                          ui::ImagePtr placeholder, std::function<void(bool loaded)> completion = {},
                                          std::shared_ptr<ImageLoader> loader = nullptr);
 
-// The same for a picture file of this machine (an album's photo), read by the app's loader.
+// The same for a picture file of this machine (an album's photo), read by the app's loader; a view
+// that grows reads the file again at its new size.
 std::shared_ptr<ImageLoad> loadFileInto(const std::shared_ptr<ui::ImageView>& view, const std::filesystem::path& path,
                                         ui::ImagePtr placeholder = nullptr,
                                         std::function<void(bool loaded)> completion = nullptr);

@@ -109,6 +109,7 @@ ImagePtr Button::currentBackgroundImage() const {
 void Button::setContentEdgeInsets(EdgeInsets insets) {
     m_contentInsets = insets;
     setNeedsLayout();
+    imageAreaChanged();
 }
 
 void Button::setTitleEdgeInsets(EdgeInsets insets) {
@@ -119,6 +120,18 @@ void Button::setTitleEdgeInsets(EdgeInsets insets) {
 void Button::setImageEdgeInsets(EdgeInsets insets) {
     m_imageInsets = insets;
     setNeedsLayout();
+    imageAreaChanged();
+}
+
+void Button::boundsSizeChanged(Size old) {
+    Control::boundsSizeChanged(old);
+    imageAreaChanged();
+}
+
+void Button::imageAreaChanged() {
+    if (auto binding = m_imageView->imageBinding()) {
+        binding->pictureAreaResized();
+    }
 }
 
 void Button::setContentHorizontalAlignment(ContentHorizontalAlignment alignment) {

@@ -84,10 +84,13 @@ public:
 
 protected:
     void stateChanged() override;
+    void boundsSizeChanged(Size old) override;
 
 private:
     template <class T> static const T* lookup(const std::map<unsigned, T>& values, unsigned state);
     void refresh();
+    // The area a remote picture is read for changed: its binding may ask for a sharper one.
+    void imageAreaChanged();
     Size titleSize() const;
     Size imageSize() const;
     // The current picture's size once fitted into `area`.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kit::ui {
 
@@ -18,6 +19,26 @@ ImageView::ImageView(ImagePtr image) : ImageView(Rect{}) {
         setFrame({{0, 0}, image->size()});
     }
     m_image = std::move(image);
+}
+
+ImageView::~ImageView() {
+    if (m_imageBinding) {
+        m_imageBinding->unbind();
+    }
+}
+
+void ImageView::setImageBinding(std::shared_ptr<ImageBinding> binding) {
+    auto earlier = std::exchange(m_imageBinding, std::move(binding));
+    if (earlier && earlier != m_imageBinding) {
+        earlier->unbind();
+    }
+}
+
+void ImageView::boundsSizeChanged(Size old) {
+    View::boundsSizeChanged(old);
+    if (auto binding = m_imageBinding) {
+        binding->pictureAreaResized();
+    }
 }
 
 void ImageView::setImage(ImagePtr image) {

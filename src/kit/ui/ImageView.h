@@ -26,11 +26,23 @@ enum class ContentMode {
     BottomRight
 };
 
+// What kit's remote-picture binding keeps on the view its picture lands in: told when the area the
+// picture is read for changes size (the view's, or its button's image area), so that a view that
+// grows can ask for a sharper picture, and when the view moves on (another address, or it goes).
+class ImageBinding {
+public:
+    virtual ~ImageBinding() = default;
+    virtual void pictureAreaResized() = 0;
+    // The view no longer shows what this binding loads: nothing of it may land there any more.
+    virtual void unbind() = 0;
+};
+
 class ImageView : public View {
 public:
     explicit ImageView(const Rect& frame = {});
     // Sized to the image's natural size.
     explicit ImageView(ImagePtr image);
+    ~ImageView() override;
 
     const ImagePtr& image() const { return m_image; }
     void setImage(ImagePtr image);
@@ -41,11 +53,11 @@ public:
     ContentMode contentMode() const { return m_contentMode; }
     void setContentMode(ContentMode mode);
 
-    // The picture being fetched for the view (kit's remote-image binding keeps it here). Setting
-    // another drops the earlier one, whose owner cancels it then, so a late completion of an
+    // The picture bound to the view by address (kit's remote-image binding keeps it here). Setting
+    // another unbinds the earlier one, as the view going away does, so a late completion of an
     // earlier address never lands on a view that was given a new one.
-    void setPendingImageLoad(std::shared_ptr<void> load) { m_pendingImageLoad = std::move(load); }
-    const std::shared_ptr<void>& pendingImageLoad() const { return m_pendingImageLoad; }
+    void setImageBinding(std::shared_ptr<ImageBinding> binding);
+    const std::shared_ptr<ImageBinding>& imageBinding() const { return m_imageBinding; }
 
     // The size a picture for this view is read at: the view's own pixels (its size at the screen's
     // scale) as its content mode fills or fits them, times the largest zoom of a scroll view that
@@ -62,10 +74,13 @@ public:
     Size sizeThatFits(Size size) const override;
     void draw(Canvas& canvas, const Rect& rect) override;
 
+protected:
+    void boundsSizeChanged(Size old) override;
+
 private:
     ImagePtr m_image;
     ImagePtr m_highlightedImage;
-    std::shared_ptr<void> m_pendingImageLoad;
+    std::shared_ptr<ImageBinding> m_imageBinding;
     ContentMode m_contentMode = ContentMode::ScaleToFill;
     bool m_highlighted = false;
 };

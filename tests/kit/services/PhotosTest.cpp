@@ -9,6 +9,7 @@
 #include "kit/services/MultiImagePickerController.h"
 #include "kit/services/PhotoBrowser.h"
 #include "kit/services/PhotoLibrary.h"
+#include "kit/services/RemoteImage.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Window.h"
@@ -193,6 +194,21 @@ TEST_F(PhotosTest, AlbumPhotosFillTheirCellsAtThumbnailSizeUnderABarThatStays) {
     EXPECT_EQ(picks->finishes, 1);
     tap({40, 40});
     EXPECT_EQ(picks->cancels, 1);
+}
+
+// A photo of the album in a view laid out larger once it has arrived is read again from its file at
+// the new size, as a remote picture is.
+TEST_F(PhotosTest, AnAlbumPhotoInAViewThatGrowsIsReadAgainAtItsNewSize) {
+    addPicture("big.png", 1600, 1200, Color::fromRGB(255, 0, 0));
+    auto view = std::make_shared<ImageView>(Rect{0, 0, 80, 80});
+    view->setContentMode(ContentMode::ScaleAspectFit);
+    int heard = 0;
+    kit::loadFileInto(view, library->folder() / "big.png", nullptr, [&](bool loaded) { heard += loaded; });
+    waitFor([&] { return heard == 1; });
+    EXPECT_EQ(view->image()->pixelWidth(), 160);
+    view->setFrame({0, 0, 320, 260});
+    waitFor([&] { return view->image()->pixelWidth() == 640; });
+    EXPECT_EQ(heard, 1);
 }
 
 TEST_F(PhotosTest, TheWindowsBackClosesAPresentedPickerAsItsCancelDoes) {

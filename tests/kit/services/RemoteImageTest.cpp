@@ -19,6 +19,8 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <tuple>
+#include <utility>
 
 namespace remote_image_test {
 
@@ -298,6 +300,144 @@ TEST_F(RemoteImageTest, AButtonAndAZoomedViewAskForThePixelsTheyCanShow) {
     zooms->zoomed = page;
     ASSERT_TRUE(landedIn(picture));
     EXPECT_EQ(picture->image()->pixelWidth(), 1200) << "sharp at twice the size";
+}
+
+// A view laid out larger once its picture has arrived (the goods page's big picture), as wide as
+// the server's photo at that size: it asks again at its new size.
+class GrowingViewTest : public RemoteImageTest {
+protected:
+    GrowingViewTest() {
+        for (auto [path, width, height] : {std::tuple{"/photo.png", 1600, 1200}, std::tuple{"/other.png", 800, 800}}) {
+            devserver::Reply photo{200, testing_support::blankPng(width, height), "image/png", {}, false};
+            server.addRoute(path, [photo](const devserver::ReceivedRequest&) { return photo; });
+        }
+    }
+    static std::pair<int, int> shownSize(const ImagePtr& image) {
+        return image ? std::pair{image->pixelWidth(), image->pixelHeight()} : std::pair{0, 0};
+    }
+    // The loader has nothing under way, and a few turns more have let anything late land.
+    bool settled() {
+        if (!loop.runUntil([&] { return loader->pendingCount() == 0; })) {
+            return false;
+        }
+        for (int turn = 0; turn < 5; ++turn) {
+            loop.runOnce(0.01);
+        }
+        return loader->pendingCount() == 0;
+    }
+    std::shared_ptr<ImageView> pictureView(Rect frame) {
+        auto view = std::make_shared<ImageView>(frame);
+        view->setContentMode(ContentMode::ScaleAspectFit);
+        return view;
+    }
+
+    const std::string photo = server.baseUrl() + "/photo.png";
+    const std::string other = server.baseUrl() + "/other.png";
+};
+
+TEST_F(GrowingViewTest, AViewThatGrowsAsksForItsPictureAgainAtItsNewSize) {
+    auto view = pictureView({0, 0, 140, 140});
+    int heard = 0;
+    kit::loadImageInto(
+        view, photo, nullptr, [&](bool loaded) { heard += loaded; }, loader);
+    ASSERT_TRUE(loop.runUntil([&] { return heard == 1; }));
+    EXPECT_EQ(shownSize(view->image()), (std::pair{280, 210}));
+
+    view->setFrame({0, 0, 320, 260});
+    EXPECT_EQ(shownSize(view->image()), (std::pair{280, 210})) << "the smaller picture until the sharper one lands";
+    ASSERT_TRUE(loop.runUntil([&] { return shownSize(view->image()) == std::pair{640, 480}; }));
+    EXPECT_EQ(heard, 1) << "the caller hears the first landing only";
+    EXPECT_EQ(server.requestCount(), 1u) << "read again from the disk copy";
+
+    // Smaller, or back to a size the picture it holds serves: nothing is asked.
+    for (Rect frame : {Rect{0, 0, 100, 100}, Rect{0, 0, 320, 260}}) {
+        view->setFrame(frame);
+        EXPECT_EQ(loader->pendingCount(), 0u);
+    }
+    EXPECT_EQ(shownSize(view->image()), (std::pair{640, 480}));
+
+    // Grown while its first picture was still on its way: the sharper one follows it.
+    loader->clearMemory();
+    auto late = pictureView({0, 0, 140, 140});
+    kit::loadImageInto(late, photo, nullptr, {}, loader);
+    late->setFrame({0, 0, 320, 260});
+    ASSERT_TRUE(loop.runUntil([&] { return shownSize(late->image()) == std::pair{640, 480}; }));
+}
+
+// A layout pass on every turn (a header that stretches as the list is pulled) grows the view again
+// and again: it asks once its size has settled, so it shows its first picture and then the one for
+// its final size, none read for a size it passed through.
+TEST_F(GrowingViewTest, AViewGrowingOnEveryTurnAsksOnceItsSizeHasSettled) {
+    auto view = pictureView({0, 0, 100, 100});
+    bool landed = false;
+    kit::loadImageInto(
+        view, photo, nullptr, [&](bool loaded) { landed = loaded; }, loader);
+    ASSERT_TRUE(loop.runUntil([&] { return landed; }));
+    std::set<int> widthsShown;
+    auto noteWidth = [&] {
+        widthsShown.insert(view->image()->pixelWidth());
+        return widthsShown;
+    };
+
+    for (int step = 1; step <= 20; ++step) {
+        view->setFrame({0, 0, 100.0 + step * 10, 100.0 + step * 10});
+        view->setFrame({0, 0, 100.0 + step * 10 + 5, 100.0 + step * 10 + 5});
+        loop.runOnce(0.01);
+        noteWidth();
+    }
+    ASSERT_TRUE(loop.runUntil([&] { return noteWidth().count(610) > 0; }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(noteWidth(), (std::set<int>{200, 610}));
+    EXPECT_EQ(shownSize(view->image()), (std::pair{610, 457}));
+}
+
+// A view that grew and was then given another address (a reused row) or had its load cancelled,
+// before its sharper read began or while it ran, never shows the earlier address's sharper picture.
+TEST_F(GrowingViewTest, AViewThatMovedOnNeverGetsTheEarlierAddresssSharperPicture) {
+    struct Case {
+        const char* name;
+        bool whileReading;
+        bool newAddress;
+    };
+    for (const Case& c :
+         {Case{"new address before the read", false, true}, Case{"new address while reading", true, true},
+          Case{"cancelled before the read", false, false}, Case{"cancelled while reading", true, false}}) {
+        SCOPED_TRACE(c.name);
+        loader->clearMemory();
+        auto view = pictureView({0, 0, 140, 140});
+        bool landed = false;
+        auto load = kit::loadImageInto(
+            view, photo, nullptr, [&](bool loaded) { landed = loaded; }, loader);
+        ASSERT_TRUE(loop.runUntil([&] { return landed; }));
+        view->setFrame({0, 0, 320, 260});
+        if (c.whileReading) {
+            // The sharper read goes to the wire, where the test sees it start.
+            loader->clearDisk();
+            size_t asked = server.requestCount();
+            ASSERT_TRUE(loop.runUntil([&] { return server.requestCount() > asked; }));
+        }
+        if (c.newAddress) {
+            kit::loadImageInto(view, other, nullptr, {}, loader);
+        } else {
+            load->cancel();
+        }
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(shownSize(view->image()), c.newAddress ? (std::pair{520, 520}) : (std::pair{280, 210}));
+    }
+}
+
+// A button's picture is read for its image area: a button that grows asks for it again.
+TEST_F(GrowingViewTest, AButtonThatGrowsAsksForItsPictureAgain) {
+    auto button = Button::make(ButtonType::Custom, {0, 0, 50, 50});
+    int heard = 0;
+    kit::loadImageInto(
+        button, photo, nullptr, [&](bool loaded) { heard += loaded; }, loader);
+    ASSERT_TRUE(loop.runUntil([&] { return heard == 1; }));
+    EXPECT_EQ(shownSize(button->currentImage()), (std::pair{100, 75}));
+    button->setFrame({0, 0, 100, 100});
+    ASSERT_TRUE(loop.runUntil([&] { return shownSize(button->currentImage()) == std::pair{200, 150}; }));
+    EXPECT_EQ(button->imageView()->frame(), (Rect{0, 12.5, 100, 75}));
+    EXPECT_EQ(heard, 1);
 }
 
 } // namespace
