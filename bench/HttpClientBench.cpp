@@ -227,6 +227,23 @@ void BM_HttpClientRoundTrips(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * inFlight);
 }
 
+// Drives curl's own multi loop until its `inFlight` transfers end; a failed one fails the run.
+void runTransfers(CURLM* multi, int inFlight, benchmark::State& state) {
+    int running = inFlight;
+    while (running > 0) {
+        curl_multi_perform(multi, &running);
+        if (running > 0) {
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE && message->data.result != CURLE_OK) {
+            state.SkipWithError(curl_easy_strerror(message->data.result));
+        }
+    }
+}
+
 size_t collect(char* data, size_t size, size_t count, void* target) {
     static_cast<std::string*>(target)->append(data, size * count);
     return size * count;
@@ -254,19 +271,7 @@ void BM_CurlRoundTripsReference(benchmark::State& state) {
             bodies[i].clear();
             curl_multi_add_handle(multi, easies[i]);
         }
-        int running = inFlight;
-        while (running > 0) {
-            curl_multi_perform(multi, &running);
-            if (running > 0) {
-                curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-            }
-        }
-        int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-            if (message->msg == CURLMSG_DONE && message->data.result != CURLE_OK) {
-                state.SkipWithError(curl_easy_strerror(message->data.result));
-            }
-        }
+        runTransfers(multi, inFlight, state);
         for (size_t i = 0; i < easies.size(); ++i) {
             // Each reply is handed over whole, as the client hands its body to the callback, and
             // freed by its taker: the next one starts empty.
@@ -368,19 +373,7 @@ void BM_CurlBodyToFileReference(benchmark::State& state) {
             break;
         }
         curl_multi_add_handle(multi, easy);
-        int running = 1;
-        while (running > 0) {
-            curl_multi_perform(multi, &running);
-            if (running > 0) {
-                curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-            }
-        }
-        int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-            if (message->msg == CURLMSG_DONE && message->data.result != CURLE_OK) {
-                state.SkipWithError(curl_easy_strerror(message->data.result));
-            }
-        }
+        runTransfers(multi, 1, state);
         curl_multi_remove_handle(multi, easy);
         if (::close(file.fd) != 0 || file.failed) {
             state.SkipWithError("the body could not be written");

@@ -82,30 +82,42 @@ httplib::Server::Handler streamedReply(size_t size) {
     };
 }
 
+// A socket listening on a free loopback port for `backlog` connections; `port` is set to its port.
+int listenOnLoopback(int backlog, int& port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(fd, backlog);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+// What a client sent up to the end of its request's head.
+std::string readHead(int client) {
+    std::string head;
+    char buffer[4096];
+    while (head.find("\r\n\r\n") == std::string::npos) {
+        ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            break;
+        }
+        head.append(buffer, static_cast<size_t>(n));
+    }
+    return head;
+}
+
 // The raw head of one request, for what the test server's parser hides (it drops empty headers).
 class RawHeadCatcher {
 public:
     RawHeadCatcher() {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_fd, 1);
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        m_fd = listenOnLoopback(1, m_port);
         m_thread = std::thread([this] {
             int client = ::accept(m_fd, nullptr, nullptr);
-            std::string head;
-            char buffer[4096];
-            while (head.find("\r\n\r\n") == std::string::npos) {
-                ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-                if (n <= 0) {
-                    break;
-                }
-                head.append(buffer, static_cast<size_t>(n));
-            }
+            std::string head = readHead(client);
             // Kept before answering: the client may read the answer before this thread runs again.
             {
                 std::lock_guard lock(m_mutex);
@@ -530,15 +542,7 @@ TEST_F(HttpClientTest, ABodyWrittenToAFileArrivesWholeAndTheSameAsInMemory) {
 class CannedReplyServer {
 public:
     explicit CannedReplyServer(std::map<std::string, std::string> replies) : m_replies(std::move(replies)) {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_fd, 4);
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        m_fd = listenOnLoopback(4, m_port);
         m_thread = std::thread([this] {
             for (size_t served = 0; served < m_replies.size(); ++served) {
                 answer(::accept(m_fd, nullptr, nullptr));
@@ -553,15 +557,7 @@ public:
 
 private:
     void answer(int client) {
-        std::string head;
-        char buffer[4096];
-        while (head.find("\r\n\r\n") == std::string::npos) {
-            ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                break;
-            }
-            head.append(buffer, static_cast<size_t>(n));
-        }
+        std::string head = readHead(client);
         auto pathStart = head.find(' ') + 1;
         auto found = m_replies.find(head.substr(pathStart, head.find(' ', pathStart) - pathStart));
         if (found != m_replies.end()) {
