@@ -57,6 +57,11 @@ endfunction()
 function(zorva_add_test program)
     cmake_parse_arguments(ARG "" "SHARDS" "COMMAND;ENVIRONMENT" ${ARGN})
     set(environment "TZ=Asia/Shanghai;ZORVA_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENVIRONMENT}")
+    if(ZORVA_SANITIZE)
+        # What the libraries below us keep for the life of the process is not the app's leak; the
+        # programs a test starts inherit the list.
+        list(APPEND environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan-suppressions.txt")
+    endif()
     if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
         add_test(NAME ${program} COMMAND ${ARG_COMMAND} $<TARGET_FILE:${program}> --gtest_brief=1)
         set_tests_properties(${program} PROPERTIES ENVIRONMENT "${environment}")
