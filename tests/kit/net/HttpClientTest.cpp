@@ -54,8 +54,8 @@ struct Outcome {
     }
 };
 
-// A loopback port that nobody listens on: bound, then let go.
-int unusedPort() {
+// A socket bound to a free loopback port; `port` is set to its port.
+int bindLoopback(int& port) {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -63,8 +63,15 @@ int unusedPort() {
     socklen_t length = sizeof address;
     ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+// A loopback port that nobody listens on: bound, then let go.
+int unusedPort() {
+    int port = 0;
+    ::close(bindLoopback(port));
+    return port;
 }
 
 // A handler that sends `size` bytes in pieces without telling the length, so only what arrives can
@@ -84,15 +91,8 @@ httplib::Server::Handler streamedReply(size_t size) {
 
 // A socket listening on a free loopback port for `backlog` connections; `port` is set to its port.
 int listenOnLoopback(int backlog, int& port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    int fd = bindLoopback(port);
     ::listen(fd, backlog);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
     return fd;
 }
 
