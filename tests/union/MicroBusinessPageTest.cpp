@@ -21,6 +21,7 @@
 #include "widgets/MMIndicatorView.h"
 
 #include "kit/base/Settings.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
 
@@ -181,7 +182,9 @@ TEST_F(MicroBusinessPageTest, RowsPutTheLaterMenuOnTheLeftAndTilesShowTheirBadge
     EXPECT_TRUE(single->rightItem()->isHidden());
     EXPECT_FALSE(single->rightItem()->isUserInteractionEnabled());
 
-    // The same row object filled again, as a reused row is.
+    // The same row object filled again, as a reused row is. Whether the row below has fetched menu
+    // 8's icon by now is a matter of timing: the row is filled with none of it in memory.
+    kit::ImageLoader::shared()->clearMemory();
     auto agents = page->secondArray();
     single->setDataSource({agents[0], agents[1]});
     EXPECT_EQ(single->leftItem()->titleLabel()->text(), "互粉联盟");
