@@ -136,13 +136,15 @@ bool DiskImageCache::placeCopy(const std::string& key, double now,
                                const std::function<bool(const std::filesystem::path&)>& place) {
     auto path = pathFor(key);
     std::lock_guard lock(m_mutex);
-    // A folder, or anything but a file, in the copy's place would keep every load on the wire.
-    if (struct stat info{}; ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        removePath(path);
-    }
+    // A folder, or anything but a file, in the copy's place would keep every load on the wire; a
+    // copy there is replaced, and its weight with it.
     int64_t replaced = 0;
-    if (struct stat info{}; m_bytes >= 0 && ::stat(path.c_str(), &info) == 0) {
-        replaced = int64_t(info.st_size);
+    if (struct stat info{}; ::lstat(path.c_str(), &info) == 0) {
+        if (S_ISREG(info.st_mode)) {
+            replaced = int64_t(info.st_size);
+        } else {
+            removePath(path);
+        }
     }
     if (!place(path)) {
         return false;

@@ -451,9 +451,10 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         startDownload(url);
     }
 
-    bool isCurrentDownload(const std::string& url, const Abandoned& which) {
+    // Whether `which` is still the download of `url`, at the stage named: on the wire, or decoding.
+    bool isCurrentDownload(const std::string& url, const Abandoned& which, bool decoding = false) {
         auto* download = downloads.find(url);
-        return download && download->abandoned == which && !download->decoding;
+        return download && download->abandoned == which && download->decoding == decoding;
     }
 
     // The body is decoded for each picture asked of it, on a decoding thread, and its file becomes
@@ -482,7 +483,7 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
                             if (file && descriptor < 0) {
                                 // Removed on its way (the cache was cleared): the picture is fetched again.
                                 runLoop->post([weak, url, which] {
-                                    if (auto core = weak.lock(); core && core->isDecodingDownload(url, which)) {
+                                    if (auto core = weak.lock(); core && core->isCurrentDownload(url, which, true)) {
                                         core->fetchIntoMemory(url);
                                     }
                                 });
@@ -516,11 +517,6 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
                                 }
                             });
                         });
-    }
-
-    bool isDecodingDownload(const std::string& url, const Abandoned& which) {
-        auto* download = downloads.find(url);
-        return download && download->abandoned == which && download->decoding;
     }
 
     // Pictures asked for while the body was being decoded read the disk copy it left; when it left
