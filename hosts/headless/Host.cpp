@@ -50,6 +50,12 @@ bool holdsAnEarlierRun(const std::filesystem::path& home) {
     return false;
 }
 
+std::string secondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", seconds);
+    return text;
+}
+
 } // namespace
 
 Host::Host(DelegateFactory makeDelegate, HostOptions options)
@@ -158,32 +164,79 @@ bool Host::isBusy() const {
         return false;
     }
     auto http = m_context->sharedIfCreated<kit::HttpClient>();
-    auto images = m_context->sharedIfCreated<kit::ImageLoader>();
-    return (http && http->runningCount() > 0) || (images && images->pendingCount() > 0);
+    return (http && http->runningCount() > 0) || picturesPending();
+}
+
+bool Host::picturesPending() const {
+    auto images = m_context ? m_context->sharedIfCreated<kit::ImageLoader>() : nullptr;
+    return images && images->pendingCount() > 0;
+}
+
+std::vector<std::string> Host::picturesLoading() const {
+    auto images = m_context ? m_context->sharedIfCreated<kit::ImageLoader>() : nullptr;
+    return images ? images->pendingAddresses() : std::vector<std::string>{};
+}
+
+bool Host::waitForQuiet() {
+    return waitForQuiet(m_options.quietWaitSeconds);
 }
 
 bool Host::waitForQuiet(double realTimeoutSeconds) {
+    m_lastLoading.clear();
     if (!m_context) {
         return true;
     }
     auto& loop = m_context->loop();
-    return loop.runUntil([&] { return !isBusy() && !loop.runOnce(0); }, realTimeoutSeconds);
+    return loop.runUntil(
+        [&] {
+            // A picture read again and again is pending only now and then: the last one seen is named.
+            if (auto loading = picturesLoading(); !loading.empty()) {
+                m_lastLoading = std::move(loading);
+            }
+            return !isBusy() && !loop.runOnce(0);
+        },
+        realTimeoutSeconds);
 }
 
-bool Host::settleScreen(double animationSeconds) {
+bool Host::settleScreen(double animationSeconds, std::string_view screen) {
     // What the clock sets off may ask for more (a list's next page, a reply's pictures); a few
-    // rounds bring any screen to rest, and a screen that polls for ever is taken as it is then.
+    // rounds bring any screen to rest. A screen that polls the server for ever is taken as it is
+    // then, but pictures have all arrived by then: a picture still read after the last round is
+    // read again for ever (a view that keeps asking for a sharper copy).
     constexpr int Rounds = 4;
     for (int round = 0; round < Rounds; ++round) {
         if (!waitForQuiet()) {
-            return false;
+            return noteNotAtRest(screen, "not quiet within " + secondsText(m_options.quietWaitSeconds));
         }
         advance(animationSeconds);
         if (!isBusy()) {
             return true;
         }
     }
-    return waitForQuiet();
+    bool picturesAfterLastRound = picturesPending();
+    if (!waitForQuiet()) {
+        return noteNotAtRest(screen, "not quiet within " + secondsText(m_options.quietWaitSeconds));
+    }
+    if (picturesAfterLastRound) {
+        return noteNotAtRest(screen, "its pictures are read again each time the clock moves on");
+    }
+    return true;
+}
+
+bool Host::noteNotAtRest(std::string_view screen, const std::string& why) {
+    std::string what = std::string(screen) + (screen.empty() ? "" : ": ") + "the screen did not come to rest (" + why;
+    if (!m_lastLoading.empty()) {
+        what += "): the picture loader is still loading";
+        for (const auto& address : m_lastLoading) {
+            what += " " + address;
+        }
+    } else if (picturesPending()) {
+        what += "): pictures wait for their views' sizes";
+    } else {
+        what += "): requests are still on the wire";
+    }
+    noteFailure(std::move(what));
+    return false;
 }
 
 bool Host::waitAsTimePasses(const std::function<bool()>& done, double clockSeconds) {

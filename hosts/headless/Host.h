@@ -51,6 +51,8 @@ struct HostOptions {
     std::map<std::string, std::string> configuration;
     // Values over the package file's ("CFBundleShortVersionString": the version the app runs).
     std::map<std::string, std::string> packageInfo;
+    // How long, in real time, a wait for quiet lasts: the wait for replies and pictures.
+    double quietWaitSeconds = 10;
 };
 
 class Host {
@@ -92,17 +94,24 @@ public:
     void settle();
     // Turns the loop, the clock standing still, until every request the app sent has been answered
     // (or has failed), every picture it asked for has arrived and nothing is left to run. False
-    // when that has not happened within `realTimeoutSeconds`; it ends as soon as it happens.
-    static constexpr double QuietWaitSeconds = 10;
-    bool waitForQuiet(double realTimeoutSeconds = QuietWaitSeconds);
+    // when that has not happened within `realTimeoutSeconds` (the options' quietWaitSeconds when
+    // not given); it ends as soon as it happens.
+    bool waitForQuiet();
+    bool waitForQuiet(double realTimeoutSeconds);
     // The screen as a person sees it once it has come to rest: quiet, then the clock moved on by
-    // `animationSeconds` so that animations end, and quiet again after what that started.
-    bool settleScreen(double animationSeconds = 1);
+    // `animationSeconds` so that animations end, and quiet again after what that started. A screen
+    // that asks the server again each time the clock moves is taken as it is then; but one that is
+    // not quiet within the wait, or whose pictures are still being read after the clock has moved
+    // on a few times, has not come to rest: false, and a failure noted, prefixed with `screen`,
+    // that names the pictures still loading.
+    bool settleScreen(double animationSeconds = 1, std::string_view screen = {});
     // Until `done` holds: quiet, then the clock moved on in small steps (a loading view that goes a
     // moment after its reply), for at most `clockSeconds` of app time. False when it never held.
     bool waitAsTimePasses(const std::function<bool()>& done, double clockSeconds = 5);
     // Requests on the wire and pictures on their way.
     bool isBusy() const;
+    // The addresses of the pictures on their way.
+    std::vector<std::string> picturesLoading() const;
 
     // What went wrong in a scripted walk, as it happened: a step that could not be taken, a screen
     // that did not come to rest. A run with any of these has failed.
@@ -179,6 +188,9 @@ public:
 private:
     std::optional<kit::ui::Point> touchPointOf(const kit::ui::View& view) const;
     void layout() const;
+    bool picturesPending() const;
+    // Notes that the screen named `screen` did not come to rest, `why`, and what was loading.
+    bool noteNotAtRest(std::string_view screen, const std::string& why);
 
     DelegateFactory m_makeDelegate;
     HostOptions m_options;
@@ -193,6 +205,8 @@ private:
     std::vector<std::string> m_passedOver;
     bool m_launchedOnUsedHome = false;
     std::set<std::string> m_picturedScreens;
+    // The pictures last seen on their way during the latest wait for quiet.
+    std::vector<std::string> m_lastLoading;
 };
 
 } // namespace headless

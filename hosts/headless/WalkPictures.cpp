@@ -8,6 +8,7 @@
 
 #include "kit/ui/NavigationController.h"
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 
@@ -56,11 +57,23 @@ void WalkPictures::record(const std::filesystem::path& file) const {
 }
 
 void WalkPictures::take(const std::string& name) {
-    check(m_host.settleScreen(SettleSeconds), name + ": the screen did not come to rest");
-    takeAsItIs(name);
+    // A screen that does not come to rest is noted by the host, named after the picture.
+    m_host.settleScreen(SettleSeconds, name);
+    write(name);
 }
 
 void WalkPictures::takeAsItIs(const std::string& name) {
+    if (auto loading = m_host.picturesLoading(); !loading.empty()) {
+        std::string addresses;
+        for (const auto& address : loading) {
+            addresses += " " + address;
+        }
+        std::printf("walk: %s is pictured mid-load, as meant; still loading%s\n", name.c_str(), addresses.c_str());
+    }
+    write(name);
+}
+
+void WalkPictures::write(const std::string& name) {
     auto file = m_folder / (name + ".png");
     if (check(m_host.writeScreen(file), name + ": the picture could not be written to " + file.string())) {
         m_written.push_back(file);

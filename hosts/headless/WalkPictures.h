@@ -1,7 +1,8 @@
 #pragma once
 // The pictures one walk writes: each once the screen has come to rest (every reply and picture in,
-// animations over), the key window to "<name>.png" in the walk's folder. A screen that does not
-// come to rest, or a picture that cannot be written, is a failure of the run. Each picture's file
+// animations over, the picture loader idle), the key window to "<name>.png" in the walk's folder.
+// A screen that does not come to rest (named with the pictures still loading), or a picture that
+// cannot be written, is a failure of the run. Each picture's file
 // name is recorded in the folder, so that the next walk into it removes exactly what this one wrote.
 
 #include <filesystem>
@@ -19,7 +20,8 @@ public:
 
     void take(const std::string& name);
     // The screen as it stands, without waiting for it to come to rest: a spinner, a list half
-    // pulled, a page mid-swipe.
+    // pulled, a page mid-swipe. Pictures still on their way are not a failure then, but the run
+    // says which they are.
     void takeAsItIs(const std::string& name);
     // Notes the failed step `what` on the host and gives false, or gives true when `done` holds.
     bool check(bool done, const std::string& what);
@@ -37,6 +39,7 @@ public:
     static std::vector<std::string> removeEarlierWalk(const std::filesystem::path& folder);
 
 private:
+    void write(const std::string& name);
     void record(const std::filesystem::path& file) const;
 
     Host& m_host;

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -732,6 +733,14 @@ void ImageLoader::storeImage(std::shared_ptr<const DecodedImage> image, const st
 
 size_t ImageLoader::pendingCount() const {
     return m_core->pending.size() + m_core->waitingForNextTurn;
+}
+
+std::vector<std::string> ImageLoader::pendingAddresses() const {
+    std::set<std::string> addresses;
+    for (const auto& [key, picture] : m_core->pending) {
+        addresses.insert(picture.url.empty() ? key.substr(0, key.find('#')) : picture.url);
+    }
+    return {addresses.begin(), addresses.end()};
 }
 
 size_t ImageLoader::activeDownloads() const {

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace kit {
 
@@ -133,6 +134,9 @@ public:
     // Pictures asked for whose completions have not run yet (on the disk, the wire or the decoder),
     // so that a scripted run can wait until what a screen shows has arrived.
     size_t pendingCount() const;
+    // The addresses of those pictures (a file of this machine by its path), each once, so that a
+    // run can say which picture it still waits for. A load waiting for its view's size has none yet.
+    std::vector<std::string> pendingAddresses() const;
     // Downloads on the wire or waiting for their decoding, and those waiting for their turn.
     size_t activeDownloads() const;
     size_t queuedDownloads() const;
