@@ -1,6 +1,7 @@
 #include "WalkPictures.h"
 
 #include "Host.h"
+#include "WalkRecord.h"
 #include "WalkSteps.h"
 #include "WalkTimes.h"
 
@@ -9,7 +10,6 @@
 #include "kit/ui/NavigationController.h"
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 
 namespace headless {
@@ -29,8 +29,7 @@ const std::map<std::string, std::string>& WalkPictures::screensPictured() {
 
 std::vector<std::string> WalkPictures::removeEarlierWalk(const std::filesystem::path& folder) {
     std::vector<std::string> refusals;
-    std::ifstream record(folder / RecordName);
-    for (std::string line; std::getline(record, line);) {
+    for (const auto& line : readWalkRecord(folder / RecordName)) {
         // Only a picture's bare name inside the folder: an edited record reaches nothing else.
         std::filesystem::path name(line);
         if (name != name.filename() || name.extension() != ".png") {
@@ -44,16 +43,16 @@ std::vector<std::string> WalkPictures::removeEarlierWalk(const std::filesystem::
             }
         }
     }
-    record.close();
-    std::ofstream fresh(folder / RecordName, std::ios::trunc);
-    if (!fresh) {
-        refusals.push_back((folder / RecordName).string() + ": cannot be written");
+    if (auto refusal = writeWalkRecord(folder / RecordName, {}); !refusal.empty()) {
+        refusals.push_back(refusal);
     }
     return refusals;
 }
 
 void WalkPictures::record(const std::filesystem::path& file) const {
-    std::ofstream(m_folder / RecordName, std::ios::app) << file.filename().string() << '\n';
+    auto names = readWalkRecord(m_folder / RecordName);
+    names.push_back(file.filename().string());
+    writeWalkRecord(m_folder / RecordName, names);
 }
 
 void WalkPictures::take(const std::string& name) {
