@@ -263,12 +263,23 @@ TEST_F(DevServerTest, SellerPictureUploadTakesOneJpegPartAndAnswersItsImageId) {
 }
 
 TEST_F(DevServerTest, ServesItsOwnPicturesAndNothingOutsideTheFixtures) {
-    auto picture = m_client->Get("/static/goods/1.png");
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->status, 200);
-    EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
-    EXPECT_EQ(picture->body.substr(1, 3), "PNG");
-    EXPECT_FALSE(picture->get_header_value("Cache-Control").empty());
+    const struct {
+        const char* path;
+        const char* type;
+        std::string starts;
+    } pictures[] = {
+        {"/static/goods/1.png", "image/png", "\x89PNG"},
+        {"/static/goods/turned-6.jpg", "image/jpeg", "\xff\xd8"},
+        {"/static/goods/animated.gif", "image/gif", "GIF89a"},
+    };
+    for (const auto& expected : pictures) {
+        auto picture = m_client->Get(expected.path);
+        ASSERT_TRUE(picture) << expected.path;
+        EXPECT_EQ(picture->status, 200) << expected.path;
+        EXPECT_EQ(picture->get_header_value("Content-Type"), expected.type) << expected.path;
+        EXPECT_EQ(picture->body.substr(0, expected.starts.size()), expected.starts) << expected.path;
+        EXPECT_FALSE(picture->get_header_value("Cache-Control").empty()) << expected.path;
+    }
 
     for (const char* path :
          {"/static/goods/missing.png", "/static/../README.md", "/make_pictures.py", "/%2E%2E/%2E%2E/CMakeLists.txt"}) {

@@ -46,6 +46,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -398,6 +399,14 @@ std::optional<Reply> DevServer::State::builtInReply(const ReceivedRequest& recei
     return std::nullopt;
 }
 
+namespace {
+
+// The kinds of picture the fixtures hold, by file extension.
+const std::map<std::string, std::string> pictureTypes = {
+    {".png", "image/png"}, {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"}, {".gif", "image/gif"}};
+
+} // namespace
+
 std::optional<Reply> DevServer::State::fixtureReply(const ReceivedRequest& received) const {
     if (options.fixtures.empty()) {
         return std::nullopt;
@@ -429,12 +438,9 @@ std::optional<Reply> DevServer::State::fixtureReply(const ReceivedRequest& recei
     Reply reply;
     reply.body = std::move(*bytes);
     std::string extension = file.extension().string();
-    if (extension == ".png") {
-        reply.contentType = "image/png";
+    if (auto type = pictureTypes.find(extension); type != pictureTypes.end()) {
+        reply.contentType = type->second;
         // Pictures may be kept by the app's caches like those of the real server.
-        reply.headers.emplace_back("Cache-Control", "max-age=86400");
-    } else if (extension == ".jpg" || extension == ".jpeg") {
-        reply.contentType = "image/jpeg";
         reply.headers.emplace_back("Cache-Control", "max-age=86400");
     } else if (extension == ".html") {
         reply.contentType = "text/html; charset=utf-8";
