@@ -1,8 +1,7 @@
 #include "WalkRecord.h"
 
-#include "kit/base/Files.h"
-
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,6 +38,28 @@ std::string readPlainFile(const std::filesystem::path& file) {
     return bytes;
 }
 
+// Writes `text` to a new file beside `file` and renames it over whatever stands at `file`. Not
+// synced: a record lost to a crash costs only the next walk's clean-up.
+bool replaceWithFile(const std::filesystem::path& file, const std::string& text) {
+    std::string temporary = file.string() + ".XXXXXX";
+    int descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0) {
+        return false;
+    }
+    bool written = true;
+    for (size_t at = 0; written && at < text.size();) {
+        ssize_t count = ::write(descriptor, text.data() + at, text.size() - at);
+        written = count > 0 || (count < 0 && errno == EINTR);
+        at += count > 0 ? size_t(count) : 0;
+    }
+    written = ::close(descriptor) == 0 && written;
+    if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<std::string> readWalkRecord(const std::filesystem::path& file) {
@@ -69,7 +90,7 @@ std::string writeWalkRecord(const std::filesystem::path& file, const std::vector
                    std::strerror(errno);
         }
     }
-    if (!kit::writeFileAtomically(file, text)) {
+    if (!replaceWithFile(file, text)) {
         return file.string() + ": cannot be written";
     }
     return {};
