@@ -1,7 +1,7 @@
 // A walk pictures a screen once it has come to rest, and the picture loader is part of that rest: a
 // picture that never arrives within the wait, or one read again each time the clock moves on (a
 // view that keeps asking for a sharper copy), fails the walk, and the failure names the picture's
-// address.
+// address. The pictures the local server sends, plain or as shops' servers send them, come to rest.
 #include "headless/Host.h"
 
 #include "ScreenTest.h"
@@ -79,6 +79,35 @@ TEST_F(ScreenRestTest, APictureReadAgainEachTimeTheClockMovesFailsTheRestNamingI
                                                           "read again each time the clock moves on): the picture "
                                                           "loader is still loading " +
                                                           picture("turned-3.jpg")});
+}
+
+// Each shows the right way up: the turned ones tall or wide as their subject is.
+TEST_F(ScreenRestTest, EveryKindOfPictureTheServerSendsComesToRestInViewsOfEveryShape) {
+    enum Shape { Square, Wide, Tall };
+    const std::pair<const char*, Shape> kinds[] = {
+        {"1.png", Square},          {"turned-3.jpg", Wide},  {"turned-6.jpg", Tall}, {"turned-8.jpg", Tall},
+        {"progressive.jpg", Wide},  {"grey.jpg", Square},    {"cmyk.jpg", Square},   {"alpha.png", Square},
+        {"interlaced.png", Square}, {"animated.gif", Square}};
+    auto view = showPictureView();
+    for (kit::ui::Size size : {kit::ui::Size{200, 100}, kit::ui::Size{100, 200}, kit::ui::Size{150, 150}}) {
+        for (auto mode : {kit::ui::ContentMode::ScaleAspectFit, kit::ui::ContentMode::ScaleAspectFill,
+                          kit::ui::ContentMode::ScaleToFill}) {
+            for (const auto& [kind, shape] : kinds) {
+                SCOPED_TRACE(std::string(kind) + " in " + std::to_string(int(size.width)) + "x" +
+                             std::to_string(int(size.height)) + ", mode " + std::to_string(int(mode)));
+                view->setFrame({0, 0, size.width, size.height});
+                view->setContentMode(mode);
+                bool landed = false;
+                kit::loadImageInto(view, picture(kind), nullptr, [&](bool loaded) { landed = loaded; });
+                EXPECT_TRUE(host().settleScreen(1, kind));
+                EXPECT_TRUE(landed);
+                ASSERT_TRUE(view->image());
+                int width = view->image()->pixelWidth(), height = view->image()->pixelHeight();
+                EXPECT_EQ(width > height ? Wide : width < height ? Tall : Square, shape) << width << "x" << height;
+            }
+        }
+    }
+    EXPECT_EQ(host().failures(), std::vector<std::string>{});
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,8 @@ constexpr int64_t AllChannelsBase = 500000;
 // Tags by position: hot, recommended, plain, plain, none.
 constexpr int64_t Tags[] = {1, 2, 0, 0, -1};
 constexpr int PictureCounts[] = {0, 1, 3};
+// An article's pictures in turn: plain ones, and two as phones' cameras and editors send them.
+constexpr const char* ArticlePictures[] = {"1.png", "2.png", "3.png", "turned-8.jpg", "progressive.jpg"};
 
 struct ArticleFeed {
     nlohmann::json settings;
@@ -68,7 +71,8 @@ struct ArticleFeed {
         for (int picture = 0; picture < PictureCounts[position % 3]; ++picture) {
             content.push_back(
                 {{"type", 2},
-                 {"image_min_url", "{{BASE}}/static/articles/" + std::to_string((number + picture) % 3 + 1) + ".png"}});
+                 {"image_min_url", "{{BASE}}/static/articles/" +
+                                       std::string(ArticlePictures[(number + picture) % std::size(ArticlePictures)])}});
         }
         nlohmann::json channelList = nlohmann::json::array();
         if (channelEntry.is_object()) {
