@@ -201,41 +201,47 @@ bool Host::waitForQuiet(double realTimeoutSeconds) {
 bool Host::settleScreen(double animationSeconds, std::string_view screen) {
     // What the clock sets off may ask for more (a list's next page, a reply's pictures); a few
     // rounds bring any screen to rest. A screen that polls the server for ever is taken as it is
-    // then, but pictures have all arrived by then: a picture still read after the last round is
-    // read again for ever (a view that keeps asking for a sharper copy).
+    // then, but its pictures have all been read by then: one still read in the last round is read
+    // again for ever (a view that keeps asking for a sharper copy), however quickly each read ends.
+    const std::string notQuiet = "not quiet within " + secondsText(m_options.quietWaitSeconds);
     constexpr int Rounds = 4;
+    bool readInRound = false;
     for (int round = 0; round < Rounds; ++round) {
         if (!waitForQuiet()) {
-            return noteNotAtRest(screen, "not quiet within " + secondsText(m_options.quietWaitSeconds));
+            return noteNotAtRest(screen, notQuiet);
         }
+        uint64_t readsBefore = picturesRead().count;
         advance(animationSeconds);
-        if (!isBusy()) {
+        readInRound = picturesRead().count != readsBefore;
+        if (!isBusy() && !readInRound) {
             return true;
         }
     }
-    bool picturesAfterLastRound = picturesPending();
     if (!waitForQuiet()) {
-        return noteNotAtRest(screen, "not quiet within " + secondsText(m_options.quietWaitSeconds));
+        return noteNotAtRest(screen, notQuiet);
     }
-    if (picturesAfterLastRound) {
+    if (readInRound) {
+        m_lastLoading = {picturesRead().latestAddress};
         return noteNotAtRest(screen, "its pictures are read again each time the clock moves on");
     }
     return true;
 }
 
+kit::ImageLoader::ReadsBegun Host::picturesRead() const {
+    auto images = m_context ? m_context->sharedIfCreated<kit::ImageLoader>() : nullptr;
+    return images ? images->readsBegun() : kit::ImageLoader::ReadsBegun{};
+}
+
 bool Host::noteNotAtRest(std::string_view screen, const std::string& why) {
-    std::string what = std::string(screen) + (screen.empty() ? "" : ": ") + "the screen did not come to rest (" + why;
+    std::string loading = picturesPending() ? "pictures wait for their views' sizes" : "requests are still on the wire";
     if (!m_lastLoading.empty()) {
-        what += "): the picture loader is still loading";
+        loading = "the picture loader is still loading";
         for (const auto& address : m_lastLoading) {
-            what += " " + address;
+            loading += " " + address;
         }
-    } else if (picturesPending()) {
-        what += "): pictures wait for their views' sizes";
-    } else {
-        what += "): requests are still on the wire";
     }
-    noteFailure(std::move(what));
+    noteFailure(std::string(screen) + (screen.empty() ? "" : ": ") + "the screen did not come to rest (" + why +
+                "): " + loading);
     return false;
 }
 

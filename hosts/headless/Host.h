@@ -6,6 +6,7 @@
 
 #include "kit/base/Clock.h"
 #include "kit/base/Value.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/ui/Geometry.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/Screen.h"
@@ -189,6 +190,7 @@ private:
     std::optional<kit::ui::Point> touchPointOf(const kit::ui::View& view) const;
     void layout() const;
     bool picturesPending() const;
+    kit::ImageLoader::ReadsBegun picturesRead() const;
     // Notes that the screen named `screen` did not come to rest, `why`, and what was loading.
     bool noteNotAtRest(std::string_view screen, const std::string& why);
 

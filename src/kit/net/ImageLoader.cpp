@@ -268,6 +268,7 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
     std::unordered_map<std::string, Pending> pending;
     uint64_t nextWaiter = 1;
     size_t waitingForNextTurn = 0;
+    ImageLoader::ReadsBegun readsBegun;
     DecodingThreads decoders;
 
     Core(RunLoop& runLoop, std::shared_ptr<HttpClient> httpClient, std::filesystem::path folder)
@@ -611,6 +612,11 @@ private:
     bool m_cancelled = false;
 };
 
+// A picture's address as a person knows it: its URL, or a file's path.
+std::string addressOf(const std::string& key, const ImageLoader::Core::Pending& picture) {
+    return picture.url.empty() ? key.substr(0, key.find('#')) : picture.url;
+}
+
 // A picture in memory that `suffices` goes to `completion` at once; otherwise the completion waits
 // with the others for `key`, and `start` begins the work when nobody waited before.
 std::shared_ptr<ImageLoad> joinLoad(const std::shared_ptr<ImageLoader::Core>& core, ImageLoader::Core::Pending picture,
@@ -627,6 +633,8 @@ std::shared_ptr<ImageLoad> joinLoad(const std::shared_ptr<ImageLoader::Core>& co
     auto [found, isNew] = core->pending.try_emplace(key, std::move(picture));
     found->second.waiters.push_back(ImageLoader::Core::Waiter{id, std::move(completion)});
     if (isNew) {
+        ++core->readsBegun.count;
+        core->readsBegun.latestAddress = addressOf(key, found->second);
         start();
     }
     return std::make_shared<PendingLoad>(core, key, id);
@@ -738,9 +746,13 @@ size_t ImageLoader::pendingCount() const {
 std::vector<std::string> ImageLoader::pendingAddresses() const {
     std::set<std::string> addresses;
     for (const auto& [key, picture] : m_core->pending) {
-        addresses.insert(picture.url.empty() ? key.substr(0, key.find('#')) : picture.url);
+        addresses.insert(addressOf(key, picture));
     }
     return {addresses.begin(), addresses.end()};
+}
+
+ImageLoader::ReadsBegun ImageLoader::readsBegun() const {
+    return m_core->readsBegun;
 }
 
 size_t ImageLoader::activeDownloads() const {

@@ -137,6 +137,14 @@ public:
     // The addresses of those pictures (a file of this machine by its path), each once, so that a
     // run can say which picture it still waits for. A load waiting for its view's size has none yet.
     std::vector<std::string> pendingAddresses() const;
+    // The reads begun since the loader was made (a picture not in memory at the bound asked for,
+    // read from its disk copy, the wire or its file), and the address of the latest: a run sees
+    // whether reading still goes on, however quickly each read ends.
+    struct ReadsBegun {
+        uint64_t count = 0;
+        std::string latestAddress;
+    };
+    ReadsBegun readsBegun() const;
     // Downloads on the wire or waiting for their decoding, and those waiting for their turn.
     size_t activeDownloads() const;
     size_t queuedDownloads() const;
