@@ -2,8 +2,8 @@
 // shopper does: every cell reads its picture once, at the size its own row shows it (a reused cell
 // never reads at the row it showed before), and back at the top, with every picture still in memory,
 // nothing is read again, neither from the server nor from the copies on disk.
-#include "GoodsListHost.h"
 #include "FileOpens.h"
+#include "GoodsListHost.h"
 #include "ScreenTest.h"
 #include "TestPictures.h"
 

@@ -1,6 +1,5 @@
 #include "FileOpens.h"
 
-#include <cerrno>
 #include <climits>
 #include <sys/inotify.h>
 #include <unistd.h>
