@@ -169,9 +169,10 @@ void BM_FloorScrollEmptyCells(benchmark::State& state) {
 BENCHMARK(BM_FloorScrollEmptyCells)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 constexpr int RemoteGoods = 40;
-// Shop photos as JPEGs: wide, tall, square, long and small, so that the big style's rows differ in
-// height and a reused cell comes to rows both larger and smaller than the one it left.
-constexpr std::pair<int, int> RemotePhotoSizes[] = {{1200, 900}, {900, 1200}, {1000, 1000}, {1200, 600}, {400, 300}};
+// Shop photos as JPEGs: wide, tall, square, long and small (narrower than a cell, which shows it at
+// its own size), so that the big style's rows differ in size and a reused cell comes to rows both
+// larger and smaller than the one it left.
+constexpr std::pair<int, int> RemotePhotoSizes[] = {{1200, 900}, {900, 1200}, {1000, 1000}, {1200, 600}, {300, 200}};
 constexpr int RemotePhotoKinds = int(std::size(RemotePhotoSizes));
 // The list moves less than a screen at a time, so that every row rests on screen.
 constexpr double RemoteScrollStep = 250;
