@@ -22,6 +22,7 @@
 #include "TestPictures.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/base/Files.h"
 #include "kit/base/Settings.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/ImageLoader.h"
@@ -39,6 +40,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -465,11 +467,15 @@ TEST_F(LocalDetailViewControllerTest, AGoodsShareSendsThePictureTheDetailShowedW
         // How often the server was asked for the picture in all, when it answers the share.
         size_t asked;
         bool sendsGoodsPicture;
+        // The cache's folder cannot be made: nothing is kept on disk, and the picture shows all the same.
+        bool noRoomOnDisk = false;
     } cases[] = {
         {"kept", true, false, true, 0, true},
         {"cleared at a logout", true, true, false, 2, true},
         {"never arrived", false, false, false, 2, false},
+        {"no room on disk", true, false, false, 2, true, true},
     };
+    const auto cacheFolder = kit::ImageLoader::shared()->folder();
     int64_t id = 20;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -478,6 +484,10 @@ TEST_F(LocalDetailViewControllerTest, AGoodsShareSendsThePictureTheDetailShowedW
         item->goods_image = serverBase() + path;
         setReply(path, c.arrives ? devserver::Reply{200, picture, "image/png", {}, false}
                                  : devserver::Reply{404, "", "text/plain", {}, false});
+        if (c.noRoomOnDisk) {
+            std::filesystem::remove_all(cacheFolder);
+            ASSERT_TRUE(kit::writeFileAtomically(cacheFolder, "not a folder"));
+        }
         auto detail = open(item);
         ASSERT_TRUE(detail);
         ASSERT_TRUE(waitForRequests(path));
