@@ -899,8 +899,18 @@ private:
     std::optional<testing_support::FileSizeLimit> m_limit;
 };
 
-const std::map<FullDisk::Kind, std::string> FullDiskKinds = {{FullDisk::Kind::SmallFileSystem, "a small file system"},
-                                                             {FullDisk::Kind::FileSizeLimit, "a file-size limit"}};
+// Runs `body` on each full disk this machine can give (the small file system needs root).
+template <class Body> void onEachFullDisk(TestApp& app, Body&& body) {
+    const std::map<FullDisk::Kind, std::string> kinds = {{FullDisk::Kind::SmallFileSystem, "a small file system"},
+                                                         {FullDisk::Kind::FileSizeLimit, "a file-size limit"}};
+    for (const auto& [kind, kindName] : kinds) {
+        SCOPED_TRACE(kindName);
+        FullDisk disk(kind, app);
+        if (disk.available()) {
+            body(disk);
+        }
+    }
+}
 
 std::shared_ptr<ArticleModel> article(const std::string& id) {
     auto made = std::make_shared<ArticleModel>();
@@ -913,12 +923,7 @@ std::shared_ptr<ArticleModel> article(const std::string& id) {
 // marks. A write then fails and costs none of them; once there is room again, writes are stored in
 // the same run and kept over a relaunch.
 TEST_F(MMDBManagerTest, OnAFullDiskStoredRowsAreListedAndWritesWorkOnceThereIsRoom) {
-    for (const auto& [kind, kindName] : FullDiskKinds) {
-        SCOPED_TRACE(kindName);
-        FullDisk disk(kind, app);
-        if (!disk.available()) {
-            continue;
-        }
+    onEachFullDisk(app, [&](FullDisk& disk) {
         manager()->createProductDataBase();
         std::vector<std::shared_ptr<ShopModel>> shops;
         for (int64_t id = 1; id <= 8; ++id) {
@@ -939,6 +944,7 @@ TEST_F(MMDBManagerTest, OnAFullDiskStoredRowsAreListedAndWritesWorkOnceThereIsRo
         manager()->insertShopArray({shop(99, true)});
         EXPECT_EQ(manager()->getFollowArray().size(), 4u) << "a failed replacement keeps the rows";
         EXPECT_TRUE(manager()->articleIsRead(article("read-1")));
+        EXPECT_FALSE(manager()->articleIsRead(article("while-full")));
 
         disk.makeRoom();
         manager()->insertOneReadArticle(article("with-room"));
@@ -948,18 +954,13 @@ TEST_F(MMDBManagerTest, OnAFullDiskStoredRowsAreListedAndWritesWorkOnceThereIsRo
         EXPECT_TRUE(manager()->articleIsRead(article("read-1")));
         EXPECT_EQ(manager()->getNoticesOfGoods().size(), 8u);
         manager()->closeDataBase();
-    }
+    });
 }
 
 // The first launch of a fresh home on a full disk can make no table. Reads find nothing and fail
 // quietly; once there is room, the next write makes the tables and is stored, in the same run.
 TEST_F(MMDBManagerTest, AFirstLaunchOnAFullDiskMakesTheTablesAtAWriteOnceThereIsRoom) {
-    for (const auto& [kind, kindName] : FullDiskKinds) {
-        SCOPED_TRACE(kindName);
-        FullDisk disk(kind, app);
-        if (!disk.available()) {
-            continue;
-        }
+    onEachFullDisk(app, [&](FullDisk& disk) {
         manager()->removeDataBase();
         app.relaunch();
 
@@ -978,7 +979,7 @@ TEST_F(MMDBManagerTest, AFirstLaunchOnAFullDiskMakesTheTablesAtAWriteOnceThereIs
         for (const std::string& table : MMDBManager::tableNames()) {
             EXPECT_GE(look.count(table), 0) << table;
         }
-    }
+    });
 }
 
 // A failure that passes (the process out of file descriptors, as the store reopens after the
