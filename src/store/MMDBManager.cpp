@@ -389,7 +389,7 @@ bool MMDBManager::switchToLog() {
 bool MMDBManager::canRead() {
     kit::SqliteStatement* probe = m_dataBase->prepare("SELECT count(*) FROM sqlite_master");
     bool read = probe != nullptr && probe->step() == kit::SqliteStatement::StepResult::Row;
-    if (probe != nullptr) {
+    if (read) {
         probe->reset();
     }
     return read;
