@@ -3,12 +3,14 @@
 // views and buttons. A reply to a request carries the user's sign and drops itself when that user
 // has left (SentUserSign); a picture's address carries no sign, so a load of a user's picture is
 // kept here with the sign of the user it was asked for, and cancelled when that user leaves (a
-// logout, another user's login): a picture still on its way then never shows, its completion never
-// runs (so nothing stores it), and the loader keeps nothing of it. Public pictures (goods, shops)
-// load through UIImageView_WebCache and go on loading across a logout.
+// logout, another user's login): a picture still on its way then never shows and its completion
+// never runs (so nothing stores it); with nobody else waiting for it, the loader keeps nothing of it
+// either. Public pictures (goods, shops) load through UIImageView_WebCache and go on loading across
+// a logout.
 
-#include "SentUserSign.h"
 #include "UIImageView_WebCache.h"
+
+#include "net/SentUserSign.h"
 
 #include "kit/ui/Button.h"
 
