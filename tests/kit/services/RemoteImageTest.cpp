@@ -311,16 +311,20 @@ TEST_F(RemoteImageTest, AButtonAndAZoomedViewAskForThePixelsTheyCanShow) {
 class FileOpens {
 public:
     explicit FileOpens(const std::filesystem::path& file) : m_watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        EXPECT_GE(inotify_add_watch(m_watch, file.c_str(), IN_OPEN), 0) << file;
+        // Closes are watched too: inotify folds an event into an unread one just like it, and an open
+        // is then always followed by a close.
+        EXPECT_GE(inotify_add_watch(m_watch, file.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0) << file;
     }
     ~FileOpens() { close(m_watch); }
     FileOpens(const FileOpens&) = delete;
     FileOpens& operator=(const FileOpens&) = delete;
     int count() {
         // A watch on one file names none: each event is the bare record.
-        alignas(inotify_event) char events[64 * sizeof(inotify_event)];
+        inotify_event events[64];
         for (ssize_t got; (got = read(m_watch, events, sizeof events)) > 0;) {
-            m_count += int(got / ssize_t(sizeof(inotify_event)));
+            for (size_t i = 0; i < size_t(got) / sizeof(inotify_event); ++i) {
+                m_count += (events[i].mask & IN_OPEN) != 0;
+            }
         }
         return m_count;
     }
@@ -484,6 +488,13 @@ TEST_F(GrowingViewTest, AViewResizedInTheTurnItIsGivenAnAddressReadsAtItsNewSize
     ASSERT_TRUE(loop.runUntil([&] { return landed; }));
     EXPECT_EQ(shownSize(view->image()), (std::pair{160, 120})) << "not the previous row's 640 x 480";
 
+    // Scrolled back with the picture in memory at the row's size only.
+    loader->clearMemory();
+    auto row = pictureView(cell);
+    landed = false;
+    kit::loadImageInto(
+        row, photo, nullptr, [&](bool loaded) { landed = loaded; }, loader);
+    ASSERT_TRUE(loop.runUntil([&] { return landed; }));
     FileOpens reads(loader->diskPath(photo));
     auto reused = pictureView(bigRow);
     kit::loadImageInto(reused, photo, nullptr, {}, loader);
@@ -492,7 +503,7 @@ TEST_F(GrowingViewTest, AViewResizedInTheTurnItIsGivenAnAddressReadsAtItsNewSize
     EXPECT_EQ(shownSize(reused->image()), (std::pair{160, 120}));
     EXPECT_EQ(reads.count(), 0) << "the picture in memory serves the row";
 
-    // Given its own size from the start, the row shows the picture from memory at once.
+    // Given its own size from the start, a row shows the picture from memory at once.
     auto sized = pictureView(cell);
     kit::loadImageInto(sized, photo, nullptr, {}, loader);
     EXPECT_EQ(shownSize(sized->image()), (std::pair{160, 120}));
