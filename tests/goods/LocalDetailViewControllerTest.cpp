@@ -170,6 +170,8 @@ TEST_F(LocalDetailViewControllerTest, OnWiFiTheBigPictureIsDrawnSharpInItsLargeF
     auto detail = open(item);
     ASSERT_TRUE(detail);
     ASSERT_TRUE(waitUntil([&] { return detail->goodsImage()->frame() == (kit::ui::Rect{0, 0, 320, 260}); }));
+    // The picture is read again for its large frame once that frame has held a moment.
+    advance(1);
     ASSERT_TRUE(waitForQuiet());
 
     auto drawn = kit::ui::Renderer::snapshot(*detail->goodsImage(), 2);

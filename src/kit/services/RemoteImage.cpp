@@ -75,7 +75,7 @@ class PictureBinding final : public ImageLoad,
 public:
     // How long a grown view's size must hold before its sharper picture is read: a few frames, so
     // a drag or a growing header reads once it rests.
-    static constexpr double SettleSeconds = 0.15;
+    static constexpr double SettleSeconds = 0.1;
 
     PictureBinding(const std::shared_ptr<Target>& target, std::shared_ptr<ImageLoader> loader, Reader read,
                    std::function<void(bool loaded)> completion)
