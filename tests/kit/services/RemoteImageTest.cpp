@@ -380,6 +380,13 @@ protected:
         view->setContentMode(mode);
         return view;
     }
+    // Binds `url` to `view` and waits for its first picture.
+    bool landsIn(const std::shared_ptr<ImageView>& view, const std::string& url) {
+        auto landed = std::make_shared<bool>(false);
+        kit::loadImageInto(
+            view, url, nullptr, [landed](bool loaded) { *landed = loaded; }, loader);
+        return loop.runUntil([&] { return *landed; });
+    }
     // Serves `bytes` at `path`; the address.
     std::string serve(const std::string& path, std::string bytes, const std::string& type) {
         devserver::Reply reply{200, std::move(bytes), type, {}, false};
@@ -429,10 +436,7 @@ TEST_F(GrowingViewTest, AViewThatGrowsAsksForItsPictureAgainAtItsNewSize) {
 // its final size, none read for a size it passed through.
 TEST_F(GrowingViewTest, AViewGrowingOnEveryTurnAsksOnceItsSizeHasSettled) {
     auto view = pictureView({0, 0, 100, 100});
-    bool landed = false;
-    kit::loadImageInto(
-        view, photo, nullptr, [&](bool loaded) { landed = loaded; }, loader);
-    ASSERT_TRUE(loop.runUntil([&] { return landed; }));
+    ASSERT_TRUE(landsIn(view, photo));
     ShownPictures shown;
     auto note = [&] {
         shown.note(view->image());
@@ -456,10 +460,7 @@ TEST_F(GrowingViewTest, AViewGrowingOnEveryFrameReadsItsPictureAFewTimesAtMost) 
     const std::string jpeg =
         serve("/photo.jpg", *Image::filled(1600, 1200, Color::white())->jpegData(0.8), "image/jpeg");
     auto view = pictureView({0, 0, 100, 100});
-    bool landed = false;
-    kit::loadImageInto(
-        view, jpeg, nullptr, [&](bool loaded) { landed = loaded; }, loader);
-    ASSERT_TRUE(loop.runUntil([&] { return landed; }));
+    ASSERT_TRUE(landsIn(view, jpeg));
     ASSERT_TRUE(loader->isOnDisk(jpeg));
     FileOpens reads(loader->diskPath(jpeg));
 
@@ -481,20 +482,14 @@ TEST_F(GrowingViewTest, AViewGrowingOnEveryFrameReadsItsPictureAFewTimesAtMost) 
 TEST_F(GrowingViewTest, AViewResizedInTheTurnItIsGivenAnAddressReadsAtItsNewSize) {
     const Rect bigRow{0, 0, 320, 260}, cell{0, 0, 80, 80};
     auto view = pictureView(bigRow);
-    bool landed = false;
-    kit::loadImageInto(
-        view, photo, nullptr, [&](bool loaded) { landed = loaded; }, loader);
+    kit::loadImageInto(view, photo, nullptr, {}, loader);
     view->setFrame(cell);
-    ASSERT_TRUE(loop.runUntil([&] { return landed; }));
+    ASSERT_TRUE(settled());
     EXPECT_EQ(shownSize(view->image()), (std::pair{160, 120})) << "not the previous row's 640 x 480";
 
     // Scrolled back with the picture in memory at the row's size only.
     loader->clearMemory();
-    auto row = pictureView(cell);
-    landed = false;
-    kit::loadImageInto(
-        row, photo, nullptr, [&](bool loaded) { landed = loaded; }, loader);
-    ASSERT_TRUE(loop.runUntil([&] { return landed; }));
+    ASSERT_TRUE(landsIn(pictureView(cell), photo));
     FileOpens reads(loader->diskPath(photo));
     auto reused = pictureView(bigRow);
     kit::loadImageInto(reused, photo, nullptr, {}, loader);
@@ -530,10 +525,7 @@ TEST_F(GrowingViewTest, APhotoStoredTurnedIsReadOncePerSizeOfItsView) {
                              << "orientation " << orientation << ", " << shape.name << " view, mode " << int(mode));
                 loader->clearMemory();
                 auto view = pictureView({{0, 0}, shape.size}, mode);
-                bool landed = false;
-                kit::loadImageInto(
-                    view, url, nullptr, [&](bool loaded) { landed = loaded; }, loader);
-                ASSERT_TRUE(loop.runUntil([&] { return landed; }));
+                ASSERT_TRUE(landsIn(view, url));
                 ShownPictures shown;
                 auto note = [&] {
                     shown.note(view->image());
