@@ -223,7 +223,9 @@ private:
     std::function<void(bool loaded)> m_completion;
     // The read under way, or the turn it waits for, cancelled when the view moves on.
     std::shared_ptr<ImageLoad> m_load;
-    // The wait for a grown view's size to hold; it counts as no load, as the loop's other timers.
+    // The wait for a grown view's size to hold, on the running app's loop. Like the loop's other
+    // timers it is no pending load (a run waiting for the loader to rest would wait for ever on a
+    // manual clock); once the clock passes it, the read it starts is one.
     Timer m_settling;
     // The bound the last read was asked at: a view asks again only once it has grown past it.
     std::optional<DecodeBound> m_asked;
