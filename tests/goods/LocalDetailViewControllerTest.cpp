@@ -188,6 +188,8 @@ TEST_F(LocalDetailViewControllerTest, OnWiFiTheBigPictureIsDrawnSharpInItsLargeF
     auto detail = open(item);
     ASSERT_TRUE(detail);
     ASSERT_TRUE(waitUntil([&] { return detail->goodsImage()->frame() == (kit::ui::Rect{0, 0, 320, 260}); }));
+    // The picture is read again for its large frame once that frame has held a moment.
+    advance(1);
     ASSERT_TRUE(waitForQuiet());
     // Laid out before its load starts, the picture is read once, at the large frame's size.
     EXPECT_EQ(received("/static/goods/1.png").size(), 1u);
