@@ -8,6 +8,7 @@
 #include "kit/net/DiskImageCache.h"
 #include "kit/net/DownloadQueue.h"
 #include "kit/net/JpegEnd.h"
+#include "kit/net/JpegOrientation.h"
 #include "kit/net/MemoryImageCache.h"
 #include "kit/net/PngWriting.h"
 #include "kit/net/ScaledDecoding.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,10 +31,17 @@ namespace {
 
 constexpr std::string_view PngSignature("\x89PNG\r\n\x1a\n", 8);
 
+// The bytes a JPEG's header takes before its frame gives the picture's size, at most: where its
+// orientation is looked for. Cameras write it in the first segments.
+constexpr size_t OrientationSearchBytes = 256 * 1024;
+
 struct SizeRule {
     const DecodeBound* bound;
     bool refused = false;
+    bool prepared = false;
     int sourceWidth = 0, sourceHeight = 0;
+    // The JPEG's first bytes, until its size is known.
+    std::string head{};
 };
 
 bool scalesWhileDecoding(GdkPixbufLoader* loader) {
@@ -43,13 +52,26 @@ bool scalesWhileDecoding(GdkPixbufLoader* loader) {
     return jpeg;
 }
 
+// The size a picture stored `width` x `height` and shown turned by `orientation` is decoded at,
+// before it is turned: the bound is for the picture as shown.
+std::pair<int, int> storedSizeFor(int width, int height, int orientation, const DecodeBound& bound) {
+    if (!swapsSides(orientation)) {
+        return boundedSize(width, height, bound);
+    }
+    auto [shownWidth, shownHeight] = boundedSize(height, width, bound);
+    return {shownHeight, shownWidth};
+}
+
 // Called by the loader once the header gives the picture's size, before any pixel is stored.
-// JPEG's reader decodes straight at a smaller size; the other readers of gdk-pixbuf take the full
-// size first, so they are let through only up to the decoded limit.
+// JPEG's reader decodes straight at a smaller size, told from the orientation its header records;
+// the other readers of gdk-pixbuf take the full size first, so they are let through only up to the
+// decoded limit and scaled once turned.
 void boundDecodedSize(GdkPixbufLoader* loader, int width, int height, gpointer data) {
     auto* rule = static_cast<SizeRule*>(data);
+    rule->prepared = true;
     int64_t pixels = static_cast<int64_t>(width) * height;
-    int64_t allowed = scalesWhileDecoding(loader) ? ImageLoader::MaxPicturePixels : ImageLoader::MaxDecodedPixels;
+    bool jpeg = scalesWhileDecoding(loader);
+    int64_t allowed = jpeg ? ImageLoader::MaxPicturePixels : ImageLoader::MaxDecodedPixels;
     if (width <= 0 || height <= 0 || pixels > allowed) {
         rule->refused = true;
         gdk_pixbuf_loader_set_size(loader, 0, 0); // the readers stop at a zero size
@@ -57,10 +79,38 @@ void boundDecodedSize(GdkPixbufLoader* loader, int width, int height, gpointer d
     }
     rule->sourceWidth = width;
     rule->sourceHeight = height;
-    auto [targetWidth, targetHeight] = boundedSize(width, height, *rule->bound);
+    if (!jpeg) {
+        return;
+    }
+    auto [targetWidth, targetHeight] = storedSizeFor(width, height, jpegOrientation(rule->head), *rule->bound);
+    rule->head = {};
     if (targetWidth != width || targetHeight != height) {
         gdk_pixbuf_loader_set_size(loader, targetWidth, targetHeight);
     }
+}
+
+// The orientation gdk-pixbuf's reader found in the picture's header, 1 when none.
+int embeddedOrientation(GdkPixbuf* pixbuf) {
+    const gchar* text = gdk_pixbuf_get_option(pixbuf, "orientation");
+    int orientation = text ? std::atoi(text) : 1;
+    return orientation >= 1 && orientation <= 8 ? orientation : 1;
+}
+
+// The decoded picture turned as it is shown, at the size `bound` gives the picture as shown. A JPEG
+// comes at that size already; the other readers' pictures (and a JPEG whose header read otherwise
+// than the reader's) are scaled to it here, so that a picture's read always meets its own bound.
+GdkPixbuf* turnedToBound(GdkPixbuf* loaded, SizeRule& rule) {
+    if (swapsSides(embeddedOrientation(loaded))) {
+        std::swap(rule.sourceWidth, rule.sourceHeight);
+    }
+    GdkPixbuf* turned = gdk_pixbuf_apply_embedded_orientation(loaded);
+    auto [width, height] = boundedSize(rule.sourceWidth, rule.sourceHeight, *rule.bound);
+    if (!turned || (gdk_pixbuf_get_width(turned) == width && gdk_pixbuf_get_height(turned) == height)) {
+        return turned;
+    }
+    GdkPixbuf* scaled = gdk_pixbuf_scale_simple(turned, width, height, GDK_INTERP_BILINEAR);
+    g_object_unref(turned);
+    return scaled;
 }
 
 // The bytes go to the loader a piece at a time: its JPEG reader keeps no more of them than it needs.
@@ -75,17 +125,19 @@ GdkPixbuf* decodeWithPixbuf(PictureBytes& encoded, SizeRule& rule) {
         if (count == 0) {
             break;
         }
+        if (!rule.prepared && rule.head.size() < OrientationSearchBytes) {
+            rule.head.append(reinterpret_cast<const char*>(piece.data()), count);
+        }
         written = gdk_pixbuf_loader_write(loader, piece.data(), count, &error);
         g_clear_error(&error);
     }
     bool closed = gdk_pixbuf_loader_close(loader, &error);
     g_clear_error(&error);
     GdkPixbuf* loaded = written && closed && !rule.refused ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    GdkPixbuf* pixbuf = loaded ? gdk_pixbuf_apply_embedded_orientation(loaded) : nullptr;
+    GdkPixbuf* pixbuf = loaded ? turnedToBound(loaded, rule) : nullptr;
     g_object_unref(loader);
     return pixbuf;
 }
-
 // gdk-pixbuf's RGB(A) rows as premultiplied ARGB32 words.
 std::optional<DecodedImage> fromPixbuf(GdkPixbuf* pixbuf) {
     DecodedImage image;
@@ -141,10 +193,8 @@ std::optional<DecodedImage> decodeBytes(PictureBytes& encoded, std::string_view 
     std::optional<DecodedImage> image = fromPixbuf(pixbuf);
     g_object_unref(pixbuf);
     if (image) {
-        // A picture turned by its orientation is a quarter turn from how its header gave it.
-        bool turned = (image->width > image->height) != (rule.sourceWidth > rule.sourceHeight);
-        image->sourceWidth = turned ? rule.sourceHeight : rule.sourceWidth;
-        image->sourceHeight = turned ? rule.sourceWidth : rule.sourceHeight;
+        image->sourceWidth = rule.sourceWidth;
+        image->sourceHeight = rule.sourceHeight;
     }
     return image;
 }

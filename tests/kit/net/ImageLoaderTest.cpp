@@ -1,3 +1,4 @@
+#include "CameraJpegs.h"
 #include "HeapUse.h"
 #include "LoopbackServer.h"
 #include "TempFolder.h"
@@ -24,6 +25,7 @@
 namespace image_loader_test {
 
 using testing_support::blankPng;
+using testing_support::jpegPhoto;
 using testing_support::LoopbackServer;
 
 namespace {
@@ -34,30 +36,6 @@ const std::string TwoPixelPng(
     "\x00\x00\xf4\x22\x7f\x8a\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xd0\xc0\xf0\x9f\xe1\x3f\x00"
     "\x0e\x7d\x03\x7e\xea\xf6\x93\xc0\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
     74);
-
-// A photo-like JPEG, as a phone's camera writes them.
-std::string jpegPhoto(int width, int height) {
-    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
-    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    uint32_t seed = 7;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            guchar* pixel = pixels + static_cast<ptrdiff_t>(y) * stride + x * 3;
-            pixel[0] = guchar(x * 255 / width + (seed >> 29));
-            pixel[1] = guchar(y * 255 / height + (seed >> 28));
-            pixel[2] = guchar((x + y) * 127 / (width + height));
-        }
-    }
-    gchar* buffer = nullptr;
-    gsize size = 0;
-    gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "jpeg", nullptr, "quality", "90", nullptr);
-    std::string jpeg(buffer, size);
-    g_free(buffer);
-    g_object_unref(pixbuf);
-    return jpeg;
-}
 
 kit::DecodeBound boxBound(int side, bool cover) {
     kit::DecodeBound bound;

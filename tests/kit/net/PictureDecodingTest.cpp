@@ -1,7 +1,9 @@
+#include "CameraJpegs.h"
 #include "HeapUse.h"
 #include "TestPictures.h"
 
 #include "kit/net/ImageLoader.h"
+#include "kit/net/JpegOrientation.h"
 
 #include <png.h>
 
@@ -192,6 +194,72 @@ void expectReadInBoundedMemory(std::initializer_list<const std::string*> picture
         EXPECT_EQ(image->width, width);
         EXPECT_LT(peak.grownMegabytes(), megabytes);
     }
+}
+
+// A camera stores a photo as its sensor saw it and records the turn it is shown at; a view's bound
+// is for the photo as shown. Whatever the turn and the box, a read meets its own bound, at the size
+// the bound gives the photo as shown: a view asks again only when its box has grown.
+TEST(PictureDecodingTest, ATurnedPhotoIsReadAtItsBoundAsShownAndMeetsIt) {
+    const std::string photo = testing_support::jpegPhoto(800, 600);
+    struct Box {
+        const char* name;
+        int width, height;
+    };
+    const Box boxes[] = {{"square", 100, 100}, {"wide", 100, 50}, {"tall", 50, 100}};
+    enum class Mode { Cover, Fit, ShortSide };
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        bool bigEndian = orientation % 2 == 0;
+        const std::string turned = testing_support::withOrientation(photo, orientation, bigEndian);
+        bool swapped = orientation >= 5;
+        int shownWidth = swapped ? 600 : 800, shownHeight = swapped ? 800 : 600;
+        for (const Box& box : boxes) {
+            for (Mode mode : {Mode::Cover, Mode::Fit, Mode::ShortSide}) {
+                DecodeBound bound;
+                if (mode == Mode::ShortSide) {
+                    bound.shortSide = std::min(box.width, box.height);
+                } else {
+                    bound.boxWidth = box.width;
+                    bound.boxHeight = box.height;
+                    bound.cover = mode == Mode::Cover;
+                }
+                SCOPED_TRACE(testing::Message()
+                             << "orientation " << orientation << ", " << box.name << " box, " << bound.key());
+                auto image = ImageLoader::decode(turned, bound);
+                ASSERT_TRUE(image);
+                EXPECT_EQ(image->sourceWidth, shownWidth);
+                EXPECT_EQ(image->sourceHeight, shownHeight);
+                auto [width, height] = bound.sizeFor(shownWidth, shownHeight);
+                EXPECT_EQ(image->width, width);
+                EXPECT_EQ(image->height, height);
+                EXPECT_TRUE(bound.isMetBy(*image));
+            }
+        }
+    }
+}
+
+// The turn is read from bytes that came from anywhere: a header cut anywhere, or one whose counts and
+// offsets point past its end, reads as upright.
+TEST(PictureDecodingTest, AnOrientationIsReadOnlyFromAWholeExifBlock) {
+    const std::string jpeg = testing_support::jpegPhoto(16, 16);
+    const std::string turned = testing_support::withOrientation(jpeg, 6);
+    const size_t entryEnd = 2 + 4 + 6 + 8 + 2 + 12;
+    for (size_t cut = 0; cut < entryEnd; ++cut) {
+        EXPECT_EQ(kit::jpegOrientation(std::string_view(turned).substr(0, cut)), 1) << "cut at " << cut;
+    }
+    EXPECT_EQ(kit::jpegOrientation(turned), 6);
+    EXPECT_EQ(kit::jpegOrientation(testing_support::withOrientation(jpeg, 3, false)), 3);
+    EXPECT_EQ(kit::jpegOrientation(jpeg), 1);
+
+    auto broken = [&](size_t at, std::string bytes) {
+        std::string copy = turned;
+        copy.replace(at, bytes.size(), bytes);
+        return kit::jpegOrientation(copy);
+    };
+    constexpr size_t Tiff = 2 + 4 + 6;
+    EXPECT_EQ(broken(Tiff + 2, std::string("\x00\x2b", 2)), 1) << "not TIFF";
+    EXPECT_EQ(broken(Tiff + 4, "\x7f\xff\xff\xff"), 1) << "directory past the end";
+    EXPECT_EQ(broken(Tiff + 8, std::string("\xff\xff\x01\x13", 4)), 1) << "more entries than bytes, none a turn";
+    EXPECT_EQ(broken(Tiff + 10 + 8, std::string("\x00\x09", 2)), 1) << "no such turn";
 }
 
 TEST(PictureDecodingTest, ScaledPixelsAreTheAverageOfWhatTheyCoverInterlacedOrNot) {
