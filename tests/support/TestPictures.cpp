@@ -78,6 +78,25 @@ std::string photoPng(uint32_t width, uint32_t height) {
     });
 }
 
+std::string withOrientation(const std::string& jpeg, int orientation, bool bigEndian) {
+    auto word = [bigEndian](uint16_t value) {
+        return bigEndian ? std::string{char(value >> 8), char(value & 255)}
+                         : std::string{char(value & 255), char(value >> 8)};
+    };
+    auto longWord = [&](uint32_t value) {
+        return bigEndian ? word(uint16_t(value >> 16)) + word(uint16_t(value))
+                         : word(uint16_t(value)) + word(uint16_t(value >> 16));
+    };
+    std::string tiff = (bigEndian ? "MM" : "II") + word(42) + longWord(8);
+    tiff += word(1); // one entry in the first directory
+    tiff += word(0x0112) + word(3) + longWord(1) + word(uint16_t(orientation)) + word(0); // Orientation, SHORT
+    tiff += longWord(0);                                                                  // no next directory
+    std::string body = std::string("Exif\0\0", 6) + tiff;
+    size_t length = body.size() + 2;
+    std::string segment = std::string("\xFF\xE1") + char(length >> 8) + char(length & 255) + body;
+    return jpeg.substr(0, 2) + segment + jpeg.substr(2);
+}
+
 std::string gifFrameDataAndTrailer(int minimumCodeSize, const std::string& lzw) {
     std::string out(1, char(minimumCodeSize));
     for (size_t at = 0; at < lzw.size(); at += 255) {

@@ -317,6 +317,8 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
     std::unordered_map<std::string, Pending> pending;
     uint64_t nextWaiter = 1;
     size_t waitingForNextTurn = 0;
+    // Copies the app stored that are being encoded and written.
+    size_t copiesOnTheirWay = 0;
     DecodingThreads decoders;
 
     Core(RunLoop& runLoop, std::shared_ptr<HttpClient> httpClient, std::filesystem::path folder)
@@ -380,6 +382,30 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
             runLoop->post([weak, key, image] {
                 if (auto core = weak.lock()) {
                     core->diskLookupDone(key, image);
+                }
+            });
+        });
+    }
+
+    // A picture the app stored is encoded and written on a decoding thread; it lands unless a clear,
+    // a removal or a newer store of its key came meanwhile (DiskImageCache::finishCopy).
+    void storeOnDisk(ImagePtr image, const std::string& key) {
+        auto copy = disk.beginCopy(key);
+        if (!copy) {
+            return;
+        }
+        ++copiesOnTheirWay;
+        std::weak_ptr<Core> weak = weak_from_this();
+        RunLoop* runLoop = &loop;
+        decoders.submitLasting([weak, runLoop, image = std::move(image), copy, now = loop.now()] {
+            auto png = quickPng(image->width, image->height, image->stride,
+                                reinterpret_cast<const unsigned char*>(image->pixels.data()));
+            if (auto core = weak.lock(); core && png) {
+                core->disk.finishCopy(*copy, *png, now);
+            }
+            runLoop->post([weak] {
+                if (auto core = weak.lock()) {
+                    --core->copiesOnTheirWay;
                 }
             });
         });
@@ -770,18 +796,14 @@ void ImageLoader::storeImage(std::shared_ptr<const DecodedImage> image, const st
     if (!image) {
         return;
     }
+    m_core->memory.put(key, image);
     if (toDisk) {
-        auto png = quickPng(image->width, image->height, image->stride,
-                            reinterpret_cast<const unsigned char*>(image->pixels.data()));
-        if (png) {
-            m_core->disk.write(key, *png, m_core->loop.now());
-        }
+        m_core->storeOnDisk(std::move(image), key);
     }
-    m_core->memory.put(key, std::move(image));
 }
 
 size_t ImageLoader::pendingCount() const {
-    return m_core->pending.size() + m_core->waitingForNextTurn;
+    return m_core->pending.size() + m_core->waitingForNextTurn + m_core->copiesOnTheirWay;
 }
 
 size_t ImageLoader::activeDownloads() const {

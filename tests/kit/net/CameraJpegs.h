@@ -1,7 +1,6 @@
 #pragma once
-// JPEGs as phone cameras write them, for the picture loader's tests: photo-like content, and the
-// same photo marked with the turn it is shown at (an Exif Orientation in an APP1 segment right after
-// the start of the image, where cameras put it).
+// JPEGs as phone cameras write them, for the picture loader's tests: photo-like content, which
+// weighs what a photo of its size weighs.
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -31,26 +30,6 @@ inline std::string jpegPhoto(int width, int height) {
     g_free(buffer);
     g_object_unref(pixbuf);
     return jpeg;
-}
-
-// `jpeg` with an Exif block that records `orientation` (1 to 8), in big- or little-endian TIFF.
-inline std::string withOrientation(const std::string& jpeg, int orientation, bool bigEndian = true) {
-    auto word = [bigEndian](uint16_t value) {
-        return bigEndian ? std::string{char(value >> 8), char(value & 255)}
-                         : std::string{char(value & 255), char(value >> 8)};
-    };
-    auto longWord = [&](uint32_t value) {
-        return bigEndian ? word(uint16_t(value >> 16)) + word(uint16_t(value))
-                         : word(uint16_t(value)) + word(uint16_t(value >> 16));
-    };
-    std::string tiff = (bigEndian ? "MM" : "II") + word(42) + longWord(8);
-    tiff += word(1);                                                          // one entry in the first directory
-    tiff += word(0x0112) + word(3) + longWord(1) + word(uint16_t(orientation)) + word(0); // Orientation, SHORT
-    tiff += longWord(0);                                                      // no next directory
-    std::string body = std::string("Exif\0\0", 6) + tiff;
-    size_t length = body.size() + 2;
-    std::string segment = std::string("\xFF\xE1") + char(length >> 8) + char(length & 255) + body;
-    return jpeg.substr(0, 2) + segment + jpeg.substr(2);
 }
 
 } // namespace testing_support

@@ -95,6 +95,12 @@ protected:
         ASSERT_TRUE(loop.runUntil([&] { return client->runningCount() == 0 && !loop.runOnce(); }, 10));
     }
 
+    // Stores a picture as the app does and waits until its copy is written.
+    void storeAndWait(const std::shared_ptr<const kit::DecodedImage>& picture, const std::string& key) {
+        loader.storeImage(picture, key);
+        ASSERT_TRUE(loop.runUntil([&] { return loader.pendingCount() == 0; }, 10));
+    }
+
     // The copies on disk and any download files left beside them.
     std::vector<std::string> filesLeft() const { return kit::listFolder(folder); }
 };
@@ -482,13 +488,13 @@ TEST_F(ImageLoaderTest, AGivenUpDownloadLeavesItsPlaceToTheNext) {
 
 TEST_F(ImageLoaderTest, TheDiskCopiesKeepWithinTheirSizeDroppingTheLeastRecentlyUsed) {
     auto picture = std::make_shared<const kit::DecodedImage>(*kit::ImageLoader::decode(TwoPixelPng));
-    loader.storeImage(picture, "first");
+    storeAndWait(picture, "first");
     const auto weight = int64_t(std::filesystem::file_size(loader.diskPath("first")));
     loader.setDiskLimit(3 * weight);
     clock->advance(10);
-    loader.storeImage(picture, "second");
+    storeAndWait(picture, "second");
     clock->advance(10);
-    loader.storeImage(picture, "third");
+    storeAndWait(picture, "third");
     clock->advance(10);
     loader.clearMemory();
     Delivery used;
@@ -497,7 +503,7 @@ TEST_F(ImageLoaderTest, TheDiskCopiesKeepWithinTheirSizeDroppingTheLeastRecently
     ASSERT_EQ(used.from, kit::ImageCacheType::Disk);
     clock->advance(10);
 
-    loader.storeImage(picture, "fourth");
+    storeAndWait(picture, "fourth");
     EXPECT_TRUE(loader.isOnDisk("first"));
     EXPECT_FALSE(loader.isOnDisk("second")) << "the least recently used goes";
     EXPECT_TRUE(loader.isOnDisk("third"));
@@ -512,9 +518,9 @@ TEST_F(ImageLoaderTest, ExpiredFilesAreRemovedByTheLoopClock) {
     auto image = kit::ImageLoader::decode(TwoPixelPng);
     ASSERT_TRUE(image);
     auto shared = std::make_shared<const kit::DecodedImage>(*image);
-    loader.storeImage(shared, "old-key");
+    storeAndWait(shared, "old-key");
     clock->advance(3 * 24 * 3600);
-    loader.storeImage(shared, "new-key");
+    storeAndWait(shared, "new-key");
     clock->advance(5 * 24 * 3600);
 
     EXPECT_EQ(loader.cleanExpired(), 1u);
@@ -525,7 +531,7 @@ TEST_F(ImageLoaderTest, ExpiredFilesAreRemovedByTheLoopClock) {
 }
 
 TEST_F(ImageLoaderTest, ADownloadFileLeftByAnEarlierRunIsRemovedAndOneOnItsWayStays) {
-    loader.storeImage(std::make_shared<const kit::DecodedImage>(*kit::ImageLoader::decode(TwoPixelPng)), "kept");
+    storeAndWait(std::make_shared<const kit::DecodedImage>(*kit::ImageLoader::decode(TwoPixelPng)), "kept");
     auto writeStamped = [&](const std::string& name, double secondsAgo) {
         auto path = folder / name;
         ASSERT_TRUE(kit::writeFileAtomically(path, "part of a body"));
@@ -644,6 +650,57 @@ private:
     };
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };
+
+// The app stores pictures of its own (a user's avatar, the goods picture a share sends): in memory at
+// once, encoded and written on the decoding threads. A clear of the copies, a removal of the app's
+// caches (a logout), a removal of the picture or a newer store of it between the store and the write
+// means that copy is not kept.
+TEST_F(ImageLoaderTest, AStoredPictureIsWrittenOffTheLoopUnlessOvertakenOnItsWay) {
+    auto picture = std::make_shared<const kit::DecodedImage>(*kit::ImageLoader::decode(TwoPixelPng));
+    auto newer = std::make_shared<const kit::DecodedImage>(*kit::ImageLoader::decode(blankPng(3, 2)));
+    const std::string key = "AvatarImage";
+    struct Case {
+        const char* between;
+        std::function<void()> act;
+        std::shared_ptr<const kit::DecodedImage> kept; // null for none
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, picture},
+        {"a clear of the copies", [&] { loader.clearDisk(); }, nullptr},
+        {"the caches removed", [&] { ASSERT_TRUE(kit::removePath(folder.parent_path())); }, nullptr},
+        {"the picture removed", [&] { loader.removeImage(key); }, nullptr},
+        {"a newer store", [&] { loader.storeImage(newer, key); }, newer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.between);
+        loader.clearDisk();
+        {
+            DecoderGate gate(loader);
+            loader.storeImage(picture, key);
+            EXPECT_EQ(loader.imageFromMemory(key), picture) << "in memory at once";
+            EXPECT_FALSE(loader.isOnDisk(key)) << "not written on the loop";
+            EXPECT_GE(loader.pendingCount(), 1u) << "a scripted run waits for the write";
+            c.act();
+        }
+        ASSERT_TRUE(loop.runUntil([&] { return loader.pendingCount() == 0; }, 10));
+        ASSERT_EQ(loader.isOnDisk(key), c.kept != nullptr);
+        if (c.kept) {
+            auto read = kit::ImageLoader::decode(*kit::readFile(loader.diskPath(key)));
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->pixels, c.kept->pixels);
+        }
+        for (const auto& name : filesLeft()) {
+            EXPECT_EQ(name, kit::md5Hex(key)) << "an unfinished copy was left behind";
+        }
+    }
+
+    const auto otherFolder = temp.path() / "other";
+    {
+        kit::ImageLoader ending{loop, client, otherFolder};
+        ending.storeImage(picture, key);
+    }
+    EXPECT_TRUE(kit::fileExists(otherFolder / kit::md5Hex(key))) << "a copy stored as the app ends is written";
+}
 
 enum class ClearMoment { BeforeTheFirstByte, MidBody, AfterTheBodyBeforeDecoding };
 
