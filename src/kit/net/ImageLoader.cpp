@@ -7,19 +7,12 @@
 #include "kit/net/DecodingThreads.h"
 #include "kit/net/DiskImageCache.h"
 #include "kit/net/DownloadQueue.h"
-#include "kit/net/JpegEnd.h"
-#include "kit/net/JpegOrientation.h"
 #include "kit/net/MemoryImageCache.h"
+#include "kit/net/PictureDecoding.h"
 #include "kit/net/PngWriting.h"
-#include "kit/net/ScaledDecoding.h"
-
-#include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -29,147 +22,6 @@ namespace kit {
 
 namespace {
 
-constexpr std::string_view PngSignature("\x89PNG\r\n\x1a\n", 8);
-
-// The bytes a JPEG's header takes before its frame gives the picture's size, at most: where its
-// orientation is looked for. Cameras write it in the first segments.
-constexpr size_t OrientationSearchBytes = 256 * 1024;
-
-struct SizeRule {
-    const DecodeBound* bound;
-    bool refused = false;
-    bool prepared = false;
-    int sourceWidth = 0, sourceHeight = 0;
-    // The JPEG's first bytes, until its size is known.
-    std::string head{};
-};
-
-bool scalesWhileDecoding(GdkPixbufLoader* loader) {
-    GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader);
-    gchar* name = format ? gdk_pixbuf_format_get_name(format) : nullptr;
-    bool jpeg = name && std::string_view(name) == "jpeg";
-    g_free(name);
-    return jpeg;
-}
-
-// The size a picture stored `width` x `height` and shown turned by `orientation` is decoded at,
-// before it is turned: the bound is for the picture as shown.
-std::pair<int, int> storedSizeFor(int width, int height, int orientation, const DecodeBound& bound) {
-    if (!swapsSides(orientation)) {
-        return boundedSize(width, height, bound);
-    }
-    auto [shownWidth, shownHeight] = boundedSize(height, width, bound);
-    return {shownHeight, shownWidth};
-}
-
-// Called by the loader once the header gives the picture's size, before any pixel is stored.
-// JPEG's reader decodes straight at a smaller size, told from the orientation its header records;
-// the other readers of gdk-pixbuf take the full size first, so they are let through only up to the
-// decoded limit and scaled once turned.
-void boundDecodedSize(GdkPixbufLoader* loader, int width, int height, gpointer data) {
-    auto* rule = static_cast<SizeRule*>(data);
-    rule->prepared = true;
-    int64_t pixels = static_cast<int64_t>(width) * height;
-    bool jpeg = scalesWhileDecoding(loader);
-    int64_t allowed = jpeg ? ImageLoader::MaxPicturePixels : ImageLoader::MaxDecodedPixels;
-    if (width <= 0 || height <= 0 || pixels > allowed) {
-        rule->refused = true;
-        gdk_pixbuf_loader_set_size(loader, 0, 0); // the readers stop at a zero size
-        return;
-    }
-    rule->sourceWidth = width;
-    rule->sourceHeight = height;
-    if (!jpeg) {
-        return;
-    }
-    auto [targetWidth, targetHeight] = storedSizeFor(width, height, jpegOrientation(rule->head), *rule->bound);
-    rule->head = {};
-    if (targetWidth != width || targetHeight != height) {
-        gdk_pixbuf_loader_set_size(loader, targetWidth, targetHeight);
-    }
-}
-
-// The orientation gdk-pixbuf's reader found in the picture's header, 1 when none.
-int embeddedOrientation(GdkPixbuf* pixbuf) {
-    const gchar* text = gdk_pixbuf_get_option(pixbuf, "orientation");
-    int orientation = text ? std::atoi(text) : 1;
-    return orientation >= 1 && orientation <= 8 ? orientation : 1;
-}
-
-// The decoded picture turned as it is shown, at the size `bound` gives the picture as shown. A JPEG
-// comes at that size already; the other readers' pictures (and a JPEG whose header read otherwise
-// than the reader's) are scaled to it here, so that a picture's read always meets its own bound.
-GdkPixbuf* turnedToBound(GdkPixbuf* loaded, SizeRule& rule) {
-    if (swapsSides(embeddedOrientation(loaded))) {
-        std::swap(rule.sourceWidth, rule.sourceHeight);
-    }
-    GdkPixbuf* turned = gdk_pixbuf_apply_embedded_orientation(loaded);
-    auto [width, height] = boundedSize(rule.sourceWidth, rule.sourceHeight, *rule.bound);
-    if (!turned || (gdk_pixbuf_get_width(turned) == width && gdk_pixbuf_get_height(turned) == height)) {
-        return turned;
-    }
-    GdkPixbuf* scaled = gdk_pixbuf_scale_simple(turned, width, height, GDK_INTERP_BILINEAR);
-    g_object_unref(turned);
-    return scaled;
-}
-
-// The bytes go to the loader a piece at a time: its JPEG reader keeps no more of them than it needs.
-GdkPixbuf* decodeWithPixbuf(PictureBytes& encoded, SizeRule& rule) {
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    g_signal_connect(loader, "size-prepared", G_CALLBACK(boundDecodedSize), &rule);
-    GError* error = nullptr;
-    bool written = true;
-    std::vector<uint8_t> piece(64 * 1024);
-    while (written && !rule.refused) {
-        size_t count = encoded.read(piece.data(), piece.size());
-        if (count == 0) {
-            break;
-        }
-        if (!rule.prepared && rule.head.size() < OrientationSearchBytes) {
-            rule.head.append(reinterpret_cast<const char*>(piece.data()), count);
-        }
-        written = gdk_pixbuf_loader_write(loader, piece.data(), count, &error);
-        g_clear_error(&error);
-    }
-    bool closed = gdk_pixbuf_loader_close(loader, &error);
-    g_clear_error(&error);
-    GdkPixbuf* loaded = written && closed && !rule.refused ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    GdkPixbuf* pixbuf = loaded ? turnedToBound(loaded, rule) : nullptr;
-    g_object_unref(loader);
-    return pixbuf;
-}
-// gdk-pixbuf's RGB(A) rows as premultiplied ARGB32 words.
-std::optional<DecodedImage> fromPixbuf(GdkPixbuf* pixbuf) {
-    DecodedImage image;
-    image.width = gdk_pixbuf_get_width(pixbuf);
-    image.height = gdk_pixbuf_get_height(pixbuf);
-    int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    bool usable = image.width > 0 && image.height > 0 && gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 &&
-                  channels >= (alpha ? 4 : 3);
-    if (!usable) {
-        return std::nullopt;
-    }
-    image.hasAlpha = alpha;
-    image.stride = image.width * 4;
-    image.pixels.resize(static_cast<size_t>(image.stride) * image.height);
-    const guchar* source = gdk_pixbuf_read_pixels(pixbuf);
-    int sourceStride = gdk_pixbuf_get_rowstride(pixbuf);
-    for (int y = 0; y < image.height; ++y) {
-        const guchar* in = source + static_cast<ptrdiff_t>(y) * sourceStride;
-        char* out = image.pixels.data() + static_cast<ptrdiff_t>(y) * image.stride;
-        for (int x = 0; x < image.width; ++x, in += channels, out += 4) {
-            uint32_t a = alpha ? in[3] : 255;
-            auto premultiply = [a](uint32_t c) {
-                return (c * a + 127) / 255;
-            };
-            uint32_t word = a << 24 | premultiply(in[0]) << 16 | premultiply(in[1]) << 8 | premultiply(in[2]);
-            std::memcpy(out, &word, 4);
-        }
-    }
-    return image;
-}
-
 HttpError imageError(int code, std::string description) {
     HttpError error;
     error.code = code;
@@ -177,115 +29,10 @@ HttpError imageError(int code, std::string description) {
     return error;
 }
 
-// The reader for the bytes that begin with `head`.
-std::optional<DecodedImage> decodeBytes(PictureBytes& encoded, std::string_view head, const DecodeBound& bound) {
-    if (head.starts_with(PngSignature)) {
-        return decodePngScaled(encoded, bound);
-    }
-    if (head.starts_with("GIF8")) {
-        return decodeGifScaled(encoded, bound);
-    }
-    SizeRule rule{&bound};
-    GdkPixbuf* pixbuf = head.empty() ? nullptr : decodeWithPixbuf(encoded, rule);
-    if (!pixbuf) {
-        return std::nullopt;
-    }
-    std::optional<DecodedImage> image = fromPixbuf(pixbuf);
-    g_object_unref(pixbuf);
-    if (image) {
-        image->sourceWidth = rule.sourceWidth;
-        image->sourceHeight = rule.sourceHeight;
-    }
-    return image;
-}
-
-// A picture read by the loader, and whether its bytes were whole: a JPEG cut short still comes out,
-// grey where its data is missing.
-struct Decoded {
-    std::shared_ptr<const DecodedImage> image;
-    bool whole = true;
-};
-
-// The bytes a reader takes, followed on their way to see whether a JPEG reaches its end.
-class JpegWatchedBytes final : public PictureBytes {
-public:
-    explicit JpegWatchedBytes(PictureBytes& bytes) : m_bytes(bytes) {}
-    size_t read(uint8_t* into, size_t length) override {
-        size_t count = m_bytes.read(into, length);
-        m_check.feed(into, count);
-        return count;
-    }
-    bool reachedEnd() const { return m_check.reachedEnd(); }
-
-private:
-    PictureBytes& m_bytes;
-    JpegEndCheck m_check;
-};
-
-Decoded decodeWatched(PictureBytes& bytes, std::string_view head, const DecodeBound& bound) {
-    Decoded result;
-    std::optional<DecodedImage> image;
-    if (head.starts_with("\xFF\xD8")) {
-        JpegWatchedBytes watched(bytes);
-        image = decodeBytes(watched, head, bound);
-        result.whole = watched.reachedEnd();
-    } else {
-        image = decodeBytes(bytes, head, bound);
-    }
-    if (image) {
-        result.image = std::make_shared<const DecodedImage>(std::move(*image));
-    }
-    return result;
-}
-
-// An open picture file read from its start a piece at a time, never held whole.
-Decoded decodeFile(int descriptor, const DecodeBound& bound) {
-    char head[PngSignature.size()];
-    ssize_t count = ::pread(descriptor, head, sizeof head, 0);
-    PictureBytesInFile bytes(descriptor);
-    return decodeWatched(bytes, std::string_view(head, size_t(std::max<ssize_t>(count, 0))), bound);
-}
-
-Decoded decodeMemory(std::string_view encoded, const DecodeBound& bound) {
-    PictureBytesInMemory bytes(encoded);
-    return decodeWatched(bytes, encoded.substr(0, PngSignature.size()), bound);
-}
-
-// A file of this machine read and decoded at `bound`; no image when it cannot be read or is no
-// picture. Runs on a decoding thread.
-Decoded readDecoded(const std::filesystem::path& path, const DecodeBound& bound) {
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        return {};
-    }
-    auto decoded = decodeFile(descriptor, bound);
-    ::close(descriptor);
-    return decoded;
-}
-
 } // namespace
 
 std::optional<DecodedImage> ImageLoader::decode(std::string_view encoded, const DecodeBound& bound) {
-    PictureBytesInMemory bytes(encoded);
-    return decodeBytes(bytes, encoded.substr(0, PngSignature.size()), bound);
-}
-
-std::pair<int, int> DecodeBound::sizeFor(int width, int height) const {
-    return boundedSize(width, height, *this);
-}
-
-bool DecodeBound::isMetBy(const DecodedImage& image) const {
-    if (image.sourceWidth <= 0 || image.sourceHeight <= 0) {
-        return true; // an image handed over whole
-    }
-    auto [width, height] = sizeFor(image.sourceWidth, image.sourceHeight);
-    // A pixel short of the size asked for is rounding, not a blur.
-    return image.width + 1 >= width && image.height + 1 >= height;
-}
-
-std::string DecodeBound::key() const {
-    return std::to_string(maxPixels) + "/" + std::to_string(shortSide) + "/" + std::to_string(boxWidth) + "x" +
-           std::to_string(boxHeight) + (cover ? "c" : "f");
+    return decodePicture(encoded, bound);
 }
 
 // The loader's state, shared with its loads (which hold it weakly): the pictures asked for and their
@@ -548,51 +295,51 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         }
         std::weak_ptr<Core> weak = weak_from_this();
         RunLoop* runLoop = &loop;
-        decoders.submit(download.abandoned,
-                        [weak, runLoop, url, pictures, file = std::move(file), body = std::move(body), now = loop.now(),
-                         which = download.abandoned]() mutable {
-                            auto core = weak.lock();
-                            bool stored = false;
-                            // A file is read through one descriptor, which stays valid when the file is renamed.
-                            // The file is in place, or gone, before anyone hears of the pictures.
-                            int descriptor = file ? ::open(file->path().c_str(), O_RDONLY | O_CLOEXEC) : -1;
-                            if (file && descriptor < 0) {
-                                // Removed on its way (the cache was cleared): the picture is fetched again.
-                                runLoop->post([weak, url, which] {
-                                    if (auto core = weak.lock(); core && core->isCurrentDownload(url, which, true)) {
-                                        core->fetchIntoMemory(url);
-                                    }
-                                });
-                                return;
-                            }
-                            std::vector<ImagePtr> images;
-                            bool decoded = false;
-                            for (const auto& [key, bound] : pictures) {
-                                Decoded picture = file ? decodeFile(descriptor, bound) : decodeMemory(body, bound);
-                                decoded = decoded || picture.image;
-                                if (picture.image && picture.whole && !stored && file && core) {
-                                    stored = core->disk.keepDownload(*file, descriptor, url, now);
-                                }
-                                images.push_back(std::move(picture.image));
-                            }
-                            if (descriptor >= 0) {
-                                ::close(descriptor);
-                            }
-                            file.reset();
-                            body = {};
-                            for (size_t i = 0; i < pictures.size(); ++i) {
-                                runLoop->post([weak, key = pictures[i].first, image = std::move(images[i])] {
-                                    if (auto core = weak.lock()) {
-                                        core->decodingDone(key, image, ImageCacheType::None);
-                                    }
-                                });
-                            }
-                            runLoop->post([weak, url, stored, decoded, which] {
-                                if (auto core = weak.lock()) {
-                                    core->downloadDecoded(url, which, stored, decoded);
-                                }
-                            });
-                        });
+        decoders.submit(download.abandoned, [weak, runLoop, url, pictures, file = std::move(file),
+                                             body = std::move(body), now = loop.now(),
+                                             which = download.abandoned]() mutable {
+            auto core = weak.lock();
+            bool stored = false;
+            // A file is read through one descriptor, which stays valid when the file is renamed.
+            // The file is in place, or gone, before anyone hears of the pictures.
+            int descriptor = file ? ::open(file->path().c_str(), O_RDONLY | O_CLOEXEC) : -1;
+            if (file && descriptor < 0) {
+                // Removed on its way (the cache was cleared): the picture is fetched again.
+                runLoop->post([weak, url, which] {
+                    if (auto core = weak.lock(); core && core->isCurrentDownload(url, which, true)) {
+                        core->fetchIntoMemory(url);
+                    }
+                });
+                return;
+            }
+            std::vector<ImagePtr> images;
+            bool decoded = false;
+            for (const auto& [key, bound] : pictures) {
+                DecodedPicture picture = file ? decodeFile(descriptor, bound) : decodeMemory(body, bound);
+                decoded = decoded || picture.image;
+                if (picture.image && picture.whole && !stored && file && core) {
+                    stored = core->disk.keepDownload(*file, descriptor, url, now);
+                }
+                images.push_back(std::move(picture.image));
+            }
+            if (descriptor >= 0) {
+                ::close(descriptor);
+            }
+            file.reset();
+            body = {};
+            for (size_t i = 0; i < pictures.size(); ++i) {
+                runLoop->post([weak, key = pictures[i].first, image = std::move(images[i])] {
+                    if (auto core = weak.lock()) {
+                        core->decodingDone(key, image, ImageCacheType::None);
+                    }
+                });
+            }
+            runLoop->post([weak, url, stored, decoded, which] {
+                if (auto core = weak.lock()) {
+                    core->downloadDecoded(url, which, stored, decoded);
+                }
+            });
+        });
     }
 
     // Pictures asked for while the body was being decoded read the disk copy it left; when it left
