@@ -166,10 +166,7 @@ bool DiskImageCache::finishCopy(const CopyOnItsWay& copy, std::string_view bytes
     return placed;
 }
 
-bool DiskImageCache::keepDownload(DownloadedFile& body, int descriptor, const std::string& url, double now) {
-    if (::fsync(descriptor) != 0) {
-        return false;
-    }
+bool DiskImageCache::keepDownload(DownloadedFile& body, const std::string& url, double now) {
     return placeCopy(url, now, [this, &body](const std::filesystem::path& path) {
         return body.generation() == m_generation && body.moveTo(path);
     });

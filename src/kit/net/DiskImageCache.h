@@ -79,9 +79,10 @@ public:
     // A new file for a download of `url` to be written to, beside the copies; null when the folder
     // cannot be made.
     std::shared_ptr<DownloadedFile> newDownloadFile(const std::string& url);
-    // A downloaded body, read well from `descriptor`, becomes the copy of `url`: synced, then
-    // renamed into place. A download begun before the copies were cleared is not kept.
-    bool keepDownload(DownloadedFile& body, int descriptor, const std::string& url, double now);
+    // A downloaded body, read well, becomes the copy of `url`, renamed into place. It is not synced:
+    // a copy is a cache, and one cut short by a crash is caught when it is read and fetched again.
+    // A download begun before the copies were cleared is not kept.
+    bool keepDownload(DownloadedFile& body, const std::string& url, double now);
 
     void remove(const std::string& key);
     // Removes every copy; the files of downloads on their way stay, for their pictures to be read.

@@ -318,7 +318,7 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
                 DecodedPicture picture = file ? decodeFile(descriptor, bound) : decodeMemory(body, bound);
                 decoded = decoded || picture.image;
                 if (picture.image && picture.whole && !stored && file && core) {
-                    stored = core->disk.keepDownload(*file, descriptor, url, now);
+                    stored = core->disk.keepDownload(*file, url, now);
                 }
                 images.push_back(std::move(picture.image));
             }
