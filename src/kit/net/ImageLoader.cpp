@@ -9,6 +9,7 @@
 #include "kit/net/DownloadQueue.h"
 #include "kit/net/MemoryImageCache.h"
 #include "kit/net/PictureDecoding.h"
+#include "kit/net/PictureDownload.h"
 #include "kit/net/PngWriting.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ std::optional<DecodedImage> ImageLoader::decode(std::string_view encoded, const 
 // The loader's state, shared with its loads (which hold it weakly): the pictures asked for and their
 // waiters, and the three stores it composes (memory, disk, downloads), with the decoding threads
 // that run between them.
-struct ImageLoader::Core : std::enable_shared_from_this<Core> {
+struct ImageLoader::Core : std::enable_shared_from_this<Core>, PictureDownload::Listener {
     using ImagePtr = std::shared_ptr<const DecodedImage>;
     using Abandoned = DecodingThreads::Abandoned;
 
@@ -70,7 +71,10 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
 
     Core(RunLoop& runLoop, std::shared_ptr<HttpClient> httpClient, std::filesystem::path folder)
         : loop(runLoop), client(std::move(httpClient)), disk(std::move(folder)),
-          downloads(MaxDownloadsPerHost, MaxDownloads, [this](const std::string& url) { startDownload(url); }) {}
+          downloads(MaxDownloadsPerHost, MaxDownloads, [this](const std::string& url) {
+              return std::make_shared<PictureDownload>(
+                  url, PictureDownload::Parts{loop, *client, disk, decoders, weak_from_this()});
+          }) {}
 
     void deliver(const std::string& key, const ImagePtr& image, const std::optional<HttpError>& error,
                  ImageCacheType from) {
@@ -199,157 +203,34 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         }
     }
 
-    void failDownload(const std::string& url, const HttpError& error) {
-        auto* download = downloads.find(url);
-        if (!download) {
+    std::optional<DecodeBound> boundOf(const std::string& key) override {
+        auto found = pending.find(key);
+        return found == pending.end() ? std::nullopt : std::optional(found->second.bound);
+    }
+
+    void pictureDecoded(const std::string& key, std::shared_ptr<const DecodedImage> image) override {
+        decodingDone(key, image, ImageCacheType::None);
+    }
+
+    void downloadFailed(PictureDownload& download, const HttpError& error) override {
+        if (downloads.find(download.url()) != &download) {
             return;
         }
-        auto keys = std::move(download->keys);
-        downloads.end(url);
+        auto keys = download.takeKeys();
+        downloads.end(download.url());
         for (const auto& key : keys) {
             deliver(key, nullptr, error, ImageCacheType::None);
         }
     }
 
-    void startDownload(const std::string& url) {
-        DownloadQueue::Download& download = *downloads.find(url);
-        HttpRequest request;
-        request.url = url;
-        request.timeoutSeconds = 15;
-        request.useCache = false; // this loader keeps its own disk copy
-        request.maxBodyBytes = HttpBodyLimit::Picture;
-        // The body goes straight to a file beside the disk copies, so a big picture never sits in
-        // memory whole; it is decoded from there and renamed into place. When no file can take it,
-        // it comes in memory, within the same limit, and only the disk copy is lost.
-        std::shared_ptr<DownloadedFile> file = download.inMemory ? nullptr : disk.newDownloadFile(url);
-        download.inMemory = !file;
-        if (file) {
-            request.bodyFile = file->path();
-        }
-        std::weak_ptr<Core> weak = weak_from_this();
-        // A download given up and asked for anew is another download: the answer of the first
-        // one's request never reaches the second.
-        Abandoned which = download.abandoned;
-        HttpCallbacks callbacks;
-        callbacks.onFinish = [weak, url, which, file](const HttpResponse& response, std::string body) mutable {
-            auto core = weak.lock();
-            if (!core || !core->isCurrentDownload(url, which)) {
-                return;
-            }
-            if (response.statusCode < 200 || response.statusCode > 299) {
-                file.reset(); // gone before anyone hears of the failure
-                core->failDownload(
-                    url, imageError(HttpError::BadServerResponse, "The picture could not be fetched (status " +
-                                                                      std::to_string(response.statusCode) + ")."));
-                return;
-            }
-            core->decodeDownload(url, std::move(file), std::move(body));
-        };
-        callbacks.onFail = [weak, url, which, inFile = bool(file)](const HttpError& error) {
-            auto core = weak.lock();
-            if (!core || !core->isCurrentDownload(url, which)) {
-                return;
-            }
-            bool fileFailed = error.code == HttpError::CannotCreateFile || error.code == HttpError::CannotWriteToFile;
-            if (inFile && fileFailed) {
-                core->fetchIntoMemory(url);
-            } else {
-                core->failDownload(url, error);
-            }
-        };
-        auto task = client->send(std::move(request), std::move(callbacks));
-        if (auto* started = downloads.find(url); started && task->isRunning()) {
-            started->task = task;
-        }
-    }
-
-    // The download of `url` starts again with its body in memory, keeping its place and its pictures.
-    void fetchIntoMemory(const std::string& url) {
-        DownloadQueue::Download& download = *downloads.find(url);
-        download.task.reset();
-        download.inMemory = true;
-        download.decoding = false;
-        download.keys.insert(download.keys.end(), download.lateKeys.begin(), download.lateKeys.end());
-        download.lateKeys.clear();
-        startDownload(url);
-    }
-
-    // Whether `which` is still the download of `url`, at the stage named: on the wire, or decoding.
-    bool isCurrentDownload(const std::string& url, const Abandoned& which, bool decoding = false) {
-        auto* download = downloads.find(url);
-        return download && download->abandoned == which && download->decoding == decoding;
-    }
-
-    // The body is decoded for each picture asked of it, on a decoding thread, and its file becomes
-    // the disk copy; the download keeps its place until then, so bodies waiting to be decoded are as
-    // few as downloads. A body that came in memory is decoded from there and not kept.
-    void decodeDownload(const std::string& url, std::shared_ptr<DownloadedFile> file, std::string body) {
-        DownloadQueue::Download& download = *downloads.find(url);
-        download.task.reset();
-        download.decoding = true;
-        std::vector<std::pair<std::string, DecodeBound>> pictures;
-        for (const auto& key : download.keys) {
-            if (auto picture = pending.find(key); picture != pending.end()) {
-                pictures.emplace_back(key, picture->second.bound);
-            }
-        }
-        std::weak_ptr<Core> weak = weak_from_this();
-        RunLoop* runLoop = &loop;
-        decoders.submit(download.abandoned, [weak, runLoop, url, pictures, file = std::move(file),
-                                             body = std::move(body), now = loop.now(),
-                                             which = download.abandoned]() mutable {
-            auto core = weak.lock();
-            bool stored = false;
-            // A file is read through one descriptor, which stays valid when the file is renamed.
-            // The file is in place, or gone, before anyone hears of the pictures.
-            int descriptor = file ? ::open(file->path().c_str(), O_RDONLY | O_CLOEXEC) : -1;
-            if (file && descriptor < 0) {
-                // Removed on its way (the cache was cleared): the picture is fetched again.
-                runLoop->post([weak, url, which] {
-                    if (auto core = weak.lock(); core && core->isCurrentDownload(url, which, true)) {
-                        core->fetchIntoMemory(url);
-                    }
-                });
-                return;
-            }
-            std::vector<ImagePtr> images;
-            bool decoded = false;
-            for (const auto& [key, bound] : pictures) {
-                DecodedPicture picture = file ? decodeFile(descriptor, bound) : decodeMemory(body, bound);
-                decoded = decoded || picture.image;
-                if (picture.image && picture.whole && !stored && file && core) {
-                    stored = core->disk.keepDownload(*file, url, now);
-                }
-                images.push_back(std::move(picture.image));
-            }
-            if (descriptor >= 0) {
-                ::close(descriptor);
-            }
-            file.reset();
-            body = {};
-            for (size_t i = 0; i < pictures.size(); ++i) {
-                runLoop->post([weak, key = pictures[i].first, image = std::move(images[i])] {
-                    if (auto core = weak.lock()) {
-                        core->decodingDone(key, image, ImageCacheType::None);
-                    }
-                });
-            }
-            runLoop->post([weak, url, stored, decoded, which] {
-                if (auto core = weak.lock()) {
-                    core->downloadDecoded(url, which, stored, decoded);
-                }
-            });
-        });
-    }
-
     // Pictures asked for while the body was being decoded read the disk copy it left; when it left
     // none, a picture that could be read is fetched again for them.
-    void downloadDecoded(const std::string& url, const Abandoned& which, bool stored, bool decoded) {
-        auto* download = downloads.find(url);
-        if (!download || download->abandoned != which) {
+    void downloadDecoded(PictureDownload& download, bool stored, bool decoded) override {
+        std::string url = download.url();
+        if (downloads.find(url) != &download) {
             return; // given up, and perhaps asked for anew since
         }
-        auto late = std::move(download->lateKeys);
+        auto late = download.takeLateKeys();
         downloads.end(url);
         for (const auto& key : late) {
             if (!pending.count(key)) {
