@@ -51,10 +51,27 @@ std::pair<int, int> storedSizeFor(int width, int height, int orientation, const 
     return {shownHeight, shownWidth};
 }
 
+// The size libjpeg reads a `width` x `height` JPEG at for gdk-pixbuf when asked for at least
+// `wanted`: the smallest of its scales (1/2, 1/4, 1/8, as gdk-pixbuf tries them) that still covers
+// it. Asked for exactly that, gdk-pixbuf hands the rows over as libjpeg reads them, without a second
+// scaling of its own.
+std::pair<int, int> jpegReadSize(int width, int height, std::pair<int, int> wanted) {
+    int denominator = 1;
+    while (denominator < 8) {
+        int next = denominator * 2;
+        if ((width + next - 1) / next < wanted.first || (height + next - 1) / next < wanted.second) {
+            break;
+        }
+        denominator = next;
+    }
+    return {(width + denominator - 1) / denominator, (height + denominator - 1) / denominator};
+}
+
 // Called by the loader once the header gives the picture's size, before any pixel is stored.
 // JPEG's reader decodes straight at a smaller size, told from the orientation its header records;
 // the other readers of gdk-pixbuf take the full size first, so they are let through only up to the
-// decoded limit and scaled once turned.
+// decoded limit. Either comes out at least as large as the bound asks, and is averaged down to it
+// once turned.
 void boundDecodedSize(GdkPixbufLoader* loader, int width, int height, gpointer data) {
     auto* rule = static_cast<SizeRule*>(data);
     rule->prepared = true;
@@ -71,10 +88,11 @@ void boundDecodedSize(GdkPixbufLoader* loader, int width, int height, gpointer d
     if (!jpeg) {
         return;
     }
-    auto [targetWidth, targetHeight] = storedSizeFor(width, height, jpegOrientation(rule->head), *rule->bound);
+    auto wanted = storedSizeFor(width, height, jpegOrientation(rule->head), *rule->bound);
     rule->head = {};
-    if (targetWidth != width || targetHeight != height) {
-        gdk_pixbuf_loader_set_size(loader, targetWidth, targetHeight);
+    auto [readWidth, readHeight] = jpegReadSize(width, height, wanted);
+    if (readWidth != width || readHeight != height) {
+        gdk_pixbuf_loader_set_size(loader, readWidth, readHeight);
     }
 }
 
@@ -85,21 +103,12 @@ int embeddedOrientation(GdkPixbuf* pixbuf) {
     return orientation >= 1 && orientation <= 8 ? orientation : 1;
 }
 
-// The decoded picture turned as it is shown, at the size `bound` gives the picture as shown. A JPEG
-// comes at that size already; the other readers' pictures (and a JPEG whose header read otherwise
-// than the reader's) are scaled to it here, so that a picture's read always meets its own bound.
-GdkPixbuf* turnedToBound(GdkPixbuf* loaded, SizeRule& rule) {
+// The decoded picture turned as it is shown; the picture's own size becomes its size as shown.
+GdkPixbuf* turnedAsShown(GdkPixbuf* loaded, SizeRule& rule) {
     if (swapsSides(embeddedOrientation(loaded))) {
         std::swap(rule.sourceWidth, rule.sourceHeight);
     }
-    GdkPixbuf* turned = gdk_pixbuf_apply_embedded_orientation(loaded);
-    auto [width, height] = boundedSize(rule.sourceWidth, rule.sourceHeight, *rule.bound);
-    if (!turned || (gdk_pixbuf_get_width(turned) == width && gdk_pixbuf_get_height(turned) == height)) {
-        return turned;
-    }
-    GdkPixbuf* scaled = gdk_pixbuf_scale_simple(turned, width, height, GDK_INTERP_BILINEAR);
-    g_object_unref(turned);
-    return scaled;
+    return gdk_pixbuf_apply_embedded_orientation(loaded);
 }
 
 // The bytes go to the loader a piece at a time: its JPEG reader keeps no more of them than it needs.
@@ -123,40 +132,42 @@ GdkPixbuf* decodeWithPixbuf(PictureBytes& encoded, SizeRule& rule) {
     bool closed = gdk_pixbuf_loader_close(loader, &error);
     g_clear_error(&error);
     GdkPixbuf* loaded = written && closed && !rule.refused ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    GdkPixbuf* pixbuf = loaded ? turnedToBound(loaded, rule) : nullptr;
+    GdkPixbuf* pixbuf = loaded ? turnedAsShown(loaded, rule) : nullptr;
     g_object_unref(loader);
     return pixbuf;
 }
-// gdk-pixbuf's RGB(A) rows as premultiplied ARGB32 words.
-std::optional<DecodedImage> fromPixbuf(GdkPixbuf* pixbuf) {
-    DecodedImage image;
-    image.width = gdk_pixbuf_get_width(pixbuf);
-    image.height = gdk_pixbuf_get_height(pixbuf);
+// gdk-pixbuf's RGB(A) rows averaged down to `width` x `height` premultiplied ARGB32 words (taken
+// as they are at their own size). Whatever size the reader gave, the picture comes out at the one
+// its bound asks for, so that a read always meets its own bound.
+std::optional<DecodedImage> fromPixbuf(GdkPixbuf* pixbuf, std::pair<int, int> size) {
+    int sourceWidth = gdk_pixbuf_get_width(pixbuf), sourceHeight = gdk_pixbuf_get_height(pixbuf);
     int channels = gdk_pixbuf_get_n_channels(pixbuf);
     bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    bool usable = image.width > 0 && image.height > 0 && gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 &&
+    bool usable = sourceWidth > 0 && sourceHeight > 0 && gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 &&
                   channels >= (alpha ? 4 : 3);
     if (!usable) {
         return std::nullopt;
     }
-    image.hasAlpha = alpha;
-    image.stride = image.width * 4;
-    image.pixels.resize(static_cast<size_t>(image.stride) * image.height);
+    auto [width, height] = size;
+    Downscaler scaler(sourceWidth, sourceHeight, std::min(width, sourceWidth), std::min(height, sourceHeight));
     const guchar* source = gdk_pixbuf_read_pixels(pixbuf);
     int sourceStride = gdk_pixbuf_get_rowstride(pixbuf);
-    for (int y = 0; y < image.height; ++y) {
+    std::vector<uint8_t> row;
+    for (int y = 0; y < sourceHeight; ++y) {
         const guchar* in = source + static_cast<ptrdiff_t>(y) * sourceStride;
-        char* out = image.pixels.data() + static_cast<ptrdiff_t>(y) * image.stride;
-        for (int x = 0; x < image.width; ++x, in += channels, out += 4) {
-            uint32_t a = alpha ? in[3] : 255;
-            auto premultiply = [a](uint32_t c) {
-                return (c * a + 127) / 255;
-            };
-            uint32_t word = a << 24 | premultiply(in[0]) << 16 | premultiply(in[1]) << 8 | premultiply(in[2]);
-            std::memcpy(out, &word, 4);
+        if (channels == (alpha ? 4 : 3)) {
+            alpha ? scaler.addRow(y, in, sourceWidth) : scaler.addOpaqueRow(y, in, sourceWidth);
+            continue;
         }
+        // Pixels with a byte to spare, as a reader may keep them.
+        row.resize(size_t(sourceWidth) * 4);
+        for (int x = 0; x < sourceWidth; ++x, in += channels) {
+            std::memcpy(&row[size_t(x) * 4], in, 4);
+            row[size_t(x) * 4 + 3] = alpha ? row[size_t(x) * 4 + 3] : 255;
+        }
+        scaler.addRow(y, row.data(), sourceWidth);
     }
-    return image;
+    return scaler.finish(alpha);
 }
 
 // The reader for the bytes that begin with `head`.
@@ -172,8 +183,18 @@ std::optional<DecodedImage> decodeBytes(PictureBytes& encoded, std::string_view 
     if (!pixbuf) {
         return std::nullopt;
     }
-    std::optional<DecodedImage> image = fromPixbuf(pixbuf);
-    g_object_unref(pixbuf);
+    auto size = boundedSize(rule.sourceWidth, rule.sourceHeight, bound);
+    if (gdk_pixbuf_get_width(pixbuf) < size.first || gdk_pixbuf_get_height(pixbuf) < size.second) {
+        // The reader found another turn in the header than was looked for: the picture is enlarged to
+        // what its bound asks, so that its read still meets the bound.
+        GdkPixbuf* enlarged = gdk_pixbuf_scale_simple(pixbuf, size.first, size.second, GDK_INTERP_BILINEAR);
+        g_object_unref(pixbuf);
+        pixbuf = enlarged;
+    }
+    std::optional<DecodedImage> image = pixbuf ? fromPixbuf(pixbuf, size) : std::nullopt;
+    if (pixbuf) {
+        g_object_unref(pixbuf);
+    }
     if (image) {
         image->sourceWidth = rule.sourceWidth;
         image->sourceHeight = rule.sourceHeight;

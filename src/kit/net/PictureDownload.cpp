@@ -97,8 +97,7 @@ void PictureDownload::stop() {
     }
 }
 
-void PictureDownload::finished(const HttpResponse& response, std::shared_ptr<DownloadedFile> file,
-                               std::string body) {
+void PictureDownload::finished(const HttpResponse& response, std::shared_ptr<DownloadedFile> file, std::string body) {
     if (m_abandoned->load() || m_stage != Stage::OnTheWire) {
         return;
     }

@@ -5,9 +5,12 @@
 #include "kit/net/ImageLoader.h"
 #include "kit/net/JpegOrientation.h"
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <png.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -78,6 +81,35 @@ Rgba pixelOf(const kit::DecodedImage& image, int x, int y) {
         return uint8_t(a == 0 ? 0 : std::min<uint32_t>(255, ((c & 255) * 255 + a / 2) / a));
     };
     return {plain(word >> 16), plain(word >> 8), plain(word), a};
+}
+
+// gdk-pixbuf's own reading of `jpeg` at `width` x `height` as shown, turned by its orientation.
+GdkPixbuf* pixbufReading(const std::string& jpeg, int width, int height, bool across) {
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    gdk_pixbuf_loader_set_size(loader, across ? height : width, across ? width : height);
+    gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(jpeg.data()), jpeg.size(), nullptr);
+    gdk_pixbuf_loader_close(loader, nullptr);
+    GdkPixbuf* turned = gdk_pixbuf_apply_embedded_orientation(gdk_pixbuf_loader_get_pixbuf(loader));
+    g_object_unref(loader);
+    return turned;
+}
+
+// How far a decoded picture's colours lie from gdk-pixbuf's reading of the same picture: the mean
+// difference of a channel. The two scale by different filters, which part most at sharp edges.
+double colourDistance(const kit::DecodedImage& image, GdkPixbuf* reference) {
+    const guchar* pixels = gdk_pixbuf_read_pixels(reference);
+    int stride = gdk_pixbuf_get_rowstride(reference), channels = gdk_pixbuf_get_n_channels(reference);
+    double total = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            Rgba shown = pixelOf(image, x, y);
+            const guchar* expected = pixels + ptrdiff_t(y) * stride + x * channels;
+            for (int c = 0; c < 3; ++c) {
+                total += std::abs(int(shown[size_t(c)]) - int(expected[c]));
+            }
+        }
+    }
+    return total / (3.0 * image.width * image.height);
 }
 
 struct GifPicture {
@@ -232,6 +264,12 @@ TEST(PictureDecodingTest, ATurnedPhotoIsReadAtItsBoundAsShownAndMeetsIt) {
                 EXPECT_EQ(image->width, width);
                 EXPECT_EQ(image->height, height);
                 EXPECT_TRUE(bound.isMetBy(*image));
+                if (mode == Mode::Cover && box.width == box.height) {
+                    GdkPixbuf* reference = pixbufReading(turned, width, height, swapped);
+                    double distance = colourDistance(*image, reference);
+                    g_object_unref(reference);
+                    EXPECT_LT(distance, 3.0) << "the colours and the turn are gdk-pixbuf's";
+                }
             }
         }
     }
