@@ -39,12 +39,17 @@ namespace {
 
 constexpr int ListPhotos = 30;
 constexpr int GoodsPictures = 40;
-// An 80-point cell at the screen's scale, filled by the photo.
-kit::DecodeBound cellBound() {
+// What a square cell of `side` pixels asks of the picture that fills it.
+kit::DecodeBound filledSquare(int side) {
     kit::DecodeBound bound;
-    bound.boxWidth = bound.boxHeight = 160;
+    bound.boxWidth = bound.boxHeight = side;
     bound.cover = true;
     return bound;
+}
+
+// An 80-point cell at the screen's scale, filled by the photo.
+kit::DecodeBound cellBound() {
+    return filledSquare(160);
 }
 
 const std::string& cameraPhoto() {
@@ -122,10 +127,7 @@ std::string bigPicture() {
 
 // What a two-column list of 160-point cells asks of each big picture.
 kit::DecodeBound bigPictureBound() {
-    kit::DecodeBound bound;
-    bound.boxWidth = bound.boxHeight = 320;
-    bound.cover = true;
-    return bound;
+    return filledSquare(320);
 }
 
 // Twenty big pictures asked for at once from one server, which runs in a process of its own, so that
@@ -319,10 +321,7 @@ const std::vector<std::string>& goodsPictures() {
 
 // A goods cell's picture: 150 points square at the screen's scale, filled.
 kit::DecodeBound goodsCellBound() {
-    kit::DecodeBound bound;
-    bound.boxWidth = bound.boxHeight = 300;
-    bound.cover = true;
-    return bound;
+    return filledSquare(300);
 }
 
 // The list's pictures lie on disk (fetched before) and nothing is in memory; the list reads each at
