@@ -1,6 +1,7 @@
 #include "CameraJpegs.h"
 #include "HeapUse.h"
 #include "LoopbackServer.h"
+#include "ProcessLimits.h"
 #include "TempFolder.h"
 #include "TestPictures.h"
 
@@ -12,12 +13,10 @@
 #include "kit/net/JpegEnd.h"
 
 #include <condition_variable>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <tuple>
@@ -25,6 +24,7 @@
 namespace image_loader_test {
 
 using testing_support::blankPng;
+using testing_support::FileSizeLimit;
 using testing_support::jpegPhoto;
 using testing_support::LoopbackServer;
 
@@ -548,34 +548,11 @@ TEST_F(ImageLoaderTest, ADownloadFileLeftByAnEarlierRunIsRemovedAndOneOnItsWaySt
     EXPECT_TRUE(loader.isOnDisk("kept"));
 }
 
-// Files of this process may grow only to `bytes` while it lives; a write past it fails (EFBIG)
-// instead of ending the process. Both are restored after.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = m_saved;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedSignal);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_savedSignal)(int) = SIG_DFL;
-};
-
 // Without a disk to keep it on (a cache folder that cannot be made, a disk that fills while the body
 // is written), a picture still shows; it only has no copy, and is fetched again next time.
 TEST_F(ImageLoaderTest, APictureShowsWhenItsDiskCopyCannotBeWritten) {
     static const std::string photo = jpegPhoto(800, 600);
-    constexpr rlim_t FileLimit = 16 * 1024;
+    constexpr size_t FileLimit = 16 * 1024;
     ASSERT_GT(photo.size(), 2 * FileLimit);
     server.http.Get("/photo.jpg",
                     [](const httplib::Request&, httplib::Response& res) { res.set_content(photo, "image/jpeg"); });
