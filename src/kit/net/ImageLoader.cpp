@@ -1,9 +1,7 @@
 #include "kit/net/ImageLoader.h"
 
 #include "kit/base/AppContext.h"
-#include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
-#include "kit/base/Text.h"
 #include "kit/net/DecodingThreads.h"
 #include "kit/net/DiskImageCache.h"
 #include "kit/net/DownloadQueue.h"
@@ -14,8 +12,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fcntl.h>
-#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 

@@ -136,8 +136,9 @@ GdkPixbuf* decodeWithPixbuf(PictureBytes& encoded, SizeRule& rule) {
     g_object_unref(loader);
     return pixbuf;
 }
-// gdk-pixbuf's RGB(A) rows averaged down to `width` x `height` premultiplied ARGB32 words (taken
-// as they are at their own size). Whatever size the reader gave, the picture comes out at the one
+
+// gdk-pixbuf's RGB(A) rows averaged down to `size` in premultiplied ARGB32 words (taken as they
+// are at their own size). Whatever size the reader gave, the picture comes out at the one
 // its bound asks for, so that a read always meets its own bound.
 std::optional<DecodedImage> fromPixbuf(GdkPixbuf* pixbuf, std::pair<int, int> size) {
     int sourceWidth = gdk_pixbuf_get_width(pixbuf), sourceHeight = gdk_pixbuf_get_height(pixbuf);
@@ -155,8 +156,12 @@ std::optional<DecodedImage> fromPixbuf(GdkPixbuf* pixbuf, std::pair<int, int> si
     std::vector<uint8_t> row;
     for (int y = 0; y < sourceHeight; ++y) {
         const guchar* in = source + static_cast<ptrdiff_t>(y) * sourceStride;
-        if (channels == (alpha ? 4 : 3)) {
-            alpha ? scaler.addRow(y, in, sourceWidth) : scaler.addOpaqueRow(y, in, sourceWidth);
+        if (channels == 3) {
+            scaler.addOpaqueRow(y, in, sourceWidth);
+            continue;
+        }
+        if (alpha && channels == 4) {
+            scaler.addRow(y, in, sourceWidth);
             continue;
         }
         // Pixels with a byte to spare, as a reader may keep them.

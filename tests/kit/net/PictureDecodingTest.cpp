@@ -316,6 +316,52 @@ TEST(PictureDecodingTest, ScaledPixelsAreTheAverageOfWhatTheyCoverInterlacedOrNo
     }
 }
 
+// However many source pixels fall in a target pixel (the counts alternate when the sides do not
+// divide), it is their average, rounded to the nearest.
+TEST(PictureDecodingTest, EveryScaledPixelIsTheRoundedAverageOfThoseItCovers) {
+    struct Shape {
+        uint32_t width, height;
+        int64_t pixels; // the bound's most pixels
+    };
+    for (Shape shape : {Shape{10, 10, 9}, Shape{7, 5, 4}, Shape{641, 479, 213 * 160}, Shape{300, 200, 2 * 3}}) {
+        SCOPED_TRACE(testing::Message() << shape.width << " x " << shape.height << " in " << shape.pixels);
+        auto value = [](uint32_t x, uint32_t y, int channel) {
+            return uint8_t((x * 37 + y * 91 + uint32_t(channel) * 53 + (x * y) % 7) % 256);
+        };
+        std::string png = pngOf(shape.width, shape.height, {PNG_COLOR_TYPE_RGB, 8, false},
+                                [&](uint32_t y, std::vector<uint8_t>& row) {
+                                    for (uint32_t x = 0; x < shape.width; ++x) {
+                                        for (int c = 0; c < 3; ++c) {
+                                            row[x * 3 + uint32_t(c)] = value(x, y, c);
+                                        }
+                                    }
+                                });
+        auto image = ImageLoader::decode(png, DecodeBound{shape.pixels, 0});
+        ASSERT_TRUE(image);
+        ASSERT_LT(image->width, int(shape.width));
+        const size_t targets = size_t(image->width) * size_t(image->height);
+        std::vector<uint64_t> sums(targets * 3), counts(targets);
+        for (uint32_t y = 0; y < shape.height; ++y) {
+            for (uint32_t x = 0; x < shape.width; ++x) {
+                size_t target = size_t(y * uint32_t(image->height) / shape.height) * size_t(image->width) +
+                                x * uint32_t(image->width) / shape.width;
+                ++counts[target];
+                for (int c = 0; c < 3; ++c) {
+                    sums[target * 3 + size_t(c)] += value(x, y, c);
+                }
+            }
+        }
+        for (size_t target = 0; target < targets; ++target) {
+            Rgba expected{0, 0, 0, 255};
+            for (size_t c = 0; c < 3; ++c) {
+                expected[c] = uint8_t((sums[target * 3 + c] + counts[target] / 2) / counts[target]);
+            }
+            int tx = int(target % size_t(image->width)), ty = int(target / size_t(image->width));
+            ASSERT_EQ(pixelOf(*image, tx, ty), expected) << "at " << tx << ", " << ty;
+        }
+    }
+}
+
 TEST(PictureDecodingTest, AGifShowsItsFirstFrameOnItsScreenInterlacedOrNot) {
     std::vector<Rgba> palette{{0, 0, 0, 255}, {200, 10, 20, 255}, {10, 200, 20, 255}, {1, 2, 3, 255}};
     for (bool interlaced : {false, true}) {
