@@ -15,8 +15,8 @@ namespace {
 constexpr int64_t MinuteSeconds = 60;
 
 // The keys under which the fixtures hold moments (seconds since 1970).
-constexpr std::array<std::string_view, 10> TimeKeys = {"start_time",  "stop_time",  "goods_endtime", "create_time",
-                                                       "daytime",     "first_start", "newest_time",  "ends_from",
+constexpr std::array<std::string_view, 10> TimeKeys = {"start_time",    "stop_time",   "goods_endtime", "create_time",
+                                                       "daytime",       "first_start", "newest_time",   "ends_from",
                                                        "tg_start_time", "tg_end_time"};
 
 bool isTimeKey(std::string_view key) {
