@@ -136,7 +136,7 @@ protected:
         list->scrollToGoods();
         advance(0.2);
         list->collectionView()->layoutIfNeeded();
-        for (int64_t row = 0; row < 6; ++row) {
+        for (int row = 0; row < 6; ++row) {
             if (auto cell = std::dynamic_pointer_cast<GoodsCell>(list->collectionView()->cellForItem({0, row}))) {
                 texts.push_back(cell->gTimeLabel()->text());
             }
