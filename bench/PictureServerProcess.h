@@ -6,12 +6,15 @@
 
 #include "DevServer.h"
 
+#include <atomic>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -19,21 +22,39 @@ namespace bench {
 
 inline constexpr const char* ServeFlag = "--serve-picture";
 
-// In the server's process: serves `picture` at "/picture" on a free port, writes "<port> <bytes>"
-// on its output, and serves until its input ends (the benchmark is over, or gone).
-inline int servePicture(const std::string& picture) {
+// In the server's process: serves `pictures` at "/picture/<k>" (the first also at "/picture") on a
+// free port, and at "/served" how many pictures it has sent; writes "<port> <bytes of the first>" on
+// its output, and serves until its input ends (the benchmark is over, or gone).
+inline int servePictures(const std::vector<std::string>& pictures) {
     devserver::DevServer server{devserver::Options{}};
-    devserver::Reply reply{200, picture, "image/png", {}, false};
-    server.addRoute("/picture", [reply](const devserver::ReceivedRequest&) { return reply; });
+    auto served = std::make_shared<std::atomic<int>>(0);
+    for (size_t k = 0; k < pictures.size(); ++k) {
+        devserver::Reply reply{200, pictures[k], "image/png", {}, false};
+        auto answer = [reply, served](const devserver::ReceivedRequest&) {
+            ++*served;
+            return reply;
+        };
+        server.addRoute("/picture/" + std::to_string(k), answer);
+        if (k == 0) {
+            server.addRoute("/picture", answer);
+        }
+    }
+    server.addRoute("/served", [served](const devserver::ReceivedRequest&) {
+        return devserver::Reply{200, std::to_string(served->load()), "text/plain", {}, false};
+    });
     if (!server.start()) {
         return 1;
     }
-    std::printf("%d %zu\n", server.port(), picture.size());
+    std::printf("%d %zu\n", server.port(), pictures.empty() ? size_t(0) : pictures.front().size());
     std::fflush(stdout);
     char ignored[64];
     while (::read(STDIN_FILENO, ignored, sizeof ignored) > 0) {
     }
     return 0;
+}
+
+inline int servePicture(const std::string& picture) {
+    return servePictures({picture});
 }
 
 // The benchmark's side: starts the server's process and waits for its port; ending it ends the
@@ -81,6 +102,13 @@ public:
     std::string pictureUrl(int n) const {
         return "http://127.0.0.1:" + std::to_string(m_port) + "/picture?n=" + std::to_string(n);
     }
+    // The `kind`-th picture of those served; `n` tells copies apart.
+    std::string pictureUrl(int kind, int n) const {
+        return "http://127.0.0.1:" + std::to_string(m_port) + "/picture/" + std::to_string(kind) +
+               "?n=" + std::to_string(n);
+    }
+    // Answers how many pictures the server has sent.
+    std::string servedUrl() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/served"; }
     size_t pictureBytes() const { return m_pictureBytes; }
 
 private:

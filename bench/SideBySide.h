@@ -2,8 +2,8 @@
 // A benchmark main that, after the usual table, sets each of the app's figures beside the figure of
 // a reference doing the same work (a plain parse, raw SQLite, raw Cairo and Pango), so the ratio
 // is read from one run on one machine. Times are CPU time per iteration, steadier than wall time
-// on a shared machine, except for benchmarks that ask for real time: their work runs on other
-// threads, so the wall time is what the user waits.
+// on a shared machine, except for benchmarks that ask for real time (their work runs on other
+// threads, so the wall time is what the user waits) or time themselves (manual time).
 
 #include <benchmark/benchmark.h>
 
@@ -90,7 +90,10 @@ private:
     }
 
     static double secondsPerIteration(const Run& run) {
-        double seconds = run.run_name.time_type == "real_time" ? run.real_accumulated_time : run.cpu_accumulated_time;
+        // A benchmark that times its own work (the CPU of other threads) reports it as manual time,
+        // which the library keeps where it keeps real time.
+        bool ownTime = run.run_name.time_type == "real_time" || run.run_name.time_type == "manual_time";
+        double seconds = ownTime ? run.real_accumulated_time : run.cpu_accumulated_time;
         return seconds / static_cast<double>(run.iterations);
     }
 

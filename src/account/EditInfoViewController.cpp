@@ -14,10 +14,10 @@
 #include "MMSignedUpload.h"
 #include "MMUserInfoManager.h"
 #include "UIImageView_SeperateLine.h"
-#include "UIImageView_WebCache.h"
 #include "UIImage_Util.h"
 #include "UILabel_Utils.h"
 #include "UploadWaitView.h"
+#include "UserPictures.h"
 #include "Utils.h"
 
 #include "kit/base/AppContext.h"
@@ -229,7 +229,7 @@ void EditInfoViewController::initUserInfo() {
         m_headView->setImage(cached);
         return;
     }
-    m_avatarLoad = UIImageView_WebCache::setImageWithURL(m_headView, url, bundlePicture("head_place.png"));
+    m_avatarLoad = UserPictures::shared()->setImageWithURL(m_headView, url, bundlePicture("head_place.png"));
 }
 
 void EditInfoViewController::resetLabelFrame() {

@@ -16,12 +16,12 @@
 #include "net/state/StatUtils.h"
 #include "store/WeiXinModel.h"
 #include "widgets/UIButton_Utils.h"
+#include "widgets/UserPictures.h"
 #include "widgets/Utils.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Settings.h"
 #include "kit/net/ImageLoader.h"
-#include "kit/services/RemoteImage.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
@@ -276,13 +276,14 @@ void MineView::refreshHeadIconWithUserInfo(const kit::Value& user) {
     } else if (ImagePtr kept = Image::fromFile(loader->diskPath(AvatarImageKey))) {
         placeholder = kept;
     }
-    m_avatarLoad = kit::loadImageInto(m_avatar, *url, placeholder, [storeAnew, address = *url](bool loaded) {
-        auto loader = kit::ImageLoader::shared();
-        // What the loader read for the button is what the next pages show at once.
-        if (auto shown = loaded && storeAnew ? loader->imageFromMemory(address) : nullptr) {
-            loader->storeImage(shown, AvatarImageKey, true);
-        }
-    });
+    m_avatarLoad =
+        UserPictures::shared()->setImageWithURL(m_avatar, *url, placeholder, [storeAnew, address = *url](bool loaded) {
+            auto loader = kit::ImageLoader::shared();
+            // What the loader read for the button is what the next pages show at once.
+            if (auto shown = loaded && storeAnew ? loader->imageFromMemory(address) : nullptr) {
+                loader->storeImage(shown, AvatarImageKey, true);
+            }
+        });
 }
 
 std::string MineView::getGender() {

@@ -12,6 +12,7 @@
 #include "net/MMHTTPRequest.h"
 #include "store/MMCacheManager.h"
 #include "store/WeiXinModel.h"
+#include "widgets/UserPictures.h"
 #include "widgets/Utils.h"
 
 #include "kit/base/AppContext.h"
@@ -141,6 +142,8 @@ void MineView::logout() {
         settings.removeObjectForKey(key);
     }
     settings.synchronize();
+    // The user has gone: the user's pictures still on their way are neither shown nor kept.
+    UserPictures::shared()->dropFormerUsers();
     kit::AppContext::current().notifications().post("GetData");
     kit::PushClient::shared()->setAlias("0");
     reloadUserInfo(std::nullopt);

@@ -328,7 +328,6 @@ void GoodsCell::resetWithMode(int64_t cellMode, bool /*animated*/) {
     m_expiredImg->setFrame({0, 11, stampSize.width, stampSize.height});
     // Asked once per layout: the status bar's network type is read from the system.
     bool bigPicture = cellMode == 3 && usesBigPicture();
-    showGoodsImage(bigPicture);
     if (m_btnEnlarge) {
         m_btnEnlarge->setHidden(true);
     }
@@ -343,7 +342,10 @@ void GoodsCell::resetWithMode(int64_t cellMode, bool /*animated*/) {
                    picture.y() + (picture.height() - SmallPictureSide) / 2, SmallPictureSide, SmallPictureSide};
         m_btnEnlarge->setFrame({picture.x(), picture.y() + 145, 140, 20});
     }
+    // A picture is read at the size of its view: the view takes this item's frame before the load
+    // starts, or a reused cell would read at its earlier row's size (and keep a larger read).
     m_gImageView->setFrame(picture);
+    showGoodsImage(bigPicture);
     Rect logo = m_shopImgView->frame();
     m_shopImgView->setFrame({m_x, m_y, logo.width(), logo.height()});
     m_gNameLabel->setFrame({m_x, m_y - 5, m_cw, titleHeight + 5});

@@ -5,6 +5,7 @@
 
 #include "store/GoodsModel.h"
 #include "widgets/BundlePicture.h"
+#include "widgets/NSString_Hashing.h"
 #include "widgets/UIImageView_WebCache.h"
 
 using namespace kit::ui;
@@ -13,6 +14,15 @@ namespace {
 
 // The small picture is centred as if it were this size.
 constexpr double CentringSide = 140;
+
+// The picture that arrived is also kept in the loader's cache, in memory and on disk, under the
+// digest of its address: the goods share sends it from there rather than fetch it again.
+void keepForShare(const std::string& url) {
+    auto loader = kit::ImageLoader::shared();
+    if (auto arrived = loader->imageFromMemory(url)) {
+        loader->storeImage(std::move(arrived), MD5Hash(url), true);
+    }
+}
 
 } // namespace
 
@@ -53,11 +63,17 @@ void GoodsDetailPicture::load(const GoodsModel& goods, double width, std::functi
     if (state.load) {
         state.load->cancel();
     }
+    // The picture is read at the size of its view, so the view takes its place before the load
+    // starts (the frames come from the goods' picture sizes); the layout runs again on arrival.
+    layOut(m_state, goods);
     std::weak_ptr<State> weak = m_state;
+    std::string url = state.enlarged ? goods.goods_image : goods.goods_min_image;
     // The goods item is copied: the page may replace its own before the picture arrives.
-    state.load = UIImageView_WebCache::setImageWithURL(state.imageView,
-                                                       state.enlarged ? goods.goods_image : goods.goods_min_image,
-                                                       bundlePicture("goods_cell_place.png"), [weak, goods](bool) {
+    state.load = UIImageView_WebCache::setImageWithURL(state.imageView, url, bundlePicture("goods_cell_place.png"),
+                                                       [weak, goods, url](bool loaded) {
+                                                           if (loaded) {
+                                                               keepForShare(url);
+                                                           }
                                                            if (auto shown = weak.lock()) {
                                                                layOut(shown, goods);
                                                            }
@@ -104,6 +120,11 @@ bool GoodsDetailPicture::enlarge(const GoodsModel& goods) {
     if (state.load) {
         state.load->cancel();
     }
-    state.load = UIImageView_WebCache::setImageWithURL(state.imageView, goods.goods_image, state.imageView->image());
+    state.load = UIImageView_WebCache::setImageWithURL(state.imageView, goods.goods_image, state.imageView->image(),
+                                                       [url = goods.goods_image](bool loaded) {
+                                                           if (loaded) {
+                                                               keepForShare(url);
+                                                           }
+                                                       });
     return true;
 }

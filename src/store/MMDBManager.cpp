@@ -4,6 +4,7 @@
 #include "GoodsModel.h"
 #include "PVModel.h"
 #include "RealShopModel.h"
+#include "SetAsideFiles.h"
 #include "ShopModel.h"
 #include "StorePaths.h"
 
@@ -211,11 +212,13 @@ std::string MMDBManager::createDataBasePath() {
 void MMDBManager::removeDataBase() {
     closeDataBase();
     std::string path = createDataBasePath();
-    // What is not the database's own side file is kept, set aside, as at every opening.
-    setAsideUnusableSideFiles(path);
-    // A journal left beside a new file would be played back into it.
-    for (const char* suffix : SideFileSuffixes) {
-        kit::removePath(path + suffix);
+    // What is not the database's own side file is kept, set aside, as at every opening; what could
+    // not be looked at is not deleted unseen either (SQLite drops a log beside an empty file).
+    if (setAsideUnusableSideFiles(path)) {
+        // A journal left beside a new file would be played back into it.
+        for (const char* suffix : SideFileSuffixes) {
+            kit::removePath(path + suffix);
+        }
     }
     kit::removePath(path);
 }
@@ -234,18 +237,19 @@ void MMDBManager::createProductDataBase() {
     case FileVerdict::Unknown:
         // Another program holds the file past the wait (or the check failed for another reason
         // than the file): a live file is never taken for a damaged one. The next operation
-        // opens it again.
+        // opens it again, and the next write makes what tables are missing.
+        m_tablesPending = true;
         return;
     }
 }
 
 void MMDBManager::makeTables() {
-    for (const TableSchema& table : Schema) {
-        if (!isTableOK(table.name)) {
-            runStatement(*m_dataBase,
-                         std::string("CREATE TABLE IF NOT EXISTS ") + table.name + " (" + table.columns + ")");
-        }
-    }
+    // In their order: the first that cannot be made stops the others (on a full disk they would
+    // fail alike), until the next write.
+    m_tablesPending = !std::all_of(std::begin(Schema), std::end(Schema), [&](const TableSchema& table) {
+        return isTableOK(table.name) || runStatement(*m_dataBase, std::string("CREATE TABLE IF NOT EXISTS ") +
+                                                                      table.name + " (" + table.columns + ")");
+    });
 }
 
 MMDBManager::FileVerdict MMDBManager::checkFile() {
@@ -270,45 +274,7 @@ MMDBManager::FileVerdict MMDBManager::checkFile() {
 void MMDBManager::setDamagedFileAside() {
     std::string path = m_path;
     closeDataBase();
-    setFileAside(path, SideFiles::Along);
-}
-
-namespace {
-
-bool somethingIsAt(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
-
-// "<name>.damaged", or "<name>.damaged.2", ".3" ... when an earlier one is there: a file set aside
-// is never deleted by a later set-aside, whose verdict may be the one that was wrong.
-std::string freeAsideName(const std::string& path) {
-    auto isFree = [](const std::string& name) {
-        if (somethingIsAt(name)) {
-            return false;
-        }
-        return std::none_of(SideFileSuffixes.begin(), SideFileSuffixes.end(),
-                            [&](const char* suffix) { return somethingIsAt(name + suffix); });
-    };
-    std::string name = path + ".damaged";
-    for (int number = 2; !isFree(name); ++number) {
-        name = path + ".damaged." + std::to_string(number);
-    }
-    return name;
-}
-
-} // namespace
-
-void MMDBManager::setFileAside(const std::string& path, SideFiles sideFiles) {
-    // Kept beside the new file for whoever looks into what went wrong. Renaming moves a link itself,
-    // never what it leads to.
-    std::string aside = freeAsideName(path);
-    if (sideFiles == SideFiles::Along) {
-        for (const char* suffix : SideFileSuffixes) {
-            kit::movePath(path + suffix, aside + suffix);
-        }
-    }
-    kit::movePath(path, aside);
+    setFileAside(path, SideFilesGo::Along);
 }
 
 bool MMDBManager::setAsideUnlessFile(const std::string& path) {
@@ -319,18 +285,26 @@ bool MMDBManager::setAsideUnlessFile(const std::string& path) {
     if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
         return false;
     }
-    setFileAside(path, SideFiles::Along);
+    setFileAside(path, SideFilesGo::Along);
     return true;
 }
 
-void MMDBManager::setAsideUnusableSideFiles(const std::string& path) {
+bool MMDBManager::setAsideUnusableSideFiles(const std::string& path) {
     // Each alone: a log that holds committed rows stays beside its database when only the log's
     // index is at fault (SQLite makes the index again from the log).
     for (const char* suffix : SideFileSuffixes) {
-        if (!kit::SqliteDatabase::isUsableSideFile(path + suffix)) {
-            setFileAside(path + suffix, SideFiles::Stay);
+        kit::SqliteDatabase::SideFileCheck check = kit::SqliteDatabase::checkSideFile(path + suffix);
+        if (check.verdict == kit::SqliteDatabase::SideFile::NotItsOwn) {
+            setFileAside(path + suffix, SideFilesGo::Stay);
+        } else if (check.verdict == kit::SqliteDatabase::SideFile::CannotTell) {
+            // A passing failure (too many open files, no memory) says nothing of the file, and a log
+            // moved away would take its committed rows with it: nothing moves, nothing opens.
+            std::fprintf(stderr, "store: the database was not opened: its %s could not be looked at: %s\n", suffix,
+                         check.error.message().c_str());
+            return false;
         }
     }
+    return true;
 }
 
 bool MMDBManager::closeDataBase() {
@@ -341,6 +315,8 @@ bool MMDBManager::closeDataBase() {
     m_dataBase.reset();
     m_path.clear();
     m_storedPath.clear();
+    m_logPending = false;
+    m_holdsFileAlone = false;
     return closed;
 }
 
@@ -383,19 +359,78 @@ bool MMDBManager::openConnection(std::string path) {
     }
     // Looked at before SQLite opens the database, which would follow a linked side file into
     // another program's file, wait forever on a pipe, or fail every statement on a folder.
-    setAsideUnusableSideFiles(path);
-    m_dataBase = kit::SqliteDatabase::open(path);
+    if (!setAsideUnusableSideFiles(path)) {
+        return false;
+    }
+    std::string failure;
+    m_dataBase = kit::SqliteDatabase::open(path, &failure);
     if (!m_dataBase) {
-        std::fprintf(stderr, "store: the database file could not be opened\n");
+        std::fprintf(stderr, "store: the database file could not be opened: %s\n", failure.c_str());
         return false;
     }
     m_path = path;
     m_storedPath = kit::AppContext::current().settings().stringForKey(DBFilePathKey);
+    m_logPending = !switchToLog();
+    if (m_logPending && !canRead() && !m_dataBase->lastFailureWasLock() && !m_dataBase->isDamaged()) {
+        return holdFileAlone();
+    }
+    return true;
+}
+
+bool MMDBManager::switchToLog() {
     // Commits write the log without waiting for the disk: a killed process loses nothing
     // committed, a power cut at most the last commits. A file that could not be switched (held by
-    // another program past the wait) keeps SQLite's safer default until the next opening.
-    if (runStatement(*m_dataBase, "PRAGMA journal_mode=WAL")) {
-        runStatement(*m_dataBase, "PRAGMA synchronous=NORMAL");
+    // another program past the wait, a full disk) keeps SQLite's safer default until the next
+    // write tries again.
+    return runStatement(*m_dataBase, "PRAGMA journal_mode=WAL") &&
+           runStatement(*m_dataBase, "PRAGMA synchronous=NORMAL");
+}
+
+bool MMDBManager::canRead() {
+    kit::SqliteStatement* probe = m_dataBase->prepare("SELECT count(*) FROM sqlite_master");
+    bool read = probe != nullptr && probe->step() == kit::SqliteStatement::StepResult::Row;
+    if (read) {
+        probe->reset();
+    }
+    return read;
+}
+
+bool MMDBManager::holdFileAlone() {
+    // A file in log mode is read through the log's shared index, a file of its own that a full disk
+    // has no room for: every read would fail, and the stored rows would list empty. A connection
+    // that keeps the file to itself (one program per home does anyway) keeps the index in its own
+    // memory and needs no new room to read. A write on it fails as on any full disk, and the next
+    // write after it opens the shared way again.
+    std::string path = m_path;
+    m_dataBase.reset();
+    m_dataBase = kit::SqliteDatabase::open(path);
+    if (!m_dataBase || !runStatement(*m_dataBase, "PRAGMA locking_mode=EXCLUSIVE")) {
+        closeDataBase();
+        return false;
+    }
+    m_holdsFileAlone = true;
+    return true;
+}
+
+bool MMDBManager::openForWriting() {
+    if (!openDataBase()) {
+        return false;
+    }
+    // What could not be set up when the connection opened (the log, a table: a full disk, a lock
+    // held past the wait) is tried again here, at writes only: reads do as it is, and on a disk
+    // that stays full each write costs one more try, never a loop of them.
+    if (m_dataBase->inTransaction()) {
+        return true;
+    }
+    if (m_holdsFileAlone) {
+        if (!openConnection(m_path)) {
+            return false;
+        }
+    } else if (m_logPending) {
+        m_logPending = !switchToLog();
+    }
+    if (m_tablesPending) {
+        makeTables();
     }
     return true;
 }
@@ -409,7 +444,7 @@ void MMDBManager::replaceDamagedFile() {
 
 bool MMDBManager::eraseTable(const std::string& table) {
     const std::vector<std::string>& names = tableNames();
-    if (std::find(names.begin(), names.end(), table) == names.end() || !openDataBase()) {
+    if (std::find(names.begin(), names.end(), table) == names.end() || !openForWriting()) {
         return false;
     }
     bool erased = runStatement(*m_dataBase, "DELETE FROM " + table);
@@ -423,7 +458,7 @@ bool MMDBManager::isTableOK(const std::string& table) {
 // Shops and mall attributes -------------------------------------------------------------------
 
 void MMDBManager::insertShopArray(const std::vector<std::shared_ptr<ShopModel>>& shops) {
-    if (!openDataBase()) {
+    if (!openForWriting()) {
         return;
     }
     replaceRows(*m_dataBase, "DELETE FROM ShopTable", shops, [](kit::SqliteDatabase& dataBase, const ShopModel& shop) {
@@ -475,7 +510,7 @@ std::vector<std::shared_ptr<ShopModel>> MMDBManager::getFollowArray() {
 }
 
 void MMDBManager::insertShopAttArray(const std::vector<std::shared_ptr<RealShopModel>>& attributes) {
-    if (!openDataBase()) {
+    if (!openForWriting()) {
         return;
     }
     replaceRows(*m_dataBase, "DELETE FROM kShopAttributeTable", attributes,
@@ -491,7 +526,7 @@ void MMDBManager::insertShopAttArray(const std::vector<std::shared_ptr<RealShopM
 // Goods reminders -----------------------------------------------------------------------------
 
 void MMDBManager::insertOneNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods) {
-    if (!goods || !openDataBase()) {
+    if (!goods || !openForWriting()) {
         return;
     }
     std::string shopLogo = goods->shopModel ? goods->shopModel->tinyLogo : std::string();
@@ -517,14 +552,14 @@ bool MMDBManager::existNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods) {
 }
 
 void MMDBManager::deleteNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods) {
-    if (!goods || !openDataBase()) {
+    if (!goods || !openForWriting()) {
         return;
     }
     runStatement(*m_dataBase, "DELETE FROM GoodsNoticeTable WHERE goodsID = ?", goods->feed_id);
 }
 
 void MMDBManager::deleteNoticeOfOutdated() {
-    if (!openDataBase()) {
+    if (!openForWriting()) {
         return;
     }
     auto limit = static_cast<int64_t>(std::floor(kit::AppContext::current().now() + NoticeLeadSeconds));
@@ -562,7 +597,7 @@ void MMDBManager::insertOnePromInfo(int64_t hour, double startTime) {
         updateOnePromInfo(hour, startTime);
         return;
     }
-    if (!openDataBase()) {
+    if (!openForWriting()) {
         return;
     }
     runStatement(*m_dataBase, "INSERT INTO PromTable (promID, promTime, isSet) VALUES (?, ?, ?)", hour,
@@ -570,7 +605,7 @@ void MMDBManager::insertOnePromInfo(int64_t hour, double startTime) {
 }
 
 void MMDBManager::updateOnePromInfo(int64_t hour, double startTime) {
-    if (!openDataBase()) {
+    if (!openForWriting()) {
         return;
     }
     runStatement(*m_dataBase, "UPDATE PromTable SET promTime = ? WHERE promID = ?", static_cast<int64_t>(startTime),
@@ -615,7 +650,7 @@ void MMDBManager::insertOneDislikeOfGoods(const std::shared_ptr<GoodsModel>& goo
     if (!goods) {
         return;
     }
-    if (!openDataBase()) {
+    if (!openForWriting()) {
         return;
     }
     inTransaction(*m_dataBase, [&] {
@@ -675,7 +710,7 @@ std::optional<std::string> MMDBManager::getFirstGoodsID() {
 }
 
 void MMDBManager::deleteDislikeOfGoods(const std::string& goodsID) {
-    if (!openDataBase()) {
+    if (!openForWriting()) {
         return;
     }
     runStatement(*m_dataBase, "DELETE FROM kDislikeGoodsTable WHERE goodsID = ?", goodsID);
@@ -684,7 +719,7 @@ void MMDBManager::deleteDislikeOfGoods(const std::string& goodsID) {
 // Read articles and comment counts ------------------------------------------------------------
 
 void MMDBManager::insertOneReadArticle(const std::shared_ptr<ArticleModel>& article) {
-    if (!article || !openDataBase()) {
+    if (!article || !openForWriting()) {
         return;
     }
     runStatement(*m_dataBase, "INSERT INTO kReadArticleTable (articleID, title) VALUES (?, ?)", article->article_id,
@@ -710,7 +745,7 @@ void MMDBManager::insertOneArtCommemnt(const std::shared_ptr<ArticleModel>& arti
         updateOneArt(article);
         return;
     }
-    if (!openDataBase()) {
+    if (!openForWriting()) {
         return;
     }
     runStatement(*m_dataBase,
@@ -720,7 +755,7 @@ void MMDBManager::insertOneArtCommemnt(const std::shared_ptr<ArticleModel>& arti
 }
 
 void MMDBManager::updateOneArt(const std::shared_ptr<ArticleModel>& article) {
-    if (!article || !openDataBase()) {
+    if (!article || !openForWriting()) {
         return;
     }
     runStatement(*m_dataBase, "UPDATE kArtCommemntNUMTable SET artCommemntNUM = ?, artUdpTime = ? WHERE articleID = ?",
@@ -760,7 +795,7 @@ void MMDBManager::insertPV(const StatTables& tables, const std::shared_ptr<PVMod
         updatePV(tables, pv);
         return;
     }
-    if (!openDataBase()) {
+    if (!openForWriting()) {
         return;
     }
     runStatement(*m_dataBase, std::string("INSERT INTO ") + tables.pv + " (pvID, pvCnt, lastTime) VALUES (?, ?, ?)",
@@ -785,7 +820,7 @@ std::shared_ptr<PVModel> MMDBManager::getPV(const StatTables& tables, const std:
 }
 
 void MMDBManager::updatePV(const StatTables& tables, const std::shared_ptr<PVModel>& pv) {
-    if (!pv || !openDataBase()) {
+    if (!pv || !openForWriting()) {
         return;
     }
     runStatement(*m_dataBase, std::string("UPDATE ") + tables.pv + " SET pvCnt = ?, lastTime = ? WHERE pvID = ?",
@@ -801,7 +836,7 @@ void MMDBManager::insertPos(const StatTables& tables, const std::shared_ptr<PosM
         updatePos(tables, pos);
         return;
     }
-    if (!openDataBase()) {
+    if (!openForWriting()) {
         return;
     }
     runStatement(*m_dataBase,
@@ -829,7 +864,7 @@ std::shared_ptr<PosModel> MMDBManager::getPos(const StatTables& tables, const st
 }
 
 void MMDBManager::updatePos(const StatTables& tables, const std::shared_ptr<PosModel>& pos) {
-    if (!pos || !openDataBase()) {
+    if (!pos || !openForWriting()) {
         return;
     }
     // A position stays under the page it was first counted on.
@@ -912,7 +947,7 @@ std::vector<std::shared_ptr<PVModel>> MMDBManager::getCachePVArray() {
 
 void MMDBManager::eraseTableStaTable(bool mainPair) {
     StatTables tables = mainPair ? StatTables{MainPV, MainPos} : StatTables{CachePV, CachePos};
-    if (!openDataBase()) {
+    if (!openForWriting()) {
         return;
     }
     inTransaction(*m_dataBase, [&] {

@@ -6,12 +6,16 @@
 // each operation is its own transaction. A statement waits a while for a lock another connection
 // holds; one that still fails is told on stderr with what it was for (a failed read is no row, a
 // failed write is dropped) and a table is never left half replaced. A file SQLite itself finds
-// damaged is set aside as "Zorva.db.damaged" (earlier ones kept) and a new one made, and so is
-// whatever else than a regular file is found in the file's place: a link (it is never followed), a
-// folder, a pipe; a file that is only busy is never set aside. A side file of the database (its
-// log, the log's index, its journal) that SQLite cannot use is set aside alone before the database
-// opens ("Zorva.db-shm.damaged" and the like), and the database keeps its rows. The folders on the
-// way to it may be links. Every value is bound, never written into the statement text.
+// damaged is set aside as "Zorva.db.damaged" (then ".damaged.2" ..., the newest three kept) and a
+// new one made, and so is whatever else than a regular file is found in the file's place: a link
+// (it is never followed), a folder, a pipe; a file that is only busy is never set aside. A side file
+// of the database (its log, the log's index, its journal) that is not the store's own plain file (a
+// link of either kind, a folder, a pipe) is set aside alone before the database opens
+// ("Zorva.db-shm.damaged" and the like), and the database keeps its rows; a side file that cannot be
+// looked at for a passing reason fails the opening and moves nothing. On a full disk the stored rows
+// are still read; what could not be set up there (the log, the tables) is set up at a later write.
+// The folders on the way to it may be links. Every value is bound, never written into the statement
+// text.
 
 #include "kit/base/Value.h"
 
@@ -138,19 +142,26 @@ private:
     std::vector<std::shared_ptr<ShopModel>> readShops(const std::string& query);
     // Opens `path`, or a new file in the default place when `path` is not a regular file.
     bool openConnection(std::string path);
+    // openDataBase() for an operation that writes: it first sets up again what could not be set up
+    // before (the log, the tables).
+    bool openForWriting();
+    // Switches the connection to its log; whether it did.
+    bool switchToLog();
+    bool canRead();
+    // Opens the file again as a connection that keeps it to itself, which can read where the log's
+    // shared index cannot be made.
+    bool holdFileAlone();
+    // Makes the missing tables; one that cannot be made is tried again at the next write.
     void makeTables();
     enum class FileVerdict { Sound, Damaged, Unknown };
     FileVerdict checkFile();
     void setDamagedFileAside();
-    enum class SideFiles { Along, Stay };
-    // Moves what is at `path` to "<name>.damaged" (or the next free "<name>.damaged.<n>"); the
-    // database takes its side files along.
-    static void setFileAside(const std::string& path, SideFiles sideFiles);
     // Sets `path` aside when something other than a regular file is there (a link, a folder, a
     // pipe); whether it did.
     static bool setAsideUnlessFile(const std::string& path);
-    // Sets aside each side file of the database at `path` that SQLite cannot use, alone.
-    static void setAsideUnusableSideFiles(const std::string& path);
+    // Sets aside each side file of the database at `path` that is not its own plain file, alone.
+    // False (and told) when one could not be looked at: then nothing has moved.
+    static bool setAsideUnusableSideFiles(const std::string& path);
     void replaceDamagedFile();
 
     std::unique_ptr<kit::SqliteDatabase> m_dataBase;
@@ -158,4 +169,10 @@ private:
     std::string m_path;
     // The "DBFilePath" setting as it was when the connection was checked against it.
     std::string m_storedPath;
+    // The connection is not in its log (a full disk, a lock held past the wait at its opening).
+    bool m_logPending = false;
+    // The connection keeps the file to itself, to read on a full disk.
+    bool m_holdsFileAlone = false;
+    // A table could not be made; it outlives a connection, as the file does.
+    bool m_tablesPending = false;
 };

@@ -9,7 +9,7 @@
 #include "widgets/BundlePicture.h"
 #include "widgets/UIButton_Utils.h"
 #include "widgets/UIImageView_SeperateLine.h"
-#include "widgets/UIImageView_WebCache.h"
+#include "widgets/UserPictures.h"
 #include "widgets/Utils.h"
 
 #include "kit/base/AppContext.h"
@@ -97,7 +97,7 @@ void MenuHeadView::buildTopRow(double width, double row, double icon, const std:
     m_avatar->setBorderWidth(0.5);
     m_avatar->setBorderColor(Color::fromRGB(242, 242, 242));
     m_avatar->setBackgroundColor(Color::clear());
-    m_avatarLoad = UIImageView_WebCache::setImageWithURL(m_avatar, avatarURL, bundlePicture("goods_cell_place.png"));
+    m_avatarLoad = UserPictures::shared()->setImageWithURL(m_avatar, avatarURL, bundlePicture("goods_cell_place.png"));
     top->addSubview(m_avatar);
 
     double nameX = m_avatar->frame().maxX() + 10;

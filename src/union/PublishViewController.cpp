@@ -10,10 +10,10 @@
 #include "net/MMReplyEnvelope.h"
 #include "store/WeiXinModel.h"
 #include "widgets/BundlePicture.h"
-#include "widgets/UIImageView_WebCache.h"
 #include "widgets/UIImage_Util.h"
 #include "widgets/UILabel_Utils.h"
 #include "widgets/UploadWaitView.h"
+#include "widgets/UserPictures.h"
 #include "widgets/Utils.h"
 
 #include "kit/base/AppContext.h"
@@ -212,9 +212,10 @@ void PublishViewController::prefill() {
         m_descText->setText(m_weixinModel ? m_weixinModel->desc : std::string());
         if (m_weixinModel) {
             ImagePtr placeholder = bundlePicture("add_picture.png");
-            m_avatarLoad =
-                UIImageView_WebCache::setImageWithURL(m_avatarImg, m_weixinModel->wx_avatar_img, placeholder);
-            m_qrcodeLoad = UIImageView_WebCache::setImageWithURL(m_qrcodeImg, m_weixinModel->qr_code_img, placeholder);
+            // The user's own seller pictures.
+            auto pictures = UserPictures::shared();
+            m_avatarLoad = pictures->setImageWithURL(m_avatarImg, m_weixinModel->wx_avatar_img, placeholder);
+            m_qrcodeLoad = pictures->setImageWithURL(m_qrcodeImg, m_weixinModel->qr_code_img, placeholder);
         }
     }
     if (m_weixinIdText->text().empty() || m_weixinIdText->text() == "(null)") {

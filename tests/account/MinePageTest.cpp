@@ -24,6 +24,7 @@
 #include "store/MMDBManager.h"
 #include "store/PVModel.h"
 #include "store/WeiXinModel.h"
+#include "widgets/UIImageView_WebCache.h"
 
 #include "FramedPicture.h"
 #include "TestPictures.h"
@@ -430,6 +431,57 @@ TEST_F(MinePageTest, RepliesStillOnTheirWayAtALogoutWriteNothingForTheNextUser) 
     }
     EXPECT_TRUE(isShowing("未登录"));
     EXPECT_FALSE(page->isAsking()) << "the page may ask again";
+}
+
+// A logout made from the profile screen while the user's avatar is still on its way: the picture
+// that comes after shows on no page and is kept nowhere, and the next login starts from the place
+// picture, not the former face. A goods picture asked meanwhile still lands.
+TEST_F(MinePageTest, AnAvatarStillOnItsWayAtALogoutShowsAndKeepsNothing) {
+    const std::string avatarPath = "/static/goods/1.png";
+    const std::string goodsPath = "/static/goods/2.png";
+    logInAs("xiaoman@example.com", "secret88");
+    holdServerReply(avatarPath);
+    holdServerReply(goodsPath);
+    size_t refreshes = postsOf("OpenUserInfo");
+    auto page = showPage();
+    // The record the page asks for anew brings the download of the avatar it keeps.
+    ASSERT_TRUE(waitUntil([&] { return postsOf("OpenUserInfo") > refreshes; }));
+    ASSERT_TRUE(waitForRequests(avatarPath));
+    auto goods = std::make_shared<ImageView>(Rect{0, 0, 40, 40});
+    UIImageView_WebCache::setImageWithURL(goods, serverBase() + goodsPath, nullptr);
+    ASSERT_TRUE(waitForRequests(goodsPath));
+
+    rootShowsItsPage();
+    ASSERT_TRUE(host().tap(page->avatar()));
+    transition();
+    auto profile = std::dynamic_pointer_cast<EditInfoViewController>(top());
+    ASSERT_TRUE(profile);
+    ASSERT_TRUE(tapText("退出当前账号"));
+    ASSERT_TRUE(tapText("退出登录"));
+    server().clearReplies();
+    releaseReplies();
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_EQ(profile->headView()->image(), bundlePicture("head_place.png"));
+    advance(0.2);
+    transition();
+
+    EXPECT_EQ(page->avatar()->currentImage(), bundlePicture("mineView_head_place.png"));
+    auto loader = kit::ImageLoader::shared();
+    for (const std::string& key : {std::string(MineView::AvatarImageKey), serverBase() + avatarPath}) {
+        EXPECT_FALSE(loader->isOnDisk(key)) << key;
+        EXPECT_FALSE(loader->imageFromMemory(key)) << key;
+    }
+    EXPECT_TRUE(goods->image()) << "a public picture is nobody's to drop";
+
+    size_t avatarAsked = received(avatarPath).size();
+    holdServerReply(avatarPath);
+    logInAs("xiaoman@example.com", "secret88");
+    ASSERT_TRUE(waitForRequests(avatarPath, avatarAsked + 1));
+    rootShowsItsPage();
+    EXPECT_EQ(page->avatar()->currentImage(), bundlePicture("mineView_head_place.png"));
+    server().clearReplies();
+    releaseReplies();
+    EXPECT_TRUE(waitForQuiet());
 }
 
 TEST_F(MinePageTest, NightModeDarkensTheHeadAndDayBringsTheBrandRedBack) {

@@ -5,6 +5,8 @@
 
 #include "account/address/AddressModel.h"
 
+#include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 namespace score_notes_test {

@@ -18,9 +18,16 @@
 #include "store/UserBrowseCache.h"
 #include "widgets/MMTimer.h"
 
+#include "FileOpens.h"
+#include "TestPictures.h"
+
 #include "kit/base/AppContext.h"
+#include "kit/base/Files.h"
 #include "kit/base/Settings.h"
 #include "kit/net/HttpClient.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/services/AppURLOpener.h"
+#include "kit/services/WeiboClient.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -33,6 +40,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -79,6 +87,14 @@ protected:
     }
     template <class T> std::shared_ptr<T> top() const {
         return std::dynamic_pointer_cast<T>(appNav()->topViewController());
+    }
+    // The bottom bar's share button (the one 80 points wide).
+    bool tapShareButton() {
+        auto buttons = host().findAll([](const kit::ui::View& v) {
+            auto* button = dynamic_cast<const kit::ui::Button*>(&v);
+            return button && button->frame().width() == 80;
+        });
+        return !buttons.empty() && host().tap(buttons.front());
     }
     // The share panel's button above a caption.
     bool tapItem(const std::string& caption) {
@@ -167,10 +183,17 @@ TEST_F(LocalDetailViewControllerTest, OnWiFiTheBigPictureIsDrawnSharpInItsLargeF
     auto item = goods(1, 3600, false);
     item->goods_image_width = 1600;
     item->goods_image_height = 1200;
+    auto loader = kit::ImageLoader::shared();
+    testing_support::FileOpens copies(loader->folder());
     auto detail = open(item);
     ASSERT_TRUE(detail);
     ASSERT_TRUE(waitUntil([&] { return detail->goodsImage()->frame() == (kit::ui::Rect{0, 0, 320, 260}); }));
+    // The picture is read again for its large frame once that frame has held a moment.
+    advance(1);
     ASSERT_TRUE(waitForQuiet());
+    // Laid out before its load starts, the picture is read once, at the large frame's size.
+    EXPECT_EQ(received("/static/goods/1.png").size(), 1u);
+    EXPECT_EQ(copies.of(loader->diskPath(item->goods_image).filename()), 0) << "read again from its disk copy";
 
     auto drawn = kit::ui::Renderer::snapshot(*detail->goodsImage(), 2);
     ASSERT_TRUE(drawn);
@@ -373,12 +396,7 @@ TEST_F(LocalDetailViewControllerTest, TheSharePanelReportsItsCodesToTheScreen) {
     auto item = goods(9, 3600, false);
     auto detail = open(item);
     ASSERT_TRUE(detail);
-    ASSERT_TRUE(host().tap(host()
-                               .findAll([](const kit::ui::View& v) {
-                                   auto* button = dynamic_cast<const kit::ui::Button*>(&v);
-                                   return button && button->frame().width() == 80;
-                               })
-                               .front()));
+    ASSERT_TRUE(tapShareButton());
     advance(0.5);
     auto panel = detail->shareView();
     ASSERT_TRUE(panel);
@@ -431,6 +449,84 @@ TEST_F(LocalDetailViewControllerTest, LeavingHandsTheGoodsBack) {
     transition();
     EXPECT_EQ(appNav()->viewControllers().size(), 1u);
     EXPECT_EQ(opener->changed.size(), 2u);
+}
+
+// The picture the detail showed is kept where the goods share looks for it, so a share sends the
+// goods shown without fetching it again, offline too. A logout's clearing of the caches takes the
+// kept picture with it, and a picture that never arrived is fetched by the share as before: both
+// then ask the server again.
+TEST_F(LocalDetailViewControllerTest, AGoodsShareSendsThePictureTheDetailShowedWithoutFetchingItAgain) {
+    kit::AppURLOpener::shared()->setInstalled("sinaweibo", true);
+    auto weibo = kit::WeiboClient::shared();
+    weibo->registerApp(kit::WeiboClient::configuredAppKey());
+    // Red along its edges, blue within: nothing like the app's own banner.
+    const std::string picture = testing_support::framedPng(400, 300, 20);
+    struct Case {
+        const char* name;
+        bool arrives;
+        bool clearedAtLogout;
+        bool offlineAtShare;
+        // How often the server was asked for the picture in all, when it answers the share.
+        size_t asked;
+        bool sendsGoodsPicture;
+        // The cache's folder cannot be made: nothing is kept on disk, and the picture shows all the same.
+        bool noRoomOnDisk = false;
+    } cases[] = {
+        {"kept", true, false, true, 0, true},
+        {"cleared at a logout", true, true, false, 2, true},
+        {"never arrived", false, false, false, 2, false},
+        {"no room on disk", true, false, false, 2, true, true},
+    };
+    const auto cacheFolder = kit::ImageLoader::shared()->folder();
+    int64_t id = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = goods(++id, 3600, false);
+        std::string path = "/static/goods/share" + std::to_string(id) + ".png";
+        item->goods_image = serverBase() + path;
+        setReply(path, c.arrives ? devserver::Reply{200, picture, "image/png", {}, false}
+                                 : devserver::Reply{404, "", "text/plain", {}, false});
+        if (c.noRoomOnDisk) {
+            std::filesystem::remove_all(cacheFolder);
+            ASSERT_TRUE(kit::writeFileAtomically(cacheFolder, "not a folder"));
+        }
+        auto detail = open(item);
+        ASSERT_TRUE(detail);
+        ASSERT_TRUE(waitForRequests(path));
+        ASSERT_TRUE(waitForQuiet());
+        if (c.arrives) {
+            ASSERT_EQ(detail->goodsImage()->image()->pixelWidth(), 400);
+        }
+        ASSERT_EQ(received(path).size(), 1u);
+        if (c.clearedAtLogout) {
+            auto loader = kit::ImageLoader::shared();
+            loader->clearDisk();
+            loader->clearMemory();
+        }
+        if (c.offlineAtShare) {
+            stopServer();
+        }
+        size_t sent = weibo->sentMessages().size();
+        ASSERT_TRUE(tapShareButton());
+        advance(0.5);
+        ASSERT_TRUE(tapItem("新浪微博"));
+        transition();
+        ASSERT_TRUE(waitUntil([&] { return weibo->sentMessages().size() > sent; }));
+        auto shared = kit::ui::Image::fromData(weibo->sentMessages().back().imageData);
+        ASSERT_TRUE(shared);
+        if (c.sendsGoodsPicture) {
+            EXPECT_EQ(shared->pixelWidth(), 400);
+            EXPECT_EQ(shared->pixelHeight(), 300);
+            EXPECT_GT(shared->pixel(200, 150).blue, 0.8) << "the goods picture, not the app's banner";
+        } else {
+            EXPECT_NE(shared->pixelWidth(), 400) << "the app's banner in place of a picture that never came";
+        }
+        if (c.offlineAtShare) {
+            restartServer();
+        } else {
+            EXPECT_EQ(received(path).size(), c.asked);
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "ArticleModel.h"
 #include "GoodsModel.h"
 #include "PVModel.h"
+#include "ProcessLimits.h"
 #include "RealShopModel.h"
 #include "ShopModel.h"
 #include "TestApp.h"
@@ -17,9 +18,13 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace mmdb_manager_test {
 
@@ -374,14 +379,17 @@ TEST_F(MMDBManagerTest, FolderOrPipeInTheFilesPlaceIsSetAsideAndANewFileKeepsThe
 }
 
 // What can stand where SQLite keeps a side file of Zorva.db, other than the file it made itself.
-enum class SideOccupant { LinkToForeignFile, LinkToNothing, Folder, Pipe };
-const std::map<SideOccupant, std::string> SideOccupantNames = {{SideOccupant::LinkToForeignFile, "a link to a file"},
-                                                               {SideOccupant::LinkToNothing, "a link to nothing"},
-                                                               {SideOccupant::Folder, "a folder"},
-                                                               {SideOccupant::Pipe, "a pipe"}};
+enum class SideOccupant { LinkToForeignFile, LinkToNothing, SecondNameOfForeignFile, Folder, Pipe };
+const std::map<SideOccupant, std::string> SideOccupantNames = {
+    {SideOccupant::LinkToForeignFile, "a link to a file"},
+    {SideOccupant::LinkToNothing, "a link to nothing"},
+    {SideOccupant::SecondNameOfForeignFile, "a second name of another file (a hard link)"},
+    {SideOccupant::Folder, "a folder"},
+    {SideOccupant::Pipe, "a pipe"}};
 
 // A file beside Zorva.db (its log, its shared index, its rollback journal) replaced by something SQLite
 // cannot use: a link it would write through into another program's file (or create one through), a
+// second name of another program's file (as a home restored from link-based snapshots has), a
 // folder, a pipe. Before the store opens, the occupant is set aside as it is, never followed or
 // deleted, and the store goes on with its rows, launch after launch. A fault of the shared index
 // alone costs not even the rows that are only in the log: the app ended without closing the file.
@@ -392,6 +400,7 @@ TEST_F(MMDBManagerTest, SideFileSqliteCannotUseIsSetAsideAndTheStoreKeepsItsRows
     ASSERT_TRUE(std::filesystem::create_directories(elsewhere));
     ASSERT_TRUE(DataBaseLook(foreign).dataBase().execute("CREATE TABLE TheirTable (x INTEGER); INSERT INTO "
                                                          "TheirTable VALUES (1)"));
+    std::filesystem::permissions(foreign, std::filesystem::perms(0644));
     const std::optional<std::string> foreignBytes = kit::readFile(foreign);
     const std::string file = dataBaseFile(app).string();
     int64_t id = 0;
@@ -416,6 +425,9 @@ TEST_F(MMDBManagerTest, SideFileSqliteCannotUseIsSetAsideAndTheStoreKeepsItsRows
             case SideOccupant::LinkToNothing:
                 std::filesystem::create_symlink(nothing, side);
                 break;
+            case SideOccupant::SecondNameOfForeignFile:
+                std::filesystem::create_hard_link(foreign, side);
+                break;
             case SideOccupant::Folder:
                 ASSERT_TRUE(kit::writeFileAtomically(side + "/notes.txt", "mine"));
                 break;
@@ -434,12 +446,15 @@ TEST_F(MMDBManagerTest, SideFileSqliteCannotUseIsSetAsideAndTheStoreKeepsItsRows
             manager()->closeDataBase();
 
             EXPECT_EQ(kit::readFile(foreign), foreignBytes) << "not a byte of the linked file changes";
+            EXPECT_EQ(std::filesystem::status(foreign).permissions(), std::filesystem::perms(0644));
             EXPECT_FALSE(somethingIsAt(nothing.string())) << "nothing is made through the link";
             const std::string aside = side + ".damaged";
             EXPECT_EQ(std::filesystem::symlink_status(aside).type(), placed.type()) << "set aside";
             if (occupant == SideOccupant::LinkToForeignFile) {
                 std::error_code error;
                 EXPECT_EQ(std::filesystem::read_symlink(aside, error), foreign);
+            } else if (occupant == SideOccupant::SecondNameOfForeignFile) {
+                EXPECT_TRUE(std::filesystem::equivalent(aside, foreign)) << "only the name moved";
             } else if (occupant == SideOccupant::Folder) {
                 EXPECT_EQ(kit::readFile(aside + "/notes.txt"), "mine");
             }
@@ -828,6 +843,221 @@ TEST_F(MMDBManagerTest, AFailedCallIsToldWithWhatItWasForAndNoUserData) {
         item.call(*manager());
         EXPECT_EQ(testing::internal::GetCapturedStderr(), item.told);
     }
+}
+
+// Where the home runs out of room: a small file system of its own filled to its last byte (where
+// the machine lets a test mount one), or a cap on the size of what this process writes, which holds
+// anywhere and is harsher (a write in place fails as well).
+class FullDisk {
+public:
+    enum class Kind { SmallFileSystem, FileSizeLimit };
+
+    // A small file system carries the app's home from here on, so that what is stored before it
+    // fills is on it.
+    FullDisk(Kind kind, TestApp& app) : m_kind(kind), m_app(app) {
+        if (kind == Kind::SmallFileSystem &&
+            ::mount("tmpfs", m_folder.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=2m,mode=0700") == 0) {
+            m_mounted = true;
+            m_app.relaunchAt(m_folder.path() / "home");
+        }
+    }
+    ~FullDisk() {
+        if (m_mounted) {
+            m_app.relaunchAt(m_app.home() / "home");
+            ::umount2(m_folder.path().c_str(), MNT_DETACH);
+        }
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    // False where a file system cannot be mounted here (not root).
+    bool available() const { return m_kind == Kind::FileSizeLimit || m_mounted; }
+
+    void fill() {
+        if (m_kind == Kind::FileSizeLimit) {
+            m_limit.emplace(0);
+            return;
+        }
+        int filler = ::open((m_folder.path() / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(filler, 0);
+        const std::string block(4096, 'f');
+        while (::write(filler, block.data(), block.size()) > 0) {
+        }
+        ::close(filler);
+    }
+
+    void makeRoom() {
+        m_limit.reset();
+        kit::removePath(m_folder.path() / "filler");
+    }
+
+private:
+    testing_support::TempFolder m_folder;
+    Kind m_kind;
+    TestApp& m_app;
+    bool m_mounted = false;
+    std::optional<testing_support::FileSizeLimit> m_limit;
+};
+
+// Runs `body` on each full disk this machine can give (the small file system needs root).
+template <class Body> void onEachFullDisk(TestApp& app, Body&& body) {
+    const std::map<FullDisk::Kind, std::string> kinds = {{FullDisk::Kind::SmallFileSystem, "a small file system"},
+                                                         {FullDisk::Kind::FileSizeLimit, "a file-size limit"}};
+    for (const auto& [kind, kindName] : kinds) {
+        SCOPED_TRACE(kindName);
+        FullDisk disk(kind, app);
+        if (disk.available()) {
+            body(disk);
+        }
+    }
+}
+
+std::shared_ptr<ArticleModel> article(const std::string& id) {
+    auto made = std::make_shared<ArticleModel>();
+    made->article_id = id;
+    made->article_title = "标题";
+    return made;
+}
+
+// Launched on a full disk, the store lists what it stored before: followed shops, reminders, read
+// marks. A write then fails and costs none of them; once there is room again, writes are stored in
+// the same run and kept over a relaunch.
+TEST_F(MMDBManagerTest, OnAFullDiskStoredRowsAreListedAndWritesWorkOnceThereIsRoom) {
+    onEachFullDisk(app, [&](FullDisk& disk) {
+        manager()->createProductDataBase();
+        std::vector<std::shared_ptr<ShopModel>> shops;
+        for (int64_t id = 1; id <= 8; ++id) {
+            shops.push_back(shop(id, id % 2 == 0));
+            manager()->insertOneNoticeOfGoods(reminder(id, app.clock().now() + 7200));
+            manager()->insertOneReadArticle(article("read-" + std::to_string(id)));
+        }
+        manager()->insertShopArray(shops);
+        relaunch();
+        manager()->closeDataBase();
+
+        disk.fill();
+        relaunch();
+        EXPECT_EQ(manager()->getFollowArray().size(), 4u);
+        EXPECT_EQ(manager()->getNoticesOfGoods().size(), 8u);
+        EXPECT_TRUE(manager()->articleIsRead(article("read-8")));
+        manager()->insertOneReadArticle(article("while-full"));
+        manager()->insertShopArray({shop(99, true)});
+        EXPECT_EQ(manager()->getFollowArray().size(), 4u) << "a failed replacement keeps the rows";
+        EXPECT_TRUE(manager()->articleIsRead(article("read-1")));
+        EXPECT_FALSE(manager()->articleIsRead(article("while-full")));
+
+        disk.makeRoom();
+        manager()->insertOneReadArticle(article("with-room"));
+        EXPECT_TRUE(manager()->articleIsRead(article("with-room")));
+        relaunch();
+        EXPECT_TRUE(manager()->articleIsRead(article("with-room")));
+        EXPECT_TRUE(manager()->articleIsRead(article("read-1")));
+        EXPECT_EQ(manager()->getNoticesOfGoods().size(), 8u);
+        manager()->closeDataBase();
+    });
+}
+
+// The first launch of a fresh home on a full disk can make no table. Reads find nothing and fail
+// quietly; once there is room, the next write makes the tables and is stored, in the same run.
+TEST_F(MMDBManagerTest, AFirstLaunchOnAFullDiskMakesTheTablesAtAWriteOnceThereIsRoom) {
+    onEachFullDisk(app, [&](FullDisk& disk) {
+        manager()->removeDataBase();
+        app.relaunch();
+
+        disk.fill();
+        manager()->createProductDataBase();
+        EXPECT_FALSE(manager()->articleIsRead(article("a")));
+        manager()->insertOneReadArticle(article("a"));
+        EXPECT_FALSE(manager()->articleIsRead(article("a")));
+
+        disk.makeRoom();
+        EXPECT_FALSE(manager()->articleIsRead(article("a"))) << "nothing was stored while the disk was full";
+        manager()->insertOneReadArticle(article("b"));
+        EXPECT_TRUE(manager()->articleIsRead(article("b")));
+        manager()->closeDataBase();
+        DataBaseLook look(manager()->createDataBasePath());
+        for (const std::string& table : MMDBManager::tableNames()) {
+            EXPECT_GE(look.count(table), 0) << table;
+        }
+    });
+}
+
+// A failure that passes (the process out of file descriptors, as the store reopens after the
+// background) says nothing of the files beside Zorva.db: the log with its committed rows stays where
+// it is, the opening fails and says why, and once the failure has passed the rows are read.
+TEST_F(MMDBManagerTest, APassingFailureAtTheOpeningMovesNoSideFile) {
+    const std::string file = dataBaseFile(app).string();
+    manager()->insertOneDislikeOfGoods(goodsItem(1, "kept"), "r");
+    const std::optional<std::string> unclosedFile = kit::readFile(file);
+    const std::optional<std::string> unclosedLog = kit::readFile(file + "-wal");
+    manager()->closeDataBase();
+    ASSERT_TRUE(unclosedLog && !unclosedLog->empty()) << "the row is only in the log";
+    ASSERT_TRUE(kit::writeFileAtomically(file, *unclosedFile));
+    ASSERT_TRUE(kit::writeFileAtomically(file + "-wal", *unclosedLog));
+
+    testing::internal::CaptureStderr();
+    {
+        testing_support::OpenFileLimit noDescriptors;
+        EXPECT_FALSE(manager()->existDislikeOfGoods(goodsItem(1, "")));
+    }
+    std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("store: the database file could not be opened: "), std::string::npos) << told;
+    EXPECT_NE(told.find("Too many open files"), std::string::npos) << told;
+    EXPECT_EQ(kit::readFile(file + "-wal"), unclosedLog);
+    EXPECT_FALSE(somethingIsAt(file + "-wal.damaged"));
+
+    EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(1, "")));
+}
+
+// Set-aside files are kept for whoever looks into what went wrong, but not without end: of each name
+// the newest three stay, the database's with its side files. Only the store's own set-aside names
+// go, and only plain files and links (a link itself, never what it names): a folder set aside once
+// stays with what it holds, and a file of a name like theirs is not the store's.
+TEST_F(MMDBManagerTest, OnlyTheNewestThreeSetAsideFilesOfANameAreKept) {
+    const std::string file = dataBaseFile(app).string();
+    const std::filesystem::path foreign = app.home() / "their-file";
+    ASSERT_TRUE(kit::writeFileAtomically(foreign, "theirs"));
+    manager()->closeDataBase();
+    ASSERT_TRUE(kit::writeFileAtomically(file + "-wal.damaged/notes.txt", "mine"));
+    ASSERT_TRUE(kit::writeFileAtomically(file + "-wal.damaged.notes", "not set aside"));
+    ASSERT_TRUE(kit::writeFileAtomically(file + ".damaged.07", "not set aside"));
+
+    std::vector<std::string> damaged;
+    for (int launch = 1; launch <= 6; ++launch) {
+        SCOPED_TRACE(launch);
+        manager()->closeDataBase();
+        damaged.push_back("not a database, launch " + std::to_string(launch) + std::string(5000, '\x7f'));
+        ASSERT_TRUE(kit::writeFileAtomically(file, damaged.back()));
+        ASSERT_TRUE(kit::writeFileAtomically(file + "-shm", "its index " + std::to_string(launch)));
+        std::filesystem::create_symlink(foreign, file + "-wal");
+        relaunch();
+        manager()->insertOneDislikeOfGoods(goodsItem(launch, "x"), "r");
+        EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(launch, "")));
+    }
+    manager()->closeDataBase();
+
+    std::vector<std::string> expected = {"Zorva.db",
+                                         "Zorva.db-wal.damaged",
+                                         "Zorva.db-wal.damaged.5",
+                                         "Zorva.db-wal.damaged.6",
+                                         "Zorva.db-wal.damaged.7",
+                                         "Zorva.db-wal.damaged.notes",
+                                         "Zorva.db.damaged.07",
+                                         "Zorva.db.damaged.4",
+                                         "Zorva.db.damaged.4-shm",
+                                         "Zorva.db.damaged.5",
+                                         "Zorva.db.damaged.5-shm",
+                                         "Zorva.db.damaged.6",
+                                         "Zorva.db.damaged.6-shm"};
+    EXPECT_EQ(kit::listFolder(dataBaseFile(app).parent_path()), expected);
+    for (int launch = 4; launch <= 6; ++launch) {
+        const std::string aside = file + ".damaged." + std::to_string(launch);
+        EXPECT_EQ(kit::readFile(aside), damaged[launch - 1]);
+        EXPECT_EQ(kit::readFile(aside + "-shm"), "its index " + std::to_string(launch));
+        EXPECT_EQ(std::filesystem::read_symlink(file + "-wal.damaged." + std::to_string(launch + 1)), foreign);
+    }
+    EXPECT_EQ(kit::readFile(file + "-wal.damaged/notes.txt"), "mine");
+    EXPECT_EQ(kit::readFile(foreign), "theirs");
 }
 
 } // namespace

@@ -78,6 +78,24 @@ std::string photoPng(uint32_t width, uint32_t height) {
     });
 }
 
+std::string withOrientation(const std::string& jpeg, int orientation) {
+    // A big-endian TIFF header and one directory holding one entry: the orientation, a short.
+    std::string tiff("MM\x00\x2a", 4);
+    appendBigEndian(tiff, 8);
+    tiff += std::string("\x00\x01"
+                        "\x01\x12"
+                        "\x00\x03",
+                        6);
+    appendBigEndian(tiff, 1);
+    tiff += std::string("\x00", 1) + char(orientation) + std::string(2, '\0');
+    appendBigEndian(tiff, 0);
+    std::string exif = std::string("Exif\0\0", 6) + tiff;
+    const size_t length = exif.size() + 2;
+    std::string segment = std::string("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + exif;
+    // Right after the start of the picture, where cameras put it.
+    return jpeg.substr(0, 2) + segment + jpeg.substr(2);
+}
+
 std::string gifFrameDataAndTrailer(int minimumCodeSize, const std::string& lzw) {
     std::string out(1, char(minimumCodeSize));
     for (size_t at = 0; at < lzw.size(); at += 255) {

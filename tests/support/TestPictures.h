@@ -17,6 +17,10 @@ std::string photoPng(uint32_t width, uint32_t height);
 // when red lies along all its edges, and only its middle when blue reaches them.
 std::string framedPng(uint32_t width, uint32_t height, uint32_t border);
 
+// `jpeg` with an Exif segment that stores its orientation (1 upright ... 8), as a camera writes a
+// photo taken turned: its pixels stay as they are, and readers turn them by the tag.
+std::string withOrientation(const std::string& jpeg, int orientation);
+
 // The end of a GIF whose last frame's LZW codes are `lzw`: the minimum code size, the codes in
 // blocks of at most 255 bytes, the frame's end and the file's trailer.
 std::string gifFrameDataAndTrailer(int minimumCodeSize, const std::string& lzw);

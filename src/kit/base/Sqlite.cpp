@@ -121,19 +121,29 @@ std::filesystem::path withFoldersResolved(const std::filesystem::path& path) {
     return error ? path : resolved / path.filename();
 }
 
-// The file and the journals SQLite keeps beside it, where they are regular files (never through a
-// link), readable and writable by their owner alone.
+// A plain file of the running user's own, with no other name: making it private touches no other
+// file and no one else's.
+bool isOwnPlainFile(const struct stat& found) {
+    return S_ISREG(found.st_mode) && found.st_nlink == 1 && found.st_uid == ::geteuid();
+}
+
+// The file and the journals SQLite keeps beside it, where they are the user's own plain files,
+// readable and writable by their owner alone. A link is never followed, and a file with a second
+// name is left as it is: its mode is the other name's too.
 void makePrivateToItsOwner(const std::filesystem::path& file) {
     if (file.empty() || file == ":memory:") {
         return;
     }
+    constexpr mode_t Private = S_IRUSR | S_IWUSR;
     auto makePrivate = [](const std::filesystem::path& place) {
-        std::error_code error;
-        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(place, error))) {
-            std::filesystem::permissions(place,
-                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                         std::filesystem::perm_options::replace, error);
+        struct stat found {};
+        if (::lstat(place.c_str(), &found) != 0 || !isOwnPlainFile(found) || (found.st_mode & 07777) == Private) {
+            return;
         }
+        std::error_code error;
+        std::filesystem::permissions(place, std::filesystem::perms(Private),
+                                     std::filesystem::perm_options::replace | std::filesystem::perm_options::nofollow,
+                                     error);
     };
     makePrivate(file);
     for (const char* suffix : SqliteDatabase::SideFileSuffixes) {
@@ -144,7 +154,7 @@ void makePrivateToItsOwner(const std::filesystem::path& file) {
 
 } // namespace
 
-std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path& path) {
+std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path& path, std::string* failure) {
     sqlite3* connection = nullptr;
     std::filesystem::path file = withFoldersResolved(path);
     // Before the open: SQLite opens a file it may not write read-only, and every write of the
@@ -154,6 +164,13 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path
     int code = sqlite3_open_v2(file.c_str(), &connection,
                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (code != SQLITE_OK) {
+        if (failure != nullptr) {
+            int systemError = connection != nullptr ? sqlite3_system_errno(connection) : 0;
+            *failure = connection != nullptr ? sqlite3_errmsg(connection) : sqlite3_errstr(code);
+            if (systemError != 0) {
+                *failure += " (" + std::error_code(systemError, std::system_category()).message() + ")";
+            }
+        }
         sqlite3_close(connection);
         return nullptr;
     }
@@ -167,25 +184,36 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path
     return std::make_unique<SqliteDatabase>(Token{}, connection);
 }
 
-bool SqliteDatabase::isUsableSideFile(const std::filesystem::path& sideFile) {
+SqliteDatabase::SideFileCheck SqliteDatabase::checkSideFile(const std::filesystem::path& sideFile) {
+    // Only looked at, never opened: opening a device or a pipe may itself do something, and an open
+    // can fail for reasons that pass (too many open files) and say nothing of the file.
     struct stat found {};
     if (::lstat(sideFile.c_str(), &found) != 0) {
-        // Nothing there, or nothing this program could set aside either.
-        return true;
+        int error = errno;
+        // Nothing there; or a place SQLite cannot reach either, where nothing could be set aside.
+        if (error == ENOENT || error == ENOTDIR || error == EACCES || error == ELOOP || error == ENAMETOOLONG) {
+            return {SideFile::Usable, {}};
+        }
+        return {SideFile::CannotTell, std::error_code(error, std::system_category())};
     }
-    // Looked at before it is opened: opening a device or a pipe may itself do something.
-    if (!S_ISREG(found.st_mode)) {
-        return false;
+    if (!S_ISREG(found.st_mode) || found.st_nlink != 1) {
+        return {SideFile::NotItsOwn, {}};
     }
-    int probe = ::open(sideFile.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (probe < 0) {
-        return errno == EACCES && found.st_uid == ::geteuid();
+    // The user's own file is made writable by open() where it is not.
+    if (found.st_uid == ::geteuid()) {
+        return {SideFile::Usable, {}};
     }
-    // What was opened is what was looked at, not something put in its place since.
-    struct stat opened {};
-    bool regular = ::fstat(probe, &opened) == 0 && S_ISREG(opened.st_mode);
-    ::close(probe);
-    return regular;
+    if (::faccessat(AT_FDCWD, sideFile.c_str(), R_OK | W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0) {
+        return {SideFile::Usable, {}};
+    }
+    int error = errno;
+    if (error == EACCES || error == EPERM) {
+        return {SideFile::NotItsOwn, {}};
+    }
+    if (error == EROFS) {
+        return {SideFile::Usable, {}};
+    }
+    return {SideFile::CannotTell, std::error_code(error, std::system_category())};
 }
 
 SqliteDatabase::SqliteDatabase(Token, sqlite3* connection) : m_connection(connection) {}
@@ -196,6 +224,7 @@ SqliteDatabase::~SqliteDatabase() {
 
 void SqliteDatabase::noteCode(int code) {
     int primary = code & 0xff;
+    m_lastFailureWasLock = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
         m_damaged = true;
     }
@@ -210,6 +239,7 @@ void SqliteDatabase::noteError(std::string_view message) {
     } else if (m_connection != nullptr) {
         m_lastError = sqlite3_errmsg(m_connection);
     } else {
+        m_lastFailureWasLock = false;
         m_lastError = "the database is closed";
     }
 }

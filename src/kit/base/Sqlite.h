@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <type_traits>
 #include <unordered_map>
 
@@ -113,20 +114,34 @@ public:
     static constexpr std::chrono::milliseconds BusyTimeout{5000};
 
     // Opens or creates the file (its folder must exist; the file is made private to its user, also
-    // when it was read-only, so that the connection can write). nullptr when it cannot be opened,
+    // when it was read-only, so that the connection can write; a file with a second name keeps its
+    // mode, which is the other name's too). nullptr when it cannot be opened,
     // and when the file's own place is a link, which is never followed; folders on the way to it
-    // may be links.
-    static std::unique_ptr<SqliteDatabase> open(const std::filesystem::path& path);
+    // may be links. `failure`, when given, receives why it could not be opened.
+    static std::unique_ptr<SqliteDatabase> open(const std::filesystem::path& path, std::string* failure = nullptr);
 
     // The files SQLite keeps beside a database, named by these endings: the log, the log's shared
     // index, and the rollback journal (used until the log is switched on, and where it cannot be).
     static constexpr std::array<const char*, 3> SideFileSuffixes{"-wal", "-shm", "-journal"};
-    // Whether SQLite can use what is at `sideFile`: nothing (it makes the file), or a regular file
-    // it can open for reading and writing (or that open() makes so, being its owner's). Anything
-    // else stops every statement on the database, or worse: SQLite follows a side file's link and
-    // writes into the file it names, and waits forever on a pipe. What cannot be looked at (a
-    // folder on the way not readable) is left to SQLite.
-    static bool isUsableSideFile(const std::filesystem::path& sideFile);
+    // What stands where SQLite keeps a side file, judged by what is in the place alone (its type, its
+    // links, its owner), never by whether opening it happens to work at the moment.
+    enum class SideFile {
+        // Nothing (SQLite makes it), or a plain file of the user's own, or one SQLite may read and
+        // write; what cannot be looked at for good (a folder on the way not searchable) is also
+        // left to SQLite, which meets it the same way.
+        Usable,
+        // Anything else: SQLite would follow a link (symbolic, or a second name of another file)
+        // and write into the file it names, wait forever on a pipe, or fail every statement.
+        NotItsOwn,
+        // The look itself failed for a passing reason (no memory): nothing can be said of the place.
+        CannotTell,
+    };
+    struct SideFileCheck {
+        SideFile verdict;
+        // Why the place could not be looked at, for CannotTell.
+        std::error_code error;
+    };
+    static SideFileCheck checkSideFile(const std::filesystem::path& sideFile);
 
     SqliteDatabase(Token, sqlite3* connection);
     ~SqliteDatabase();
@@ -153,6 +168,9 @@ public:
     // SQLite has said the file is not a database or is malformed (garbage header, truncated pages):
     // nothing done on this connection can work until the file is replaced.
     bool isDamaged() const { return m_damaged; }
+    // The most recent failure was a lock another connection held past the wait: it says nothing of
+    // the file or the disk.
+    bool lastFailureWasLock() const { return m_lastFailureWasLock; }
     // Finalizes the statements and closes the connection; every later call fails.
     bool close();
 
@@ -169,6 +187,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> m_statements;
     std::string m_lastError;
     bool m_damaged = false;
+    bool m_lastFailureWasLock = false;
 };
 
 // Begins a transaction on construction and rolls it back on destruction unless commit() succeeded,

@@ -2,6 +2,9 @@
 
 #include "LoadedImage.h"
 
+#include "kit/base/Timer.h"
+#include "kit/ui/Animation.h"
+
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -46,41 +49,46 @@ bool hasSize(const ui::Button& button) {
 
 using Reader = std::function<std::shared_ptr<ImageLoad>(const DecodeBound&, ImageLoader::Completion)>;
 
+// Whether `bound` asks more pixels of a picture of `width` x `height` than `asked` did. Both are
+// weighed on the same picture, so the answer does not hang on how the decoder reads it: a view that
+// has not grown never asks again, whatever came back from its last read.
+bool asksMoreThan(const DecodeBound& bound, const DecodeBound& asked, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return false; // a picture handed over whole: there is nothing sharper to read
+    }
+    auto [boundWidth, boundHeight] = bound.sizeFor(width, height);
+    auto [askedWidth, askedHeight] = asked.sizeFor(width, height);
+    return boundWidth > askedWidth || boundHeight > askedHeight;
+}
+
 // One address bound to one view: the first picture, then a sharper one each time the view has
-// grown past what the picture it shows was read for. The caller's load handle is the binding
-// itself, so cancelling it also stops the sharper reads. Only one read or wait is under way at a
-// time, and a view that keeps changing size waits for a turn of the loop without a change, so a
-// view resized by every layout pass does not start a load for each.
+// grown past the bound its last read was asked at. The caller's load handle is the binding itself,
+// so cancelling it also stops the sharper reads. Only one read or wait is under way at a time. The
+// first read begins on the loop's next turn, once the code that gave the view its address has laid
+// it out (a reused row is given its address before its new frame); a sharper one waits until the
+// view's size has held for a moment on the loop's clock, so a view that grows through a drag or on
+// every frame reads once it has stopped, not on each frame.
 template <class Target>
 class PictureBinding final : public ImageLoad,
                              public ui::ImageBinding,
                              public std::enable_shared_from_this<PictureBinding<Target>> {
 public:
+    // How long a grown view's size must hold before its sharper picture is read: a few frames, so
+    // a drag or a growing header reads once it rests.
+    static constexpr double SettleSeconds = 0.1;
+
     PictureBinding(const std::shared_ptr<Target>& target, std::shared_ptr<ImageLoader> loader, Reader read,
                    std::function<void(bool loaded)> completion)
         : m_target(target), m_loader(std::move(loader)), m_read(std::move(read)), m_completion(std::move(completion)) {}
 
-    // What the view reads at its size: at once when it has one, or when memory holds a picture its
-    // bound is met by; otherwise on the loop's next turn, once the code that made it has sized it.
+    // A picture in memory that meets the view's bound shows at once; any other is read on the loop's
+    // next turn, at the size the view has by then.
     void start(bool inMemory) {
-        auto target = m_target.lock();
-        auto weak = this->weak_from_this();
-        if (hasSize(*target) || inMemory) {
-            readAt(boundOf(*target), weak);
-            return;
+        if (inMemory) {
+            readAt(boundOf(*m_target.lock()));
+        } else {
+            readOnNextTurn();
         }
-        auto loader = m_loader.lock();
-        if (!loader) {
-            return;
-        }
-        m_load = loader->loadOnNextTurn([weak]() -> std::shared_ptr<ImageLoad> {
-            auto self = weak.lock();
-            auto target = self ? self->m_target.lock() : nullptr;
-            if (!target || self->m_stopped) {
-                return nullptr;
-            }
-            return self->readAt(boundOf(*target), weak);
-        });
     }
 
     void cancel() override {
@@ -93,21 +101,34 @@ public:
 
     void unbind() override { stop(); }
 
-    void pictureAreaResized() override {
-        ++m_resizes;
-        askForSharperIfGrown();
-    }
+    void pictureAreaResized() override { askForSharperIfGrown(); }
 
 private:
+    void readOnNextTurn() {
+        auto loader = m_loader.lock();
+        if (!loader) {
+            return;
+        }
+        m_load = loader->loadOnNextTurn([weak = this->weak_from_this()]() -> std::shared_ptr<ImageLoad> {
+            auto self = weak.lock();
+            auto target = self ? self->m_target.lock() : nullptr;
+            if (!target || self->m_stopped) {
+                return nullptr;
+            }
+            return self->readAt(boundOf(*target));
+        });
+    }
+
     // A read at `bound`; a picture from memory lands before this returns.
-    std::shared_ptr<ImageLoad> readAt(const DecodeBound& bound, const std::weak_ptr<PictureBinding>& weak) {
+    std::shared_ptr<ImageLoad> readAt(const DecodeBound& bound) {
         uint64_t landings = m_landings;
-        auto load = m_read(
-            bound, [weak](std::shared_ptr<const DecodedImage> decoded, std::optional<HttpError>, ImageCacheType) {
-                if (auto self = weak.lock()) {
-                    self->landed(std::move(decoded));
-                }
-            });
+        m_asked = bound;
+        auto load = m_read(bound, [weak = this->weak_from_this()](std::shared_ptr<const DecodedImage> decoded,
+                                                                  std::optional<HttpError>, ImageCacheType) {
+            if (auto self = weak.lock()) {
+                self->landed(std::move(decoded));
+            }
+        });
         if (m_landings == landings && !m_stopped) {
             m_load = load;
         }
@@ -158,52 +179,40 @@ private:
     void stop() {
         m_stopped = true;
         m_completion = nullptr;
+        m_settling.invalidate();
         if (auto load = std::exchange(m_load, nullptr)) {
             load->cancel();
         }
     }
 
+    // The view has grown past the bound it last asked at, and the picture it shows lacks the pixels
+    // of its new bound. Only a growth asks again, so no answer of the decoder can make a view ask
+    // twice for one bound.
     bool needsSharper(Target& target) const {
-        return isCurrent(target) && m_held && hasSize(target) && showsOurs(target) && !boundOf(target).isMetBy(*m_held);
+        if (!isCurrent(target) || !m_held || !m_asked || !hasSize(target) || !showsOurs(target)) {
+            return false;
+        }
+        DecodeBound bound = boundOf(target);
+        return asksMoreThan(bound, *m_asked, m_held->sourceWidth, m_held->sourceHeight) && !bound.isMetBy(*m_held);
     }
 
+    // Each change of size starts the wait again; a read already under way is let land first.
     void askForSharperIfGrown() {
         auto target = m_target.lock();
         if (m_load || !target || !needsSharper(*target)) {
             return;
         }
-        waitForSettledSize();
-    }
-
-    // Reads again once the view's size has held for a whole turn of the loop. A turn runs the
-    // posted calls, then timers and sockets (where layout passes and touches resize views), then
-    // the posted calls again: a size seen unchanged by three posted calls in a row has held
-    // across timers and sockets, and across what runs between turns.
-    static constexpr int CalmChecksBeforeReading = 3;
-
-    void waitForSettledSize(int calmChecks = 0) {
-        auto weak = this->weak_from_this();
-        uint64_t resizes = m_resizes;
-        auto loader = m_loader.lock();
-        if (!loader) {
+        RunLoop* loop = ui::uiLoop();
+        if (!loop) {
+            readOnNextTurn(); // no app runs, so no clock to wait on
             return;
         }
-        m_load = loader->loadOnNextTurn([weak, resizes, calmChecks]() -> std::shared_ptr<ImageLoad> {
+        m_settling.start(*loop, SettleSeconds, false, [weak = this->weak_from_this()] {
             auto self = weak.lock();
             auto target = self ? self->m_target.lock() : nullptr;
-            if (!target) {
-                return nullptr;
+            if (target && !self->m_load && self->needsSharper(*target)) {
+                self->readAt(boundOf(*target));
             }
-            self->m_load.reset();
-            if (!self->needsSharper(*target)) {
-                return nullptr;
-            }
-            int calm = self->m_resizes == resizes ? calmChecks + 1 : 0;
-            if (calm < CalmChecksBeforeReading) {
-                self->waitForSettledSize(calm);
-                return nullptr;
-            }
-            return self->readAt(boundOf(*target), weak);
         });
     }
 
@@ -212,12 +221,17 @@ private:
     std::weak_ptr<ImageLoader> m_loader;
     Reader m_read;
     std::function<void(bool loaded)> m_completion;
-    // The read or the wait under way, cancelled when the view moves on.
+    // The read under way, or the turn it waits for, cancelled when the view moves on.
     std::shared_ptr<ImageLoad> m_load;
+    // The wait for a grown view's size to hold, on the running app's loop. Like the loop's other
+    // timers it is no pending load (a run waiting for the loader to rest would wait for ever on a
+    // manual clock); once the clock passes it, the read it starts is one.
+    Timer m_settling;
+    // The bound the last read was asked at: a view asks again only once it has grown past it.
+    std::optional<DecodeBound> m_asked;
     // The size of the picture shown (its pixels are the view's), to tell whether a bound is met.
     std::optional<DecodedImage> m_held;
     std::weak_ptr<const ui::Image> m_shown;
-    uint64_t m_resizes = 0;
     uint64_t m_landings = 0;
     bool m_stopped = false;
 };

@@ -2,10 +2,12 @@
 // Pictures fetched by address into image views and buttons, the one binding every view uses: the
 // view keeps its current binding, so a view given a new address (a reused row) cancels the earlier
 // load, and a completion that is not the view's current binding is ignored. Whatever order the
-// replies come in, a view ends with the picture of the last address it was given. A view that grows
-// past what its picture was read for (laid out larger once its picture arrived) asks for it again
-// at its new size, once its size has settled, and shows the smaller picture until the sharper one
-// lands; one that shrinks keeps what it has.
+// replies come in, a view ends with the picture of the last address it was given. A picture is read
+// at the size the view has once the code that gave it its address has laid it out. A view that
+// grows past the bound its picture was last asked at (laid out larger once its picture arrived)
+// asks for it again at its new size, once that size has held for a moment on the loop's clock, and
+// shows the smaller picture until the sharper one lands; one that shrinks keeps what it has. Only a
+// growth asks again: whatever a read brings back, a view that keeps its size reads no more.
 
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/Button.h"
@@ -21,7 +23,7 @@ namespace kit {
 // Cancels the view's earlier load, shows `placeholder` (nothing when null) and loads `url` (an
 // empty one loads nothing) through `loader` (the app's when null), read at the view's own pixel
 // size (ImageView::decodeBound). A picture in memory that is large enough shows before this
-// returns; a view not sized yet asks on the loop's next turn, at the size it has been given by then.
+// returns; any other is asked for on the loop's next turn, at the size the view has by then.
 // `completion` hears once whether the picture landed (not again for a sharper one); a superseded or
 // cancelled load hears nothing. The returned load may be kept to cancel it, sharper reads included.
 std::shared_ptr<ImageLoad> loadImageInto(const std::shared_ptr<ui::ImageView>& view, const std::string& url,

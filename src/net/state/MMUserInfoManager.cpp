@@ -9,6 +9,7 @@
 #include "MMReplyEnvelope.h"
 #include "StareViewController.h"
 #include "StoredCurrentUser.h"
+#include "UserPictures.h"
 #include "Utils.h"
 
 #include "kit/base/AppContext.h"
@@ -65,6 +66,8 @@ std::optional<kit::Value> MMUserInfoManager::curUserInfo() const {
 
 void MMUserInfoManager::storeUserInfo(const kit::Value& record) {
     storeCurrentUser(record);
+    // Another user's login: what is still on its way for the one before is not theirs to see.
+    UserPictures::shared()->dropFormerUsers();
 }
 
 std::string MMUserInfoManager::pushAlias() const {

@@ -40,7 +40,8 @@ public:
 
     // The stored record, read afresh each time; nullopt when nobody is stored.
     std::optional<kit::Value> curUserInfo() const;
-    // Replaces the stored record and writes the settings at once.
+    // Replaces the stored record and writes the settings at once; pictures still on their way for
+    // a user this record replaces are dropped.
     void storeUserInfo(const kit::Value& record);
     bool userIsLogin() const;
     // What the push service addresses this user by: the stored "user_sign", "0" without one.

@@ -1,7 +1,7 @@
 #include "kit/base/Files.h"
 #include "kit/base/AppFolders.h"
 
-#include "FileSizeLimit.h"
+#include "ProcessLimits.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>

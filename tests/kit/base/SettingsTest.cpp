@@ -2,7 +2,7 @@
 #include "kit/base/Files.h"
 #include "kit/base/PropertyList.h"
 
-#include "FileSizeLimit.h"
+#include "ProcessLimits.h"
 #include "TempFolder.h"
 
 #include <csignal>

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <functional>
 #include <thread>
 
 namespace sqlite_test {
@@ -279,6 +282,52 @@ TEST(SqliteFile, AFileRestoredReadOnlyOpensWritableAndKeepsWhatIsWritten) {
     });
     EXPECT_EQ(std::filesystem::status(restored).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// Only nothing, or the user's own file under its one name, is SQLite's to use beside a database; a
+// second name of another file counts as a link does, since writing through it changes the other
+// file. Opening the database makes the user's own side files private and leaves every other file's
+// mode as it was.
+TEST(SqliteFile, ASideFileIsSqlitesOnlyAsTheUsersOwnFileUnderOneName) {
+    testing_support::TempFolder folder;
+    const std::filesystem::path other = folder.path() / "their-file";
+    ASSERT_TRUE(std::filesystem::create_directory(folder.path() / "their-folder"));
+    {
+        std::ofstream(other) << "theirs";
+        std::ofstream(folder.path() / "own") << "";
+    }
+    std::filesystem::permissions(other, std::filesystem::perms(0644));
+    std::filesystem::permissions(folder.path() / "own", std::filesystem::perms::none);
+    const std::filesystem::path pipe = folder.path() / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> place;
+        SqliteDatabase::SideFile verdict;
+    };
+    using Verdict = SqliteDatabase::SideFile;
+    namespace fs = std::filesystem;
+    const Case cases[] = {
+        {"nothing", [](const fs::path&) {}, Verdict::Usable},
+        {"own file, even unreadable", [&](const fs::path& at) { fs::rename(folder.path() / "own", at); },
+         Verdict::Usable},
+        {"link to a file", [&](const fs::path& at) { fs::create_symlink(other, at); }, Verdict::NotItsOwn},
+        {"second name of a file", [&](const fs::path& at) { fs::create_hard_link(other, at); }, Verdict::NotItsOwn},
+        {"folder", [&](const fs::path& at) { fs::rename(folder.path() / "their-folder", at); }, Verdict::NotItsOwn},
+        {"pipe", [&](const fs::path& at) { fs::rename(pipe, at); }, Verdict::NotItsOwn},
+    };
+    int number = 0;
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        const fs::path file = folder.path() / ("db" + std::to_string(++number));
+        const fs::path side = file.string() + "-shm";
+        item.place(side);
+        EXPECT_EQ(SqliteDatabase::checkSideFile(side).verdict, item.verdict);
+        // Not in log mode: SQLite itself leaves the "-shm" alone.
+        EXPECT_NE(SqliteDatabase::open(file), nullptr);
+    }
+    EXPECT_EQ(fs::status(other).permissions(), fs::perms(0644));
+    EXPECT_EQ(fs::status(folder.path() / "db2-shm").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 } // namespace sqlite_test

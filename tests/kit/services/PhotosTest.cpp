@@ -207,6 +207,7 @@ TEST_F(PhotosTest, AnAlbumPhotoInAViewThatGrowsIsReadAgainAtItsNewSize) {
     waitFor([&] { return heard == 1; });
     EXPECT_EQ(view->image()->pixelWidth(), 160);
     view->setFrame({0, 0, 320, 260});
+    app.advance(1); // the new size holds
     waitFor([&] { return view->image()->pixelWidth() == 640; });
     EXPECT_EQ(heard, 1);
 }

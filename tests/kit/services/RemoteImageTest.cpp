@@ -2,9 +2,9 @@
 // was given, whatever order the replies come in (rows of a list reused while their pictures load).
 #include "DevServer.h"
 #include "TempFolder.h"
+#include "TestApp.h"
 #include "TestPictures.h"
 
-#include "kit/base/Clock.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/services/RemoteImage.h"
@@ -14,6 +14,9 @@
 #include "kit/ui/TableViewCell.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <map>
@@ -129,7 +132,9 @@ protected:
     testing_support::TempFolder temp;
     devserver::DevServer server{devserver::Options{}};
     HeldPictures pictures{server};
-    kit::RunLoop loop{std::make_shared<kit::ManualClock>()};
+    // The app the views live in: its loop's clock is the one a grown view waits on.
+    testing_support::TestApp app;
+    kit::RunLoop& loop = app.context().loop();
     std::shared_ptr<kit::HttpClient> client = std::make_shared<kit::HttpClient>(loop);
     std::shared_ptr<kit::ImageLoader> loader =
         std::make_shared<kit::ImageLoader>(loop, client, temp.path() / kit::ImageLoader::FolderName);
@@ -302,6 +307,43 @@ TEST_F(RemoteImageTest, AButtonAndAZoomedViewAskForThePixelsTheyCanShow) {
     EXPECT_EQ(picture->image()->pixelWidth(), 1200) << "sharp at twice the size";
 }
 
+// The times a file is opened: the loader reading a picture's disk copy.
+class FileOpens {
+public:
+    explicit FileOpens(const std::filesystem::path& file) : m_watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        // Closes are watched too: inotify folds an event into an unread one just like it, and an open
+        // is then always followed by a close.
+        EXPECT_GE(inotify_add_watch(m_watch, file.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0) << file;
+    }
+    ~FileOpens() { close(m_watch); }
+    FileOpens(const FileOpens&) = delete;
+    FileOpens& operator=(const FileOpens&) = delete;
+    int count() {
+        // A watch on one file names none: each event is the bare record.
+        inotify_event events[64];
+        for (ssize_t got; (got = read(m_watch, events, sizeof events)) > 0;) {
+            for (size_t i = 0; i < size_t(got) / sizeof(inotify_event); ++i) {
+                m_count += (events[i].mask & IN_OPEN) != 0;
+            }
+        }
+        return m_count;
+    }
+
+private:
+    int m_watch;
+    int m_count = 0;
+};
+
+// The pictures a view has shown, each once, in the order they came.
+struct ShownPictures {
+    std::vector<ImagePtr> images;
+    void note(const ImagePtr& image) {
+        if (image && (images.empty() || images.back() != image)) {
+            images.push_back(image);
+        }
+    }
+};
+
 // A view laid out larger once its picture has arrived (the goods page's big picture), as wide as
 // the server's photo at that size: it asks again at its new size.
 class GrowingViewTest : public RemoteImageTest {
@@ -315,20 +357,41 @@ protected:
     static std::pair<int, int> shownSize(const ImagePtr& image) {
         return image ? std::pair{image->pixelWidth(), image->pixelHeight()} : std::pair{0, 0};
     }
-    // The loader has nothing under way, and a few turns more have let anything late land.
-    bool settled() {
-        if (!loop.runUntil([&] { return loader->pendingCount() == 0; })) {
-            return false;
+    // The loader has nothing under way, through a few pauses of the clock as long as a person's
+    // that let a grown view's size count as held; `between` runs between the loop's turns.
+    bool settled(const std::function<void()>& between = [] {}) {
+        for (int pause = 0; pause < 4; ++pause) {
+            bool idle = loop.runUntil(
+                [&] {
+                    between();
+                    return loader->pendingCount() == 0;
+                },
+                5);
+            if (!idle) {
+                return false;
+            }
+            loop.advance(0.5);
         }
-        for (int turn = 0; turn < 5; ++turn) {
-            loop.runOnce(0.01);
-        }
+        between();
         return loader->pendingCount() == 0;
     }
-    std::shared_ptr<ImageView> pictureView(Rect frame) {
+    std::shared_ptr<ImageView> pictureView(Rect frame, ContentMode mode = ContentMode::ScaleAspectFit) {
         auto view = std::make_shared<ImageView>(frame);
-        view->setContentMode(ContentMode::ScaleAspectFit);
+        view->setContentMode(mode);
         return view;
+    }
+    // Binds `url` to `view` and waits for its first picture.
+    bool landsIn(const std::shared_ptr<ImageView>& view, const std::string& url) {
+        auto landed = std::make_shared<bool>(false);
+        kit::loadImageInto(
+            view, url, nullptr, [landed](bool loaded) { *landed = loaded; }, loader);
+        return loop.runUntil([&] { return *landed; });
+    }
+    // Serves `bytes` at `path`; the address.
+    std::string serve(const std::string& path, std::string bytes, const std::string& type) {
+        devserver::Reply reply{200, std::move(bytes), type, {}, false};
+        server.addRoute(path, [reply](const devserver::ReceivedRequest&) { return reply; });
+        return server.baseUrl() + path;
     }
 
     const std::string photo = server.baseUrl() + "/photo.png";
@@ -345,13 +408,15 @@ TEST_F(GrowingViewTest, AViewThatGrowsAsksForItsPictureAgainAtItsNewSize) {
 
     view->setFrame({0, 0, 320, 260});
     EXPECT_EQ(shownSize(view->image()), (std::pair{280, 210})) << "the smaller picture until the sharper one lands";
-    ASSERT_TRUE(loop.runUntil([&] { return shownSize(view->image()) == std::pair{640, 480}; }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(shownSize(view->image()), (std::pair{640, 480}));
     EXPECT_EQ(heard, 1) << "the caller hears the first landing only";
     EXPECT_EQ(server.requestCount(), 1u) << "read again from the disk copy";
 
     // Smaller, or back to a size the picture it holds serves: nothing is asked.
     for (Rect frame : {Rect{0, 0, 100, 100}, Rect{0, 0, 320, 260}}) {
         view->setFrame(frame);
+        loop.advance(1);
         EXPECT_EQ(loader->pendingCount(), 0u);
     }
     EXPECT_EQ(shownSize(view->image()), (std::pair{640, 480}));
@@ -360,8 +425,10 @@ TEST_F(GrowingViewTest, AViewThatGrowsAsksForItsPictureAgainAtItsNewSize) {
     loader->clearMemory();
     auto late = pictureView({0, 0, 140, 140});
     kit::loadImageInto(late, photo, nullptr, {}, loader);
+    loop.runOnce(0);
     late->setFrame({0, 0, 320, 260});
-    ASSERT_TRUE(loop.runUntil([&] { return shownSize(late->image()) == std::pair{640, 480}; }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(shownSize(late->image()), (std::pair{640, 480}));
 }
 
 // A layout pass on every turn (a header that stretches as the list is pulled) grows the view again
@@ -369,26 +436,111 @@ TEST_F(GrowingViewTest, AViewThatGrowsAsksForItsPictureAgainAtItsNewSize) {
 // its final size, none read for a size it passed through.
 TEST_F(GrowingViewTest, AViewGrowingOnEveryTurnAsksOnceItsSizeHasSettled) {
     auto view = pictureView({0, 0, 100, 100});
-    bool landed = false;
-    kit::loadImageInto(
-        view, photo, nullptr, [&](bool loaded) { landed = loaded; }, loader);
-    ASSERT_TRUE(loop.runUntil([&] { return landed; }));
-    std::set<int> widthsShown;
-    auto noteWidth = [&] {
-        widthsShown.insert(view->image()->pixelWidth());
-        return widthsShown;
+    ASSERT_TRUE(landsIn(view, photo));
+    ShownPictures shown;
+    auto note = [&] {
+        shown.note(view->image());
     };
 
     for (int step = 1; step <= 20; ++step) {
         view->setFrame({0, 0, 100.0 + step * 10, 100.0 + step * 10});
         view->setFrame({0, 0, 100.0 + step * 10 + 5, 100.0 + step * 10 + 5});
         loop.runOnce(0.01);
-        noteWidth();
+        note();
     }
-    ASSERT_TRUE(loop.runUntil([&] { return noteWidth().count(610) > 0; }));
-    ASSERT_TRUE(settled());
-    EXPECT_EQ(noteWidth(), (std::set<int>{200, 610}));
+    ASSERT_TRUE(settled(note));
+    ASSERT_EQ(shown.images.size(), 2u);
+    EXPECT_EQ(shownSize(shown.images[0]), (std::pair{200, 150}));
     EXPECT_EQ(shownSize(view->image()), (std::pair{610, 457}));
+}
+
+// A view grown a point on every frame of an 8-second drag: it reads its picture a few times at
+// most, and the last read is at its final size.
+TEST_F(GrowingViewTest, AViewGrowingOnEveryFrameReadsItsPictureAFewTimesAtMost) {
+    const std::string jpeg =
+        serve("/photo.jpg", *Image::filled(1600, 1200, Color::white())->jpegData(0.8), "image/jpeg");
+    auto view = pictureView({0, 0, 100, 100});
+    ASSERT_TRUE(landsIn(view, jpeg));
+    ASSERT_TRUE(loader->isOnDisk(jpeg));
+    FileOpens reads(loader->diskPath(jpeg));
+
+    for (int frame = 1; frame <= 1000; ++frame) {
+        view->setFrame({0, 0, 100.0 + frame, 100.0 + frame});
+        // Between frames the loop idles, and what the loader has under way lands, as in a window.
+        ASSERT_TRUE(loop.runUntil([&] { return loader->pendingCount() == 0 && !loop.runOnce(0); }));
+        loop.advance(0.008);
+    }
+    ASSERT_TRUE(settled());
+    EXPECT_LE(reads.count(), 3);
+    auto [width, height] = view->decodeBound().sizeFor(1600, 1200);
+    EXPECT_EQ(shownSize(view->image()), (std::pair{width, height}));
+}
+
+// A reused row's view is given its address while it still has the previous row's frame, and its
+// own frame in the same turn: its picture is read at its own size, and a row scrolled back to
+// finds its picture in memory at that size and reads nothing again.
+TEST_F(GrowingViewTest, AViewResizedInTheTurnItIsGivenAnAddressReadsAtItsNewSize) {
+    const Rect bigRow{0, 0, 320, 260}, cell{0, 0, 80, 80};
+    auto view = pictureView(bigRow);
+    kit::loadImageInto(view, photo, nullptr, {}, loader);
+    view->setFrame(cell);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(shownSize(view->image()), (std::pair{160, 120})) << "not the previous row's 640 x 480";
+
+    // Scrolled back with the picture in memory at the row's size only.
+    loader->clearMemory();
+    ASSERT_TRUE(landsIn(pictureView(cell), photo));
+    FileOpens reads(loader->diskPath(photo));
+    auto reused = pictureView(bigRow);
+    kit::loadImageInto(reused, photo, nullptr, {}, loader);
+    reused->setFrame(cell);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(shownSize(reused->image()), (std::pair{160, 120}));
+    EXPECT_EQ(reads.count(), 0) << "the picture in memory serves the row";
+
+    // Given its own size from the start, a row shows the picture from memory at once.
+    auto sized = pictureView(cell);
+    kit::loadImageInto(sized, photo, nullptr, {}, loader);
+    EXPECT_EQ(shownSize(sized->image()), (std::pair{160, 120}));
+}
+
+// A camera photo stored turned (its orientation tag says how to show it) in square, wide and tall
+// views of every scaling mode: once it is in, the loader rests and the view shows one picture; a
+// view that then grows shows one more.
+TEST_F(GrowingViewTest, APhotoStoredTurnedIsReadOncePerSizeOfItsView) {
+    const std::string upright = *Image::filled(800, 600, Color::fromRGB(30, 120, 200))->jpegData(0.8);
+    struct View {
+        const char* name;
+        Size size;
+    };
+    const View views[] = {{"square", {100, 100}}, {"wide", {100, 50}}, {"tall", {50, 100}}};
+    const ContentMode modes[] = {ContentMode::ScaleToFill, ContentMode::ScaleAspectFit, ContentMode::ScaleAspectFill};
+    for (int orientation : {1, 3, 6, 8}) {
+        const std::string url = serve("/turned-" + std::to_string(orientation) + ".jpg",
+                                      testing_support::withOrientation(upright, orientation), "image/jpeg");
+        const bool quarterTurn = orientation >= 5;
+        for (const View& shape : views) {
+            for (ContentMode mode : modes) {
+                SCOPED_TRACE(testing::Message()
+                             << "orientation " << orientation << ", " << shape.name << " view, mode " << int(mode));
+                loader->clearMemory();
+                auto view = pictureView({{0, 0}, shape.size}, mode);
+                ASSERT_TRUE(landsIn(view, url));
+                ShownPictures shown;
+                auto note = [&] {
+                    shown.note(view->image());
+                };
+                ASSERT_TRUE(settled(note));
+                EXPECT_EQ(shown.images.size(), 1u);
+                EXPECT_EQ(view->image()->pixelWidth() > view->image()->pixelHeight(), !quarterTurn)
+                    << "shown as the tag says";
+
+                view->setFrame({0, 0, shape.size.width * 2, shape.size.height * 2});
+                ASSERT_TRUE(settled(note));
+                EXPECT_EQ(shown.images.size(), 2u);
+            }
+        }
+    }
 }
 
 // A view that grew and was then given another address (a reused row) or had its load cancelled,
@@ -414,6 +566,7 @@ TEST_F(GrowingViewTest, AViewThatMovedOnNeverGetsTheEarlierAddresssSharperPictur
             // The sharper read goes to the wire, where the test sees it start.
             loader->clearDisk();
             size_t asked = server.requestCount();
+            loop.advance(1);
             ASSERT_TRUE(loop.runUntil([&] { return server.requestCount() > asked; }));
         }
         if (c.newAddress) {
@@ -435,7 +588,8 @@ TEST_F(GrowingViewTest, AButtonThatGrowsAsksForItsPictureAgain) {
     ASSERT_TRUE(loop.runUntil([&] { return heard == 1; }));
     EXPECT_EQ(shownSize(button->currentImage()), (std::pair{100, 75}));
     button->setFrame({0, 0, 100, 100});
-    ASSERT_TRUE(loop.runUntil([&] { return shownSize(button->currentImage()) == std::pair{200, 150}; }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(shownSize(button->currentImage()), (std::pair{200, 150}));
     EXPECT_EQ(button->imageView()->frame(), (Rect{0, 12.5, 100, 75}));
     EXPECT_EQ(heard, 1);
 }

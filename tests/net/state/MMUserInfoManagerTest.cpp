@@ -7,14 +7,17 @@
 #include "LoginViewController.h"
 
 #include "account/LoginScreenTest.h"
+#include "widgets/UserPictures.h"
 
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Settings.h"
 #include "kit/services/PushClient.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <map>
 
 namespace mm_user_info_manager_test {
@@ -305,6 +308,40 @@ TEST_F(MMUserInfoManagerTest, DoneTasksPostTheirNotificationsAndUpdateTheScore) 
     ASSERT_TRUE(waitForPost("OpenUserInfo"));
     EXPECT_EQ(posts, (std::vector<std::string>{"OpenUserInfo"}));
     EXPECT_EQ(manager->userScore(), 135);
+}
+
+// A picture of the user's own still on its way when another user logs in is no longer anyone's to
+// see: it never shows. A refresh of the same user's record leaves it loading.
+TEST_F(MMUserInfoManagerTest, AnotherUsersLoginDropsTheFormerUsersPicturesOnTheirWay) {
+    auto manager = MMUserInfoManager::sharedPaser();
+    manager->zorvaLoginWithEmail(EmailAccount, "secret88", false);
+    ASSERT_TRUE(waitForPost("OpenUserInfo YES"));
+    struct Case {
+        const char* what;
+        const char* picture;
+        std::function<void()> change;
+        const char* stored; // what the user manager posts once it has stored the record
+        bool shown;
+    } cases[] = {
+        {"the same user's record refreshed", "/static/goods/1.png", [&] { manager->getUserInfo(); }, "OpenUserInfo",
+         true},
+        {"another user logged in", "/static/goods/2.png",
+         [&] { manager->zorvaLoginWithTel(MobileAccount, "pass1234", false); }, "OpenUserInfo YES", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        holdServerReply(c.picture);
+        auto avatar = std::make_shared<kit::ui::ImageView>(kit::ui::Rect{0, 0, 40, 40});
+        UserPictures::shared()->setImageWithURL(avatar, serverBase() + c.picture, nullptr);
+        ASSERT_TRUE(waitForRequests(c.picture));
+        posts.clear();
+        c.change();
+        ASSERT_TRUE(waitForPost(c.stored));
+        server().clearReplies();
+        releaseReplies();
+        ASSERT_TRUE(waitForQuiet());
+        EXPECT_EQ(avatar->image() != nullptr, c.shown);
+    }
 }
 
 } // namespace

@@ -17,9 +17,13 @@
 #include "store/ShopModel.h"
 #include "store/UserBrowseCache.h"
 #include "widgets/MMTimer.h"
+#include "widgets/NSString_Hashing.h"
+
+#include "TestPictures.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/net/HttpClient.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/net/Reachability.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -173,10 +177,16 @@ TEST_F(RemindDetailViewControllerTest, TheStripCountsDownToTheSaleAndGivesWayToT
 
 TEST_F(RemindDetailViewControllerTest, OpenedWithAGoodsItemItAsksNothingAndStopsTheTimerAtTheEnd) {
     auto item = goods(31, -3600, 150);
+    item->goods_image = serverBase() + "/static/goods/31.png";
+    setReply("/static/goods/31.png",
+             devserver::Reply{200, testing_support::blankPng(400, 300), "image/png", {}, false});
     auto detail = openWithGoods(item);
     ASSERT_TRUE(waitForRequests(LookRoute));
     EXPECT_EQ(received(LookRoute).back().pair("goods_id"), "31");
     settle();
+    // The picture shown is kept where the goods share looks for it.
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_TRUE(kit::ImageLoader::shared()->isOnDisk(MD5Hash(item->goods_image)));
     EXPECT_TRUE(received(DetailRoute).empty());
     EXPECT_EQ(item->cellTemplate, 1);
     EXPECT_TRUE(isShowing("去小鹿家购买"));
