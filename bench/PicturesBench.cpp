@@ -7,7 +7,10 @@
 //   gdk-pixbuf reading one of them at that size from its file), with downloads taken a few at a time;
 // - hostile GIFs (a frame far larger than its 16 x 16 screen): each is read or refused well within
 //   a second;
-// - the app package's PNGs, read at their own size (straight, with no scaling) as at start-up.
+// - the app package's PNGs, read at their own size (straight, with no scaling) as at start-up;
+// - a list of 40 goods whose pictures (camera-like JPEGs of varied sizes, some stored turned) are
+//   read from their disk copies at a cell's size: the CPU the loader's threads spend, beside
+//   gdk-pixbuf decoding each file at the same size.
 #include "HeapUse.h"
 #include "PhotoFixture.h"
 #include "PictureServerProcess.h"
@@ -19,12 +22,14 @@
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/ImageLoader.h"
+#include "kit/net/JpegOrientation.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,12 +38,18 @@
 namespace {
 
 constexpr int ListPhotos = 30;
-// An 80-point cell at the screen's scale, filled by the photo.
-kit::DecodeBound cellBound() {
+constexpr int GoodsPictures = 40;
+// What a square cell of `side` pixels asks of the picture that fills it.
+kit::DecodeBound filledSquare(int side) {
     kit::DecodeBound bound;
-    bound.boxWidth = bound.boxHeight = 160;
+    bound.boxWidth = bound.boxHeight = side;
     bound.cover = true;
     return bound;
+}
+
+// An 80-point cell at the screen's scale, filled by the photo.
+kit::DecodeBound cellBound() {
+    return filledSquare(160);
 }
 
 const std::string& cameraPhoto() {
@@ -116,10 +127,7 @@ std::string bigPicture() {
 
 // What a two-column list of 160-point cells asks of each big picture.
 kit::DecodeBound bigPictureBound() {
-    kit::DecodeBound bound;
-    bound.boxWidth = bound.boxHeight = 320;
-    bound.cover = true;
-    return bound;
+    return filledSquare(320);
 }
 
 // Twenty big pictures asked for at once from one server, which runs in a process of its own, so that
@@ -289,6 +297,88 @@ void BM_ReadBundledPngsWithPixbuf(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadBundledPngsWithPixbuf)->Unit(benchmark::kMillisecond);
 
+// The goods list's pictures: JPEGs as shops and phones send them, of varied sizes and shapes, a few
+// stored turned as cameras store them.
+const std::vector<std::string>& goodsPictures() {
+    static const std::vector<std::string> pictures = [] {
+        struct Shape {
+            int width, height, orientation;
+        };
+        const Shape shapes[] = {{800, 800, 1},   {640, 480, 1},   {1200, 1600, 6}, {750, 1000, 1},  {400, 400, 1},
+                                {1600, 1200, 1}, {1080, 1440, 8}, {480, 640, 1},   {1000, 1000, 3}, {500, 400, 6}};
+        std::vector<std::string> made;
+        for (int i = 0; i < GoodsPictures; ++i) {
+            const Shape& shape = shapes[i % std::size(shapes)];
+            // A little larger each round, so that no two files are alike.
+            int grown = i / int(std::size(shapes)) * 8;
+            std::string jpeg = bench::photo(shape.width + grown, shape.height + grown);
+            made.push_back(shape.orientation == 1 ? jpeg : testing_support::withOrientation(jpeg, shape.orientation));
+        }
+        return made;
+    }();
+    return pictures;
+}
+
+// A goods cell's picture: 150 points square at the screen's scale, filled.
+kit::DecodeBound goodsCellBound() {
+    return filledSquare(300);
+}
+
+// The list's pictures lie on disk (fetched before) and nothing is in memory; the list reads each at
+// its cell's size. The CPU of the whole process, the loader's threads with the loop.
+void BM_GoodsListFromDiskCopies(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = std::make_unique<Loader>();
+        std::vector<std::string> urls;
+        for (int i = 0; i < GoodsPictures; ++i) {
+            urls.push_back("http://pictures.invalid/goods" + std::to_string(i) + ".jpg");
+            kit::writeFileAtomically(list->loader.diskPath(urls.back()), goodsPictures()[size_t(i)]);
+        }
+        state.ResumeTiming();
+        if (list->loadAll(urls, goodsCellBound()) != 0 || list->loader.memoryUsage() == 0) {
+            state.SkipWithError("the pictures did not come from disk");
+        }
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+    state.counters["pictures"] = GoodsPictures;
+}
+BENCHMARK(BM_GoodsListFromDiskCopies)->Iterations(20)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// gdk-pixbuf decoding the same files at the same size, turned as shown, one after another.
+void BM_GoodsListWithPixbuf(benchmark::State& state) {
+    testing_support::TempFolder temp;
+    std::vector<std::filesystem::path> files;
+    for (int i = 0; i < GoodsPictures; ++i) {
+        files.push_back(temp.path() / ("goods" + std::to_string(i) + ".jpg"));
+        kit::writeFileAtomically(files.back(), goodsPictures()[size_t(i)]);
+    }
+    // The size each is decoded at before it is turned: a turned one is decoded across.
+    std::vector<std::pair<int, int>> sizes;
+    for (const auto& bytes : goodsPictures()) {
+        auto image = kit::ImageLoader::decode(bytes, goodsCellBound());
+        bool across = kit::swapsSides(kit::jpegOrientation(bytes));
+        int width = image ? image->width : 1, height = image ? image->height : 1;
+        sizes.emplace_back(across ? height : width, across ? width : height);
+    }
+    for (auto _ : state) {
+        for (size_t i = 0; i < files.size(); ++i) {
+            GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+            gdk_pixbuf_loader_set_size(loader, sizes[i].first, sizes[i].second);
+            auto bytes = kit::readFile(files[i]).value_or("");
+            gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
+            gdk_pixbuf_loader_close(loader, nullptr);
+            GdkPixbuf* turned = gdk_pixbuf_apply_embedded_orientation(gdk_pixbuf_loader_get_pixbuf(loader));
+            benchmark::DoNotOptimize(turned);
+            g_object_unref(turned);
+            g_object_unref(loader);
+        }
+    }
+}
+BENCHMARK(BM_GoodsListWithPixbuf)->Iterations(20)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -298,5 +388,7 @@ int main(int argc, char** argv) {
     return bench::runSideBySide(argc, argv,
                                 {{"BM_ListOfCameraPhotos/iterations:3/real_time",
                                   "BM_ListOfCameraPhotosWithPixbuf/iterations:3/real_time", 1.5},
-                                 {"BM_ReadBundledPngs", "BM_ReadBundledPngsWithPixbuf", 1.5}});
+                                 {"BM_ReadBundledPngs", "BM_ReadBundledPngsWithPixbuf", 1.5},
+                                 {"BM_GoodsListFromDiskCopies/iterations:20/process_time",
+                                  "BM_GoodsListWithPixbuf/iterations:20/process_time", 1.5}});
 }

@@ -969,17 +969,17 @@ GtkWidget* DesktopHost::screenOverlay() const {
 }
 
 void DesktopHost::goBack() {
-    // A screen presented in front (an album picker) closes as its cancel does.
-    if (m_impl->context) {
-        if (auto window = application().keyWindow(); window && window->sendBackToPresentedScreen()) {
-            m_impl->requestFrame();
-            return;
-        }
+    // The window asks the frontmost thing what back means there (an alert, a presented screen, the
+    // navigation stack).
+    auto window = m_impl->context ? application().keyWindow() : nullptr;
+    if (window && window->sendBack()) {
+        m_impl->requestFrame();
+        return;
     }
-    // The interactive pop starts at the left edge; a finger sweeps most of the way across.
+    // Nothing took it: a finger sweeps from where its back begins most of the way across.
     auto size = kit::ui::Screen::current().size();
-    double y = size.height / 2;
-    m_impl->startSwipe(Point{1, y}, Point{size.width * 0.8, y}, 0.25);
+    Point from = window ? window->backSwipeStart() : Point{1, size.height / 2};
+    m_impl->startSwipe(from, Point{size.width * 0.8, from.y}, 0.25);
 }
 
 void DesktopHost::goHome() {

@@ -25,8 +25,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace recommend_list_view_test {
 
@@ -37,16 +40,18 @@ constexpr const char* Route = "Goods/getTjGoodsList";
 class RecommendListViewTest : public testing_support::ScreenTest {
 protected:
     // `before` runs in the launched app before the list is made.
-    void open(const std::function<void()>& before = {}) {
-        showScreen([before] {
-            return std::make_shared<home_testing::ListScreen>([before](const kit::ui::Rect& frame) {
-                kit::AppContext::current().settings().setInteger(ListStyleSet::SettingKey, ListStyleSet::Small);
-                if (before) {
-                    before();
-                }
-                return RecommendListView::initWithFrame(frame, home_testing::channel(66, "推荐"));
-            });
-        });
+    void open(const std::function<void()>& before = {}, headless::HostOptions options = {}) {
+        showScreen(
+            [before] {
+                return std::make_shared<home_testing::ListScreen>([before](const kit::ui::Rect& frame) {
+                    kit::AppContext::current().settings().setInteger(ListStyleSet::SettingKey, ListStyleSet::Small);
+                    if (before) {
+                        before();
+                    }
+                    return RecommendListView::initWithFrame(frame, home_testing::channel(66, "推荐"));
+                });
+            },
+            std::move(options));
         auto screen = std::dynamic_pointer_cast<home_testing::ListScreen>(nav()->topViewController());
         ASSERT_TRUE(screen);
         list = std::dynamic_pointer_cast<RecommendListView>(screen->list);
@@ -122,8 +127,45 @@ protected:
         });
     }
 
+    // What the best-seller strip and the first rows say of their sales (time left, or ended).
+    std::vector<std::string> saleTexts() {
+        std::vector<std::string> texts;
+        for (const auto& label : list->articleView()->hotView()->timeLabelArray()) {
+            texts.push_back(label->text());
+        }
+        list->scrollToGoods();
+        advance(0.2);
+        list->collectionView()->layoutIfNeeded();
+        for (int row = 0; row < 6; ++row) {
+            if (auto cell = std::dynamic_pointer_cast<GoodsCell>(list->collectionView()->cellForItem({0, row}))) {
+                texts.push_back(cell->gTimeLabel()->text());
+            }
+        }
+        return texts;
+    }
+
     std::shared_ptr<RecommendListView> list;
 };
+
+TEST_F(RecommendListViewTest, OnTheRealClockTheServersSalesStandAsAtTheFixturesMoment) {
+    open();
+    list->setTimer();
+    waitForHeader();
+    std::vector<std::string> atMoment = saleTexts();
+    ASSERT_GE(atMoment.size(), 6u);
+
+    // Days later, the app's clock and the server's read the same now.
+    constexpr double Later = kit::ManualClock::DefaultStart + 4 * 86400;
+    startServerAt(int64_t(Later));
+    headless::HostOptions options;
+    options.startTime = Later;
+    open({}, options);
+    list->setTimer();
+    waitForHeader();
+    std::vector<std::string> later = saleTexts();
+    EXPECT_EQ(later, atMoment) << testing::PrintToString(later);
+    EXPECT_NE(std::count(later.begin(), later.end(), ArticleHotView::EndedText), 3) << "the best sellers are on sale";
+}
 
 TEST_F(RecommendListViewTest, WithoutACountThreeHundredGoodsEndAtPageEightUnderTheEndLine) {
     auto articles = nlohmann::json::parse(fixtureReply("Fx/getArticleList_v1"));

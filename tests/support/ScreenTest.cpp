@@ -81,6 +81,7 @@ void ScreenTest::startServer(int port, devserver::SigningKeys keys) {
     options.fixtures = ZORVA_DEVSERVER_FIXTURES;
     options.keys = std::move(keys);
     options.port = port;
+    options.now = m_serverNow;
     // A stopped server holds its port until it goes: the new one binds beside it first, so the
     // port is never free for another test program's server in between.
     auto next = std::make_unique<devserver::DevServer>(options);
@@ -169,6 +170,13 @@ void ScreenTest::restartServer(devserver::SigningKeys keys) {
     stopServer();
     m_replies.clear();
     startServer(port, std::move(keys));
+}
+
+void ScreenTest::startServerAt(int64_t now) {
+    stopServer();
+    m_replies.clear();
+    m_serverNow = now;
+    startServer(0, appSigningKeys());
 }
 
 std::vector<devserver::ReceivedRequest> ScreenTest::received(const std::string& route) const {

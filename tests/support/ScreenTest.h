@@ -47,6 +47,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,10 @@ protected:
     void stopServer();
     void restartServer();
     void restartServer(devserver::SigningKeys keys);
+    // A server whose clock reads `now` takes the place of the fixtures' own: the times it serves
+    // stand around `now` as the fixtures' stand around their moment, as for an app on the real
+    // clock. It listens on a new address, so the app is launched after.
+    void startServerAt(int64_t now);
 
     // What the server received, oldest first: the requests of one route, or all of them.
     std::vector<devserver::ReceivedRequest> received(const std::string& route = {}) const;
@@ -129,6 +134,7 @@ private:
     std::string pathOf(const std::string& route) const;
 
     std::unique_ptr<devserver::DevServer> m_server;
+    std::optional<int64_t> m_serverNow;
     std::map<std::string, devserver::Reply> m_replies;
     std::unique_ptr<headless::Host> m_host;
 };

@@ -78,21 +78,22 @@ std::string photoPng(uint32_t width, uint32_t height) {
     });
 }
 
-std::string withOrientation(const std::string& jpeg, int orientation) {
-    // A big-endian TIFF header and one directory holding one entry: the orientation, a short.
-    std::string tiff("MM\x00\x2a", 4);
-    appendBigEndian(tiff, 8);
-    tiff += std::string("\x00\x01"
-                        "\x01\x12"
-                        "\x00\x03",
-                        6);
-    appendBigEndian(tiff, 1);
-    tiff += std::string("\x00", 1) + char(orientation) + std::string(2, '\0');
-    appendBigEndian(tiff, 0);
-    std::string exif = std::string("Exif\0\0", 6) + tiff;
-    const size_t length = exif.size() + 2;
-    std::string segment = std::string("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + exif;
-    // Right after the start of the picture, where cameras put it.
+std::string withOrientation(const std::string& jpeg, int orientation, bool bigEndian) {
+    auto word = [bigEndian](uint16_t value) {
+        return bigEndian ? std::string{char(value >> 8), char(value & 255)}
+                         : std::string{char(value & 255), char(value >> 8)};
+    };
+    auto longWord = [&](uint32_t value) {
+        return bigEndian ? word(uint16_t(value >> 16)) + word(uint16_t(value))
+                         : word(uint16_t(value)) + word(uint16_t(value >> 16));
+    };
+    std::string tiff = (bigEndian ? "MM" : "II") + word(42) + longWord(8);
+    tiff += word(1); // one entry in the first directory
+    tiff += word(0x0112) + word(3) + longWord(1) + word(uint16_t(orientation)) + word(0); // Orientation, SHORT
+    tiff += longWord(0);                                                                  // no next directory
+    std::string body = std::string("Exif\0\0", 6) + tiff;
+    size_t length = body.size() + 2;
+    std::string segment = std::string("\xFF\xE1") + char(length >> 8) + char(length & 255) + body;
     return jpeg.substr(0, 2) + segment + jpeg.substr(2);
 }
 

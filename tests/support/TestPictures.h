@@ -17,9 +17,10 @@ std::string photoPng(uint32_t width, uint32_t height);
 // when red lies along all its edges, and only its middle when blue reaches them.
 std::string framedPng(uint32_t width, uint32_t height, uint32_t border);
 
-// `jpeg` with an Exif segment that stores its orientation (1 upright ... 8), as a camera writes a
-// photo taken turned: its pixels stay as they are, and readers turn them by the tag.
-std::string withOrientation(const std::string& jpeg, int orientation);
+// `jpeg` marked with the turn it is shown at, as cameras mark it: an Exif block recording
+// `orientation` (1 to 8), in big- or little-endian TIFF, in an APP1 segment right after the start of
+// the image.
+std::string withOrientation(const std::string& jpeg, int orientation, bool bigEndian = true);
 
 // The end of a GIF whose last frame's LZW codes are `lzw`: the minimum code size, the codes in
 // blocks of at most 255 bytes, the frame's end and the file's trailer.

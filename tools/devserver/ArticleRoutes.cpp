@@ -2,6 +2,7 @@
 
 #include "DevServer.h"
 #include "FixtureFiles.h"
+#include "FixtureTimes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -79,7 +80,7 @@ struct ArticleFeed {
             channelList.push_back({{"channel_id", channelEntry.value("channel_id", "")},
                                    {"channel_name", channelEntry.value("channel_name", "")}});
         }
-        auto newest = settings.value("newest_time", int64_t(1797001200));
+        auto newest = settings.value("newest_time", fixtureTime(1797001200));
         auto apart = int64_t(settings.value("hours_apart", 1.5) * 3600);
         std::string id = std::to_string(base + number);
         return {{"article_id", id},

@@ -3,6 +3,7 @@
 #include "ApiReplies.h"
 #include "DevServer.h"
 #include "FixtureFiles.h"
+#include "FixtureTimes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -41,7 +42,7 @@ nlohmann::json shopGoods(int n, int64_t shopID, const std::string& shopName) {
             {"market_price", "168.00"},
             {"collection_count", std::to_string(n % 3)},
             {"collection_status", "1"},
-            {"stop_time", std::to_string(1797123600 + n * 3600)},
+            {"stop_time", std::to_string(fixtureTime(1797123600 + n * 3600))},
             {"shop_id", std::to_string(shopID)},
             {"shop_name", shopName},
             {"shop", {{"shop_id", std::to_string(shopID)}, {"shop_name", shopName}}}};
@@ -58,7 +59,7 @@ nlohmann::json article(int n) {
         {"article_id", std::to_string(8000 + n)},
         {"article_title", std::string("分享过的文章：") + Titles[n % 4]},
         {"read_num", "128"},
-        {"create_time", "1797001200"},
+        {"create_time", std::to_string(fixtureTime(1797001200))},
         {"user_info", {{"user_name", "福利君"}}},
         {"channel_list", {{{"channel_id", n % 8 == 1 ? "33" : "7"}, {"channel_name", n % 8 == 1 ? "团购" : "福利"}}}},
         {"content", content},

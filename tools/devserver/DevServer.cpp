@@ -12,6 +12,7 @@
 #include "CreditLedger.h"
 #include "FeedQueryRoutes.h"
 #include "FixtureFiles.h"
+#include "FixtureTimes.h"
 #include "FormDecoding.h"
 #include "GiftMallRoutes.h"
 #include "GiftShippingRoutes.h"
@@ -82,13 +83,14 @@ Reply fixtureFailure(const std::vector<std::filesystem::path>& files, const std:
 // The route's handler, answering a 500 when a fixture it reads (now or when it was set up) is
 // damaged or when reading one throws.
 RouteHandler guardedRoute(RouteHandler handler, std::vector<std::filesystem::path> read,
-                          std::vector<std::filesystem::path> damaged) {
-    return [handler = std::move(handler), read = std::move(read),
-            damaged = std::move(damaged)](const ReceivedRequest& received) -> Reply {
+                          std::vector<std::filesystem::path> damaged, int64_t timeShift) {
+    return [handler = std::move(handler), read = std::move(read), damaged = std::move(damaged),
+            timeShift](const ReceivedRequest& received) -> Reply {
         if (!damaged.empty()) {
             return fixtureFailure(damaged, "no JSON, or nested too deeply");
         }
         FixtureReadLog log;
+        log.timeShift = timeShift;
         try {
             Reply reply = handler(received);
             if (!log.damaged.empty()) {
@@ -436,7 +438,7 @@ std::optional<Reply> DevServer::State::fixtureReply(const ReceivedRequest& recei
         return fixtureFailure({file}, "no JSON, or nested too deeply");
     }
     Reply reply;
-    reply.body = std::move(*bytes);
+    reply.body = received.isApi() ? movedFixtureText(std::move(*bytes), timeShiftTo(options.now)) : std::move(*bytes);
     std::string extension = file.extension().string();
     if (auto type = pictureTypes.find(extension); type != pictureTypes.end()) {
         reply.contentType = type->second;
@@ -643,6 +645,7 @@ void DevServer::addRouteGroup(const std::function<void()>& addRoutes) {
         }
     }
     FixtureReadLog log;
+    log.timeShift = timeShiftTo(m_state->options.now);
     std::optional<std::string> failure;
     try {
         addRoutes();
@@ -675,7 +678,7 @@ void DevServer::addRouteGroup(const std::function<void()>& addRoutes) {
                 return reply;
             };
         } else {
-            handler = guardedRoute(std::move(handler), log.read, log.damaged);
+            handler = guardedRoute(std::move(handler), log.read, log.damaged, log.timeShift);
         }
     }
 }

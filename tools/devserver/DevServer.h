@@ -75,6 +75,10 @@ struct Options {
     SigningKeys statKeys{"Pv7", "c2Ld"};
     SigningKeys noticeKeys{"Nt8sW", "e5Rk"};
     bool verifySignatures = true;
+    // The server's now (seconds since 1970): the times it serves from the fixtures are moved to stand
+    // around it as they stand around the fixtures' moment (FixtureTimes.h). None: the fixtures' own
+    // times, for an app whose clock starts at that moment (the tests, the headless walk).
+    std::optional<int64_t> now;
 };
 
 // Answers one API route in code, for routes whose reply depends on what came before (accounts,

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,21 @@ struct QueryFeeds {
     nlohmann::json fixture;
     nlohmann::json pool;
 
+    // Whether the request carries the pair `key` with the value `wanted`, or with one of the values
+    // when `wanted` is a list.
+    static bool carries(const ReceivedRequest& received, const std::string& key, const nlohmann::json& wanted) {
+        std::optional<std::string> value = received.pair(key);
+        if (!value) {
+            return false;
+        }
+        if (wanted.is_string()) {
+            return *value == wanted.get<std::string>();
+        }
+        return wanted.is_array() && std::any_of(wanted.begin(), wanted.end(), [&](const nlohmann::json& one) {
+                   return one.is_string() && *value == one.get<std::string>();
+               });
+    }
+
     // The fixture's feed whose "match" pairs the request all carries, or the default one; its
     // index in "feeds" (the default counts as one past the last).
     std::pair<size_t, const nlohmann::json*> feedOf(const ReceivedRequest& received) const {
@@ -29,8 +45,7 @@ struct QueryFeeds {
         for (size_t at = 0; at < feeds.size(); ++at) {
             const nlohmann::json& match = feeds[at].value("match", nlohmann::json::object());
             bool matches = match.is_object() && std::all_of(match.items().begin(), match.items().end(), [&](auto item) {
-                               return item.value().is_string() &&
-                                      received.pair(item.key()) == item.value().template get<std::string>();
+                               return carries(received, item.key(), item.value());
                            });
             if (matches) {
                 return {at, &feeds[at]};

@@ -1,6 +1,7 @@
 #include "FixtureFiles.h"
 
 #include "DevServer.h"
+#include "FixtureTimes.h"
 
 #include "kit/base/Files.h"
 #include "kit/base/Value.h"
@@ -22,6 +23,9 @@ bool isSoundJson(std::string_view text) {
 }
 
 FixtureReadLog::FixtureReadLog() : m_outer(t_fixtureReadLog) {
+    if (m_outer) {
+        timeShift = m_outer->timeShift;
+    }
     t_fixtureReadLog = this;
 }
 
@@ -46,6 +50,10 @@ bool readsNothing() {
     return FixtureReadLog::current() && FixtureReadLog::current()->readsNothing;
 }
 
+int64_t timeShift() {
+    return FixtureReadLog::current() ? FixtureReadLog::current()->timeShift : 0;
+}
+
 } // namespace
 
 nlohmann::json readJsonFile(const std::filesystem::path& file, nlohmann::json fallback) {
@@ -60,7 +68,11 @@ nlohmann::json readJsonFile(const std::filesystem::path& file, nlohmann::json fa
     if (auto* log = FixtureReadLog::current()) {
         log->noteRead(file, !parsed);
     }
-    return parsed ? std::move(*parsed) : fallback;
+    if (!parsed) {
+        return fallback;
+    }
+    moveFixtureTimes(*parsed, timeShift());
+    return std::move(*parsed);
 }
 
 void requireKind(const nlohmann::json& value, const nlohmann::json& kind, const std::string& what) {
@@ -93,12 +105,13 @@ std::optional<std::string> fixtureText(const std::filesystem::path& fixtures, co
     }
     std::filesystem::path file = fixtures / "api" / (controllerAndAction + ".json");
     auto text = kit::readFile(file);
-    if (text) {
-        if (auto* log = FixtureReadLog::current()) {
-            log->noteRead(file, !isSoundJson(*text));
-        }
+    if (!text) {
+        return std::nullopt;
     }
-    return text;
+    if (auto* log = FixtureReadLog::current()) {
+        log->noteRead(file, !isSoundJson(*text));
+    }
+    return movedFixtureText(std::move(*text), timeShift());
 }
 
 int64_t integerPair(const ReceivedRequest& received, const std::string& key, int64_t fallback) {

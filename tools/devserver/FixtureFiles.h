@@ -21,8 +21,8 @@ struct ReceivedRequest;
 // copying or writing out such a value would exhaust the stack).
 bool isSoundJson(std::string_view text);
 
-// The file's JSON, or `fallback` when it is missing, no JSON or nested too deeply (a damaged file,
-// which the log being kept then names).
+// The file's JSON with its times moved as the log in force says, or `fallback` when it is missing,
+// no JSON or nested too deeply (a damaged file, which the log being kept then names).
 nlohmann::json readJsonFile(const std::filesystem::path& file, nlohmann::json fallback);
 
 // The member `key` of a fixture's object, of the kind of `empty` (an object, a list): `empty` when
@@ -36,8 +36,9 @@ nlohmann::json goodsPool(const std::filesystem::path& fixtures);
 // Throws as fixtureMember() does when `value` is not of the kind of `kind`.
 void requireKind(const nlohmann::json& value, const nlohmann::json& kind, const std::string& what);
 
-// The fixture files read on this thread while it lives (a group of routes being set up), and those
-// of them that are damaged, so that the routes made from them answer a 500 naming the file.
+// The fixture files read on this thread while it lives (a group of routes being set up, a request
+// being answered), and those of them that are damaged, so that the routes made from them answer a
+// 500 naming the file; and how far the times read are moved.
 class FixtureReadLog {
 public:
     FixtureReadLog();
@@ -54,11 +55,15 @@ public:
     // While set, every file reads as missing: routes whose fixtures failed them are made again from
     // none, so that each of them is there to answer the failure.
     bool readsNothing = false;
+    // The seconds the times of the files read (and those written in the routes' code) move by: the
+    // server's distance from the fixtures' moment (FixtureTimes.h).
+    int64_t timeShift = 0;
 
 private:
     FixtureReadLog* m_outer;
 };
-// The text of an API route's fixture reply ("api/<Controller>/<action>.json"); nothing without one.
+// The text of an API route's fixture reply ("api/<Controller>/<action>.json"), its times moved as
+// the log in force says; nothing without one.
 std::optional<std::string> fixtureText(const std::filesystem::path& fixtures, const std::string& controllerAndAction);
 
 // A pair's whole number; `fallback` when it is absent or not a number.

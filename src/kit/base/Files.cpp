@@ -22,6 +22,8 @@ std::string temporarySuffix() {
     return ".tmp" + std::to_string(getpid()) + "-" + std::to_string(generator() % 1000000000ULL);
 }
 
+} // namespace
+
 bool writeAll(int descriptor, std::string_view bytes) {
     const char* cursor = bytes.data();
     size_t left = bytes.size();
@@ -38,8 +40,6 @@ bool writeAll(int descriptor, std::string_view bytes) {
     }
     return true;
 }
-
-} // namespace
 
 std::optional<Bytes> readFile(const fs::path& path) {
     int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -24,6 +24,8 @@ bool writeFileAtomicallyInPieces(const std::filesystem::path& path, const PieceW
 // Adds `bytes` at the end of the file (made private if new) and syncs it, for journals that grow
 // a line at a time. False on failure; a crash may leave a part of the bytes at the end.
 bool appendToFile(const std::filesystem::path& path, std::string_view bytes);
+// Writes all of `bytes` to an open file, through interrupted and partial writes.
+bool writeAll(int descriptor, std::string_view bytes);
 bool fileExists(const std::filesystem::path& path);
 // Removes a file or a whole folder; a missing path counts as removed.
 bool removePath(const std::filesystem::path& path);

@@ -29,6 +29,11 @@ void DecodingThreads::stop() {
             thread.join();
         }
     }
+    for (Job& job : dropped) {
+        if (job.lasting) {
+            job.work();
+        }
+    }
 }
 
 void DecodingThreads::run() {
@@ -53,6 +58,14 @@ void DecodingThreads::submit(Abandoned abandoned, std::function<void()> work) {
     {
         std::lock_guard lock(m_mutex);
         m_jobs.push_back(Job{std::move(abandoned), std::move(work)});
+    }
+    m_ready.notify_one();
+}
+
+void DecodingThreads::submitLasting(std::function<void()> work) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(Job{std::make_shared<std::atomic<bool>>(false), std::move(work), true});
     }
     m_ready.notify_one();
 }

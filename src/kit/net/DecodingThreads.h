@@ -21,12 +21,15 @@ public:
     using Abandoned = std::shared_ptr<std::atomic<bool>>;
 
     DecodingThreads();
-    // Waits for the job each thread is running; jobs not yet begun are dropped.
+    // Waits for the job each thread is running; jobs not yet begun are dropped, except lasting ones.
     ~DecodingThreads();
     DecodingThreads(const DecodingThreads&) = delete;
     DecodingThreads& operator=(const DecodingThreads&) = delete;
 
     void submit(Abandoned abandoned, std::function<void()> work);
+    // A job that is never dropped: one not yet begun when the threads stop runs on the thread that
+    // stops them (a copy the app stored is written even as the app ends).
+    void submitLasting(std::function<void()> work);
     // Jobs nobody waits for leave the queue at once, with what they hold (a download's body).
     void dropAbandoned();
     void stop();
@@ -35,6 +38,7 @@ private:
     struct Job {
         Abandoned abandoned;
         std::function<void()> work;
+        bool lasting = false;
     };
     void run();
 

@@ -25,6 +25,14 @@ std::string copyNameFor(const std::string& key) {
     return md5Hex(key);
 }
 
+// A name beside the copy of `key` for a file not yet finished (a download, a copy being written).
+std::string unfinishedNameFor(const std::string& key) {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    char suffix[17];
+    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(generator()));
+    return copyNameFor(key) + std::string(DownloadMark) + suffix;
+}
+
 bool isDownloadInProgress(const std::string& name) {
     return name.find(DownloadMark) != std::string::npos;
 }
@@ -102,26 +110,63 @@ void DiskImageCache::markUsed(const std::filesystem::path& path, double now) {
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
-bool DiskImageCache::write(const std::string& key, std::string_view bytes, double now) {
-    return placeCopy(key, now, [bytes](const std::filesystem::path& path) { return writeFileAtomically(path, bytes); });
-}
-
 std::shared_ptr<DownloadedFile> DiskImageCache::newDownloadFile(const std::string& url) {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    char suffix[17];
-    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(generator()));
     std::lock_guard lock(m_mutex);
     if (!makePrivateFolder(m_folder)) {
         return nullptr;
     }
-    return std::make_shared<DownloadedFile>(m_folder / (copyNameFor(url) + std::string(DownloadMark) + suffix),
-                                            m_inFlight, m_generation);
+    return std::make_shared<DownloadedFile>(m_folder / unfinishedNameFor(url), m_inFlight, m_generation);
 }
 
-bool DiskImageCache::keepDownload(DownloadedFile& body, int descriptor, const std::string& url, double now) {
-    if (::fsync(descriptor) != 0) {
-        return false;
+CopyOnItsWay::~CopyOnItsWay() {
+    if (folder >= 0) {
+        ::close(folder);
     }
+}
+
+std::shared_ptr<CopyOnItsWay> DiskImageCache::beginCopy(const std::string& key) {
+    std::lock_guard lock(m_mutex);
+    if (!makePrivateFolder(m_folder)) {
+        return nullptr;
+    }
+    auto copy = std::make_shared<CopyOnItsWay>();
+    copy->folder = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (copy->folder < 0) {
+        return nullptr;
+    }
+    copy->key = key;
+    copy->generation = m_generation;
+    copy->sequence = ++m_copiesBegun;
+    m_latestCopy[key] = copy->sequence;
+    return copy;
+}
+
+bool DiskImageCache::finishCopy(const CopyOnItsWay& copy, std::string_view bytes, double now) {
+    // Written beside the copies under the mark of an unfinished file, which they leave alone, through
+    // the folder opened at the store: a folder removed since (the caches cleared at a logout) takes
+    // no file, even when another has been made in its place.
+    std::string unfinished = unfinishedNameFor(copy.key);
+    int descriptor = ::openat(copy.folder, unfinished.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool written = descriptor >= 0 && writeAll(descriptor, bytes);
+    written = descriptor >= 0 && ::close(descriptor) == 0 && written;
+    std::string name = copyNameFor(copy.key);
+    bool placed = written && placeCopy(copy.key, now, [&](const std::filesystem::path&) {
+                      auto latest = m_latestCopy.find(copy.key);
+                      bool current = copy.generation == m_generation && latest != m_latestCopy.end() &&
+                                     latest->second == copy.sequence;
+                      return current && ::renameat(copy.folder, unfinished.c_str(), copy.folder, name.c_str()) == 0;
+                  });
+    if (!placed && descriptor >= 0) {
+        ::unlinkat(copy.folder, unfinished.c_str(), 0);
+    }
+    std::lock_guard lock(m_mutex);
+    if (auto latest = m_latestCopy.find(copy.key); latest != m_latestCopy.end() && latest->second == copy.sequence) {
+        m_latestCopy.erase(latest);
+    }
+    return placed;
+}
+
+bool DiskImageCache::keepDownload(DownloadedFile& body, const std::string& url, double now) {
     return placeCopy(url, now, [this, &body](const std::filesystem::path& path) {
         return body.generation() == m_generation && body.moveTo(path);
     });
@@ -185,6 +230,10 @@ void DiskImageCache::forgetWeight() {
 }
 
 void DiskImageCache::remove(const std::string& key) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_latestCopy.erase(key); // a copy of it on its way is not kept
+    }
     removePath(pathFor(key));
     forgetWeight();
 }

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace kit {
 
@@ -44,6 +45,21 @@ private:
     bool m_kept = false;
 };
 
+// A copy the app stores (a picture it was handed decoded), on its way to disk from a decoding thread.
+// It lands only in the folder there was when it was stored, and only when no clear of the copies,
+// removal of its key or newer store of it came meanwhile.
+struct CopyOnItsWay {
+    std::string key;
+    int folder = -1; // the copies' folder, open since the copy was stored
+    uint64_t generation = 0;
+    uint64_t sequence = 0;
+
+    CopyOnItsWay() = default;
+    ~CopyOnItsWay();
+    CopyOnItsWay(const CopyOnItsWay&) = delete;
+    CopyOnItsWay& operator=(const CopyOnItsWay&) = delete;
+};
+
 class DiskImageCache {
 public:
     explicit DiskImageCache(std::filesystem::path folder);
@@ -54,15 +70,19 @@ public:
 
     // Dates the copy at `path` as read at `now`.
     static void markUsed(const std::filesystem::path& path, double now);
-    // Stores `bytes` as the copy of `key`.
-    bool write(const std::string& key, std::string_view bytes, double now);
+    // On the loop, when the app stores a copy of `key`: its place among the copies, to be written by
+    // finishCopy. Null when the folder cannot be made.
+    std::shared_ptr<CopyOnItsWay> beginCopy(const std::string& key);
+    // Writes `bytes` as the copy begun, and puts it in place unless it was overtaken; whether it was.
+    bool finishCopy(const CopyOnItsWay& copy, std::string_view bytes, double now);
 
     // A new file for a download of `url` to be written to, beside the copies; null when the folder
     // cannot be made.
     std::shared_ptr<DownloadedFile> newDownloadFile(const std::string& url);
-    // A downloaded body, read well from `descriptor`, becomes the copy of `url`: synced, then
-    // renamed into place. A download begun before the copies were cleared is not kept.
-    bool keepDownload(DownloadedFile& body, int descriptor, const std::string& url, double now);
+    // A downloaded body, read well, becomes the copy of `url`, renamed into place. It is not synced:
+    // a copy is a cache, and one cut short by a crash is caught when it is read and fetched again.
+    // A download begun before the copies were cleared is not kept.
+    bool keepDownload(DownloadedFile& body, const std::string& url, double now);
 
     void remove(const std::string& key);
     // Removes every copy; the files of downloads on their way stay, for their pictures to be read.
@@ -88,6 +108,9 @@ private:
     int64_t m_bytes = -1;
     int64_t m_limit;
     uint64_t m_generation = 0;
+    // For each key with a copy on its way, the latest one begun.
+    std::unordered_map<std::string, uint64_t> m_latestCopy;
+    uint64_t m_copiesBegun = 0;
     std::shared_ptr<DownloadsInFlight> m_inFlight = std::make_shared<DownloadsInFlight>();
 };
 

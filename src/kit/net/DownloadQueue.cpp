@@ -1,61 +1,57 @@
 #include "kit/net/DownloadQueue.h"
 
 #include "kit/base/Text.h"
-#include "kit/net/HttpClient.h"
+#include "kit/net/PictureDownload.h"
 
 #include <algorithm>
 
 namespace kit {
 
-DownloadQueue::DownloadQueue(size_t perHost, size_t inAll, std::function<void(const std::string& url)> start)
-    : m_perHost(perHost), m_inAll(inAll), m_start(std::move(start)) {}
+DownloadQueue::DownloadQueue(size_t perHost, size_t inAll, Make make)
+    : m_perHost(perHost), m_inAll(inAll), m_make(std::move(make)) {}
 
-DownloadQueue::Download* DownloadQueue::find(const std::string& url) {
-    auto found = m_downloads.find(url);
-    return found == m_downloads.end() ? nullptr : &found->second;
+PictureDownload* DownloadQueue::find(const std::string& url) {
+    auto found = m_places.find(url);
+    return found == m_places.end() ? nullptr : found->second.download.get();
 }
 
 void DownloadQueue::join(const std::string& url, const std::string& key) {
-    auto [found, isNew] = m_downloads.try_emplace(url);
-    Download& download = found->second;
-    auto& keys = download.decoding ? download.lateKeys : download.keys;
-    if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
-        keys.push_back(key);
-    }
+    auto [found, isNew] = m_places.try_emplace(url);
+    Place& place = found->second;
     if (isNew) {
-        download.host = hostOfURL(url);
+        place.host = hostOfURL(url);
+        place.download = m_make(url);
+    }
+    place.download->addKey(key);
+    if (isNew) {
         m_queue.push_back(url);
         startQueued();
     }
 }
 
 void DownloadQueue::forget(const std::string& url, const std::string& key) {
-    if (Download* download = find(url)) {
-        std::erase(download->keys, key);
-        std::erase(download->lateKeys, key);
+    if (PictureDownload* download = find(url)) {
+        download->forgetKey(key);
     }
 }
 
 void DownloadQueue::leave(const std::string& url, const std::string& key) {
-    Download* download = find(url);
+    PictureDownload* download = find(url);
     if (!download) {
         return;
     }
-    forget(url, key);
-    if (!download->keys.empty() || !download->lateKeys.empty()) {
+    download->forgetKey(key);
+    if (download->isWaitedFor()) {
         return;
     }
-    download->abandoned->store(true);
-    if (download->task) {
-        download->task->cancel();
-    }
+    download->abandon();
     std::erase(m_queue, url);
     end(url);
 }
 
 void DownloadQueue::end(const std::string& url) {
-    auto found = m_downloads.find(url);
-    if (found == m_downloads.end()) {
+    auto found = m_places.find(url);
+    if (found == m_places.end()) {
         return;
     }
     if (found->second.active) {
@@ -64,15 +60,13 @@ void DownloadQueue::end(const std::string& url) {
             m_activeByHost.erase(found->second.host);
         }
     }
-    m_downloads.erase(found);
+    m_places.erase(found);
     startQueued();
 }
 
 void DownloadQueue::cancelAll() {
-    for (auto& [url, download] : m_downloads) {
-        if (download.task) {
-            download.task->cancel();
-        }
+    for (auto& [url, place] : m_places) {
+        place.download->stop();
     }
 }
 
@@ -84,16 +78,17 @@ bool DownloadQueue::hasPlaceFor(const std::string& host) const {
 void DownloadQueue::startQueued() {
     for (auto at = m_queue.begin(); at != m_queue.end() && m_activeCount < m_inAll;) {
         std::string url = *at;
-        Download& download = m_downloads.at(url);
-        if (!hasPlaceFor(download.host)) {
+        Place& place = m_places.at(url);
+        if (!hasPlaceFor(place.host)) {
             ++at;
             continue;
         }
         at = m_queue.erase(at);
-        download.active = true;
+        place.active = true;
         ++m_activeCount;
-        ++m_activeByHost[download.host];
-        m_start(url);
+        ++m_activeByHost[place.host];
+        std::shared_ptr<PictureDownload> download = place.download;
+        download->start();
         // The download may have ended at once and started others: look again from the front.
         at = m_queue.begin();
     }

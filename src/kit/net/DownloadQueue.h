@@ -2,41 +2,29 @@
 // The image loader's downloads, one a URL, each for the pictures asked of it. A few are on the wire
 // at once, to one host and in all, as browsers keep them; the others wait their turn in the order
 // they were asked for. A download keeps its place until its body is decoded, so the decodes
-// waiting are bounded too. Used on the loop only.
-
-#include "kit/net/DecodingThreads.h"
+// waiting are bounded too. What a download goes through is its own (PictureDownload). Used on the
+// loop only.
 
 #include <cstddef>
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 namespace kit {
 
-class HttpTask;
+class PictureDownload;
 
 class DownloadQueue {
 public:
-    struct Download {
-        std::string host;
-        std::vector<std::string> keys;     // pending pictures decoded from its body
-        std::vector<std::string> lateKeys; // asked for once its body had gone to be decoded
-        std::shared_ptr<HttpTask> task;
-        bool active = false;   // holds a place among the downloads in flight
-        bool decoding = false; // its body is with the decoding threads
-        bool inMemory = false; // its body comes in memory: its file could not be made, written or read
-        // Set once nobody waits for it; a download given up and asked for anew is another one.
-        DecodingThreads::Abandoned abandoned = std::make_shared<std::atomic<bool>>(false);
-    };
+    using Make = std::function<std::shared_ptr<PictureDownload>(const std::string& url)>;
 
-    // `start` is called when a download's turn comes; it may end the download at once.
-    DownloadQueue(size_t perHost, size_t inAll, std::function<void(const std::string& url)> start);
+    // `make` makes the download of a URL asked for anew; it starts when its turn comes, and may end
+    // at once.
+    DownloadQueue(size_t perHost, size_t inAll, Make make);
 
-    Download* find(const std::string& url);
+    PictureDownload* find(const std::string& url);
     // Adds the picture `key` to the download of `url`, made and queued when new.
     void join(const std::string& url, const std::string& key);
     // Takes the picture `key` off the download of `url`: it was handed out another way.
@@ -52,14 +40,20 @@ public:
     size_t queuedCount() const { return m_queue.size(); }
 
 private:
+    struct Place {
+        std::string host;
+        bool active = false; // among the downloads in flight
+        std::shared_ptr<PictureDownload> download;
+    };
+
     bool hasPlaceFor(const std::string& host) const;
     void startQueued();
 
     size_t m_perHost;
     size_t m_inAll;
-    std::function<void(const std::string&)> m_start;
-    std::unordered_map<std::string, Download> m_downloads; // by URL
-    std::deque<std::string> m_queue;                       // URLs waiting for their turn
+    Make m_make;
+    std::unordered_map<std::string, Place> m_places; // by URL
+    std::deque<std::string> m_queue;                 // URLs waiting for their turn
     std::unordered_map<std::string, size_t> m_activeByHost;
     size_t m_activeCount = 0;
 };

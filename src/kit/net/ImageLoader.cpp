@@ -1,123 +1,24 @@
 #include "kit/net/ImageLoader.h"
 
 #include "kit/base/AppContext.h"
-#include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
-#include "kit/base/Text.h"
 #include "kit/net/DecodingThreads.h"
 #include "kit/net/DiskImageCache.h"
 #include "kit/net/DownloadQueue.h"
-#include "kit/net/JpegEnd.h"
 #include "kit/net/MemoryImageCache.h"
+#include "kit/net/PictureDecoding.h"
+#include "kit/net/PictureDownload.h"
 #include "kit/net/PngWriting.h"
-#include "kit/net/ScaledDecoding.h"
-
-#include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
-#include <cstring>
-#include <fcntl.h>
 #include <set>
-#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
 namespace kit {
 
 namespace {
-
-constexpr std::string_view PngSignature("\x89PNG\r\n\x1a\n", 8);
-
-struct SizeRule {
-    const DecodeBound* bound;
-    bool refused = false;
-    int sourceWidth = 0, sourceHeight = 0;
-};
-
-bool scalesWhileDecoding(GdkPixbufLoader* loader) {
-    GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader);
-    gchar* name = format ? gdk_pixbuf_format_get_name(format) : nullptr;
-    bool jpeg = name && std::string_view(name) == "jpeg";
-    g_free(name);
-    return jpeg;
-}
-
-// Called by the loader once the header gives the picture's size, before any pixel is stored.
-// JPEG's reader decodes straight at a smaller size; the other readers of gdk-pixbuf take the full
-// size first, so they are let through only up to the decoded limit.
-void boundDecodedSize(GdkPixbufLoader* loader, int width, int height, gpointer data) {
-    auto* rule = static_cast<SizeRule*>(data);
-    int64_t pixels = static_cast<int64_t>(width) * height;
-    int64_t allowed = scalesWhileDecoding(loader) ? ImageLoader::MaxPicturePixels : ImageLoader::MaxDecodedPixels;
-    if (width <= 0 || height <= 0 || pixels > allowed) {
-        rule->refused = true;
-        gdk_pixbuf_loader_set_size(loader, 0, 0); // the readers stop at a zero size
-        return;
-    }
-    rule->sourceWidth = width;
-    rule->sourceHeight = height;
-    auto [targetWidth, targetHeight] = boundedSize(width, height, *rule->bound);
-    if (targetWidth != width || targetHeight != height) {
-        gdk_pixbuf_loader_set_size(loader, targetWidth, targetHeight);
-    }
-}
-
-// The bytes go to the loader a piece at a time: its JPEG reader keeps no more of them than it needs.
-GdkPixbuf* decodeWithPixbuf(PictureBytes& encoded, SizeRule& rule) {
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    g_signal_connect(loader, "size-prepared", G_CALLBACK(boundDecodedSize), &rule);
-    GError* error = nullptr;
-    bool written = true;
-    std::vector<uint8_t> piece(64 * 1024);
-    while (written && !rule.refused) {
-        size_t count = encoded.read(piece.data(), piece.size());
-        if (count == 0) {
-            break;
-        }
-        written = gdk_pixbuf_loader_write(loader, piece.data(), count, &error);
-        g_clear_error(&error);
-    }
-    bool closed = gdk_pixbuf_loader_close(loader, &error);
-    g_clear_error(&error);
-    GdkPixbuf* loaded = written && closed && !rule.refused ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    GdkPixbuf* pixbuf = loaded ? gdk_pixbuf_apply_embedded_orientation(loaded) : nullptr;
-    g_object_unref(loader);
-    return pixbuf;
-}
-
-// gdk-pixbuf's RGB(A) rows as premultiplied ARGB32 words.
-std::optional<DecodedImage> fromPixbuf(GdkPixbuf* pixbuf) {
-    DecodedImage image;
-    image.width = gdk_pixbuf_get_width(pixbuf);
-    image.height = gdk_pixbuf_get_height(pixbuf);
-    int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    bool usable = image.width > 0 && image.height > 0 && gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 &&
-                  channels >= (alpha ? 4 : 3);
-    if (!usable) {
-        return std::nullopt;
-    }
-    image.hasAlpha = alpha;
-    image.stride = image.width * 4;
-    image.pixels.resize(static_cast<size_t>(image.stride) * image.height);
-    const guchar* source = gdk_pixbuf_read_pixels(pixbuf);
-    int sourceStride = gdk_pixbuf_get_rowstride(pixbuf);
-    for (int y = 0; y < image.height; ++y) {
-        const guchar* in = source + static_cast<ptrdiff_t>(y) * sourceStride;
-        char* out = image.pixels.data() + static_cast<ptrdiff_t>(y) * image.stride;
-        for (int x = 0; x < image.width; ++x, in += channels, out += 4) {
-            uint32_t a = alpha ? in[3] : 255;
-            auto premultiply = [a](uint32_t c) {
-                return (c * a + 127) / 255;
-            };
-            uint32_t word = a << 24 | premultiply(in[0]) << 16 | premultiply(in[1]) << 8 | premultiply(in[2]);
-            std::memcpy(out, &word, 4);
-        }
-    }
-    return image;
-}
 
 HttpError imageError(int code, std::string description) {
     HttpError error;
@@ -126,123 +27,16 @@ HttpError imageError(int code, std::string description) {
     return error;
 }
 
-// The reader for the bytes that begin with `head`.
-std::optional<DecodedImage> decodeBytes(PictureBytes& encoded, std::string_view head, const DecodeBound& bound) {
-    if (head.starts_with(PngSignature)) {
-        return decodePngScaled(encoded, bound);
-    }
-    if (head.starts_with("GIF8")) {
-        return decodeGifScaled(encoded, bound);
-    }
-    SizeRule rule{&bound};
-    GdkPixbuf* pixbuf = head.empty() ? nullptr : decodeWithPixbuf(encoded, rule);
-    if (!pixbuf) {
-        return std::nullopt;
-    }
-    std::optional<DecodedImage> image = fromPixbuf(pixbuf);
-    g_object_unref(pixbuf);
-    if (image) {
-        // A picture turned by its orientation is a quarter turn from how its header gave it.
-        bool turned = (image->width > image->height) != (rule.sourceWidth > rule.sourceHeight);
-        image->sourceWidth = turned ? rule.sourceHeight : rule.sourceWidth;
-        image->sourceHeight = turned ? rule.sourceWidth : rule.sourceHeight;
-    }
-    return image;
-}
-
-// A picture read by the loader, and whether its bytes were whole: a JPEG cut short still comes out,
-// grey where its data is missing.
-struct Decoded {
-    std::shared_ptr<const DecodedImage> image;
-    bool whole = true;
-};
-
-// The bytes a reader takes, followed on their way to see whether a JPEG reaches its end.
-class JpegWatchedBytes final : public PictureBytes {
-public:
-    explicit JpegWatchedBytes(PictureBytes& bytes) : m_bytes(bytes) {}
-    size_t read(uint8_t* into, size_t length) override {
-        size_t count = m_bytes.read(into, length);
-        m_check.feed(into, count);
-        return count;
-    }
-    bool reachedEnd() const { return m_check.reachedEnd(); }
-
-private:
-    PictureBytes& m_bytes;
-    JpegEndCheck m_check;
-};
-
-Decoded decodeWatched(PictureBytes& bytes, std::string_view head, const DecodeBound& bound) {
-    Decoded result;
-    std::optional<DecodedImage> image;
-    if (head.starts_with("\xFF\xD8")) {
-        JpegWatchedBytes watched(bytes);
-        image = decodeBytes(watched, head, bound);
-        result.whole = watched.reachedEnd();
-    } else {
-        image = decodeBytes(bytes, head, bound);
-    }
-    if (image) {
-        result.image = std::make_shared<const DecodedImage>(std::move(*image));
-    }
-    return result;
-}
-
-// An open picture file read from its start a piece at a time, never held whole.
-Decoded decodeFile(int descriptor, const DecodeBound& bound) {
-    char head[PngSignature.size()];
-    ssize_t count = ::pread(descriptor, head, sizeof head, 0);
-    PictureBytesInFile bytes(descriptor);
-    return decodeWatched(bytes, std::string_view(head, size_t(std::max<ssize_t>(count, 0))), bound);
-}
-
-Decoded decodeMemory(std::string_view encoded, const DecodeBound& bound) {
-    PictureBytesInMemory bytes(encoded);
-    return decodeWatched(bytes, encoded.substr(0, PngSignature.size()), bound);
-}
-
-// A file of this machine read and decoded at `bound`; no image when it cannot be read or is no
-// picture. Runs on a decoding thread.
-Decoded readDecoded(const std::filesystem::path& path, const DecodeBound& bound) {
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        return {};
-    }
-    auto decoded = decodeFile(descriptor, bound);
-    ::close(descriptor);
-    return decoded;
-}
-
 } // namespace
 
 std::optional<DecodedImage> ImageLoader::decode(std::string_view encoded, const DecodeBound& bound) {
-    PictureBytesInMemory bytes(encoded);
-    return decodeBytes(bytes, encoded.substr(0, PngSignature.size()), bound);
-}
-
-std::pair<int, int> DecodeBound::sizeFor(int width, int height) const {
-    return boundedSize(width, height, *this);
-}
-
-bool DecodeBound::isMetBy(const DecodedImage& image) const {
-    if (image.sourceWidth <= 0 || image.sourceHeight <= 0) {
-        return true; // an image handed over whole
-    }
-    auto [width, height] = sizeFor(image.sourceWidth, image.sourceHeight);
-    // A pixel short of the size asked for is rounding, not a blur.
-    return image.width + 1 >= width && image.height + 1 >= height;
-}
-
-std::string DecodeBound::key() const {
-    return std::to_string(maxPixels) + "/" + std::to_string(shortSide) + "/" + std::to_string(boxWidth) + "x" +
-           std::to_string(boxHeight) + (cover ? "c" : "f");
+    return decodePicture(encoded, bound);
 }
 
 // The loader's state, shared with its loads (which hold it weakly): the pictures asked for and their
 // waiters, and the three stores it composes (memory, disk, downloads), with the decoding threads
 // that run between them.
-struct ImageLoader::Core : std::enable_shared_from_this<Core> {
+struct ImageLoader::Core : std::enable_shared_from_this<Core>, PictureDownload::Listener {
     using ImagePtr = std::shared_ptr<const DecodedImage>;
     using Abandoned = DecodingThreads::Abandoned;
 
@@ -268,12 +62,17 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
     std::unordered_map<std::string, Pending> pending;
     uint64_t nextWaiter = 1;
     size_t waitingForNextTurn = 0;
+    // Copies the app stored that are being encoded and written.
+    size_t copiesOnTheirWay = 0;
     ImageLoader::ReadsBegun readsBegun;
     DecodingThreads decoders;
 
     Core(RunLoop& runLoop, std::shared_ptr<HttpClient> httpClient, std::filesystem::path folder)
         : loop(runLoop), client(std::move(httpClient)), disk(std::move(folder)),
-          downloads(MaxDownloadsPerHost, MaxDownloads, [this](const std::string& url) { startDownload(url); }) {}
+          downloads(MaxDownloadsPerHost, MaxDownloads, [this](const std::string& url) {
+              return std::make_shared<PictureDownload>(
+                  url, PictureDownload::Parts{loop, *client, disk, decoders, weak_from_this()});
+          }) {}
 
     void deliver(const std::string& key, const ImagePtr& image, const std::optional<HttpError>& error,
                  ImageCacheType from) {
@@ -337,6 +136,30 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         });
     }
 
+    // A picture the app stored is encoded and written on a decoding thread; it lands unless a clear,
+    // a removal or a newer store of its key came meanwhile (DiskImageCache::finishCopy).
+    void storeOnDisk(ImagePtr image, const std::string& key) {
+        auto copy = disk.beginCopy(key);
+        if (!copy) {
+            return;
+        }
+        ++copiesOnTheirWay;
+        std::weak_ptr<Core> weak = weak_from_this();
+        RunLoop* runLoop = &loop;
+        decoders.submitLasting([weak, runLoop, image = std::move(image), copy, now = loop.now()] {
+            auto png = quickPng(image->width, image->height, image->stride,
+                                reinterpret_cast<const unsigned char*>(image->pixels.data()));
+            if (auto core = weak.lock(); core && png) {
+                core->disk.finishCopy(*copy, *png, now);
+            }
+            runLoop->post([weak] {
+                if (auto core = weak.lock()) {
+                    --core->copiesOnTheirWay;
+                }
+            });
+        });
+    }
+
     void readLocalFile(const std::string& key, const std::filesystem::path& path, const DecodeBound& bound) {
         std::weak_ptr<Core> weak = weak_from_this();
         RunLoop* runLoop = &loop;
@@ -378,157 +201,34 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core> {
         }
     }
 
-    void failDownload(const std::string& url, const HttpError& error) {
-        auto* download = downloads.find(url);
-        if (!download) {
+    std::optional<DecodeBound> boundOf(const std::string& key) override {
+        auto found = pending.find(key);
+        return found == pending.end() ? std::nullopt : std::optional(found->second.bound);
+    }
+
+    void pictureDecoded(const std::string& key, std::shared_ptr<const DecodedImage> image) override {
+        decodingDone(key, image, ImageCacheType::None);
+    }
+
+    void downloadFailed(PictureDownload& download, const HttpError& error) override {
+        if (downloads.find(download.url()) != &download) {
             return;
         }
-        auto keys = std::move(download->keys);
-        downloads.end(url);
+        auto keys = download.takeKeys();
+        downloads.end(download.url());
         for (const auto& key : keys) {
             deliver(key, nullptr, error, ImageCacheType::None);
         }
     }
 
-    void startDownload(const std::string& url) {
-        DownloadQueue::Download& download = *downloads.find(url);
-        HttpRequest request;
-        request.url = url;
-        request.timeoutSeconds = 15;
-        request.useCache = false; // this loader keeps its own disk copy
-        request.maxBodyBytes = HttpBodyLimit::Picture;
-        // The body goes straight to a file beside the disk copies, so a big picture never sits in
-        // memory whole; it is decoded from there and renamed into place. When no file can take it,
-        // it comes in memory, within the same limit, and only the disk copy is lost.
-        std::shared_ptr<DownloadedFile> file = download.inMemory ? nullptr : disk.newDownloadFile(url);
-        download.inMemory = !file;
-        if (file) {
-            request.bodyFile = file->path();
-        }
-        std::weak_ptr<Core> weak = weak_from_this();
-        // A download given up and asked for anew is another download: the answer of the first
-        // one's request never reaches the second.
-        Abandoned which = download.abandoned;
-        HttpCallbacks callbacks;
-        callbacks.onFinish = [weak, url, which, file](const HttpResponse& response, std::string body) mutable {
-            auto core = weak.lock();
-            if (!core || !core->isCurrentDownload(url, which)) {
-                return;
-            }
-            if (response.statusCode < 200 || response.statusCode > 299) {
-                file.reset(); // gone before anyone hears of the failure
-                core->failDownload(
-                    url, imageError(HttpError::BadServerResponse, "The picture could not be fetched (status " +
-                                                                      std::to_string(response.statusCode) + ")."));
-                return;
-            }
-            core->decodeDownload(url, std::move(file), std::move(body));
-        };
-        callbacks.onFail = [weak, url, which, inFile = bool(file)](const HttpError& error) {
-            auto core = weak.lock();
-            if (!core || !core->isCurrentDownload(url, which)) {
-                return;
-            }
-            bool fileFailed = error.code == HttpError::CannotCreateFile || error.code == HttpError::CannotWriteToFile;
-            if (inFile && fileFailed) {
-                core->fetchIntoMemory(url);
-            } else {
-                core->failDownload(url, error);
-            }
-        };
-        auto task = client->send(std::move(request), std::move(callbacks));
-        if (auto* started = downloads.find(url); started && task->isRunning()) {
-            started->task = task;
-        }
-    }
-
-    // The download of `url` starts again with its body in memory, keeping its place and its pictures.
-    void fetchIntoMemory(const std::string& url) {
-        DownloadQueue::Download& download = *downloads.find(url);
-        download.task.reset();
-        download.inMemory = true;
-        download.decoding = false;
-        download.keys.insert(download.keys.end(), download.lateKeys.begin(), download.lateKeys.end());
-        download.lateKeys.clear();
-        startDownload(url);
-    }
-
-    // Whether `which` is still the download of `url`, at the stage named: on the wire, or decoding.
-    bool isCurrentDownload(const std::string& url, const Abandoned& which, bool decoding = false) {
-        auto* download = downloads.find(url);
-        return download && download->abandoned == which && download->decoding == decoding;
-    }
-
-    // The body is decoded for each picture asked of it, on a decoding thread, and its file becomes
-    // the disk copy; the download keeps its place until then, so bodies waiting to be decoded are as
-    // few as downloads. A body that came in memory is decoded from there and not kept.
-    void decodeDownload(const std::string& url, std::shared_ptr<DownloadedFile> file, std::string body) {
-        DownloadQueue::Download& download = *downloads.find(url);
-        download.task.reset();
-        download.decoding = true;
-        std::vector<std::pair<std::string, DecodeBound>> pictures;
-        for (const auto& key : download.keys) {
-            if (auto picture = pending.find(key); picture != pending.end()) {
-                pictures.emplace_back(key, picture->second.bound);
-            }
-        }
-        std::weak_ptr<Core> weak = weak_from_this();
-        RunLoop* runLoop = &loop;
-        decoders.submit(download.abandoned,
-                        [weak, runLoop, url, pictures, file = std::move(file), body = std::move(body), now = loop.now(),
-                         which = download.abandoned]() mutable {
-                            auto core = weak.lock();
-                            bool stored = false;
-                            // A file is read through one descriptor, which stays valid when the file is renamed.
-                            // The file is in place, or gone, before anyone hears of the pictures.
-                            int descriptor = file ? ::open(file->path().c_str(), O_RDONLY | O_CLOEXEC) : -1;
-                            if (file && descriptor < 0) {
-                                // Removed on its way (the cache was cleared): the picture is fetched again.
-                                runLoop->post([weak, url, which] {
-                                    if (auto core = weak.lock(); core && core->isCurrentDownload(url, which, true)) {
-                                        core->fetchIntoMemory(url);
-                                    }
-                                });
-                                return;
-                            }
-                            std::vector<ImagePtr> images;
-                            bool decoded = false;
-                            for (const auto& [key, bound] : pictures) {
-                                Decoded picture = file ? decodeFile(descriptor, bound) : decodeMemory(body, bound);
-                                decoded = decoded || picture.image;
-                                if (picture.image && picture.whole && !stored && file && core) {
-                                    stored = core->disk.keepDownload(*file, descriptor, url, now);
-                                }
-                                images.push_back(std::move(picture.image));
-                            }
-                            if (descriptor >= 0) {
-                                ::close(descriptor);
-                            }
-                            file.reset();
-                            body = {};
-                            for (size_t i = 0; i < pictures.size(); ++i) {
-                                runLoop->post([weak, key = pictures[i].first, image = std::move(images[i])] {
-                                    if (auto core = weak.lock()) {
-                                        core->decodingDone(key, image, ImageCacheType::None);
-                                    }
-                                });
-                            }
-                            runLoop->post([weak, url, stored, decoded, which] {
-                                if (auto core = weak.lock()) {
-                                    core->downloadDecoded(url, which, stored, decoded);
-                                }
-                            });
-                        });
-    }
-
     // Pictures asked for while the body was being decoded read the disk copy it left; when it left
     // none, a picture that could be read is fetched again for them.
-    void downloadDecoded(const std::string& url, const Abandoned& which, bool stored, bool decoded) {
-        auto* download = downloads.find(url);
-        if (!download || download->abandoned != which) {
+    void downloadDecoded(PictureDownload& download, bool stored, bool decoded) override {
+        std::string url = download.url();
+        if (downloads.find(url) != &download) {
             return; // given up, and perhaps asked for anew since
         }
-        auto late = std::move(download->lateKeys);
+        auto late = download.takeLateKeys();
         downloads.end(url);
         for (const auto& key : late) {
             if (!pending.count(key)) {
@@ -729,18 +429,14 @@ void ImageLoader::storeImage(std::shared_ptr<const DecodedImage> image, const st
     if (!image) {
         return;
     }
+    m_core->memory.put(key, image);
     if (toDisk) {
-        auto png = quickPng(image->width, image->height, image->stride,
-                            reinterpret_cast<const unsigned char*>(image->pixels.data()));
-        if (png) {
-            m_core->disk.write(key, *png, m_core->loop.now());
-        }
+        m_core->storeOnDisk(std::move(image), key);
     }
-    m_core->memory.put(key, std::move(image));
 }
 
 size_t ImageLoader::pendingCount() const {
-    return m_core->pending.size() + m_core->waitingForNextTurn;
+    return m_core->pending.size() + m_core->waitingForNextTurn + m_core->copiesOnTheirWay;
 }
 
 std::vector<std::string> ImageLoader::pendingAddresses() const {

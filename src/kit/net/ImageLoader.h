@@ -114,8 +114,10 @@ public:
     // cancelled first: work on pictures (a share's thumbnail) that must leave the loop free.
     std::shared_ptr<ImageLoad> runOffLoop(std::function<void()> work, std::function<void()> done);
 
-    // Keeps an image under a key (a URL, or the app's own key), in memory and optionally on disk
-    // (as PNG).
+    // Keeps an image under a key (a URL, or the app's own key), in memory at once and optionally on
+    // disk (as PNG), encoded and written on the decoding threads: isOnDisk holds once it is written,
+    // and pendingCount counts it until then. A clear of the disk copies, a removal of the caches'
+    // folder, a removal of the key or a newer store of it meanwhile means this copy is not kept.
     void storeImage(std::shared_ptr<const DecodedImage> image, const std::string& key, bool toDisk = true);
     std::shared_ptr<const DecodedImage> imageFromMemory(const std::string& key) const;
     std::filesystem::path diskPath(const std::string& key) const;

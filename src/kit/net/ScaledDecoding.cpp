@@ -325,25 +325,25 @@ size_t Downscaler::passFor(int x0, int step, int count) {
     return m_passes.size() - 1;
 }
 
-void Downscaler::addStraight(int y, const uint8_t* rgba, int count, int x0, int step) {
+template <int Channels> void Downscaler::addStraight(int y, const uint8_t* pixels, int count, int x0, int step) {
     char* row = m_image.pixels.data() + size_t(y) * size_t(m_image.stride);
-    for (int i = 0, x = x0; i < count && x < m_sourceWidth; ++i, x += step, rgba += 4) {
+    for (int i = 0, x = x0; i < count && x < m_sourceWidth; ++i, x += step, pixels += Channels) {
         if (x < 0) {
             continue;
         }
-        uint32_t alpha = rgba[3];
-        uint32_t word = alpha << 24 | premultiplied(rgba[0], alpha) << 16 | premultiplied(rgba[1], alpha) << 8 |
-                        premultiplied(rgba[2], alpha);
+        uint32_t alpha = Channels == 4 ? pixels[3] : 255;
+        uint32_t word = alpha << 24 | premultiplied(pixels[0], alpha) << 16 | premultiplied(pixels[1], alpha) << 8 |
+                        premultiplied(pixels[2], alpha);
         std::memcpy(row + size_t(x) * 4, &word, 4);
     }
 }
 
-void Downscaler::addRow(int y, const uint8_t* rgba, int count, int x0, int step) {
+template <int Channels> void Downscaler::addPixels(int y, const uint8_t* pixels, int count, int x0, int step) {
     if (y < 0 || y >= m_sourceHeight) {
         return;
     }
     if (m_straight) {
-        addStraight(y, rgba, count, x0, step);
+        addStraight<Channels>(y, pixels, count, x0, step);
         return;
     }
     int row = int(int64_t(y) * m_image.height / m_sourceHeight);
@@ -355,17 +355,31 @@ void Downscaler::addRow(int y, const uint8_t* rgba, int count, int x0, int step)
     }
     ++m_batchRows;
     uint32_t* sums = m_sums.data();
-    for (int i = 0, x = x0; i < count && x < m_sourceWidth; ++i, x += step, rgba += 4) {
+    for (int i = 0, x = x0; i < count && x < m_sourceWidth; ++i, x += step, pixels += Channels) {
         if (x < 0) {
             continue;
         }
-        uint32_t alpha = rgba[3];
+        uint32_t alpha = Channels == 4 ? pixels[3] : 255;
         uint32_t* sum = sums + size_t(m_targetColumn[size_t(x)]) * 4;
         sum[0] += alpha;
-        sum[1] += premultiplied(rgba[0], alpha);
-        sum[2] += premultiplied(rgba[1], alpha);
-        sum[3] += premultiplied(rgba[2], alpha);
+        if (alpha == 255) { // a photo's pixels, all of them
+            sum[1] += pixels[0];
+            sum[2] += pixels[1];
+            sum[3] += pixels[2];
+            continue;
+        }
+        sum[1] += premultiplied(pixels[0], alpha);
+        sum[2] += premultiplied(pixels[1], alpha);
+        sum[3] += premultiplied(pixels[2], alpha);
     }
+}
+
+void Downscaler::addRow(int y, const uint8_t* rgba, int count, int x0, int step) {
+    addPixels<4>(y, rgba, count, x0, step);
+}
+
+void Downscaler::addOpaqueRow(int y, const uint8_t* rgb, int count) {
+    addPixels<3>(y, rgb, count, 0, 1);
 }
 
 uint64_t Downscaler::pixelsFolded(int targetRow, int targetColumn) const {
@@ -385,19 +399,41 @@ void Downscaler::foldBatch() {
     const Pass& pass = m_passes[m_batchPass];
     uint32_t* sums = m_sums.data();
     char* out = m_image.pixels.data() + size_t(m_batchRow) * size_t(m_image.stride);
+    const uint32_t* folded = m_rowsFolded.data() + size_t(m_batchRow) * MaxPasses;
+    const bool firstRows = std::all_of(folded, folded + MaxPasses, [](uint32_t rows) { return rows == 0; });
+    // A target column takes one of two counts of source columns: their reciprocals, kept.
+    uint64_t counted[2] = {0, 0}, reciprocals[2] = {0, 0};
     for (int x = 0; x < m_image.width; ++x, sums += 4, out += 4) {
         uint64_t added = uint64_t(m_batchRows) * pass.columns[size_t(x)];
         if (added == 0) {
             continue;
         }
-        uint64_t before = pixelsFolded(m_batchRow, x), total = before + added;
-        uint32_t word;
-        std::memcpy(&word, out, 4);
+        uint64_t before = firstRows ? 0 : pixelsFolded(m_batchRow, x), total = before + added;
         uint32_t averaged = 0;
-        for (int channel = 0; channel < 4; ++channel) {
-            int shift = 24 - 8 * channel;
-            uint64_t sum = uint64_t((word >> shift) & 255) * before + sums[channel];
-            averaged |= uint32_t((sum + total / 2) / total) << shift;
+        if (before == 0 && total < (uint64_t(1) << 24)) {
+            // The first rows of their target row (all of it, in a picture read in order): each sum
+            // divided through a reciprocal of the few counts a row has, then set right, as exact as
+            // a division and far quicker than four of them a pixel.
+            size_t slot = total == counted[0] || counted[0] == 0 ? 0 : 1;
+            if (total != counted[slot]) {
+                counted[slot] = total;
+                reciprocals[slot] = ((uint64_t(1) << 32) + total - 1) / total;
+            }
+            uint64_t reciprocal = reciprocals[slot];
+            for (int channel = 0; channel < 4; ++channel) {
+                uint64_t sum = uint64_t(sums[channel]) + total / 2;
+                uint64_t quotient = (sum * reciprocal) >> 32;
+                quotient -= quotient * total > sum ? 1 : 0;
+                averaged |= uint32_t(quotient) << (24 - 8 * channel);
+            }
+        } else {
+            uint32_t word;
+            std::memcpy(&word, out, 4);
+            for (int channel = 0; channel < 4; ++channel) {
+                int shift = 24 - 8 * channel;
+                uint64_t sum = uint64_t((word >> shift) & 255) * before + sums[channel];
+                averaged |= uint32_t((sum + total / 2) / total) << shift;
+            }
         }
         std::memcpy(out, &averaged, 4);
         std::fill(sums, sums + 4, 0u);
@@ -406,9 +442,23 @@ void Downscaler::foldBatch() {
     m_batchRows = 0;
 }
 
+// Whether every source pixel has come, in rows of one kind: no target pixel is short of any.
+bool Downscaler::isComplete() const {
+    if (m_passes.size() != 1 || m_passes[0].x0 != 0 || m_passes[0].step != 1 || m_passes[0].count < m_sourceWidth) {
+        return false;
+    }
+    int64_t rows = 0;
+    for (int row = 0; row < m_image.height; ++row) {
+        rows += m_rowsFolded[size_t(row) * MaxPasses];
+    }
+    return rows == m_sourceHeight;
+}
+
 DecodedImage Downscaler::finish(bool hasAlpha) {
     if (!m_straight) {
         foldBatch();
+    }
+    if (!m_straight && !isComplete()) {
         // A target pixel some of whose source pixels never came (a frame smaller than its screen,
         // a cut-off file) counts them as transparent.
         for (int row = 0; row < m_image.height; ++row) {

@@ -68,6 +68,8 @@ public:
     // `count` RGBA pixels (not premultiplied) of source row `y`, the i-th at column x0 + i * step.
     // Pixels outside the source are dropped; what is never given counts as transparent.
     void addRow(int y, const uint8_t* rgba, int count, int x0 = 0, int step = 1);
+    // A whole source row `y` of opaque RGB pixels (a photo's, three bytes each).
+    void addOpaqueRow(int y, const uint8_t* rgb, int count);
     DecodedImage finish(bool hasAlpha);
 
 private:
@@ -80,9 +82,11 @@ private:
     static constexpr size_t MaxPasses = 8;
 
     size_t passFor(int x0, int step, int count);
-    void addStraight(int y, const uint8_t* rgba, int count, int x0, int step);
+    template <int Channels> void addPixels(int y, const uint8_t* pixels, int count, int x0, int step);
+    template <int Channels> void addStraight(int y, const uint8_t* pixels, int count, int x0, int step);
     void foldBatch();
     uint64_t pixelsFolded(int targetRow, int targetColumn) const;
+    bool isComplete() const;
     int64_t firstSourceRow(int targetRow) const;
 
     int m_sourceWidth, m_sourceHeight;

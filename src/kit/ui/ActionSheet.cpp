@@ -2,6 +2,7 @@
 
 #include "kit/ui/ChromeViews.h"
 #include "kit/ui/Window.h"
+#include "kit/ui/detail/CancelOnBack.h"
 
 #include <cmath>
 
@@ -149,6 +150,10 @@ void ActionSheet::layoutSubviews() {
         Rect frame = m_sheet->frame();
         m_sheet->setFrame({Margin, bottom - frame.height(), frame.width(), frame.height()});
     }
+}
+
+bool ActionSheet::backRequested() {
+    return detail::cancelOnBack(*this);
 }
 
 void ActionSheet::dismissWithClickedButtonIndex(int buttonIndex, bool) {

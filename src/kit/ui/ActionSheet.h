@@ -55,6 +55,9 @@ public:
     void showInView(const std::shared_ptr<View>& view);
     bool isVisible() const { return m_visible; }
     void dismissWithClickedButtonIndex(int buttonIndex, bool animated);
+    // The window's back closes the sheet as its cancel button does; a sheet without one waits for
+    // its answer, and the back goes no further.
+    bool backRequested() override;
 
     void layoutSubviews() override;
 

@@ -2,6 +2,7 @@
 
 #include "kit/ui/ChromeViews.h"
 #include "kit/ui/Window.h"
+#include "kit/ui/detail/CancelOnBack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,6 +151,10 @@ void AlertView::layoutSubviews() {
         m_card->setFrame({std::round((bounds().width() - card.width()) / 2),
                           std::round((bounds().height() - card.height()) / 2), card.width(), card.height()});
     }
+}
+
+bool AlertView::backRequested() {
+    return detail::cancelOnBack(*this);
 }
 
 void AlertView::dismissWithClickedButtonIndex(int buttonIndex, bool) {

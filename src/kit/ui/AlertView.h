@@ -53,6 +53,9 @@ public:
     bool isVisible() const { return m_visible; }
     // What a tap on a button does: the delegate hears the index, then the alert closes.
     void dismissWithClickedButtonIndex(int buttonIndex, bool animated);
+    // The window's back closes the alert as its cancel button does; an alert without one waits for
+    // its answer, and the back goes no further.
+    bool backRequested() override;
 
     void layoutSubviews() override;
 

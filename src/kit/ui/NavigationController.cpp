@@ -170,6 +170,21 @@ std::shared_ptr<GestureRecognizer> NavigationController::interactivePopGestureRe
     return m_popGesture;
 }
 
+bool NavigationController::backRequested() {
+    if (auto top = topViewController(); top && top->backRequested()) {
+        return true;
+    }
+    auto swipe = interactivePopGestureRecognizer();
+    if (viewControllers().size() < 2 || isTransitioning() || !swipe->isEnabled()) {
+        return false;
+    }
+    if (auto delegate = swipe->delegate(); delegate && !delegate->gestureRecognizerShouldBegin(*swipe)) {
+        return false;
+    }
+    popViewController(true);
+    return true;
+}
+
 bool NavigationController::isOnScreen() const {
     return appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
 }

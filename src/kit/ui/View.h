@@ -198,6 +198,10 @@ public:
 
     // The text a person reads on the view (labels, buttons, fields); tests find views by it.
     virtual std::string displayedText() const { return {}; }
+    // The window's back (the desktop's Esc), offered to the views over its screens, topmost first:
+    // true when this view took it (an alert or a sheet closes as its cancel does). Views ignore it
+    // by default.
+    virtual bool backRequested() { return false; }
 
     // Animations: the model values change at once; the renderer shows the values moving from what
     // showed before over `duration` seconds of the run loop's clock; `completion` runs after

@@ -96,8 +96,9 @@ public:
     void dismissViewController(bool animated, std::function<void()> completion = {});
     std::shared_ptr<ViewController> presentedViewController() const { return m_presented; }
     std::shared_ptr<ViewController> presentingViewController() const { return m_presenting.lock(); }
-    // The window's back (the desktop's Esc), heard by the screen presented in front: true when the
-    // screen closed itself, as its own cancel does. A presented screen ignores it by default.
+    // The window's back (the desktop's Esc), heard by the screen presented in front, else by the
+    // root screen: true when the screen took it (closed itself as its own cancel does, or, in a
+    // navigation stack, went back a screen). A screen ignores it by default.
     virtual bool backRequested() { return false; }
 
     // Appearance, as containers and the window drive it. A call that repeats the current state

@@ -254,13 +254,32 @@ bool Window::writePng(const std::filesystem::path& path, double scale) {
     return png && kit::writeFileAtomically(path, *png);
 }
 
-bool Window::sendBackToPresentedScreen() {
+bool Window::sendBack() {
+    auto root = m_rootView.lock();
+    auto overlays = subviews();
+    for (auto overlay = overlays.rbegin(); overlay != overlays.rend() && *overlay != root; ++overlay) {
+        if (!(*overlay)->isHidden() && (*overlay)->backRequested()) {
+            return true;
+        }
+    }
     std::shared_ptr<ViewController> front;
     for (auto presented = m_rootViewController ? m_rootViewController->presentedViewController() : nullptr; presented;
          presented = presented->presentedViewController()) {
         front = presented;
     }
-    return front && front->backRequested();
+    if (front) {
+        return front->backRequested();
+    }
+    // A panel over the screens keeps what a finger does there.
+    auto under = hitTest(backSwipeStart());
+    if (!root || (under && under != root && !under->isDescendantOf(root.get()))) {
+        return false;
+    }
+    return m_rootViewController && m_rootViewController->backRequested();
+}
+
+Point Window::backSwipeStart() const {
+    return {1, bounds().height() / 2};
 }
 
 } // namespace kit::ui

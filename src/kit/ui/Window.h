@@ -45,9 +45,14 @@ public:
         setRoot(std::shared_ptr<ViewController>(std::move(controller)), std::move(view));
     }
     const std::shared_ptr<ViewController>& rootViewController() const { return m_rootViewController; }
-    // The window's back goes first to the screen presented in front of the root, if any; true when
-    // that screen took it (the host then does no back swipe).
-    bool sendBackToPresentedScreen();
+    // The window's back (the desktop's Esc) goes to the frontmost thing that has one: a view over
+    // the screens that takes it (an alert, a sheet), else the screen presented in front, else the
+    // root screen (a navigation stack pops its top screen as the swipe from the left edge does).
+    // False when nothing took it, also when a view over the screens that has no back of its own
+    // lies where a finger's back begins: the host then swipes from there as a finger would.
+    bool sendBack();
+    // Where a finger's back begins: at the left edge, halfway down.
+    Point backSwipeStart() const;
 
     // Touches from the host. Each finger keeps one Touch from Began to Ended/Cancelled.
     void sendTouches(const std::vector<TouchInput>& inputs);

@@ -1,5 +1,7 @@
+#include "CameraJpegs.h"
 #include "HeapUse.h"
 #include "LoopbackServer.h"
+#include "ProcessLimits.h"
 #include "TempFolder.h"
 #include "TestPictures.h"
 
@@ -11,12 +13,10 @@
 #include "kit/net/JpegEnd.h"
 
 #include <condition_variable>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <tuple>
@@ -24,6 +24,8 @@
 namespace image_loader_test {
 
 using testing_support::blankPng;
+using testing_support::FileSizeLimit;
+using testing_support::jpegPhoto;
 using testing_support::LoopbackServer;
 
 namespace {
@@ -34,30 +36,6 @@ const std::string TwoPixelPng(
     "\x00\x00\xf4\x22\x7f\x8a\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xd0\xc0\xf0\x9f\xe1\x3f\x00"
     "\x0e\x7d\x03\x7e\xea\xf6\x93\xc0\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
     74);
-
-// A photo-like JPEG, as a phone's camera writes them.
-std::string jpegPhoto(int width, int height) {
-    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
-    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    uint32_t seed = 7;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            guchar* pixel = pixels + static_cast<ptrdiff_t>(y) * stride + x * 3;
-            pixel[0] = guchar(x * 255 / width + (seed >> 29));
-            pixel[1] = guchar(y * 255 / height + (seed >> 28));
-            pixel[2] = guchar((x + y) * 127 / (width + height));
-        }
-    }
-    gchar* buffer = nullptr;
-    gsize size = 0;
-    gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "jpeg", nullptr, "quality", "90", nullptr);
-    std::string jpeg(buffer, size);
-    g_free(buffer);
-    g_object_unref(pixbuf);
-    return jpeg;
-}
 
 kit::DecodeBound boxBound(int side, bool cover) {
     kit::DecodeBound bound;
@@ -115,6 +93,12 @@ protected:
     // Nothing is on the wire and nothing is left to run on the loop.
     void waitUntilIdle() {
         ASSERT_TRUE(loop.runUntil([&] { return client->runningCount() == 0 && !loop.runOnce(); }, 10));
+    }
+
+    // Stores a picture as the app does and waits until its copy is written.
+    void storeAndWait(const std::shared_ptr<const kit::DecodedImage>& picture, const std::string& key) {
+        loader.storeImage(picture, key);
+        ASSERT_TRUE(loop.runUntil([&] { return loader.pendingCount() == 0; }, 10));
     }
 
     // The copies on disk and any download files left beside them.
@@ -504,13 +488,13 @@ TEST_F(ImageLoaderTest, AGivenUpDownloadLeavesItsPlaceToTheNext) {
 
 TEST_F(ImageLoaderTest, TheDiskCopiesKeepWithinTheirSizeDroppingTheLeastRecentlyUsed) {
     auto picture = std::make_shared<const kit::DecodedImage>(*kit::ImageLoader::decode(TwoPixelPng));
-    loader.storeImage(picture, "first");
+    storeAndWait(picture, "first");
     const auto weight = int64_t(std::filesystem::file_size(loader.diskPath("first")));
     loader.setDiskLimit(3 * weight);
     clock->advance(10);
-    loader.storeImage(picture, "second");
+    storeAndWait(picture, "second");
     clock->advance(10);
-    loader.storeImage(picture, "third");
+    storeAndWait(picture, "third");
     clock->advance(10);
     loader.clearMemory();
     Delivery used;
@@ -519,7 +503,7 @@ TEST_F(ImageLoaderTest, TheDiskCopiesKeepWithinTheirSizeDroppingTheLeastRecently
     ASSERT_EQ(used.from, kit::ImageCacheType::Disk);
     clock->advance(10);
 
-    loader.storeImage(picture, "fourth");
+    storeAndWait(picture, "fourth");
     EXPECT_TRUE(loader.isOnDisk("first"));
     EXPECT_FALSE(loader.isOnDisk("second")) << "the least recently used goes";
     EXPECT_TRUE(loader.isOnDisk("third"));
@@ -534,9 +518,9 @@ TEST_F(ImageLoaderTest, ExpiredFilesAreRemovedByTheLoopClock) {
     auto image = kit::ImageLoader::decode(TwoPixelPng);
     ASSERT_TRUE(image);
     auto shared = std::make_shared<const kit::DecodedImage>(*image);
-    loader.storeImage(shared, "old-key");
+    storeAndWait(shared, "old-key");
     clock->advance(3 * 24 * 3600);
-    loader.storeImage(shared, "new-key");
+    storeAndWait(shared, "new-key");
     clock->advance(5 * 24 * 3600);
 
     EXPECT_EQ(loader.cleanExpired(), 1u);
@@ -547,7 +531,7 @@ TEST_F(ImageLoaderTest, ExpiredFilesAreRemovedByTheLoopClock) {
 }
 
 TEST_F(ImageLoaderTest, ADownloadFileLeftByAnEarlierRunIsRemovedAndOneOnItsWayStays) {
-    loader.storeImage(std::make_shared<const kit::DecodedImage>(*kit::ImageLoader::decode(TwoPixelPng)), "kept");
+    storeAndWait(std::make_shared<const kit::DecodedImage>(*kit::ImageLoader::decode(TwoPixelPng)), "kept");
     auto writeStamped = [&](const std::string& name, double secondsAgo) {
         auto path = folder / name;
         ASSERT_TRUE(kit::writeFileAtomically(path, "part of a body"));
@@ -564,34 +548,11 @@ TEST_F(ImageLoaderTest, ADownloadFileLeftByAnEarlierRunIsRemovedAndOneOnItsWaySt
     EXPECT_TRUE(loader.isOnDisk("kept"));
 }
 
-// Files of this process may grow only to `bytes` while it lives; a write past it fails (EFBIG)
-// instead of ending the process. Both are restored after.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = m_saved;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedSignal);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_savedSignal)(int) = SIG_DFL;
-};
-
 // Without a disk to keep it on (a cache folder that cannot be made, a disk that fills while the body
 // is written), a picture still shows; it only has no copy, and is fetched again next time.
 TEST_F(ImageLoaderTest, APictureShowsWhenItsDiskCopyCannotBeWritten) {
     static const std::string photo = jpegPhoto(800, 600);
-    constexpr rlim_t FileLimit = 16 * 1024;
+    constexpr size_t FileLimit = 16 * 1024;
     ASSERT_GT(photo.size(), 2 * FileLimit);
     server.http.Get("/photo.jpg",
                     [](const httplib::Request&, httplib::Response& res) { res.set_content(photo, "image/jpeg"); });
@@ -666,6 +627,57 @@ private:
     };
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };
+
+// The app stores pictures of its own (a user's avatar, the goods picture a share sends): in memory at
+// once, encoded and written on the decoding threads. A clear of the copies, a removal of the app's
+// caches (a logout), a removal of the picture or a newer store of it between the store and the write
+// means that copy is not kept.
+TEST_F(ImageLoaderTest, AStoredPictureIsWrittenOffTheLoopUnlessOvertakenOnItsWay) {
+    auto picture = std::make_shared<const kit::DecodedImage>(*kit::ImageLoader::decode(TwoPixelPng));
+    auto newer = std::make_shared<const kit::DecodedImage>(*kit::ImageLoader::decode(blankPng(3, 2)));
+    const std::string key = "AvatarImage";
+    struct Case {
+        const char* between;
+        std::function<void()> act;
+        std::shared_ptr<const kit::DecodedImage> kept; // null for none
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, picture},
+        {"a clear of the copies", [&] { loader.clearDisk(); }, nullptr},
+        {"the caches removed", [&] { ASSERT_TRUE(kit::removePath(folder.parent_path())); }, nullptr},
+        {"the picture removed", [&] { loader.removeImage(key); }, nullptr},
+        {"a newer store", [&] { loader.storeImage(newer, key); }, newer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.between);
+        loader.clearDisk();
+        {
+            DecoderGate gate(loader);
+            loader.storeImage(picture, key);
+            EXPECT_EQ(loader.imageFromMemory(key), picture) << "in memory at once";
+            EXPECT_FALSE(loader.isOnDisk(key)) << "not written on the loop";
+            EXPECT_GE(loader.pendingCount(), 1u) << "a scripted run waits for the write";
+            c.act();
+        }
+        ASSERT_TRUE(loop.runUntil([&] { return loader.pendingCount() == 0; }, 10));
+        ASSERT_EQ(loader.isOnDisk(key), c.kept != nullptr);
+        if (c.kept) {
+            auto read = kit::ImageLoader::decode(*kit::readFile(loader.diskPath(key)));
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->pixels, c.kept->pixels);
+        }
+        for (const auto& name : filesLeft()) {
+            EXPECT_EQ(name, kit::md5Hex(key)) << "an unfinished copy was left behind";
+        }
+    }
+
+    const auto otherFolder = temp.path() / "other";
+    {
+        kit::ImageLoader ending{loop, client, otherFolder};
+        ending.storeImage(picture, key);
+    }
+    EXPECT_TRUE(kit::fileExists(otherFolder / kit::md5Hex(key))) << "a copy stored as the app ends is written";
+}
 
 enum class ClearMoment { BeforeTheFirstByte, MidBody, AfterTheBodyBeforeDecoding };
 

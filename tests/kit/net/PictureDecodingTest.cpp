@@ -1,11 +1,16 @@
+#include "CameraJpegs.h"
 #include "HeapUse.h"
 #include "TestPictures.h"
 
 #include "kit/net/ImageLoader.h"
+#include "kit/net/JpegOrientation.h"
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <png.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -76,6 +81,35 @@ Rgba pixelOf(const kit::DecodedImage& image, int x, int y) {
         return uint8_t(a == 0 ? 0 : std::min<uint32_t>(255, ((c & 255) * 255 + a / 2) / a));
     };
     return {plain(word >> 16), plain(word >> 8), plain(word), a};
+}
+
+// gdk-pixbuf's own reading of `jpeg` at `width` x `height` as shown, turned by its orientation.
+GdkPixbuf* pixbufReading(const std::string& jpeg, int width, int height, bool across) {
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    gdk_pixbuf_loader_set_size(loader, across ? height : width, across ? width : height);
+    gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(jpeg.data()), jpeg.size(), nullptr);
+    gdk_pixbuf_loader_close(loader, nullptr);
+    GdkPixbuf* turned = gdk_pixbuf_apply_embedded_orientation(gdk_pixbuf_loader_get_pixbuf(loader));
+    g_object_unref(loader);
+    return turned;
+}
+
+// How far a decoded picture's colours lie from gdk-pixbuf's reading of the same picture: the mean
+// difference of a channel. The two scale by different filters, which part most at sharp edges.
+double colourDistance(const kit::DecodedImage& image, GdkPixbuf* reference) {
+    const guchar* pixels = gdk_pixbuf_read_pixels(reference);
+    int stride = gdk_pixbuf_get_rowstride(reference), channels = gdk_pixbuf_get_n_channels(reference);
+    double total = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            Rgba shown = pixelOf(image, x, y);
+            const guchar* expected = pixels + ptrdiff_t(y) * stride + x * channels;
+            for (int c = 0; c < 3; ++c) {
+                total += std::abs(int(shown[size_t(c)]) - int(expected[c]));
+            }
+        }
+    }
+    return total / (3.0 * image.width * image.height);
 }
 
 struct GifPicture {
@@ -194,6 +228,78 @@ void expectReadInBoundedMemory(std::initializer_list<const std::string*> picture
     }
 }
 
+// A camera stores a photo as its sensor saw it and records the turn it is shown at; a view's bound
+// is for the photo as shown. Whatever the turn and the box, a read meets its own bound, at the size
+// the bound gives the photo as shown: a view asks again only when its box has grown.
+TEST(PictureDecodingTest, ATurnedPhotoIsReadAtItsBoundAsShownAndMeetsIt) {
+    const std::string photo = testing_support::jpegPhoto(800, 600);
+    struct Box {
+        const char* name;
+        int width, height;
+    };
+    const Box boxes[] = {{"square", 100, 100}, {"wide", 100, 50}, {"tall", 50, 100}};
+    enum class Mode { Cover, Fit, ShortSide };
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        bool bigEndian = orientation % 2 == 0;
+        const std::string turned = testing_support::withOrientation(photo, orientation, bigEndian);
+        bool swapped = orientation >= 5;
+        int shownWidth = swapped ? 600 : 800, shownHeight = swapped ? 800 : 600;
+        for (const Box& box : boxes) {
+            for (Mode mode : {Mode::Cover, Mode::Fit, Mode::ShortSide}) {
+                DecodeBound bound;
+                if (mode == Mode::ShortSide) {
+                    bound.shortSide = std::min(box.width, box.height);
+                } else {
+                    bound.boxWidth = box.width;
+                    bound.boxHeight = box.height;
+                    bound.cover = mode == Mode::Cover;
+                }
+                SCOPED_TRACE(testing::Message()
+                             << "orientation " << orientation << ", " << box.name << " box, " << bound.key());
+                auto image = ImageLoader::decode(turned, bound);
+                ASSERT_TRUE(image);
+                EXPECT_EQ(image->sourceWidth, shownWidth);
+                EXPECT_EQ(image->sourceHeight, shownHeight);
+                auto [width, height] = bound.sizeFor(shownWidth, shownHeight);
+                EXPECT_EQ(image->width, width);
+                EXPECT_EQ(image->height, height);
+                EXPECT_TRUE(bound.isMetBy(*image));
+                if (mode == Mode::Cover && box.width == box.height) {
+                    GdkPixbuf* reference = pixbufReading(turned, width, height, swapped);
+                    double distance = colourDistance(*image, reference);
+                    g_object_unref(reference);
+                    EXPECT_LT(distance, 3.0) << "the colours and the turn are gdk-pixbuf's";
+                }
+            }
+        }
+    }
+}
+
+// The turn is read from bytes that came from anywhere: a header cut anywhere, or one whose counts and
+// offsets point past its end, reads as upright.
+TEST(PictureDecodingTest, AnOrientationIsReadOnlyFromAWholeExifBlock) {
+    const std::string jpeg = testing_support::jpegPhoto(16, 16);
+    const std::string turned = testing_support::withOrientation(jpeg, 6);
+    const size_t entryEnd = 2 + 4 + 6 + 8 + 2 + 12;
+    for (size_t cut = 0; cut < entryEnd; ++cut) {
+        EXPECT_EQ(kit::jpegOrientation(std::string_view(turned).substr(0, cut)), 1) << "cut at " << cut;
+    }
+    EXPECT_EQ(kit::jpegOrientation(turned), 6);
+    EXPECT_EQ(kit::jpegOrientation(testing_support::withOrientation(jpeg, 3, false)), 3);
+    EXPECT_EQ(kit::jpegOrientation(jpeg), 1);
+
+    auto broken = [&](size_t at, std::string bytes) {
+        std::string copy = turned;
+        copy.replace(at, bytes.size(), bytes);
+        return kit::jpegOrientation(copy);
+    };
+    constexpr size_t Tiff = 2 + 4 + 6;
+    EXPECT_EQ(broken(Tiff + 2, std::string("\x00\x2b", 2)), 1) << "not TIFF";
+    EXPECT_EQ(broken(Tiff + 4, "\x7f\xff\xff\xff"), 1) << "directory past the end";
+    EXPECT_EQ(broken(Tiff + 8, std::string("\xff\xff\x01\x13", 4)), 1) << "more entries than bytes, none a turn";
+    EXPECT_EQ(broken(Tiff + 10 + 8, std::string("\x00\x09", 2)), 1) << "no such turn";
+}
+
 TEST(PictureDecodingTest, ScaledPixelsAreTheAverageOfWhatTheyCoverInterlacedOrNot) {
     for (bool interlaced : {false, true}) {
         SCOPED_TRACE(interlaced ? "interlaced" : "in order");
@@ -207,6 +313,52 @@ TEST(PictureDecodingTest, ScaledPixelsAreTheAverageOfWhatTheyCoverInterlacedOrNo
         EXPECT_EQ(pixelOf(*image, 2000, 10)[3], 0);
         // The middle column covers one red and one clear column: still pure red, half covered.
         EXPECT_EQ(pixelOf(*image, 1000, 5), (Rgba{255, 0, 0, 128}));
+    }
+}
+
+// However many source pixels fall in a target pixel (the counts alternate when the sides do not
+// divide), it is their average, rounded to the nearest.
+TEST(PictureDecodingTest, EveryScaledPixelIsTheRoundedAverageOfThoseItCovers) {
+    struct Shape {
+        uint32_t width, height;
+        int64_t pixels; // the bound's most pixels
+    };
+    for (Shape shape : {Shape{10, 10, 9}, Shape{7, 5, 4}, Shape{641, 479, 213 * 160}, Shape{300, 200, 2 * 3}}) {
+        SCOPED_TRACE(testing::Message() << shape.width << " x " << shape.height << " in " << shape.pixels);
+        auto value = [](uint32_t x, uint32_t y, int channel) {
+            return uint8_t((x * 37 + y * 91 + uint32_t(channel) * 53 + (x * y) % 7) % 256);
+        };
+        std::string png = pngOf(shape.width, shape.height, {PNG_COLOR_TYPE_RGB, 8, false},
+                                [&](uint32_t y, std::vector<uint8_t>& row) {
+                                    for (uint32_t x = 0; x < shape.width; ++x) {
+                                        for (int c = 0; c < 3; ++c) {
+                                            row[x * 3 + uint32_t(c)] = value(x, y, c);
+                                        }
+                                    }
+                                });
+        auto image = ImageLoader::decode(png, DecodeBound{shape.pixels, 0});
+        ASSERT_TRUE(image);
+        ASSERT_LT(image->width, int(shape.width));
+        const size_t targets = size_t(image->width) * size_t(image->height);
+        std::vector<uint64_t> sums(targets * 3), counts(targets);
+        for (uint32_t y = 0; y < shape.height; ++y) {
+            for (uint32_t x = 0; x < shape.width; ++x) {
+                size_t target = size_t(y * uint32_t(image->height) / shape.height) * size_t(image->width) +
+                                x * uint32_t(image->width) / shape.width;
+                ++counts[target];
+                for (int c = 0; c < 3; ++c) {
+                    sums[target * 3 + size_t(c)] += value(x, y, c);
+                }
+            }
+        }
+        for (size_t target = 0; target < targets; ++target) {
+            Rgba expected{0, 0, 0, 255};
+            for (size_t c = 0; c < 3; ++c) {
+                expected[c] = uint8_t((sums[target * 3 + c] + counts[target] / 2) / counts[target]);
+            }
+            int tx = int(target % size_t(image->width)), ty = int(target / size_t(image->width));
+            ASSERT_EQ(pixelOf(*image, tx, ty), expected) << "at " << tx << ", " << ty;
+        }
     }
 }
 

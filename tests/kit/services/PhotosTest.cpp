@@ -215,9 +215,9 @@ TEST_F(PhotosTest, AnAlbumPhotoInAViewThatGrowsIsReadAgainAtItsNewSize) {
 TEST_F(PhotosTest, TheWindowsBackClosesAPresentedPickerAsItsCancelDoes) {
     auto root = std::make_shared<ViewController>();
     show(root);
-    EXPECT_FALSE(window->sendBackToPresentedScreen()) << "nothing presented";
+    EXPECT_FALSE(window->sendBack()) << "nothing presented";
     root->presentViewController(std::make_shared<ViewController>(), false);
-    EXPECT_FALSE(window->sendBackToPresentedScreen()) << "a screen that does not take the back";
+    EXPECT_FALSE(window->sendBack()) << "a screen that does not take the back";
     root->dismissViewController(false);
 
     auto single = std::make_shared<ImagePickerController>();
@@ -228,7 +228,7 @@ TEST_F(PhotosTest, TheWindowsBackClosesAPresentedPickerAsItsCancelDoes) {
          {std::shared_ptr<ViewController>(single), std::shared_ptr<ViewController>(several)}) {
         root->presentViewController(picker, false);
         app.advance(1);
-        EXPECT_TRUE(window->sendBackToPresentedScreen());
+        EXPECT_TRUE(window->sendBack());
         root->dismissViewController(false);
         app.advance(1);
     }

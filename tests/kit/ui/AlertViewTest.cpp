@@ -142,6 +142,33 @@ TEST_F(AlertTest, TheCancelButtonOfASheetSitsApartAtTheBottom) {
     EXPECT_EQ(chooser->clicks, (std::vector<Click>{{0, 1, "取消"}}));
 }
 
+TEST_F(AlertTest, TheWindowsBackClosesAnAlertOrASheetAsItsCancelButtonDoes) {
+    auto alert = std::make_shared<AlertView>("温馨提示", "确定要清除缓存吗？", chooser, "取消",
+                                             std::vector<std::string>{"确定"});
+    alert->setTag(1);
+    alert->show();
+    auto sheet = std::make_shared<ActionSheet>("", chooser, "取消", "", std::vector<std::string>{"保存图片"});
+    sheet->setTag(2);
+    sheet->showInView(host.window());
+
+    // The topmost first: the sheet over the alert, then the alert.
+    EXPECT_TRUE(host.window()->sendBack());
+    EXPECT_EQ(chooser->clicks, (std::vector<Click>{{2, 1, "取消"}}));
+    EXPECT_FALSE(host.isShowing("保存图片"));
+    EXPECT_TRUE(host.isShowing("温馨提示"));
+    EXPECT_TRUE(host.window()->sendBack());
+    EXPECT_EQ(chooser->clicks, (std::vector<Click>{{2, 1, "取消"}, {1, 0, "取消"}}));
+    EXPECT_FALSE(host.isShowing("温馨提示"));
+    EXPECT_FALSE(host.window()->sendBack()) << "nothing is left to take it";
+
+    // An alert without a cancel button waits for its answer.
+    auto notice = std::make_shared<AlertView>("提示", "密码错误", chooser, "", std::vector<std::string>{"知道了"});
+    notice->show();
+    EXPECT_TRUE(host.window()->sendBack()) << "the back goes no further than the alert";
+    EXPECT_TRUE(host.isShowing("密码错误"));
+    EXPECT_EQ(chooser->clicks.size(), 2u);
+}
+
 } // namespace
 
 } // namespace alert_view_test

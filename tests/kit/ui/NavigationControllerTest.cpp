@@ -379,6 +379,48 @@ TEST_F(NavigationTest, ASwipeFromTheLeftEdgePopsUnlessTheDelegateRefuses) {
     EXPECT_EQ(nav().topViewController(), app->root);
 }
 
+// The desktop's Esc: the window's back pops the top screen as the swipe back would, also over a
+// picture that pans sideways (which takes a finger's swipe from the edge for itself), and only when
+// that swipe could begin.
+TEST_F(NavigationTest, TheWindowsBackPopsTheTopScreenWhenTheSwipeBackCouldBegin) {
+    EXPECT_FALSE(app->window->sendBack()) << "the root stays";
+
+    auto b = screen("B");
+    nav().pushViewController(b, false);
+    auto picture = std::make_shared<ScrollView>(b->view()->bounds());
+    picture->setContentSize({picture->bounds().width() * 2, picture->bounds().height()});
+    picture->setContentOffset({picture->bounds().width() / 2, 0});
+    b->view()->addSubview(picture);
+    host.drag({5, 300}, {250, 300});
+    host.advance(NavigationController::TransitionDuration);
+    ASSERT_EQ(nav().topViewController(), b);
+    ASSERT_LT(picture->contentOffset().x, picture->bounds().width() / 2) << "the finger panned the picture";
+
+    auto delegate = std::make_shared<RefusingSwipeBack>();
+    nav().interactivePopGestureRecognizer()->setDelegate(delegate);
+    EXPECT_FALSE(app->window->sendBack());
+    EXPECT_EQ(nav().topViewController(), b) << "the screen refuses the swipe back";
+
+    delegate->allow = true;
+    auto c = screen("C");
+    nav().pushViewController(c, true);
+    EXPECT_FALSE(app->window->sendBack()) << "no back while a push runs";
+    host.advance(NavigationController::TransitionDuration);
+    EXPECT_TRUE(app->window->sendBack());
+    host.advance(NavigationController::TransitionDuration);
+    EXPECT_EQ(nav().topViewController(), b);
+
+    // A panel over the screens keeps what happens under a finger's back.
+    auto panel = std::make_shared<View>(app->window->bounds());
+    app->window->addSubview(panel);
+    EXPECT_FALSE(app->window->sendBack());
+    EXPECT_EQ(nav().topViewController(), b);
+    panel->removeFromSuperview();
+    EXPECT_TRUE(app->window->sendBack());
+    host.advance(NavigationController::TransitionDuration);
+    EXPECT_EQ(nav().topViewController(), app->root);
+}
+
 // A screen's animations hold it no longer than they run, and those that never end stop when it
 // closes, whatever their completions hold on to.
 TEST_F(NavigationTest, AScreenClosedWhileItAnimatesIsFreed) {

@@ -1,7 +1,8 @@
 // zorva_devserver: the local API server for running the app on this machine (`make run`).
 // Serves the fixture replies, checks request signatures with the app's configured keys and prints
 // the URL to put in the app's configuration ("api_base"). The keys are the app's: the package's
-// config.json, then $ZORVA_CONFIG, then --config.
+// config.json, then $ZORVA_CONFIG, then --config. Without --now it serves the fixtures' own times,
+// as for an app whose clock starts at their moment; `make run` gives it the real now.
 
 #include "DevServer.h"
 
@@ -24,7 +25,9 @@ void onSignal(int) {
 
 void usage() {
     std::cerr << "usage: zorva_devserver [--host 127.0.0.1] [--port 8088] [--fixtures DIR] [--config FILE]"
-                 " [--no-verify]\n";
+                 " [--no-verify] [--now SECONDS]\n"
+                 "  --now SECONDS  the server's now (seconds since 1970, `date +%s`): the fixtures' goods,\n"
+                 "                 notices and group buys stand around it as around their own moment\n";
 }
 
 } // namespace
@@ -45,6 +48,14 @@ int main(int argc, char** argv) {
             options.fixtures = argv[++i];
         } else if (flag == "--config" && hasValue) {
             configFiles.emplace_back(argv[++i]);
+        } else if (flag == "--now" && hasValue) {
+            char* end = nullptr;
+            const char* value = argv[++i];
+            options.now = std::strtoll(value, &end, 10);
+            if (*value == '\0' || *end != '\0') {
+                usage();
+                return 2;
+            }
         } else if (flag == "--no-verify") {
             options.verifySignatures = false;
         } else {
