@@ -157,9 +157,12 @@ TEST_F(MicroBusinessTest, TheDetailReplacesTheQRCodeOnlyWithAnAcceptedProfile) {
         setApiReply(InfoRoute, c.reply);
         auto detail = openDetail("101", serverBase() + "/static/goods/2.png");
         ASSERT_TRUE(waitForRequests(InfoRoute));
-        ASSERT_TRUE(waitUntil([&] { return detail->downQrcodeButton()->isEnabled(); }));
-        EXPECT_EQ(detail->weixinModel()->qr_code_img,
-                  c.replaced ? serverBase() + "/static/goods/4.png" : serverBase() + "/static/goods/2.png");
+        // The code the detail opened with may land before the reply does: wait for the code the
+        // reply leaves, loaded.
+        const std::string expected =
+            c.replaced ? serverBase() + "/static/goods/4.png" : serverBase() + "/static/goods/2.png";
+        EXPECT_TRUE(waitUntil(
+            [&] { return detail->weixinModel()->qr_code_img == expected && detail->downQrcodeButton()->isEnabled(); }));
         EXPECT_TRUE(isShowing("小鹿美妆")) << "the name stays the one the detail opened with";
         if (!c.toast.empty()) {
             EXPECT_TRUE(waitForText(c.toast));
