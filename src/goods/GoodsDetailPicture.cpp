@@ -16,11 +16,16 @@ namespace {
 constexpr double CentringSide = 140;
 
 // The picture that arrived is also kept in the loader's cache, in memory and on disk, under the
-// digest of its address: the goods share sends it from there rather than fetch it again.
+// digest of its address: the goods share sends it from there rather than fetch it again. A page
+// opened again finds it kept already, and encodes and writes nothing anew.
 void keepForShare(const std::string& url) {
     auto loader = kit::ImageLoader::shared();
+    std::string key = MD5Hash(url);
+    if (loader->isOnDisk(key)) {
+        return;
+    }
     if (auto arrived = loader->imageFromMemory(url)) {
-        loader->storeImage(std::move(arrived), MD5Hash(url), true);
+        loader->storeImage(std::move(arrived), key, true);
     }
 }
 

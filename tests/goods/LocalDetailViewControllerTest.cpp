@@ -17,6 +17,7 @@
 #include "store/ShopModel.h"
 #include "store/UserBrowseCache.h"
 #include "widgets/MMTimer.h"
+#include "widgets/NSString_Hashing.h"
 
 #include "FileOpens.h"
 #include "TestPictures.h"
@@ -42,6 +43,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace local_detail_view_controller_test {
@@ -527,6 +529,34 @@ TEST_F(LocalDetailViewControllerTest, AGoodsShareSendsThePictureTheDetailShowedW
             EXPECT_EQ(received(path).size(), c.asked);
         }
     }
+}
+
+// A detail opened again finds its picture kept for the share already: the copy is not encoded and
+// written anew on each visit (a new write is renamed into place, a new file where the old one was).
+TEST_F(LocalDetailViewControllerTest, ADetailOpenedAgainWritesNoNewCopyForTheShare) {
+    auto item = goods(40, 3600, false);
+    const std::string path = "/static/goods/kept40.png";
+    item->goods_image = serverBase() + path;
+    setReply(path, {200, testing_support::framedPng(400, 300, 20), "image/png", {}, false});
+    auto loader = kit::ImageLoader::shared();
+    auto keptFile = [&] {
+        return loader->diskPath(MD5Hash(item->goods_image));
+    };
+    auto inodeOfKept = [&]() -> ino_t {
+        struct stat found {};
+        return ::lstat(keptFile().c_str(), &found) == 0 ? found.st_ino : 0;
+    };
+    ASSERT_TRUE(open(item));
+    ASSERT_TRUE(waitForQuiet());
+    const ino_t first = inodeOfKept();
+    ASSERT_NE(first, 0u);
+    for (int visit = 0; visit < 2; ++visit) {
+        appNav()->popToRootViewController(false);
+        ASSERT_TRUE(open(item));
+        ASSERT_TRUE(waitForQuiet());
+        EXPECT_EQ(inodeOfKept(), first) << "visit " << visit + 2;
+    }
+    EXPECT_EQ(received(path).size(), 1u);
 }
 
 } // namespace
