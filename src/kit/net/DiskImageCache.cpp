@@ -60,9 +60,9 @@ struct DiskCopy {
     double used = 0;
 };
 
-std::vector<DiskCopy> diskCopies(const std::filesystem::path& folder) {
+std::vector<DiskCopy> diskCopies(const std::filesystem::path& folder, const DiskImageCache::FolderListing& list) {
     std::vector<DiskCopy> copies;
-    for (const auto& name : listFolder(folder)) {
+    for (const auto& name : list(folder)) {
         auto path = folder / name;
         struct stat info {};
         if (!isDownloadInProgress(name) && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
@@ -94,8 +94,9 @@ bool DownloadedFile::moveTo(const std::filesystem::path& to) {
     return m_kept;
 }
 
-DiskImageCache::DiskImageCache(std::filesystem::path folder)
-    : m_folder(std::move(folder)), m_limit(ImageLoader::DefaultDiskLimit) {}
+DiskImageCache::DiskImageCache(std::filesystem::path folder, FolderListing listFolder)
+    : m_folder(std::move(folder)), m_listFolder(listFolder ? std::move(listFolder) : FolderListing(kit::listFolder)),
+      m_limit(ImageLoader::DefaultDiskLimit) {}
 
 std::filesystem::path DiskImageCache::pathFor(const std::string& key) const {
     return m_folder / copyNameFor(key);
@@ -105,9 +106,9 @@ bool DiskImageCache::contains(const std::string& key) const {
     return fileExists(pathFor(key));
 }
 
-void DiskImageCache::markUsed(const std::filesystem::path& path, double now) {
+void DiskImageCache::markUsed(const std::string& key, double now) {
     timespec times[2] = {timeOf(now), {0, UTIME_OMIT}};
-    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    ::utimensat(AT_FDCWD, pathFor(key).c_str(), times, 0);
 }
 
 std::shared_ptr<DownloadedFile> DiskImageCache::newDownloadFile(const std::string& url) {
@@ -208,7 +209,7 @@ void DiskImageCache::trimLocked(const std::filesystem::path& keep) {
     if (m_bytes >= 0 && m_bytes <= m_limit) {
         return;
     }
-    auto copies = diskCopies(m_folder);
+    auto copies = diskCopies(m_folder, m_listFolder);
     m_bytes = 0;
     for (const auto& copy : copies) {
         m_bytes += copy.bytes;
@@ -246,7 +247,7 @@ void DiskImageCache::clear() {
         removePath(m_folder);
         return;
     }
-    for (const auto& name : listFolder(m_folder)) {
+    for (const auto& name : m_listFolder(m_folder)) {
         if (!isInFlight(m_folder / name)) {
             removePath(m_folder / name);
         }
@@ -255,7 +256,7 @@ void DiskImageCache::clear() {
 
 size_t DiskImageCache::cleanExpired(double oldest, double now) {
     size_t removed = 0;
-    for (const auto& name : listFolder(m_folder)) {
+    for (const auto& name : m_listFolder(m_folder)) {
         auto path = m_folder / name;
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0 || isInFlight(path)) {

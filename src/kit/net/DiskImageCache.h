@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace kit {
 
@@ -62,14 +63,17 @@ struct CopyOnItsWay {
 
 class DiskImageCache {
 public:
-    explicit DiskImageCache(std::filesystem::path folder);
+    // Reads the names in a folder (tests count how often the copies' folder is read).
+    using FolderListing = std::function<std::vector<std::string>(const std::filesystem::path&)>;
+
+    explicit DiskImageCache(std::filesystem::path folder, FolderListing listFolder = {});
 
     const std::filesystem::path& folder() const { return m_folder; }
     std::filesystem::path pathFor(const std::string& key) const;
     bool contains(const std::string& key) const;
 
-    // Dates the copy at `path` as read at `now`.
-    static void markUsed(const std::filesystem::path& path, double now);
+    // Dates the copy of `key` as read at `now`.
+    void markUsed(const std::string& key, double now);
     // On the loop, when the app stores a copy of `key`: its place among the copies, to be written by
     // finishCopy. Null when the folder cannot be made.
     std::shared_ptr<CopyOnItsWay> beginCopy(const std::string& key);
@@ -103,6 +107,7 @@ private:
     bool isInFlight(const std::filesystem::path& path) const;
 
     std::filesystem::path m_folder;
+    FolderListing m_listFolder;
     std::mutex m_mutex;
     // The copies' weight, known once the folder has been read (-1 before).
     int64_t m_bytes = -1;

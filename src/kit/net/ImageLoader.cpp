@@ -124,9 +124,8 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core>, PictureDownload::
                 if (auto core = weak.lock()) {
                     core->disk.remove(url);
                 }
-            }
-            if (image) {
-                DiskImageCache::markUsed(path, now);
+            } else if (auto core = image ? weak.lock() : nullptr) {
+                core->disk.markUsed(url, now);
             }
             runLoop->post([weak, key, image] {
                 if (auto core = weak.lock()) {
