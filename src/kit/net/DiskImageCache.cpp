@@ -54,19 +54,15 @@ void stampStored(const std::filesystem::path& path, double seconds) {
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
-struct DiskCopy {
-    std::filesystem::path path;
-    int64_t bytes = 0;
-    double used = 0;
-};
-
-std::vector<DiskCopy> diskCopies(const std::filesystem::path& folder, const DiskImageCache::FolderListing& list) {
-    std::vector<DiskCopy> copies;
+// The copies in `folder` (not the downloads beside them), with their weights and last uses.
+std::vector<CopyLedger::Copy> diskCopies(const std::filesystem::path& folder,
+                                         const DiskImageCache::FolderListing& list) {
+    std::vector<CopyLedger::Copy> copies;
     for (const auto& name : list(folder)) {
         auto path = folder / name;
         struct stat info {};
         if (!isDownloadInProgress(name) && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-            copies.push_back({path, int64_t(info.st_size), secondsOf(info.st_atim)});
+            copies.push_back({name, int64_t(info.st_size), secondsOf(info.st_atim)});
         }
     }
     return copies;
@@ -109,6 +105,8 @@ bool DiskImageCache::contains(const std::string& key) const {
 void DiskImageCache::markUsed(const std::string& key, double now) {
     timespec times[2] = {timeOf(now), {0, UTIME_OMIT}};
     ::utimensat(AT_FDCWD, pathFor(key).c_str(), times, 0);
+    std::lock_guard lock(m_mutex);
+    m_copies.used(copyNameFor(key), now);
 }
 
 std::shared_ptr<DownloadedFile> DiskImageCache::newDownloadFile(const std::string& url) {
@@ -181,68 +179,65 @@ bool DiskImageCache::isInFlight(const std::filesystem::path& path) const {
 bool DiskImageCache::placeCopy(const std::string& key, double now,
                                const std::function<bool(const std::filesystem::path&)>& place) {
     auto path = pathFor(key);
-    std::lock_guard lock(m_mutex);
-    // A folder, or anything but a file, in the copy's place would keep every load on the wire; a
-    // copy there is replaced, and its weight with it.
-    int64_t replaced = 0;
-    if (struct stat info{}; ::lstat(path.c_str(), &info) == 0) {
-        if (S_ISREG(info.st_mode)) {
-            replaced = int64_t(info.st_size);
-        } else {
+    std::string name = copyNameFor(key);
+    {
+        std::lock_guard lock(m_mutex);
+        // A folder, or anything but a file, in the copy's place would keep every load on the wire.
+        if (struct stat info{}; ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
             removePath(path);
         }
+        if (!place(path)) {
+            return false;
+        }
+        stampStored(path, now);
+        if (struct stat info{}; ::stat(path.c_str(), &info) == 0) {
+            m_copies.placed(name, int64_t(info.st_size), now);
+        } else {
+            m_copies.removed(name);
+        }
     }
-    if (!place(path)) {
-        return false;
-    }
-    stampStored(path, now);
-    if (struct stat info{}; m_bytes >= 0 && ::stat(path.c_str(), &info) == 0) {
-        m_bytes += int64_t(info.st_size) - replaced;
-    } else {
-        m_bytes = -1;
-    }
-    trimLocked(path);
+    keepWithinLimit(name);
     return true;
 }
 
-void DiskImageCache::trimLocked(const std::filesystem::path& keep) {
-    if (m_bytes >= 0 && m_bytes <= m_limit) {
-        return;
-    }
-    auto copies = diskCopies(m_folder, m_listFolder);
-    m_bytes = 0;
-    for (const auto& copy : copies) {
-        m_bytes += copy.bytes;
-    }
-    std::sort(copies.begin(), copies.end(), [](const DiskCopy& a, const DiskCopy& b) { return a.used < b.used; });
-    for (const auto& copy : copies) {
-        if (m_bytes <= m_limit) {
-            break;
+void DiskImageCache::keepWithinLimit(const std::string& keep) {
+    std::unique_lock lock(m_mutex);
+    while (!m_copies.isComplete()) {
+        if (m_reading) {
+            return;
         }
-        if (copy.path != keep && removePath(copy.path)) {
-            m_bytes -= copy.bytes;
+        // Read off the lock: a download starting meanwhile does not wait, and what is placed, read
+        // or removed meanwhile is told to the ledger, over what the reading finds. A clear meanwhile
+        // makes the reading stale, and the folder is read again.
+        m_reading = true;
+        uint64_t generation = m_generation;
+        lock.unlock();
+        auto found = diskCopies(m_folder, m_listFolder);
+        lock.lock();
+        m_reading = false;
+        if (generation == m_generation) {
+            m_copies.takeReading(found);
         }
     }
-}
-
-void DiskImageCache::forgetWeight() {
-    std::lock_guard lock(m_mutex);
-    m_bytes = -1;
+    for (const auto& name : m_copies.overLimit(m_limit, keep)) {
+        // A copy already gone (its folder removed by a logout) counts as removed.
+        if (removePath(m_folder / name)) {
+            m_copies.removed(name);
+        }
+    }
 }
 
 void DiskImageCache::remove(const std::string& key) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_latestCopy.erase(key); // a copy of it on its way is not kept
-    }
+    std::lock_guard lock(m_mutex);
+    m_latestCopy.erase(key); // a copy of it on its way is not kept
     removePath(pathFor(key));
-    forgetWeight();
+    m_copies.removed(copyNameFor(key));
 }
 
 void DiskImageCache::clear() {
     std::lock_guard lock(m_mutex);
     ++m_generation;
-    m_bytes = -1;
+    m_copies.forget();
     if (struct stat info{}; ::lstat(m_folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
         removePath(m_folder);
         return;
@@ -258,24 +253,30 @@ size_t DiskImageCache::cleanExpired(double oldest, double now) {
     size_t removed = 0;
     for (const auto& name : m_listFolder(m_folder)) {
         auto path = m_folder / name;
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0 || isInFlight(path)) {
+        double before = isDownloadInProgress(name) ? std::max(oldest, now - LeftDownloadAge) : oldest;
+        auto expired = [&] {
+            struct stat info {};
+            return ::stat(path.c_str(), &info) == 0 && secondsOf(info.st_mtim) < before && !isInFlight(path);
+        };
+        if (!expired()) {
             continue;
         }
-        double before = isDownloadInProgress(name) ? std::max(oldest, now - LeftDownloadAge) : oldest;
-        if (secondsOf(info.st_mtim) < before && removePath(path)) {
+        // Looked at again under the lock, where copies are placed: one stored since is fresh.
+        std::lock_guard lock(m_mutex);
+        if (expired() && removePath(path)) {
+            m_copies.removed(name);
             ++removed;
         }
     }
-    forgetWeight();
     return removed;
 }
 
 void DiskImageCache::setLimit(int64_t bytes) {
-    std::lock_guard lock(m_mutex);
-    m_limit = std::max<int64_t>(0, bytes);
-    m_bytes = -1;
-    trimLocked();
+    {
+        std::lock_guard lock(m_mutex);
+        m_limit = std::max<int64_t>(0, bytes);
+    }
+    keepWithinLimit();
 }
 
 } // namespace kit

@@ -1,9 +1,13 @@
 #pragma once
 // The image loader's encoded copies on disk, one file a key (the md5 of the key names it), dated on
 // the loop's clock: stored when written, used when last read. They are kept within a limit of
-// bytes, the least recently used dropped first. Downloads are written beside them under a mark of
-// their own until they are decoded and renamed into place; the copies' weight and trimming leave
-// those alone. Safe on any thread: writes come from the decoding threads.
+// bytes, the least recently used dropped first, weighed in a ledger in memory: the folder is read
+// once a run (for what an earlier run left), off the lock that starting a download takes, so a full
+// cache costs a new copy the removal of an old one and no more. Downloads are written beside them
+// under a mark of their own until they are decoded and renamed into place; the copies' weight and
+// trimming leave those alone. Safe on any thread: writes come from the decoding threads.
+
+#include "kit/net/CopyLedger.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -72,7 +76,7 @@ public:
     std::filesystem::path pathFor(const std::string& key) const;
     bool contains(const std::string& key) const;
 
-    // Dates the copy of `key` as read at `now`.
+    // Dates the copy of `key` as read at `now`, on disk (for the next run) and in the ledger.
     void markUsed(const std::string& key, double now);
     // On the loop, when the app stores a copy of `key`: its place among the copies, to be written by
     // finishCopy. Null when the folder cannot be made.
@@ -94,23 +98,25 @@ public:
     // Removes the copies stored before `oldest`, and downloads left unfinished by an earlier run;
     // returns how many.
     size_t cleanExpired(double oldest, double now);
+    // Keeps the copies within `bytes` from now on, trimming them at once.
     void setLimit(int64_t bytes);
 
 private:
     // Puts the copy of `key` in place with `place`, which writes or renames it there, and keeps the
     // copies within their limit.
     bool placeCopy(const std::string& key, double now, const std::function<bool(const std::filesystem::path&)>& place);
-    // Drops the least recently used copies until the rest fit the limit; `keep` stays whatever its
-    // weight.
-    void trimLocked(const std::filesystem::path& keep = {});
-    void forgetWeight();
+    // Drops the least recently used copies until the rest fit the limit; the copy named `keep` stays
+    // whatever its weight (the picture just placed, which its late askers read next). Reads the
+    // folder first when the ledger does not know it yet.
+    void keepWithinLimit(const std::string& keep = {});
     bool isInFlight(const std::filesystem::path& path) const;
 
     std::filesystem::path m_folder;
     FolderListing m_listFolder;
     std::mutex m_mutex;
-    // The copies' weight, known once the folder has been read (-1 before).
-    int64_t m_bytes = -1;
+    CopyLedger m_copies;
+    // Whether a thread is reading the folder for the ledger; it trims once it has.
+    bool m_reading = false;
     int64_t m_limit;
     uint64_t m_generation = 0;
     // For each key with a copy on its way, the latest one begun.
