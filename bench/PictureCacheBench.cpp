@@ -87,8 +87,9 @@ void scrollPastFullCache(benchmark::State& state, int64_t limit) {
         state.SkipWithError("the picture server did not start");
         return;
     }
-    int shown = 0;
     int64_t kept = 0;
+    int missing = 0;
+    std::string failure;
     for (auto _ : state) {
         state.PauseTiming();
         auto temp = std::make_unique<testing_support::TempFolder>();
@@ -99,21 +100,24 @@ void scrollPastFullCache(benchmark::State& state, int64_t limit) {
         auto client = std::make_shared<kit::HttpClient>(*loop);
         auto loader = std::make_unique<kit::ImageLoader>(*loop, client, folder);
         loader->setDiskLimit(limit);
-        shown = 0;
+        int done = 0, shown = 0;
         state.ResumeTiming();
         for (int first = 0; first < ScrolledPictures; first += PicturesPerScreen) {
-            int done = 0;
             for (int n = first; n < first + PicturesPerScreen; ++n) {
                 auto url = server.pictureUrl(n % int(goodsPictures().size()), n);
-                loader->loadImage(url, goodsCellBound(), [&](auto image, auto, auto) {
+                loader->loadImage(url, goodsCellBound(), [&](auto image, auto error, auto) {
                     ++done;
                     shown += image ? 1 : 0;
+                    if (error) {
+                        failure = error->description;
+                    }
                 });
             }
-            loop->runUntil([&] { return done == PicturesPerScreen && loader->pendingCount() == 0; }, 60);
+            loop->runUntil([&] { return done == first + PicturesPerScreen && loader->pendingCount() == 0; }, 60);
             clock->advance(1);
         }
         state.PauseTiming();
+        missing += ScrolledPictures - shown;
         loader.reset();
         kept = folderWeight(folder);
         client.reset();
@@ -121,8 +125,8 @@ void scrollPastFullCache(benchmark::State& state, int64_t limit) {
         temp.reset();
         state.ResumeTiming();
     }
-    if (shown != ScrolledPictures) {
-        state.SkipWithError("not every picture showed");
+    if (missing > 0) {
+        state.SkipWithError((std::to_string(missing) + " pictures did not show: " + failure).c_str());
     }
     state.counters["pictures"] = ScrolledPictures;
     state.counters["copy_KB"] = double(goodsPictures().front().size()) / 1024.0;
