@@ -2,8 +2,8 @@
 // The image loader's encoded copies on disk, one file a key (the md5 of the key names it), dated on
 // the loop's clock: stored when written, used when last read. They are kept within a limit of
 // bytes, the least recently used dropped first, weighed in a ledger in memory: the folder is read
-// once a run (for what an earlier run left), off the lock that starting a download takes, so a full
-// cache costs a new copy the removal of an old one and no more. Downloads are written beside them
+// once (for what an earlier run left; again after a clear), off the lock that starting a download
+// takes, so a full cache costs a new copy the removal of an old one and no more. Downloads are written beside them
 // under a mark of their own until they are decoded and renamed into place; the copies' weight and
 // trimming leave those alone. Safe on any thread: writes come from the decoding threads.
 
