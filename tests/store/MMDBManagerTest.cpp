@@ -1011,7 +1011,7 @@ TEST_F(MMDBManagerTest, APassingFailureAtTheOpeningMovesNoSideFile) {
 
 // Set-aside files are kept for whoever looks into what went wrong, but not without end: of each name
 // the newest three stay, the database's with its side files. Only the store's own set-aside names
-// go, and only plain files and links (a link itself, never what it names): a folder set aside once
+// go: plain files, links (a link itself, never what it names) and pipes; a folder set aside once
 // stays with what it holds, and a file of a name like theirs is not the store's.
 TEST_F(MMDBManagerTest, OnlyTheNewestThreeSetAsideFilesOfANameAreKept) {
     const std::string file = dataBaseFile(app).string();
@@ -1030,6 +1030,7 @@ TEST_F(MMDBManagerTest, OnlyTheNewestThreeSetAsideFilesOfANameAreKept) {
         ASSERT_TRUE(kit::writeFileAtomically(file, damaged.back()));
         ASSERT_TRUE(kit::writeFileAtomically(file + "-shm", "its index " + std::to_string(launch)));
         std::filesystem::create_symlink(foreign, file + "-wal");
+        ASSERT_EQ(::mkfifo((file + "-journal").c_str(), 0600), 0);
         relaunch();
         manager()->insertOneDislikeOfGoods(goodsItem(launch, "x"), "r");
         EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(launch, "")));
@@ -1037,6 +1038,9 @@ TEST_F(MMDBManagerTest, OnlyTheNewestThreeSetAsideFilesOfANameAreKept) {
     manager()->closeDataBase();
 
     std::vector<std::string> expected = {"Zorva.db",
+                                         "Zorva.db-journal.damaged.4",
+                                         "Zorva.db-journal.damaged.5",
+                                         "Zorva.db-journal.damaged.6",
                                          "Zorva.db-wal.damaged",
                                          "Zorva.db-wal.damaged.5",
                                          "Zorva.db-wal.damaged.6",
