@@ -291,12 +291,18 @@ bool MMDBManager::setAsideUnlessFile(const std::string& path) {
 
 bool MMDBManager::setAsideUnusableSideFiles(const std::string& path) {
     // Each alone: a log that holds committed rows stays beside its database when only the log's
-    // index is at fault (SQLite makes the index again from the log).
+    // index is at fault (SQLite makes the index again from the log). A log or journal with a second
+    // name (a home restored from link-based snapshots) holds rows: the opening copies it to a file
+    // of its own instead.
+    using kit::SqliteDatabase;
     for (const char* suffix : SideFileSuffixes) {
-        kit::SqliteDatabase::SideFileCheck check = kit::SqliteDatabase::checkSideFile(path + suffix);
-        if (check.verdict == kit::SqliteDatabase::SideFile::NotItsOwn) {
+        SqliteDatabase::SideFileCheck check = SqliteDatabase::checkSideFile(path + suffix);
+        bool unusable =
+            check.verdict == SqliteDatabase::SideFile::NotItsOwn ||
+            (check.verdict == SqliteDatabase::SideFile::SecondName && !SqliteDatabase::sideFileHoldsRows(suffix));
+        if (unusable) {
             setFileAside(path + suffix, SideFilesGo::Stay);
-        } else if (check.verdict == kit::SqliteDatabase::SideFile::CannotTell) {
+        } else if (check.verdict == SqliteDatabase::SideFile::CannotTell) {
             // A passing failure (too many open files, no memory) says nothing of the file, and a log
             // moved away would take its committed rows with it: nothing moves, nothing opens.
             std::fprintf(stderr, "store: the database was not opened: its %s could not be looked at: %s\n", suffix,

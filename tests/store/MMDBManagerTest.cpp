@@ -19,7 +19,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <thread>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -388,10 +390,11 @@ const std::map<SideOccupant, std::string> SideOccupantNames = {
     {SideOccupant::Pipe, "a pipe"}};
 
 // A file beside Zorva.db (its log, its shared index, its rollback journal) replaced by something SQLite
-// cannot use: a link it would write through into another program's file (or create one through), a
-// second name of another program's file (as a home restored from link-based snapshots has), a
-// folder, a pipe. Before the store opens, the occupant is set aside as it is, never followed or
-// deleted, and the store goes on with its rows, launch after launch. A fault of the shared index
+// cannot use as it is: a link it would write through into another program's file (or create one
+// through), a second name of another program's file, a folder, a pipe. Before the store opens, the
+// occupant is set aside as it is, never followed or deleted; a second name in the place of the log or
+// the journal, which may hold rows, is copied to a file of its own instead. Either way the other file
+// is untouched and the store goes on with its rows, launch after launch. A fault of the shared index
 // alone costs not even the rows that are only in the log: the app ended without closing the file.
 TEST_F(MMDBManagerTest, SideFileSqliteCannotUseIsSetAsideAndTheStoreKeepsItsRows) {
     const std::filesystem::path elsewhere = app.home() / "other-program";
@@ -449,11 +452,16 @@ TEST_F(MMDBManagerTest, SideFileSqliteCannotUseIsSetAsideAndTheStoreKeepsItsRows
             EXPECT_EQ(std::filesystem::status(foreign).permissions(), std::filesystem::perms(0644));
             EXPECT_FALSE(somethingIsAt(nothing.string())) << "nothing is made through the link";
             const std::string aside = side + ".damaged";
-            EXPECT_EQ(std::filesystem::symlink_status(aside).type(), placed.type()) << "set aside";
+            if (occupant == SideOccupant::SecondNameOfForeignFile && suffix != "-shm") {
+                EXPECT_FALSE(somethingIsAt(aside)) << "copied, not set aside";
+                EXPECT_EQ(std::filesystem::hard_link_count(foreign), 1u) << "the other name is its own again";
+            } else {
+                EXPECT_EQ(std::filesystem::symlink_status(aside).type(), placed.type()) << "set aside";
+            }
             if (occupant == SideOccupant::LinkToForeignFile) {
                 std::error_code error;
                 EXPECT_EQ(std::filesystem::read_symlink(aside, error), foreign);
-            } else if (occupant == SideOccupant::SecondNameOfForeignFile) {
+            } else if (occupant == SideOccupant::SecondNameOfForeignFile && suffix == "-shm") {
                 EXPECT_TRUE(std::filesystem::equivalent(aside, foreign)) << "only the name moved";
             } else if (occupant == SideOccupant::Folder) {
                 EXPECT_EQ(kit::readFile(aside + "/notes.txt"), "mine");
@@ -462,6 +470,58 @@ TEST_F(MMDBManagerTest, SideFileSqliteCannotUseIsSetAsideAndTheStoreKeepsItsRows
             // Each occupant on its own: what one that failed left behind does not stand in the next one's way.
             kit::removePath(aside);
             kit::removePath(side);
+        }
+    }
+}
+
+// A home restored from link-based snapshots (cp -al, backup tools that link the files that did not
+// change) taken while the app ran, with rows 1 and 2 committed and only in the log: its files have a
+// second name in the snapshot. Each is copied to a file of its own before the store uses it, so the
+// rows list, a later row too after a relaunch, and the snapshot keeps its bytes and modes.
+TEST_F(MMDBManagerTest, AHomeRestoredThroughLinksListsEveryCommittedRowAndWritesNothingIntoTheSnapshot) {
+    const std::string file = dataBaseFile(app).string();
+    const std::vector<std::string> suffixes = {"", "-wal", "-shm"};
+    manager()->insertOneDislikeOfGoods(goodsItem(1, "a"), "r");
+    manager()->insertOneDislikeOfGoods(goodsItem(2, "b"), "r");
+    std::map<std::string, std::string> running;
+    for (const std::string& suffix : suffixes) {
+        running[suffix] = kit::readFile(file + suffix).value_or("");
+    }
+    manager()->closeDataBase();
+    ASSERT_FALSE(running["-wal"].empty()) << "the rows are only in the log";
+    ASSERT_EQ(DataBaseLook(file).count("kDislikeGoodsTable"), 2);
+
+    struct Restore {
+        std::string name;
+        std::set<std::string> linked;
+    };
+    for (const Restore& restore : {Restore{"only the log linked", {"-wal"}},
+                                   Restore{"all three linked", {"", "-wal", "-shm"}}, Restore{"none linked", {}}}) {
+        SCOPED_TRACE(restore.name);
+        const std::filesystem::path snapshot = app.home() / "snapshots" / restore.name;
+        for (const std::string& suffix : suffixes) {
+            const std::filesystem::path kept = snapshot / ("Zorva.db" + suffix);
+            ASSERT_TRUE(kit::writeFileAtomically(kept, running[suffix]));
+            std::filesystem::permissions(kept, std::filesystem::perms(0644));
+            kit::removePath(file + suffix);
+            if (restore.linked.contains(suffix)) {
+                std::filesystem::create_hard_link(kept, file + suffix);
+            } else {
+                ASSERT_TRUE(kit::copyFile(kept, file + suffix));
+            }
+        }
+
+        relaunch();
+        EXPECT_EQ(manager()->dislikedGoodsIDs(), (std::unordered_set<std::string>{"1", "2"}));
+        manager()->insertOneDislikeOfGoods(goodsItem(3, "c"), "r");
+        relaunch();
+        EXPECT_EQ(manager()->dislikedGoodsIDs(), (std::unordered_set<std::string>{"1", "2", "3"}));
+        manager()->closeDataBase();
+
+        for (const std::string& suffix : suffixes) {
+            const std::filesystem::path kept = snapshot / ("Zorva.db" + suffix);
+            EXPECT_EQ(kit::readFile(kept), running[suffix]) << "not a byte of the snapshot's " << kept.filename();
+            EXPECT_EQ(std::filesystem::status(kept).permissions(), std::filesystem::perms(0644)) << kept.filename();
         }
     }
 }

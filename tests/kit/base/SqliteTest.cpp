@@ -284,10 +284,10 @@ TEST(SqliteFile, AFileRestoredReadOnlyOpensWritableAndKeepsWhatIsWritten) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-// Only nothing, or the user's own file under its one name, is SQLite's to use beside a database; a
-// second name of another file counts as a link does, since writing through it changes the other
-// file. Opening the database makes the user's own side files private and leaves every other file's
-// mode as it was.
+// Only nothing, or the user's own file under its one name, is SQLite's to use beside a database as
+// it is; a second name of a file may hold rows but is not written through, since that changes the
+// other name's file. Opening the database makes the user's own side files private and leaves every
+// other file's mode as it was.
 TEST(SqliteFile, ASideFileIsSqlitesOnlyAsTheUsersOwnFileUnderOneName) {
     testing_support::TempFolder folder;
     const std::filesystem::path other = folder.path() / "their-file";
@@ -312,7 +312,7 @@ TEST(SqliteFile, ASideFileIsSqlitesOnlyAsTheUsersOwnFileUnderOneName) {
         {"own file, even unreadable", [&](const fs::path& at) { fs::rename(folder.path() / "own", at); },
          Verdict::Usable},
         {"link to a file", [&](const fs::path& at) { fs::create_symlink(other, at); }, Verdict::NotItsOwn},
-        {"second name of a file", [&](const fs::path& at) { fs::create_hard_link(other, at); }, Verdict::NotItsOwn},
+        {"second name of a file", [&](const fs::path& at) { fs::create_hard_link(other, at); }, Verdict::SecondName},
         {"folder", [&](const fs::path& at) { fs::rename(folder.path() / "their-folder", at); }, Verdict::NotItsOwn},
         {"pipe", [&](const fs::path& at) { fs::rename(pipe, at); }, Verdict::NotItsOwn},
     };
