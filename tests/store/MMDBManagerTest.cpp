@@ -905,18 +905,21 @@ TEST_F(MMDBManagerTest, AFailedCallIsToldWithWhatItWasForAndNoUserData) {
     }
 }
 
-// Where the home runs out of room: a small file system of its own filled to its last byte (where
-// the machine lets a test mount one), or a cap on the size of what this process writes, which holds
-// anywhere and is harsher (a write in place fails as well).
+// Where the home runs out of room: a small file system of its own filled to its last byte, or to
+// its last inode (where the machine lets a test mount one), or a cap on the size of what this
+// process writes, which holds anywhere and is harsher (a write in place fails as well).
 class FullDisk {
 public:
-    enum class Kind { SmallFileSystem, FileSizeLimit };
+    enum class Kind { SmallFileSystem, NoFreeInode, FileSizeLimit };
 
     // A small file system carries the app's home from here on, so that what is stored before it
     // fills is on it.
     FullDisk(Kind kind, TestApp& app) : m_kind(kind), m_app(app) {
-        if (kind == Kind::SmallFileSystem &&
-            ::mount("tmpfs", m_folder.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=2m,mode=0700") == 0) {
+        const char* options = kind == Kind::SmallFileSystem ? "size=2m,mode=0700"
+                              : kind == Kind::NoFreeInode   ? "size=8m,nr_inodes=256,mode=0700"
+                                                            : nullptr;
+        if (options != nullptr &&
+            ::mount("tmpfs", m_folder.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options) == 0) {
             m_mounted = true;
             m_app.relaunchAt(m_folder.path() / "home");
         }
@@ -932,10 +935,24 @@ public:
 
     // False where a file system cannot be mounted here (not root).
     bool available() const { return m_kind == Kind::FileSizeLimit || m_mounted; }
+    // Whether the limit holds for every file this process writes, the one that captures its stderr
+    // for a test included.
+    bool capsThisProcess() const { return m_kind == Kind::FileSizeLimit; }
 
     void fill() {
         if (m_kind == Kind::FileSizeLimit) {
             m_limit.emplace(0);
+            return;
+        }
+        if (m_kind == Kind::NoFreeInode) {
+            // Empty files: the bytes stay free.
+            int filler = -1;
+            while ((filler = ::open(fillerPath(m_fillers).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)) >=
+                   0) {
+                ::close(filler);
+                ++m_fillers;
+            }
+            ASSERT_EQ(errno, ENOSPC);
             return;
         }
         int filler = ::open((m_folder.path() / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
@@ -949,27 +966,44 @@ public:
     void makeRoom() {
         m_limit.reset();
         kit::removePath(m_folder.path() / "filler");
+        for (; m_fillers > 0; --m_fillers) {
+            kit::removePath(fillerPath(m_fillers - 1));
+        }
     }
 
 private:
+    std::filesystem::path fillerPath(int number) const {
+        return m_folder.path() / ("filler-" + std::to_string(number));
+    }
+
     testing_support::TempFolder m_folder;
     Kind m_kind;
     TestApp& m_app;
     bool m_mounted = false;
+    int m_fillers = 0;
     std::optional<testing_support::FileSizeLimit> m_limit;
 };
 
-// Runs `body` on each full disk this machine can give (the small file system needs root).
-template <class Body> void onEachFullDisk(TestApp& app, Body&& body) {
+constexpr const char* NoSmallFileSystem =
+    "no small file system could be mounted here: only a file-size limit was tried";
+
+// Runs `body` on each full disk this machine can give; false when a small file system could not be
+// mounted here (that needs root, outside a container that forbids it), and the test is then skipped.
+template <class Body> bool onEachFullDisk(TestApp& app, Body&& body) {
     const std::map<FullDisk::Kind, std::string> kinds = {{FullDisk::Kind::SmallFileSystem, "a small file system"},
+                                                         {FullDisk::Kind::NoFreeInode, "no free inode"},
                                                          {FullDisk::Kind::FileSizeLimit, "a file-size limit"}};
+    bool everyKind = true;
     for (const auto& [kind, kindName] : kinds) {
         SCOPED_TRACE(kindName);
         FullDisk disk(kind, app);
         if (disk.available()) {
             body(disk);
+        } else {
+            everyKind = false;
         }
     }
+    return everyKind;
 }
 
 std::shared_ptr<ArticleModel> article(const std::string& id) {
@@ -979,11 +1013,12 @@ std::shared_ptr<ArticleModel> article(const std::string& id) {
     return made;
 }
 
-// Launched on a full disk, the store lists what it stored before: followed shops, reminders, read
-// marks. A write then fails and costs none of them; once there is room again, writes are stored in
-// the same run and kept over a relaunch.
+// Launched on a full disk, or one with no free inode, the store lists what it stored before: followed
+// shops, reminders, read marks. A write then fails, is told and costs none of them; once there is
+// room again, writes go the shared way (the log's index in its file) and are stored in the same run
+// and kept over a relaunch.
 TEST_F(MMDBManagerTest, OnAFullDiskStoredRowsAreListedAndWritesWorkOnceThereIsRoom) {
-    onEachFullDisk(app, [&](FullDisk& disk) {
+    const bool everyKind = onEachFullDisk(app, [&](FullDisk& disk) {
         manager()->createProductDataBase();
         std::vector<std::shared_ptr<ShopModel>> shops;
         for (int64_t id = 1; id <= 8; ++id) {
@@ -1000,7 +1035,12 @@ TEST_F(MMDBManagerTest, OnAFullDiskStoredRowsAreListedAndWritesWorkOnceThereIsRo
         EXPECT_EQ(manager()->getFollowArray().size(), 4u);
         EXPECT_EQ(manager()->getNoticesOfGoods().size(), 8u);
         EXPECT_TRUE(manager()->articleIsRead(article("read-8")));
+        testing::internal::CaptureStderr();
         manager()->insertOneReadArticle(article("while-full"));
+        const std::string told = testing::internal::GetCapturedStderr();
+        if (!disk.capsThisProcess()) {
+            EXPECT_NE(told.find("store: INSERT INTO kReadArticleTable failed: "), std::string::npos) << told;
+        }
         manager()->insertShopArray({shop(99, true)});
         EXPECT_EQ(manager()->getFollowArray().size(), 4u) << "a failed replacement keeps the rows";
         EXPECT_TRUE(manager()->articleIsRead(article("read-1")));
@@ -1009,18 +1049,23 @@ TEST_F(MMDBManagerTest, OnAFullDiskStoredRowsAreListedAndWritesWorkOnceThereIsRo
         disk.makeRoom();
         manager()->insertOneReadArticle(article("with-room"));
         EXPECT_TRUE(manager()->articleIsRead(article("with-room")));
+        EXPECT_TRUE(somethingIsAt(app.context().folders().documents() / "Zorva.db-shm")) << "the shared way";
         relaunch();
         EXPECT_TRUE(manager()->articleIsRead(article("with-room")));
         EXPECT_TRUE(manager()->articleIsRead(article("read-1")));
         EXPECT_EQ(manager()->getNoticesOfGoods().size(), 8u);
         manager()->closeDataBase();
     });
+    if (!everyKind) {
+        GTEST_SKIP() << NoSmallFileSystem;
+    }
 }
 
-// The first launch of a fresh home on a full disk can make no table. Reads find nothing and fail
-// quietly; once there is room, the next write makes the tables and is stored, in the same run.
+// The first launch of a fresh home on a full disk can make no table (with no free inode, not even
+// the file). Reads find nothing and fail quietly; once there is room, the next write makes the
+// tables and is stored, in the same run and after a relaunch.
 TEST_F(MMDBManagerTest, AFirstLaunchOnAFullDiskMakesTheTablesAtAWriteOnceThereIsRoom) {
-    onEachFullDisk(app, [&](FullDisk& disk) {
+    const bool everyKind = onEachFullDisk(app, [&](FullDisk& disk) {
         manager()->removeDataBase();
         app.relaunch();
 
@@ -1034,12 +1079,37 @@ TEST_F(MMDBManagerTest, AFirstLaunchOnAFullDiskMakesTheTablesAtAWriteOnceThereIs
         EXPECT_FALSE(manager()->articleIsRead(article("a"))) << "nothing was stored while the disk was full";
         manager()->insertOneReadArticle(article("b"));
         EXPECT_TRUE(manager()->articleIsRead(article("b")));
+        relaunch();
+        EXPECT_TRUE(manager()->articleIsRead(article("b")));
         manager()->closeDataBase();
         DataBaseLook look(manager()->createDataBasePath());
         for (const std::string& table : MMDBManager::tableNames()) {
             EXPECT_GE(look.count(table), 0) << table;
         }
     });
+    if (!everyKind) {
+        GTEST_SKIP() << NoSmallFileSystem;
+    }
+}
+
+// The first launch of a fresh home while the process is out of file descriptors opens no file and
+// so makes no table; once descriptors are free again, the first write makes them and is stored, in
+// the same run and after a relaunch.
+TEST_F(MMDBManagerTest, AFirstLaunchThatCannotOpenTheStoreMakesTheTablesAtTheFirstWriteOnceItCan) {
+    manager()->removeDataBase();
+    app.relaunch();
+    testing::internal::CaptureStderr();
+    {
+        testing_support::OpenFileLimit noDescriptors;
+        manager()->createProductDataBase();
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("Too many open files"), std::string::npos) << told;
+
+    manager()->insertOneReadArticle(article("a"));
+    EXPECT_TRUE(manager()->articleIsRead(article("a")));
+    relaunch();
+    EXPECT_TRUE(manager()->articleIsRead(article("a")));
 }
 
 // A failure that passes (the process out of file descriptors, as the store reopens after the
