@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace sqlite_test {
 
@@ -282,6 +283,46 @@ TEST(SqliteFile, AFileRestoredReadOnlyOpensWritableAndKeepsWhatIsWritten) {
     });
     EXPECT_EQ(std::filesystem::status(restored).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// A home restored from link-based snapshots, taken while a connection had a row only in the log: the
+// file and its log each have a second name. The connection reads that row, writes a new one, and
+// neither reaches the snapshot, whose bytes and modes stay as they were.
+TEST(SqliteFile, AFileAndLogWithASecondNameAreCopiedToFilesOfTheirOwnBeforeTheyAreUsed) {
+    testing_support::TempFolder folder;
+    const std::filesystem::path original = folder.path() / "original.db";
+    const std::filesystem::path snapshot = folder.path() / "snapshot.db";
+    const std::filesystem::path restored = folder.path() / "restored.db";
+    auto running = SqliteDatabase::open(original);
+    ASSERT_NE(running, nullptr);
+    ASSERT_TRUE(
+        running->execute("PRAGMA journal_mode=WAL; CREATE TABLE kept (x INTEGER); INSERT INTO kept VALUES (1)"));
+    std::vector<std::string> kept;
+    for (const char* suffix : {"", "-wal"}) {
+        std::ifstream from(original.string() + suffix, std::ios::binary);
+        kept.emplace_back(std::istreambuf_iterator<char>(from), std::istreambuf_iterator<char>());
+        std::ofstream(snapshot.string() + suffix, std::ios::binary) << kept.back();
+        std::filesystem::permissions(snapshot.string() + suffix, std::filesystem::perms(0644));
+        std::filesystem::create_hard_link(snapshot.string() + suffix, restored.string() + suffix);
+    }
+    running.reset();
+    ASSERT_FALSE(kept[1].empty()) << "the row is only in the log";
+
+    auto database = SqliteDatabase::open(restored);
+    ASSERT_NE(database, nullptr);
+    EXPECT_TRUE(database->execute("INSERT INTO kept VALUES (2)")) << database->lastError();
+    ASSERT_TRUE(database->close());
+
+    EXPECT_EQ(keptAfterReopen(restored), "1,2");
+    size_t index = 0;
+    for (const char* suffix : {"", "-wal"}) {
+        const std::filesystem::path other = snapshot.string() + suffix;
+        std::ifstream from(other, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(from), std::istreambuf_iterator<char>()), kept[index++])
+            << other;
+        EXPECT_EQ(std::filesystem::status(other).permissions(), std::filesystem::perms(0644)) << other;
+        EXPECT_EQ(std::filesystem::hard_link_count(other), 1u) << other;
+    }
 }
 
 // Only nothing, or the user's own file under its one name, is SQLite's to use beside a database as
