@@ -254,6 +254,15 @@ template <class Body> void whereModesBind(Body&& body) {
 
 } // namespace
 
+// A connection in log mode on a new `file` whose table "kept" holds 1, so far only in the log: a
+// running app's home as a snapshot takes it. nullptr when it could not be set up.
+std::unique_ptr<SqliteDatabase> runningWithARowInItsLog(const std::filesystem::path& file) {
+    auto running = SqliteDatabase::open(file);
+    bool setUp = running != nullptr && running->execute("PRAGMA journal_mode=WAL; CREATE TABLE kept (x INTEGER); "
+                                                        "INSERT INTO kept VALUES (1)");
+    return setUp ? std::move(running) : nullptr;
+}
+
 // A home restored with read-only modes, taken while the app ran (so with a log of commits not yet
 // in the file): the connection opens writable, and a row written then is there after a reopen, with
 // the rows of the log.
@@ -261,10 +270,8 @@ TEST(SqliteFile, AFileRestoredReadOnlyOpensWritableAndKeepsWhatIsWritten) {
     testing_support::TempFolder folder;
     const std::filesystem::path original = folder.path() / "original.db";
     const std::filesystem::path restored = folder.path() / "restored.db";
-    auto running = SqliteDatabase::open(original);
+    auto running = runningWithARowInItsLog(original);
     ASSERT_NE(running, nullptr);
-    ASSERT_TRUE(
-        running->execute("PRAGMA journal_mode=WAL; CREATE TABLE kept (x INTEGER); INSERT INTO kept VALUES (1)"));
     for (const char* suffix : {"", "-wal"}) {
         std::filesystem::path from = original.string() + suffix;
         std::filesystem::path to = restored.string() + suffix;
@@ -293,10 +300,8 @@ TEST(SqliteFile, AFileAndLogWithASecondNameAreCopiedToFilesOfTheirOwnBeforeTheyA
     const std::filesystem::path original = folder.path() / "original.db";
     const std::filesystem::path snapshot = folder.path() / "snapshot.db";
     const std::filesystem::path restored = folder.path() / "restored.db";
-    auto running = SqliteDatabase::open(original);
+    auto running = runningWithARowInItsLog(original);
     ASSERT_NE(running, nullptr);
-    ASSERT_TRUE(
-        running->execute("PRAGMA journal_mode=WAL; CREATE TABLE kept (x INTEGER); INSERT INTO kept VALUES (1)"));
     std::vector<std::string> kept;
     for (const char* suffix : {"", "-wal"}) {
         std::ifstream from(original.string() + suffix, std::ios::binary);
