@@ -224,6 +224,9 @@ void MMDBManager::removeDataBase() {
 }
 
 void MMDBManager::createProductDataBase() {
+    // Until they are known to be there, the first write makes them: a launch that could not open
+    // its file (no free descriptor, no free inode) stores its rows once it can, in the same run.
+    m_tablesPending = true;
     if (!openDataBase()) {
         return;
     }
@@ -238,7 +241,6 @@ void MMDBManager::createProductDataBase() {
         // Another program holds the file past the wait (or the check failed for another reason
         // than the file): a live file is never taken for a damaged one. The next operation
         // opens it again, and the next write makes what tables are missing.
-        m_tablesPending = true;
         return;
     }
 }
@@ -291,12 +293,18 @@ bool MMDBManager::setAsideUnlessFile(const std::string& path) {
 
 bool MMDBManager::setAsideUnusableSideFiles(const std::string& path) {
     // Each alone: a log that holds committed rows stays beside its database when only the log's
-    // index is at fault (SQLite makes the index again from the log).
+    // index is at fault (SQLite makes the index again from the log). A log or journal with a second
+    // name (a home restored from link-based snapshots) holds rows: the opening copies it to a file
+    // of its own instead.
+    using kit::SqliteDatabase;
     for (const char* suffix : SideFileSuffixes) {
-        kit::SqliteDatabase::SideFileCheck check = kit::SqliteDatabase::checkSideFile(path + suffix);
-        if (check.verdict == kit::SqliteDatabase::SideFile::NotItsOwn) {
+        SqliteDatabase::SideFileCheck check = SqliteDatabase::checkSideFile(path + suffix);
+        bool unusable =
+            check.verdict == SqliteDatabase::SideFile::NotItsOwn ||
+            (check.verdict == SqliteDatabase::SideFile::SecondName && !SqliteDatabase::sideFileHoldsRows(suffix));
+        if (unusable) {
             setFileAside(path + suffix, SideFilesGo::Stay);
-        } else if (check.verdict == kit::SqliteDatabase::SideFile::CannotTell) {
+        } else if (check.verdict == SqliteDatabase::SideFile::CannotTell) {
             // A passing failure (too many open files, no memory) says nothing of the file, and a log
             // moved away would take its committed rows with it: nothing moves, nothing opens.
             std::fprintf(stderr, "store: the database was not opened: its %s could not be looked at: %s\n", suffix,
@@ -316,7 +324,7 @@ bool MMDBManager::closeDataBase() {
     m_path.clear();
     m_storedPath.clear();
     m_logPending = false;
-    m_holdsFileAlone = false;
+    m_readingOnly = false;
     return closed;
 }
 
@@ -372,7 +380,7 @@ bool MMDBManager::openConnection(std::string path) {
     m_storedPath = kit::AppContext::current().settings().stringForKey(DBFilePathKey);
     m_logPending = !switchToLog();
     if (m_logPending && !canRead() && !m_dataBase->lastFailureWasLock() && !m_dataBase->isDamaged()) {
-        return holdFileAlone();
+        return openForReadingOnly();
     }
     return true;
 }
@@ -395,20 +403,31 @@ bool MMDBManager::canRead() {
     return read;
 }
 
-bool MMDBManager::holdFileAlone() {
-    // A file in log mode is read through the log's shared index, a file of its own that a full disk
-    // has no room for: every read would fail, and the stored rows would list empty. A connection
-    // that keeps the file to itself (one program per home does anyway) keeps the index in its own
-    // memory and needs no new room to read. A write on it fails as on any full disk, and the next
-    // write after it opens the shared way again.
+bool MMDBManager::openForReadingOnly() {
+    // A file in log mode is read through the log and the log's shared index, files of their own
+    // that a full disk may have no room for: every read would fail, and the stored rows would list
+    // empty. A connection that keeps the file to itself (one program per home does anyway) keeps
+    // the index in its own memory and needs no new room to read. Where not even the log can be made
+    // (no free inode) and none is there to be read, the file is read as it is, making no file; with
+    // a log or journal there, that would miss its rows. A write on either fails as on any full
+    // disk, and the next write after it opens the shared way again.
     std::string path = m_path;
     m_dataBase.reset();
     m_dataBase = kit::SqliteDatabase::open(path);
-    if (!m_dataBase || !runStatement(*m_dataBase, "PRAGMA locking_mode=EXCLUSIVE")) {
-        closeDataBase();
-        return false;
+    if (!m_dataBase || !runStatement(*m_dataBase, "PRAGMA locking_mode=EXCLUSIVE") || !canRead()) {
+        m_dataBase.reset();
+        bool rowsBeside = std::any_of(SideFileSuffixes.begin(), SideFileSuffixes.end(), [&](const char* suffix) {
+            return kit::SqliteDatabase::sideFileHoldsRows(suffix) && kit::fileExists(path + suffix);
+        });
+        if (!rowsBeside) {
+            m_dataBase = kit::SqliteDatabase::open(path, nullptr, kit::SqliteDatabase::Access::ReadOnlyMakingNoFile);
+        }
+        if (!m_dataBase || !canRead()) {
+            closeDataBase();
+            return false;
+        }
     }
-    m_holdsFileAlone = true;
+    m_readingOnly = true;
     return true;
 }
 
@@ -422,7 +441,7 @@ bool MMDBManager::openForWriting() {
     if (m_dataBase->inTransaction()) {
         return true;
     }
-    if (m_holdsFileAlone) {
+    if (m_readingOnly) {
         if (!openConnection(m_path)) {
             return false;
         }
@@ -436,6 +455,7 @@ bool MMDBManager::openForWriting() {
 }
 
 void MMDBManager::replaceDamagedFile() {
+    m_tablesPending = true;
     setDamagedFileAside();
     if (openConnection(createDataBasePath())) {
         makeTables();

@@ -8,14 +8,17 @@
 // failed write is dropped) and a table is never left half replaced. A file SQLite itself finds
 // damaged is set aside as "Zorva.db.damaged" (then ".damaged.2" ..., the newest three kept) and a
 // new one made, and so is whatever else than a regular file is found in the file's place: a link
-// (it is never followed), a folder, a pipe; a file that is only busy is never set aside. A side file
-// of the database (its log, the log's index, its journal) that is not the store's own plain file (a
-// link of either kind, a folder, a pipe) is set aside alone before the database opens
-// ("Zorva.db-shm.damaged" and the like), and the database keeps its rows; a side file that cannot be
-// looked at for a passing reason fails the opening and moves nothing. On a full disk the stored rows
-// are still read; what could not be set up there (the log, the tables) is set up at a later write.
-// The folders on the way to it may be links. Every value is bound, never written into the statement
-// text.
+// (it is never followed), a folder, a pipe; a file that is only busy is never set aside. The file, its
+// log and its journal are copied to files of their own where they have a second name (a home
+// restored from link-based snapshots), so that the rows they hold are kept and the other name is
+// never written. A side file of the database (its log, the log's index, its journal) that is not a
+// plain file (a link, a folder, a pipe), or an index with a second name, is set aside alone before
+// the database opens ("Zorva.db-shm.damaged" and the like), and the database keeps its rows; a side
+// file that cannot be looked at for a passing reason fails the opening and moves nothing. On a full
+// disk, or one with no free inode, the stored rows are still read and a write fails and is told;
+// what could not be set up there (the log, the tables, also at a launch that could not open the file
+// at all) is set up at a later write. The folders on the way to it may be links. Every value is
+// bound, never written into the statement text.
 
 #include "kit/base/Value.h"
 
@@ -148,9 +151,10 @@ private:
     // Switches the connection to its log; whether it did.
     bool switchToLog();
     bool canRead();
-    // Opens the file again as a connection that keeps it to itself, which can read where the log's
-    // shared index cannot be made.
-    bool holdFileAlone();
+    // Opens the file again for reads that need no new room: as a connection that keeps it to itself,
+    // which can read where the log's shared index cannot be made, or where not even the log can be
+    // made and none is there, as it is, read only.
+    bool openForReadingOnly();
     // Makes the missing tables; one that cannot be made is tried again at the next write.
     void makeTables();
     enum class FileVerdict { Sound, Damaged, Unknown };
@@ -171,8 +175,9 @@ private:
     std::string m_storedPath;
     // The connection is not in its log (a full disk, a lock held past the wait at its opening).
     bool m_logPending = false;
-    // The connection keeps the file to itself, to read on a full disk.
-    bool m_holdsFileAlone = false;
+    // The connection was opened for reading alone (a full disk, no free inode): the next write
+    // opens the shared way again.
+    bool m_readingOnly = false;
     // A table could not be made; it outlives a connection, as the file does.
     bool m_tablesPending = false;
 };

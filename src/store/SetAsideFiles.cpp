@@ -90,10 +90,11 @@ std::string nextAsideName(const std::string& path) {
     return asideName(path, number);
 }
 
-// Removes a plain file or a link (the link itself); anything else stays.
-void removeFileOrLink(const std::string& path) {
+// Removes the name of anything but a folder (a file, a link itself, a pipe): a folder may hold
+// someone's files, and stays.
+void removeUnlessFolder(const std::string& path) {
     struct stat found {};
-    if (::lstat(path.c_str(), &found) == 0 && (S_ISREG(found.st_mode) || S_ISLNK(found.st_mode))) {
+    if (::lstat(path.c_str(), &found) == 0 && !S_ISDIR(found.st_mode)) {
         ::unlink(path.c_str());
     }
 }
@@ -102,10 +103,10 @@ void removeOlderThanTheNewest(const std::string& path, SideFilesGo sideFiles) {
     std::vector<uint64_t> numbers = asideNumbers(path, sideFiles);
     for (size_t index = SetAsideKeptPerName; index < numbers.size(); ++index) {
         std::string name = asideName(path, numbers[index]);
-        removeFileOrLink(name);
+        removeUnlessFolder(name);
         if (sideFiles == SideFilesGo::Along) {
             for (const char* suffix : SideFileSuffixes) {
-                removeFileOrLink(name + suffix);
+                removeUnlessFolder(name + suffix);
             }
         }
     }

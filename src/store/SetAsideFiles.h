@@ -18,6 +18,6 @@ enum class SideFilesGo {
 inline constexpr int SetAsideKeptPerName = 3;
 
 // Moves what is at `path` (a link itself, never what it leads to) to the next set-aside name, then
-// removes those of the same name older than the newest three: only plain files and links (a link
-// itself, never what it leads to), in the same folder; a folder set aside is kept with what it holds.
+// removes those of the same name older than the newest three, in the same folder: files, links (a
+// link itself, never what it leads to) and pipes; a folder set aside is kept with what it holds.
 void setFileAside(const std::string& path, SideFilesGo sideFiles);

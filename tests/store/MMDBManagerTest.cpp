@@ -19,7 +19,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <thread>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -388,10 +390,11 @@ const std::map<SideOccupant, std::string> SideOccupantNames = {
     {SideOccupant::Pipe, "a pipe"}};
 
 // A file beside Zorva.db (its log, its shared index, its rollback journal) replaced by something SQLite
-// cannot use: a link it would write through into another program's file (or create one through), a
-// second name of another program's file (as a home restored from link-based snapshots has), a
-// folder, a pipe. Before the store opens, the occupant is set aside as it is, never followed or
-// deleted, and the store goes on with its rows, launch after launch. A fault of the shared index
+// cannot use as it is: a link it would write through into another program's file (or create one
+// through), a second name of another program's file, a folder, a pipe. Before the store opens, the
+// occupant is set aside as it is, never followed or deleted; a second name in the place of the log or
+// the journal, which may hold rows, is copied to a file of its own instead. Either way the other file
+// is untouched and the store goes on with its rows, launch after launch. A fault of the shared index
 // alone costs not even the rows that are only in the log: the app ended without closing the file.
 TEST_F(MMDBManagerTest, SideFileSqliteCannotUseIsSetAsideAndTheStoreKeepsItsRows) {
     const std::filesystem::path elsewhere = app.home() / "other-program";
@@ -449,11 +452,16 @@ TEST_F(MMDBManagerTest, SideFileSqliteCannotUseIsSetAsideAndTheStoreKeepsItsRows
             EXPECT_EQ(std::filesystem::status(foreign).permissions(), std::filesystem::perms(0644));
             EXPECT_FALSE(somethingIsAt(nothing.string())) << "nothing is made through the link";
             const std::string aside = side + ".damaged";
-            EXPECT_EQ(std::filesystem::symlink_status(aside).type(), placed.type()) << "set aside";
+            if (occupant == SideOccupant::SecondNameOfForeignFile && suffix != "-shm") {
+                EXPECT_FALSE(somethingIsAt(aside)) << "copied, not set aside";
+                EXPECT_EQ(std::filesystem::hard_link_count(foreign), 1u) << "the other name is its own again";
+            } else {
+                EXPECT_EQ(std::filesystem::symlink_status(aside).type(), placed.type()) << "set aside";
+            }
             if (occupant == SideOccupant::LinkToForeignFile) {
                 std::error_code error;
                 EXPECT_EQ(std::filesystem::read_symlink(aside, error), foreign);
-            } else if (occupant == SideOccupant::SecondNameOfForeignFile) {
+            } else if (occupant == SideOccupant::SecondNameOfForeignFile && suffix == "-shm") {
                 EXPECT_TRUE(std::filesystem::equivalent(aside, foreign)) << "only the name moved";
             } else if (occupant == SideOccupant::Folder) {
                 EXPECT_EQ(kit::readFile(aside + "/notes.txt"), "mine");
@@ -462,6 +470,58 @@ TEST_F(MMDBManagerTest, SideFileSqliteCannotUseIsSetAsideAndTheStoreKeepsItsRows
             // Each occupant on its own: what one that failed left behind does not stand in the next one's way.
             kit::removePath(aside);
             kit::removePath(side);
+        }
+    }
+}
+
+// A home restored from link-based snapshots (cp -al, backup tools that link the files that did not
+// change) taken while the app ran, with rows 1 and 2 committed and only in the log: its files have a
+// second name in the snapshot. Each is copied to a file of its own before the store uses it, so the
+// rows list, a later row too after a relaunch, and the snapshot keeps its bytes and modes.
+TEST_F(MMDBManagerTest, AHomeRestoredThroughLinksListsEveryCommittedRowAndWritesNothingIntoTheSnapshot) {
+    const std::string file = dataBaseFile(app).string();
+    const std::vector<std::string> suffixes = {"", "-wal", "-shm"};
+    manager()->insertOneDislikeOfGoods(goodsItem(1, "a"), "r");
+    manager()->insertOneDislikeOfGoods(goodsItem(2, "b"), "r");
+    std::map<std::string, std::string> running;
+    for (const std::string& suffix : suffixes) {
+        running[suffix] = kit::readFile(file + suffix).value_or("");
+    }
+    manager()->closeDataBase();
+    ASSERT_FALSE(running["-wal"].empty()) << "the rows are only in the log";
+    ASSERT_EQ(DataBaseLook(file).count("kDislikeGoodsTable"), 2);
+
+    struct Restore {
+        std::string name;
+        std::set<std::string> linked;
+    };
+    for (const Restore& restore : {Restore{"only the log linked", {"-wal"}},
+                                   Restore{"all three linked", {"", "-wal", "-shm"}}, Restore{"none linked", {}}}) {
+        SCOPED_TRACE(restore.name);
+        const std::filesystem::path snapshot = app.home() / "snapshots" / restore.name;
+        for (const std::string& suffix : suffixes) {
+            const std::filesystem::path kept = snapshot / ("Zorva.db" + suffix);
+            ASSERT_TRUE(kit::writeFileAtomically(kept, running[suffix]));
+            std::filesystem::permissions(kept, std::filesystem::perms(0644));
+            kit::removePath(file + suffix);
+            if (restore.linked.contains(suffix)) {
+                std::filesystem::create_hard_link(kept, file + suffix);
+            } else {
+                ASSERT_TRUE(kit::copyFile(kept, file + suffix));
+            }
+        }
+
+        relaunch();
+        EXPECT_EQ(manager()->dislikedGoodsIDs(), (std::unordered_set<std::string>{"1", "2"}));
+        manager()->insertOneDislikeOfGoods(goodsItem(3, "c"), "r");
+        relaunch();
+        EXPECT_EQ(manager()->dislikedGoodsIDs(), (std::unordered_set<std::string>{"1", "2", "3"}));
+        manager()->closeDataBase();
+
+        for (const std::string& suffix : suffixes) {
+            const std::filesystem::path kept = snapshot / ("Zorva.db" + suffix);
+            EXPECT_EQ(kit::readFile(kept), running[suffix]) << "not a byte of the snapshot's " << kept.filename();
+            EXPECT_EQ(std::filesystem::status(kept).permissions(), std::filesystem::perms(0644)) << kept.filename();
         }
     }
 }
@@ -845,18 +905,21 @@ TEST_F(MMDBManagerTest, AFailedCallIsToldWithWhatItWasForAndNoUserData) {
     }
 }
 
-// Where the home runs out of room: a small file system of its own filled to its last byte (where
-// the machine lets a test mount one), or a cap on the size of what this process writes, which holds
-// anywhere and is harsher (a write in place fails as well).
+// Where the home runs out of room: a small file system of its own filled to its last byte, or to
+// its last inode (where the machine lets a test mount one), or a cap on the size of what this
+// process writes, which holds anywhere and is harsher (a write in place fails as well).
 class FullDisk {
 public:
-    enum class Kind { SmallFileSystem, FileSizeLimit };
+    enum class Kind { SmallFileSystem, NoFreeInode, FileSizeLimit };
 
     // A small file system carries the app's home from here on, so that what is stored before it
     // fills is on it.
     FullDisk(Kind kind, TestApp& app) : m_kind(kind), m_app(app) {
-        if (kind == Kind::SmallFileSystem &&
-            ::mount("tmpfs", m_folder.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=2m,mode=0700") == 0) {
+        const char* options = kind == Kind::SmallFileSystem ? "size=2m,mode=0700"
+                              : kind == Kind::NoFreeInode   ? "size=8m,nr_inodes=256,mode=0700"
+                                                            : nullptr;
+        if (options != nullptr &&
+            ::mount("tmpfs", m_folder.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options) == 0) {
             m_mounted = true;
             m_app.relaunchAt(m_folder.path() / "home");
         }
@@ -872,10 +935,24 @@ public:
 
     // False where a file system cannot be mounted here (not root).
     bool available() const { return m_kind == Kind::FileSizeLimit || m_mounted; }
+    // Whether the limit holds for every file this process writes, the one that captures its stderr
+    // for a test included.
+    bool capsThisProcess() const { return m_kind == Kind::FileSizeLimit; }
 
     void fill() {
         if (m_kind == Kind::FileSizeLimit) {
             m_limit.emplace(0);
+            return;
+        }
+        if (m_kind == Kind::NoFreeInode) {
+            // Empty files: the bytes stay free.
+            int filler = -1;
+            while ((filler = ::open(fillerPath(m_fillers).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)) >=
+                   0) {
+                ::close(filler);
+                ++m_fillers;
+            }
+            ASSERT_EQ(errno, ENOSPC);
             return;
         }
         int filler = ::open((m_folder.path() / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
@@ -889,27 +966,44 @@ public:
     void makeRoom() {
         m_limit.reset();
         kit::removePath(m_folder.path() / "filler");
+        for (; m_fillers > 0; --m_fillers) {
+            kit::removePath(fillerPath(m_fillers - 1));
+        }
     }
 
 private:
+    std::filesystem::path fillerPath(int number) const {
+        return m_folder.path() / ("filler-" + std::to_string(number));
+    }
+
     testing_support::TempFolder m_folder;
     Kind m_kind;
     TestApp& m_app;
     bool m_mounted = false;
+    int m_fillers = 0;
     std::optional<testing_support::FileSizeLimit> m_limit;
 };
 
-// Runs `body` on each full disk this machine can give (the small file system needs root).
-template <class Body> void onEachFullDisk(TestApp& app, Body&& body) {
+constexpr const char* NoSmallFileSystem =
+    "no small file system could be mounted here: only a file-size limit was tried";
+
+// Runs `body` on each full disk this machine can give; false when a small file system could not be
+// mounted here (that needs root, outside a container that forbids it), and the test is then skipped.
+template <class Body> bool onEachFullDisk(TestApp& app, Body&& body) {
     const std::map<FullDisk::Kind, std::string> kinds = {{FullDisk::Kind::SmallFileSystem, "a small file system"},
+                                                         {FullDisk::Kind::NoFreeInode, "no free inode"},
                                                          {FullDisk::Kind::FileSizeLimit, "a file-size limit"}};
+    bool everyKind = true;
     for (const auto& [kind, kindName] : kinds) {
         SCOPED_TRACE(kindName);
         FullDisk disk(kind, app);
         if (disk.available()) {
             body(disk);
+        } else {
+            everyKind = false;
         }
     }
+    return everyKind;
 }
 
 std::shared_ptr<ArticleModel> article(const std::string& id) {
@@ -919,11 +1013,12 @@ std::shared_ptr<ArticleModel> article(const std::string& id) {
     return made;
 }
 
-// Launched on a full disk, the store lists what it stored before: followed shops, reminders, read
-// marks. A write then fails and costs none of them; once there is room again, writes are stored in
-// the same run and kept over a relaunch.
+// Launched on a full disk, or one with no free inode, the store lists what it stored before: followed
+// shops, reminders, read marks. A write then fails, is told and costs none of them; once there is
+// room again, writes go the shared way (the log's index in its file) and are stored in the same run
+// and kept over a relaunch.
 TEST_F(MMDBManagerTest, OnAFullDiskStoredRowsAreListedAndWritesWorkOnceThereIsRoom) {
-    onEachFullDisk(app, [&](FullDisk& disk) {
+    const bool everyKind = onEachFullDisk(app, [&](FullDisk& disk) {
         manager()->createProductDataBase();
         std::vector<std::shared_ptr<ShopModel>> shops;
         for (int64_t id = 1; id <= 8; ++id) {
@@ -940,7 +1035,12 @@ TEST_F(MMDBManagerTest, OnAFullDiskStoredRowsAreListedAndWritesWorkOnceThereIsRo
         EXPECT_EQ(manager()->getFollowArray().size(), 4u);
         EXPECT_EQ(manager()->getNoticesOfGoods().size(), 8u);
         EXPECT_TRUE(manager()->articleIsRead(article("read-8")));
+        testing::internal::CaptureStderr();
         manager()->insertOneReadArticle(article("while-full"));
+        const std::string told = testing::internal::GetCapturedStderr();
+        if (!disk.capsThisProcess()) {
+            EXPECT_NE(told.find("store: INSERT INTO kReadArticleTable failed: "), std::string::npos) << told;
+        }
         manager()->insertShopArray({shop(99, true)});
         EXPECT_EQ(manager()->getFollowArray().size(), 4u) << "a failed replacement keeps the rows";
         EXPECT_TRUE(manager()->articleIsRead(article("read-1")));
@@ -949,18 +1049,23 @@ TEST_F(MMDBManagerTest, OnAFullDiskStoredRowsAreListedAndWritesWorkOnceThereIsRo
         disk.makeRoom();
         manager()->insertOneReadArticle(article("with-room"));
         EXPECT_TRUE(manager()->articleIsRead(article("with-room")));
+        EXPECT_TRUE(somethingIsAt(app.context().folders().documents() / "Zorva.db-shm")) << "the shared way";
         relaunch();
         EXPECT_TRUE(manager()->articleIsRead(article("with-room")));
         EXPECT_TRUE(manager()->articleIsRead(article("read-1")));
         EXPECT_EQ(manager()->getNoticesOfGoods().size(), 8u);
         manager()->closeDataBase();
     });
+    if (!everyKind) {
+        GTEST_SKIP() << NoSmallFileSystem;
+    }
 }
 
-// The first launch of a fresh home on a full disk can make no table. Reads find nothing and fail
-// quietly; once there is room, the next write makes the tables and is stored, in the same run.
+// The first launch of a fresh home on a full disk can make no table (with no free inode, not even
+// the file). Reads find nothing and fail quietly; once there is room, the next write makes the
+// tables and is stored, in the same run and after a relaunch.
 TEST_F(MMDBManagerTest, AFirstLaunchOnAFullDiskMakesTheTablesAtAWriteOnceThereIsRoom) {
-    onEachFullDisk(app, [&](FullDisk& disk) {
+    const bool everyKind = onEachFullDisk(app, [&](FullDisk& disk) {
         manager()->removeDataBase();
         app.relaunch();
 
@@ -974,12 +1079,37 @@ TEST_F(MMDBManagerTest, AFirstLaunchOnAFullDiskMakesTheTablesAtAWriteOnceThereIs
         EXPECT_FALSE(manager()->articleIsRead(article("a"))) << "nothing was stored while the disk was full";
         manager()->insertOneReadArticle(article("b"));
         EXPECT_TRUE(manager()->articleIsRead(article("b")));
+        relaunch();
+        EXPECT_TRUE(manager()->articleIsRead(article("b")));
         manager()->closeDataBase();
         DataBaseLook look(manager()->createDataBasePath());
         for (const std::string& table : MMDBManager::tableNames()) {
             EXPECT_GE(look.count(table), 0) << table;
         }
     });
+    if (!everyKind) {
+        GTEST_SKIP() << NoSmallFileSystem;
+    }
+}
+
+// The first launch of a fresh home while the process is out of file descriptors opens no file and
+// so makes no table; once descriptors are free again, the first write makes them and is stored, in
+// the same run and after a relaunch.
+TEST_F(MMDBManagerTest, AFirstLaunchThatCannotOpenTheStoreMakesTheTablesAtTheFirstWriteOnceItCan) {
+    manager()->removeDataBase();
+    app.relaunch();
+    testing::internal::CaptureStderr();
+    {
+        testing_support::OpenFileLimit noDescriptors;
+        manager()->createProductDataBase();
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("Too many open files"), std::string::npos) << told;
+
+    manager()->insertOneReadArticle(article("a"));
+    EXPECT_TRUE(manager()->articleIsRead(article("a")));
+    relaunch();
+    EXPECT_TRUE(manager()->articleIsRead(article("a")));
 }
 
 // A failure that passes (the process out of file descriptors, as the store reopens after the
@@ -1011,7 +1141,7 @@ TEST_F(MMDBManagerTest, APassingFailureAtTheOpeningMovesNoSideFile) {
 
 // Set-aside files are kept for whoever looks into what went wrong, but not without end: of each name
 // the newest three stay, the database's with its side files. Only the store's own set-aside names
-// go, and only plain files and links (a link itself, never what it names): a folder set aside once
+// go: plain files, links (a link itself, never what it names) and pipes; a folder set aside once
 // stays with what it holds, and a file of a name like theirs is not the store's.
 TEST_F(MMDBManagerTest, OnlyTheNewestThreeSetAsideFilesOfANameAreKept) {
     const std::string file = dataBaseFile(app).string();
@@ -1030,6 +1160,7 @@ TEST_F(MMDBManagerTest, OnlyTheNewestThreeSetAsideFilesOfANameAreKept) {
         ASSERT_TRUE(kit::writeFileAtomically(file, damaged.back()));
         ASSERT_TRUE(kit::writeFileAtomically(file + "-shm", "its index " + std::to_string(launch)));
         std::filesystem::create_symlink(foreign, file + "-wal");
+        ASSERT_EQ(::mkfifo((file + "-journal").c_str(), 0600), 0);
         relaunch();
         manager()->insertOneDislikeOfGoods(goodsItem(launch, "x"), "r");
         EXPECT_TRUE(manager()->existDislikeOfGoods(goodsItem(launch, "")));
@@ -1037,6 +1168,9 @@ TEST_F(MMDBManagerTest, OnlyTheNewestThreeSetAsideFilesOfANameAreKept) {
     manager()->closeDataBase();
 
     std::vector<std::string> expected = {"Zorva.db",
+                                         "Zorva.db-journal.damaged.4",
+                                         "Zorva.db-journal.damaged.5",
+                                         "Zorva.db-journal.damaged.6",
                                          "Zorva.db-wal.damaged",
                                          "Zorva.db-wal.damaged.5",
                                          "Zorva.db-wal.damaged.6",

@@ -1,9 +1,13 @@
 #include "kit/base/Sqlite.h"
 
+#include "kit/base/Files.h"
+
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -152,17 +156,136 @@ void makePrivateToItsOwner(const std::filesystem::path& file) {
     }
 }
 
+std::error_code lastSystemError() {
+    return {errno, std::system_category()};
+}
+
+// Copies what `source` holds into `copy`, through interrupted and partial reads.
+std::error_code copyBytes(int source, int copy) {
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        ssize_t read = ::read(source, buffer.data(), buffer.size());
+        if (read == 0) {
+            return {};
+        }
+        if (read < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return lastSystemError();
+        }
+        if (!writeAll(copy, std::string_view(buffer.data(), static_cast<size_t>(read)))) {
+            return lastSystemError();
+        }
+    }
+}
+
+// Replaces a plain file that has a second name with a copy of its own under the same name, with its
+// bytes and mode: the other name keeps the file it had, untouched. The copy is made beside it and
+// renamed into its place, so the name holds the whole file at every moment; when the copy cannot be
+// made, nothing has moved. Anything else at the place is left as it is.
+std::error_code giveOwnName(const std::filesystem::path& place) {
+    struct stat found {};
+    if (::lstat(place.c_str(), &found) != 0 || !S_ISREG(found.st_mode) || found.st_nlink == 1) {
+        return {};
+    }
+    int source = ::open(place.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (source < 0) {
+        return lastSystemError();
+    }
+    std::string copyName = place.string() + ".own-XXXXXX";
+    int copy = ::mkostemp(copyName.data(), O_CLOEXEC);
+    if (copy < 0) {
+        std::error_code error = lastSystemError();
+        ::close(source);
+        return error;
+    }
+    std::error_code error = copyBytes(source, copy);
+    if (!error && (::fchmod(copy, found.st_mode & 0777) != 0 || ::fsync(copy) != 0)) {
+        error = lastSystemError();
+    }
+    ::close(source);
+    if (::close(copy) != 0 && !error) {
+        error = lastSystemError();
+    }
+    if (!error && ::rename(copyName.c_str(), place.c_str()) != 0) {
+        error = lastSystemError();
+    }
+    if (error) {
+        ::unlink(copyName.c_str());
+    }
+    return error;
+}
+
+// The file and the side files that hold its rows, each under a name of its own.
+std::error_code giveOwnNames(const std::filesystem::path& file) {
+    std::error_code error = giveOwnName(file);
+    for (const char* suffix : SqliteDatabase::SideFileSuffixes) {
+        if (!error && SqliteDatabase::sideFileHoldsRows(suffix)) {
+            std::filesystem::path place = file;
+            error = giveOwnName(place += suffix);
+        }
+    }
+    return error;
+}
+
+// The file as a URI that opens it as it is: read only, no lock, no journal looked for or made.
+std::string unchangingFileUri(const std::filesystem::path& file) {
+    constexpr const char* Hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char byte : file.string()) {
+        bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+                     byte == '/' || byte == '.' || byte == '-' || byte == '_' || byte == '~';
+        if (plain) {
+            uri += static_cast<char>(byte);
+        } else {
+            uri += '%';
+            uri += Hex[byte >> 4];
+            uri += Hex[byte & 0xf];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 } // namespace
 
-std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path& path, std::string* failure) {
+bool SqliteDatabase::sideFileHoldsRows(std::string_view suffix) {
+    return suffix == "-wal" || suffix == "-journal";
+}
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path& path, std::string* failure,
+                                                     Access access) {
     sqlite3* connection = nullptr;
     std::filesystem::path file = withFoldersResolved(path);
+    if (access == Access::ReadOnlyMakingNoFile) {
+        int code = sqlite3_open_v2(unchangingFileUri(file).c_str(), &connection,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
+        return finishOpen(connection, code, failure);
+    }
+    // Before the open, which would write through a second name into the other name's file.
+    if (std::error_code error = giveOwnNames(file)) {
+        if (failure != nullptr) {
+            *failure =
+                "a file of it with a second name could not be copied to a file of its own (" + error.message() + ")";
+        }
+        return nullptr;
+    }
     // Before the open: SQLite opens a file it may not write read-only, and every write of the
     // session would then fail (a home restored with read-only modes).
     makePrivateToItsOwner(file);
     // A link in the file's place is never followed into a file elsewhere: it does not open.
     int code = sqlite3_open_v2(file.c_str(), &connection,
                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    std::unique_ptr<SqliteDatabase> opened = finishOpen(connection, code, failure);
+    // A file SQLite has just made takes its mode from the umask; the journals beside it take the
+    // file's.
+    if (opened) {
+        makePrivateToItsOwner(file);
+    }
+    return opened;
+}
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::finishOpen(sqlite3* connection, int code, std::string* failure) {
     if (code != SQLITE_OK) {
         if (failure != nullptr) {
             int systemError = connection != nullptr ? sqlite3_system_errno(connection) : 0;
@@ -178,9 +301,6 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path
     // Another connection's write (another program on the same file, a checkpoint) holds the lock
     // for moments: a statement waits for it instead of failing at once and losing its row.
     sqlite3_busy_timeout(connection, static_cast<int>(BusyTimeout.count()));
-    // A file SQLite has just made takes its mode from the umask; the journals beside it take the
-    // file's.
-    makePrivateToItsOwner(file);
     return std::make_unique<SqliteDatabase>(Token{}, connection);
 }
 
@@ -196,8 +316,19 @@ SqliteDatabase::SideFileCheck SqliteDatabase::checkSideFile(const std::filesyste
         }
         return {SideFile::CannotTell, std::error_code(error, std::system_category())};
     }
-    if (!S_ISREG(found.st_mode) || found.st_nlink != 1) {
+    if (!S_ISREG(found.st_mode)) {
         return {SideFile::NotItsOwn, {}};
+    }
+    // Copied before use, for which reading it is enough.
+    if (found.st_nlink != 1) {
+        if (::faccessat(AT_FDCWD, sideFile.c_str(), R_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0) {
+            return {SideFile::SecondName, {}};
+        }
+        int error = errno;
+        if (error == EACCES || error == EPERM) {
+            return {SideFile::NotItsOwn, {}};
+        }
+        return {SideFile::CannotTell, std::error_code(error, std::system_category())};
     }
     // The user's own file is made writable by open() where it is not.
     if (found.st_uid == ::geteuid()) {

@@ -113,16 +113,31 @@ public:
     // How long a statement waits for a lock another connection holds before it fails.
     static constexpr std::chrono::milliseconds BusyTimeout{5000};
 
+    enum class Access {
+        // Reads and writes, making the journals it needs beside the file.
+        ReadWrite,
+        // Reads the file as it is, through no journal and making no file: where none can be made (a
+        // disk with no free inode). Only right while nothing else writes the file and no journal
+        // beside it holds rows.
+        ReadOnlyMakingNoFile,
+    };
     // Opens or creates the file (its folder must exist; the file is made private to its user, also
-    // when it was read-only, so that the connection can write; a file with a second name keeps its
-    // mode, which is the other name's too). nullptr when it cannot be opened,
-    // and when the file's own place is a link, which is never followed; folders on the way to it
-    // may be links. `failure`, when given, receives why it could not be opened.
-    static std::unique_ptr<SqliteDatabase> open(const std::filesystem::path& path, std::string* failure = nullptr);
+    // when it was read-only, so that the connection can write). The file, its log and its rollback
+    // journal are first given a name of their own where they have a second one (a home restored from
+    // link-based snapshots): each is copied beside itself, with its mode, and the copy takes its
+    // name, so that their rows are kept and the other name is never written. nullptr when it cannot
+    // be opened (nothing moved when no copy could be made), and when the file's own place is a link,
+    // which is never followed; folders on the way to it may be links. `failure`, when given, receives
+    // why it could not be opened.
+    static std::unique_ptr<SqliteDatabase> open(const std::filesystem::path& path, std::string* failure = nullptr,
+                                                Access access = Access::ReadWrite);
 
     // The files SQLite keeps beside a database, named by these endings: the log, the log's shared
     // index, and the rollback journal (used until the log is switched on, and where it cannot be).
     static constexpr std::array<const char*, 3> SideFileSuffixes{"-wal", "-shm", "-journal"};
+    // Those of them that hold rows (committed ones not yet in the file, or what undoes a write cut
+    // short): never set aside for having a second name. The log's index is made again from the log.
+    static bool sideFileHoldsRows(std::string_view suffix);
     // What stands where SQLite keeps a side file, judged by what is in the place alone (its type, its
     // links, its owner), never by whether opening it happens to work at the moment.
     enum class SideFile {
@@ -130,8 +145,12 @@ public:
         // write; what cannot be looked at for good (a folder on the way not searchable) is also
         // left to SQLite, which meets it the same way.
         Usable,
-        // Anything else: SQLite would follow a link (symbolic, or a second name of another file)
-        // and write into the file it names, wait forever on a pipe, or fail every statement.
+        // A plain file that can be read but has a second name (a hard link): its bytes may be rows,
+        // but a write through it would change the other name's file. open() copies the ones that
+        // hold rows to a file of their own first.
+        SecondName,
+        // Anything else: SQLite would follow a link and write into the file it names, wait forever
+        // on a pipe, or fail every statement.
         NotItsOwn,
         // The look itself failed for a passing reason (no memory): nothing can be said of the place.
         CannotTell,
@@ -177,6 +196,9 @@ public:
 private:
     friend class SqliteStatement;
 
+    // The connection SQLite answered `code` for, set up for use; nullptr (and why in `failure`) when
+    // it did not open.
+    static std::unique_ptr<SqliteDatabase> finishOpen(sqlite3* connection, int code, std::string* failure);
     // Keeps the connection's current message (or `message` when given) as the last error, and
     // whether the failure says the file is damaged.
     void noteError(std::string_view message = {});

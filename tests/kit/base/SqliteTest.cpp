@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace sqlite_test {
 
@@ -253,6 +254,15 @@ template <class Body> void whereModesBind(Body&& body) {
 
 } // namespace
 
+// A connection in log mode on a new `file` whose table "kept" holds 1, so far only in the log: a
+// running app's home as a snapshot takes it. nullptr when it could not be set up.
+std::unique_ptr<SqliteDatabase> runningWithARowInItsLog(const std::filesystem::path& file) {
+    auto running = SqliteDatabase::open(file);
+    bool setUp = running != nullptr && running->execute("PRAGMA journal_mode=WAL; CREATE TABLE kept (x INTEGER); "
+                                                        "INSERT INTO kept VALUES (1)");
+    return setUp ? std::move(running) : nullptr;
+}
+
 // A home restored with read-only modes, taken while the app ran (so with a log of commits not yet
 // in the file): the connection opens writable, and a row written then is there after a reopen, with
 // the rows of the log.
@@ -260,10 +270,8 @@ TEST(SqliteFile, AFileRestoredReadOnlyOpensWritableAndKeepsWhatIsWritten) {
     testing_support::TempFolder folder;
     const std::filesystem::path original = folder.path() / "original.db";
     const std::filesystem::path restored = folder.path() / "restored.db";
-    auto running = SqliteDatabase::open(original);
+    auto running = runningWithARowInItsLog(original);
     ASSERT_NE(running, nullptr);
-    ASSERT_TRUE(
-        running->execute("PRAGMA journal_mode=WAL; CREATE TABLE kept (x INTEGER); INSERT INTO kept VALUES (1)"));
     for (const char* suffix : {"", "-wal"}) {
         std::filesystem::path from = original.string() + suffix;
         std::filesystem::path to = restored.string() + suffix;
@@ -284,10 +292,48 @@ TEST(SqliteFile, AFileRestoredReadOnlyOpensWritableAndKeepsWhatIsWritten) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-// Only nothing, or the user's own file under its one name, is SQLite's to use beside a database; a
-// second name of another file counts as a link does, since writing through it changes the other
-// file. Opening the database makes the user's own side files private and leaves every other file's
-// mode as it was.
+// A home restored from link-based snapshots, taken while a connection had a row only in the log: the
+// file and its log each have a second name. The connection reads that row, writes a new one, and
+// neither reaches the snapshot, whose bytes and modes stay as they were.
+TEST(SqliteFile, AFileAndLogWithASecondNameAreCopiedToFilesOfTheirOwnBeforeTheyAreUsed) {
+    testing_support::TempFolder folder;
+    const std::filesystem::path original = folder.path() / "original.db";
+    const std::filesystem::path snapshot = folder.path() / "snapshot.db";
+    const std::filesystem::path restored = folder.path() / "restored.db";
+    auto running = runningWithARowInItsLog(original);
+    ASSERT_NE(running, nullptr);
+    std::vector<std::string> kept;
+    for (const char* suffix : {"", "-wal"}) {
+        std::ifstream from(original.string() + suffix, std::ios::binary);
+        kept.emplace_back(std::istreambuf_iterator<char>(from), std::istreambuf_iterator<char>());
+        std::ofstream(snapshot.string() + suffix, std::ios::binary) << kept.back();
+        std::filesystem::permissions(snapshot.string() + suffix, std::filesystem::perms(0644));
+        std::filesystem::create_hard_link(snapshot.string() + suffix, restored.string() + suffix);
+    }
+    running.reset();
+    ASSERT_FALSE(kept[1].empty()) << "the row is only in the log";
+
+    auto database = SqliteDatabase::open(restored);
+    ASSERT_NE(database, nullptr);
+    EXPECT_TRUE(database->execute("INSERT INTO kept VALUES (2)")) << database->lastError();
+    ASSERT_TRUE(database->close());
+
+    EXPECT_EQ(keptAfterReopen(restored), "1,2");
+    size_t index = 0;
+    for (const char* suffix : {"", "-wal"}) {
+        const std::filesystem::path other = snapshot.string() + suffix;
+        std::ifstream from(other, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(from), std::istreambuf_iterator<char>()), kept[index++])
+            << other;
+        EXPECT_EQ(std::filesystem::status(other).permissions(), std::filesystem::perms(0644)) << other;
+        EXPECT_EQ(std::filesystem::hard_link_count(other), 1u) << other;
+    }
+}
+
+// Only nothing, or the user's own file under its one name, is SQLite's to use beside a database as
+// it is; a second name of a file may hold rows but is not written through, since that changes the
+// other name's file. Opening the database makes the user's own side files private and leaves every
+// other file's mode as it was.
 TEST(SqliteFile, ASideFileIsSqlitesOnlyAsTheUsersOwnFileUnderOneName) {
     testing_support::TempFolder folder;
     const std::filesystem::path other = folder.path() / "their-file";
@@ -312,7 +358,7 @@ TEST(SqliteFile, ASideFileIsSqlitesOnlyAsTheUsersOwnFileUnderOneName) {
         {"own file, even unreadable", [&](const fs::path& at) { fs::rename(folder.path() / "own", at); },
          Verdict::Usable},
         {"link to a file", [&](const fs::path& at) { fs::create_symlink(other, at); }, Verdict::NotItsOwn},
-        {"second name of a file", [&](const fs::path& at) { fs::create_hard_link(other, at); }, Verdict::NotItsOwn},
+        {"second name of a file", [&](const fs::path& at) { fs::create_hard_link(other, at); }, Verdict::SecondName},
         {"folder", [&](const fs::path& at) { fs::rename(folder.path() / "their-folder", at); }, Verdict::NotItsOwn},
         {"pipe", [&](const fs::path& at) { fs::rename(pipe, at); }, Verdict::NotItsOwn},
     };
