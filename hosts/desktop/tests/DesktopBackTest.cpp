@@ -1,9 +1,14 @@
 // Esc in the desktop window is the phone's back, asked of whatever is in front: an alert closes as
-// its cancel button does, and the picture viewer closes, zoomed in or not.
+// its cancel button does, and the picture viewer closes, zoomed in or not; at the root with nothing
+// open nothing moves.
 #include "DesktopTestSupport.h"
 
+#include "app/MainView.h"
+#include "app/MainViewController.h"
 #include "articles/AttentionPictureViewController.h"
 #include "articles/MRImgShowView.h"
+#include "home/FirstTopScrollView.h"
+#include "home/FirstView.h"
 #include "store/AttentionModel.h"
 
 #include "kit/ui/AlertView.h"
@@ -61,6 +66,32 @@ TEST_F(DesktopBack, EscapeClosesAnAlertAsItsCancelDoesThenTheZoomedPictureViewer
     desktoptest::pressKey(host(), XK_Escape);
     EXPECT_TRUE(desktoptest::spinUntil([&] { return nav()->topViewController() != viewer; }))
         << "the zoomed picture took the back for a pan";
+}
+
+TEST_F(DesktopBack, EscapeAtTheRootWithNothingOpenLeavesTheHomePageOnItsChannel) {
+    ASSERT_TRUE(launch());
+    std::shared_ptr<FirstView> home;
+    ASSERT_TRUE(desktoptest::spinUntil(
+        [&] {
+            auto root = std::dynamic_pointer_cast<MainViewController>(nav()->viewControllers().front());
+            home = root ? root->mainView()->firstView() : nullptr;
+            return home && home->topScrollView()->btnArray().size() > 3 && !home->isRequestingTags();
+        },
+        30));
+    // A click on the third tab turns the channels to it (and brings the keyboard to the window).
+    ASSERT_TRUE(desktoptest::clickOn(host(), home->topScrollView()->btnArray()[2]));
+    double width = home->scrollView()->bounds().width();
+    ASSERT_TRUE(desktoptest::spinUntil([&] {
+        return home->curIndex() == 2 && home->scrollView()->contentOffset().x == 2 * width &&
+               !home->scrollView()->isAnimating();
+    }));
+
+    desktoptest::pressKey(host(), XK_Escape);
+    // A finger's swipe from the edge would have turned the channels within a second.
+    EXPECT_FALSE(desktoptest::spinUntil(
+        [&] { return home->curIndex() != 2 || home->scrollView()->contentOffset().x != 2 * width; }, 1))
+        << "the channels stay where they were";
+    EXPECT_EQ(nav()->viewControllers().size(), 1u);
 }
 
 } // namespace
