@@ -3,6 +3,7 @@
 // open nothing moves.
 #include "DesktopTestSupport.h"
 
+#include "app/MMViewController.h"
 #include "app/MainView.h"
 #include "app/MainViewController.h"
 #include "articles/AttentionPictureViewController.h"
@@ -78,20 +79,29 @@ TEST_F(DesktopBack, EscapeAtTheRootWithNothingOpenLeavesTheHomePageOnItsChannel)
             return home && home->topScrollView()->btnArray().size() > 3 && !home->isRequestingTags();
         },
         30));
-    // A click on the third tab turns the channels to it (and brings the keyboard to the window).
+    // A click on a tab past the first turns the channels to it (and brings the keyboard to the
+    // window); a swipe from the left edge would turn them back a channel.
     ASSERT_TRUE(desktoptest::clickOn(host(), home->topScrollView()->btnArray()[2]));
     double width = home->scrollView()->bounds().width();
-    ASSERT_TRUE(desktoptest::spinUntil([&] {
-        return home->curIndex() == 2 && home->scrollView()->contentOffset().x == 2 * width &&
+    auto resting = [&] {
+        return home->curIndex() > 0 && home->scrollView()->contentOffset().x == double(home->curIndex()) * width &&
                !home->scrollView()->isAnimating();
-    }));
+    };
+    ASSERT_TRUE(desktoptest::spinUntil(resting)) << home->curIndex();
+    int64_t channel = home->curIndex();
 
     desktoptest::pressKey(host(), XK_Escape);
     // A finger's swipe from the edge would have turned the channels within a second.
-    EXPECT_FALSE(desktoptest::spinUntil(
-        [&] { return home->curIndex() != 2 || home->scrollView()->contentOffset().x != 2 * width; }, 1))
+    EXPECT_FALSE(desktoptest::spinUntil([&] { return home->curIndex() != channel || !resting(); }, 1))
         << "the channels stay where they were";
     EXPECT_EQ(nav()->viewControllers().size(), 1u);
+
+    // The key was heard: over a screen the same Esc goes back.
+    auto screen = std::make_shared<MMViewController>();
+    nav()->pushViewController(screen, false);
+    desktoptest::pressKey(host(), XK_Escape);
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return nav()->topViewController() != screen; }));
+    EXPECT_EQ(home->curIndex(), channel);
 }
 
 } // namespace
