@@ -135,6 +135,18 @@ protected:
     }
     // A view laid over the screen in front, as GiftExchangeAlert::askToExchange lays its overlay.
     std::shared_ptr<kit::ui::View> frontView() const { return GiftExchangeAlert::appRootViewController()->view(); }
+    // The app's own alert over a screen pushed for it, heard by the listener.
+    std::shared_ptr<MMCustomAlertView> showAlert(const char* message, const char* left, const char* right,
+                                                 bool closeButton) {
+        push(std::make_shared<PlainScreen>());
+        auto alert = MMCustomAlertView::initWithTitle("", std::string(message), left, right, "", {});
+        alert->setDelegate(listener);
+        if (closeButton) {
+            alert->showCloseBtn();
+        }
+        alert->show();
+        return alert;
+    }
     std::shared_ptr<GoodsModel> goods() const {
         auto item = std::make_shared<GoodsModel>();
         item->feed_id = 10;
@@ -238,30 +250,19 @@ TEST_F(PanelBackTest, TheFrontmostPanelClosesAsItsCancelDoesAndTheScreenUnderItS
          }},
         {"an alert of two buttons",
          [&] {
-             push(std::make_shared<PlainScreen>());
-             auto alert = MMCustomAlertView::initWithTitle("", std::string("确定要删除吗？"), "取消", "确定", "", {});
-             alert->setDelegate(listener);
-             alert->show();
+             showAlert("确定要删除吗？", "取消", "确定", false);
              return Opened{[&] { return host().isShowing("确定要删除吗？"); }, {"alert 0"}};
          }},
         {"an alert with its close button",
          [&] {
-             push(std::make_shared<PlainScreen>());
-             auto alert = MMCustomAlertView::initWithTitle("", std::string("不再盯这件宝贝？"), "确定", "", "", {});
-             alert->setDelegate(listener);
-             alert->showCloseBtn();
-             alert->show();
+             showAlert("不再盯这件宝贝？", "确定", "", true);
              return Opened{[&] {
                  return host().isShowing("不再盯这件宝贝？");
              }};
          }},
         {"an alert with one answer",
          [&] {
-             push(std::make_shared<PlainScreen>());
-             auto alert = MMCustomAlertView::initWithTitle("", std::string("恭喜您绑定成功"), "确定", "", "", {});
-             alert->setDelegate(listener);
-             alert->show();
-             keptView = alert;
+             keptView = showAlert("恭喜您绑定成功", "确定", "", false);
              return Opened{[&] { return host().isShowing("恭喜您绑定成功"); }, {}, true};
          }},
         {"the gift exchange alert",

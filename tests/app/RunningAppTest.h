@@ -1,6 +1,6 @@
 #pragma once
-// Tests of the running app: the app's own delegate, started once before so that its first-run
-// pages are done, on its root screen.
+// Tests of the running app: the app's own delegate, on its first-run pages or, started once
+// before, on its root screen.
 #include "ScreenTest.h"
 
 #include "app/AppDelegate.h"
@@ -17,11 +17,15 @@
 
 class RunningAppTest : public testing_support::ScreenTest {
 protected:
-    // Launches the app as version 3.7.1 and starts it again: it opens on the root screen.
-    void launchPastFirstRun() {
+    // Launches the app of version 3.7.1 on a fresh home: it opens on its first-run pages.
+    void launchApp() {
         headless::HostOptions options;
         options.packageInfo[kit::PackageInfo::ShortVersionKey] = "3.7.1";
         launchWith([] { return std::make_shared<AppDelegate>(); }, options);
+    }
+    // Launches the app and starts it again: it opens on the root screen.
+    void launchPastFirstRun() {
+        launchApp();
         ASSERT_TRUE(host().relaunch());
     }
     // The root screen's home page; null when the root screen is not at the bottom of the stack.
