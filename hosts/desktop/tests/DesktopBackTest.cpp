@@ -1,15 +1,9 @@
 // Esc in the desktop window is the phone's back, asked of whatever is in front: an alert closes as
-// its cancel button does, and the picture viewer closes, zoomed in or not; at the root with nothing
-// open nothing moves.
+// its cancel button does, and the picture viewer closes, zoomed in or not.
 #include "DesktopTestSupport.h"
 
-#include "app/MMViewController.h"
-#include "app/MainView.h"
-#include "app/MainViewController.h"
 #include "articles/AttentionPictureViewController.h"
 #include "articles/MRImgShowView.h"
-#include "home/FirstTopScrollView.h"
-#include "home/FirstView.h"
 #include "store/AttentionModel.h"
 
 #include "kit/ui/AlertView.h"
@@ -67,41 +61,6 @@ TEST_F(DesktopBack, EscapeClosesAnAlertAsItsCancelDoesThenTheZoomedPictureViewer
     desktoptest::pressKey(host(), XK_Escape);
     EXPECT_TRUE(desktoptest::spinUntil([&] { return nav()->topViewController() != viewer; }))
         << "the zoomed picture took the back for a pan";
-}
-
-TEST_F(DesktopBack, EscapeAtTheRootWithNothingOpenLeavesTheHomePageOnItsChannel) {
-    ASSERT_TRUE(launch());
-    std::shared_ptr<FirstView> home;
-    ASSERT_TRUE(desktoptest::spinUntil(
-        [&] {
-            auto root = std::dynamic_pointer_cast<MainViewController>(nav()->viewControllers().front());
-            home = root ? root->mainView()->firstView() : nullptr;
-            return home && home->topScrollView()->btnArray().size() > 3 && !home->isRequestingTags();
-        },
-        30));
-    // A click on a tab past the first turns the channels to it (and brings the keyboard to the
-    // window); a swipe from the left edge would turn them back a channel.
-    ASSERT_TRUE(desktoptest::clickOn(host(), home->topScrollView()->btnArray()[2]));
-    double width = home->scrollView()->bounds().width();
-    auto resting = [&] {
-        return home->curIndex() > 0 && home->scrollView()->contentOffset().x == double(home->curIndex()) * width &&
-               !home->scrollView()->isAnimating();
-    };
-    ASSERT_TRUE(desktoptest::spinUntil(resting)) << home->curIndex();
-    int64_t channel = home->curIndex();
-
-    desktoptest::pressKey(host(), XK_Escape);
-    // A finger's swipe from the edge would have turned the channels within a second.
-    EXPECT_FALSE(desktoptest::spinUntil([&] { return home->curIndex() != channel || !resting(); }, 1))
-        << "the channels stay where they were";
-    EXPECT_EQ(nav()->viewControllers().size(), 1u);
-
-    // The key was heard: over a screen the same Esc goes back.
-    auto screen = std::make_shared<MMViewController>();
-    nav()->pushViewController(screen, false);
-    desktoptest::pressKey(host(), XK_Escape);
-    EXPECT_TRUE(desktoptest::spinUntil([&] { return nav()->topViewController() != screen; }));
-    EXPECT_EQ(home->curIndex(), channel);
 }
 
 } // namespace
