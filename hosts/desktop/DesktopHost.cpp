@@ -81,11 +81,8 @@ bool animating(const kit::ui::View& view) {
                        [](const auto& subview) { return animating(*subview); });
 }
 
-// A finger moved by a script over real time: the back swipe.
-constexpr double FingerStepSeconds = 0.016;
-// Fingers: the mouse is finger 0, the back swipe 2.
+// The mouse is finger 0.
 constexpr int MouseFinger = 0;
-constexpr int SwipeFinger = 2;
 
 } // namespace
 
@@ -135,14 +132,6 @@ struct DesktopHost::Impl {
     guint tick = 0;
 
     bool mouseDown = false;
-
-    struct Swipe {
-        Point from;
-        Point to;
-        int steps = 0;
-        int step = 0;
-        guint source = 0;
-    } swipe;
 
     std::shared_ptr<kit::ui::Window> window() const { return context ? kit::ui::Window::keyWindow() : nullptr; }
 
@@ -636,41 +625,6 @@ struct DesktopHost::Impl {
         return TRUE;
     }
 
-    void startSwipe(Point from, Point to, double seconds) {
-        auto key = window();
-        if (!key || swipe.source) {
-            return;
-        }
-        swipe.from = from;
-        swipe.to = to;
-        swipe.steps = std::max(1, static_cast<int>(std::lround(seconds / FingerStepSeconds)));
-        swipe.step = 0;
-        key->touchDown(from, SwipeFinger);
-        swipe.source = g_timeout_add(static_cast<guint>(FingerStepSeconds * 1000), &Impl::onSwipeStep, this);
-        requestFrame();
-    }
-
-    static gboolean onSwipeStep(gpointer data) {
-        auto* self = static_cast<Impl*>(data);
-        auto& swipe = self->swipe;
-        auto key = self->window();
-        if (!key) {
-            swipe.source = 0;
-            return G_SOURCE_REMOVE;
-        }
-        ++swipe.step;
-        double t = static_cast<double>(swipe.step) / swipe.steps;
-        Point at{swipe.from.x + (swipe.to.x - swipe.from.x) * t, swipe.from.y + (swipe.to.y - swipe.from.y) * t};
-        key->touchMove(at, SwipeFinger);
-        self->requestFrame();
-        if (swipe.step < swipe.steps) {
-            return G_SOURCE_CONTINUE;
-        }
-        key->touchUp(at, SwipeFinger);
-        swipe.source = 0;
-        return G_SOURCE_REMOVE;
-    }
-
     // --- window ---------------------------------------------------------------------------------
 
     static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -767,11 +721,9 @@ struct DesktopHost::Impl {
     }
 
     void destroyWindow() {
-        for (guint* source : {&frameIdle, &swipe.source}) {
-            if (*source) {
-                g_source_remove(*source);
-                *source = 0;
-            }
+        if (frameIdle) {
+            g_source_remove(frameIdle);
+            frameIdle = 0;
         }
         if (tick && area) {
             gtk_widget_remove_tick_callback(area, tick);
@@ -969,17 +921,13 @@ GtkWidget* DesktopHost::screenOverlay() const {
 }
 
 void DesktopHost::goBack() {
-    // The window asks the frontmost thing what back means there (an alert, a presented screen, the
-    // navigation stack).
+    // The window asks the frontmost thing what back means there (a panel or an alert, a presented
+    // screen, the top screen's own back); at the root with nothing open nothing happens, where a
+    // finger's swipe would turn the home page's channels.
     auto window = m_impl->context ? application().keyWindow() : nullptr;
     if (window && window->sendBack()) {
         m_impl->requestFrame();
-        return;
     }
-    // Nothing took it: a finger sweeps from where its back begins most of the way across.
-    auto size = kit::ui::Screen::current().size();
-    Point from = window ? window->backSwipeStart() : Point{1, size.height / 2};
-    m_impl->startSwipe(from, Point{size.width * 0.8, from.y}, 0.25);
 }
 
 void DesktopHost::goHome() {

@@ -10,8 +10,9 @@
 // The keyboard types into the first responder through GTK's input-method context (the pre-edit
 // shows in the field) and edits as on a desktop (arrows, Home/End, Shift to select, Ctrl+A/C/X/V; see KeyCommands.h).
 // A few keys are the phone's own buttons, wherever the keyboard is (also while a page holds it):
-//   Escape or Alt+Left   back: closes a presented screen that takes it (an album picker), else an
-//                        edge swipe that pops the navigation stack
+//   Escape or Alt+Left   back: the frontmost panel or alert does what its cancel does, else the
+//                        front screen runs its own back (as its back button does); at the root,
+//                        with nothing open, nothing
 //   Ctrl+H               home: the app goes to the background and comes back
 //   Ctrl+M               memory warning
 // Minimising the window is the home screen: the app resigns and goes to the background until the

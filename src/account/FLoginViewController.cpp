@@ -143,6 +143,12 @@ void FLoginViewController::thirdLogin() {
     panel->setFrame({appWidth * 0.1, 0, appWidth * 0.8, close->frame().maxY()});
     panel->setCenter({screen.midX(), screen.midY()});
     m_bgView->addSubview(panel);
+    // The window's back is its "关闭".
+    m_bgView->setBackAction([weak] {
+        if (auto screen = weak.lock()) {
+            screen->closeShareView();
+        }
+    });
     if (auto window = kit::ui::Window::keyWindow()) {
         window->addSubview(m_bgView);
     }

@@ -70,6 +70,14 @@ void LoginAlertView::buildButtons(double top) {
     addRule({0, top, cardWidth, 0.5});
     double buttonsTop = top + 0.5;
     addButton({0, buttonsTop, cardWidth / 2, AlertButtonHeight}, "关闭", CloseTag);
+    // "关闭" is the popup's cancel: the window's back reports it too.
+    std::weak_ptr<LoginAlertView> weak = std::static_pointer_cast<LoginAlertView>(shared_from_this());
+    setBackAction([weak] {
+        auto popup = weak.lock();
+        if (auto delegate = popup ? popup->m_delegate.lock() : nullptr) {
+            delegate->clickedButtonAtIndex(CloseTag);
+        }
+    });
     addRule({cardWidth / 2, buttonsTop, 0.5, AlertButtonHeight});
     addButton({cardWidth / 2, buttonsTop, cardWidth / 2, AlertButtonHeight}, "去登录", LoginTag);
 

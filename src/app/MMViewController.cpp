@@ -71,6 +71,11 @@ void MMViewController::navLeftButtonAction() {
     }
 }
 
+bool MMViewController::backRequested() {
+    navLeftButtonAction();
+    return true;
+}
+
 std::string MMViewController::navigationBarImageName(bool night) {
     if (kit::ui::Screen::current().systemVersionNumber() < 7) {
         return "nav_bg.png";

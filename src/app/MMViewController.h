@@ -28,8 +28,12 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    // The back action: pops the app's stack, animated.
+    // The back action: pops the app's stack, animated. A screen whose leaving does more (hands
+    // its item back, reports a page) overrides it, and its back button, its swipe and the
+    // window's back all run it.
     virtual void navLeftButtonAction();
+    // The window's back (the desktop's Esc) is the back button's: the screen's own back action.
+    bool backRequested() override;
     // The "nightMode" handler: the notification's object (a boolean, absent = NO) picks the skin.
     void changeSkin(const kit::Notification& notification);
     // The navigation bar's background picture for a night-mode state, by system version.

@@ -107,6 +107,8 @@ void ScoreAppView::initUI() {
         button->setBackgroundColor(button == m_supportBtn ? Color::fromRGB(238, 88, 88)
                                                           : Color::fromRGB(240, 240, 240));
     }
+    // Both buttons are answers the prompt records, and it has no close: the back waits for one.
+    setBackAction({});
 }
 
 std::shared_ptr<kit::ui::Button> ScoreAppView::addButton(const Rect& frame, const std::string& title, int64_t tag) {

@@ -188,6 +188,12 @@ void StatisGoodsCountView::buildButtons() {
                                &StatisGoodsCountView::shareAction);
     m_skipButton = makeButton({m_totalView->frame().maxX() - 50, m_shareButton->frame().minY() + 15, 52, 30},
                               "count_skip.png", "跳过", &StatisGoodsCountView::closeAction);
+    // The window's back skips, as "跳过" does.
+    setBackAction([weak] {
+        if (auto panel = weak.lock()) {
+            panel->closeAction();
+        }
+    });
 }
 
 void StatisGoodsCountView::getStatisGoods() {
@@ -308,12 +314,15 @@ void StatisGoodsCountView::shareAction() {
         m_shareBackground->setAlpha(0);
         m_shareBackground->setHidden(true);
         std::weak_ptr<StatisGoodsCountView> weak = std::static_pointer_cast<StatisGoodsCountView>(shared_from_this());
+        // A tap on the dim and the window's back do what the sheet's "取消" does.
+        auto cancel = [weak] {
+            if (auto panel = weak.lock()) {
+                panel->dissmissShareView();
+            }
+        };
         m_shareBackground->addGestureRecognizer(
-            std::make_shared<kit::ui::TapGestureRecognizer>([weak](kit::ui::GestureRecognizer&) {
-                if (auto panel = weak.lock()) {
-                    panel->dissmissShareView();
-                }
-            }));
+            std::make_shared<kit::ui::TapGestureRecognizer>([cancel](kit::ui::GestureRecognizer&) { cancel(); }));
+        m_shareBackground->setBackAction(cancel);
         window->addSubview(m_shareBackground);
         m_shareView = ShareView::initWithFrame({0, appHeight(), appWidth, ShareSheetHeight});
         m_shareView->setShareType(2);

@@ -103,6 +103,8 @@ void GiftExchangeAlert::build(const Look& look, ButtonAction action) {
     }
     double buttonWidth = boxWidth / static_cast<double>(look.buttons.size());
     auto shared = std::make_shared<ButtonAction>(std::move(action));
+    // "关闭" and "暂时不换" are its cancel.
+    setBackAction([shared] { (*shared)(CloseTag); });
     for (size_t index = 0; index < look.buttons.size(); ++index) {
         auto button = kit::ui::Button::make(kit::ui::ButtonType::Custom, {buttonWidth * static_cast<double>(index),
                                                                           line->frame().maxY(), buttonWidth, 40});

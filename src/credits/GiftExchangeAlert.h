@@ -2,7 +2,8 @@
 // The overlays both gift pages show when the exchange button is tapped: "你的积分不够" with the cost
 // and the user's credits, or the confirmation "恭喜你!" with the credits left after the exchange.
 // Each darkens the whole topmost screen (navigation bar included) until one of its buttons is
-// tapped; the page hears the button's tag and removes the overlay.
+// tapped; the page hears the button's tag and removes the overlay. The window's back is its
+// "关闭" or "暂时不换".
 
 #include "GiftModel.h"
 

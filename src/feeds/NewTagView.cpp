@@ -74,6 +74,12 @@ void NewTagView::build() {
         }
     });
     addSubview(m_closeButton);
+    // The window's back is its close button.
+    setBackAction([weak] {
+        if (auto view = weak.lock()) {
+            view->closeAction();
+        }
+    });
 
     auto content = std::make_shared<kit::ui::View>(Rect{0, 0, w, 0});
     content->setBackgroundColor(Color::clear());

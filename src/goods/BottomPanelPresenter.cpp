@@ -10,7 +10,7 @@
 
 using namespace kit::ui;
 
-bool BottomPanelPresenter::show(const std::shared_ptr<View>& panel, std::function<void()> dimTapped) {
+bool BottomPanelPresenter::show(const std::shared_ptr<View>& panel, std::function<void()> cancel) {
     auto window = Application::shared().keyWindow();
     if (!window || !panel) {
         return false;
@@ -22,12 +22,12 @@ bool BottomPanelPresenter::show(const std::shared_ptr<View>& panel, std::functio
         shown.dimView = std::make_shared<View>(screen);
         shown.dimView->setBackgroundColor(Color::black());
         shown.dimView->setAlpha(0);
-        shown.dimView->addGestureRecognizer(
-            std::make_shared<TapGestureRecognizer>([dimTapped = std::move(dimTapped)](GestureRecognizer&) {
-                if (dimTapped) {
-                    dimTapped();
-                }
-            }));
+        shown.dimView->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([cancel](GestureRecognizer&) {
+            if (cancel) {
+                cancel();
+            }
+        }));
+        shown.dimView->setBackAction(cancel);
         window->addSubview(shown.dimView);
     }
     if (shown.panel != panel) {

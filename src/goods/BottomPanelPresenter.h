@@ -2,7 +2,8 @@
 // How the goods screens show a panel from the bottom (the buy-link page's action panel, the goods
 // detail's share panel): on the key window, over a black dimming view that closes it when tapped,
 // the panel slides up from below the window's bottom edge in 0.4 s; closing slides it down again
-// and takes both off the window at the end.
+// and takes both off the window at the end. The panel's cancel (its "取消" bar does the same) runs
+// on a tap on the dim and on the window's back.
 
 #include "kit/ui/Button.h"
 #include "kit/ui/View.h"
@@ -20,8 +21,9 @@ public:
     static constexpr double ButtonSide = 60;
 
     // Puts the dimming view and `panel` on the key window, the panel just below the bottom edge
-    // (a panel already shown stays where it is), and slides it up. False without a key window.
-    bool show(const std::shared_ptr<kit::ui::View>& panel, std::function<void()> dimTapped);
+    // (a panel already shown stays where it is), and slides it up; `cancel` is what the panel's
+    // cancel does. False without a key window.
+    bool show(const std::shared_ptr<kit::ui::View>& panel, std::function<void()> cancel);
     // Slides the panel down; at the end both leave the window and are forgotten, and `done` runs.
     // Shown again before the end, they stay. Nothing while no panel shows.
     void dismiss(std::function<void()> done = {});

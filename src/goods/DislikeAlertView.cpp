@@ -53,6 +53,14 @@ void DislikeAlertView::build(const kit::Value& dataSource, const std::string& me
         addLine(button->frame().maxY());
     }
     addChoice(CancelTitle, CancelTag, {0, FirstChoiceY + ChoiceRowHeight * double(count), width, ChoiceRowHeight});
+    // The window's back is its cancel choice.
+    std::weak_ptr<DislikeAlertView> weak = weakSelf<DislikeAlertView>();
+    setBackAction([weak] {
+        auto chooser = weak.lock();
+        if (auto delegate = chooser ? chooser->m_delegate.lock() : nullptr) {
+            delegate->clickedButtonAtIndex(CancelTag);
+        }
+    });
 
     auto knave = std::make_shared<ImageView>(bundlePicture("alert_small_knave_3.png"));
     Size size = knave->image() ? knave->image()->size() : Size{};

@@ -111,8 +111,7 @@ GoodsDetailSharePanel::~GoodsDetailSharePanel() {
     m_presenter.dismiss();
 }
 
-bool GoodsDetailSharePanel::show(std::weak_ptr<LoaclDetailShareViewDelegate> delegate,
-                                 std::function<void()> dimTapped) {
+bool GoodsDetailSharePanel::show(std::weak_ptr<LoaclDetailShareViewDelegate> delegate, std::function<void()> cancel) {
     auto window = Application::shared().keyWindow();
     if (!window) {
         return false;
@@ -120,7 +119,7 @@ bool GoodsDetailSharePanel::show(std::weak_ptr<LoaclDetailShareViewDelegate> del
     *m_view = LoaclDetailShareView::initWithFrame(
         {0, window->bounds().maxY(), window->bounds().width(), LoaclDetailShareView::PanelHeight});
     (*m_view)->setDelegate(std::move(delegate));
-    return m_presenter.show(*m_view, std::move(dimTapped));
+    return m_presenter.show(*m_view, std::move(cancel));
 }
 
 void GoodsDetailSharePanel::dismiss() {

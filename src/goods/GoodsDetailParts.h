@@ -53,8 +53,8 @@ public:
 class GoodsDetailSharePanel {
 public:
     ~GoodsDetailSharePanel();
-    // False without a key window. `dimTapped` runs when the user taps beside the panel.
-    bool show(std::weak_ptr<LoaclDetailShareViewDelegate> delegate, std::function<void()> dimTapped);
+    // False without a key window. `cancel` runs when the user taps beside the panel or goes back.
+    bool show(std::weak_ptr<LoaclDetailShareViewDelegate> delegate, std::function<void()> cancel);
     void dismiss();
     // Null while no panel shows.
     std::shared_ptr<LoaclDetailShareView> view() const { return *m_view; }

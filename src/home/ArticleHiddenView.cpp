@@ -29,13 +29,16 @@ void ArticleHiddenView::build(double cardY) {
     m_hiddenBgView = std::make_shared<View>(bounds());
     m_hiddenBgView->setBackgroundColor(Color::fromRGB(0, 0, 0, 0.35));
     addSubview(m_hiddenBgView);
-    // A tap anywhere beside the two buttons (the card included) closes the pop-up.
+    // A tap anywhere beside the two buttons (the card included) closes the pop-up, and so does the
+    // window's back.
     std::weak_ptr<ArticleHiddenView> weak = weakSelf<ArticleHiddenView>();
-    addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
+    auto dismiss = [weak] {
         if (auto view = weak.lock()) {
             view->dismissHiddenBgView();
         }
-    }));
+    };
+    addGestureRecognizer(std::make_shared<TapGestureRecognizer>([dismiss](GestureRecognizer&) { dismiss(); }));
+    setBackAction(dismiss);
 
     double width = Screen::current().applicationFrame().width();
     m_hiddenBgImg = std::make_shared<ImageView>(Rect{13, cardY, width - 26, CardHeight});

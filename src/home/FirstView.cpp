@@ -547,6 +547,12 @@ void FirstView::openEditor() {
             self->m_topScrollView->startEditAction();
         }
     });
+    // The window's back closes the editor as the strip's "more" button does, keeping its choices.
+    editor->setBackAction([weak] {
+        if (auto self = weak.lock(); self && self->m_editorOpen) {
+            self->m_topScrollView->moreAction();
+        }
+    });
     m_contentView->insertSubviewAbove(editor, m_scrollView);
     m_tagEditView = editor;
     if (auto delegate = m_delegate.lock()) {

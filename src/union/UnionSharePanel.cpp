@@ -55,6 +55,12 @@ UnionSharePanel::UnionSharePanel(const Layout& layout, std::function<void(int64_
     addButton({w / 2, h - buttons, w / 2, buttons}, "立即打开微信", OpenWeChatTag);
     m_panel->addSubview(divider({w / 2 - layout.dividerWidth / 2, h - buttons, layout.dividerWidth, buttons}));
 
+    // The window's back is its "关闭". The callback is copied: the owner may close the panel in it.
+    m_layer->setBackAction([onButton = m_onButton] {
+        if (onButton) {
+            onButton(CloseTag);
+        }
+    });
     if (auto window = Window::keyWindow()) {
         window->addSubview(m_layer);
     }

@@ -311,6 +311,12 @@ void WsGetFansView::createShareView() {
     m_shareView->setFrame({screen.width() * 0.1, 0, boxWidth, done->frame().maxY()});
     m_shareView->setCenter({screen.width() / 2, screen.height() / 2});
     m_bgView->addSubview(m_shareView);
+    // Its one button only closes it: the window's back does the same.
+    m_bgView->setBackAction([weak = weakSelf<WsGetFansView>()] {
+        if (auto page = weak.lock()) {
+            page->closeShareView();
+        }
+    });
     if (auto window = Window::keyWindow()) {
         window->addSubview(m_bgView);
     }

@@ -22,11 +22,15 @@ void EditPhotoChooser::show(kit::ui::View& host, std::weak_ptr<EditPhotoDelegate
         m_editBgView->setAlpha(0);
         // The dimmed screen follows its page, the sheet the page's bottom.
         m_editBgView->setAutoresizingMask(kit::ui::Autoresizing::FlexibleWidth | kit::ui::Autoresizing::FlexibleHeight);
-        m_editBgView->addGestureRecognizer(std::make_shared<kit::ui::TapGestureRecognizer>([delegate](auto&) {
+        // A tap on the dim and the window's back do what the sheet's "取消" does.
+        auto cancel = [delegate] {
             if (auto owner = delegate.lock()) {
                 owner->dissmissEditPhotoView();
             }
-        }));
+        };
+        m_editBgView->addGestureRecognizer(
+            std::make_shared<kit::ui::TapGestureRecognizer>([cancel](auto&) { cancel(); }));
+        m_editBgView->setBackAction(cancel);
         host.addSubview(m_editBgView);
         m_editPhotoView = EditPhotoView::initWithFrame({0, bounds.height(), bounds.width(), SheetHeight});
         m_editPhotoView->setAutoresizingMask(kit::ui::Autoresizing::FlexibleWidth |

@@ -153,6 +153,15 @@ void MMCustomAlertView::buildCard(const std::string& title, const std::optional<
     m_contentView->setCenter(center());
     m_contentView->setHidden(true);
     addToKeyWindow(m_contentView);
+    // The left of two buttons is the cancel ("取消", "关闭"); a lone button is the one answer
+    // awaited, and the back waits with it (unless a close button comes).
+    std::weak_ptr<MMCustomAlertView> weak = weakSelf<MMCustomAlertView>();
+    setBackAction(m_isOneButton ? std::function<void()>() : [weak] {
+        auto alert = weak.lock();
+        if (alert && alert->m_leftButton) {
+            alert->handleButtonClick(*alert->m_leftButton);
+        }
+    });
 
     // The picture overlaps the card's top edge by 23 points.
     ImagePtr picture = bundlePicture(image);
@@ -209,6 +218,7 @@ void MMCustomAlertView::CodeAlertView(const std::string& code) {
     m_contentView->setCenter(center());
     m_contentView->setHidden(true);
     addToKeyWindow(m_contentView);
+    closeOnBack();
 }
 
 void MMCustomAlertView::weChatlertView(const std::string& title, const std::string& desc, const std::string& leftButton,
@@ -268,6 +278,7 @@ void MMCustomAlertView::weChatlertView(const std::string& title, const std::stri
     m_contentView->addSubview(m_rightButton);
 
     addToKeyWindow(m_contentView);
+    closeOnBack();
 }
 
 void MMCustomAlertView::show() {
@@ -292,6 +303,16 @@ void MMCustomAlertView::showCloseBtn() {
     m_closeBtn->setImage(picture, ControlState::Normal);
     m_closeBtn->setImage(picture, ControlState::Highlighted);
     addToKeyWindow(m_closeBtn);
+    closeOnBack();
+}
+
+void MMCustomAlertView::closeOnBack() {
+    std::weak_ptr<MMCustomAlertView> weak = weakSelf<MMCustomAlertView>();
+    setBackAction([weak] {
+        if (auto alert = weak.lock()) {
+            alert->removeViewFromSuperview();
+        }
+    });
 }
 
 void MMCustomAlertView::removeViewFromSuperview() {

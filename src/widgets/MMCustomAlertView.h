@@ -4,7 +4,9 @@
 // Two fixed variants serve single screens: the invitation-code card and the share-to-moments
 // sheet. The card, the picture and the close button are siblings of the dimming layer on the key
 // window (the layer's alpha does not fade them); the window holds them while they show, so a
-// caller makes the alert, sets it up, sends show() and keeps no reference.
+// caller makes the alert, sets it up, sends show() and keeps no reference. The window's back does
+// what the alert's cancel does: the close button, else the left of two buttons, else the code
+// card's "确定" or a tap beside the moments sheet; a lone answer button keeps the back waiting.
 
 #include "kit/base/Value.h"
 #include "kit/ui/Button.h"
@@ -78,6 +80,8 @@ private:
     void putOnKeyWindow(double alpha);
     std::shared_ptr<kit::ui::Button> makeButton(const kit::ui::Rect& frame, int64_t tag);
     std::shared_ptr<kit::ui::Button> makeClosingButton(const kit::ui::Rect& frame);
+    // The window's back closes the alert with no report, as its close controls do.
+    void closeOnBack();
 
     std::shared_ptr<kit::ui::View> m_contentView;
     std::shared_ptr<kit::ui::Label> m_titleLabel;

@@ -5,6 +5,7 @@
 
 #include "ReferencePicture.h"
 #include "ScreenTest.h"
+#include "app/RunningAppTest.h"
 
 #include "app/AppDelegate.h"
 #include "app/MainView.h"
@@ -16,7 +17,6 @@
 #include "widgets/BundlePicture.h"
 
 #include "kit/base/AppContext.h"
-#include "kit/base/PackageInfo.h"
 #include "kit/base/Settings.h"
 #include "kit/ui/NavigationController.h"
 
@@ -136,16 +136,11 @@ TEST_F(StyleChangeControllerTest, TheBackButtonStoresAndAnnouncesNothing) {
 
 // The chooser in the running app, over the home page, whose top bar steps the stored style on
 // every "setUserConfig" before the page restyles its lists.
-class StyleChangeInAppTest : public testing_support::ScreenTest {
+class StyleChangeInAppTest : public RunningAppTest {
 protected:
     void SetUp() override {
-        headless::HostOptions options;
-        options.packageInfo[kit::PackageInfo::ShortVersionKey] = "3.7.1";
-        launchWith([] { return std::make_shared<AppDelegate>(); }, options);
-        ASSERT_TRUE(host().relaunch());
-        auto root = std::dynamic_pointer_cast<MainViewController>(AppDelegate::current()->nav()->viewControllers()[0]);
-        ASSERT_TRUE(root);
-        home = root->mainView()->firstView();
+        launchPastFirstRun();
+        home = homePage();
         ASSERT_TRUE(home);
         kit::AppContext::current().notifications().post("GetData");
         ASSERT_TRUE(waitUntil([&] { return home->subViewArray().size() > 1 && !home->isRequestingTags(); }));

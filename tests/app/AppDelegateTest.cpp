@@ -15,11 +15,10 @@
 #include "UserBrowseCache.h"
 #include "WaitViewController.h"
 
-#include "ScreenTest.h"
+#include "RunningAppTest.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Files.h"
-#include "kit/base/PackageInfo.h"
 #include "kit/base/Settings.h"
 #include "kit/net/UrlCache.h"
 #include "kit/services/PushClient.h"
@@ -40,14 +39,8 @@ namespace app_delegate_test {
 
 namespace {
 
-class AppDelegateTest : public testing_support::ScreenTest {
+class AppDelegateTest : public RunningAppTest {
 protected:
-    // The app of version 3.7.1.
-    void launchApp() {
-        headless::HostOptions options;
-        options.packageInfo[kit::PackageInfo::ShortVersionKey] = "3.7.1";
-        launchWith([] { return std::make_shared<AppDelegate>(); }, options);
-    }
     static kit::Settings& settings() { return kit::AppContext::current().settings(); }
     static std::shared_ptr<kit::ui::NavigationController> appNav() { return AppDelegate::current()->nav(); }
     static std::string databasePath() { return MMDBManager::sharedManager()->createDataBasePath(); }

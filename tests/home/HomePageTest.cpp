@@ -3,7 +3,7 @@
 // current slot from the pager, the filter button, the sort pop-up, the list-style step and the hot
 // search words.
 #include "HeapUse.h"
-#include "ScreenTest.h"
+#include "app/RunningAppTest.h"
 
 #include "home/BrowseCacheView.h"
 #include "home/FeaturelistView.h"
@@ -31,7 +31,6 @@
 
 #include "kit/base/AppContext.h"
 #include "kit/base/NotificationCenter.h"
-#include "kit/base/PackageInfo.h"
 #include "kit/base/Settings.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
@@ -82,20 +81,14 @@ TEST(HomeTagMerge, TheServersTagsMeetTheUsersChoices) {
     EXPECT_EQ(FirstView::chosenTagIds({tag(-99), tag(-10)}), "");
 }
 
-class HomePageTest : public testing_support::ScreenTest {
+class HomePageTest : public RunningAppTest {
 protected:
     void SetUp() override {
-        headless::HostOptions options;
-        options.packageInfo[kit::PackageInfo::ShortVersionKey] = "3.7.1";
-        launchWith([] { return std::make_shared<AppDelegate>(); }, options);
-        // The first launch's pages are done: the app opens on the root screen.
-        ASSERT_TRUE(host().relaunch());
+        launchPastFirstRun();
         // The launch's own round is over (the system notice's reply posts "GetData" too), so that
         // only the tests' "GetData" brings tabs.
         ASSERT_TRUE(waitForQuiet());
-        auto root = std::dynamic_pointer_cast<MainViewController>(AppDelegate::current()->nav()->viewControllers()[0]);
-        ASSERT_TRUE(root);
-        page = root->mainView()->firstView();
+        page = homePage();
         ASSERT_TRUE(page);
         remindObserver = kit::AppContext::current().notifications().addObserver(
             "ShowRemindTagView", [this](const kit::Notification& notification) {

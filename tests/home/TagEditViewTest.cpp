@@ -1,7 +1,7 @@
 // The channel editor of the running app's home page, worked with real touches: it opens from the
 // stored lists, tiles are tapped, long-pressed and dragged on a 320-pt screen, applying it changes
 // the tabs for good (also after a relaunch), and swiping it away changes nothing.
-#include "ScreenTest.h"
+#include "app/RunningAppTest.h"
 
 #include "home/FirstTopScrollView.h"
 #include "home/FirstView.h"
@@ -19,7 +19,6 @@
 #include "kit/base/AppContext.h"
 #include "kit/base/Files.h"
 #include "kit/base/NotificationCenter.h"
-#include "kit/base/PackageInfo.h"
 #include "kit/base/Settings.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
@@ -76,13 +75,10 @@ Names namesOf(const std::vector<std::shared_ptr<TagModel>>& tags) {
     return names;
 }
 
-class TagEditViewTest : public testing_support::ScreenTest {
+class TagEditViewTest : public RunningAppTest {
 protected:
     void SetUp() override {
-        headless::HostOptions options;
-        options.packageInfo[kit::PackageInfo::ShortVersionKey] = "3.7.1";
-        launchWith([] { return std::make_shared<AppDelegate>(); }, options);
-        ASSERT_TRUE(host().relaunch());
+        launchPastFirstRun();
         findPage();
         // The app's own tag request comes first; then the user's earlier choice is what is stored.
         ASSERT_TRUE(waitForRequests("Subscribe/getTagList_v2"));
@@ -98,9 +94,7 @@ protected:
         advance(0.5);
     }
     void findPage() {
-        auto root = std::dynamic_pointer_cast<MainViewController>(AppDelegate::current()->nav()->viewControllers()[0]);
-        ASSERT_TRUE(root);
-        page = root->mainView()->firstView();
+        page = homePage();
         ASSERT_TRUE(page);
     }
     // As the home page stores an applied editor (限时 is a top channel the user left out), so that

@@ -12,8 +12,8 @@ std::shared_ptr<View> SiftPanelPresenter::makeCover(const Rect& bounds, std::fun
     // The screen under it may still grow to the window's size.
     cover->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     cover->setAlpha(0);
-    cover->addGestureRecognizer(
-        std::make_shared<TapGestureRecognizer>([onTap = std::move(onTap)](GestureRecognizer&) { onTap(); }));
+    cover->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([onTap](GestureRecognizer&) { onTap(); }));
+    cover->setBackAction(std::move(onTap));
     return cover;
 }
 

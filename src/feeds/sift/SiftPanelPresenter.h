@@ -13,7 +13,8 @@ public:
     static constexpr double SlideSeconds = 0.3;
     static constexpr const char* ActiveFilterPicture = "sift_right_sel.png";
 
-    // The cover over `bounds`: black at 0.8, transparent until the panel slides in.
+    // The cover over `bounds`: black at 0.8, transparent until the panel slides in. A tap on it and
+    // the window's back run `onTap`, what the panel's "取消" does.
     static std::shared_ptr<kit::ui::View> makeCover(const kit::ui::Rect& bounds, std::function<void()> onTap);
     // Brings cover and panel to the front of `host`, shows them and slides the panel in.
     static void slideIn(kit::ui::View& host, const std::shared_ptr<kit::ui::View>& cover,

@@ -38,6 +38,12 @@ void SiftView::build() {
     backdrop->setImage(background);
     addSubview(backdrop);
     std::weak_ptr<SiftView> weak = weakSelf<SiftView>();
+    // The window's back closes the pop-up as a tap beside it does.
+    setBackAction([weak] {
+        if (auto sift = weak.lock()) {
+            fade(sift, false);
+        }
+    });
     for (size_t i = 0; i < ChoiceTitles.size(); ++i) {
         auto button = Button::make(ButtonType::Custom, {0, RowHeight * double(i), size.width, RowHeight});
         button->setTag(int64_t(i));

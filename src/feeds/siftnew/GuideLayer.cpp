@@ -64,6 +64,8 @@ void GuideLayer::showWithType(int64_t type) {
         }));
     }
     m_imageView->setImage(pictureOf(type, true));
+    // Only a tap moves the guide on: the window's back waits, and nothing under it moves.
+    setBackAction({});
     if (auto window = Window::keyWindow()) {
         window->addSubview(sharedSelf<GuideLayer>());
     }

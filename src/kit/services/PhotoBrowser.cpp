@@ -17,6 +17,17 @@ PhotoBrowser::~PhotoBrowser() {
     }
 }
 
+bool PhotoBrowser::backRequested() {
+    if (!m_close) {
+        return false;
+    }
+    // The presenter dismisses, and may let go of this browser.
+    auto keep = shared_from_this();
+    auto close = m_close;
+    close();
+    return true;
+}
+
 void PhotoBrowser::loadView() {
     auto root = std::make_shared<View>(Screen::current().bounds());
     root->setBackgroundColor(Color::black());

@@ -39,6 +39,8 @@ public:
     ImagePtr displayedImage() const;
     // Called when the user taps to close (the presenter dismisses).
     void setCloseHandler(std::function<void()> handler) { m_close = std::move(handler); }
+    // The window's back closes the browser as a tap does.
+    bool backRequested() override;
 
     void loadView() override;
 

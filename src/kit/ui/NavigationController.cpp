@@ -171,11 +171,15 @@ std::shared_ptr<GestureRecognizer> NavigationController::interactivePopGestureRe
 }
 
 bool NavigationController::backRequested() {
+    // At the root there is nowhere to go back to; while screens slide, the back waits for them.
+    if (viewControllers().size() < 2 || isTransitioning()) {
+        return false;
+    }
     if (auto top = topViewController(); top && top->backRequested()) {
         return true;
     }
     auto swipe = interactivePopGestureRecognizer();
-    if (viewControllers().size() < 2 || isTransitioning() || !swipe->isEnabled()) {
+    if (!swipe->isEnabled()) {
         return false;
     }
     if (auto delegate = swipe->delegate(); delegate && !delegate->gestureRecognizerShouldBegin(*swipe)) {

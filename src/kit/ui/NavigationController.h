@@ -55,9 +55,10 @@ public:
 
     // The swipe from the left edge that pops the top screen. Its delegate may refuse to begin.
     std::shared_ptr<GestureRecognizer> interactivePopGestureRecognizer();
-    // The window's back: the top screen's own back if it has one, else the top screen goes, as
-    // after the swipe from the left edge, when that swipe could begin; whatever the top screen
-    // shows under the edge (a zoomed picture that pans) plays no part.
+    // The window's back: nothing at the root or while screens slide; else the top screen's own back
+    // if it has one (the one its back button runs), else the top screen goes, as after the swipe
+    // from the left edge, when that swipe could begin; whatever the top screen shows under the edge
+    // (a zoomed picture that pans) plays no part.
     bool backRequested() override;
 
     void loadView() override;

@@ -446,6 +446,21 @@ void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& rec
     m_recognizers.erase(found);
 }
 
+void View::setBackAction(std::function<void()> cancel) {
+    m_backAction = std::make_unique<std::function<void()>>(std::move(cancel));
+}
+
+bool View::backRequested() {
+    if (!m_backAction) {
+        return false;
+    }
+    // A copy: the cancel may take the panel off the window and free it.
+    if (auto cancel = *m_backAction) {
+        cancel();
+    }
+    return true;
+}
+
 bool View::gestureRecognizerShouldBegin(const GestureRecognizer&) const {
     return true;
 }

@@ -198,10 +198,14 @@ public:
 
     // The text a person reads on the view (labels, buttons, fields); tests find views by it.
     virtual std::string displayedText() const { return {}; }
-    // The window's back (the desktop's Esc), offered to the views over its screens, topmost first:
-    // true when this view took it (an alert or a sheet closes as its cancel does). Views ignore it
-    // by default.
-    virtual bool backRequested() { return false; }
+    // The window's back (the desktop's Esc), offered front to back to the views that show over the
+    // front screen and in it: true when this view took it (an alert or a sheet closes as its cancel
+    // does, a panel runs its back action). Other views ignore it.
+    virtual bool backRequested();
+    // Makes this view a panel for the window's back: while it shows, the back runs `cancel`, what
+    // the panel's own cancel or close control does (its 取消, its ⊗, a tap on its dim). A panel with
+    // no such control passes an empty one: it keeps the back, and nothing under it moves.
+    void setBackAction(std::function<void()> cancel);
 
     // Animations: the model values change at once; the renderer shows the values moving from what
     // showed before over `duration` seconds of the run loop's clock; `completion` runs after
@@ -261,6 +265,7 @@ private:
     std::vector<std::shared_ptr<GestureRecognizer>> m_recognizers;
     std::weak_ptr<Responder> m_owningResponder;
     mutable std::unique_ptr<ViewAnimations> m_animations;
+    std::unique_ptr<std::function<void()>> m_backAction;
 
     Point m_center;
     Rect m_bounds;

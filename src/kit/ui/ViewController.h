@@ -97,8 +97,9 @@ public:
     std::shared_ptr<ViewController> presentedViewController() const { return m_presented; }
     std::shared_ptr<ViewController> presentingViewController() const { return m_presenting.lock(); }
     // The window's back (the desktop's Esc), heard by the screen presented in front, else by the
-    // root screen: true when the screen took it (closed itself as its own cancel does, or, in a
-    // navigation stack, went back a screen). A screen ignores it by default.
+    // root screen (a navigation stack passes it to its top screen): true when the screen took it
+    // (ran its own back: closed itself as its own cancel does, went back a screen). A screen
+    // ignores it by default.
     virtual bool backRequested() { return false; }
 
     // Appearance, as containers and the window drive it. A call that repeats the current state

@@ -255,27 +255,52 @@ bool Window::writePng(const std::filesystem::path& path, double scale) {
 }
 
 bool Window::sendBack() {
-    auto root = m_rootView.lock();
-    auto overlays = subviews();
-    for (auto overlay = overlays.rbegin(); overlay != overlays.rend() && *overlay != root; ++overlay) {
-        if (!(*overlay)->isHidden() && (*overlay)->backRequested()) {
-            return true;
-        }
-    }
-    std::shared_ptr<ViewController> front;
-    for (auto presented = m_rootViewController ? m_rootViewController->presentedViewController() : nullptr; presented;
+    std::shared_ptr<ViewController> front = m_rootViewController;
+    for (auto presented = front ? front->presentedViewController() : nullptr; presented;
          presented = presented->presentedViewController()) {
         front = presented;
     }
-    if (front) {
-        return front->backRequested();
-    }
-    // A panel over the screens keeps what a finger does there.
+    auto frontView = front ? front->viewIfLoaded() : nullptr;
+    // Where a finger would land: a view over the front screen that catches it there is modal.
     auto under = hitTest(backSwipeStart());
-    if (!root || (under && under != root && !under->isDescendantOf(root.get()))) {
+    auto overlays = subviews();
+    for (auto overlay = overlays.rbegin(); overlay != overlays.rend(); ++overlay) {
+        if (*overlay == frontView) {
+            return offerBack(**overlay) || front->backRequested();
+        }
+        if (offerBack(**overlay)) {
+            return true;
+        }
+        // A panel that says nothing of its back still keeps it from the screen it covers.
+        if (showsOnWindow(**overlay) && under && under->isDescendantOf(overlay->get())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+// Less opaque than this, a view neither shows nor catches a finger.
+constexpr double Transparent = 0.01;
+} // namespace
+
+bool Window::showsOnWindow(const View& view) const {
+    return !view.isHidden() && view.alpha() >= Transparent &&
+           view.convertRectTo(view.bounds(), nullptr).intersects(bounds());
+}
+
+bool Window::offerBack(View& view) {
+    if (view.isHidden() || view.alpha() < Transparent) {
         return false;
     }
-    return m_rootViewController && m_rootViewController->backRequested();
+    auto subviews = view.subviews();
+    for (auto subview = subviews.rbegin(); subview != subviews.rend(); ++subview) {
+        if (offerBack(**subview)) {
+            return true;
+        }
+    }
+    // A panel sliding out past the window's edges no longer takes the back.
+    return showsOnWindow(view) && view.backRequested();
 }
 
 Point Window::backSwipeStart() const {

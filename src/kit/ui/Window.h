@@ -45,11 +45,12 @@ public:
         setRoot(std::shared_ptr<ViewController>(std::move(controller)), std::move(view));
     }
     const std::shared_ptr<ViewController>& rootViewController() const { return m_rootViewController; }
-    // The window's back (the desktop's Esc) goes to the frontmost thing that has one: a view over
-    // the screens that takes it (an alert, a sheet), else the screen presented in front, else the
-    // root screen (a navigation stack pops its top screen as the swipe from the left edge does).
-    // False when nothing took it, also when a view over the screens that has no back of its own
-    // lies where a finger's back begins: the host then swipes from there as a finger would.
+    // The window's back (the desktop's Esc) goes to the frontmost thing that has one: a view that
+    // shows over the front screen or in it and takes the back (an alert or a sheet closes as its
+    // cancel does, a panel runs its back action), else the front screen (the one presented in
+    // front, else the root screen: a navigation stack goes back as its top screen's back does). A
+    // view over the front screen that catches a finger where a finger's back begins keeps the back
+    // though it says nothing of it. True when something took the back; nothing moves otherwise.
     bool sendBack();
     // Where a finger's back begins: at the left edge, halfway down.
     Point backSwipeStart() const;
@@ -92,6 +93,10 @@ public:
 private:
     void setRoot(std::shared_ptr<ViewController> controller, std::shared_ptr<View> view);
     void dispatch(const std::shared_ptr<Touch>& touch, TouchPhase phase);
+    // Whether `view` shows on this window: not hidden, not transparent, not past its edges.
+    bool showsOnWindow(const View& view) const;
+    // Offers the back to `view`'s tree front to back (subviews before the view), to what shows.
+    bool offerBack(View& view);
 
     std::shared_ptr<ViewController> m_rootViewController;
     std::weak_ptr<View> m_rootView;

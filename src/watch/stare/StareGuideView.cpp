@@ -19,11 +19,14 @@ void StareGuideView::build() {
     m_dimmingView->setBackgroundColor(kit::ui::Color::black());
     m_dimmingView->setAlpha(0.7);
     std::weak_ptr<StareGuideView> weak = sharedSelf<StareGuideView>();
-    m_dimmingView->addGestureRecognizer(std::make_shared<kit::ui::TapGestureRecognizer>([weak](auto&) {
+    // A tap on the dim and the window's back take the guide away.
+    auto remove = [weak] {
         if (auto guide = weak.lock()) {
             guide->remove();
         }
-    }));
+    };
+    m_dimmingView->addGestureRecognizer(std::make_shared<kit::ui::TapGestureRecognizer>([remove](auto&) { remove(); }));
+    setBackAction(remove);
     addSubview(m_dimmingView);
     m_imageView = std::make_shared<kit::ui::ImageView>(bundlePicture(GuideImage));
     // The picture takes no touches: a tap on it reaches the dimmed layer below.

@@ -233,6 +233,15 @@ TEST_F(PhotosTest, TheWindowsBackClosesAPresentedPickerAsItsCancelDoes) {
         app.advance(1);
     }
     EXPECT_EQ(picks->cancels, 2);
+
+    // The picture browser closes as a tap on it does.
+    auto browser =
+        std::make_shared<PhotoBrowser>(std::vector<BrowsedPhoto>{{"", Image::filled(30, 30, Color::white()), nullptr}});
+    browser->setCloseHandler([&] { root->dismissViewController(false); });
+    root->presentViewController(browser, false);
+    app.advance(1);
+    EXPECT_TRUE(window->sendBack());
+    EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
 TEST_F(PhotosTest, LargePhotosArePickedScaledDownAndOnesBeyondAnySaneSizeAreRefusedWithAMessage) {

@@ -410,15 +410,117 @@ TEST_F(NavigationTest, TheWindowsBackPopsTheTopScreenWhenTheSwipeBackCouldBegin)
     host.advance(NavigationController::TransitionDuration);
     EXPECT_EQ(nav().topViewController(), b);
 
-    // A panel over the screens keeps what happens under a finger's back.
+    // A panel over the screens that says nothing of its back still keeps it from the screen under
+    // a finger's back.
     auto panel = std::make_shared<View>(app->window->bounds());
     app->window->addSubview(panel);
-    EXPECT_FALSE(app->window->sendBack());
+    EXPECT_TRUE(app->window->sendBack()) << "kept";
+    host.advance(NavigationController::TransitionDuration);
     EXPECT_EQ(nav().topViewController(), b);
     panel->removeFromSuperview();
     EXPECT_TRUE(app->window->sendBack());
     host.advance(NavigationController::TransitionDuration);
     EXPECT_EQ(nav().topViewController(), app->root);
+}
+
+// A screen that says what its own back does (as the app's screens run their back button's action).
+class OwnBackPage : public Page {
+public:
+    using Page::Page;
+    bool backRequested() override {
+        ++backs;
+        return true;
+    }
+    int backs = 0;
+};
+
+TEST_F(NavigationTest, TheWindowsBackRunsTheTopScreensOwnBackAndAtTheRootNothing) {
+    auto own = std::make_shared<OwnBackPage>("B", log);
+    nav().pushViewController(own, false);
+    EXPECT_TRUE(app->window->sendBack());
+    host.advance(NavigationController::TransitionDuration);
+    EXPECT_EQ(own->backs, 1);
+    EXPECT_EQ(nav().topViewController(), own) << "its own back decides; the stack does not pop it";
+
+    nav().popViewController(false);
+    auto root = std::make_shared<OwnBackPage>("R", log);
+    nav().setViewControllers({root}, false);
+    EXPECT_FALSE(app->window->sendBack()) << "at the root nothing";
+    EXPECT_EQ(root->backs, 0);
+}
+
+// Panels say what their cancel is; the window's back finds the frontmost that shows, over the
+// screens or inside the top screen, and nothing under it moves.
+TEST_F(NavigationTest, TheFrontmostPanelTakesTheWindowsBackWhereverItWasAdded) {
+    auto b = screen("B");
+    nav().pushViewController(b, false);
+    struct Place {
+        const char* name;
+        std::function<std::shared_ptr<View>()> host;
+    };
+    const std::vector<Place> places{
+        {"the window",
+         [&] {
+             return std::static_pointer_cast<View>(app->window);
+         }},
+        {"the navigation view",
+         [&] {
+             return nav().view();
+         }},
+        {"the screen's view",
+         [&] {
+             return b->view();
+         }},
+        {"a view inside the screen",
+         [&] {
+             auto inner = std::make_shared<View>(b->view()->bounds());
+             b->view()->addSubview(inner);
+             return inner;
+         }},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.name);
+        auto host = place.host();
+        int cancels = 0;
+        auto dim = std::make_shared<View>(host->bounds());
+        dim->setBackAction([&] {
+            ++cancels;
+            dim->removeFromSuperview();
+        });
+        auto card = std::make_shared<View>(Rect{40, 200, 240, 120});
+        host->addSubview(dim);
+        host->addSubview(card);
+        EXPECT_TRUE(app->window->sendBack());
+        this->host.advance(NavigationController::TransitionDuration);
+        EXPECT_EQ(cancels, 1);
+        EXPECT_FALSE(dim->superview());
+        EXPECT_EQ(nav().topViewController(), b);
+        card->removeFromSuperview();
+
+        // A panel without a cancel keeps the back; one that slid out of sight or was hidden has none.
+        auto keeper = std::make_shared<View>(Rect{0, 300, 320, 200});
+        keeper->setBackAction({});
+        host->addSubview(keeper);
+        EXPECT_TRUE(app->window->sendBack());
+        this->host.advance(NavigationController::TransitionDuration);
+        EXPECT_EQ(nav().topViewController(), b);
+        keeper->setFrame({0, host->bounds().height() + 600, 320, 200});
+        auto hidden = std::make_shared<View>(host->bounds());
+        hidden->setBackAction({});
+        hidden->setHidden(true);
+        host->addSubview(hidden);
+        auto faded = std::make_shared<View>(host->bounds());
+        faded->setBackAction({});
+        faded->setAlpha(0);
+        host->addSubview(faded);
+        EXPECT_TRUE(app->window->sendBack());
+        this->host.advance(NavigationController::TransitionDuration);
+        EXPECT_EQ(nav().topViewController(), app->root);
+        for (const auto& view : {keeper, hidden, faded}) {
+            view->removeFromSuperview();
+        }
+        nav().pushViewController(b, false);
+    }
 }
 
 // A screen's animations hold it no longer than they run, and those that never end stop when it
