@@ -40,16 +40,15 @@ TEST_F(SearchRoutesTest, AKeywordFindsTheGoodsWhoseNamesCarryItInEitherCase) {
     auto coming = search("keyword_name/保温/status/2/page/1/limit/40");
     EXPECT_EQ(names(coming), (std::vector<std::string>{"不锈钢保温杯 男女学生便携水杯 500ml"}));
     EXPECT_GT(start(coming[0]), devserver::FixtureMoment) << "an advance notice";
-    EXPECT_EQ(names(search("keyword_name/l码/status/1/page/1/limit/40")),
-              (std::vector<std::string>{"婴儿尿不湿 L码"}));
+    EXPECT_EQ(names(search("keyword_name/l码/status/1/page/1/limit/40")), (std::vector<std::string>{"婴儿尿不湿 L码"}));
     EXPECT_TRUE(search("keyword_name/潜水艇/status/1/page/1/limit/40").empty());
 }
 
 TEST_F(SearchRoutesTest, ANamedKeywordsLongListIsSortedAndPagedAsAsked) {
     std::vector<nlohmann::json> listed;
     for (int page = 1; page <= 4; ++page) {
-        auto goods = search("keyword_name/连衣裙/status/1/sort_type/2/sort_rule/2/page/" + std::to_string(page) +
-                            "/limit/40");
+        auto goods =
+            search("keyword_name/连衣裙/status/1/sort_type/2/sort_rule/2/page/" + std::to_string(page) + "/limit/40");
         EXPECT_EQ(goods.size(), page < 3 ? 40u : page == 3 ? 10u : 0u) << page;
         listed.insert(listed.end(), goods.begin(), goods.end());
     }
