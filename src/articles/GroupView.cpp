@@ -78,20 +78,18 @@ std::shared_ptr<View> GroupView::makeMoreLink() {
 void GroupView::setGroupArray(GroupArray groups) {
     m_groupArray = std::move(groups);
     m_tableView->reloadData();
-    if (!m_groupArray.empty()) {
+    if (m_groupArray.empty()) {
+        MMTimer::sharedTimer()->unsubscribeTarget(weakSelf<GroupView>());
+    } else {
         startCountDown();
     }
 }
 
-// The rows themselves never take the timer: the one configured last would keep it and the others
-// would stand still.
+// The view subscribes rather than taking the screen's countdown: on the home page it stands beside
+// the goods list, which keeps its own. The rows themselves never tick on their own: the one
+// configured last would keep the timer and the others would stand still.
 void GroupView::startCountDown() {
-    std::weak_ptr<GroupView> weak = weakSelf<GroupView>();
-    MMTimer::sharedTimer()->setTargetAction(weak, [weak] {
-        if (auto view = weak.lock()) {
-            view->refreshCountDownAction();
-        }
-    });
+    MMTimer::sharedTimer()->subscribeCountDown(sharedSelf<GroupView>(), &GroupView::refreshCountDownAction);
 }
 
 void GroupView::refreshCountDownAction() {

@@ -1,8 +1,9 @@
 #pragma once
 // The table of group-buy rows: the one-row block of the home page's article header (kind 1, with
 // the "more" link that opens the group-buy list) and the whole content of the group-buy list
-// screen (kind 2). A tapped row opens its article page in group-buy mode. The view holds the
-// shared timer for its rows: every tick refreshes the countdown of each row on screen.
+// screen (kind 2). A tapped row opens its article page in group-buy mode. The view subscribes to
+// the shared timer for its rows: every tick refreshes the countdown of each row on screen, beside
+// whatever list holds the screen's countdown.
 
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/TableView.h"
@@ -29,7 +30,7 @@ public:
     // right after the view is made.
     void setControllerType(int64_t type);
     int64_t controllerType() const { return m_controllerType; }
-    // The very list of the host, shown at once; a list with rows takes the shared timer.
+    // The very list of the host, shown at once; a list with rows ticks, an empty one stops.
     void setGroupArray(GroupArray groups);
     const GroupArray& groupArray() const { return m_groupArray; }
     const std::shared_ptr<kit::ui::TableView>& tableView() const { return m_tableView; }
@@ -37,8 +38,6 @@ public:
     // The height of every row, by the application frame.
     static double rowHeight();
 
-    // Points the shared timer at this view (its host does so again when it comes on screen).
-    void startCountDown();
     // One tick: the countdown of every visible row.
     void refreshCountDownAction();
 
@@ -57,6 +56,8 @@ public:
 
 private:
     void createTableView();
+    // Subscribes this view's countdown to the shared timer.
+    void startCountDown();
     std::shared_ptr<kit::ui::View> makeMoreLink();
 
     std::shared_ptr<kit::ui::TableView> m_tableView;

@@ -49,14 +49,6 @@ void GroupViewController::viewWillAppear(bool animated) {
     }
 }
 
-// Another list may have taken the shared timer while this screen was covered.
-void GroupViewController::viewDidAppear(bool animated) {
-    MMViewController::viewDidAppear(animated);
-    if (m_groupView && !m_dataSource.empty()) {
-        m_groupView->startCountDown();
-    }
-}
-
 void GroupViewController::getGroupView() {
     m_groupView = GroupView::initWithFrame({0, 0, viewWidth(), viewHeight() - 64});
     m_groupView->setControllerType(2);

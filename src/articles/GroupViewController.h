@@ -32,7 +32,6 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
 
     // The footer asks for the next page.
     void refreshViewBeginRefreshing(DreloBaseView& refreshView) override;

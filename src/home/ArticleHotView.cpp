@@ -55,14 +55,9 @@ ArticleHotView::ArticleHotView(const Rect& frame) : View(frame) {
     setBackgroundColor(Color::white());
 }
 
+// A subscriber of its own, so that the visible list below keeps its countdowns.
 void ArticleHotView::startTimer() {
-    std::weak_ptr<ArticleHotView> weak = weakSelf<ArticleHotView>();
-    // A subscriber of its own, so that the visible list below keeps its countdowns.
-    MMTimer::sharedTimer()->subscribeTarget(weak, CountDownInterval, true, [weak] {
-        if (auto view = weak.lock()) {
-            view->refreshCountDownAction();
-        }
-    });
+    MMTimer::sharedTimer()->subscribeCountDown(sharedSelf<ArticleHotView>(), &ArticleHotView::refreshCountDownAction);
 }
 
 void ArticleHotView::setHotArray(GoodsList goods) {

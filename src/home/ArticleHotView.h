@@ -24,8 +24,6 @@ public:
     static constexpr const char* PvID = "001";
     static constexpr const char* EndedText = "已结束";
     static constexpr int64_t PictureTagBase = 1110;
-    // Seconds between two countdown ticks, those of the goods lists.
-    static constexpr double CountDownInterval = 60;
 
     // The strip's height at the application frame's width: a picture's side and 110.
     static double stripHeight();

@@ -17,7 +17,7 @@ std::shared_ptr<MMTimer> MMTimer::sharedTimer() {
 }
 
 void MMTimer::setTargetAction(std::weak_ptr<const void> target, Action action) {
-    schedule(std::move(target), 60, true, std::move(action));
+    schedule(std::move(target), CountDownSeconds, true, std::move(action));
 }
 
 void MMTimer::setTargetAddTimeIntervalAction(std::weak_ptr<const void> target, double interval, Action action) {

@@ -4,9 +4,9 @@
 // stops the one that ran before, and a screen that lost it gets it back by setting it again (screens
 // do so when they appear).
 //
-// Views that tick beside that screen (the best-seller strip of the recommend header, the tip bar's
-// hiding) subscribe instead: each subscriber has its own schedule, so none of them stops the
-// screen's countdown, and the screen's set calls stop none of them.
+// Views that tick beside that screen (the best-seller strip and the group-buy block of the recommend
+// header, the tip bar's hiding) subscribe instead: each subscriber has its own schedule, so none of
+// them stops the screen's countdown, and the screen's set calls stop none of them.
 //
 // Every target is held weakly: a screen or view that went away is not kept alive by the timer, and
 // its ticks stop at the next one instead of calling into it.
@@ -20,6 +20,9 @@
 class MMTimer {
 public:
     using Action = std::function<void()>;
+
+    // Seconds between two ticks of the goods lists' countdowns.
+    static constexpr double CountDownSeconds = 60;
 
     static std::shared_ptr<MMTimer> sharedTimer();
 
@@ -36,6 +39,15 @@ public:
     // one subscription: subscribing it again replaces its schedule.
     void subscribeTarget(std::weak_ptr<const void> target, double interval, bool repeats, Action action);
     void unsubscribeTarget(const std::weak_ptr<const void>& target);
+    // Ticks `refresh` of a block beside the screen's list every 60 s, as the list's countdown ticks.
+    template <class Target> void subscribeCountDown(const std::shared_ptr<Target>& target, void (Target::*refresh)()) {
+        std::weak_ptr<Target> weak = target;
+        subscribeTarget(weak, CountDownSeconds, true, [weak, refresh] {
+            if (auto held = weak.lock()) {
+                (held.get()->*refresh)();
+            }
+        });
+    }
     bool isSubscribed(const std::weak_ptr<const void>& target) const;
 
     // A screen's countdown is held (a one-shot countdown that fired stays held until replaced).

@@ -186,7 +186,7 @@ TEST_F(GroupViewControllerTest, VisibleRowsTickTogetherAndAgainAfterATip) {
     EXPECT_EQ(timeOf(1), "仅剩 58分05秒");
     EXPECT_EQ(timeOf(2), "仅剩 2天01时29分");
 
-    // Another screen takes the timer; back on this one, the rows tick again.
+    // Another screen takes the screen's countdown; the rows tick on their own subscription.
     auto other = std::make_shared<ViewController>();
     appNav()->pushViewController(other, false);
     MMTimer::sharedTimer()->setTargetAction(other, [] {});

@@ -154,10 +154,15 @@ TEST_F(FixtureTimesTest, EachHotKeywordOfferedFindsGoods) {
         }
     }
     ASSERT_GT(words.size(), 40u);
+    // Goods on sale or advance notices: the search's two stages.
     for (const auto& word : words) {
-        auto found = later("Goods/getSearchKeywordsGoodsList_v2/keyword_name/" + word +
-                           "/status/1/is_yugao/0/page/1/limit/40/sort_type/1/sort_rule/1");
-        EXPECT_FALSE(found["data"].empty()) << word;
+        size_t found = 0;
+        for (const char* status : {"1", "2"}) {
+            found += later("Goods/getSearchKeywordsGoodsList_v2/keyword_name/" + word + "/status/" + status +
+                           "/is_yugao/0/page/1/limit/40/sort_type/1/sort_rule/1")["data"]
+                         .size();
+        }
+        EXPECT_GT(found, 0u) << word;
     }
 }
 

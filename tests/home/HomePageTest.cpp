@@ -1,10 +1,13 @@
 // The home page of the running app against the local API server: its tabs from the server merged
 // with the user's earlier choices, lists kept by tag id for 10 minutes and made anew after, the
-// current slot from the pager, the filter button, the sort pop-up, the list-style step and the hot
-// search words.
+// current slot from the pager, the filter button, the sort pop-up, the list-style step, the hot
+// search words and the group-buy block's countdown beside the goods.
 #include "HeapUse.h"
 #include "app/RunningAppTest.h"
 
+#include "articles/GroupView.h"
+#include "articles/GroupViewCell.h"
+#include "home/ArticleView.h"
 #include "home/BrowseCacheView.h"
 #include "home/FeaturelistView.h"
 #include "home/FirstTopScrollView.h"
@@ -414,6 +417,50 @@ TEST_F(HomePageTest, HotSearchWordsFillTheSearchBlockAndTheirCache) {
     advance(0.5);
     EXPECT_TRUE(isShowing("羊羔绒卫衣"));
     EXPECT_TRUE(isShowing("搜索2.3万次"));
+}
+
+// The group-buy block stands in the recommend list's header, beside the goods below it.
+TEST_F(HomePageTest, TheGroupBuyBlockCountsDownBesideTheGoods) {
+    getData();
+    auto list = std::dynamic_pointer_cast<RecommendListView>(page->listAt(slotOf(66)));
+    ASSERT_TRUE(list);
+    page->didSelectNameButtonIndex(slotOf(66));
+    advance(0.5);
+    ASSERT_TRUE(waitUntil([&] {
+        auto header = list->articleView();
+        return header && header->groupView() && !header->hotArray().empty() && !list->goodsArray().empty();
+    }));
+    auto groupRow = [&] {
+        auto row =
+            std::dynamic_pointer_cast<GroupViewCell>(list->articleView()->groupView()->tableView()->cellForRow({0, 0}));
+        return row ? row->timeLabel()->text() : std::string("no row");
+    };
+    list->scrollToGoods();
+    advance(0.2);
+    auto saleOf = [&](int item) {
+        list->collectionView()->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<GoodsCell>(list->collectionView()->cellForItem({0, item}));
+        return cell ? cell->gTimeLabel()->text() : std::string("not shown");
+    };
+    int onSale = 0;
+    while (onSale < 8 && !saleOf(onSale).starts_with("仅剩")) {
+        ++onSale;
+    }
+    ASSERT_LT(onSale, 8) << "a goods item on sale shows";
+
+    // Back from another screen, the root screen hands the visible list the shared timer.
+    NavUniPush::push(std::make_shared<SiftFeedListViewController>());
+    advance(0.5);
+    AppDelegate::current()->nav()->popViewController(false);
+    advance(0.5);
+    for (int minute = 1; minute <= 2; ++minute) {
+        std::string group = groupRow();
+        std::string sale = saleOf(onSale);
+        ASSERT_TRUE(group.starts_with("仅剩")) << group;
+        advance(60);
+        EXPECT_NE(groupRow(), group) << "minute " << minute;
+        EXPECT_NE(saleOf(onSale), sale) << "minute " << minute;
+    }
 }
 
 } // namespace

@@ -84,24 +84,6 @@ struct QueryFeeds {
         return goods;
     }
 
-    static void order(std::vector<nlohmann::json>& goods, int64_t sortType, int64_t sortRule) {
-        auto number = [](const nlohmann::json& item, const char* key) {
-            return std::stod(item.value(key, std::string("0")));
-        };
-        const char* key = sortType == 2 ? "price" : sortType == 5 ? "collection_count" : nullptr;
-        if (!key) {
-            return; // the default order and the newest first are the order of the markers
-        }
-        std::stable_sort(goods.begin(), goods.end(), [&](const auto& left, const auto& right) {
-            return sortRule == 2 ? number(left, key) < number(right, key) : number(left, key) > number(right, key);
-        });
-    }
-
-    static bool listedIn(const nlohmann::json& feed, const char* key, const std::string& page) {
-        const nlohmann::json& pages = feed.value(key, nlohmann::json::array());
-        return pages.is_array() && std::find(pages.begin(), pages.end(), page) != pages.end();
-    }
-
     std::optional<Reply> answer(const ReceivedRequest& received) const {
         if (pool.empty()) {
             return std::nullopt;
@@ -120,15 +102,12 @@ struct QueryFeeds {
         }
         std::string page = std::to_string(status) + "/" + std::to_string(recommend.value_or(0)) + "/" +
                            std::to_string(std::max<int64_t>(1, integerPair(received, "page", 1)));
-        if (listedIn(*feed, "fail", page)) {
-            return replyOf(500, "<html><body>Internal Server Error</body></html>", "text/html");
-        }
-        if (listedIn(*feed, "broken", page)) {
-            return replyOf(200, R"({"errno": 0, "errmsg": "", "data": [{"goods_id": )");
+        if (auto failing = failingPage(*feed, page)) {
+            return failing;
         }
         std::vector<nlohmann::json> goods =
             listed(index, feed->value("stages", nlohmann::json::object()), status, recommend);
-        order(goods, integerPair(received, "sort_type", 1), integerPair(received, "sort_rule", 1));
+        orderGoods(goods, integerPair(received, "sort_type", 1), integerPair(received, "sort_rule", 1));
         nlohmann::json data = pageOfGoods(static_cast<int64_t>(goods.size()), received,
                                           [&](int64_t at) { return goods[static_cast<size_t>(at)]; });
         auto children = feed->find("child_tags");

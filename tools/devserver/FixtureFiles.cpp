@@ -132,4 +132,31 @@ nlohmann::json pageOfGoods(int64_t count, const ReceivedRequest& received,
     return goods;
 }
 
+void orderGoods(std::vector<nlohmann::json>& goods, int64_t sortType, int64_t sortRule) {
+    auto number = [](const nlohmann::json& item, const char* key) {
+        return std::stod(item.value(key, std::string("0")));
+    };
+    const char* key = sortType == 2 ? "price" : sortType == 5 ? "collection_count" : nullptr;
+    if (!key) {
+        return;
+    }
+    std::stable_sort(goods.begin(), goods.end(), [&](const auto& left, const auto& right) {
+        return sortRule == 2 ? number(left, key) < number(right, key) : number(left, key) > number(right, key);
+    });
+}
+
+std::optional<Reply> failingPage(const nlohmann::json& feed, const std::string& page) {
+    auto listedIn = [&](const char* key) {
+        const nlohmann::json& pages = feed.value(key, nlohmann::json::array());
+        return pages.is_array() && std::find(pages.begin(), pages.end(), page) != pages.end();
+    };
+    if (listedIn("fail")) {
+        return replyOf(500, "<html><body>Internal Server Error</body></html>", "text/html");
+    }
+    if (listedIn("broken")) {
+        return replyOf(200, R"({"errno": 0, "errmsg": "", "data": [{"goods_id": )");
+    }
+    return std::nullopt;
+}
+
 } // namespace devserver

@@ -16,6 +16,7 @@
 namespace devserver {
 
 struct ReceivedRequest;
+struct Reply;
 
 // Whether `text` is JSON the app's own reader takes (not nested deeper than any reply can be:
 // copying or writing out such a value would exhaust the stack).
@@ -72,5 +73,12 @@ int64_t integerPair(const ReceivedRequest& received, const std::string& key, int
 // `count`, each made by `goodsAt` from its position.
 nlohmann::json pageOfGoods(int64_t count, const ReceivedRequest& received,
                            const std::function<nlohmann::json(int64_t)>& goodsAt);
+// Puts goods in the order a feed request's "sort_type" and "sort_rule" ask: by price or by
+// attention, "sort_rule" 2 ascending and any other descending; the default order and the newest
+// first leave them as they are (the order of their paging markers).
+void orderGoods(std::vector<nlohmann::json>& goods, int64_t sortType, int64_t sortRule);
+// The reply of a page a fixture's feed names as failing: HTTP 500 for a page of its "fail" list,
+// broken JSON for one of its "broken" list; nothing for any other page.
+std::optional<Reply> failingPage(const nlohmann::json& feed, const std::string& page);
 
 } // namespace devserver

@@ -18,6 +18,7 @@
 #include "widgets/DreloFooterView.h"
 #include "widgets/MMIndicatorView.h"
 
+#include "kit/base/AppContext.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Settings.h"
 #include "kit/ui/CollectionView.h"
@@ -123,8 +124,12 @@ TEST_F(SearchListViewControllerTest, AShortFirstStageShowsItsGoodsAndAppendsTheS
     open("围巾");
     EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1/1", "2/1"}));
     ASSERT_EQ(list->goodsArray().size(), 32u);
-    EXPECT_EQ(list->goodsArray().front()->feed_id / 10000 % 10, 1) << "the goods on sale come first";
-    EXPECT_EQ(list->goodsArray().back()->feed_id / 10000 % 10, 2);
+    double now = kit::AppContext::current().now();
+    EXPECT_LE(list->goodsArray().front()->publish_time, now) << "the goods on sale come first";
+    EXPECT_GT(list->goodsArray().back()->publish_time, now) << "the advance notices follow";
+    for (const auto& goods : list->goodsArray()) {
+        EXPECT_NE(goods->title.find("围巾"), std::string::npos) << goods->title;
+    }
     EXPECT_EQ(list->noGoodsView(), nullptr);
 }
 

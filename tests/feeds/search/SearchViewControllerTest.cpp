@@ -1,7 +1,7 @@
 // The search screen against the local API server: a search typed key by key opens the results
-// and leads the history; the history's rows, removes and clear question; the hot keywords laid
-// in four lines with "更多", their cache, an operation tag opened instead of a search, and the
-// loading view gone also when the keywords never come.
+// and leads the history, and lists the goods whose names carry the word; the history's rows, removes and clear
+// question; the hot keywords laid in four lines with "更多", their cache, an operation tag opened instead of a search,
+// and the loading view gone also when the keywords never come.
 #include "net/state/ServerAppFixture.h"
 
 #include "feeds/optag/OperatTagListViewController.h"
@@ -9,7 +9,9 @@
 #include "feeds/search/SearchFootCell.h"
 #include "feeds/search/SearchHeaderView.h"
 #include "feeds/search/SearchListViewController.h"
+#include "feeds/search/SearchNoGoodsView.h"
 #include "feeds/search/SearchViewController.h"
+#include "goods/GoodsCell.h"
 #include "store/FootprintsModel.h"
 #include "store/SearchHistory.h"
 #include "widgets/MMIndicatorView.h"
@@ -52,6 +54,10 @@ protected:
     }
     template <class Screen> std::shared_ptr<Screen> top() {
         return std::dynamic_pointer_cast<Screen>(appNav()->topViewController());
+    }
+    template <class Screen> std::shared_ptr<Screen> topAfterPush() {
+        transition();
+        return top<Screen>();
     }
     std::vector<std::string> historyNames() const {
         std::vector<std::string> names;
@@ -103,6 +109,42 @@ TEST_F(SearchViewControllerTest, ASearchTypedKeyByKeyOpensItsResultsAndLeadsTheH
     results->textField()->setText("连衣裙");
     results->searchAction();
     EXPECT_EQ(screen->footMarkArray().front()->fpName, "连衣裙");
+}
+
+// The names a person reads down the results of a word typed into the field: the goods on sale
+// first, then the advance notices.
+TEST_F(SearchViewControllerTest, ATypedWordListsTheGoodsWhoseNamesCarryIt) {
+    struct Case {
+        const char* word;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"运动鞋", {"男士休闲运动鞋 透气网面跑步鞋"}},
+        {"坚果", {"坚果大礼包 每日坚果30袋 混合果仁"}},
+        {"雪地靴", {"女款雪地靴 加厚保暖短靴"}},
+        {"潜水艇", {}},
+        {"保温", {"不锈钢保温饭盒 多层", "不锈钢保温杯 男女学生便携水杯 500ml"}},
+    };
+    openWithKeywords();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(host().tap(screen->textField()));
+        screen->textField()->setText("");
+        ASSERT_TRUE(type(c.word));
+        screen->textField()->pressReturn();
+        auto results = topAfterPush<SearchListViewController>();
+        ASSERT_NE(results, nullptr) << c.word;
+        ASSERT_TRUE(waitUntil([&] { return results->isOver() && !results->isRequesting(); })) << c.word;
+        results->collectionView()->layoutIfNeeded();
+        std::vector<std::string> names;
+        for (int item = 0; item < results->collectionView()->numberOfItems(0); ++item) {
+            auto cell = std::dynamic_pointer_cast<GoodsCell>(results->collectionView()->cellForItem({0, item}));
+            std::string name = cell ? cell->gNameLabel()->text() : "not shown";
+            names.push_back(name.substr(name.find_first_not_of(' '))); // the shop's logo stands before it
+        }
+        EXPECT_EQ(names, c.names) << c.word;
+        EXPECT_EQ(isShowing(SearchNoGoodsView::Message), c.names.empty()) << c.word;
+        appNav()->popViewController(false);
+    }
 }
 
 TEST_F(SearchViewControllerTest, BlanksDoNothingAndAnEmojiKeepsTheKeyboardWithItsToast) {

@@ -1,0 +1,75 @@
+// The local server's search results: the goods whose names carry the keyword, in any case of its
+// letters, on sale in status 1 and coming in status 2, ordered and paged as the request asks.
+#include "LocalServerTest.h"
+
+#include "FixtureTimes.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace search_routes_test {
+
+namespace {
+
+class SearchRoutesTest : public devserver_tests::LocalServerTest {
+protected:
+    void SetUp() override {
+        devserver::Options options;
+        options.verifySignatures = false;
+        startServer(options);
+    }
+    // The goods of one page of a search, asked with the search's pairs.
+    nlohmann::json search(const std::string& pairs) {
+        return json(m_client->Get("/index.php/Mobile/Goods/getSearchKeywordsGoodsList_v2/" + pairs))["data"];
+    }
+    static std::vector<std::string> names(const nlohmann::json& goods) {
+        std::vector<std::string> listed;
+        for (const auto& item : goods) {
+            listed.push_back(item.value("goods_name", ""));
+        }
+        return listed;
+    }
+    static double price(const nlohmann::json& goods) { return std::stod(goods.value("price", std::string("0"))); }
+    static int64_t start(const nlohmann::json& goods) { return std::stoll(goods.value("start_time", std::string())); }
+};
+
+TEST_F(SearchRoutesTest, AKeywordFindsTheGoodsWhoseNamesCarryItInEitherCase) {
+    EXPECT_EQ(names(search("keyword_name/保温/status/1/page/1/limit/40")),
+              (std::vector<std::string>{"不锈钢保温饭盒 多层"}));
+    auto coming = search("keyword_name/保温/status/2/page/1/limit/40");
+    EXPECT_EQ(names(coming), (std::vector<std::string>{"不锈钢保温杯 男女学生便携水杯 500ml"}));
+    EXPECT_GT(start(coming[0]), devserver::FixtureMoment) << "an advance notice";
+    EXPECT_EQ(names(search("keyword_name/l码/status/1/page/1/limit/40")), (std::vector<std::string>{"婴儿尿不湿 L码"}));
+    EXPECT_TRUE(search("keyword_name/潜水艇/status/1/page/1/limit/40").empty());
+}
+
+TEST_F(SearchRoutesTest, ANamedKeywordsLongListIsSortedAndPagedAsAsked) {
+    std::vector<nlohmann::json> listed;
+    for (int page = 1; page <= 4; ++page) {
+        auto goods =
+            search("keyword_name/连衣裙/status/1/sort_type/2/sort_rule/2/page/" + std::to_string(page) + "/limit/40");
+        EXPECT_EQ(goods.size(), page < 3 ? 40u : page == 3 ? 10u : 0u) << page;
+        listed.insert(listed.end(), goods.begin(), goods.end());
+    }
+    ASSERT_EQ(listed.size(), 90u);
+    std::vector<std::string> ids;
+    for (size_t at = 0; at < listed.size(); ++at) {
+        EXPECT_NE(listed[at].value("goods_name", "").find("连衣裙"), std::string::npos);
+        EXPECT_LE(start(listed[at]), devserver::FixtureMoment) << "on sale";
+        if (at > 0) {
+            EXPECT_LE(price(listed[at - 1]), price(listed[at])) << "price, low to high";
+        }
+        ids.push_back(listed[at].value("goods_id", ""));
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "every goods item has an id of its own";
+
+    auto dearFirst = search("keyword_name/连衣裙/status/1/sort_type/2/sort_rule/1/page/1/limit/40");
+    EXPECT_GE(price(dearFirst.front()), price(dearFirst.back()));
+    EXPECT_EQ(search("keyword_name/连衣裙/status/2/page/1/limit/40").size(), 12u);
+}
+
+} // namespace
+
+} // namespace search_routes_test
