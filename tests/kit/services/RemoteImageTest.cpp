@@ -516,6 +516,36 @@ TEST_F(GrowingViewTest, APhotoStoredTurnedIsReadOncePerSizeOfItsView) {
     }
 }
 
+// A decoder that brings back half of each side its bound asks for (as one that misreads a photo's
+// turn would): the view reads its picture once when it is given it and once more when it grows,
+// never again for a size it has read at, and shows what came.
+TEST_F(GrowingViewTest, AViewWhosePicturesComeShortOfTheirBoundReadsOncePerSize) {
+    constexpr int SourceWidth = 1600, SourceHeight = 1200;
+    std::vector<kit::DecodeBound> reads;
+    kit::PictureReader shortOfItsBound = [&](const kit::DecodeBound& bound, kit::ImageLoader::Completion done) {
+        reads.push_back(bound);
+        auto [width, height] = bound.sizeFor(SourceWidth, SourceHeight);
+        auto picture = kit::ImageLoader::decode(testing_support::blankPng(width / 2, height / 2));
+        picture->sourceWidth = SourceWidth;
+        picture->sourceHeight = SourceHeight;
+        done(std::make_shared<const kit::DecodedImage>(std::move(*picture)), std::nullopt, kit::ImageCacheType::Disk);
+        return std::shared_ptr<kit::ImageLoad>();
+    };
+    auto view = pictureView({0, 0, 140, 140});
+    int heard = 0;
+    kit::loadPictureInto(
+        view, shortOfItsBound, nullptr, [&](bool loaded) { heard += loaded; }, loader);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(reads.size(), 1u);
+    EXPECT_EQ(shownSize(view->image()), (std::pair{140, 105}));
+
+    view->setFrame({0, 0, 320, 260});
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(reads.size(), 2u) << "once more for the grown view";
+    EXPECT_EQ(shownSize(view->image()), (std::pair{320, 240}));
+    EXPECT_EQ(heard, 1);
+}
+
 // A view that grew and was then given another address (a reused row) or had its load cancelled,
 // before its sharper read began or while it ran, never shows the earlier address's sharper picture.
 TEST_F(GrowingViewTest, AViewThatMovedOnNeverGetsTheEarlierAddresssSharperPicture) {
