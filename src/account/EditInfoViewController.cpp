@@ -229,7 +229,7 @@ void EditInfoViewController::initUserInfo() {
         m_headView->setImage(cached);
         return;
     }
-    m_avatarLoad = UserPictures::shared()->setImageWithURL(m_headView, url, bundlePicture("head_place.png"));
+    m_avatarLoad = UserPictures::shared()->setAvatarWithURL(m_headView, url, bundlePicture("head_place.png"));
 }
 
 void EditInfoViewController::resetLabelFrame() {
@@ -453,9 +453,11 @@ void EditInfoViewController::handleHeadImageReply(const std::optional<kit::Value
         auto loader = kit::ImageLoader::shared();
         loader->clearMemory();
         loader->clearDisk();
+        std::shared_ptr<const kit::DecodedImage> picture;
         if (auto decoded = jpeg ? kit::ImageLoader::decode(*jpeg) : std::nullopt) {
-            loader->storeImage(std::make_shared<const kit::DecodedImage>(std::move(*decoded)), AvatarImageKey, true);
+            picture = std::make_shared<const kit::DecodedImage>(std::move(*decoded));
         }
+        UserPictures::shared()->keepAcceptedAvatar(std::move(picture));
         m_yetSetHeadImage = false;
         m_avatarChanged = true;
     } else {

@@ -10,6 +10,7 @@
 #include "EditIntroDelegate.h"
 #include "EditPhotoChooser.h"
 #include "MMViewController.h"
+#include "widgets/UserPictures.h"
 
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
@@ -50,8 +51,7 @@ class EditInfoViewController : public MMViewController,
                                public kit::ui::ActionSheetDelegate {
 public:
     static constexpr const char* BindPhoneText = "绑定手机";
-    // The image cache's key of the user's own avatar, which the Mine page shows.
-    static constexpr const char* AvatarImageKey = "AvatarImage";
+    static constexpr const char* AvatarImageKey = UserPictures::AvatarImageKey;
     static constexpr double AvatarPixels = 200;
 
     ~EditInfoViewController() override;

@@ -261,7 +261,8 @@ void MineView::showNickname(const kit::Value& user) {
 }
 
 // The first refresh after the page was made downloads the avatar anew and keeps it under
-// "AvatarImage"; every other one shows the kept picture while the address loads.
+// "AvatarImage" (unless a new avatar is accepted before it lands); every other one shows the kept
+// picture while the address loads.
 void MineView::refreshHeadIconWithUserInfo(const kit::Value& user) {
     std::optional<std::string> url = userAvatarURL(user);
     if (!url) {
@@ -276,14 +277,8 @@ void MineView::refreshHeadIconWithUserInfo(const kit::Value& user) {
     } else if (ImagePtr kept = Image::fromFile(loader->diskPath(AvatarImageKey))) {
         placeholder = kept;
     }
-    m_avatarLoad =
-        UserPictures::shared()->setImageWithURL(m_avatar, *url, placeholder, [storeAnew, address = *url](bool loaded) {
-            auto loader = kit::ImageLoader::shared();
-            // What the loader read for the button is what the next pages show at once.
-            if (auto shown = loaded && storeAnew ? loader->imageFromMemory(address) : nullptr) {
-                loader->storeImage(shown, AvatarImageKey, true);
-            }
-        });
+    // What the loader read for the button is what the next pages show at once.
+    m_avatarLoad = UserPictures::shared()->setAvatarWithURL(m_avatar, *url, placeholder, storeAnew);
 }
 
 std::string MineView::getGender() {

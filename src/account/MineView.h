@@ -10,6 +10,7 @@
 #include "SetModel.h"
 
 #include "MMRequestSlot.h"
+#include "widgets/UserPictures.h"
 
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Value.h"
@@ -45,7 +46,7 @@ public:
     static constexpr const char* TaskListPath = "ScoreTask/getTaskList";
     static constexpr const char* WeiXinPath = "WsApp/getUserWeixin";
     static constexpr const char* NetworkTip = "哎呀，网络不给力，稍后试试吧";
-    static constexpr const char* AvatarImageKey = "AvatarImage";
+    static constexpr const char* AvatarImageKey = UserPictures::AvatarImageKey;
     static constexpr double UserInfoHeight = 160;
     // The shortcut tiles, by their tags.
     enum Tile : int64_t { StareTile = 10086, CartTile = 10087, OrdersTile = 10088, TrialsTile = 10089 };

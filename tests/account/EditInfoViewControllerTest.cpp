@@ -1,7 +1,8 @@
 // The profile screen as a person uses it against the local server: the masked phone and the way
 // to bind one, a save of nickname, introduction and a picked avatar with what the server receives
-// and what a relaunch finds, a refused or failed save that stores nothing and stays usable, the
-// save question on back, the camera, and the logout sheet.
+// and what a relaunch finds, a new avatar that the former face landing after it never replaces, a
+// refused or failed save that stores nothing and stays usable, the save question on back, the
+// camera, and the logout sheet.
 #include "EditInfoViewController.h"
 
 #include "BindingViewController.h"
@@ -29,8 +30,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 namespace edit_info_view_controller_test {
@@ -88,7 +92,12 @@ protected:
         advance(1);
         ASSERT_TRUE(std::dynamic_pointer_cast<kit::ui::ImagePickerController>(appNav()->presentedViewController()));
         ASSERT_TRUE(host().tap(host().findTag(1)));
-        ASSERT_TRUE(waitUntil([] { return kit::ImageLoader::shared()->pendingCount() == 0; }));
+        // Read, whatever else the loader still waits for.
+        ASSERT_TRUE(waitUntil([&] {
+            return std::ranges::none_of(
+                kit::ImageLoader::shared()->pendingAddresses(),
+                [&](const std::string& address) { return address.find(album.string()) != std::string::npos; });
+        }));
         advance(1);
         ASSERT_FALSE(appNav()->presentedViewController());
     }
@@ -278,6 +287,101 @@ TEST_F(EditInfoViewControllerTest, ANewAvatarIsInTheStoredRecordAndTheNextMinePa
     ASSERT_TRUE(page->avatar()->currentImage());
     EXPECT_TRUE(testing_support::showsWholeFramedPicture(*page->avatar(), page->avatar()->bounds()))
         << "the 200 x 200 upload shows whole in the circle";
+}
+
+// A reply the server gives only once the test lets it go; its thread waits meanwhile, and is let go
+// when the test ends in any case.
+class GatedReply {
+public:
+    GatedReply(devserver::DevServer& server, const std::string& path, devserver::Reply reply) {
+        server.addRoute(path, [state = m_state, reply](const devserver::ReceivedRequest&) {
+            std::unique_lock lock(state->mutex);
+            state->changed.wait(lock, [&] { return state->open; });
+            return reply;
+        });
+    }
+    ~GatedReply() { open(); }
+    GatedReply(const GatedReply&) = delete;
+    GatedReply& operator=(const GatedReply&) = delete;
+    void open() {
+        std::lock_guard lock(m_state->mutex);
+        m_state->open = true;
+        m_state->changed.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+// The Mine page's first download of the avatar (the former face) is still on its way when the
+// server accepts a new one picked from the profile screen, and lands before the user's record
+// fetched anew: it replaces the new face neither in memory nor on disk, so the page entered again
+// shows the new face.
+TEST_F(EditInfoViewControllerTest, TheFormerAvatarLandingAfterAnAcceptedNewOneNeverReplacesIt) {
+    const std::string formerPath = "/static/goods/1.png";
+    const kit::ui::Color green = kit::ui::Color::fromRGB(30, 160, 90);
+    logInAs("xiaoman@example.com", "secret88");
+    GatedReply formerFace(server(), formerPath,
+                          {200, testing_support::framedPng(120, 120, 12), "image/png", {}, false});
+    // The root screen shows the Mine page without its bar.
+    appNav()->setNavigationBarHidden(true, false);
+    size_t refreshes = postsOf("OpenUserInfo");
+    auto root = appNav()->viewControllers().front();
+    auto page = MineView::initWithFrame(root->view()->bounds());
+    root->view()->addSubview(page);
+    host().settle();
+    // The record the page asks for anew brings the download of the avatar it keeps.
+    ASSERT_TRUE(waitUntil([&] { return postsOf("OpenUserInfo") > refreshes; }));
+    ASSERT_TRUE(waitForRequests(formerPath));
+
+    ASSERT_TRUE(host().tap(page->avatar()));
+    transition();
+    auto screen = std::dynamic_pointer_cast<EditInfoViewController>(appNav()->topViewController());
+    ASSERT_TRUE(screen);
+    pickAlbumPicture(*kit::ui::Image::filled(480, 360, green)->pngData());
+    // The user's record fetched anew once the server has the picture comes last.
+    size_t recordsAsked = received("User/getUserInfo").size();
+    holdServerReply("User/getUserInfo");
+    ASSERT_TRUE(tapConfirm());
+    ASSERT_TRUE(saveEnds(screen));
+    ASSERT_TRUE(isShowing("修改完成"));
+    ASSERT_TRUE(waitForRequests("User/getUserInfo", recordsAsked + 1));
+    formerFace.open();
+    ASSERT_TRUE(waitUntil([] { return kit::ImageLoader::shared()->pendingCount() == 0; }));
+    server().clearReplies();
+    releaseReplies();
+    ASSERT_TRUE(waitForQuiet());
+    advance(0.5);
+    transition();
+    ASSERT_FALSE(onTop(screen));
+    ASSERT_TRUE(waitForQuiet());
+
+    // The new face is the green 200 x 200 upload; the former one a picture of the page's 50-pt circle.
+    auto isNewFace = [&](const kit::ui::ImagePtr& image) {
+        if (!image || image->pixelWidth() != EditInfoViewController::AvatarPixels) {
+            return false;
+        }
+        kit::ui::Color middle = image->pixel(image->pixelWidth() / 2, image->pixelHeight() / 2);
+        return std::abs(middle.red - green.red) + std::abs(middle.green - green.green) +
+                   std::abs(middle.blue - green.blue) <
+               0.1;
+    };
+    auto loader = kit::ImageLoader::shared();
+    auto kept = loader->imageFromMemory(EditInfoViewController::AvatarImageKey);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(isNewFace(kit::imageOf(*kept))) << "in memory";
+    EXPECT_TRUE(isNewFace(kit::ui::Image::fromFile(loader->diskPath(EditInfoViewController::AvatarImageKey))))
+        << "on disk";
+    // After a memory warning the page, entered again, shows the kept face while its address loads.
+    loader->clearMemory();
+    page->removeFromSuperview();
+    page = MineView::initWithFrame(root->view()->bounds());
+    EXPECT_TRUE(isNewFace(page->avatar()->currentImage())) << "on the page";
 }
 
 TEST_F(EditInfoViewControllerTest, ARefusedOrFailedSaveStoresNothingShowsWhyAndCanBeTriedAgain) {

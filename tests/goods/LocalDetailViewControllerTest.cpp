@@ -187,6 +187,7 @@ TEST_F(LocalDetailViewControllerTest, OnWiFiTheBigPictureIsDrawnSharpInItsLargeF
     item->goods_image_height = 1200;
     auto loader = kit::ImageLoader::shared();
     testing_support::FileOpens copies(loader->folder());
+    ASSERT_TRUE(copies.isWatching());
     auto detail = open(item);
     ASSERT_TRUE(detail);
     ASSERT_TRUE(waitUntil([&] { return detail->goodsImage()->frame() == (kit::ui::Rect{0, 0, 320, 260}); }));

@@ -1,11 +1,17 @@
 #pragma once
 // How often the files of one folder are opened, by name: for tests and benchmarks that ask how
 // often the app goes back to what it keeps on disk (the picture loader's copies), seen from outside
-// the app through the kernel's file events, so the app carries no counting of its own.
+// the app through the kernel's file events, so the app carries no counting of its own. Every open
+// counts, overlapping ones of one file too: each waits for the watch to take it in (a fanotify
+// permission event, which the kernel never folds into another as it folds identical inotify events),
+// so by the time an open returns it has been counted. Such a watch needs the administrator's right
+// (root, as the tests run here).
 
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace testing_support {
 
@@ -18,18 +24,22 @@ public:
     FileOpens& operator=(const FileOpens&) = delete;
 
     // Whether the watch could be set up.
-    bool isWatching() const { return m_descriptor >= 0; }
+    bool isWatching() const { return m_watch >= 0; }
     // Opens so far of the file named `name` in the folder (for reading or writing).
     int of(const std::string& name);
     // Opens so far of every file in the folder.
     int total();
 
 private:
-    // Takes in the events the kernel has queued (the opens have all happened by the time their
-    // callers return, so nothing is missed by reading what is queued).
-    void takeQueued();
+    // The watching thread: counts each open, then lets it go on.
+    void answerOpens();
+    void count(int openedFile);
 
-    int m_descriptor = -1;
+    int m_watch = -1;
+    // Written to when the watch ends, to wake the watching thread.
+    int m_stop = -1;
+    std::thread m_answering;
+    std::mutex m_mutex;
     std::map<std::string, int> m_opens;
 };
 

@@ -47,8 +47,6 @@ bool hasSize(const ui::Button& button) {
     return button.imageDecodeBound().boxWidth > 0;
 }
 
-using Reader = std::function<std::shared_ptr<ImageLoad>(const DecodeBound&, ImageLoader::Completion)>;
-
 // Whether `bound` asks more pixels of a picture of `width` x `height` than `asked` did. Both are
 // weighed on the same picture, so the answer does not hang on how the decoder reads it: a view that
 // has not grown never asks again, whatever came back from its last read.
@@ -77,7 +75,7 @@ public:
     // a drag or a growing header reads once it rests.
     static constexpr double SettleSeconds = 0.1;
 
-    PictureBinding(const std::shared_ptr<Target>& target, std::shared_ptr<ImageLoader> loader, Reader read,
+    PictureBinding(const std::shared_ptr<Target>& target, std::shared_ptr<ImageLoader> loader, PictureReader read,
                    std::function<void(bool loaded)> completion)
         : m_target(target), m_loader(std::move(loader)), m_read(std::move(read)), m_completion(std::move(completion)) {}
 
@@ -219,7 +217,7 @@ private:
     std::weak_ptr<Target> m_target;
     // Views may outlive the app's loader (and its loop): they keep it only weakly.
     std::weak_ptr<ImageLoader> m_loader;
-    Reader m_read;
+    PictureReader m_read;
     std::function<void(bool loaded)> m_completion;
     // The read under way, or the turn it waits for, cancelled when the view moves on.
     std::shared_ptr<ImageLoad> m_load;
@@ -240,7 +238,7 @@ private:
 template <class Target>
 std::shared_ptr<ImageLoad> loadInto(const std::shared_ptr<Target>& target, ui::ImagePtr placeholder,
                                     std::function<void(bool loaded)> completion, bool nothingToLoad,
-                                    std::shared_ptr<ImageLoader> loader, Reader read, bool inMemory) {
+                                    std::shared_ptr<ImageLoader> loader, PictureReader read, bool inMemory) {
     if (!target) {
         return nullptr;
     }
@@ -269,7 +267,8 @@ std::shared_ptr<ImageLoad> loadRemote(const std::shared_ptr<Target>& target, con
         auto kept = loader->imageFromMemory(url);
         inMemory = kept && boundOf(*target).isMetBy(*kept);
     }
-    Reader read = [weakLoader = std::weak_ptr(loader), url](const DecodeBound& bound, ImageLoader::Completion done) {
+    PictureReader read = [weakLoader = std::weak_ptr(loader), url](const DecodeBound& bound,
+                                                                   ImageLoader::Completion done) {
         auto loader = weakLoader.lock();
         return loader ? loader->loadImage(url, bound, std::move(done)) : nullptr;
     };
@@ -291,14 +290,28 @@ std::shared_ptr<ImageLoad> loadImageInto(const std::shared_ptr<ui::Button>& butt
     return loadRemote(button, url, std::move(placeholder), std::move(completion), std::move(loader));
 }
 
+std::shared_ptr<ImageLoad> loadPictureInto(const std::shared_ptr<ui::ImageView>& view, PictureReader read,
+                                           ui::ImagePtr placeholder, std::function<void(bool loaded)> completion,
+                                           std::shared_ptr<ImageLoader> loader) {
+    if (!loader) {
+        loader = ImageLoader::shared();
+    }
+    bool nothingToLoad = !read;
+    return loadInto(view, std::move(placeholder), std::move(completion), nothingToLoad, std::move(loader),
+                    std::move(read), false);
+}
+
 std::shared_ptr<ImageLoad> loadFileInto(const std::shared_ptr<ui::ImageView>& view, const std::filesystem::path& path,
                                         ui::ImagePtr placeholder, std::function<void(bool loaded)> completion) {
     auto loader = ImageLoader::shared();
-    Reader read = [weakLoader = std::weak_ptr(loader), path](const DecodeBound& bound, ImageLoader::Completion done) {
-        auto loader = weakLoader.lock();
-        return loader ? loader->loadFile(path, bound, std::move(done)) : nullptr;
-    };
-    return loadInto(view, std::move(placeholder), std::move(completion), path.empty(), loader, std::move(read), false);
+    PictureReader read;
+    if (!path.empty()) {
+        read = [weakLoader = std::weak_ptr(loader), path](const DecodeBound& bound, ImageLoader::Completion done) {
+            auto loader = weakLoader.lock();
+            return loader ? loader->loadFile(path, bound, std::move(done)) : nullptr;
+        };
+    }
+    return loadPictureInto(view, std::move(read), std::move(placeholder), std::move(completion), loader);
 }
 
 } // namespace kit

@@ -37,6 +37,19 @@ std::shared_ptr<ImageLoad> loadImageInto(const std::shared_ptr<ui::Button>& butt
                                          ui::ImagePtr placeholder, std::function<void(bool loaded)> completion = {},
                                          std::shared_ptr<ImageLoader> loader = nullptr);
 
+// What reads a view's picture at the bound it is given and hands it to the completion: the loader's
+// read of an address or of a file, or another source of pictures.
+using PictureReader = std::function<std::shared_ptr<ImageLoad>(const DecodeBound& bound, ImageLoader::Completion)>;
+
+// The same binding for the pictures `read` brings (none when it is empty), whatever they come
+// out at: a view reads again only when it has grown past the bound of its last read, so a reader
+// that brings less than its bound asks is not asked again for the same size. The first read waits
+// for the loop's next turn through `loader` (the app's when null).
+std::shared_ptr<ImageLoad> loadPictureInto(const std::shared_ptr<ui::ImageView>& view, PictureReader read,
+                                           ui::ImagePtr placeholder = nullptr,
+                                           std::function<void(bool loaded)> completion = nullptr,
+                                           std::shared_ptr<ImageLoader> loader = nullptr);
+
 // The same for a picture file of this machine (an album's photo), read by the app's loader; a view
 // that grows reads the file again at its new size.
 std::shared_ptr<ImageLoad> loadFileInto(const std::shared_ptr<ui::ImageView>& view, const std::filesystem::path& path,

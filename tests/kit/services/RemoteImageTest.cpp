@@ -1,6 +1,7 @@
 // Pictures bound to image views by address: a view keeps only the picture of the last address it
 // was given, whatever order the replies come in (rows of a list reused while their pictures load).
 #include "DevServer.h"
+#include "FileOpens.h"
 #include "TempFolder.h"
 #include "TestApp.h"
 #include "TestPictures.h"
@@ -14,9 +15,6 @@
 #include "kit/ui/TableViewCell.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include <condition_variable>
 #include <map>
@@ -307,33 +305,6 @@ TEST_F(RemoteImageTest, AButtonAndAZoomedViewAskForThePixelsTheyCanShow) {
     EXPECT_EQ(picture->image()->pixelWidth(), 1200) << "sharp at twice the size";
 }
 
-// The times a file is opened: the loader reading a picture's disk copy.
-class FileOpens {
-public:
-    explicit FileOpens(const std::filesystem::path& file) : m_watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        // Closes are watched too: inotify folds an event into an unread one just like it, and an open
-        // is then always followed by a close.
-        EXPECT_GE(inotify_add_watch(m_watch, file.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0) << file;
-    }
-    ~FileOpens() { close(m_watch); }
-    FileOpens(const FileOpens&) = delete;
-    FileOpens& operator=(const FileOpens&) = delete;
-    int count() {
-        // A watch on one file names none: each event is the bare record.
-        inotify_event events[64];
-        for (ssize_t got; (got = read(m_watch, events, sizeof events)) > 0;) {
-            for (size_t i = 0; i < size_t(got) / sizeof(inotify_event); ++i) {
-                m_count += (events[i].mask & IN_OPEN) != 0;
-            }
-        }
-        return m_count;
-    }
-
-private:
-    int m_watch;
-    int m_count = 0;
-};
-
 // The pictures a view has shown, each once, in the order they came.
 struct ShownPictures {
     std::vector<ImagePtr> images;
@@ -462,7 +433,8 @@ TEST_F(GrowingViewTest, AViewGrowingOnEveryFrameReadsItsPictureAFewTimesAtMost) 
     auto view = pictureView({0, 0, 100, 100});
     ASSERT_TRUE(landsIn(view, jpeg));
     ASSERT_TRUE(loader->isOnDisk(jpeg));
-    FileOpens reads(loader->diskPath(jpeg));
+    testing_support::FileOpens copies(loader->folder());
+    ASSERT_TRUE(copies.isWatching());
 
     for (int frame = 1; frame <= 1000; ++frame) {
         view->setFrame({0, 0, 100.0 + frame, 100.0 + frame});
@@ -471,7 +443,7 @@ TEST_F(GrowingViewTest, AViewGrowingOnEveryFrameReadsItsPictureAFewTimesAtMost) 
         loop.advance(0.008);
     }
     ASSERT_TRUE(settled());
-    EXPECT_LE(reads.count(), 3);
+    EXPECT_LE(copies.of(loader->diskPath(jpeg).filename()), 3);
     auto [width, height] = view->decodeBound().sizeFor(1600, 1200);
     EXPECT_EQ(shownSize(view->image()), (std::pair{width, height}));
 }
@@ -490,13 +462,14 @@ TEST_F(GrowingViewTest, AViewResizedInTheTurnItIsGivenAnAddressReadsAtItsNewSize
     // Scrolled back with the picture in memory at the row's size only.
     loader->clearMemory();
     ASSERT_TRUE(landsIn(pictureView(cell), photo));
-    FileOpens reads(loader->diskPath(photo));
+    testing_support::FileOpens copies(loader->folder());
+    ASSERT_TRUE(copies.isWatching());
     auto reused = pictureView(bigRow);
     kit::loadImageInto(reused, photo, nullptr, {}, loader);
     reused->setFrame(cell);
     ASSERT_TRUE(settled());
     EXPECT_EQ(shownSize(reused->image()), (std::pair{160, 120}));
-    EXPECT_EQ(reads.count(), 0) << "the picture in memory serves the row";
+    EXPECT_EQ(copies.of(loader->diskPath(photo).filename()), 0) << "the picture in memory serves the row";
 
     // Given its own size from the start, a row shows the picture from memory at once.
     auto sized = pictureView(cell);
@@ -541,6 +514,36 @@ TEST_F(GrowingViewTest, APhotoStoredTurnedIsReadOncePerSizeOfItsView) {
             }
         }
     }
+}
+
+// A decoder that brings back half of each side its bound asks for (as one that misreads a photo's
+// turn would): the view reads its picture once when it is given it and once more when it grows,
+// never again for a size it has read at, and shows what came.
+TEST_F(GrowingViewTest, AViewWhosePicturesComeShortOfTheirBoundReadsOncePerSize) {
+    constexpr int SourceWidth = 1600, SourceHeight = 1200;
+    std::vector<kit::DecodeBound> reads;
+    kit::PictureReader shortOfItsBound = [&](const kit::DecodeBound& bound, kit::ImageLoader::Completion done) {
+        reads.push_back(bound);
+        auto [width, height] = bound.sizeFor(SourceWidth, SourceHeight);
+        auto picture = kit::ImageLoader::decode(testing_support::blankPng(width / 2, height / 2));
+        picture->sourceWidth = SourceWidth;
+        picture->sourceHeight = SourceHeight;
+        done(std::make_shared<const kit::DecodedImage>(std::move(*picture)), std::nullopt, kit::ImageCacheType::Disk);
+        return std::shared_ptr<kit::ImageLoad>();
+    };
+    auto view = pictureView({0, 0, 140, 140});
+    int heard = 0;
+    kit::loadPictureInto(
+        view, shortOfItsBound, nullptr, [&](bool loaded) { heard += loaded; }, loader);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(reads.size(), 1u);
+    EXPECT_EQ(shownSize(view->image()), (std::pair{140, 105}));
+
+    view->setFrame({0, 0, 320, 260});
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(reads.size(), 2u) << "once more for the grown view";
+    EXPECT_EQ(shownSize(view->image()), (std::pair{320, 240}));
+    EXPECT_EQ(heard, 1);
 }
 
 // A view that grew and was then given another address (a reused row) or had its load cancelled,
