@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/fanotify.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace testing_support {
@@ -15,6 +17,11 @@ FileOpens::FileOpens(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder, error);
     int watch = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_LARGEFILE | O_CLOEXEC);
     if (watch < 0) {
+        m_events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_events >= 0 && ::inotify_add_watch(m_events, folder.c_str(), IN_OPEN) < 0) {
+            ::close(m_events);
+            m_events = -1;
+        }
         return;
     }
     m_stop = ::eventfd(0, EFD_CLOEXEC);
@@ -34,7 +41,7 @@ FileOpens::~FileOpens() {
         m_answering.join();
     }
     // Opens still waiting for an answer go on once the watch is closed.
-    for (int descriptor : {m_watch, m_stop}) {
+    for (int descriptor : {m_watch, m_stop, m_events}) {
         if (descriptor >= 0) {
             ::close(descriptor);
         }
@@ -42,12 +49,14 @@ FileOpens::~FileOpens() {
 }
 
 int FileOpens::of(const std::string& name) {
+    takeQueuedEvents();
     std::lock_guard lock(m_mutex);
     auto found = m_opens.find(name);
     return found == m_opens.end() ? 0 : found->second;
 }
 
 int FileOpens::total() {
+    takeQueuedEvents();
     std::lock_guard lock(m_mutex);
     int sum = 0;
     for (const auto& [name, count] : m_opens) {
@@ -89,6 +98,27 @@ void FileOpens::count(int openedFile) {
     }
     std::lock_guard lock(m_mutex);
     ++m_opens[path.filename().string()];
+}
+
+void FileOpens::takeQueuedEvents() {
+    if (m_events < 0) {
+        return;
+    }
+    alignas(inotify_event) char buffer[64 * (sizeof(inotify_event) + NAME_MAX + 1)];
+    std::lock_guard lock(m_mutex);
+    for (;;) {
+        ssize_t got = ::read(m_events, buffer, sizeof buffer);
+        if (got <= 0) {
+            return; // nothing more queued
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if ((event->mask & IN_OPEN) && event->len > 0) {
+                ++m_opens[event->name];
+            }
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
 }
 
 } // namespace testing_support

@@ -5,7 +5,8 @@
 // counts, overlapping ones of one file too: each waits for the watch to take it in (a fanotify
 // permission event, which the kernel never folds into another as it folds identical inotify events),
 // so by the time an open returns it has been counted. Such a watch needs the administrator's right
-// (root, as the tests run here).
+// (root, as the tests run here); where it is refused, the folder's inotify open events are counted
+// instead, which still tell a read from none but may fold opens of one file that follow each other.
 
 #include <filesystem>
 #include <map>
@@ -24,7 +25,9 @@ public:
     FileOpens& operator=(const FileOpens&) = delete;
 
     // Whether the watch could be set up.
-    bool isWatching() const { return m_watch >= 0; }
+    bool isWatching() const { return m_watch >= 0 || m_events >= 0; }
+    // Whether every open counts, each one apart (else only whether files were opened is sure).
+    bool countsEveryOpen() const { return m_watch >= 0; }
     // Opens so far of the file named `name` in the folder (for reading or writing).
     int of(const std::string& name);
     // Opens so far of every file in the folder.
@@ -34,8 +37,11 @@ private:
     // The watching thread: counts each open, then lets it go on.
     void answerOpens();
     void count(int openedFile);
+    // Without the administrator's right: the open events queued so far, counted.
+    void takeQueuedEvents();
 
     int m_watch = -1;
+    int m_events = -1;
     // Written to when the watch ends, to wake the watching thread.
     int m_stop = -1;
     std::thread m_answering;

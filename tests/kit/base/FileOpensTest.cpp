@@ -34,7 +34,10 @@ TEST(FileOpensTest, EveryOpenOfAFileCountsWhetherTheOpensFollowOrOverlap) {
         ::close(::open((folder.path() / "copy").c_str(), O_RDONLY)); // before the watch: not counted
 
         testing_support::FileOpens opens(folder.path());
-        ASSERT_TRUE(opens.isWatching()) << "counting opens needs the administrator's right";
+        ASSERT_TRUE(opens.isWatching());
+        if (!opens.countsEveryOpen()) {
+            GTEST_SKIP() << "counting every open apart needs the administrator's right";
+        }
         // Each file read as a decoder reads a copy: open, read, close. Overlapping, the opens come
         // one right after the other (as two decoders' reads of one copy may) before any read.
         std::vector<int> open;
