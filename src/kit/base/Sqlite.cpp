@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <system_error>
 #include <vector>
 
@@ -160,30 +161,10 @@ std::error_code lastSystemError() {
     return {errno, std::system_category()};
 }
 
-// Copies what `source` holds into `copy`, through interrupted and partial reads.
-std::error_code copyBytes(int source, int copy) {
-    std::vector<char> buffer(64 * 1024);
-    for (;;) {
-        ssize_t read = ::read(source, buffer.data(), buffer.size());
-        if (read == 0) {
-            return {};
-        }
-        if (read < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return lastSystemError();
-        }
-        if (!writeAll(copy, std::string_view(buffer.data(), static_cast<size_t>(read)))) {
-            return lastSystemError();
-        }
-    }
-}
-
-// Replaces a plain file that has a second name with a copy of its own under the same name, with its
-// bytes and mode: the other name keeps the file it had, untouched. The copy is made beside it and
-// renamed into its place, so the name holds the whole file at every moment; when the copy cannot be
-// made, nothing has moved. Anything else at the place is left as it is.
+// Replaces a plain file that has a second name with a copy of its own under the same name: the other
+// name keeps the file it had, untouched. The copy is written beside it and renamed into its place
+// (made private, as every file of the store is), so the name holds the whole file at every moment;
+// when the copy cannot be made, nothing has moved. Anything else at the place is left as it is.
 std::error_code giveOwnName(const std::filesystem::path& place) {
     struct stat found {};
     if (::lstat(place.c_str(), &found) != 0 || !S_ISREG(found.st_mode) || found.st_nlink == 1) {
@@ -193,28 +174,31 @@ std::error_code giveOwnName(const std::filesystem::path& place) {
     if (source < 0) {
         return lastSystemError();
     }
-    std::string copyName = place.string() + ".own-XXXXXX";
-    int copy = ::mkostemp(copyName.data(), O_CLOEXEC);
-    if (copy < 0) {
-        std::error_code error = lastSystemError();
-        ::close(source);
-        return error;
-    }
-    std::error_code error = copyBytes(source, copy);
-    if (!error && (::fchmod(copy, found.st_mode & 0777) != 0 || ::fsync(copy) != 0)) {
+    std::error_code error;
+    bool copied = writeFileAtomicallyInPieces(place, [&](const std::function<bool(std::string_view)>& write) {
+        std::vector<char> buffer(64 * 1024);
+        for (;;) {
+            ssize_t read = ::read(source, buffer.data(), buffer.size());
+            if (read == 0) {
+                return true;
+            }
+            if (read < 0 && errno == EINTR) {
+                continue;
+            }
+            if (read < 0 || !write(std::string_view(buffer.data(), static_cast<size_t>(read)))) {
+                error = lastSystemError();
+                return false;
+            }
+        }
+    });
+    if (!copied && !error) {
         error = lastSystemError();
     }
     ::close(source);
-    if (::close(copy) != 0 && !error) {
-        error = lastSystemError();
+    if (copied) {
+        return {};
     }
-    if (!error && ::rename(copyName.c_str(), place.c_str()) != 0) {
-        error = lastSystemError();
-    }
-    if (error) {
-        ::unlink(copyName.c_str());
-    }
-    return error;
+    return error ? error : std::make_error_code(std::errc::io_error);
 }
 
 // The file and the side files that hold its rows, each under a name of its own.

@@ -124,7 +124,7 @@ public:
     // Opens or creates the file (its folder must exist; the file is made private to its user, also
     // when it was read-only, so that the connection can write). The file, its log and its rollback
     // journal are first given a name of their own where they have a second one (a home restored from
-    // link-based snapshots): each is copied beside itself, with its mode, and the copy takes its
+    // link-based snapshots): each is copied beside itself, private to its user, and the copy takes its
     // name, so that their rows are kept and the other name is never written. nullptr when it cannot
     // be opened (nothing moved when no copy could be made), and when the file's own place is a link,
     // which is never followed; folders on the way to it may be links. `failure`, when given, receives
