@@ -255,6 +255,16 @@ protected:
             }
         }
     }
+    // The goods detail's share panel over its screen.
+    Panel goodsDetailSharePanel() {
+        return {"the goods detail's share panel", [this] {
+                    pushGoodsDetail()->shareAction();
+                    advance(0.5);
+                    return Opened{[this] {
+                        return host().find<LoaclDetailShareView>() != nullptr;
+                    }};
+                }};
+    }
     // The first goods row that shows in `list`.
     std::shared_ptr<GoodsCell> visibleCell(const std::shared_ptr<kit::ui::View>& list) const {
         auto found = host().findAll([&](const kit::ui::View& view) {
@@ -299,6 +309,16 @@ protected:
                                                          {"isActived", true},
                                                          {"user_name", "小满"},
                                                          {"mobile_number", mobile}});
+    }
+    // The app of `scheme` is on the phone while a question offers to open it.
+    static void installApp(const char* scheme) { kit::AppURLOpener::shared()->setInstalled(scheme, true); }
+    // A question showing `shown` that offers the app of `scheme`: the back opens nothing.
+    Opened askingToOpenApp(const char* scheme, std::string shown) {
+        return Opened{[this, shown] {
+                   return isShowing(shown);
+               }}
+            .leaving([this] { return nothingOpened(); })
+            .tidiedBy([scheme] { kit::AppURLOpener::shared()->setInstalled(scheme, false); });
     }
     // No other app was opened since the panel was.
     bool nothingOpened() const { return kit::AppURLOpener::shared()->openedURLs().size() == openedBefore; }
@@ -362,14 +382,7 @@ TEST_F(PanelBackTest, TheFrontmostPanelClosesAsItsCancelDoesAndTheScreenUnderItS
              return Opened{[&] { return host().find<ScoreAppView>() != nullptr; }, {}, true};
          }},
         // Over a pushed screen.
-        {"the goods share panel",
-         [&] {
-             pushGoodsDetail()->shareAction();
-             advance(0.5);
-             return Opened{[&] {
-                 return host().find<LoaclDetailShareView>() != nullptr;
-             }};
-         }},
+        goodsDetailSharePanel(),
         {"the login alert",
          [&] {
              push(std::make_shared<PlainScreen>());
@@ -524,15 +537,11 @@ TEST_F(PanelBackTest, TheFrontmostPanelClosesAsItsCancelDoesAndTheScreenUnderItS
          }},
         {"a union page's copy question",
          [&] {
-             kit::AppURLOpener::shared()->setInstalled("weixin", true);
+             installApp("weixin");
              push(std::make_shared<PlainScreen>());
              WsWebWithJS::sharedManager()->copeWeiXinId(
                  kit::Value{{"copy", "seller_0001"}, {"title", "微信号已复制"}, {"content", "去微信添加好友"}});
-             return Opened{[&] {
-                        return isShowing("去微信添加好友");
-                    }}
-                 .leaving([&] { return nothingOpened(); })
-                 .tidiedBy([] { kit::AppURLOpener::shared()->setInstalled("weixin", false); });
+             return askingToOpenApp("weixin", "去微信添加好友");
          }},
         {"a union page's login question",
          [&] {
@@ -551,25 +560,17 @@ TEST_F(PanelBackTest, TheFrontmostPanelClosesAsItsCancelDoesAndTheScreenUnderItS
          }},
         {"the audit page's WeChat question",
          [&] {
-             kit::AppURLOpener::shared()->setInstalled("weixin", true);
+             installApp("weixin");
              pageSays(*pushAuditPage(), R"({"type":"clipWeixin","data":"seller_0001"})");
-             return Opened{[&] {
-                        return isShowing("立即打开微信");
-                    }}
-                 .leaving([&] { return nothingOpened(); })
-                 .tidiedBy([] { kit::AppURLOpener::shared()->setInstalled("weixin", false); });
+             return askingToOpenApp("weixin", "立即打开微信");
          }},
         {"the buy-link page's group offer",
          [&] {
-             kit::AppURLOpener::shared()->setInstalled("mqqapi", true);
+             installApp("mqqapi");
              settings().setObject("goods_jiaqun",
                                   kit::Value{{"qun", "123456"}, {"intro", "加群领券"}, {"ios_key", "k"}});
              pushBuyLinkPage()->joinQunAction();
-             return Opened{[&] {
-                        return isShowing("立即加群");
-                    }}
-                 .leaving([&] { return nothingOpened(); })
-                 .tidiedBy([] { kit::AppURLOpener::shared()->setInstalled("mqqapi", false); });
+             return askingToOpenApp("mqqapi", "立即加群");
          }},
         {"the Mine page's hide question",
          [&] {
@@ -707,14 +708,7 @@ TEST_F(PanelBackSizesTest, EveryPanelClosesOnTheBackWhateverItsHeightAndTheWindo
                  return page->shareView() != nullptr;
              }};
          }},
-        {"the goods detail's share panel",
-         [&] {
-             pushGoodsDetail()->shareAction();
-             advance(0.5);
-             return Opened{[&] {
-                 return host().find<LoaclDetailShareView>() != nullptr;
-             }};
-         }},
+        goodsDetailSharePanel(),
         {"a goods row's menu on the home page",
          [&] {
              auto cell = visibleCell(home->listAt(channel));
