@@ -298,20 +298,21 @@ void MMCustomAlertView::showCloseBtn() {
 
 void MMCustomAlertView::takeBack(Cancel cancel) {
     std::weak_ptr<MMCustomAlertView> weak = weakSelf<MMCustomAlertView>();
-    auto answer = [weak](std::shared_ptr<Button> MMCustomAlertView::*button) {
-        return [weak, button] {
+    auto answer = [weak](bool left) {
+        return [weak, left] {
             auto alert = weak.lock();
-            if (alert && (*alert).*button) {
-                alert->handleButtonClick(*((*alert).*button));
+            auto button = alert ? (left ? alert->m_leftButton : alert->m_rightButton) : nullptr;
+            if (button) {
+                alert->handleButtonClick(*button);
             }
         };
     };
     switch (cancel) {
     case Cancel::Left:
-        setBackAction(answer(&MMCustomAlertView::m_leftButton));
+        setBackAction(answer(true));
         return;
     case Cancel::Right:
-        setBackAction(m_rightButton ? answer(&MMCustomAlertView::m_rightButton) : std::function<void()>());
+        setBackAction(m_rightButton ? answer(false) : std::function<void()>());
         return;
     case Cancel::Close:
         setBackAction([weak] {
