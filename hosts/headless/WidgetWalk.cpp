@@ -67,9 +67,9 @@ std::vector<std::filesystem::path> walkWidgets(Host& host, const std::filesystem
     picture("11-toast");
     host.advance(2);
 
-    auto alert =
-        MMCustomAlertView::initWithTitle("发现新版本", std::string("新版本修复了若干问题，提醒更及时，快去升级吧！"),
-                                         "以后再说", "立即升级", "exc_not.png", {0, 0});
+    auto alert = MMCustomAlertView::initWithTitle(
+        "发现新版本", std::string("新版本修复了若干问题，提醒更及时，快去升级吧！"), "以后再说", "立即升级",
+        "exc_not.png", {0, 0}, MMCustomAlertView::Cancel::Close);
     alert->showCloseBtn();
     alert->show();
     picture("12-alert");

@@ -49,8 +49,8 @@ void BindingViewController::sendMobileMessage() {
 
 void BindingViewController::handleBinding(const MMReplyEnvelope& reply) {
     if (reply.succeeded()) {
-        auto alert =
-            MMCustomAlertView::initWithTitle("", "恭喜您绑定成功", "确定", "", "alert_small_knave_2.png", {0, 0});
+        auto alert = MMCustomAlertView::initWithTitle("", "恭喜您绑定成功", "确定", "", "alert_small_knave_2.png",
+                                                      {0, 0}, MMCustomAlertView::Cancel::None);
         alert->setATag(1);
         alert->setDelegate(weakSelf<BindingViewController>());
         alert->show();

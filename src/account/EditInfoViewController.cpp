@@ -374,8 +374,10 @@ void EditInfoViewController::navLeftButtonAction() {
         popViewController();
         return;
     }
+    // "取消" leaves without saving, so it is no cancel for the window's back: the edits wait for
+    // the user's own answer.
     auto alert = std::make_shared<kit::ui::AlertView>("温馨提示", "是否保存修改", weakSelf<EditInfoViewController>(),
-                                                      "取消", std::vector<std::string>{"确定"});
+                                                      "", std::vector<std::string>{"取消", "确定"});
     alert->show();
 }
 

@@ -123,9 +123,9 @@ void FindPwdViewController::handleExists(const MMReplyEnvelope& reply) {
     }
     if (kit::integerOf(reply.data()).value_or(0) == 1) {
         setWaiting(false, false);
-        auto alert = MMCustomAlertView::initWithTitle("温馨提示",
-                                                      "手机号对应的用户已存在，请直接登录。忘记密码？请使用手机号找回~",
-                                                      "确定", "", "exc_not.png", {20, 2});
+        auto alert = MMCustomAlertView::initWithTitle(
+            "温馨提示", "手机号对应的用户已存在，请直接登录。忘记密码？请使用手机号找回~", "确定", "", "exc_not.png",
+            {20, 2}, MMCustomAlertView::Cancel::Left);
         alert->setATag(UserExistsAlertTag);
         alert->show();
         return;

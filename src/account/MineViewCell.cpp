@@ -349,8 +349,8 @@ void MineViewCell::showAlert(int64_t tag) {
     }
     // Asked once in the installation's life, whatever the answer.
     storeBool(block->firstHideSetting, true);
-    auto alert =
-        MMCustomAlertView::initWithTitle("", std::string(block->confirmation), "取消", "确定", "exc_not.png", {20, 2});
+    auto alert = MMCustomAlertView::initWithTitle("", std::string(block->confirmation), "取消", "确定", "exc_not.png",
+                                                  {20, 2}, MMCustomAlertView::Cancel::Left);
     alert->setTag(tag);
     alert->setDelegate(weakSelf<MineViewCell>());
     alert->show();

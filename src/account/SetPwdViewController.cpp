@@ -134,7 +134,8 @@ void SetPwdViewController::handleRegister(const MMReplyEnvelope& reply) {
         account_form::showUntitledAlert(registered ? "该手机号已注册过" : "注册失败", "确定");
         return;
     }
-    auto alert = MMCustomAlertView::initWithTitle("", "恭喜您注册成功", "确定", "", "alert_small_knave_2.png", {0, 0});
+    auto alert = MMCustomAlertView::initWithTitle("", "恭喜您注册成功", "确定", "", "alert_small_knave_2.png", {0, 0},
+                                                  MMCustomAlertView::Cancel::None);
     alert->setATag(1);
     alert->setDelegate(weakSelf<SetPwdViewController>());
     alert->show();

@@ -166,7 +166,7 @@ void ActivityNetManager::handleCode(const kit::Value& reply, const Pending& pend
     const kit::Value* data = kit::member(reply, "data");
     m_qqNumber = std::make_shared<const kit::Value>(data ? *data : kit::Value());
     auto alert = MMCustomAlertView::initWithTitle("恭喜", "恭喜你，露米码填写正确!", "确定", "", OutcomeAlertPicture,
-                                                  OutcomeAlertPicturePoint);
+                                                  OutcomeAlertPicturePoint, MMCustomAlertView::Cancel::None);
     alert->setATag(CodeTag);
     alert->setDelegate(weak_from_this());
     m_confirmations.push_back({alert, m_qqNumber, pending.result});
@@ -181,8 +181,8 @@ void ActivityNetManager::postStandingChanged(int64_t status, const Pending& pend
 }
 
 void ActivityNetManager::showAlertWithTitle(const std::string& title, const std::string& content, int64_t tag) {
-    auto alert =
-        MMCustomAlertView::initWithTitle(title, content, "确定", "", OutcomeAlertPicture, OutcomeAlertPicturePoint);
+    auto alert = MMCustomAlertView::initWithTitle(title, content, "确定", "", OutcomeAlertPicture,
+                                                  OutcomeAlertPicturePoint, MMCustomAlertView::Cancel::Left);
     alert->setATag(tag);
     alert->setDelegate(weak_from_this());
     alert->show();

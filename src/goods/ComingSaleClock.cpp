@@ -82,7 +82,8 @@ ComingSaleClock::Toggle ComingSaleClock::toggleReminder(const std::shared_ptr<Go
 }
 
 std::shared_ptr<MMCustomAlertView> ComingSaleClock::cancelQuestion(const std::string& picture) {
-    auto alert = MMCustomAlertView::initWithTitle("", CancelQuestion, "确定", "", picture, {0, 0});
+    auto alert = MMCustomAlertView::initWithTitle("", CancelQuestion, "确定", "", picture, {0, 0},
+                                                  MMCustomAlertView::Cancel::Close);
     alert->setATag(CancelQuestionTag);
     alert->showCloseBtn();
     return alert;

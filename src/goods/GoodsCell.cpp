@@ -130,6 +130,8 @@ void GoodsCell::buildCollectView() {
         Rect{bounds.width() + 5, bounds.height() - 115, CollectGoodsView::Width, CollectGoodsView::Height});
     m_collectView->setGoods(m_goodsModel);
     m_collectView->setLikeBlock([this](int64_t) { likeBlockAction(); });
+    // The window's back closes the menu, as a touch on the list does, and goes no further.
+    m_collectView->setBackAction([this] { removeCollectView(); });
     m_collectView->setHidden(true);
     contentView()->addSubview(m_collectView);
     setClipsToBounds(true);

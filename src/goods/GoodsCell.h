@@ -108,7 +108,8 @@ public:
     const std::string& entrance() const { return m_entrance; }
     void setEntrance(std::string entrance) { m_entrance = std::move(entrance); }
 
-    // The overlay: opened by the bottom-right button, closed by lists and "removeCollect".
+    // The overlay: opened by the bottom-right button, closed by lists, "removeCollect" and the
+    // window's back.
     void rightAction();
     void removeCollectView();
     bool isCollectViewOpen() const;

@@ -47,7 +47,8 @@ void GoodsCell::likeBlockAction() {
 }
 
 void GoodsCell::showRemoveConfirmation() {
-    auto alert = MMCustomAlertView::initWithTitle("", RemoveConfirmText, "确定", "", "alert_small_knave_7.png", {0, 0});
+    auto alert = MMCustomAlertView::initWithTitle("", RemoveConfirmText, "确定", "", "alert_small_knave_7.png", {0, 0},
+                                                  MMCustomAlertView::Cancel::Close);
     alert->setDelegate(sharedSelf<GoodsCell>());
     alert->showCloseBtn();
     alert->show();

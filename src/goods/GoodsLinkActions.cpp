@@ -102,8 +102,9 @@ void GoodsLinkViewController::linkCollectAction() {
     GoodsModel& goods = *m_curModel;
     auto& settings = kit::AppContext::current().settings();
     if (goods.collection_status == 1 && !settings.boolForKey(GoodsCell::RemoveConfirmedSetting)) {
-        auto alert = MMCustomAlertView::initWithTitle("", GoodsCell::RemoveConfirmText, "确定", "",
-                                                      "alert_small_knave_7.png", {0, 0});
+        auto alert =
+            MMCustomAlertView::initWithTitle("", GoodsCell::RemoveConfirmText, "确定", "", "alert_small_knave_7.png",
+                                             {0, 0}, MMCustomAlertView::Cancel::Close);
         alert->setATag(RemoveConfirmAlertTag);
         alert->setDelegate(weakSelf<GoodsLinkViewController>());
         alert->showCloseBtn();
@@ -154,8 +155,9 @@ void GoodsLinkViewController::joinQunAction() {
     if (!allDigits(qun)) {
         return;
     }
-    auto alert = MMCustomAlertView::initWithTitle("更多优惠", kit::readText(group, "intro") + "\n\n群号：" + qun,
-                                                  "取消", "立即加群", "exc_not.png", {20, 2});
+    auto alert =
+        MMCustomAlertView::initWithTitle("更多优惠", kit::readText(group, "intro") + "\n\n群号：" + qun, "取消",
+                                         "立即加群", "exc_not.png", {20, 2}, MMCustomAlertView::Cancel::Left);
     alert->setATag(JoinGroupAlertTag);
     alert->setOtherInfo(group);
     alert->setDelegate(weakSelf<GoodsLinkViewController>());

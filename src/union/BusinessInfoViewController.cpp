@@ -238,7 +238,8 @@ void BusinessInfoViewController::imageSavedToPhotosAlbum(const std::optional<std
         Utils::showCusRe("二维码已成功保存到相册");
         return;
     }
-    auto alert = MMCustomAlertView::initWithTitle(
-        "保存失败了", std::string("请在 设置 > 隐私 >  照片 中开启“露米”对照片的访问权限"), "确定", "", "", {0, 0});
+    auto alert = MMCustomAlertView::initWithTitle("保存失败了",
+                                                  std::string("请在 设置 > 隐私 >  照片 中开启“露米”对照片的访问权限"),
+                                                  "确定", "", "", {0, 0}, MMCustomAlertView::Cancel::Left);
     alert->show();
 }

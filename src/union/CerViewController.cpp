@@ -44,7 +44,8 @@ void CerViewController::handleTypedMessage(const std::string& type, const kit::V
     } else if (type == "confirmCodeGuide") {
         gotoGetCodeVC();
     } else if (type == "codeError" || type == "codeWrong") {
-        auto alert = MMCustomAlertView::initWithTitle("", text, "取消", "如何获取确认码?", "exc_not.png", {20, 2});
+        auto alert = MMCustomAlertView::initWithTitle("", text, "取消", "如何获取确认码?", "exc_not.png", {20, 2},
+                                                      MMCustomAlertView::Cancel::Left);
         alert->setATag(CodeErrorTag);
         alert->setDelegate(weakSelf<CerViewController>());
         alert->show();
@@ -75,7 +76,7 @@ void CerViewController::lowerNotAuditCount() {
 
 void CerViewController::showTimeAlert() {
     MMCustomAlertView::initWithTitle("", "24小时内没有被确认的微商将交与其他审核员审核", "确定", "", "exc_not.png",
-                                     {20, 2})
+                                     {20, 2}, MMCustomAlertView::Cancel::Left)
         ->show();
 }
 

@@ -71,12 +71,12 @@ void GetFansNewController::alertBtnAction() {
         alert->weChatlertView("如何快速关注个人微信?",
                               " 1. 分享本文到微信朋友圈\n 2. 在微信朋友圈，点击进入刚刚分享的文章\n 3. "
                               "点击想要关注的个人微信号，长按二维码即可快速关注",
-                              "闪电关注攻略", "");
+                              "闪电关注攻略", "", MMCustomAlertView::Cancel::Close);
     } else {
         alert->weChatlertView("如何快速加入微信群 ？",
                               " 1. 分享本文到微信朋友圈\n 2. 在微信朋友圈，点击进入刚刚分享的文章\n 3. "
                               "点击想要关注的微信群，长按二维码即可快速加群。",
-                              "闪电加群攻略", "");
+                              "闪电加群攻略", "", MMCustomAlertView::Cancel::Close);
     }
     alert->setDelegate(weakSelf<GetFansNewController>());
     alert->show();

@@ -173,7 +173,7 @@ void MenuHeadView::groupAction() {
     }
     auto alert = MMCustomAlertView::initWithTitle(
         "你还没有加入露米微商联盟", "加入微商联盟后，你的微信号会在露米购物助手中展示，被百万购物用户浏览。",
-        "立即加入微商联盟", "", "exc_not.png", {20, 2});
+        "立即加入微商联盟", "", "exc_not.png", {20, 2}, MMCustomAlertView::Cancel::Close);
     alert->showCloseBtn();
     alert->setDelegate(weakSelf<MenuHeadView>());
     alert->show();
@@ -181,7 +181,7 @@ void MenuHeadView::groupAction() {
 
 void MenuHeadView::codeAction() {
     auto alert = MMCustomAlertView::init();
-    alert->CodeAlertView(m_code);
+    alert->CodeAlertView(m_code, MMCustomAlertView::Cancel::Close);
     alert->show();
 }
 

@@ -234,7 +234,7 @@ void MicroBusinessViewController::checkbuttonAction() {
 
 void MicroBusinessViewController::rightBtnAction() {
     auto alert = MMCustomAlertView::initWithTitle("温馨提示", std::string("测试期间只能添加1个微信号"), "确定", "",
-                                                  "exc_not.png", {20, 2});
+                                                  "exc_not.png", {20, 2}, MMCustomAlertView::Cancel::Left);
     alert->setDelegate(weakSelf<MicroBusinessViewController>());
     alert->show();
 }

@@ -122,7 +122,7 @@ void PublishBusinessCell::btnAction(Button& sender) {
             "",
             std::string(
                 " \n点击置顶后将使你的信息排在微商信息列表顶部，有机会让更多的用户看见。\n ~正在开发中,敬请期待~"),
-            "确定", "", "developing.png", {20, 10});
+            "确定", "", "developing.png", {20, 10}, MMCustomAlertView::Cancel::Left);
         alert->setDelegate(weakSelf<PublishBusinessCell>());
         alert->show();
         break;

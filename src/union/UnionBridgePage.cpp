@@ -10,8 +10,9 @@ void UnionBridgePage::copyToPasteboard(const std::string& text) {
 
 void UnionBridgePage::copeWeiXinId(const std::string& weixinId, int64_t tag) {
     copyToPasteboard(weixinId);
-    auto alert = MMCustomAlertView::initWithTitle("", "微信号“" + weixinId + "”已成功复制,立即打开微信客户端,添加好友",
-                                                  "取消", "立即打开微信", "exc_not.png", {20, 2});
+    auto alert =
+        MMCustomAlertView::initWithTitle("", "微信号“" + weixinId + "”已成功复制,立即打开微信客户端,添加好友", "取消",
+                                         "立即打开微信", "exc_not.png", {20, 2}, MMCustomAlertView::Cancel::Left);
     alert->setATag(tag);
     alert->setDelegate(weakSelf<UnionBridgePage>());
     alert->show();

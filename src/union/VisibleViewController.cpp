@@ -65,6 +65,6 @@ void VisibleViewController::imageSavedToPhotosAlbum(const std::optional<std::str
         return;
     }
     MMCustomAlertView::initWithTitle("保存失败了", "请在 设置 > 隐私 >  照片 中开启“露米”对照片的访问权限", "确定", "",
-                                     "", {0, 0})
+                                     "", {0, 0}, MMCustomAlertView::Cancel::Left)
         ->show();
 }

@@ -254,7 +254,7 @@ void WsGetFansView::showAlertMessage() {
         "请先加入微商联盟",
         "加入微商联盟后,就能拥有【露米】独家推出的6种加友方式。\n\n每天获得大量主动关注你的粉丝\n"
         "测试期加入联盟的用户，永久免费！",
-        "立即加入微商联盟", "", "exc_not.png", {20, 2});
+        "立即加入微商联盟", "", "exc_not.png", {20, 2}, MMCustomAlertView::Cancel::Close);
     alert->setATag(JoinAlertTag);
     alert->showCloseBtn();
     alert->setDelegate(weakSelf<WsGetFansView>());
@@ -262,8 +262,8 @@ void WsGetFansView::showAlertMessage() {
 }
 
 void WsGetFansView::showMessage() {
-    auto alert =
-        MMCustomAlertView::initWithTitle("\n\n\n恭喜你", "- 已成功加入微商联盟 -", "确定", "", "exc_not.png", {20, 40});
+    auto alert = MMCustomAlertView::initWithTitle("\n\n\n恭喜你", "- 已成功加入微商联盟 -", "确定", "", "exc_not.png",
+                                                  {20, 40}, MMCustomAlertView::Cancel::Left);
     alert->setATag(JoinedAlertTag);
     alert->setDelegate(weakSelf<WsGetFansView>());
     alert->show();

@@ -156,9 +156,10 @@ void WsWebWithJS::copeQQId(const kit::Value& message) {
 
 void WsWebWithJS::showCopyAlert(const kit::Value& message, int64_t tag, const std::string& openTitle) {
     copyToPasteboard(Utils::filterAlertHTML(kit::readText(message, "copy")));
-    auto alert = MMCustomAlertView::initWithTitle(Utils::filterAlertHTML(kit::readText(message, "title")),
-                                                  Utils::filterAlertHTML(kit::readText(message, "content")), "取消",
-                                                  openTitle, PageAlertPicture, PageAlertPictureOffset);
+    auto alert =
+        MMCustomAlertView::initWithTitle(Utils::filterAlertHTML(kit::readText(message, "title")),
+                                         Utils::filterAlertHTML(kit::readText(message, "content")), "取消", openTitle,
+                                         PageAlertPicture, PageAlertPictureOffset, MMCustomAlertView::Cancel::Left);
     alert->setATag(tag);
     alert->setOtherInfo(message);
     alert->setDelegate(weak_from_this());
@@ -166,13 +167,15 @@ void WsWebWithJS::showCopyAlert(const kit::Value& message, int64_t tag, const st
 }
 
 void WsWebWithJS::showAlert(const std::string& title, const std::string& content) {
-    MMCustomAlertView::initWithTitle(title, content, "确定", "", PageAlertPicture, PageAlertPictureOffset)->show();
+    MMCustomAlertView::initWithTitle(title, content, "确定", "", PageAlertPicture, PageAlertPictureOffset,
+                                     MMCustomAlertView::Cancel::Left)
+        ->show();
 }
 
 void WsWebWithJS::showQuestion(const std::string& title, const std::string& content, const std::string& confirm,
                                int64_t tag) {
-    auto alert =
-        MMCustomAlertView::initWithTitle(title, content, "关闭", confirm, QuestionPicture, PageAlertPictureOffset);
+    auto alert = MMCustomAlertView::initWithTitle(title, content, "关闭", confirm, QuestionPicture,
+                                                  PageAlertPictureOffset, MMCustomAlertView::Cancel::Left);
     alert->setATag(tag);
     alert->setDelegate(weak_from_this());
     alert->show();
@@ -300,7 +303,9 @@ void WsWebWithJS::imageSavedToPhotosAlbum(bool failed) {
         Utils::showCusRe(SavedQRCodeToast);
         return;
     }
-    MMCustomAlertView::initWithTitle(SaveFailedTitle, std::string(SaveFailedMessage), "确定", "", "", {})->show();
+    MMCustomAlertView::initWithTitle(SaveFailedTitle, std::string(SaveFailedMessage), "确定", "", "", {},
+                                     MMCustomAlertView::Cancel::Left)
+        ->show();
 }
 
 void WsWebWithJS::storePageData(const kit::Value& message) {

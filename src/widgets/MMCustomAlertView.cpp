@@ -48,13 +48,13 @@ std::shared_ptr<MMCustomAlertView> MMCustomAlertView::init() {
     return std::make_shared<MMCustomAlertView>();
 }
 
-std::shared_ptr<MMCustomAlertView> MMCustomAlertView::initWithTitle(const std::string& title,
-                                                                    const std::optional<std::string>& message,
-                                                                    const std::string& leftButtonTitle,
-                                                                    const std::string& rightButtonTitles,
-                                                                    const std::string& image, Point imageViewPoint) {
+std::shared_ptr<MMCustomAlertView>
+MMCustomAlertView::initWithTitle(const std::string& title, const std::optional<std::string>& message,
+                                 const std::string& leftButtonTitle, const std::string& rightButtonTitles,
+                                 const std::string& image, Point imageViewPoint, Cancel cancel) {
     auto alert = std::make_shared<MMCustomAlertView>();
     alert->buildCard(title, message, leftButtonTitle, rightButtonTitles, image, imageViewPoint.y);
+    alert->takeBack(cancel);
     return alert;
 }
 
@@ -153,15 +153,6 @@ void MMCustomAlertView::buildCard(const std::string& title, const std::optional<
     m_contentView->setCenter(center());
     m_contentView->setHidden(true);
     addToKeyWindow(m_contentView);
-    // The left of two buttons is the cancel ("取消", "关闭"); a lone button is the one answer
-    // awaited, and the back waits with it (unless a close button comes).
-    std::weak_ptr<MMCustomAlertView> weak = weakSelf<MMCustomAlertView>();
-    setBackAction(m_isOneButton ? std::function<void()>() : [weak] {
-        auto alert = weak.lock();
-        if (alert && alert->m_leftButton) {
-            alert->handleButtonClick(*alert->m_leftButton);
-        }
-    });
 
     // The picture overlaps the card's top edge by 23 points.
     ImagePtr picture = bundlePicture(image);
@@ -173,7 +164,7 @@ void MMCustomAlertView::buildCard(const std::string& title, const std::optional<
     addToKeyWindow(m_imageView);
 }
 
-void MMCustomAlertView::CodeAlertView(const std::string& code) {
+void MMCustomAlertView::CodeAlertView(const std::string& code, Cancel cancel) {
     double w = cardWidth();
     const Color red = Color::fromRGB(254, 84, 89);
     putOnKeyWindow(0.3);
@@ -218,11 +209,11 @@ void MMCustomAlertView::CodeAlertView(const std::string& code) {
     m_contentView->setCenter(center());
     m_contentView->setHidden(true);
     addToKeyWindow(m_contentView);
-    closeOnBack();
+    takeBack(cancel);
 }
 
 void MMCustomAlertView::weChatlertView(const std::string& title, const std::string& desc, const std::string& leftButton,
-                                       const std::string& /*rightButton*/) {
+                                       const std::string& /*rightButton*/, Cancel cancel) {
     double f = Screen::current().applicationFrame().size.width;
     double h = Screen::current().bounds().size.height;
     putOnKeyWindow(0.45);
@@ -278,7 +269,7 @@ void MMCustomAlertView::weChatlertView(const std::string& title, const std::stri
     m_contentView->addSubview(m_rightButton);
 
     addToKeyWindow(m_contentView);
-    closeOnBack();
+    takeBack(cancel);
 }
 
 void MMCustomAlertView::show() {
@@ -303,16 +294,37 @@ void MMCustomAlertView::showCloseBtn() {
     m_closeBtn->setImage(picture, ControlState::Normal);
     m_closeBtn->setImage(picture, ControlState::Highlighted);
     addToKeyWindow(m_closeBtn);
-    closeOnBack();
 }
 
-void MMCustomAlertView::closeOnBack() {
+void MMCustomAlertView::takeBack(Cancel cancel) {
     std::weak_ptr<MMCustomAlertView> weak = weakSelf<MMCustomAlertView>();
-    setBackAction([weak] {
-        if (auto alert = weak.lock()) {
-            alert->removeViewFromSuperview();
-        }
-    });
+    auto answer = [weak](bool left) {
+        return [weak, left] {
+            auto alert = weak.lock();
+            auto button = alert ? (left ? alert->m_leftButton : alert->m_rightButton) : nullptr;
+            if (button) {
+                alert->handleButtonClick(*button);
+            }
+        };
+    };
+    switch (cancel) {
+    case Cancel::Left:
+        setBackAction(answer(true));
+        return;
+    case Cancel::Right:
+        setBackAction(m_rightButton ? answer(false) : std::function<void()>());
+        return;
+    case Cancel::Close:
+        setBackAction([weak] {
+            if (auto alert = weak.lock()) {
+                alert->removeViewFromSuperview();
+            }
+        });
+        return;
+    case Cancel::None:
+        setBackAction({});
+        return;
+    }
 }
 
 void MMCustomAlertView::removeViewFromSuperview() {

@@ -4,9 +4,8 @@
 // Two fixed variants serve single screens: the invitation-code card and the share-to-moments
 // sheet. The card, the picture and the close button are siblings of the dimming layer on the key
 // window (the layer's alpha does not fade them); the window holds them while they show, so a
-// caller makes the alert, sets it up, sends show() and keeps no reference. The window's back does
-// what the alert's cancel does: the close button, else the left of two buttons, else the code
-// card's "确定" or a tap beside the moments sheet; a lone answer button keeps the back waiting.
+// caller makes the alert, sets it up, sends show() and keeps no reference. The window's back
+// gives the answer its maker names as the cancel, or none at all.
 
 #include "kit/base/Value.h"
 #include "kit/ui/Button.h"
@@ -32,26 +31,42 @@ public:
     static constexpr int64_t LeftButtonTag = 1000;
     static constexpr int64_t RightButtonTag = 1001;
 
+    // What the window's back (the desktop's Esc) does to the alert: only its maker knows which of
+    // its answers is the one that changes nothing, and never one that deletes, clears, quits, logs
+    // out, pays or sends.
+    enum class Cancel {
+        // No answer is safe to give for the user: the alert stays and takes the back, and nothing
+        // under it moves.
+        None,
+        // The back answers as the left or the right button does (the delegate hears its index).
+        Left,
+        Right,
+        // The back closes the alert with no answer, as its close button does.
+        Close,
+    };
+
     // Built hidden on the key window. An empty title leaves out the title line, no message leaves
     // out the message, an empty right title makes a one-button alert; `image` names a picture of
-    // the bundle (empty: none). Only the point's y is used.
-    static std::shared_ptr<MMCustomAlertView> initWithTitle(const std::string& title,
-                                                            const std::optional<std::string>& message,
-                                                            const std::string& leftButtonTitle,
-                                                            const std::string& rightButtonTitles,
-                                                            const std::string& image, kit::ui::Point imageViewPoint);
+    // the bundle (empty: none). Only the point's y is used. `cancel` is what the back does; a
+    // right button named where there is none makes no cancel.
+    static std::shared_ptr<MMCustomAlertView>
+    initWithTitle(const std::string& title, const std::optional<std::string>& message,
+                  const std::string& leftButtonTitle, const std::string& rightButtonTitles, const std::string& image,
+                  kit::ui::Point imageViewPoint, Cancel cancel);
     // An empty alert for the two variants below.
     static std::shared_ptr<MMCustomAlertView> init();
     MMCustomAlertView();
 
-    // The invitation-code card.
-    void CodeAlertView(const std::string& code);
-    // The share-to-moments sheet at the bottom; the fourth text has no effect.
+    // The invitation-code card, whose "确定" closes it with no answer.
+    void CodeAlertView(const std::string& code, Cancel cancel);
+    // The share-to-moments sheet at the bottom, closed with no answer by a tap beside it; the fourth
+    // text has no effect.
     void weChatlertView(const std::string& title, const std::string& desc, const std::string& leftButton,
-                        const std::string& rightButton);
+                        const std::string& rightButton, Cancel cancel);
 
     void show();
-    // A close button on the card's top-right corner, visible at once; it closes with no report.
+    // A close button on the card's top-right corner, visible at once; it closes with no report
+    // (the back does so too where the maker named Cancel::Close).
     void showCloseBtn();
     // Takes the card, the picture, the close button and the layer off the key window.
     void removeViewFromSuperview();
@@ -80,8 +95,8 @@ private:
     void putOnKeyWindow(double alpha);
     std::shared_ptr<kit::ui::Button> makeButton(const kit::ui::Rect& frame, int64_t tag);
     std::shared_ptr<kit::ui::Button> makeClosingButton(const kit::ui::Rect& frame);
-    // The window's back closes the alert with no report, as its close controls do.
-    void closeOnBack();
+    // Gives the window's back the answer the maker named.
+    void takeBack(Cancel cancel);
 
     std::shared_ptr<kit::ui::View> m_contentView;
     std::shared_ptr<kit::ui::Label> m_titleLabel;

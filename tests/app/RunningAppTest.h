@@ -10,6 +10,7 @@
 
 #include "kit/base/PackageInfo.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,17 @@
 
 class RunningAppTest : public testing_support::ScreenTest {
 protected:
-    // Launches the app of version 3.7.1 on a fresh home: it opens on its first-run pages.
-    void launchApp() {
+    // Launches the app of version 3.7.1 on a fresh home and a screen of `screen` points: it opens on
+    // its first-run pages.
+    void launchApp(kit::ui::Size screen = kit::ui::Screen::Phone4) {
         headless::HostOptions options;
         options.packageInfo[kit::PackageInfo::ShortVersionKey] = "3.7.1";
+        options.screenSize = screen;
         launchWith([] { return std::make_shared<AppDelegate>(); }, options);
     }
     // Launches the app and starts it again: it opens on the root screen.
-    void launchPastFirstRun() {
-        launchApp();
+    void launchPastFirstRun(kit::ui::Size screen = kit::ui::Screen::Phone4) {
+        launchApp(screen);
         ASSERT_TRUE(host().relaunch());
     }
     // The root screen's home page; null when the root screen is not at the bottom of the stack.

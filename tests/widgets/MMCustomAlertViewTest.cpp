@@ -34,7 +34,8 @@ protected:
 
     void showAlert(const std::string& title, std::optional<std::string> message, const std::string& left,
                    const std::string& right) {
-        auto alert = MMCustomAlertView::initWithTitle(title, message, left, right, "exc_not.png", {0, 0});
+        auto alert = MMCustomAlertView::initWithTitle(title, message, left, right, "exc_not.png", {0, 0},
+                                                      MMCustomAlertView::Cancel::Left);
         alert->setDelegate(owner);
         alert->setATag(7);
         alert->setOtherInfo(kit::Value{{"url", "https://example.com/app"}, {"force", 1}});
@@ -65,7 +66,8 @@ TEST_F(MMCustomAlertViewTest, TheTappedButtonsIndexReachesTheOwnerWithATagAndOth
 }
 
 TEST_F(MMCustomAlertViewTest, TheCardIsLaidOutFromItsTitleMessageAndButtons) {
-    auto alert = MMCustomAlertView::initWithTitle("", std::nullopt, "取消", "", "", {0, 0});
+    auto alert =
+        MMCustomAlertView::initWithTitle("", std::nullopt, "取消", "", "", {0, 0}, MMCustomAlertView::Cancel::Left);
     EXPECT_TRUE(alert->isOneButton());
     EXPECT_FALSE(alert->titleLabel());
     EXPECT_FALSE(alert->messageLabel());
@@ -74,7 +76,8 @@ TEST_F(MMCustomAlertViewTest, TheCardIsLaidOutFromItsTitleMessageAndButtons) {
     EXPECT_EQ(alert->contentView()->frame().size, Size(256, 87.5));
     EXPECT_FALSE(host.isShowing("取消")) << "built hidden until show";
 
-    auto titled = MMCustomAlertView::initWithTitle("提示", std::nullopt, "知道了", "好的", "", {0, 0});
+    auto titled = MMCustomAlertView::initWithTitle("提示", std::nullopt, "知道了", "好的", "", {0, 0},
+                                                   MMCustomAlertView::Cancel::Left);
     EXPECT_FALSE(titled->isOneButton());
     EXPECT_EQ(titled->leftButton()->frame(), Rect(0, 67.5, 128, 45));
     EXPECT_EQ(titled->rightButton()->frame(), Rect(128, 67.5, 128, 45));
@@ -89,7 +92,8 @@ TEST_F(MMCustomAlertViewTest, TheMessageFontFollowsThePhoneWidth) {
     } cases[] = {{Screen::Phone4, 14}, {Screen::Phone47, 15}, {Screen::Phone55, 16}, {Screen::Phone35, 14}};
     for (const Case& c : cases) {
         Screen::current().setSize(c.screen);
-        auto alert = MMCustomAlertView::initWithTitle("标题", std::string("内容"), "好", "", "", {0, 0});
+        auto alert = MMCustomAlertView::initWithTitle("标题", std::string("内容"), "好", "", "", {0, 0},
+                                                      MMCustomAlertView::Cancel::Left);
         EXPECT_EQ(alert->messageLabel()->font().pointSize(), c.points);
         EXPECT_EQ(alert->messageLabel()->frame().origin, Point(18, 50));
         EXPECT_EQ(alert->contentView()->frame().size.width, c.screen.width * 0.8);
@@ -99,7 +103,7 @@ TEST_F(MMCustomAlertViewTest, TheMessageFontFollowsThePhoneWidth) {
 
 TEST_F(MMCustomAlertViewTest, ThePictureOverlapsTheCardsTopEdge) {
     auto alert = MMCustomAlertView::initWithTitle("", std::string("确定取消提醒吗？"), "取消", "确定",
-                                                  "alert_image.png", {99, 0});
+                                                  "alert_image.png", {99, 0}, MMCustomAlertView::Cancel::Left);
     alert->show();
     Rect card = alert->contentView()->frame();
     Rect picture = alert->imageView()->frame();
@@ -110,7 +114,8 @@ TEST_F(MMCustomAlertViewTest, ThePictureOverlapsTheCardsTopEdge) {
 }
 
 TEST_F(MMCustomAlertViewTest, TheCloseButtonTheCodeCardAndTheSheetsOutsideCloseWithoutAReport) {
-    auto withClose = MMCustomAlertView::initWithTitle("提示", std::string("内容"), "好", "", "", {0, 0});
+    auto withClose = MMCustomAlertView::initWithTitle("提示", std::string("内容"), "好", "", "", {0, 0},
+                                                      MMCustomAlertView::Cancel::Close);
     withClose->setDelegate(owner);
     withClose->showCloseBtn();
     withClose->show();
@@ -120,7 +125,7 @@ TEST_F(MMCustomAlertViewTest, TheCloseButtonTheCodeCardAndTheSheetsOutsideCloseW
     EXPECT_TRUE(alertIsGone());
 
     auto code = MMCustomAlertView::init();
-    code->CodeAlertView("A8K2");
+    code->CodeAlertView("A8K2", MMCustomAlertView::Cancel::Close);
     code->setDelegate(owner);
     code->show();
     EXPECT_TRUE(host.isShowing("你的露米码"));
@@ -129,7 +134,7 @@ TEST_F(MMCustomAlertViewTest, TheCloseButtonTheCodeCardAndTheSheetsOutsideCloseW
     EXPECT_TRUE(alertIsGone());
 
     auto sheet = MMCustomAlertView::init();
-    sheet->weChatlertView("分享到朋友圈", "好东西要分享", "取消", "别的");
+    sheet->weChatlertView("分享到朋友圈", "好东西要分享", "取消", "别的", MMCustomAlertView::Cancel::Close);
     sheet->setDelegate(owner);
     sheet->show();
     EXPECT_TRUE(host.isShowing(" 分享至朋友圈")) << "the fourth text does not change the title";
@@ -142,9 +147,9 @@ TEST_F(MMCustomAlertViewTest, TheCloseButtonTheCodeCardAndTheSheetsOutsideCloseW
 // The code card of a user without a code: no empty line between the heading and the note.
 TEST_F(MMCustomAlertViewTest, TheCodeCardWithoutACodeLeavesNoEmptyLine) {
     auto withCode = MMCustomAlertView::init();
-    withCode->CodeAlertView("100023");
+    withCode->CodeAlertView("100023", MMCustomAlertView::Cancel::Close);
     auto without = MMCustomAlertView::init();
-    without->CodeAlertView("");
+    without->CodeAlertView("", MMCustomAlertView::Cancel::Close);
     auto labels = [](const MMCustomAlertView& alert) {
         std::vector<std::shared_ptr<Label>> found;
         for (const auto& view : alert.contentView()->subviews()) {
@@ -172,7 +177,7 @@ TEST_F(MMCustomAlertViewTest, TheCodeCardWithoutACodeLeavesNoEmptyLine) {
 TEST_F(MMCustomAlertViewTest, TheSheetsButtonsReportZeroAndOne) {
     for (const char* tapped : {"取消", " 分享至朋友圈"}) {
         auto sheet = MMCustomAlertView::init();
-        sheet->weChatlertView("分享到朋友圈", "好东西要分享", "取消", "");
+        sheet->weChatlertView("分享到朋友圈", "好东西要分享", "取消", "", MMCustomAlertView::Cancel::Close);
         sheet->setDelegate(owner);
         sheet->show();
         EXPECT_EQ(sheet->contentView()->frame(), Rect(0, 368, 320, 200));
@@ -181,6 +186,61 @@ TEST_F(MMCustomAlertViewTest, TheSheetsButtonsReportZeroAndOne) {
     ASSERT_EQ(owner->choices.size(), 2U);
     EXPECT_EQ(owner->choices[0].index, 0);
     EXPECT_EQ(owner->choices[1].index, 1);
+}
+
+// The window's back (the desktop's Esc) gives the answer the alert's maker named, whichever side
+// it stands on, or none: an alert without a cancel stays and keeps the back.
+TEST_F(MMCustomAlertViewTest, TheWindowsBackGivesTheAnswerItsMakerNamed) {
+    using Cancel = MMCustomAlertView::Cancel;
+    struct Case {
+        const char* name;
+        const char* right;
+        Cancel cancel;
+        bool closeButton;
+        std::vector<int64_t> heard;
+        bool stays;
+    } cases[] = {
+        {"the left answer", "取消", Cancel::Left, false, {0}, false},
+        {"the right answer", "取消", Cancel::Right, false, {1}, false},
+        {"no answer of two", "去更新", Cancel::None, false, {}, true},
+        {"no answer of one", "", Cancel::None, false, {}, true},
+        {"a right answer where there is none", "", Cancel::Right, false, {}, true},
+        {"the close button", "", Cancel::Close, true, {}, false},
+        {"a close button that is not the cancel", "去更新", Cancel::None, true, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner->choices.clear();
+        auto alert = MMCustomAlertView::initWithTitle("", std::string("要清除吗？"), "清除", c.right, "", {}, c.cancel);
+        alert->setDelegate(owner);
+        if (c.closeButton) {
+            alert->showCloseBtn();
+        }
+        alert->show();
+
+        EXPECT_TRUE(window->sendBack());
+        std::vector<int64_t> heard;
+        for (const Choice& choice : owner->choices) {
+            heard.push_back(choice.index);
+        }
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_EQ(host.isShowing("要清除吗？"), c.stays);
+        alert->removeViewFromSuperview();
+    }
+
+    auto code = MMCustomAlertView::init();
+    code->CodeAlertView("A8K2", Cancel::Close);
+    code->show();
+    EXPECT_TRUE(window->sendBack());
+    EXPECT_TRUE(alertIsGone()) << "the code card closes as its 确定 does";
+    auto sheet = MMCustomAlertView::init();
+    sheet->weChatlertView("分享到朋友圈", "好东西要分享", "闪电加群攻略", "", Cancel::Close);
+    sheet->setDelegate(owner);
+    owner->choices.clear();
+    sheet->show();
+    EXPECT_TRUE(window->sendBack());
+    EXPECT_TRUE(alertIsGone()) << "the sheet closes as a tap beside it does";
+    EXPECT_TRUE(owner->choices.empty()) << "nothing is shared";
 }
 
 TEST_F(MMCustomAlertViewTest, AnOwnerThatWentAwayHearsNothingAndTheAlertStillCloses) {

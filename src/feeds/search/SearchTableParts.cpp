@@ -33,7 +33,7 @@ std::shared_ptr<View> makeCover(const Rect& frame, std::function<void()> endInpu
 void askToClear(std::weak_ptr<MMCustomAlertViewDelegate> delegate) {
     auto alert = MMCustomAlertView::initWithTitle(SearchViewController::ClearAlertTitle,
                                                   std::string(SearchViewController::ClearAlertMessage), "清除", "取消",
-                                                  "alert_login.png", {0, 0});
+                                                  "alert_login.png", {0, 0}, MMCustomAlertView::Cancel::Right);
     alert->setDelegate(std::move(delegate));
     alert->show();
 }

@@ -254,6 +254,11 @@ bool Window::writePng(const std::filesystem::path& path, double scale) {
     return png && kit::writeFileAtomically(path, *png);
 }
 
+namespace {
+// Less opaque than this, a view neither shows nor catches a finger.
+constexpr double Transparent = 0.01;
+} // namespace
+
 bool Window::sendBack() {
     std::shared_ptr<ViewController> front = m_rootViewController;
     for (auto presented = front ? front->presentedViewController() : nullptr; presented;
@@ -261,32 +266,36 @@ bool Window::sendBack() {
         front = presented;
     }
     auto frontView = front ? front->viewIfLoaded() : nullptr;
-    // Where a finger would land: a view over the front screen that catches it there is modal.
-    auto under = hitTest(backSwipeStart());
+    // Every view over the front screen is asked, front to back, whatever its size and place: a
+    // panel in front of the dim that holds its cancel must not end the search. One that covers the
+    // screen without taking the back keeps it from the screen, as it would keep a finger from it.
+    bool covered = false;
     auto overlays = subviews();
     for (auto overlay = overlays.rbegin(); overlay != overlays.rend(); ++overlay) {
         if (*overlay == frontView) {
-            return offerBack(**overlay) || front->backRequested();
+            return offerBack(**overlay) || covered || front->backRequested();
         }
         if (offerBack(**overlay)) {
             return true;
         }
-        // A panel that says nothing of its back still keeps it from the screen it covers.
-        if (showsOnWindow(**overlay) && under && under->isDescendantOf(overlay->get())) {
-            return true;
-        }
+        covered = covered || coversScreen(**overlay, frontView.get());
     }
-    return false;
+    return covered;
 }
-
-namespace {
-// Less opaque than this, a view neither shows nor catches a finger.
-constexpr double Transparent = 0.01;
-} // namespace
 
 bool Window::showsOnWindow(const View& view) const {
     return !view.isHidden() && view.alpha() >= Transparent &&
            view.convertRectTo(view.bounds(), nullptr).intersects(bounds());
+}
+
+bool Window::coversScreen(const View& overlay, const View* screen) const {
+    if (overlay.isHidden() || overlay.alpha() < Transparent || !overlay.isUserInteractionEnabled()) {
+        return false;
+    }
+    Rect area = screen ? screen->convertRectTo(screen->bounds(), nullptr).intersection(bounds()) : bounds();
+    Rect over = overlay.convertRectTo(overlay.bounds(), nullptr);
+    return !area.isEmpty() && over.minX() <= area.minX() && over.minY() <= area.minY() && over.maxX() >= area.maxX() &&
+           over.maxY() >= area.maxY();
 }
 
 bool Window::offerBack(View& view) {
@@ -301,10 +310,6 @@ bool Window::offerBack(View& view) {
     }
     // A panel sliding out past the window's edges no longer takes the back.
     return showsOnWindow(view) && view.backRequested();
-}
-
-Point Window::backSwipeStart() const {
-    return {1, bounds().height() / 2};
 }
 
 } // namespace kit::ui

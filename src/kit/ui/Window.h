@@ -45,15 +45,14 @@ public:
         setRoot(std::shared_ptr<ViewController>(std::move(controller)), std::move(view));
     }
     const std::shared_ptr<ViewController>& rootViewController() const { return m_rootViewController; }
-    // The window's back (the desktop's Esc) goes to the frontmost thing that has one: a view that
-    // shows over the front screen or in it and takes the back (an alert or a sheet closes as its
-    // cancel does, a panel runs its back action), else the front screen (the one presented in
-    // front, else the root screen: a navigation stack goes back as its top screen's back does). A
-    // view over the front screen that catches a finger where a finger's back begins keeps the back
-    // though it says nothing of it. True when something took the back; nothing moves otherwise.
+    // The window's back (the desktop's Esc) goes to the frontmost thing that has one. Every view
+    // over the front screen (the one presented in front, else the root screen) and every view in it
+    // is asked, front to back, whatever its size and wherever it lies, until one takes it (an alert
+    // or a sheet closes as its cancel does, a panel runs its back action). A view over the screen
+    // that covers it without taking the back keeps it from the screen, as it would keep a finger;
+    // else the front screen goes back as its own back does (a navigation stack as its top screen's
+    // back does). True when something took the back; nothing moves otherwise.
     bool sendBack();
-    // Where a finger's back begins: at the left edge, halfway down.
-    Point backSwipeStart() const;
 
     // Touches from the host. Each finger keeps one Touch from Began to Ended/Cancelled.
     void sendTouches(const std::vector<TouchInput>& inputs);
@@ -95,6 +94,8 @@ private:
     void dispatch(const std::shared_ptr<Touch>& touch, TouchPhase phase);
     // Whether `view` shows on this window: not hidden, not transparent, not past its edges.
     bool showsOnWindow(const View& view) const;
+    // Whether `overlay` shows and catches the fingers all over `screen` (the window when null).
+    bool coversScreen(const View& overlay, const View* screen) const;
     // Offers the back to `view`'s tree front to back (subviews before the view), to what shows.
     bool offerBack(View& view);
 

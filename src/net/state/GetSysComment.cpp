@@ -118,7 +118,8 @@ void GetSysComment::dealData(std::string_view data, int statusCode) {
     } else if (kit::readInteger(notice, "level") == 2) {
         handleUpgrade(notice, title, content);
     } else if (kit::readInteger(notice, "level") == 1) {
-        showAlert(title, content, "退出", "", StopTag);
+        // The one answer quits: the back leaves the order up.
+        showAlert(title, content, "退出", "", MMCustomAlertView::Cancel::None, StopTag);
     }
 }
 
@@ -127,7 +128,7 @@ void GetSysComment::handleNotice(const kit::Value& data, const std::string& titl
     if (!kit::isNull(kit::member(data, "upgrade_value"))) {
         int64_t value = kit::readInteger(data, "upgrade_value");
         if (value > settings.integerForKey("gonggao")) {
-            showAlert(title, content, "知道了", "", NoticeTag);
+            showAlert(title, content, "知道了", "", MMCustomAlertView::Cancel::Left, NoticeTag);
             settings.setInteger("gonggao", value);
             settings.synchronize();
         }
@@ -170,12 +171,15 @@ void GetSysComment::showUpgradeAlert(const std::string& title, const std::string
                                      bool force) {
     setBoolAndWrite("Update", true);
     kit::Value info = {{"upgradeUrl", link}, {"force", force}};
-    showAlert(title, content, force ? "退出" : "以后再说", "去更新", UpgradeTag, &info);
+    // "以后再说" puts the upgrade off; the forced prompt's "退出" quits, so the back leaves it up.
+    auto cancel = force ? MMCustomAlertView::Cancel::None : MMCustomAlertView::Cancel::Left;
+    showAlert(title, content, force ? "退出" : "以后再说", "去更新", cancel, UpgradeTag, &info);
 }
 
 void GetSysComment::showAlert(const std::string& title, const std::string& content, const std::string& left,
-                              const std::string& right, int64_t tag, const kit::Value* otherInfo) {
-    auto alert = MMCustomAlertView::initWithTitle(title, content, left, right, SysAlertPicture, {0, 0});
+                              const std::string& right, MMCustomAlertView::Cancel cancel, int64_t tag,
+                              const kit::Value* otherInfo) {
+    auto alert = MMCustomAlertView::initWithTitle(title, content, left, right, SysAlertPicture, {0, 0}, cancel);
     alert->setDelegate(weak_from_this());
     alert->setATag(tag);
     if (otherInfo) {

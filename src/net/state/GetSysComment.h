@@ -43,7 +43,8 @@ private:
     void handleUpgrade(const kit::Value& data, const std::string& title, const std::string& content);
     void showUpgradeAlert(const std::string& title, const std::string& content, const std::string& link, bool force);
     void showAlert(const std::string& title, const std::string& content, const std::string& left,
-                   const std::string& right, int64_t tag, const kit::Value* otherInfo = nullptr);
+                   const std::string& right, MMCustomAlertView::Cancel cancel, int64_t tag,
+                   const kit::Value* otherInfo = nullptr);
     void answerUpgrade(const MMCustomAlertView& alert, int64_t buttonIndex);
 
     bool m_alertShow = false;

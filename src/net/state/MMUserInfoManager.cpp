@@ -388,7 +388,8 @@ bool MMUserInfoManager::showBindingWithTel(bool signIn) {
     }
     std::string message = signIn ? "为了你的积分安全，签到前需要先绑定手机号码哦~"
                                  : "为了你的积分安全，积分兑换礼品前需要先绑定手机号码哦~";
-    auto alert = MMCustomAlertView::initWithTitle("", message, "残忍拒绝", "去绑定", "alert_small_knave_7.png", {0, 0});
+    auto alert = MMCustomAlertView::initWithTitle("", message, "残忍拒绝", "去绑定", "alert_small_knave_7.png", {0, 0},
+                                                  MMCustomAlertView::Cancel::Left);
     alert->setDelegate(weak_from_this());
     alert->show();
     return true;

@@ -310,8 +310,10 @@ void NoticeFeedListViewController::showNotHasNewGoodsTitle() {
         Utils::shareUtils()->showTipBarViewWithTip(text, TipOriginY);
         return;
     }
-    auto alert = std::make_shared<AlertView>(HintTitle, text, weakSelf<NoticeFeedListViewController>(), AlarmButton,
-                                             std::vector<std::string>{DismissButton});
+    // "知道了" is the cancel the window's back gives: the alarm is set only when asked for.
+    auto alert = std::make_shared<AlertView>(HintTitle, text, weakSelf<NoticeFeedListViewController>(), "",
+                                             std::vector<std::string>{AlarmButton, DismissButton});
+    alert->setCancelButtonIndex(1);
     alert->show();
 }
 

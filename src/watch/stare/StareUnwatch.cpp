@@ -61,7 +61,8 @@ void StareViewController::commitEditing(kit::ui::TableView&, kit::ui::TableViewC
 
 void StareViewController::confirmUnwatch(const IndexPath& indexPath) {
     m_rmStareGoodsCell = std::dynamic_pointer_cast<STGoodsTableViewCell>(m_tableView->cellForRow(indexPath));
-    auto alert = MMCustomAlertView::initWithTitle("", ConfirmText, "确定", "", ConfirmImage, {0, 0});
+    auto alert = MMCustomAlertView::initWithTitle("", ConfirmText, "确定", "", ConfirmImage, {0, 0},
+                                                  MMCustomAlertView::Cancel::Close);
     alert->setDelegate(std::weak_ptr<MMCustomAlertViewDelegate>(sharedSelf<StareViewController>()));
     alert->showCloseBtn();
     alert->show();

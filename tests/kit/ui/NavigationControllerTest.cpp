@@ -410,13 +410,20 @@ TEST_F(NavigationTest, TheWindowsBackPopsTheTopScreenWhenTheSwipeBackCouldBegin)
     host.advance(NavigationController::TransitionDuration);
     EXPECT_EQ(nav().topViewController(), b);
 
-    // A panel over the screens that says nothing of its back still keeps it from the screen under
-    // a finger's back.
+    // A panel that covers the screens and says nothing of its back still keeps it from them.
     auto panel = std::make_shared<View>(app->window->bounds());
     app->window->addSubview(panel);
     EXPECT_TRUE(app->window->sendBack()) << "kept";
     host.advance(NavigationController::TransitionDuration);
     EXPECT_EQ(nav().topViewController(), b);
+    // A view behind it that takes the back is still asked.
+    int cancels = 0;
+    auto dim = std::make_shared<View>(app->window->bounds());
+    dim->setBackAction([&cancels] { ++cancels; });
+    app->window->insertSubviewBelow(dim, panel);
+    EXPECT_TRUE(app->window->sendBack());
+    EXPECT_EQ(cancels, 1);
+    dim->removeFromSuperview();
     panel->removeFromSuperview();
     EXPECT_TRUE(app->window->sendBack());
     host.advance(NavigationController::TransitionDuration);
@@ -450,7 +457,8 @@ TEST_F(NavigationTest, TheWindowsBackRunsTheTopScreensOwnBackAndAtTheRootNothing
 }
 
 // Panels say what their cancel is; the window's back finds the frontmost that shows, over the
-// screens or inside the top screen, and nothing under it moves.
+// screens or inside the top screen, however tall the panels in front of it, and nothing under it
+// moves.
 TEST_F(NavigationTest, TheFrontmostPanelTakesTheWindowsBackWhereverItWasAdded) {
     auto b = screen("B");
     nav().pushViewController(b, false);
@@ -487,7 +495,9 @@ TEST_F(NavigationTest, TheFrontmostPanelTakesTheWindowsBackWhereverItWasAdded) {
             ++cancels;
             dim->removeFromSuperview();
         });
-        auto card = std::make_shared<View>(Rect{40, 200, 240, 120});
+        // A sheet taller than half the window, in front of the dim that holds its cancel.
+        Rect area = host->bounds();
+        auto card = std::make_shared<View>(Rect{0, area.height() - 400, area.width(), 400});
         host->addSubview(dim);
         host->addSubview(card);
         EXPECT_TRUE(app->window->sendBack());

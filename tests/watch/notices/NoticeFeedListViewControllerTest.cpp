@@ -23,6 +23,7 @@
 #include "kit/base/PropertyList.h"
 #include "kit/base/Settings.h"
 #include "kit/ui/BarButtonItem.h"
+#include "kit/ui/Window.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -143,6 +144,21 @@ TEST_F(NoticeFeedListViewControllerTest, AnEmptySlotPointsToTheNextSlotWithAnAle
     EXPECT_FALSE(isShowing(NoticeFeedListViewController::HintTitle));
     EXPECT_TRUE(Utils::shareUtils()->isShowingTip());
     EXPECT_NE(Utils::shareUtils()->tipBarView()->titleLabel()->text(), HasNotNewGoodsView::RandomTip);
+}
+
+// The window's back answers the hint with "知道了": the next slot's alarm is set only when asked for.
+TEST_F(NoticeFeedListViewControllerTest, TheWindowsBackAnswersTheHintWithoutSettingTheAlarm) {
+    openFeed(14);
+    ASSERT_TRUE(isShowing(NoticeFeedListViewController::HintTitle));
+    int refreshes = 0;
+    auto token = kit::AppContext::current().notifications().addObserver("refreshNotice",
+                                                                        [&](const kit::Notification&) { ++refreshes; });
+    EXPECT_TRUE(host().window()->sendBack());
+    EXPECT_FALSE(isShowing(NoticeFeedListViewController::HintTitle));
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_FALSE(MMLocalNotificationManager::existLocalNotificationWithHour(12)) << "no alarm";
+    EXPECT_FALSE(MMDBManager::sharedManager()->existPromInfoOfTodayWithNoticeModel(12)) << "recorded for today";
+    EXPECT_EQ(appNav()->topViewController(), feed) << "the slot's goods stay";
 }
 
 TEST_F(NoticeFeedListViewControllerTest, NoAlertWhenTheNextSlotsAlarmIsOn) {
