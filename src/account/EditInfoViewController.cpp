@@ -374,10 +374,11 @@ void EditInfoViewController::navLeftButtonAction() {
         popViewController();
         return;
     }
-    // "取消" leaves without saving, so it is no cancel for the window's back: the edits wait for
-    // the user's own answer.
     auto alert = std::make_shared<kit::ui::AlertView>("温馨提示", "是否保存修改", weakSelf<EditInfoViewController>(),
-                                                      "", std::vector<std::string>{"取消", "确定"});
+                                                      "取消", std::vector<std::string>{"确定"});
+    // "取消" leaves without saving: the window's back gives no answer, and the edits wait for the
+    // user's own.
+    alert->setBackButtonIndex(-1);
     alert->show();
 }
 

@@ -7,6 +7,7 @@
 #include "kit/ui/View.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ public:
     std::string buttonTitleAtIndex(int index) const;
     int cancelButtonIndex() const { return m_cancelIndex; }
     void setCancelButtonIndex(int index) { m_cancelIndex = index; }
+    // The answer the window's back gives: the cancel button's unless the maker names another, or -1
+    // where no answer is safe to give for the user (the sheet then stays and keeps the back). Its
+    // place and look stay the cancel button's.
+    int backButtonIndex() const { return m_backIndex.value_or(m_cancelIndex); }
+    void setBackButtonIndex(int index) { m_backIndex = index; }
     int destructiveButtonIndex() const { return m_destructiveIndex; }
     void setDestructiveButtonIndex(int index) { m_destructiveIndex = index; }
     int firstOtherButtonIndex() const;
@@ -55,8 +61,8 @@ public:
     void showInView(const std::shared_ptr<View>& view);
     bool isVisible() const { return m_visible; }
     void dismissWithClickedButtonIndex(int buttonIndex, bool animated);
-    // The window's back closes the sheet as its cancel button does; a sheet without one waits for
-    // its answer, and the back goes no further.
+    // The window's back closes the sheet with the answer of its back button (above); a sheet without
+    // one waits for its answer, and the back goes no further.
     bool backRequested() override;
 
     void layoutSubviews() override;
@@ -68,6 +74,7 @@ private:
     std::weak_ptr<ActionSheetDelegate> m_delegate;
     std::vector<std::string> m_buttonTitles;
     int m_cancelIndex = -1;
+    std::optional<int> m_backIndex;
     int m_destructiveIndex = -1;
     ActionSheetStyle m_style = ActionSheetStyle::Automatic;
     bool m_visible = false;

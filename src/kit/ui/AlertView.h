@@ -6,6 +6,7 @@
 #include "kit/ui/View.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ public:
     std::string buttonTitleAtIndex(int index) const;
     int cancelButtonIndex() const { return m_cancelIndex; }
     void setCancelButtonIndex(int index) { m_cancelIndex = index; }
+    // The answer the window's back gives: the cancel button's unless the maker names another, or -1
+    // where no answer is safe to give for the user (the alert then stays and keeps the back). Its
+    // place and look stay the cancel button's.
+    int backButtonIndex() const { return m_backIndex.value_or(m_cancelIndex); }
+    void setBackButtonIndex(int index) { m_backIndex = index; }
     int firstOtherButtonIndex() const;
 
     // Puts the alert on the key window (nothing happens without one).
@@ -53,8 +59,8 @@ public:
     bool isVisible() const { return m_visible; }
     // What a tap on a button does: the delegate hears the index, then the alert closes.
     void dismissWithClickedButtonIndex(int buttonIndex, bool animated);
-    // The window's back closes the alert as its cancel button does; an alert without one waits for
-    // its answer, and the back goes no further.
+    // The window's back closes the alert with the answer of its back button (above); an alert without
+    // one waits for its answer, and the back goes no further.
     bool backRequested() override;
 
     void layoutSubviews() override;
@@ -67,6 +73,7 @@ private:
     std::weak_ptr<AlertViewDelegate> m_delegate;
     std::vector<std::string> m_buttonTitles;
     int m_cancelIndex = -1;
+    std::optional<int> m_backIndex;
     bool m_visible = false;
     std::shared_ptr<View> m_card;
 };

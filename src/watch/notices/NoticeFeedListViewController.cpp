@@ -310,10 +310,10 @@ void NoticeFeedListViewController::showNotHasNewGoodsTitle() {
         Utils::shareUtils()->showTipBarViewWithTip(text, TipOriginY);
         return;
     }
-    // "知道了" is the cancel the window's back gives: the alarm is set only when asked for.
-    auto alert = std::make_shared<AlertView>(HintTitle, text, weakSelf<NoticeFeedListViewController>(), "",
-                                             std::vector<std::string>{AlarmButton, DismissButton});
-    alert->setCancelButtonIndex(1);
+    auto alert = std::make_shared<AlertView>(HintTitle, text, weakSelf<NoticeFeedListViewController>(), AlarmButton,
+                                             std::vector<std::string>{DismissButton});
+    // The window's back answers "知道了": the alarm is set only when asked for.
+    alert->setBackButtonIndex(alert->firstOtherButtonIndex());
     alert->show();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The window's back on a chooser of buttons over the screens (an alert, an action sheet): it closes
-// as its cancel button does; one without a cancel button waits for its answer, and the back goes no
+// as its back button does (the cancel button unless its maker named another); one without one waits for its answer, and the back goes no
 // further. Not for app code.
 
 namespace kit::ui::detail {
@@ -10,9 +10,9 @@ template <class Chooser> bool cancelOnBack(Chooser& chooser) {
     if (!chooser.isVisible()) {
         return false;
     }
-    int cancel = chooser.cancelButtonIndex();
-    if (cancel >= 0 && cancel < chooser.numberOfButtons()) {
-        chooser.dismissWithClickedButtonIndex(cancel, true);
+    int answer = chooser.backButtonIndex();
+    if (answer >= 0 && answer < chooser.numberOfButtons()) {
+        chooser.dismissWithClickedButtonIndex(answer, true);
     }
     return true;
 }
