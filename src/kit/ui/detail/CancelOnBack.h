@@ -1,7 +1,7 @@
 #pragma once
 // The window's back on a chooser of buttons over the screens (an alert, an action sheet): it closes
-// as its back button does (the cancel button unless its maker named another); one without one waits for its answer, and the back goes no
-// further. Not for app code.
+// as its back button does (the cancel button unless its maker named another); one without one
+// waits for its answer, and the back goes no further. Not for app code.
 
 namespace kit::ui::detail {
 
