@@ -46,8 +46,7 @@ public:
         for (const auto& [key, value] : pairs) {
             body += (body.empty() ? "" : "&") + key + "=" + kit::formEncode(value);
         }
-        auto result =
-            m_client.Post(ApiRoot + route, signedHeaders(pairs), body, "application/x-www-form-urlencoded");
+        auto result = m_client.Post(ApiRoot + route, signedHeaders(pairs), body, "application/x-www-form-urlencoded");
         return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json::object();
     }
 
@@ -87,7 +86,8 @@ private:
     httplib::Client m_client;
 };
 
-std::vector<std::string> idsOf(const nlohmann::json& list, const std::function<std::string(const nlohmann::json&)>& id) {
+std::vector<std::string> idsOf(const nlohmann::json& list,
+                               const std::function<std::string(const nlohmann::json&)>& id) {
     std::vector<std::string> ids;
     for (const auto& entry : list.is_array() ? list : nlohmann::json::array()) {
         ids.push_back(id(entry));
@@ -113,8 +113,8 @@ std::vector<std::string> addressIds(Phone& phone) {
                  [](const nlohmann::json& address) { return address.value("address_id", ""); });
 }
 
-const Pairs NewAddress{{"name", "林小满"},       {"phone_number", "13800138000"}, {"qq_number", "10001"},
-                       {"postmail", "200000"},   {"area", "上海市 黄浦区"},       {"street", "人民路 8 号"}};
+const Pairs NewAddress{{"name", "林小满"},     {"phone_number", "13800138000"}, {"qq_number", "10001"},
+                       {"postmail", "200000"}, {"area", "上海市 黄浦区"},       {"street", "人民路 8 号"}};
 const std::string Jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "a new avatar";
 
 // One change and how the app sees it.
@@ -141,20 +141,29 @@ const Change Changes[] = {
          return url.find("/static/uploads/") != std::string::npos && phone.picture(url) == Jpeg;
      }},
     {"a new nickname",
-     [](Phone& phone) { phone.post("User/updateUserInfo", {{"user_name", "小满同学"}, {"intro", "爱逛街"}}); },
+     [](Phone& phone) {
+         phone.post("User/updateUserInfo", {{"user_name", "小满同学"}, {"intro", "爱逛街"}});
+     },
      [](Phone& phone) {
          nlohmann::json user = userRecord(phone);
          return user.value("user_name", "") == "小满同学" && user.value("intro", "") == "爱逛街";
      }},
-    {"an address added",
-     [](Phone& phone) { phone.post("ScoreTask/addAddress", NewAddress); },
+    {"an address added", [](Phone& phone) { phone.post("ScoreTask/addAddress", NewAddress); },
      [](Phone& phone) {
          nlohmann::json addresses = phone.data("ScoreTask/getAddress");
          return addresses.is_array() && addresses.size() == 3 && addresses.back().value("street", "") == "人民路 8 号";
      }},
-    {"an address removed", [](Phone& phone) { phone.post("ScoreTask/removeAddress", {{"address_id", "501"}}); },
-     [](Phone& phone) { return addressIds(phone) == std::vector<std::string>{"502"}; }},
-    {"a gift exchanged", [](Phone& phone) { phone.post("ScoreTask/doRewardGiftToMobileCard", {{"gift_id", "304"}}); },
+    {"an address removed",
+     [](Phone& phone) {
+         phone.post("ScoreTask/removeAddress", {{"address_id", "501"}});
+     },
+     [](Phone& phone) {
+         return addressIds(phone) == std::vector<std::string>{"502"};
+     }},
+    {"a gift exchanged",
+     [](Phone& phone) {
+         phone.post("ScoreTask/doRewardGiftToMobileCard", {{"gift_id", "304"}});
+     },
      [](Phone& phone) {
          nlohmann::json notes = phone.data("ScoreTask/getUserScoreNotesList", {{"type", "3"}});
          nlohmann::json gifts = phone.data("ScoreTask/getRewardGiftList");
@@ -185,8 +194,8 @@ const Change Changes[] = {
              }
              return false;
          };
-         std::vector<std::string> keywords = idsOf(
-             list["keywords"], [](const nlohmann::json& keyword) { return keyword.value("keyword_name", ""); });
+         std::vector<std::string> keywords =
+             idsOf(list["keywords"], [](const nlohmann::json& keyword) { return keyword.value("keyword_name", ""); });
          return followed(list["channel"][0]["sub"], "channel_id", "302") &&
                 followed(list["shop"], "shop_id", "441981") && contains(keywords, "羊毛围巾");
      }},
@@ -328,7 +337,8 @@ TEST_F(KeptChangesTest, ARouteWaitingInItsHandlerHoldsUpNoOther) {
         opened.wait();
         return devserver::replyOf(200, "picture", "image/png");
     });
-    auto waiting = std::async(std::launch::async, [&] { return httplib::Client(server->baseUrl()).Get("/static/gated.png"); });
+    auto waiting =
+        std::async(std::launch::async, [&] { return httplib::Client(server->baseUrl()).Get("/static/gated.png"); });
     ASSERT_TRUE(waitForRequest(*server, "/static/gated.png"));
 
     Phone phone(*server);

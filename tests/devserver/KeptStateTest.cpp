@@ -45,15 +45,20 @@ std::vector<std::filesystem::path> setAsideIn(const std::filesystem::path& folde
     return found;
 }
 
+// What the routes make from the fixtures at a start: three gifts' stock and a first id.
+void setUpGifts(KeptState& kept, int64_t thirdStock) {
+    kept.put("gift", "301", 500);
+    kept.put("gift", "302", 120);
+    kept.put("gift", "303", thirdStock);
+    EXPECT_EQ(kept.next("id", 501), 501);
+    kept.endSetUp();
+}
+
 TEST(KeptStateTest, ChangesLastOverTheFixturesAndTheFixturesStayUnderThem) {
     testing_support::TempFolder folder;
     {
         KeptState kept(folder.path());
-        kept.put("gift", "301", 500);
-        kept.put("gift", "302", 120);
-        kept.put("gift", "303", 200);
-        EXPECT_EQ(kept.next("id", 501), 501);
-        kept.endSetUp();
+        setUpGifts(kept, 200);
 
         kept.put("gift", "301", 499);
         kept.erase("gift", "302");
@@ -63,11 +68,7 @@ TEST(KeptStateTest, ChangesLastOverTheFixturesAndTheFixturesStayUnderThem) {
     }
     // The next start reads the fixtures again (the third gift's stock has changed in them since).
     KeptState kept(folder.path());
-    kept.put("gift", "301", 500);
-    kept.put("gift", "302", 120);
-    kept.put("gift", "303", 250);
-    EXPECT_EQ(kept.next("id", 501), 501);
-    kept.endSetUp();
+    setUpGifts(kept, 250);
 
     EXPECT_EQ(kept.get("gift", "301"), nlohmann::json(499));
     EXPECT_FALSE(kept.get("gift", "302")) << "an erased fixture record stays erased";
@@ -113,8 +114,8 @@ TEST(KeptStateTest, AFileItCannotReadIsSetAsideWithOneLineAndANewOneIsMade) {
         const char* label;
     };
     const Case cases[] = {
-        {"no database", [](const auto& folder) { kit::writeFileAtomically(folder / "kept.db", std::string(4096, '#')); },
-         "damaged"},
+        {"no database",
+         [](const auto& folder) { kit::writeFileAtomically(folder / "kept.db", std::string(4096, '#')); }, "damaged"},
         {"pages overwritten",
          [](const auto& folder) {
              writeKeptFile(folder);

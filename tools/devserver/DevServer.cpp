@@ -364,11 +364,11 @@ std::optional<Reply> DevServer::State::replyFor(const ReceivedRequest& received)
     if (auto handler = routeFor(received)) {
         return answerKeeping(handler, received);
     }
-    if (auto picture = keptPicture(*kept, received.path)) {
-        return picture;
-    }
     if (auto reply = fixtureReply(received)) {
         return reply;
+    }
+    if (auto picture = keptPicture(*kept, received.path)) {
+        return picture;
     }
     return builtInReply(received);
 }

@@ -16,8 +16,7 @@ class KeptState;
 std::string keptPicturePath(const std::string& folder, int64_t number, const std::string& extension);
 // Keeps the picture as the next number of the folder (so that a new upload never replaces one a page
 // still shows) and answers the number.
-int64_t keepPicture(KeptState& kept, const std::string& folder, const std::string& extension,
-                    const UploadedFile& file);
+int64_t keepPicture(KeptState& kept, const std::string& folder, const std::string& extension, const UploadedFile& file);
 // The picture kept at the path; nothing for another path.
 std::optional<Reply> keptPicture(KeptState& kept, const std::string& path);
 

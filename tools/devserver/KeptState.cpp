@@ -201,8 +201,9 @@ void KeptState::setAside(const std::string& why, const char* label) {
         std::filesystem::rename(withSuffix(m_file, suffix), withSuffix(target, suffix), error);
     }
     std::filesystem::remove(withSuffix(m_file, "-shm"), error);
-    std::fprintf(stderr, "zorva_devserver: the kept state %s could not be read (%s): set aside as %s, the server "
-                         "starts from its fixtures\n",
+    std::fprintf(stderr,
+                 "zorva_devserver: the kept state %s could not be read (%s): set aside as %s, the server "
+                 "starts from its fixtures\n",
                  m_file.c_str(), why.c_str(), target.c_str());
 }
 
@@ -267,8 +268,7 @@ std::optional<nlohmann::json> KeptState::get(std::string_view kind, std::string_
     return fixture == m_fixtures.end() ? std::nullopt : std::optional(fixture->second);
 }
 
-void KeptState::put(std::string_view kind, std::string_view owner, std::string_view item,
-                    const nlohmann::json& value) {
+void KeptState::put(std::string_view kind, std::string_view owner, std::string_view item, const nlohmann::json& value) {
     startWaitingChange();
     std::lock_guard lock(m_mutex);
     Key key{kind, owner, item};
