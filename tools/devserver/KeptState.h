@@ -6,7 +6,7 @@
 // Without a folder the records live as long as the server (the tests, the headless walk: every run
 // starts from the fixtures). With one (`make run`) they are kept in a SQLite file there and read at
 // the next start, on top of the fixtures. Every server started on the folder reads and writes the
-// same file: the server answers each route inside one transaction of the file (Change), so two
+// same file: what a route reads and changes of it is one transaction of the file (Change), so two
 // servers lose no change of either, and a kill loses at most the change being written.
 //
 // Every member may be called from any thread.
