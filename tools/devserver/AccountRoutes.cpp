@@ -6,6 +6,7 @@
 #include "DevServerErrnos.h"
 #include "FixtureFiles.h"
 #include "JsonFields.h"
+#include "KeptState.h"
 
 #include "kit/base/Digest.h"
 #include "kit/base/Files.h"
@@ -16,7 +17,6 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <mutex>
 
 namespace devserver {
 
@@ -28,6 +28,8 @@ constexpr int NoSuchNumberErrno = 1802;
 constexpr int NumberRegisteredErrno = 1114;
 constexpr int WrongVerifyCodeErrno = 1116;
 constexpr int NumberBoundErrno = 1118;
+constexpr const char* UserAccountKind = "account";
+constexpr const char* SentCodeKind = "sms code";
 
 std::string pairOr(const ReceivedRequest& received, const std::string& key) {
     return received.pair(key).value_or("");
@@ -35,9 +37,10 @@ std::string pairOr(const ReceivedRequest& received, const std::string& key) {
 
 } // namespace
 
-// What the server knows of its users; every handler holds it and guards it by its mutex.
+// What the server knows of its users: the accounts (by uid) and the SMS codes sent (by number)
+// are kept records, each handler reads them as they stand and keeps what it changes.
 struct Accounts {
-    Accounts(const Options& options, std::shared_ptr<CreditLedger> ledger);
+    Accounts(const Options& options, std::shared_ptr<KeptState> kept, std::shared_ptr<CreditLedger> ledger);
 
     Reply emailLogin(const ReceivedRequest& received) { return ownLogin(received, "email"); }
     Reply mobileLogin(const ReceivedRequest& received) { return ownLogin(received, "mobile_number"); }
@@ -49,7 +52,7 @@ struct Accounts {
     Reply mobileRegister(const ReceivedRequest& received);
     Reply forgetPassword(const ReceivedRequest& received);
     Reply bindMobile(const ReceivedRequest& received);
-    nlohmann::json* accountWith(const char* key, const std::string& value);
+    std::optional<nlohmann::json> accountWith(const char* key, const std::string& value);
     // Whether `code` is the one last sent to the number; a used code is gone.
     bool takeCode(const std::string& mobile, const std::string& code);
     Reply userInfo(const ReceivedRequest& received);
@@ -68,36 +71,49 @@ struct Accounts {
         int64_t award = 0;
     };
     static SignInState signInState(const nlohmann::json& user, int64_t today);
-    // A new account with the next uid, signed by a digest of `signSeed`.
-    nlohmann::json& addAccount(const std::string& name, const std::string& signSeed);
-    // The account whose sign the request carries, or nullptr.
-    nlohmann::json* signedUser(const ReceivedRequest& received);
+    // A new account with the next uid, signed by a digest of `signSeed`, and the keys of `details`;
+    // kept.
+    nlohmann::json addAccount(const std::string& name, const std::string& signSeed, const nlohmann::json& details);
+    // The account whose sign the request carries.
+    std::optional<nlohmann::json> signedUser(const ReceivedRequest& received);
+    void save(const nlohmann::json& account);
+    std::vector<nlohmann::json> accounts();
     // The record the app receives: no password or outside key, the credits of the ledger.
     nlohmann::json publicRecord(const nlohmann::json& account) const;
 
+    std::shared_ptr<KeptState> kept;
     std::shared_ptr<CreditLedger> ledger;
-    std::mutex mutex;
-    std::map<std::string, std::string> sentCodes;
-    nlohmann::json accounts = nlohmann::json::array();
     nlohmann::json tasks = nlohmann::json::array();
-    int64_t nextUid = 20001;
 };
 
-Accounts::Accounts(const Options& options, std::shared_ptr<CreditLedger> creditLedger)
-    : ledger(std::move(creditLedger)) {
+Accounts::Accounts(const Options& options, std::shared_ptr<KeptState> keptState,
+                   std::shared_ptr<CreditLedger> creditLedger)
+    : kept(std::move(keptState)), ledger(std::move(creditLedger)) {
     if (options.fixtures.empty()) {
         return;
     }
     nlohmann::json fixture = readJsonFile(options.fixtures / "accounts.json", nlohmann::json::object());
-    accounts = fixtureMember(fixture, "accounts", nlohmann::json::array());
     tasks = fixtureMember(fixture, "tasks", nlohmann::json::array());
     // The credits live in the ledger alone from here on.
-    for (auto& account : accounts) {
+    for (auto account : fixtureMember(fixture, "accounts", nlohmann::json::array())) {
         ledger->open(textOf(account, "user_sign"), account.value("uid", int64_t(0)), account.value("score", int64_t(0)),
                      account.value("credit_notes", nlohmann::json::array()));
         account.erase("score");
         account.erase("credit_notes");
+        save(account);
     }
+}
+
+void Accounts::save(const nlohmann::json& account) {
+    kept->put(UserAccountKind, std::to_string(account.value("uid", int64_t(0))), account);
+}
+
+std::vector<nlohmann::json> Accounts::accounts() {
+    std::vector<nlohmann::json> list;
+    for (auto& record : kept->all(UserAccountKind)) {
+        list.push_back(std::move(record.value));
+    }
+    return list;
 }
 
 nlohmann::json Accounts::publicRecord(const nlohmann::json& account) const {
@@ -118,7 +134,7 @@ Reply Accounts::ownLogin(const ReceivedRequest& received, const char* nameKey) {
     if (name.empty() || password.empty()) {
         return refused(RefusedErrno, "请输入账号和密码");
     }
-    for (const auto& account : accounts) {
+    for (const auto& account : accounts()) {
         if (textOf(account, nameKey) != name) {
             continue;
         }
@@ -138,15 +154,11 @@ Reply Accounts::outsideLogin(const ReceivedRequest& received) {
         return refused(RefusedErrno, "授权信息无效");
     }
     std::string key = type + ":" + id;
-    for (const auto& account : accounts) {
-        if (textOf(account, "thirdparty") == key) {
-            return success(publicRecord(account));
-        }
+    if (auto account = accountWith("thirdparty", key)) {
+        return success(publicRecord(*account));
     }
     std::string nick = pairOr(received, "user_name");
-    nlohmann::json& account = addAccount(nick.empty() ? "露米用户" + std::to_string(nextUid) : nick, "outside:" + key);
-    account["thirdparty"] = key;
-    return success(publicRecord(account));
+    return success(publicRecord(addAccount(nick, "outside:" + key, {{"thirdparty", key}})));
 }
 
 Reply Accounts::emailRegister(const ReceivedRequest& received) {
@@ -155,48 +167,50 @@ Reply Accounts::emailRegister(const ReceivedRequest& received) {
     if (email.empty() || password.empty()) {
         return refused(RefusedErrno, "请输入邮箱和密码");
     }
-    for (const auto& account : accounts) {
-        if (textOf(account, "email") == email) {
-            return refused(RefusedErrno, "该邮箱已注册");
-        }
+    if (accountWith("email", email)) {
+        return refused(RefusedErrno, "该邮箱已注册");
     }
     std::string name = pairOr(received, "user_name");
-    nlohmann::json& account = addAccount(name.empty() ? email : name, "email:" + email);
-    account["email"] = email;
-    account["password"] = password;
-    return success(publicRecord(account));
+    return success(publicRecord(
+        addAccount(name.empty() ? email : name, "email:" + email, {{"email", email}, {"password", password}})));
 }
 
-nlohmann::json& Accounts::addAccount(const std::string& name, const std::string& signSeed) {
-    accounts.push_back({{"uid", nextUid++},
-                        {"user_name", name},
-                        {"user_sign", kit::sha1Hex(signSeed)},
-                        {"email", ""},
-                        {"mobile_number", ""},
-                        {"avatar", ""},
-                        {"intro", ""},
-                        {"is_weishang", 0},
-                        {"weishang_info", nullptr}});
-    nlohmann::json& account = accounts.back();
-    ledger->open(textOf(account, "user_sign"), account.value("uid", int64_t(0)), 0);
+nlohmann::json Accounts::addAccount(const std::string& name, const std::string& signSeed,
+                                    const nlohmann::json& details) {
+    int64_t uid = kept->next("uid", 20001);
+    nlohmann::json account{{"uid", uid},
+                           {"user_name", name.empty() ? "露米用户" + std::to_string(uid) : name},
+                           {"user_sign", kit::sha1Hex(signSeed)},
+                           {"email", ""},
+                           {"mobile_number", ""},
+                           {"avatar", ""},
+                           {"intro", ""},
+                           {"is_weishang", 0},
+                           {"weishang_info", nullptr}};
+    account.update(details);
+    save(account);
+    ledger->open(textOf(account, "user_sign"), uid, 0);
     return account;
 }
 
-nlohmann::json* Accounts::accountWith(const char* key, const std::string& value) {
-    for (auto& account : accounts) {
-        if (!value.empty() && textOf(account, key) == value) {
-            return &account;
+std::optional<nlohmann::json> Accounts::accountWith(const char* key, const std::string& value) {
+    if (value.empty()) {
+        return std::nullopt;
+    }
+    for (auto& account : accounts()) {
+        if (textOf(account, key) == value) {
+            return std::move(account);
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 bool Accounts::takeCode(const std::string& mobile, const std::string& code) {
-    auto sent = sentCodes.find(mobile);
-    if (sent == sentCodes.end() || sent->second != code) {
+    std::optional<nlohmann::json> sent = kept->get(SentCodeKind, mobile);
+    if (!sent || *sent != code) {
         return false;
     }
-    sentCodes.erase(sent);
+    kept->erase(SentCodeKind, mobile);
     return true;
 }
 
@@ -212,7 +226,7 @@ Reply Accounts::sendCode(const ReceivedRequest& received) {
     if (pairOr(received, "type") == "2" && !accountWith("mobile_number", mobile)) {
         return refused(NoSuchNumberErrno, "该手机号尚未绑定过");
     }
-    sentCodes[mobile] = smsCodeOf(mobile);
+    kept->put(SentCodeKind, mobile, smsCodeOf(mobile));
     return success(nullptr);
 }
 
@@ -228,16 +242,14 @@ Reply Accounts::mobileRegister(const ReceivedRequest& received) {
     if (!takeCode(mobile, pairOr(received, "code"))) {
         return refused(WrongVerifyCodeErrno, "验证码错误");
     }
-    nlohmann::json& account = addAccount("手机用户" + mobile.substr(7), "mobile:" + mobile);
-    account["mobile_number"] = mobile;
-    account["password"] = password;
-    return success(publicRecord(account));
+    return success(publicRecord(addAccount("手机用户" + mobile.substr(7), "mobile:" + mobile,
+                                           {{"mobile_number", mobile}, {"password", password}})));
 }
 
 Reply Accounts::forgetPassword(const ReceivedRequest& received) {
     std::string mobile = pairOr(received, "mobile_number");
     std::string password = pairOr(received, "password");
-    nlohmann::json* account = accountWith("mobile_number", mobile);
+    std::optional<nlohmann::json> account = accountWith("mobile_number", mobile);
     if (!account) {
         return refused(NoSuchNumberErrno, "该手机号尚未注册");
     }
@@ -248,11 +260,12 @@ Reply Accounts::forgetPassword(const ReceivedRequest& received) {
         return refused(WrongVerifyCodeErrno, "验证码错误，请重新获取");
     }
     (*account)["password"] = password;
+    save(*account);
     return success(nullptr);
 }
 
 Reply Accounts::bindMobile(const ReceivedRequest& received) {
-    nlohmann::json* user = signedUser(received);
+    std::optional<nlohmann::json> user = signedUser(received);
     if (!user) {
         return refused(NotLoggedInErrno, "请先登录");
     }
@@ -264,25 +277,17 @@ Reply Accounts::bindMobile(const ReceivedRequest& received) {
         return refused(WrongVerifyCodeErrno, "验证码错误");
     }
     (*user)["mobile_number"] = mobile;
+    save(*user);
     return success(publicRecord(*user));
 }
 
-nlohmann::json* Accounts::signedUser(const ReceivedRequest& received) {
-    std::string sign = received.header("usersign").value_or("");
-    if (sign.empty()) {
-        return nullptr;
-    }
-    for (auto& account : accounts) {
-        if (textOf(account, "user_sign") == sign) {
-            return &account;
-        }
-    }
-    return nullptr;
+std::optional<nlohmann::json> Accounts::signedUser(const ReceivedRequest& received) {
+    return accountWith("user_sign", received.header("usersign").value_or(""));
 }
 
 // The record with the last sign-in as of the request's time, which the older sign-in page reads.
 Reply Accounts::userInfo(const ReceivedRequest& received) {
-    nlohmann::json* user = signedUser(received);
+    std::optional<nlohmann::json> user = signedUser(received);
     if (!user) {
         return refused(NotLoggedInErrno, "请先登录");
     }
@@ -298,7 +303,7 @@ Reply Accounts::userInfo(const ReceivedRequest& received) {
 }
 
 Reply Accounts::updateUserInfo(const ReceivedRequest& received) {
-    nlohmann::json* user = signedUser(received);
+    std::optional<nlohmann::json> user = signedUser(received);
     if (!user) {
         return refused(NotLoggedInErrno, "请先登录");
     }
@@ -308,6 +313,7 @@ Reply Accounts::updateUserInfo(const ReceivedRequest& received) {
     }
     (*user)["user_name"] = name;
     (*user)["intro"] = pairOr(received, "intro");
+    save(*user);
     return success(publicRecord(*user));
 }
 
@@ -315,7 +321,7 @@ Reply Accounts::updateUserInfo(const ReceivedRequest& received) {
 // day counted; the sign-in offers the award of the next sign-in (or the one earned today) and the
 // streak that still holds.
 Reply Accounts::taskList(const ReceivedRequest& received) {
-    nlohmann::json* user = signedUser(received);
+    std::optional<nlohmann::json> user = signedUser(received);
     if (!user) {
         return refused(NotLoggedInErrno, "请先登录");
     }
@@ -348,7 +354,7 @@ Reply Accounts::taskList(const ReceivedRequest& received) {
 
 // A seller's WeChat record; 9001 for a user who is no seller.
 Reply Accounts::weiXin(const ReceivedRequest& received) {
-    nlohmann::json* user = signedUser(received);
+    std::optional<nlohmann::json> user = signedUser(received);
     if (!user) {
         return refused(NotLoggedInErrno, "请先登录");
     }
@@ -362,7 +368,7 @@ Reply Accounts::weiXin(const ReceivedRequest& received) {
 }
 
 Reply Accounts::doTask(const ReceivedRequest& received) {
-    nlohmann::json* user = signedUser(received);
+    std::optional<nlohmann::json> user = signedUser(received);
     if (!user) {
         return refused(NotLoggedInErrno, "请先登录");
     }
@@ -391,6 +397,7 @@ Reply Accounts::doTask(const ReceivedRequest& received) {
             (*user)["sign_time"] = requestTime(received);
             (*user)["sign_award"] = score;
         }
+        save(*user);
         std::string sign = textOf(*user, "user_sign");
         ledger->earn(sign, score, requestTime(received), std::move(note));
         nlohmann::json answer = {{"total_score", ledger->balance(sign)}, {"task_title", title}, {"task_score", score}};
@@ -443,12 +450,10 @@ std::string smsCodeOf(const std::string& mobile) {
 }
 
 AvatarRecorder addAccountRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger) {
-    auto state = std::make_shared<Accounts>(options, std::move(ledger));
+    auto state = std::make_shared<Accounts>(options, server.keptState(), std::move(ledger));
     auto route = [&server, state](const std::string& action, Reply (Accounts::*answer)(const ReceivedRequest&)) {
-        server.addRoute(action, [state, answer](const ReceivedRequest& received) {
-            std::lock_guard lock(state->mutex);
-            return (*state.*answer)(received);
-        });
+        server.addRoute(action,
+                        [state, answer](const ReceivedRequest& received) { return (*state.*answer)(received); });
     };
     route("User/mobileLogin", &Accounts::mobileLogin);
     route("User/nativeLogin", &Accounts::emailLogin);
@@ -475,12 +480,12 @@ AvatarRecorder addAccountRoutes(DevServer& server, const Options& options, std::
         return success({{"title", nullptr}, {"content", nullptr}, {"level", 3}, {"upgrade_value", 0}});
     });
     return [state](const std::string& userSign, const std::string& url) {
-        std::lock_guard lock(state->mutex);
-        for (auto& account : state->accounts) {
-            if (!userSign.empty() && textOf(account, "user_sign") == userSign) {
-                account["avatar"] = {{"avatar_200_200", url}};
-            }
+        KeptState::Change change(*state->kept);
+        if (std::optional<nlohmann::json> account = state->accountWith("user_sign", userSign)) {
+            (*account)["avatar"] = {{"avatar_200_200", url}};
+            state->save(*account);
         }
+        change.commit();
     };
 }
 

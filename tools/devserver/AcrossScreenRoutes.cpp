@@ -3,10 +3,10 @@
 #include "DevServer.h"
 #include "DevServerErrnos.h"
 #include "FixtureFiles.h"
+#include "KeptState.h"
 
 #include <nlohmann/json.hpp>
 
-#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -15,7 +15,7 @@ namespace devserver {
 
 namespace {
 
-Reply codeReply(std::atomic<int64_t>& made, const ReceivedRequest& request) {
+Reply codeReply(KeptState& kept, const ReceivedRequest& request) {
     Reply reply;
     int64_t goods = integerPair(request, "goods_id", 0);
     if (goods <= 0) {
@@ -23,7 +23,7 @@ Reply codeReply(std::atomic<int64_t>& made, const ReceivedRequest& request) {
         return reply;
     }
     // Spread over the four digits, so that codes with leading zeros come up too.
-    int64_t number = (goods * 37 + made.fetch_add(1) * 7919) % 10000;
+    int64_t number = (goods * 37 + kept.next("across screen codes", 0) * 7919) % 10000;
     char code[8];
     std::snprintf(code, sizeof code, "%04lld", static_cast<long long>(number));
     nlohmann::json data{{"code", code}, {"create_time", static_cast<int64_t>(std::time(nullptr))}};
@@ -34,9 +34,8 @@ Reply codeReply(std::atomic<int64_t>& made, const ReceivedRequest& request) {
 } // namespace
 
 void addAcrossScreenRoutes(DevServer& server) {
-    auto made = std::make_shared<std::atomic<int64_t>>(0);
     server.addRoute("Goods/getAcrossScreenCode",
-                    [made](const ReceivedRequest& request) { return codeReply(*made, request); });
+                    [kept = server.keptState()](const ReceivedRequest& request) { return codeReply(*kept, request); });
 }
 
 } // namespace devserver

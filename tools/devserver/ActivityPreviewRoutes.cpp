@@ -2,6 +2,8 @@
 
 #include "ApiReplies.h"
 #include "DevServer.h"
+#include "KeptPictures.h"
+#include "KeptState.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,7 +11,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,7 @@ constexpr const char* ShareRoute = "WsApp/shareActivity";
 constexpr const char* UploadRoute = "WsApp/uploadActivityScreenshot";
 constexpr int MissingActivityErrno = 1;
 constexpr int NoScreenshotErrno = 2;
-
-struct PreviewState {
-    std::mutex mutex;
-    std::map<std::string, int64_t> shares;
-    int64_t stored = 0;
-};
+constexpr const char* ScreenshotFolder = "screenshots";
 
 // The text fields of a multipart post (parts without a file name), last value wins.
 std::map<std::string, std::string> formFields(const ReceivedRequest& received) {
@@ -66,21 +62,20 @@ bool uploadSignatureHolds(const ReceivedRequest& received, const SigningKeys& ke
 
 void addActivityPreviewRoutes(DevServer& server, const Options& options,
                               std::shared_ptr<ActivityScreenshots> screenshots) {
-    auto state = std::make_shared<PreviewState>();
-    server.addRoute(ShareRoute, [state](const ReceivedRequest& received) {
+    std::shared_ptr<KeptState> kept = server.keptState();
+    server.addRoute(ShareRoute, [kept](const ReceivedRequest& received) {
         std::string activity = received.pair("ac_id").value_or("");
         if (activity.empty()) {
             return replyOf(200, envelope(MissingActivityErrno, "活动不存在"));
         }
-        std::lock_guard lock(state->mutex);
-        ++state->shares[activity];
+        kept->next("activity shares " + activity, 1);
         return replyOf(200, envelope(0, ""));
     });
 
     SigningKeys keys = options.keys;
     server.setSignatureCheck(UploadRoute,
                              [keys](const ReceivedRequest& received) { return uploadSignatureHolds(received, keys); });
-    server.addRoute(UploadRoute, [&server, state, screenshots](const ReceivedRequest& received) {
+    server.addRoute(UploadRoute, [kept, screenshots](const ReceivedRequest& received) {
         std::map<std::string, std::string> fields = formFields(received);
         std::string activity = fields["ac_id"];
         if (activity.empty()) {
@@ -93,15 +88,8 @@ void addActivityPreviewRoutes(DevServer& server, const Options& options,
         }
         std::vector<std::string> uploaded;
         for (const UploadedFile* part : parts) {
-            int64_t number = 0;
-            {
-                std::lock_guard lock(state->mutex);
-                number = ++state->stored;
-            }
-            std::string path = "/static/screenshots/" + std::to_string(number) + ".jpg";
-            Reply picture = replyOf(200, part->content, part->contentType);
-            server.addRoute(path, [picture](const ReceivedRequest&) { return picture; });
-            uploaded.push_back("{{BASE}}" + path);
+            int64_t number = keepPicture(*kept, ScreenshotFolder, ".jpg", *part);
+            uploaded.push_back("{{BASE}}" + keptPicturePath(ScreenshotFolder, number, ".jpg"));
         }
         return htmlReply(0, "", nlohmann::json(screenshots->add(activity, uploaded, clear)).dump());
     });

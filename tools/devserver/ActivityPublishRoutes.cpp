@@ -5,6 +5,8 @@
 #include "DevServer.h"
 #include "DevServerErrnos.h"
 #include "FixtureFiles.h"
+#include "JsonFields.h"
+#include "KeptState.h"
 
 #include "kit/base/Digest.h"
 
@@ -13,7 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <mutex>
+#include <memory>
 #include <optional>
 
 namespace devserver {
@@ -29,6 +31,8 @@ constexpr int64_t WindowLength = 7 * 86400;
 constexpr int64_t OnlineDelay = 600;
 constexpr int64_t MaxAmountFen = 10000;
 constexpr int64_t MaxCount = 200;
+// The published activities by group id.
+constexpr const char* PublishedActivityKind = "published activity";
 
 struct PublishedActivity {
     int64_t ownId = 0;   // "zu_id"
@@ -44,6 +48,38 @@ struct PublishedActivity {
     int64_t count = 0;
     std::string code;
 };
+
+nlohmann::json keptPublished(const PublishedActivity& activity) {
+    return {{"own_id", activity.ownId},
+            {"group_id", activity.groupId},
+            {"owner", activity.owner},
+            {"name", activity.name},
+            {"start", activity.start},
+            {"online", activity.online},
+            {"contact_type", activity.contactType},
+            {"contact", activity.contact},
+            {"qun", activity.qun},
+            {"amount_fen", activity.amountFen},
+            {"count", activity.count},
+            {"code", activity.code}};
+}
+
+PublishedActivity publishedFrom(const nlohmann::json& kept) {
+    PublishedActivity activity;
+    activity.ownId = wholeNumber(kept, "own_id");
+    activity.groupId = wholeNumber(kept, "group_id");
+    activity.owner = textOf(kept, "owner");
+    activity.name = textOf(kept, "name");
+    activity.start = wholeNumber(kept, "start");
+    activity.online = wholeNumber(kept, "online");
+    activity.contactType = wholeNumber(kept, "contact_type");
+    activity.contact = textOf(kept, "contact");
+    activity.qun = textOf(kept, "qun");
+    activity.amountFen = wholeNumber(kept, "amount_fen");
+    activity.count = wholeNumber(kept, "count");
+    activity.code = textOf(kept, "code");
+    return activity;
+}
 
 std::string amountText(int64_t fen) {
     std::string text = std::to_string(fen / 100);
@@ -126,11 +162,14 @@ Reply publishRefused(const std::string& errmsg) {
 }
 
 struct PublishedActivities {
-    std::mutex mutex;
+    std::shared_ptr<KeptState> kept;
     std::map<std::string, std::string> codeOfSign;
-    std::map<int64_t, PublishedActivity> byGroup;
-    int64_t nextOwnId = 501;
-    int64_t nextGroupId = 7001;
+
+    std::optional<PublishedActivity> withGroup(std::optional<int64_t> group) const {
+        std::optional<nlohmann::json> found =
+            group ? kept->get(PublishedActivityKind, std::to_string(*group)) : std::nullopt;
+        return found && found->is_object() ? std::optional(publishedFrom(*found)) : std::nullopt;
+    }
 
     std::string codeOf(const std::string& sign) const {
         auto known = codeOfSign.find(sign);
@@ -176,14 +215,13 @@ struct PublishedActivities {
         return std::nullopt;
     }
 
-    PublishedActivity* owned(const ReceivedRequest& received, const std::string& sign) {
-        auto group = digitsValue(received.pair("ac_id"));
+    std::optional<PublishedActivity> owned(const ReceivedRequest& received, const std::string& sign) const {
+        std::optional<PublishedActivity> found = withGroup(digitsValue(received.pair("ac_id")));
         auto own = digitsValue(received.pair("zu_id"));
-        auto found = group ? byGroup.find(*group) : byGroup.end();
-        if (found == byGroup.end() || !own || found->second.ownId != *own || found->second.owner != sign) {
-            return nullptr;
+        if (!found || !own || found->ownId != *own || found->owner != sign) {
+            return std::nullopt;
         }
-        return &found->second;
+        return found;
     }
 
     Reply create(const ReceivedRequest& received) {
@@ -192,7 +230,7 @@ struct PublishedActivities {
             return publishRefused("请先登录");
         }
         bool change = received.pair("zu_id").has_value() || received.pair("ac_id").has_value();
-        PublishedActivity* existing = change ? owned(received, sign) : nullptr;
+        std::optional<PublishedActivity> existing = change ? owned(received, sign) : std::nullopt;
         if (change && !existing) {
             return publishRefused("活动不存在");
         }
@@ -205,23 +243,22 @@ struct PublishedActivities {
             return publishRefused(*problem);
         }
         if (!existing) {
-            activity.ownId = nextOwnId++;
-            activity.groupId = nextGroupId++;
+            activity.ownId = kept->next("published activity own id", 501);
+            activity.groupId = kept->next("published activity group id", 7001);
             activity.owner = sign;
             activity.online = now + OnlineDelay;
             activity.code = codeOf(sign);
         }
-        byGroup[activity.groupId] = activity;
+        kept->put(PublishedActivityKind, std::to_string(activity.groupId), keptPublished(activity));
         return activityReply(activity);
     }
 
     Reply info(const ReceivedRequest& received) {
-        auto group = digitsValue(received.pair("zu_id"));
-        auto found = group ? byGroup.find(*group) : byGroup.end();
-        if (found == byGroup.end()) {
+        std::optional<PublishedActivity> found = withGroup(digitsValue(received.pair("zu_id")));
+        if (!found) {
             return refused(NoSuchActivityErrno, "活动不存在");
         }
-        return activityReply(found->second);
+        return activityReply(*found);
     }
 
     Reply remove(const ReceivedRequest& received) {
@@ -229,14 +266,14 @@ struct PublishedActivities {
         if (sign.empty()) {
             return refused(NotLoggedInErrno, "请先登录");
         }
-        PublishedActivity* existing = owned(received, sign);
+        std::optional<PublishedActivity> existing = owned(received, sign);
         if (!existing) {
             return refused(NoSuchActivityErrno, "活动不存在");
         }
         if (requestTime(received) >= existing->online) {
             return refused(PublishRefusedErrno, "活动已上线，无法删除");
         }
-        byGroup.erase(existing->groupId);
+        kept->erase(PublishedActivityKind, std::to_string(existing->groupId));
         return success(nullptr);
     }
 };
@@ -245,6 +282,7 @@ struct PublishedActivities {
 
 void addActivityPublishRoutes(DevServer& server, const Options& options) {
     auto activities = std::make_shared<PublishedActivities>();
+    activities->kept = server.keptState();
     if (!options.fixtures.empty()) {
         nlohmann::json accounts = readJsonFile(options.fixtures / "accounts.json", nlohmann::json::object());
         for (const auto& user : fixtureMember(accounts, "accounts", nlohmann::json::array())) {
@@ -260,18 +298,12 @@ void addActivityPublishRoutes(DevServer& server, const Options& options) {
         int64_t now = requestTime(received);
         return success({{"between_time1", now + EarliestStartDelay}, {"between_time2", now + WindowLength}});
     });
-    server.addRoute("WsApp/createActivity", [activities](const ReceivedRequest& received) {
-        std::lock_guard lock(activities->mutex);
-        return activities->create(received);
-    });
-    server.addRoute("WsApp/getActivityInfo", [activities](const ReceivedRequest& received) {
-        std::lock_guard lock(activities->mutex);
-        return activities->info(received);
-    });
-    server.addRoute("WsApp/deleteActivity", [activities](const ReceivedRequest& received) {
-        std::lock_guard lock(activities->mutex);
-        return activities->remove(received);
-    });
+    server.addRoute("WsApp/createActivity",
+                    [activities](const ReceivedRequest& received) { return activities->create(received); });
+    server.addRoute("WsApp/getActivityInfo",
+                    [activities](const ReceivedRequest& received) { return activities->info(received); });
+    server.addRoute("WsApp/deleteActivity",
+                    [activities](const ReceivedRequest& received) { return activities->remove(received); });
 }
 
 } // namespace devserver

@@ -5,6 +5,7 @@
 #include "DevServer.h"
 #include "DevServerErrnos.h"
 #include "FixtureFiles.h"
+#include "KeptState.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,7 +13,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace devserver {
@@ -27,6 +27,10 @@ constexpr int ScoreRefusedErrno = 4010;
 constexpr int ReportRefusedErrno = 4012;
 constexpr int64_t PoolFirstID = 9101;
 constexpr int64_t PoolFirstAcID = 7101;
+// By activity id ("id"), then by rater's sign, joining identity or reporter's sign.
+constexpr const char* ActivityScoreKind = "activity score";
+constexpr const char* ActivityJoinKind = "activity join";
+constexpr const char* ActivityReportKind = "activity report";
 
 struct Activity {
     std::string id;   // the group id: "id" in lists, "zu_id" in requests
@@ -41,8 +45,8 @@ struct Activity {
     int64_t count = 0;
     std::string code;
     std::string qun;
-    std::vector<std::string> screens;      // the fixture's; uploads are kept with the screenshots
-    std::map<std::string, int64_t> scores; // by user sign
+    std::vector<std::string> screens; // the fixture's; uploads are kept with the screenshots
+    std::vector<int64_t> scores;      // the fixture's; ratings are kept by rater
 };
 
 struct Join {
@@ -50,6 +54,14 @@ struct Join {
     bool copied = false;
     bool codeDone = false;
 };
+
+nlohmann::json keptJoin(const Join& join) {
+    return {{"qq", join.qq}, {"copied", join.copied}, {"code_done", join.codeDone}};
+}
+
+Join joinFrom(const nlohmann::json& kept) {
+    return {kept.value("qq", ""), kept.value("copied", false), kept.value("code_done", false)};
+}
 
 Activity activityOf(const nlohmann::json& item) {
     Activity activity;
@@ -68,24 +80,37 @@ Activity activityOf(const nlohmann::json& item) {
     activity.code = item.value("code", "");
     activity.qun = item.value("qun", "");
     activity.screens = item.value("screens", std::vector<std::string>());
-    int64_t rater = 0;
-    for (const auto& score : item.value("scores", nlohmann::json::array())) {
-        activity.scores["fixture-" + std::to_string(++rater)] = score.get<int64_t>();
-    }
+    activity.scores = item.value("scores", std::vector<int64_t>());
     return activity;
 }
 
 struct Activities {
-    explicit Activities(std::shared_ptr<ActivityScreenshots> shots) : screenshots(std::move(shots)) {}
+    Activities(std::shared_ptr<KeptState> keptState, std::shared_ptr<ActivityScreenshots> shots)
+        : kept(std::move(keptState)), screenshots(std::move(shots)) {}
 
     std::mutex mutex;
+    std::shared_ptr<KeptState> kept;
     std::shared_ptr<ActivityScreenshots> screenshots;
     std::vector<Activity> activities;
     std::map<std::string, nlohmann::json> sellers; // by uid
     nlohmann::json reasons = nlohmann::json::array();
-    std::optional<int64_t> epoch;                              // the first request's time
-    std::map<std::pair<std::string, std::string>, Join> joins; // (identity, activity id)
-    std::set<std::pair<std::string, std::string>> reports;     // (user sign, activity id)
+    // The first request's time: the activities' times are counted from it in every run.
+    std::optional<int64_t> epoch;
+
+    std::optional<Join> joinOf(const std::string& identity, const Activity& activity) const {
+        std::optional<nlohmann::json> found = kept->get(ActivityJoinKind, activity.id, identity);
+        return found && found->is_object() ? std::optional(joinFrom(*found)) : std::nullopt;
+    }
+
+    std::vector<int64_t> scoresOf(const Activity& activity) const {
+        std::vector<int64_t> scores;
+        for (const auto& record : kept->all(ActivityScoreKind, activity.id)) {
+            if (record.value.is_number_integer()) {
+                scores.push_back(record.value.get<int64_t>());
+            }
+        }
+        return scores;
+    }
 
     void load(const nlohmann::json& fixture) {
         for (const auto& seller : fixtureMember(fixture, "sellers", nlohmann::json::array())) {
@@ -94,7 +119,12 @@ struct Activities {
         reasons = fixtureMember(fixture, "reasons", reasons);
         for (const auto& item : fixtureMember(fixture, "activities", nlohmann::json::array())) {
             activities.push_back(activityOf(item));
-            screenshots->seed(activities.back().acID, activities.back().screens);
+            const Activity& added = activities.back();
+            screenshots->seed(added.acID, added.screens);
+            int64_t rater = 0;
+            for (int64_t score : added.scores) {
+                kept->put(ActivityScoreKind, added.id, "fixture-" + std::to_string(++rater), score);
+            }
         }
         int64_t pool = fixture.value("open_pool", int64_t(0));
         for (int64_t at = 0; at < pool; ++at) {
@@ -130,20 +160,22 @@ struct Activities {
         return activity.fullIn && *epoch + *activity.fullIn <= time;
     }
 
+    // 0 for an activity nobody rated.
     double averageScore(const Activity& activity) const {
-        if (activity.scores.empty()) {
+        std::vector<int64_t> scores = scoresOf(activity);
+        if (scores.empty()) {
             return 0;
         }
         double sum = 0;
-        for (const auto& [rater, score] : activity.scores) {
+        for (int64_t score : scores) {
             sum += static_cast<double>(score);
         }
-        return sum / static_cast<double>(activity.scores.size());
+        return sum / static_cast<double>(scores.size());
     }
 
     nlohmann::json entryOf(const Activity& activity, const std::string& identity, int64_t time) const {
-        auto join = joins.find({identity, activity.id});
-        int64_t isForMe = join == joins.end() ? 0 : join->second.codeDone ? 2 : 1;
+        std::optional<Join> join = joinOf(identity, activity);
+        int64_t isForMe = !join ? 0 : join->codeDone ? 2 : 1;
         return {{"id", activity.id},
                 {"ac_ids", activity.acID},
                 {"zu_ws_uid", activity.seller},
@@ -157,7 +189,7 @@ struct Activities {
                 {"avg_score", averageScore(activity)},
                 {"is_for_me", isForMe},
                 {"is_over", activity.over ? 1 : 0},
-                {"is_copy", join != joins.end() && join->second.copied ? 1 : 0}};
+                {"is_copy", join && join->copied ? 1 : 0}};
     }
 
     // Flag 1: online and not over; 2: all online; 3: all of the seller "user_id". A "zu_id" keeps
@@ -186,8 +218,8 @@ struct Activities {
             if (activity.seller == uid) {
                 money += activity.money;
                 ++count;
-                if (!activity.scores.empty()) {
-                    scoreSum += averageScore(activity);
+                if (double average = averageScore(activity); average > 0) {
+                    scoreSum += average;
                     ++rated;
                 }
             }
@@ -218,8 +250,9 @@ struct Activities {
         }
         nlohmann::json info = {{"ws_data", sellerInfo(received.pair("user_id").value_or(""))}};
         if (const Activity* activity = find(received.pair("zu_id").value_or("-"))) {
-            auto score = activity->scores.find(received.header("usersign").value_or(""));
-            info["my_score"] = score == activity->scores.end() ? 0 : score->second;
+            std::optional<nlohmann::json> score =
+                kept->get(ActivityScoreKind, activity->id, received.header("usersign").value_or(""));
+            info["my_score"] = score && score->is_number_integer() ? *score : nlohmann::json(0);
             info["screen_list"] = screenshots->of(activity->acID);
         }
         Reply reply;
@@ -233,8 +266,8 @@ struct Activities {
         if (!activity) {
             return refused(NoActivityErrno, "活动不存在");
         }
-        auto join = joins.find({received.pair("identity_id").value_or(""), activity->id});
-        bool done = join != joins.end() && join->second.codeDone;
+        std::optional<Join> join = joinOf(received.pair("identity_id").value_or(""), *activity);
+        bool done = join && join->codeDone;
         auto seller = sellers.find(activity->seller);
         nlohmann::json account = nlohmann::json::object();
         if (seller != sellers.end()) {
@@ -267,15 +300,15 @@ struct Activities {
         if (isFull(*activity, time)) {
             return refused(JoinRefusedErrno, "活动已满员，下次早点来哦");
         }
-        if (joins.contains({identity, activity->id})) {
+        if (joinOf(identity, *activity)) {
             return refused(JoinRefusedErrno, "你已经参加过该活动了");
         }
-        for (const auto& [key, joined] : joins) {
-            if (key.second == activity->id && joined.qq == qq) {
+        for (const auto& joined : kept->all(ActivityJoinKind, activity->id)) {
+            if (joinFrom(joined.value).qq == qq) {
                 return refused(JoinRefusedErrno, "该QQ号已参加过这个活动，请换个QQ号");
             }
         }
-        joins[{identity, activity->id}] = Join{qq};
+        kept->put(ActivityJoinKind, activity->id, identity, keptJoin(Join{qq}));
         return success(nullptr);
     }
 
@@ -286,11 +319,14 @@ struct Activities {
         if (!activity) {
             return refused(NotJoinedErrno, "活动不存在");
         }
-        auto join = joins.find({received.pair("identity_id").value_or(""), activity->id});
-        if (join == joins.end()) {
+        std::string identity = received.pair("identity_id").value_or("");
+        std::optional<Join> join = joinOf(identity, *activity);
+        if (!join) {
             return refused(NotJoinedErrno, "请先参加活动");
         }
-        return step(*activity, join->second);
+        Reply reply = step(*activity, *join);
+        kept->put(ActivityJoinKind, activity->id, identity, keptJoin(*join));
+        return reply;
     }
 
     Reply inputCode(const ReceivedRequest& received) {
@@ -324,9 +360,10 @@ struct Activities {
         if (score < 1 || score > 5) {
             return refused(ScoreRefusedErrno, "请先选择评分");
         }
-        if (!activity->scores.emplace(sign, score).second) {
+        if (kept->get(ActivityScoreKind, activity->id, sign)) {
             return refused(ScoreRefusedErrno, "你已经评过分了");
         }
+        kept->put(ActivityScoreKind, activity->id, sign, score);
         return success(nullptr);
     }
 
@@ -343,9 +380,10 @@ struct Activities {
         if (received.pair("content").value_or("").empty()) {
             return refused(ReportRefusedErrno, "请填写举报原因");
         }
-        if (!reports.emplace(sign, activity->id).second) {
+        if (kept->get(ActivityReportKind, activity->id, sign)) {
             return refused(ReportRefusedErrno, "你已经举报过该活动了，我们会尽快处理");
         }
+        kept->put(ActivityReportKind, activity->id, sign, true);
         return success(nullptr);
     }
 };
@@ -353,7 +391,7 @@ struct Activities {
 } // namespace
 
 void addActivityRoutes(DevServer& server, const Options& options, std::shared_ptr<ActivityScreenshots> screenshots) {
-    auto state = std::make_shared<Activities>(std::move(screenshots));
+    auto state = std::make_shared<Activities>(server.keptState(), std::move(screenshots));
     if (!options.fixtures.empty()) {
         state->load(readJsonFile(options.fixtures / "activities" / "activities.json", nlohmann::json::object()));
     }

@@ -4,23 +4,25 @@
 #include "DevServer.h"
 #include "DevServerErrnos.h"
 #include "FixtureFiles.h"
+#include "KeptState.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <map>
 #include <memory>
-#include <mutex>
 
 namespace devserver {
 
 namespace {
 
 constexpr const char* TextKeys[] = {"name", "phone_number", "qq_number", "postmail", "area", "street"};
+constexpr const char* AddressBookKind = "addresses";
+constexpr const char* AddressIdSequence = "address id";
+constexpr int64_t FirstAddressId = 501;
 
-// Every user's addresses, the default first; every handler holds the mutex.
+// Every user's addresses, the default first: one kept record per user.
 struct AddressBook {
-    explicit AddressBook(const Options& options);
+    AddressBook(const Options& options, std::shared_ptr<KeptState> kept);
 
     using Handler = Reply (AddressBook::*)(nlohmann::json& list, const ReceivedRequest& received);
     Reply answer(Handler handler, const ReceivedRequest& received);
@@ -33,13 +35,12 @@ struct AddressBook {
     static nlohmann::json::iterator find(nlohmann::json& list, const ReceivedRequest& received);
     static std::optional<std::string> missingText(const ReceivedRequest& received);
     std::optional<nlohmann::json> lookup(const std::string& sign, const std::string& id);
+    nlohmann::json bookOf(const std::string& sign);
 
-    std::mutex mutex;
-    std::map<std::string, nlohmann::json> books;
-    int64_t nextId = 501;
+    std::shared_ptr<KeptState> kept;
 };
 
-AddressBook::AddressBook(const Options& options) {
+AddressBook::AddressBook(const Options& options, std::shared_ptr<KeptState> keptState) : kept(std::move(keptState)) {
     if (options.fixtures.empty()) {
         return;
     }
@@ -48,29 +49,37 @@ AddressBook::AddressBook(const Options& options) {
     for (auto& [sign, addresses] : fixture.items()) {
         requireKind(addresses, nlohmann::json::array(), "the addresses of \"" + sign + "\"");
         for (auto& address : addresses) {
-            address["address_id"] = std::to_string(nextId++);
+            address["address_id"] = std::to_string(kept->next(AddressIdSequence, FirstAddressId));
         }
-        books[sign] = addresses;
+        kept->put(AddressBookKind, sign, addresses);
     }
 }
 
+nlohmann::json AddressBook::bookOf(const std::string& sign) {
+    std::optional<nlohmann::json> book = kept->get(AddressBookKind, sign);
+    return book && book->is_array() ? *book : nlohmann::json::array();
+}
+
+// The handler changes the user's list in place; a list it changed is kept.
 Reply AddressBook::answer(Handler handler, const ReceivedRequest& received) {
     std::string sign = received.header("usersign").value_or("");
     if (sign.empty()) {
         return apiReply(NotLoggedInErrno, "请先登录");
     }
-    std::lock_guard lock(mutex);
-    nlohmann::json& addresses = books.try_emplace(sign, nlohmann::json::array()).first->second;
-    return (this->*handler)(addresses, received);
+    nlohmann::json addresses = bookOf(sign);
+    nlohmann::json before = addresses;
+    Reply reply = (this->*handler)(addresses, received);
+    if (addresses != before) {
+        kept->put(AddressBookKind, sign, addresses);
+    }
+    return reply;
 }
 
 std::optional<nlohmann::json> AddressBook::lookup(const std::string& sign, const std::string& id) {
-    std::lock_guard lock(mutex);
-    auto book = books.find(sign);
-    if (book == books.end() || id.empty()) {
+    if (id.empty()) {
         return std::nullopt;
     }
-    for (const auto& address : book->second) {
+    for (const auto& address : bookOf(sign)) {
         if (address.value("address_id", "") == id) {
             return address;
         }
@@ -95,7 +104,7 @@ Reply AddressBook::add(nlohmann::json& addresses, const ReceivedRequest& receive
     if (auto missing = missingText(received)) {
         return apiReply(RefusedErrno, *missing);
     }
-    nlohmann::json address{{"address_id", std::to_string(nextId++)}};
+    nlohmann::json address{{"address_id", std::to_string(kept->next(AddressIdSequence, FirstAddressId))}};
     for (const char* key : TextKeys) {
         address[key] = *received.pair(key);
     }
@@ -146,7 +155,7 @@ Reply AddressBook::select(nlohmann::json& addresses, const ReceivedRequest& rece
 } // namespace
 
 AddressLookup addAddressRoutes(DevServer& server, const Options& options) {
-    auto book = std::make_shared<AddressBook>(options);
+    auto book = std::make_shared<AddressBook>(options, server.keptState());
     auto route = [&](const char* action, AddressBook::Handler handler) {
         server.addRoute(action,
                         [book, handler](const ReceivedRequest& received) { return book->answer(handler, received); });

@@ -2,29 +2,29 @@
 
 #include "ApiReplies.h"
 #include "DevServer.h"
+#include "KeptState.h"
 #include "WebPages.h"
 
 #include "kit/base/Digest.h"
 
 #include <nlohmann/json.hpp>
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace devserver {
 
 namespace {
 
-constexpr int InitialComments = 3;
+constexpr int64_t InitialComments = 3;
+constexpr const char* CommentCountKind = "article comments";
 
+// How many comments each article has, as kept.
 struct Comments {
-    std::mutex mutex;
-    std::map<std::string, int> counts;
-    int countOf(const std::string& article) {
-        auto found = counts.find(article);
-        return found == counts.end() ? InitialComments : found->second;
+    std::shared_ptr<KeptState> kept;
+    int64_t countOf(const std::string& article) {
+        std::optional<nlohmann::json> count = kept->get(CommentCountKind, article);
+        return count && count->is_number_integer() ? count->get<int64_t>() : InitialComments;
     }
 };
 
@@ -81,11 +81,7 @@ Reply articlePage(Comments& comments, const ReceivedRequest& request) {
     if (id.empty()) {
         return replyOf(404, "<html><body>文章不存在</body></html>", "text/html; charset=utf-8");
     }
-    int count;
-    {
-        std::lock_guard lock(comments.mutex);
-        count = comments.countOf(id);
-    }
+    int64_t count = comments.countOf(id);
     std::string title = "露米精选文章 " + id;
     std::string text = "这是文章 " + id + " 的正文。";
     nlohmann::json article = {{"article_id", id},
@@ -121,8 +117,7 @@ Reply sendComment(Comments& comments, const ReceivedRequest& request) {
     if (id.empty() || !content || content->empty()) {
         return jsonReply(envelope(1, "评论内容不能为空"));
     }
-    std::lock_guard lock(comments.mutex);
-    comments.counts[id] = comments.countOf(id) + 1;
+    comments.kept->put(CommentCountKind, id, comments.countOf(id) + 1);
     return jsonReply(envelope(0, ""));
 }
 
@@ -130,6 +125,7 @@ Reply sendComment(Comments& comments, const ReceivedRequest& request) {
 
 void addArticlePageRoutes(DevServer& server) {
     auto comments = std::make_shared<Comments>();
+    comments->kept = server.keptState();
     server.addRoute("/index.php/AppWeb/FxArticle/articleDetail",
                     [comments](const ReceivedRequest& request) { return articlePage(*comments, request); });
     server.addRoute("/articles/source.html", [](const ReceivedRequest&) {

@@ -4,12 +4,11 @@
 #include "DevServer.h"
 #include "FixtureFiles.h"
 #include "FixtureTimes.h"
+#include "KeptState.h"
 
 #include <nlohmann/json.hpp>
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -20,11 +19,12 @@ namespace {
 
 using ItemKey = std::pair<int64_t, std::string>;
 
-struct Attentions {
-    std::mutex mutex;
-    // What each device (by "device_id") has taken out of its list.
-    std::map<std::string, std::set<ItemKey>> removed;
-};
+// What each device (by "device_id") has taken out of its list, by "<object_type>/<object_id>".
+constexpr const char* AttentionRemovedKind = "attention removed";
+
+std::string keptItemOf(const ItemKey& key) {
+    return std::to_string(key.first) + "/" + key.second;
+}
 
 const char* const Titles[] = {"加厚羊羔绒连帽卫衣", "冬季保暖内衣限时五折", "零食大礼包 9.9 元包邮", "羊毛围巾两条装"};
 
@@ -117,16 +117,15 @@ ItemKey keyOf(const nlohmann::json& entry) {
     return {entry.value("object_type", int64_t(-1)), entry.value("object_id", std::string())};
 }
 
-Reply listReply(Attentions& attentions, const ReceivedRequest& request) {
-    std::set<ItemKey> removed;
-    {
-        std::lock_guard lock(attentions.mutex);
-        removed = attentions.removed[request.pair("device_id").value_or("")];
+Reply listReply(KeptState& state, const ReceivedRequest& request) {
+    std::set<std::string> removed;
+    for (const auto& record : state.all(AttentionRemovedKind, request.pair("device_id").value_or(""))) {
+        removed.insert(record.item);
     }
     nlohmann::json kept = nlohmann::json::array();
     for (int n = 0; n < AttentionItemCount; ++n) {
         nlohmann::json entry = item(n);
-        if (!removed.contains(keyOf(entry))) {
+        if (!removed.contains(keptItemOf(keyOf(entry)))) {
             kept.push_back(std::move(entry));
         }
     }
@@ -140,15 +139,16 @@ Reply listReply(Attentions& attentions, const ReceivedRequest& request) {
     return jsonReply(envelope(0, "", data.dump()));
 }
 
-Reply toggleReply(Attentions& attentions, const ReceivedRequest& request) {
+Reply toggleReply(KeptState& kept, const ReceivedRequest& request) {
     ItemKey key{integerPair(request, "object_type", -1), request.pair("object_id").value_or("")};
     if (key.first < 0 || key.second.empty()) {
         return jsonReply(envelope(1, "参数错误"));
     }
-    std::lock_guard lock(attentions.mutex);
-    auto& removed = attentions.removed[request.pair("device_id").value_or("")];
-    if (!removed.erase(key)) {
-        removed.insert(key);
+    std::string device = request.pair("device_id").value_or("");
+    if (kept.get(AttentionRemovedKind, device, keptItemOf(key))) {
+        kept.erase(AttentionRemovedKind, device, keptItemOf(key));
+    } else {
+        kept.put(AttentionRemovedKind, device, keptItemOf(key), true);
     }
     return jsonReply(envelope(0, ""));
 }
@@ -156,11 +156,10 @@ Reply toggleReply(Attentions& attentions, const ReceivedRequest& request) {
 } // namespace
 
 void addAttentionRoutes(DevServer& server) {
-    auto attentions = std::make_shared<Attentions>();
+    std::shared_ptr<KeptState> kept = server.keptState();
     server.addRoute("Fx/getUserAttention",
-                    [attentions](const ReceivedRequest& request) { return listReply(*attentions, request); });
-    server.addRoute("Fx/doAttention",
-                    [attentions](const ReceivedRequest& request) { return toggleReply(*attentions, request); });
+                    [kept](const ReceivedRequest& request) { return listReply(*kept, request); });
+    server.addRoute("Fx/doAttention", [kept](const ReceivedRequest& request) { return toggleReply(*kept, request); });
 }
 
 } // namespace devserver

@@ -1,87 +1,116 @@
 #include "CreditLedger.h"
 
 #include "DevServer.h"
+#include "JsonFields.h"
+#include "KeptState.h"
 
 #include <cstdlib>
 
 namespace devserver {
 
+namespace {
+
+constexpr const char* CreditAccountKind = "credits";
+constexpr const char* CreditNoteSequence = "credit note";
+constexpr int64_t FirstCreditNoteID = 9001;
+
+} // namespace
+
+CreditLedger::CreditLedger(std::shared_ptr<KeptState> kept)
+    : m_kept(kept ? std::move(kept) : std::make_shared<KeptState>()) {}
+
+std::optional<nlohmann::json> CreditLedger::account(const std::string& sign) const {
+    std::optional<nlohmann::json> found = m_kept->get(CreditAccountKind, sign);
+    return found && found->is_object() ? found : std::nullopt;
+}
+
+void CreditLedger::keep(const std::string& sign, const nlohmann::json& account) {
+    m_kept->put(CreditAccountKind, sign, account);
+}
+
 void CreditLedger::open(const std::string& sign, int64_t uid, int64_t credits, const nlohmann::json& earlierNotes) {
-    std::lock_guard lock(m_mutex);
-    auto [found, added] = m_accounts.try_emplace(sign);
-    if (!added) {
+    KeptState::Change change(*m_kept);
+    if (account(sign)) {
         return;
     }
-    Account& account = found->second;
-    account.uid = uid;
-    account.credits = credits;
-    if (!earlierNotes.is_array()) {
-        return;
-    }
-    for (const auto& earlier : earlierNotes) {
+    nlohmann::json opened{{"uid", uid}, {"credits", credits}, {"notes", nlohmann::json::array()}};
+    for (const auto& earlier : earlierNotes.is_array() ? earlierNotes : nlohmann::json::array()) {
         if (!earlier.is_object()) {
             continue;
         }
         nlohmann::json note = earlier;
-        note["id"] = m_nextNoteID++;
+        note["id"] = m_kept->next(CreditNoteSequence, FirstCreditNoteID);
         note["user_id"] = uid;
         if (!note.contains("source_type")) {
             note["source_type"] = Earned;
         }
-        account.notes.push_back(std::move(note));
+        opened["notes"].push_back(std::move(note));
     }
+    keep(sign, opened);
+    change.commit();
 }
 
 bool CreditLedger::knows(const std::string& sign) const {
-    std::lock_guard lock(m_mutex);
-    return m_accounts.count(sign) > 0;
+    return account(sign).has_value();
 }
 
 int64_t CreditLedger::balance(const std::string& sign) const {
-    std::lock_guard lock(m_mutex);
-    auto found = m_accounts.find(sign);
-    return found == m_accounts.end() ? 0 : found->second.credits;
+    std::optional<nlohmann::json> found = account(sign);
+    return found ? wholeNumber(*found, "credits") : 0;
 }
 
-nlohmann::json& CreditLedger::addNote(Account& account, int sourceType, int64_t score, int64_t time,
-                                      nlohmann::json note) {
+nlohmann::json CreditLedger::addNote(nlohmann::json& account, int sourceType, int64_t score, int64_t time,
+                                     nlohmann::json note) {
     if (!note.is_object()) {
         note = nlohmann::json::object();
     }
-    note["id"] = m_nextNoteID++;
-    note["user_id"] = account.uid;
+    note["id"] = m_kept->next(CreditNoteSequence, FirstCreditNoteID);
+    note["user_id"] = wholeNumber(account, "uid");
     note["score"] = score;
     note["create_time"] = time;
     note["source_type"] = sourceType;
-    account.notes.push_back(std::move(note));
-    return account.notes.back();
+    if (!account["notes"].is_array()) {
+        account["notes"] = nlohmann::json::array();
+    }
+    account["notes"].push_back(note);
+    return note;
 }
 
 std::optional<nlohmann::json> CreditLedger::earn(const std::string& sign, int64_t score, int64_t time,
                                                  nlohmann::json note) {
-    std::lock_guard lock(m_mutex);
-    auto found = m_accounts.find(sign);
-    if (found == m_accounts.end()) {
+    KeptState::Change change(*m_kept);
+    std::optional<nlohmann::json> found = account(sign);
+    if (!found) {
         return std::nullopt;
     }
-    found->second.credits += score;
-    return addNote(found->second, Earned, score, time, std::move(note));
+    (*found)["credits"] = wholeNumber(*found, "credits") + score;
+    nlohmann::json added = addNote(*found, Earned, score, time, std::move(note));
+    keep(sign, *found);
+    change.commit();
+    return added;
 }
 
 std::optional<nlohmann::json> CreditLedger::spend(const std::string& sign, int64_t score, int64_t time,
                                                   nlohmann::json note) {
-    std::lock_guard lock(m_mutex);
-    auto found = m_accounts.find(sign);
-    if (found == m_accounts.end() || score < 0 || found->second.credits < score) {
+    KeptState::Change change(*m_kept);
+    std::optional<nlohmann::json> found = account(sign);
+    if (!found || score < 0 || wholeNumber(*found, "credits") < score) {
         return std::nullopt;
     }
-    found->second.credits -= score;
-    return addNote(found->second, Spent, score, time, std::move(note));
+    (*found)["credits"] = wholeNumber(*found, "credits") - score;
+    nlohmann::json added = addNote(*found, Spent, score, time, std::move(note));
+    keep(sign, *found);
+    change.commit();
+    return added;
 }
 
-nlohmann::json* CreditLedger::noteOf(Account& account, int64_t noteID) {
-    for (auto& note : account.notes) {
-        if (note.value("id", int64_t(0)) == noteID) {
+nlohmann::json* CreditLedger::noteOf(nlohmann::json& account, int64_t noteID) {
+    nlohmann::json& notes = account["notes"];
+    if (!notes.is_array()) {
+        return nullptr;
+    }
+    for (auto& note : notes) {
+        if (note.is_object() && note.value("id", int64_t(0)) == noteID) {
             return &note;
         }
     }
@@ -89,38 +118,40 @@ nlohmann::json* CreditLedger::noteOf(Account& account, int64_t noteID) {
 }
 
 bool CreditLedger::refund(const std::string& sign, int64_t noteID, const nlohmann::json& change) {
-    std::lock_guard lock(m_mutex);
-    auto found = m_accounts.find(sign);
-    nlohmann::json* note = found == m_accounts.end() ? nullptr : noteOf(found->second, noteID);
+    KeptState::Change kept(*m_kept);
+    std::optional<nlohmann::json> found = account(sign);
+    nlohmann::json* note = found ? noteOf(*found, noteID) : nullptr;
     if (!note || note->value("source_type", 0) != Spent || note->value("refunded", false)) {
         return false;
     }
-    found->second.credits += note->value("score", int64_t(0));
+    (*found)["credits"] = wholeNumber(*found, "credits") + note->value("score", int64_t(0));
     (*note)["refunded"] = true;
     if (change.is_object()) {
         note->merge_patch(change);
     }
-    return true;
+    keep(sign, *found);
+    return kept.commit();
 }
 
 bool CreditLedger::updateNote(const std::string& sign, int64_t noteID, const nlohmann::json& change) {
-    std::lock_guard lock(m_mutex);
-    auto found = m_accounts.find(sign);
-    nlohmann::json* note = found == m_accounts.end() ? nullptr : noteOf(found->second, noteID);
+    KeptState::Change kept(*m_kept);
+    std::optional<nlohmann::json> found = account(sign);
+    nlohmann::json* note = found ? noteOf(*found, noteID) : nullptr;
     if (!note || !change.is_object()) {
         return false;
     }
     note->merge_patch(change);
-    return true;
+    keep(sign, *found);
+    return kept.commit();
 }
 
 std::vector<nlohmann::json> CreditLedger::notes(const std::string& sign) const {
-    std::lock_guard lock(m_mutex);
-    auto found = m_accounts.find(sign);
-    if (found == m_accounts.end()) {
+    std::optional<nlohmann::json> found = account(sign);
+    if (!found || !(*found)["notes"].is_array()) {
         return {};
     }
-    return {found->second.notes.rbegin(), found->second.notes.rend()};
+    const nlohmann::json& notes = (*found)["notes"];
+    return {notes.rbegin(), notes.rend()};
 }
 
 int64_t requestTime(const ReceivedRequest& received) {

@@ -2,24 +2,27 @@
 // Every user's credits and the notes of what moved them: the one balance the server keeps, shared
 // by the routes that earn credits (the credit tasks, invitations), those that spend them (gift
 // exchanges) and those that list them (the score notes). Users are known by their sign (the
-// "usersign" header). Every member may be called from any thread; the ledger never calls out, so a
-// route may hold its own lock while it calls in.
+// "usersign" header). The accounts are kept in the server's KeptState; every member may be called
+// from any thread.
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-#include <map>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace devserver {
 
+class KeptState;
 struct ReceivedRequest;
 
 class CreditLedger {
 public:
+    // Keeps the accounts in `kept`; by default in a state of its own, in memory.
+    explicit CreditLedger(std::shared_ptr<KeptState> kept = nullptr);
+
     // The "source_type" of a note: credits earned, or credits spent on a gift.
     static constexpr int Earned = 1;
     static constexpr int Spent = 2;
@@ -49,17 +52,13 @@ public:
     std::vector<nlohmann::json> notes(const std::string& sign) const;
 
 private:
-    struct Account {
-        int64_t uid = 0;
-        int64_t credits = 0;
-        std::vector<nlohmann::json> notes; // oldest first
-    };
-    nlohmann::json& addNote(Account& account, int sourceType, int64_t score, int64_t time, nlohmann::json note);
-    nlohmann::json* noteOf(Account& account, int64_t noteID);
+    // {"uid", "credits", "notes" (oldest first)}; nullopt for a user the ledger does not know.
+    std::optional<nlohmann::json> account(const std::string& sign) const;
+    void keep(const std::string& sign, const nlohmann::json& account);
+    nlohmann::json addNote(nlohmann::json& account, int sourceType, int64_t score, int64_t time, nlohmann::json note);
+    static nlohmann::json* noteOf(nlohmann::json& account, int64_t noteID);
 
-    mutable std::mutex m_mutex;
-    std::map<std::string, Account> m_accounts;
-    int64_t m_nextNoteID = 9001;
+    std::shared_ptr<KeptState> m_kept;
 };
 
 // The app's clock at the time it sent the request: its "timestamp" header in Unix seconds (0 when

@@ -21,6 +21,8 @@
 #include "HeaderRoutes.h"
 #include "HomeRoutes.h"
 #include "InviteCodeRoutes.h"
+#include "KeptPictures.h"
+#include "KeptState.h"
 #include "NoticeRoutes.h"
 #include "PortHold.h"
 #include "RecommendRoutes.h"
@@ -256,6 +258,7 @@ std::optional<std::string> ReceivedRequest::pair(const std::string& key) const {
 
 struct DevServer::State {
     Options options;
+    std::shared_ptr<KeptState> kept;
     httplib::Server server;
     std::thread thread;
     std::atomic<bool> listenEnded = false;
@@ -281,6 +284,7 @@ struct DevServer::State {
     void readApiRoute(const httplib::Request& request, ReceivedRequest& received) const;
     bool checkSignature(const ReceivedRequest& received) const;
     std::optional<Reply> replyFor(const ReceivedRequest& received);
+    Reply answerKeeping(const RouteHandler& handler, const ReceivedRequest& received);
     RouteHandler routeFor(const ReceivedRequest& received) const;
     SignatureCheck signatureCheckFor(const ReceivedRequest& received) const;
     std::optional<Reply> builtInReply(const ReceivedRequest& received) const;
@@ -358,12 +362,30 @@ std::optional<Reply> DevServer::State::replyFor(const ReceivedRequest& received)
         }
     }
     if (auto handler = routeFor(received)) {
-        return handler(received);
+        return answerKeeping(handler, received);
     }
     if (auto reply = fixtureReply(received)) {
         return reply;
     }
+    if (auto picture = keptPicture(*kept, received.path)) {
+        return picture;
+    }
     return builtInReply(received);
+}
+
+// The route's answer and what it changed, kept as one: a reply of a failure keeps nothing, and a
+// change that cannot be kept fails the reply.
+Reply DevServer::State::answerKeeping(const RouteHandler& handler, const ReceivedRequest& received) {
+    KeptState::Change change(*kept, KeptState::Change::Start::AtFirstUse);
+    Reply reply = handler(received);
+    if (reply.status >= 500) {
+        return reply;
+    }
+    if (!change.commit()) {
+        return replyOf(500, "the server could not reach or keep its state for this request\n",
+                       "text/plain; charset=utf-8");
+    }
+    return reply;
 }
 
 namespace {
@@ -499,12 +521,14 @@ void DevServer::State::serve(const httplib::Request& request, httplib::Response&
 
 DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     m_state->options = std::move(options);
+    m_state->kept = m_state->options.keptState.empty() ? std::make_shared<KeptState>()
+                                                       : std::make_shared<KeptState>(m_state->options.keptState);
     decltype(addGoodsRoutes(*this)) watches;
     addRouteGroup([&] { watches = addGoodsRoutes(*this); });
     addRouteGroup([&] { addGoodsDetailRoutes(*this, m_state->options); });
     addRouteGroup([&] { addStareRoutes(*this, m_state->options, watches); });
     // Credits are earned by the tasks and invitations, spent on gifts and listed as score notes.
-    auto credits = std::make_shared<CreditLedger>();
+    auto credits = std::make_shared<CreditLedger>(m_state->kept);
     AvatarRecorder avatars;
     addRouteGroup([&] { avatars = addAccountRoutes(*this, m_state->options, credits); });
     decltype(addGiftMallRoutes(*this, m_state->options, credits)) giftShelf;
@@ -513,7 +537,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addRouteGroup([&] { addScoreNotesRoutes(*this, credits); });
     addRouteGroup([&] { addStatRoutes(*this, m_state->options); });
     addRouteGroup([&] { addShellRoutes(*this); });
-    auto activityScreenshots = std::make_shared<ActivityScreenshots>();
+    auto activityScreenshots = std::make_shared<ActivityScreenshots>(m_state->kept);
     addRouteGroup([&] { addActivityPreviewRoutes(*this, m_state->options, activityScreenshots); });
     addRouteGroup([&] { addHomeRoutes(*this, m_state->options); });
     addRouteGroup([&] { addUploadRoutes(*this, m_state->options, avatars); });
@@ -530,11 +554,13 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addRouteGroup([&] { addFeedQueryRoutes(*this, m_state->options); });
     addRouteGroup([&] { addSearchRoutes(*this, m_state->options); });
     addRouteGroup([&] { addArticleRoutes(*this, m_state->options); });
-    addRouteGroup([&] { addSubscribeRoutes(*this); });
+    addRouteGroup([&] { addSubscribeRoutes(*this, m_state->options); });
     addRouteGroup([&] { addNoticeRoutes(*this, m_state->options); });
     addRouteGroup([&] { addActivityRoutes(*this, m_state->options, activityScreenshots); });
     addRouteGroup([&] { addActivityPublishRoutes(*this, m_state->options); });
     addRouteGroup([&] { addUnionRoutes(*this, m_state->options); });
+    // What the routes made from the fixtures is the start; from here on requests change it.
+    m_state->kept->endSetUp();
 }
 
 DevServer::~DevServer() {
@@ -614,6 +640,10 @@ int DevServer::port() const {
 
 std::string DevServer::baseUrl() const {
     return m_state->baseUrl();
+}
+
+std::shared_ptr<KeptState> DevServer::keptState() const {
+    return m_state->kept;
 }
 
 void DevServer::setReply(const std::string& path, Reply reply) {

@@ -20,6 +20,8 @@ class Configuration;
 
 namespace devserver {
 
+class KeptState;
+
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 // The fixed texts around the signed values; they must equal the app's configured ones.
@@ -79,10 +81,16 @@ struct Options {
     // around it as they stand around the fixtures' moment (FixtureTimes.h). None: the fixtures' own
     // times, for an app whose clock starts at that moment (the tests, the headless walk).
     std::optional<int64_t> now;
+    // The folder where what requests change is kept between runs (KeptState.h), read at the start
+    // on top of the fixtures; empty: it is kept only while the server lives (the tests, the headless
+    // walk).
+    std::filesystem::path keptState;
 };
 
 // Answers one API route in code, for routes whose reply depends on what came before (accounts,
-// watched goods). Called on the server's thread; a handler guards its own state.
+// watched goods), which the handler keeps in the server's KeptState. Called on the server's thread;
+// what it reads and changes of the kept state is one change, begun at its first use, and a reply of
+// status 500 or more keeps none of it.
 using RouteHandler = std::function<Reply(const ReceivedRequest&)>;
 // Whether a request of a route signed otherwise than the API's (the system notice, the statistics
 // uploads) carries a right signature.
@@ -128,6 +136,9 @@ public:
     void addRoute(const std::string& controllerAndAction, RouteHandler handler);
     // Checks the route's (or path's) signature with `check` in place of the API's.
     void setSignatureCheck(const std::string& controllerAndAction, SignatureCheck check);
+
+    // What the routes' requests change, kept for all of them.
+    std::shared_ptr<KeptState> keptState() const;
 
     std::vector<ReceivedRequest> requests() const;
     std::optional<ReceivedRequest> lastRequest() const;

@@ -7,8 +7,6 @@
 #include "FixtureFiles.h"
 #include "JsonFields.h"
 
-#include <mutex>
-
 namespace devserver {
 
 namespace {
@@ -41,9 +39,9 @@ nlohmann::json exchangeNote(const nlohmann::json& gift, const nlohmann::json& ad
 struct GiftShipping {
     std::shared_ptr<CreditLedger> ledger;
     AddressLookup addresses;
+    // The stock is checked, paid for and taken in the one change of the kept state the server
+    // answers a request in.
     GiftShelf shelf;
-    // One exchange at a time: the stock is checked, paid for and taken as one step.
-    std::mutex mutex;
 
     Reply exchange(const ReceivedRequest& received);
 };
@@ -53,7 +51,6 @@ Reply GiftShipping::exchange(const ReceivedRequest& received) {
     if (sign.empty()) {
         return apiReply(NotLoggedInErrno, "请先登录");
     }
-    std::lock_guard lock(mutex);
     std::optional<nlohmann::json> address = addresses(sign, received.pair("address_id").value_or(""));
     if (!address) {
         return apiReply(RefusedErrno, "地址不存在");

@@ -3,10 +3,9 @@
 #include "ApiReplies.h"
 #include "DevServer.h"
 #include "DevServerErrnos.h"
+#include "KeptState.h"
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace devserver {
@@ -15,6 +14,7 @@ namespace {
 
 constexpr int NotLoggedIn = 10001;
 constexpr const char* NotLoggedInMessage = "请先登录";
+constexpr const char* WatchKind = "watch";
 
 Reply watchReply(WatchBook& watches, const ReceivedRequest& request, bool watch) {
     std::string sign = request.header("usersign").value_or("");
@@ -49,23 +49,17 @@ Reply dislikeReply(const ReceivedRequest& request) {
 } // namespace
 
 void WatchBook::set(const std::string& sign, const std::string& goods, bool watched) {
-    std::lock_guard lock(m_mutex);
-    m_byUser[sign][goods] = watched;
+    m_kept->put(WatchKind, sign, goods, watched);
 }
 
 std::optional<bool> WatchBook::watched(const std::string& sign, const std::string& goods) const {
-    std::lock_guard lock(m_mutex);
-    auto user = m_byUser.find(sign);
-    if (user == m_byUser.end()) {
-        return std::nullopt;
-    }
-    auto found = user->second.find(goods);
-    return found == user->second.end() ? std::nullopt : std::optional<bool>(found->second);
+    std::optional<nlohmann::json> kept = m_kept->get(WatchKind, sign, goods);
+    return kept && kept->is_boolean() ? std::optional(kept->get<bool>()) : std::nullopt;
 }
 
 std::shared_ptr<const WatchBook> addGoodsRoutes(DevServer& server) {
     server.addRoute("Goods/addDislike", dislikeReply);
-    auto watches = std::make_shared<WatchBook>();
+    auto watches = std::make_shared<WatchBook>(server.keptState());
     server.addRoute("Goods/addCollection",
                     [watches](const ReceivedRequest& request) { return watchReply(*watches, request, true); });
     server.addRoute("Goods/removeCollection",

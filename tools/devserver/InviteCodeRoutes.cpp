@@ -5,15 +5,13 @@
 #include "DevServer.h"
 #include "DevServerErrnos.h"
 #include "FixtureFiles.h"
+#include "KeptState.h"
 
 #include "kit/base/Digest.h"
 
 #include <nlohmann/json.hpp>
 
-#include <map>
-#include <mutex>
 #include <optional>
-#include <set>
 
 namespace devserver {
 
@@ -25,6 +23,9 @@ constexpr int NoSuchCodeErrno = 3004;
 constexpr int64_t InviteTask = 5;
 constexpr int64_t EnterCodeTask = 6;
 constexpr int64_t DefaultAward = 20;
+// The owner's sign by code; whether a user has entered a code, by sign.
+constexpr const char* InviteOwnerKind = "invite code";
+constexpr const char* InviteEnteredKind = "invite code entered";
 
 struct TaskAward {
     std::string title;
@@ -40,14 +41,12 @@ TaskAward awardOf(const nlohmann::json& tasks, int64_t taskID, const char* title
     return {title, DefaultAward};
 }
 
-// Who owns which code (known once its owner asked for it) and who has entered one.
+// Who owns which code (known once its owner asked for it) and who has entered one, as kept.
 struct InviteCodes {
+    std::shared_ptr<KeptState> kept;
     std::shared_ptr<CreditLedger> ledger;
     TaskAward inviterAward;
     TaskAward friendAward;
-    std::mutex mutex;
-    std::map<std::string, std::string> ownerOfCode;
-    std::set<std::string> entered;
 
     std::optional<std::string> signedUser(const ReceivedRequest& received) const {
         std::string sign = received.header("usersign").value_or("");
@@ -60,7 +59,7 @@ struct InviteCodes {
             return refused(NotLoggedInErrno, "请先登录");
         }
         std::string code = inviteCodeOf(*sign);
-        ownerOfCode[code] = *sign;
+        kept->put(InviteOwnerKind, code, *sign);
         return success({{"request_code", code}});
     }
 
@@ -69,20 +68,23 @@ struct InviteCodes {
         if (!sign) {
             return refused(NotLoggedInErrno, "请先登录");
         }
-        auto owner = ownerOfCode.find(received.pair("request_code").value_or(""));
-        if (owner == ownerOfCode.end()) {
+        std::optional<nlohmann::json> ownerSign =
+            kept->get(InviteOwnerKind, received.pair("request_code").value_or(""));
+        if (!ownerSign || !ownerSign->is_string()) {
             return refused(NoSuchCodeErrno, "邀请码不存在");
         }
-        if (owner->second == *sign) {
+        std::string owner = ownerSign->get<std::string>();
+        if (owner == *sign) {
             return refused(OwnCodeErrno, "不能使用自己的邀请码");
         }
-        if (!entered.insert(*sign).second) {
+        if (kept->get(InviteEnteredKind, *sign)) {
             return refused(CodeUsedErrno, "你已经使用过邀请码了");
         }
+        kept->put(InviteEnteredKind, *sign, true);
         int64_t time = requestTime(received);
         ledger->earn(*sign, friendAward.score, time,
                      {{"detail", friendAward.title}, {"task_id", EnterCodeTask}, {"level", 0}});
-        ledger->earn(owner->second, inviterAward.score, time,
+        ledger->earn(owner, inviterAward.score, time,
                      {{"detail", inviterAward.title}, {"task_id", InviteTask}, {"level", 0}});
         return success({{"total_score", ledger->balance(*sign)}, {"task_score", friendAward.score}});
     }
@@ -102,6 +104,7 @@ std::string inviteCodeOf(const std::string& sign) {
 
 void addInviteCodeRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger) {
     auto codes = std::make_shared<InviteCodes>();
+    codes->kept = server.keptState();
     codes->ledger = std::move(ledger);
     nlohmann::json tasks = nlohmann::json::array();
     if (!options.fixtures.empty()) {
@@ -109,14 +112,10 @@ void addInviteCodeRoutes(DevServer& server, const Options& options, std::shared_
     }
     codes->inviterAward = awardOf(tasks, InviteTask, "邀请好友");
     codes->friendAward = awardOf(tasks, EnterCodeTask, "填写邀请码");
-    server.addRoute("ScoreTask/getUserRequestCode", [codes](const ReceivedRequest& received) {
-        std::lock_guard lock(codes->mutex);
-        return codes->requestCode(received);
-    });
-    server.addRoute("ScoreTask/useRequestCode", [codes](const ReceivedRequest& received) {
-        std::lock_guard lock(codes->mutex);
-        return codes->useCode(received);
-    });
+    server.addRoute("ScoreTask/getUserRequestCode",
+                    [codes](const ReceivedRequest& received) { return codes->requestCode(received); });
+    server.addRoute("ScoreTask/useRequestCode",
+                    [codes](const ReceivedRequest& received) { return codes->useCode(received); });
 }
 
 } // namespace devserver

@@ -3,11 +3,16 @@
 #include "ApiReplies.h"
 #include "DevServer.h"
 #include "DevServerErrnos.h"
+#include "FixtureFiles.h"
+#include "JsonFields.h"
+#include "KeptState.h"
 
 #include "kit/base/Digest.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <memory>
 #include <set>
 
 namespace devserver {
@@ -15,6 +20,11 @@ namespace devserver {
 namespace {
 
 constexpr int BadBatchErrno = 1;
+constexpr const char* FollowListRoute = "Subscribe/getAllUserFollowList_v1";
+// A user's subscriptions by "<type>/<content>": {"followed", and for a keyword by name its
+// "keyword_id"}.
+constexpr const char* SubscriptionKind = "subscription";
+constexpr int64_t FirstKeywordId = 60001;
 
 bool isWholeNumberText(const std::string& text) {
     size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
@@ -55,6 +65,90 @@ std::optional<SubscribeChange> readChange(const nlohmann::json& entry, std::stri
     return change;
 }
 
+void keepChange(KeptState& kept, const std::string& sign, const SubscribeChange& change) {
+    std::string item = change.type + "/" + change.content;
+    nlohmann::json subscription{{"followed", change.status == "1"}};
+    if (change.type == "4") {
+        std::optional<nlohmann::json> before = kept.get(SubscriptionKind, sign, item);
+        subscription["keyword_id"] = before && before->contains("keyword_id")
+                                         ? (*before)["keyword_id"]
+                                         : nlohmann::json(std::to_string(kept.next("keyword id", FirstKeywordId)));
+    }
+    kept.put(SubscriptionKind, sign, item, subscription);
+}
+
+// Sets "is_followed" of the entries (and their "sub" entries) whose `idKey` is `id`.
+void markFollowed(nlohmann::json& entries, const char* idKey, const std::string& id, bool followed) {
+    if (!entries.is_array()) {
+        return;
+    }
+    for (auto& entry : entries) {
+        if (!entry.is_object()) {
+            continue;
+        }
+        if (textOf(entry, idKey) == id) {
+            entry["is_followed"] = followed ? "1" : "0";
+        }
+        if (entry.contains("sub")) {
+            markFollowed(entry["sub"], idKey, id, followed);
+        }
+    }
+}
+
+void applyKeyword(nlohmann::json& keywords, const std::string& byKey, const std::string& value,
+                  const nlohmann::json& subscription) {
+    if (!keywords.is_array()) {
+        keywords = nlohmann::json::array();
+    }
+    auto same = [&](const nlohmann::json& keyword) {
+        return keyword.is_object() && textOf(keyword, byKey.c_str()) == value;
+    };
+    bool followed = subscription.value("followed", false);
+    bool listed = std::any_of(keywords.begin(), keywords.end(), same);
+    if (!followed) {
+        keywords.erase(std::remove_if(keywords.begin(), keywords.end(), same), keywords.end());
+    } else if (!listed && byKey == "keyword_name") {
+        keywords.push_back({{"keyword_id", subscription.value("keyword_id", "0")},
+                            {"keyword_name", value},
+                            {"followed_num", "1"},
+                            {"valid_num", "0"},
+                            {"goods_id", "0"},
+                            {"first_image", ""},
+                            {"first_name", ""}});
+    }
+}
+
+// The fixture's follow list with the user's subscriptions applied.
+Reply followList(KeptState& kept, const std::optional<std::string>& fixture, const ReceivedRequest& received) {
+    if (!fixture) {
+        return jsonReply(envelope(0, "", "[]"));
+    }
+    std::string sign = received.header("usersign").value_or("");
+    std::vector<KeptState::Record> subscriptions =
+        sign.empty() ? std::vector<KeptState::Record>() : kept.all(SubscriptionKind, sign);
+    nlohmann::json list = nlohmann::json::parse(*fixture, nullptr, false);
+    if (subscriptions.empty() || !list.is_object() || !list["data"].is_object()) {
+        return jsonReply(*fixture);
+    }
+    nlohmann::json& data = list["data"];
+    for (const auto& subscription : subscriptions) {
+        size_t slash = subscription.item.find('/');
+        std::string type = subscription.item.substr(0, slash);
+        std::string content = slash == std::string::npos ? "" : subscription.item.substr(slash + 1);
+        bool followed = subscription.value.value("followed", false);
+        if (type == "1") {
+            markFollowed(data["channel"], "channel_id", content, followed);
+        } else if (type == "2") {
+            markFollowed(data["shop"], "shop_id", content, followed);
+        } else if (type == "3") {
+            applyKeyword(data["keywords"], "keyword_id", content, subscription.value);
+        } else if (type == "4") {
+            applyKeyword(data["keywords"], "keyword_name", content, subscription.value);
+        }
+    }
+    return jsonReply(list.dump());
+}
+
 } // namespace
 
 std::optional<std::vector<SubscribeChange>> decodeSubscribeBatch(const std::string& data, std::string* why) {
@@ -84,17 +178,25 @@ std::optional<std::vector<SubscribeChange>> decodeSubscribeBatch(const std::stri
     return changes;
 }
 
-void addSubscribeRoutes(DevServer& server) {
-    server.addRoute("Subscribe/batchDealSubscribe", [](const ReceivedRequest& received) {
-        if (received.header("usersign").value_or("").empty()) {
+void addSubscribeRoutes(DevServer& server, const Options& options) {
+    std::shared_ptr<KeptState> kept = server.keptState();
+    server.addRoute("Subscribe/batchDealSubscribe", [kept](const ReceivedRequest& received) {
+        std::string sign = received.header("usersign").value_or("");
+        if (sign.empty()) {
             return apiReply(NotLoggedInErrno, "请先登录");
         }
         auto changes = decodeSubscribeBatch(received.pair("data").value_or(""));
         if (!changes) {
             return apiReply(BadBatchErrno, "参数错误");
         }
+        for (const SubscribeChange& change : *changes) {
+            keepChange(*kept, sign, change);
+        }
         return apiReply(0, "", {{"count", changes->size()}});
     });
+    auto fixture = std::make_shared<std::optional<std::string>>(fixtureText(options.fixtures, FollowListRoute));
+    server.addRoute(FollowListRoute,
+                    [kept, fixture](const ReceivedRequest& received) { return followList(*kept, *fixture, received); });
 }
 
 } // namespace devserver

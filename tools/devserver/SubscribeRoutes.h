@@ -3,7 +3,9 @@
 // editor's changes as the "data" value, Base64 of a JSON list of {"type", "content", "status"}
 // objects, from a logged-in user (the "usersign" header). A value that does not decode, or a change
 // of an unknown kind or status or without its subject, refuses the whole batch with errno 1
-// "参数错误"; a request without a user gets errno 2001 "请先登录".
+// "参数错误"; a request without a user gets errno 2001 "请先登录". The changes are kept per user, and
+// the user's follow list ("Subscribe/getAllUserFollowList_v1", the fixture's) shows them: the
+// channels and shops followed or not, the keywords followed (a new name gets an id) or dropped.
 
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 namespace devserver {
 
 class DevServer;
+struct Options;
 
 struct SubscribeChange {
     std::string type;    // "0" other, "1" channel, "2" shop, "3" keyword by id, "4" keyword by name
@@ -25,6 +28,6 @@ struct SubscribeChange {
 // The batch a "data" value carries; nothing when it is no valid batch (`why` then says what is wrong).
 std::optional<std::vector<SubscribeChange>> decodeSubscribeBatch(const std::string& data, std::string* why = nullptr);
 
-void addSubscribeRoutes(DevServer& server);
+void addSubscribeRoutes(DevServer& server, const Options& options);
 
 } // namespace devserver

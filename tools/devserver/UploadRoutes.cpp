@@ -2,13 +2,13 @@
 
 #include "ApiReplies.h"
 #include "DevServer.h"
+#include "KeptPictures.h"
+#include "KeptState.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <map>
-#include <memory>
-#include <mutex>
 #include <string>
 
 namespace devserver {
@@ -18,6 +18,8 @@ namespace {
 constexpr const char* UploadPath = "/upload.php";
 constexpr const char* SellerPictureRoute = "FxWeb/uploadWxImages";
 constexpr int NoPictureErrno = 1;
+constexpr const char* SellerPictureFolder = "wx";
+constexpr const char* UploadFolder = "uploads";
 
 // The file name's extension a picture of this type is served under; empty for other types.
 std::string extensionOf(const std::string& contentType) {
@@ -50,8 +52,7 @@ bool isJpeg(const std::string& content) {
 // kept and served at "/static/wx/<img_id>.jpg", so that profiles made with the id show it.
 void addSellerPictureRoute(DevServer& server, const SigningKeys& keys) {
     server.setSignatureCheck(SellerPictureRoute, uploadSignatureCheck(keys));
-    auto counter = std::make_shared<std::pair<std::mutex, int64_t>>();
-    server.addRoute(SellerPictureRoute, [&server, counter](const ReceivedRequest& received) {
+    server.addRoute(SellerPictureRoute, [kept = server.keptState()](const ReceivedRequest& received) {
         if (received.files.size() != 1) {
             return htmlReply(NoPictureErrno, "没有上传图片");
         }
@@ -60,13 +61,7 @@ void addSellerPictureRoute(DevServer& server, const SigningKeys& keys) {
             !isJpeg(file.content)) {
             return htmlReply(NoPictureErrno, "图片格式不对");
         }
-        int64_t imgId = 0;
-        {
-            std::lock_guard lock(counter->first);
-            imgId = ++counter->second;
-        }
-        Reply picture = replyOf(200, file.content, file.contentType);
-        server.addRoute(sellerPicturePath(imgId), [picture](const ReceivedRequest&) { return picture; });
+        int64_t imgId = keepPicture(*kept, SellerPictureFolder, ".jpg", file);
         return htmlReply(0, "", nlohmann::json{{"img_id", imgId}}.dump());
     });
 }
@@ -74,28 +69,20 @@ void addSellerPictureRoute(DevServer& server, const SigningKeys& keys) {
 } // namespace
 
 std::string sellerPicturePath(int64_t imgId) {
-    return "/static/wx/" + std::to_string(imgId) + ".jpg";
+    return keptPicturePath(SellerPictureFolder, imgId, ".jpg");
 }
 
 void addUploadRoutes(DevServer& server, const Options& options, AvatarRecorder avatars) {
     server.setSignatureCheck(UploadPath, uploadSignatureCheck(options.keys));
     addSellerPictureRoute(server, options.keys);
-    // Numbers the stored pictures, so that a new upload never replaces one a page still shows.
-    auto counter = std::make_shared<std::pair<std::mutex, int64_t>>();
-    server.addRoute(UploadPath, [&server, counter, avatars](const ReceivedRequest& received) {
+    server.addRoute(UploadPath, [kept = server.keptState(), avatars](const ReceivedRequest& received) {
         if (received.files.empty() || extensionOf(received.files.front().contentType).empty()) {
             return htmlReply(NoPictureErrno, "没有上传图片");
         }
         const UploadedFile& file = received.files.front();
-        int64_t number = 0;
-        {
-            std::lock_guard lock(counter->first);
-            number = ++counter->second;
-        }
-        std::string path = "/static/uploads/" + std::to_string(number) + extensionOf(file.contentType);
-        Reply picture = replyOf(200, file.content, file.contentType);
-        server.addRoute(path, [picture](const ReceivedRequest&) { return picture; });
-        std::string url = "{{BASE}}" + path;
+        std::string extension = extensionOf(file.contentType);
+        int64_t number = keepPicture(*kept, UploadFolder, extension, file);
+        std::string url = "{{BASE}}" + keptPicturePath(UploadFolder, number, extension);
         if (avatars) {
             avatars(received.header("usersign").value_or(""), url);
         }

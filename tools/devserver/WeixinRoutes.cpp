@@ -4,15 +4,14 @@
 #include "DevServer.h"
 #include "DevServerErrnos.h"
 #include "FixtureFiles.h"
+#include "KeptState.h"
 #include "UploadRoutes.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -22,6 +21,8 @@ namespace {
 
 constexpr int NoProfileErrno = 9002;
 constexpr int ProfileRefusedErrno = 1;
+// Every user's own seller profile, by sign.
+constexpr const char* SellerProfileKind = "seller profile";
 
 int64_t integerOf(const std::optional<std::string>& text) {
     try {
@@ -39,9 +40,9 @@ int64_t idOf(const nlohmann::json& value) {
     return value.is_string() ? integerOf(value.get<std::string>()) : 0;
 }
 
-// The sellers and every user's own profile; every member holds the mutex.
+// The sellers of the fixture and every user's own profile, as kept.
 struct SellerBook {
-    explicit SellerBook(const Options& options);
+    SellerBook(const Options& options, std::shared_ptr<KeptState> kept);
 
     Reply userProfile(const ReceivedRequest& received);
     Reply publish(const ReceivedRequest& received);
@@ -51,13 +52,11 @@ struct SellerBook {
     std::optional<std::string> refusalOf(const ReceivedRequest& received) const;
     nlohmann::json profileFrom(const ReceivedRequest& received, const nlohmann::json& before);
 
-    std::mutex mutex;
+    std::shared_ptr<KeptState> kept;
     nlohmann::json sellers = nlohmann::json::array();
-    std::map<std::string, nlohmann::json> profiles;
-    int64_t nextId = 1001;
 };
 
-SellerBook::SellerBook(const Options& options) {
+SellerBook::SellerBook(const Options& options, std::shared_ptr<KeptState> keptState) : kept(std::move(keptState)) {
     nlohmann::json fixture = options.fixtures.empty()
                                  ? nlohmann::json::object()
                                  : readJsonFile(options.fixtures / "union" / "sellers.json", nlohmann::json::object());
@@ -79,18 +78,17 @@ SellerBook::SellerBook(const Options& options) {
     }
     nlohmann::json listed = fixtureMember(fixture, "profiles", nlohmann::json::object());
     for (auto& [sign, profile] : listed.items()) {
-        profiles[sign] = profile;
+        kept->put(SellerProfileKind, sign, profile);
     }
 }
 
 Reply SellerBook::userProfile(const ReceivedRequest& received) {
     std::string sign = received.header("usersign").value_or("");
-    std::lock_guard lock(mutex);
-    auto found = profiles.find(sign);
-    if (sign.empty() || found == profiles.end()) {
+    std::optional<nlohmann::json> found = sign.empty() ? std::nullopt : kept->get(SellerProfileKind, sign);
+    if (!found) {
         return refused(NoProfileErrno, "你还没有完善微商信息");
     }
-    return success(found->second);
+    return success(*found);
 }
 
 std::optional<std::string> SellerBook::refusalOf(const ReceivedRequest& received) const {
@@ -117,7 +115,7 @@ std::optional<std::string> SellerBook::refusalOf(const ReceivedRequest& received
 nlohmann::json SellerBook::profileFrom(const ReceivedRequest& received, const nlohmann::json& before) {
     nlohmann::json profile = before.is_object() ? before : nlohmann::json::object();
     if (!profile.contains("id")) {
-        profile["id"] = std::to_string(nextId++);
+        profile["id"] = std::to_string(kept->next("seller profile id", 1001));
     }
     auto picture = [&](const char* pairKey, const char* idKey, const char* urlKey) {
         int64_t id = integerOf(received.pair(pairKey));
@@ -146,17 +144,14 @@ Reply SellerBook::publish(const ReceivedRequest& received) {
     if (std::optional<std::string> refusal = refusalOf(received)) {
         return refused(ProfileRefusedErrno, *refusal);
     }
-    std::lock_guard lock(mutex);
-    auto found = profiles.find(sign);
-    nlohmann::json profile = profileFrom(received, found == profiles.end() ? nlohmann::json() : found->second);
-    profiles[sign] = profile;
+    nlohmann::json profile = profileFrom(received, kept->get(SellerProfileKind, sign).value_or(nlohmann::json()));
+    kept->put(SellerProfileKind, sign, profile);
     return success(profile);
 }
 
 Reply SellerBook::page(const ReceivedRequest& received) {
     int64_t page = std::max<int64_t>(1, integerOf(received.pair("page")));
     int64_t limit = std::clamp<int64_t>(integerOf(received.pair("limit")), 1, 100);
-    std::lock_guard lock(mutex);
     int64_t first = (page - 1) * limit;
     if (first >= static_cast<int64_t>(sellers.size())) {
         return refused(NothingMoreErrno, "暂时只有这么多了");
@@ -167,15 +162,14 @@ Reply SellerBook::page(const ReceivedRequest& received) {
 
 Reply SellerBook::info(const ReceivedRequest& received) {
     std::string id = received.pair("wxid").value_or("");
-    std::lock_guard lock(mutex);
     for (const auto& seller : sellers) {
         if (seller.value("id", "") == id) {
             return success(seller);
         }
     }
-    for (const auto& [sign, profile] : profiles) {
-        if (profile.value("id", "") == id) {
-            return success(profile);
+    for (const auto& profile : kept->all(SellerProfileKind)) {
+        if (profile.value.is_object() && profile.value.value("id", "") == id) {
+            return success(profile.value);
         }
     }
     return refused(NothingMoreErrno, "没有这个微商");
@@ -184,7 +178,7 @@ Reply SellerBook::info(const ReceivedRequest& received) {
 } // namespace
 
 void addWeixinRoutes(DevServer& server, const Options& options) {
-    auto book = std::make_shared<SellerBook>(options);
+    auto book = std::make_shared<SellerBook>(options, server.keptState());
     auto route = [&server, book](const char* name, Reply (SellerBook::*handler)(const ReceivedRequest&)) {
         server.addRoute(name,
                         [book, handler](const ReceivedRequest& received) { return ((*book).*handler)(received); });

@@ -2,7 +2,8 @@
 // Serves the fixture replies, checks request signatures with the app's configured keys and prints
 // the URL to put in the app's configuration ("api_base"). The keys are the app's: the package's
 // config.json, then $ZORVA_CONFIG, then --config. Without --now it serves the fixtures' own times,
-// as for an app whose clock starts at their moment; `make run` gives it the real now.
+// as for an app whose clock starts at their moment; `make run` gives it the real now. Without
+// --state what requests change is gone when it stops; `make run` gives it a folder to keep it in.
 
 #include "DevServer.h"
 
@@ -25,9 +26,11 @@ void onSignal(int) {
 
 void usage() {
     std::cerr << "usage: zorva_devserver [--host 127.0.0.1] [--port 8088] [--fixtures DIR] [--config FILE]"
-                 " [--no-verify] [--now SECONDS]\n"
+                 " [--no-verify] [--now SECONDS] [--state DIR]\n"
                  "  --now SECONDS  the server's now (seconds since 1970, `date +%s`): the fixtures' goods,\n"
-                 "                 notices and group buys stand around it as around their own moment\n";
+                 "                 notices and group buys stand around it as around their own moment\n"
+                 "  --state DIR    keeps what requests change (accounts, watched goods, addresses, ...) in\n"
+                 "                 DIR and starts from it, on top of the fixtures; servers on one DIR share it\n";
 }
 
 } // namespace
@@ -56,6 +59,8 @@ int main(int argc, char** argv) {
                 usage();
                 return 2;
             }
+        } else if (flag == "--state" && hasValue) {
+            options.keptState = argv[++i];
         } else if (flag == "--no-verify") {
             options.verifySignatures = false;
         } else {

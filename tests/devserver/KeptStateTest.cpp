@@ -1,0 +1,273 @@
+// The local server's kept state: the fixtures' records under what requests changed, a file it
+// cannot read set aside, two servers on one folder, and a kill in the middle of a change.
+#include "KeptState.h"
+
+#include "TempFolder.h"
+
+#include "kit/base/Files.h"
+#include "kit/base/Sqlite.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace kept_state_test {
+
+namespace {
+
+using devserver::KeptState;
+
+std::vector<std::string> ownersOf(const std::vector<KeptState::Record>& records) {
+    std::vector<std::string> owners;
+    for (const auto& record : records) {
+        owners.push_back(record.owner);
+    }
+    return owners;
+}
+
+// The files of the folder other than the kept state and the files SQLite keeps beside it.
+std::vector<std::filesystem::path> setAsideIn(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("kept.db.", 0) == 0 && name.find("-wal") == std::string::npos &&
+            name.find("-shm") == std::string::npos && name.find("-journal") == std::string::npos) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+// What the routes make from the fixtures at a start: three gifts' stock and a first id.
+void setUpGifts(KeptState& kept, int64_t thirdStock) {
+    kept.put("gift", "301", 500);
+    kept.put("gift", "302", 120);
+    kept.put("gift", "303", thirdStock);
+    EXPECT_EQ(kept.next("id", 501), 501);
+    kept.endSetUp();
+}
+
+TEST(KeptStateTest, ChangesLastOverTheFixturesAndTheFixturesStayUnderThem) {
+    testing_support::TempFolder folder;
+    {
+        KeptState kept(folder.path());
+        setUpGifts(kept, 200);
+
+        kept.put("gift", "301", 499);
+        kept.erase("gift", "302");
+        kept.put("gift", "306", 9);
+        EXPECT_EQ(kept.next("id", 501), 502);
+        EXPECT_EQ(ownersOf(kept.all("gift")), (std::vector<std::string>{"301", "303", "306"}));
+    }
+    // The next start reads the fixtures again (the third gift's stock has changed in them since).
+    KeptState kept(folder.path());
+    setUpGifts(kept, 250);
+
+    EXPECT_EQ(kept.get("gift", "301"), nlohmann::json(499));
+    EXPECT_FALSE(kept.get("gift", "302")) << "an erased fixture record stays erased";
+    EXPECT_EQ(kept.get("gift", "303"), nlohmann::json(250)) << "an unchanged one follows the fixtures";
+    EXPECT_EQ(ownersOf(kept.all("gift")), (std::vector<std::string>{"301", "303", "306"}));
+    EXPECT_EQ(kept.next("id", 501), 503);
+}
+
+TEST(KeptStateTest, WithoutAFolderNothingOutlivesTheState) {
+    {
+        KeptState kept;
+        kept.endSetUp();
+        kept.put("watch", "sign", "5101", false);
+        EXPECT_EQ(kept.get("watch", "sign", "5101"), nlohmann::json(false));
+        EXPECT_TRUE(kept.file().empty());
+    }
+    KeptState kept;
+    kept.endSetUp();
+    EXPECT_FALSE(kept.get("watch", "sign", "5101"));
+}
+
+// A file of the server's own, with rows on several pages.
+void writeKeptFile(const std::filesystem::path& folder) {
+    KeptState kept(folder);
+    kept.endSetUp();
+    KeptState::Change change(kept);
+    for (int number = 0; number < 400; ++number) {
+        kept.put("address", std::to_string(number), std::string(200, 'x'));
+    }
+    ASSERT_TRUE(change.commit());
+}
+
+void writeDatabase(const std::filesystem::path& file, const std::string& sql) {
+    auto database = kit::SqliteDatabase::open(file);
+    ASSERT_TRUE(database);
+    ASSERT_TRUE(database->execute(sql)) << database->lastError();
+}
+
+TEST(KeptStateTest, AFileItCannotReadIsSetAsideWithOneLineAndANewOneIsMade) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path& folder)> make;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"no database",
+         [](const auto& folder) { kit::writeFileAtomically(folder / "kept.db", std::string(4096, '#')); }, "damaged"},
+        {"pages overwritten",
+         [](const auto& folder) {
+             writeKeptFile(folder);
+             std::fstream file(folder / "kept.db", std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(4096 * 2);
+             file << std::string(4096 * 4, '\xff');
+         },
+         "damaged"},
+        {"another version",
+         [](const auto& folder) {
+             writeDatabase(folder / "kept.db", "CREATE TABLE records(kind, owner, item, value); "
+                                               "PRAGMA application_id = 1514885972; PRAGMA user_version = 99");
+         },
+         "other-version"},
+        {"another program's database",
+         [](const auto& folder) { writeDatabase(folder / "kept.db", "CREATE TABLE notes(text)"); }, "other-version"},
+        {"a folder in its place", [](const auto& folder) { std::filesystem::create_directory(folder / "kept.db"); },
+         "damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempFolder folder;
+        c.make(folder.path());
+
+        testing::internal::CaptureStderr();
+        {
+            KeptState kept(folder.path());
+            kept.endSetUp();
+            EXPECT_EQ(kept.file(), folder.path() / "kept.db");
+            kept.put("watch", "sign", "5101", true);
+        }
+        std::string said = testing::internal::GetCapturedStderr();
+
+        std::vector<std::filesystem::path> aside = setAsideIn(folder.path());
+        ASSERT_EQ(aside.size(), 1u) << said;
+        EXPECT_NE(aside[0].filename().string().find(std::string("kept.db.") + c.label + "-"), std::string::npos)
+            << aside[0];
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(aside[0].string()), std::string::npos) << said;
+        KeptState again(folder.path());
+        again.endSetUp();
+        EXPECT_EQ(again.get("watch", "sign", "5101"), nlohmann::json(true)) << "the new file keeps changes";
+    }
+}
+
+TEST(KeptStateTest, TwoStatesOnOneFolderLoseNoChangeOfEither) {
+    testing_support::TempFolder folder;
+    KeptState first(folder.path());
+    KeptState second(folder.path());
+    first.endSetUp();
+    second.endSetUp();
+    constexpr int Changes = 60;
+    auto addNumbers = [](KeptState& kept) {
+        for (int count = 0; count < Changes; ++count) {
+            KeptState::Change change(kept);
+            ASSERT_TRUE(change.begun());
+            nlohmann::json list = kept.get("addresses", "sign").value_or(nlohmann::json::array());
+            list.push_back(kept.next("address id", 501));
+            kept.put("addresses", "sign", list);
+            ASSERT_TRUE(change.commit());
+        }
+    };
+    std::thread other([&] { addNumbers(second); });
+    addNumbers(first);
+    other.join();
+
+    nlohmann::json list = first.get("addresses", "sign").value_or(nlohmann::json());
+    ASSERT_EQ(list.size(), 2u * Changes);
+    std::set<int64_t> numbers(list.begin(), list.end());
+    EXPECT_EQ(numbers.size(), 2u * Changes) << "no id handed out twice";
+    EXPECT_EQ(second.get("addresses", "sign"), list);
+}
+
+// A change of two records in a writer killed at some moment: the file opens as it is and holds
+// whole changes only.
+TEST(KeptStateTest, AKillInTheMiddleOfWritingLeavesWholeChanges) {
+    testing_support::TempFolder folder;
+    int counts[2];
+    ASSERT_EQ(pipe(counts), 0);
+    pid_t writer = fork();
+    ASSERT_NE(writer, -1);
+    if (writer == 0) {
+        // Writes until it is killed, telling each change kept; never returns into the tests.
+        close(counts[0]);
+        try {
+            KeptState kept(folder.path());
+            kept.endSetUp();
+            for (int64_t count = 1;; ++count) {
+                KeptState::Change change(kept);
+                kept.put("note", std::to_string(count), std::string(300, 'n'));
+                kept.put("count", "", count);
+                if (change.commit() && write(counts[1], &count, sizeof count) != sizeof count) {
+                    break;
+                }
+            }
+        } catch (...) {
+        }
+        _exit(1);
+    }
+    close(counts[1]);
+    int64_t told = 0;
+    while (told < 40 && read(counts[0], &told, sizeof told) == sizeof told) {
+    }
+    kill(writer, SIGKILL);
+    close(counts[0]);
+    int status = 0;
+    waitpid(writer, &status, 0);
+    ASSERT_GE(told, 40) << "the writer never got going";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was still writing when it was killed";
+
+    testing::internal::CaptureStderr();
+    KeptState kept(folder.path());
+    kept.endSetUp();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing to set aside";
+    EXPECT_TRUE(setAsideIn(folder.path()).empty());
+    int64_t count = kept.get("count", "").value_or(0).get<int64_t>();
+    EXPECT_GE(count, told);
+    EXPECT_EQ(kept.all("note").size(), size_t(count)) << "every note of a kept count, none of a lost one";
+}
+
+// Two servers started at once on a new folder: both keep their records in the one file.
+TEST(KeptStateTest, TwoServersOpeningANewFolderAtOnceShareOneFile) {
+    for (int round = 0; round < 10; ++round) {
+        testing_support::TempFolder folder;
+        pid_t other = fork();
+        ASSERT_NE(other, -1);
+        if (other == 0) {
+            // Exits 0 when its record went into the file.
+            int status = 1;
+            try {
+                KeptState kept(folder.path());
+                kept.endSetUp();
+                kept.put("watch", "other", "5102", true);
+                status = kept.file().empty() ? 1 : 0;
+            } catch (...) {
+            }
+            _exit(status);
+        }
+        testing::internal::CaptureStderr();
+        KeptState kept(folder.path());
+        kept.endSetUp();
+        kept.put("watch", "sign", "5101", true);
+        int status = 0;
+        waitpid(other, &status, 0);
+        std::string said = testing::internal::GetCapturedStderr();
+        SCOPED_TRACE("round " + std::to_string(round) + ": " + said);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_FALSE(kept.file().empty());
+        EXPECT_EQ(kept.get("watch", "other", "5102"), nlohmann::json(true));
+    }
+}
+
+} // namespace
+
+} // namespace kept_state_test

@@ -1,0 +1,150 @@
+#pragma once
+// What the local server's requests change (watched goods, accounts, addresses, credits, gift stock,
+// activities, uploads, ...), kept in one place for all its routes: JSON records by kind, owner and
+// item, over the records the routes make from the fixtures while they are set up.
+//
+// Without a folder the records live as long as the server (the tests, the headless walk: every run
+// starts from the fixtures). With one (`make run`) they are kept in a SQLite file there and read at
+// the next start, on top of the fixtures. Every server started on the folder reads and writes the
+// same file: what a route reads and changes of it is one transaction of the file (Change), so two
+// servers lose no change of either, and a kill loses at most the change being written.
+//
+// Every member may be called from any thread.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+namespace kit {
+class SqliteDatabase;
+}
+
+namespace devserver {
+
+class KeptState {
+public:
+    // Bumped when the records' meaning changes: a file of another version is set aside, never read.
+    static constexpr int64_t Version = 1;
+    static constexpr const char* FileName = "kept.db";
+
+    // Keeps the records in memory only.
+    KeptState();
+    // Keeps them in `folder`/kept.db, made with the folder when missing. A file the server cannot
+    // read (damaged, of another version, not a database) is renamed beside itself
+    // ("kept.db.damaged-<time>", "kept.db.other-version-<time>") with one line on stderr naming it,
+    // and a new one is made; where none can be used at all, the records are kept in memory and a
+    // line says so.
+    explicit KeptState(const std::filesystem::path& folder);
+    ~KeptState();
+    KeptState(const KeptState&) = delete;
+    KeptState& operator=(const KeptState&) = delete;
+
+    // The file the records are kept in; empty in memory.
+    const std::filesystem::path& file() const { return m_file; }
+
+    // Until this is called, every record written is one of the fixtures': kept in memory only, under
+    // whatever the file holds, and every record read is one of those. The server ends the set-up
+    // once its routes are made.
+    void endSetUp();
+
+    std::optional<nlohmann::json> get(std::string_view kind, std::string_view owner, std::string_view item = {});
+    void put(std::string_view kind, std::string_view owner, std::string_view item, const nlohmann::json& value);
+    void put(std::string_view kind, std::string_view owner, const nlohmann::json& value) {
+        put(kind, owner, {}, value);
+    }
+    // A fixture's record erased stays erased.
+    void erase(std::string_view kind, std::string_view owner, std::string_view item = {});
+
+    struct Record {
+        std::string owner;
+        std::string item;
+        nlohmann::json value;
+    };
+    // Every record of the kind, by owner and item.
+    std::vector<Record> all(std::string_view kind);
+    // Every record of the kind and owner, by item.
+    std::vector<Record> all(std::string_view kind, std::string_view owner);
+
+    // The next number of a sequence (new ids): `first` the first time, then one more each time.
+    int64_t next(std::string_view sequence, int64_t first);
+
+    // Reads and changes as one transaction: nothing else reads or writes the records meanwhile, in
+    // this server or in another one on the same folder. Changes made without one are each a
+    // transaction of their own; a change made inside another is part of it.
+    class Change {
+    public:
+        enum class Start {
+            Now,
+            // At the first read or change on this thread: the server answers every route in a
+            // change, and a route that keeps nothing (a picture, a reply a test holds back) must not
+            // hold up the others.
+            AtFirstUse,
+        };
+        explicit Change(KeptState& state, Start start = Start::Now);
+        // Undoes every change unless commit() succeeded.
+        ~Change();
+        Change(const Change&) = delete;
+        Change& operator=(const Change&) = delete;
+
+        // False when the records could not be reached (another server held them past the wait, the
+        // file failed): nothing read is right and nothing is kept.
+        bool begun() const { return m_begun; }
+        // Keeps the changes; false, and none of them kept, when a read or a write failed on the way
+        // or the commit did.
+        bool commit();
+
+    private:
+        friend class KeptState;
+        void start();
+
+        KeptState& m_state;
+        std::unique_lock<std::recursive_mutex> m_lock;
+        Change* m_outerWaiting = nullptr;
+        bool m_waiting = false;
+        bool m_started = false;
+        bool m_outermost = false;
+        bool m_begun = false;
+        bool m_finished = false;
+    };
+
+private:
+    using Key = std::tuple<std::string, std::string, std::string>;
+
+    // Opens the file and makes it ready; false, with why in `problem`, when it cannot be used. Where
+    // the file itself is at fault, `fault` names how it is set aside ("damaged", "other-version").
+    bool openFile(std::string& problem, const char*& fault);
+    bool prepareFile(std::string& problem, const char*& fault);
+    void setAside(const std::string& why, const char* label);
+    void openInMemory();
+
+    // Reads the file's record: nullopt when it has none, a null JSON for an erased one.
+    std::optional<std::optional<nlohmann::json>> keptRecord(const Key& key);
+    void write(const Key& key, const std::optional<nlohmann::json>& value);
+    std::vector<Record> merged(std::string_view kind, const std::optional<std::string_view>& owner);
+    // A failed statement: the change under way keeps nothing, and the reason goes to stderr.
+    void noteFailure(const char* doing);
+    // Starts the change waiting for its first use on this thread, if any. Every member that reads or
+    // writes calls it before it takes the lock.
+    void startWaitingChange();
+    // Inside a change that failed: the file is left alone until it ends.
+    bool inFailedChange() const { return m_changeDepth > 0 && m_changeFailed; }
+
+    std::recursive_mutex m_mutex;
+    std::filesystem::path m_file;
+    std::unique_ptr<kit::SqliteDatabase> m_database;
+    std::map<Key, nlohmann::json> m_fixtures;
+    bool m_settingUp = true;
+    int m_changeDepth = 0;
+    bool m_changeFailed = false;
+};
+
+} // namespace devserver
