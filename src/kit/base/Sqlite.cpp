@@ -6,9 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <functional>
 #include <system_error>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -155,50 +153,6 @@ void makePrivateToItsOwner(const std::filesystem::path& file) {
         std::filesystem::path place = file;
         makePrivate(place += suffix);
     }
-}
-
-std::error_code lastSystemError() {
-    return {errno, std::system_category()};
-}
-
-// Replaces a plain file that has a second name with a copy of its own under the same name: the other
-// name keeps the file it had, untouched. The copy is written beside it and renamed into its place
-// (made private, as every file of the store is), so the name holds the whole file at every moment;
-// when the copy cannot be made, nothing has moved. Anything else at the place is left as it is.
-std::error_code giveOwnName(const std::filesystem::path& place) {
-    struct stat found {};
-    if (::lstat(place.c_str(), &found) != 0 || !S_ISREG(found.st_mode) || found.st_nlink == 1) {
-        return {};
-    }
-    int source = ::open(place.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (source < 0) {
-        return lastSystemError();
-    }
-    std::error_code error;
-    bool copied = writeFileAtomicallyInPieces(place, [&](const std::function<bool(std::string_view)>& write) {
-        std::vector<char> buffer(64 * 1024);
-        for (;;) {
-            ssize_t read = ::read(source, buffer.data(), buffer.size());
-            if (read == 0) {
-                return true;
-            }
-            if (read < 0 && errno == EINTR) {
-                continue;
-            }
-            if (read < 0 || !write(std::string_view(buffer.data(), static_cast<size_t>(read)))) {
-                error = lastSystemError();
-                return false;
-            }
-        }
-    });
-    if (!copied && !error) {
-        error = lastSystemError();
-    }
-    ::close(source);
-    if (copied) {
-        return {};
-    }
-    return error ? error : std::make_error_code(std::errc::io_error);
 }
 
 // The file and the side files that hold its rows, each under a name of its own.
