@@ -585,19 +585,30 @@ void MMDBManager::insertShopAttArray(const std::vector<std::shared_ptr<RealShopM
 
 // Goods reminders -----------------------------------------------------------------------------
 
-void MMDBManager::insertOneNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods) {
+bool MMDBManager::insertOneNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods) {
     if (!goods || !openForWriting()) {
-        return;
+        return false;
     }
     std::string shopLogo = goods->shopModel ? goods->shopModel->tinyLogo : std::string();
     std::string shopName = goods->shopModel ? goods->shopModel->shopName : std::string();
     // A goods item reminded before keeps its first row.
-    runStatement(*m_dataBase,
-                 "INSERT OR IGNORE INTO GoodsNoticeTable (goodsID, fireTime, endTime, price, markPrice, goodsTitle, "
-                 "goodsImage, goodsShopLogo, goodsShopName, goodsShopActivitiy, goodsNewUrl) "
-                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                 goods->feed_id, goods->publish_time, goods->goods_endtime, goods->price, goods->marketPrice,
-                 goods->title, goods->goods_image, shopLogo, shopName, goods->activityname, goods->goods_new_url);
+    return runStatement(*m_dataBase,
+                        "INSERT OR IGNORE INTO GoodsNoticeTable (goodsID, fireTime, endTime, price, markPrice, "
+                        "goodsTitle, goodsImage, goodsShopLogo, goodsShopName, goodsShopActivitiy, goodsNewUrl) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                        goods->feed_id, goods->publish_time, goods->goods_endtime, goods->price, goods->marketPrice,
+                        goods->title, goods->goods_image, shopLogo, shopName, goods->activityname,
+                        goods->goods_new_url);
+}
+
+bool MMDBManager::replaceNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods) {
+    if (!goods || !openForWriting()) {
+        return false;
+    }
+    return inTransaction(*m_dataBase, [&] {
+        return runStatement(*m_dataBase, "DELETE FROM GoodsNoticeTable WHERE goodsID = ?", goods->feed_id) &&
+               insertOneNoticeOfGoods(goods);
+    });
 }
 
 bool MMDBManager::existNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods) {

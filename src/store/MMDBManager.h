@@ -84,7 +84,11 @@ public:
     // Goods reminders. A reminder row travels as a dictionary with the keys "goodsID", "fireTime",
     // "endTime", "price", "markPrice", "title", "goodsImage", "goodsShopLogo", "goodsShopName",
     // "goodsShopActivity" and "goodsNewUrl" (GoodsModel::initWithDictionary reads it back).
-    void insertOneNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods);
+    // True when the goods' row is stored (or was already); false when the store could not write.
+    bool insertOneNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods);
+    // The goods' row made anew from the goods as it is now, in one transaction: true when it is
+    // stored, false when the store could not write it and the former row, if any, stays.
+    bool replaceNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods);
     bool existNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods);
     void deleteNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods);
     // Drops the reminders whose notification is due: sale start at most 300 s from now.

@@ -14,9 +14,14 @@
 #include "net/state/MMUserInfoManager.h"
 #include "net/state/ServerAppFixture.h"
 #include "store/GoodsModel.h"
+#include "watch/reminders/MMLocalNotificationManager.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/MMCustomAlertView.h"
 
+#include "ProcessLimits.h"
+
+#include "kit/base/AppContext.h"
+#include "kit/base/Settings.h"
 #include "kit/services/NotificationService.h"
 #include "kit/ui/NavigationController.h"
 
@@ -209,6 +214,33 @@ TEST_F(ComingSaleCellTest, AButtonShownEarlierSaysWhyItCannotSetAReminderNow) {
         advance(3);
         appNav()->popToRootViewController(false);
     }
+}
+
+TEST_F(ComingSaleCellTest, AReminderTheStoreCannotKeepIsNotSetAndTheTapSaysSo) {
+    auto goods = comingGoods(3600);
+    auto cell = showCell<GoodsCell06>({goods});
+    ASSERT_TRUE(cell);
+    auto& settings = kit::AppContext::current().settings();
+    settings.setObject(MMLocalNotificationManager::UserScoreSetting, kit::Value::array({12}));
+    {
+        // Nothing this process writes lands, the store's row included, as on a full disk.
+        testing_support::FileSizeLimit nothingWritten(0);
+        ASSERT_TRUE(host().tap(cell->timeBtn()));
+    }
+    EXPECT_TRUE(isShowing(ComingSaleClock::SetFailedToast));
+    EXPECT_FALSE(isShowing(ComingSaleClock::SetToast));
+    EXPECT_TRUE(shows(*cell->timeBtn(), ComingSaleClock::ReminderUnsetPicture));
+    EXPECT_FALSE(hasReminder(goods));
+    // A notification without its row could never be cancelled from the app.
+    EXPECT_EQ(scheduled(), 0u);
+    EXPECT_EQ(settings.arrayForKey(MMLocalNotificationManager::UserScoreSetting), kit::Value::array({12}));
+
+    // Once the store takes rows again, the same tap sets it.
+    advance(3);
+    ASSERT_TRUE(host().tap(cell->timeBtn()));
+    EXPECT_TRUE(isShowing(ComingSaleClock::SetToast));
+    EXPECT_TRUE(hasReminder(goods));
+    EXPECT_EQ(scheduled(), 1u);
 }
 
 TEST_F(ComingSaleCellTest, AReminderSetBeforeARelaunchArrivesAtItsTime) {

@@ -52,16 +52,16 @@ bool MMLocalNotificationManager::addNotifiOfGoods(const std::shared_ptr<GoodsMod
         Utils::showCusRe(TooLateToast);
         return false;
     }
+    // The row is how every switch knows of the reminder and how it is cancelled: where the store
+    // cannot keep it (a full disk, a store it can only read), nothing is set or counted, and the
+    // caller says so. Setting a reminder again replaces the first one: one row, one notification.
+    if (!MMDBManager::sharedManager()->replaceNoticeOfGoods(goods)) {
+        return false;
+    }
     lowerUserScore();
     double fireTime = double(goods->publish_time) - ReminderLead;
     kit::Value payload{{"fireTime", fireTime}, {"goodsID", goods->feed_id}, {"title", goods->title}};
-
-    // Setting a reminder again replaces the first one: one row, one notification.
     cancelRemindersOfGoods(goods->feed_id);
-    auto database = MMDBManager::sharedManager();
-    database->deleteNoticeOfGoods(goods);
-    database->insertOneNoticeOfGoods(goods);
-
     IOS8_registLocalNotification();
     service().schedule(makeNotification(fireTime, reminderText(goods->title), std::move(payload)));
     return true;

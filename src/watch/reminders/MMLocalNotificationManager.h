@@ -34,7 +34,8 @@ public:
     MMLocalNotificationManager() = delete;
 
     // Sets the goods' reminder for `publish_time` - 300 s and stores its row; NO, after a toast,
-    // when that moment has passed. A reminder the goods already has is replaced, never doubled.
+    // when that moment has passed, and NO, silently, when the store cannot keep the row (the
+    // caller tells the user). A reminder the goods already has is replaced, never doubled.
     static bool addNotifiOfGoods(const std::shared_ptr<GoodsModel>& goods);
     // Schedules the reminder of a stored row again (the push switch turned back on). A row whose
     // fire time has passed is dropped instead of being delivered late.
