@@ -39,8 +39,8 @@ void removeUnfinishedWrites(const std::filesystem::path& path);
 std::error_code giveOwnName(const std::filesystem::path& path);
 // Opens a file for a change in place (`flags` as open() takes them: O_RDWR, O_APPEND, O_CREAT, which
 // makes it private), once it has a name of its own; a link in its place is not followed, and the
-// descriptor is closed on exec. -1, with
-// errno set, when it cannot be opened or no name of its own could be given.
+// descriptor is closed on exec. -1, with errno set, when it cannot be opened or no name of its own
+// could be given.
 int openToChangeInPlace(const std::filesystem::path& path, int flags);
 // Adds `bytes` at the end of the file (made private if new) and syncs it, for journals that grow
 // a line at a time. False on failure; a crash may leave a part of the bytes at the end.
