@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
@@ -359,9 +360,16 @@ bool MMDBManager::openDataBase() {
     return m_dataBase != nullptr;
 }
 
-bool MMDBManager::openConnection(std::string path) {
+bool MMDBManager::openConnection(std::string path, bool forWriting) {
     // Closed before a new file takes the name, so the old connection's journal cannot reach it.
     closeDataBase();
+    if (!m_unfinishedCopiesRemoved) {
+        // A launch killed while it copied a file to give it a name of its own left the partial copy.
+        for (const std::filesystem::path& place : kit::SqliteDatabase::filesHoldingRows(path)) {
+            kit::removeUnfinishedWrites(place);
+        }
+        m_unfinishedCopiesRemoved = true;
+    }
     if (setAsideUnlessFile(path)) {
         path = createDataBasePath();
     }
@@ -369,6 +377,9 @@ bool MMDBManager::openConnection(std::string path) {
     // another program's file, wait forever on a pipe, or fail every statement on a folder.
     if (!setAsideUnusableSideFiles(path)) {
         return false;
+    }
+    if (!haveOwnNames(path, forWriting)) {
+        return openAsItIs(path);
     }
     std::string failure;
     m_dataBase = kit::SqliteDatabase::open(path, &failure);
@@ -382,6 +393,43 @@ bool MMDBManager::openConnection(std::string path) {
     if (m_logPending && !canRead() && !m_dataBase->lastFailureWasLock() && !m_dataBase->isDamaged()) {
         return openForReadingOnly();
     }
+    return true;
+}
+
+bool MMDBManager::haveOwnNames(const std::string& path, bool forWriting) {
+    if (m_copyFailed && !(forWriting && copyMayWorkNow(path))) {
+        return false;
+    }
+    std::error_code error = kit::SqliteDatabase::giveOwnNames(path);
+    m_copyFailed = bool(error);
+    if (error) {
+        std::fprintf(stderr,
+                     "store: a file of the database has a second name and no copy of its own could be made (%s): "
+                     "its rows are read as they are, and writes fail\n",
+                     error.message().c_str());
+    }
+    return !error;
+}
+
+bool MMDBManager::copyMayWorkNow(const std::string& path) {
+    // Only with room for the whole of it: on a disk that stays nearly full, a copy would fill the disk
+    // at every write and be deleted again.
+    std::optional<kit::DiskRoom> room = kit::roomOnDisk(path);
+    return room && room->files > 0 && room->bytes >= kit::SqliteDatabase::bytesToGiveOwnNames(path);
+}
+
+bool MMDBManager::openAsItIs(const std::string& path) {
+    std::string failure;
+    m_dataBase = kit::SqliteDatabase::open(path, &failure, kit::SqliteDatabase::Access::ReadOnlyMakingNoFile);
+    if (!m_dataBase || !canRead()) {
+        std::fprintf(stderr, "store: the database file could not be read as it is: %s\n",
+                     m_dataBase ? m_dataBase->lastError().c_str() : failure.c_str());
+        closeDataBase();
+        return false;
+    }
+    m_path = path;
+    m_storedPath = kit::AppContext::current().settings().stringForKey(DBFilePathKey);
+    m_readingOnly = true;
     return true;
 }
 
@@ -408,27 +456,17 @@ bool MMDBManager::openForReadingOnly() {
     // that a full disk may have no room for: every read would fail, and the stored rows would list
     // empty. A connection that keeps the file to itself (one program per home does anyway) keeps
     // the index in its own memory and needs no new room to read. Where not even the log can be made
-    // (no free inode) and none is there to be read, the file is read as it is, making no file; with
-    // a log or journal there, that would miss its rows. A write on either fails as on any full
-    // disk, and the next write after it opens the shared way again.
+    // (no free inode), the file and its log are read as they are, making no file. A write on either
+    // fails as on any full disk, and the next write after it opens the shared way again.
     std::string path = m_path;
     m_dataBase.reset();
     m_dataBase = kit::SqliteDatabase::open(path);
-    if (!m_dataBase || !runStatement(*m_dataBase, "PRAGMA locking_mode=EXCLUSIVE") || !canRead()) {
-        m_dataBase.reset();
-        bool rowsBeside = std::any_of(SideFileSuffixes.begin(), SideFileSuffixes.end(), [&](const char* suffix) {
-            return kit::SqliteDatabase::sideFileHoldsRows(suffix) && kit::fileExists(path + suffix);
-        });
-        if (!rowsBeside) {
-            m_dataBase = kit::SqliteDatabase::open(path, nullptr, kit::SqliteDatabase::Access::ReadOnlyMakingNoFile);
-        }
-        if (!m_dataBase || !canRead()) {
-            closeDataBase();
-            return false;
-        }
+    if (m_dataBase && runStatement(*m_dataBase, "PRAGMA locking_mode=EXCLUSIVE") && canRead()) {
+        m_readingOnly = true;
+        return true;
     }
-    m_readingOnly = true;
-    return true;
+    closeDataBase();
+    return openAsItIs(path);
 }
 
 bool MMDBManager::openForWriting() {
@@ -442,7 +480,9 @@ bool MMDBManager::openForWriting() {
         return true;
     }
     if (m_readingOnly) {
-        if (!openConnection(m_path)) {
+        // Files read as they are because no copy of their own could be made stay so until there may
+        // be room for one: the write fails on them and is told.
+        if ((!m_copyFailed || copyMayWorkNow(m_path)) && !openConnection(m_path, true)) {
             return false;
         }
     } else if (m_logPending) {

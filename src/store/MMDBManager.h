@@ -1,24 +1,27 @@
 #pragma once
-// The app's one local database, "Zorva.db" in Documents: the followed shops and mall attributes,
-// goods reminders and sale slots, disliked goods, read articles and comment counts, and the
-// statistics counters waiting for upload. One connection serves the run: opened by the first
-// operation, closed when the app goes to the background and opened again by the next operation;
-// each operation is its own transaction. A statement waits a while for a lock another connection
-// holds; one that still fails is told on stderr with what it was for (a failed read is no row, a
-// failed write is dropped) and a table is never left half replaced. A file SQLite itself finds
-// damaged is set aside as "Zorva.db.damaged" (then ".damaged.2" ..., the newest three kept) and a
-// new one made, and so is whatever else than a regular file is found in the file's place: a link
-// (it is never followed), a folder, a pipe; a file that is only busy is never set aside. The file, its
-// log and its journal are copied to files of their own where they have a second name (a home
-// restored from link-based snapshots), so that the rows they hold are kept and the other name is
-// never written. A side file of the database (its log, the log's index, its journal) that is not a
-// plain file (a link, a folder, a pipe), or an index with a second name, is set aside alone before
-// the database opens ("Zorva.db-shm.damaged" and the like), and the database keeps its rows; a side
-// file that cannot be looked at for a passing reason fails the opening and moves nothing. On a full
-// disk, or one with no free inode, the stored rows are still read and a write fails and is told;
-// what could not be set up there (the log, the tables, also at a launch that could not open the file
-// at all) is set up at a later write. The folders on the way to it may be links. Every value is
-// bound, never written into the statement text.
+// The app's one local database, "Zorva.db" in Documents: the followed shops and mall attributes, goods
+// reminders and sale slots, disliked goods, read articles and comment counts, and the statistics
+// counters waiting for upload. One connection serves the run: opened by the first operation, closed
+// when the app goes to the background and opened again by the next operation; each operation is its
+// own transaction. A statement waits a while for a lock another connection holds; one that still fails
+// is told on stderr with what it was for (a failed read is no row, a failed write is dropped) and a
+// table is never left half replaced. A file SQLite itself finds damaged is set aside as
+// "Zorva.db.damaged" (then ".damaged.2" ..., the newest three kept) and a new one made, and so is
+// whatever else than a regular file is found in the file's place: a link (it is never followed), a
+// folder, a pipe; a file that is only busy is never set aside. The file, its log and its journal are
+// copied to files of their own where they have a second name (a home restored from link-based
+// snapshots), so that the rows they hold are kept and the other name is never written; where no copy
+// can be made (a full disk, no free inode, a read-only folder), the rows are read from the files as
+// they are, through no lock and writing nothing, writes fail and are told, and the copy is tried again
+// only by a write once the disk may take it, never at every look-up. What a launch killed during a
+// copy left is removed at the next launch. A side file of the database (its log, the log's index, its
+// journal) that is not a plain file (a link, a folder, a pipe), or an index with a second name, is set
+// aside alone before the database opens ("Zorva.db-shm.damaged" and the like), and the database keeps
+// its rows; a side file that cannot be looked at for a passing reason fails the opening and moves
+// nothing. On a full disk, or one with no free inode, the stored rows are still read and a write fails
+// and is told; what could not be set up there (the log, the tables, also at a launch that could not
+// open the file at all) is set up at a later write. The folders on the way to it may be links. Every
+// value is bound, never written into the statement text.
 
 #include "kit/base/Value.h"
 
@@ -147,8 +150,16 @@ private:
     void updatePos(const StatTables& tables, const std::shared_ptr<PosModel>& pos);
     std::vector<std::shared_ptr<PVModel>> getPVArray(const StatTables& tables);
     std::vector<std::shared_ptr<ShopModel>> readShops(const std::string& query);
-    // Opens `path`, or a new file in the default place when `path` is not a regular file.
-    bool openConnection(std::string path);
+    // Opens `path`, or a new file in the default place when `path` is not a regular file; for a write,
+    // a copy that failed before is tried again when it may work now.
+    bool openConnection(std::string path, bool forWriting = false);
+    // Gives the files of the database at `path` names of their own where they have a second one;
+    // whether they all have one. A copy that failed is tried again in the same launch only for a
+    // write, and only when it may work now.
+    bool haveOwnNames(const std::string& path, bool forWriting);
+    static bool copyMayWorkNow(const std::string& path);
+    // Opens the file and its log for reading as they are, writing nothing through any of their names.
+    bool openAsItIs(const std::string& path);
     // openDataBase() for an operation that writes: it first sets up again what could not be set up
     // before (the log, the tables).
     bool openForWriting();
@@ -184,4 +195,10 @@ private:
     bool m_readingOnly = false;
     // A table could not be made; it outlives a connection, as the file does.
     bool m_tablesPending = false;
+    // What a launch killed while copying a file of the store left has been removed.
+    bool m_unfinishedCopiesRemoved = false;
+    // A file of the store has a second name and no copy of its own could be made (a full disk, no free
+    // inode, a read-only folder): for the rest of the launch the files are read as they are, and only a
+    // write tries the copy again, when the disk has room for it.
+    bool m_copyFailed = false;
 };

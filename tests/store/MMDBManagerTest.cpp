@@ -1,5 +1,6 @@
 #include "MMDBManager.h"
 #include "ArticleModel.h"
+#include "FileOpens.h"
 #include "GoodsModel.h"
 #include "PVModel.h"
 #include "ProcessLimits.h"
@@ -905,28 +906,38 @@ TEST_F(MMDBManagerTest, AFailedCallIsToldWithWhatItWasForAndNoUserData) {
     }
 }
 
-// Where the home runs out of room: a small file system of its own filled to its last byte, or to
-// its last inode (where the machine lets a test mount one), or a cap on the size of what this
-// process writes, which holds anywhere and is harsher (a write in place fails as well).
+// Where the home runs out of room: a small file system of its own filled to its last byte, to its last
+// inode, or to a little less than a file copy needs (where the machine lets a test mount one), or a cap
+// on the size of what this process writes, which holds anywhere and is harsher (a write in place fails
+// as well); or where its Documents folder takes no new file (its write permission gone, which binds
+// root too while the disk is "full").
 class FullDisk {
 public:
-    enum class Kind { SmallFileSystem, NoFreeInode, FileSizeLimit };
+    enum class Kind { SmallFileSystem, NoFreeInode, FileSizeLimit, NearlyFull, ReadOnlyFolder };
+    // What a nearly full disk keeps free.
+    static constexpr size_t NearlyFullRoom = 32 * 1024;
 
-    // A small file system carries the app's home from here on, so that what is stored before it
-    // fills is on it.
+    // A home of its own carries the app from here on (on the small file system where there is one),
+    // so that what is stored before the disk fills is on it.
     FullDisk(Kind kind, TestApp& app) : m_kind(kind), m_app(app) {
-        const char* options = kind == Kind::SmallFileSystem ? "size=2m,mode=0700"
-                              : kind == Kind::NoFreeInode   ? "size=8m,nr_inodes=256,mode=0700"
-                                                            : nullptr;
+        const char* options = kind == Kind::SmallFileSystem || kind == Kind::NearlyFull ? "size=2m,mode=0700"
+                              : kind == Kind::NoFreeInode ? "size=8m,nr_inodes=256,mode=0700"
+                                                          : nullptr;
         if (options != nullptr &&
             ::mount("tmpfs", m_folder.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options) == 0) {
             m_mounted = true;
+        }
+        if (m_mounted || kind == Kind::ReadOnlyFolder) {
+            m_ownHome = true;
             m_app.relaunchAt(m_folder.path() / "home");
         }
     }
     ~FullDisk() {
-        if (m_mounted) {
+        makeRoom();
+        if (m_ownHome) {
             m_app.relaunchAt(m_app.home() / "home");
+        }
+        if (m_mounted) {
             ::umount2(m_folder.path().c_str(), MNT_DETACH);
         }
     }
@@ -934,17 +945,23 @@ public:
     FullDisk& operator=(const FullDisk&) = delete;
 
     // False where a file system cannot be mounted here (not root).
-    bool available() const { return m_kind == Kind::FileSizeLimit || m_mounted; }
+    bool available() const { return m_kind == Kind::FileSizeLimit || m_ownHome; }
     // Whether the limit holds for every file this process writes, the one that captures its stderr
     // for a test included.
     bool capsThisProcess() const { return m_kind == Kind::FileSizeLimit; }
+    // A folder on the same disk as the home, outside it.
+    std::filesystem::path besideTheHome() const { return m_ownHome ? m_folder.path() : m_app.home(); }
 
     void fill() {
-        if (m_kind == Kind::FileSizeLimit) {
+        switch (m_kind) {
+        case Kind::FileSizeLimit:
             m_limit.emplace(0);
             return;
-        }
-        if (m_kind == Kind::NoFreeInode) {
+        case Kind::ReadOnlyFolder:
+            std::filesystem::permissions(documents(), std::filesystem::perms(0500));
+            m_modesBind.emplace();
+            return;
+        case Kind::NoFreeInode: {
             // Empty files: the bytes stay free.
             int filler = -1;
             while ((filler = ::open(fillerPath(m_fillers).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)) >=
@@ -955,16 +972,19 @@ public:
             ASSERT_EQ(errno, ENOSPC);
             return;
         }
-        int filler = ::open((m_folder.path() / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        ASSERT_GE(filler, 0);
-        const std::string block(4096, 'f');
-        while (::write(filler, block.data(), block.size()) > 0) {
+        case Kind::SmallFileSystem:
+        case Kind::NearlyFull:
+            fillBytes(m_kind == Kind::NearlyFull ? NearlyFullRoom : 0);
+            return;
         }
-        ::close(filler);
     }
 
     void makeRoom() {
         m_limit.reset();
+        if (m_modesBind) {
+            m_modesBind.reset();
+            std::filesystem::permissions(documents(), std::filesystem::perms::owner_all);
+        }
         kit::removePath(m_folder.path() / "filler");
         for (; m_fillers > 0; --m_fillers) {
             kit::removePath(fillerPath(m_fillers - 1));
@@ -975,13 +995,27 @@ private:
     std::filesystem::path fillerPath(int number) const {
         return m_folder.path() / ("filler-" + std::to_string(number));
     }
+    std::filesystem::path documents() const { return m_app.context().folders().documents(); }
+    // Fills the disk with a file until no more than `room` bytes are left.
+    void fillBytes(size_t room) {
+        int filler = ::open((m_folder.path() / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(filler, 0);
+        const std::string block(4096, 'f');
+        std::optional<kit::DiskRoom> left;
+        while ((left = kit::roomOnDisk(m_folder.path())) && left->bytes > room &&
+               ::write(filler, block.data(), std::min<size_t>(block.size(), left->bytes - room)) > 0) {
+        }
+        ::close(filler);
+    }
 
     testing_support::TempFolder m_folder;
     Kind m_kind;
     TestApp& m_app;
     bool m_mounted = false;
+    bool m_ownHome = false;
     int m_fillers = 0;
     std::optional<testing_support::FileSizeLimit> m_limit;
+    std::optional<testing_support::ModesBind> m_modesBind;
 };
 
 constexpr const char* NoSmallFileSystem =
@@ -1088,6 +1122,109 @@ TEST_F(MMDBManagerTest, AFirstLaunchOnAFullDiskMakesTheTablesAtAWriteOnceThereIs
         }
     });
     if (!everyKind) {
+        GTEST_SKIP() << NoSmallFileSystem;
+    }
+}
+
+// The names in `folder` that hold `part`.
+std::set<std::string> namesHolding(const std::filesystem::path& folder, const std::string& part) {
+    std::set<std::string> found;
+    for (const std::string& name : kit::listFolder(folder)) {
+        if (name.find(part) != std::string::npos) {
+            found.insert(name);
+        }
+    }
+    return found;
+}
+
+// A store restored through links (its file, and its log where rows are only there, second names of a
+// snapshot's files) on a disk where no copy of them can be made: full, with no free inode, with less
+// room than the copy needs, or a folder that takes no new file. Look-up after look-up lists every row,
+// those only in the log too, for one copy attempt a launch; a write fails and is told; the snapshot
+// keeps every byte; no partial copy stays. Once there is room, a write makes the copy and is stored, and
+// the next launch removes the partial copies a launch killed while copying left.
+TEST_F(MMDBManagerTest, ALinkedStoreThatCannotBeCopiedListsEveryRowAndTriesTheCopyOnceALaunch) {
+    using Kind = FullDisk::Kind;
+    const std::map<Kind, std::string> disks = {{Kind::SmallFileSystem, "a full disk"},
+                                               {Kind::NoFreeInode, "no free inode"},
+                                               {Kind::NearlyFull, "a nearly full disk"},
+                                               {Kind::ReadOnlyFolder, "a read-only folder"}};
+    // Large enough that a copy of the file, or of the log, does not fit where the disk is nearly full.
+    const std::string longTitle(16 * 1024, 'x');
+    bool everyDisk = true;
+    for (const auto& [kind, diskName] : disks) {
+        for (const bool rowsInTheLog : {false, true}) {
+            SCOPED_TRACE(diskName + (rowsInTheLog ? ", rows in the log" : ", rows in the file"));
+            FullDisk disk(kind, app);
+            if (!disk.available()) {
+                everyDisk = false;
+                continue;
+            }
+            const std::filesystem::path documents = app.context().folders().documents();
+            const std::string file = (documents / "Zorva.db").string();
+            manager()->createProductDataBase();
+            std::unordered_set<std::string> stored;
+            for (int64_t id = 1; id <= 20; ++id) {
+                manager()->insertOneDislikeOfGoods(goodsItem(id, longTitle), "r");
+                stored.insert(std::to_string(id));
+            }
+            std::map<std::string, std::string> snapshot = {{"", ""}};
+            if (rowsInTheLog) {
+                snapshot = {{"", kit::readFile(file).value_or("")},
+                            {"-wal", kit::readFile(file + "-wal").value_or("")}};
+            }
+            manager()->closeDataBase();
+            if (!rowsInTheLog) {
+                snapshot[""] = kit::readFile(file).value_or("");
+            }
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+                kit::removePath(file + suffix);
+            }
+            const std::filesystem::path kept = disk.besideTheHome() / "snapshot";
+            for (const auto& [suffix, bytes] : snapshot) {
+                ASSERT_TRUE(kit::writeFileAtomically(kept / ("Zorva.db" + suffix), bytes));
+                std::filesystem::create_hard_link(kept / ("Zorva.db" + suffix), file + suffix);
+            }
+
+            disk.fill();
+            testing_support::FileOpens opens(documents);
+            testing::internal::CaptureStderr();
+            relaunch();
+            int wholeLists = 0;
+            for (int lookUp = 0; lookUp < 50; ++lookUp) {
+                wholeLists += manager()->dislikedGoodsIDs() == stored ? 1 : 0;
+            }
+            EXPECT_EQ(wholeLists, 50) << "every row at every look-up";
+            manager()->insertOneDislikeOfGoods(goodsItem(99, "while full"), "r");
+            const std::string told = testing::internal::GetCapturedStderr();
+            EXPECT_NE(told.find("no copy of its own could be made"), std::string::npos) << told;
+            EXPECT_NE(told.find("failed: attempt to write a readonly database"), std::string::npos) << told;
+            EXPECT_FALSE(manager()->existDislikeOfGoods(goodsItem(99, "")));
+            if (opens.isWatching()) {
+                EXPECT_LE(opens.ofNamesHolding("Zorva.db.tmp"), 1) << "one copy a launch";
+                EXPECT_LE(opens.ofNamesHolding("Zorva.db-wal.tmp"), 1) << "one copy a launch";
+            }
+            EXPECT_TRUE(namesHolding(documents, ".tmp").empty()) << "no partial copy stays";
+
+            disk.makeRoom();
+            manager()->insertOneDislikeOfGoods(goodsItem(21, "with room"), "r");
+            stored.insert("21");
+            EXPECT_EQ(manager()->dislikedGoodsIDs(), stored);
+            // What a launch killed while it copied leaves.
+            for (const char* name : {"Zorva.db-wal.tmp4242-17", "Zorva.db.tmp4242-18"}) {
+                ASSERT_TRUE(kit::writeFileAtomically(documents / name, longTitle));
+            }
+            relaunch();
+            EXPECT_EQ(manager()->dislikedGoodsIDs(), stored);
+            manager()->closeDataBase();
+            EXPECT_TRUE(namesHolding(documents, ".tmp").empty());
+            for (const auto& [suffix, bytes] : snapshot) {
+                EXPECT_TRUE(kit::readFile(kept / ("Zorva.db" + suffix)) == bytes)
+                    << "the snapshot's Zorva.db" << suffix;
+            }
+        }
+    }
+    if (!everyDisk) {
         GTEST_SKIP() << NoSmallFileSystem;
     }
 }

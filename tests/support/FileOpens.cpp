@@ -56,11 +56,17 @@ int FileOpens::of(const std::string& name) {
 }
 
 int FileOpens::total() {
+    return ofNamesHolding("");
+}
+
+int FileOpens::ofNamesHolding(const std::string& part) {
     takeQueuedEvents();
     std::lock_guard lock(m_mutex);
     int sum = 0;
     for (const auto& [name, count] : m_opens) {
-        sum += count;
+        if (name.find(part) != std::string::npos) {
+            sum += count;
+        }
     }
     return sum;
 }

@@ -32,6 +32,8 @@ public:
     int of(const std::string& name);
     // Opens so far of every file in the folder.
     int total();
+    // Opens so far of the files whose names hold `part`.
+    int ofNamesHolding(const std::string& part);
 
 private:
     // The watching thread: counts each open, then lets it go on.

@@ -17,4 +17,9 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(m_path, ignored);
 }
 
+void copyThroughLinks(const std::filesystem::path& from, const std::filesystem::path& to) {
+    using Options = std::filesystem::copy_options;
+    std::filesystem::copy(from, to, Options::recursive | Options::create_hard_links | Options::copy_symlinks);
+}
+
 } // namespace testing_support

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace kit {
 
@@ -17,9 +22,24 @@ namespace {
 constexpr mode_t PrivateFileMode = 0600;
 constexpr mode_t PrivateFolderMode = 0700;
 
+// A temporary file is named after the file it becomes: "<name>.tmp<process>-<number>".
+constexpr std::string_view TemporaryMark = ".tmp";
+
 std::string temporarySuffix() {
     static thread_local std::mt19937_64 generator{std::random_device{}()};
-    return ".tmp" + std::to_string(getpid()) + "-" + std::to_string(generator() % 1000000000ULL);
+    return std::string(TemporaryMark) + std::to_string(getpid()) + "-" + std::to_string(generator() % 1000000000ULL);
+}
+
+bool isTemporaryTail(std::string_view tail) {
+    auto digits = [](std::string_view part) {
+        return !part.empty() && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    size_t dash = tail.find('-');
+    return dash != std::string_view::npos && digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
+}
+
+std::error_code lastSystemError() {
+    return {errno, std::system_category()};
 }
 
 } // namespace
@@ -112,16 +132,84 @@ bool writeFileAtomicallyInPieces(const fs::path& path, const PieceWriter& writeP
     return true;
 }
 
+void removeUnfinishedWrites(const fs::path& path) {
+    fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::string prefix = path.filename().string() + std::string(TemporaryMark);
+    for (const std::string& name : listFolder(folder)) {
+        if (name.starts_with(prefix) && isTemporaryTail(std::string_view(name).substr(prefix.size()))) {
+            // unlink, never a whole folder that happens to be named so.
+            ::unlink((folder / name).c_str());
+        }
+    }
+}
+
+std::error_code giveOwnName(const fs::path& path) {
+    struct stat found {};
+    if (::lstat(path.c_str(), &found) != 0 || !S_ISREG(found.st_mode) || found.st_nlink == 1) {
+        return {};
+    }
+    int source = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (source < 0) {
+        return lastSystemError();
+    }
+    std::error_code error;
+    errno = 0;
+    bool copied = writeFileAtomicallyInPieces(path, [&](const std::function<bool(std::string_view)>& write) {
+        std::vector<char> buffer(64 * 1024);
+        for (;;) {
+            ssize_t read = ::read(source, buffer.data(), buffer.size());
+            if (read == 0) {
+                return true;
+            }
+            if (read < 0 && errno == EINTR) {
+                continue;
+            }
+            if (read < 0 || !write(std::string_view(buffer.data(), static_cast<size_t>(read)))) {
+                error = lastSystemError();
+                return false;
+            }
+        }
+    });
+    if (!copied && !error) {
+        error = errno != 0 ? lastSystemError() : std::make_error_code(std::errc::io_error);
+    }
+    ::close(source);
+    if (!copied) {
+        return error;
+    }
+    // The same file under a name of its own: a picture's times say when it was stored and last used.
+    const timespec times[2] = {found.st_atim, found.st_mtim};
+    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    return {};
+}
+
+int openToChangeInPlace(const fs::path& path, int flags) {
+    if (std::error_code error = giveOwnName(path)) {
+        errno = error.value();
+        return -1;
+    }
+    return ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, PrivateFileMode);
+}
+
 bool appendToFile(const fs::path& path, std::string_view bytes) {
     if (path.has_parent_path() && !makePrivateFolder(path.parent_path())) {
         return false;
     }
-    int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, PrivateFileMode);
+    int descriptor = openToChangeInPlace(path, O_WRONLY | O_CREAT | O_APPEND);
     if (descriptor < 0) {
         return false;
     }
     bool written = writeAll(descriptor, bytes) && ::fdatasync(descriptor) == 0;
     return (::close(descriptor) == 0) && written;
+}
+
+bool truncateFile(const fs::path& path, uintmax_t size) {
+    int descriptor = openToChangeInPlace(path, O_WRONLY);
+    if (descriptor < 0) {
+        return false;
+    }
+    bool cut = ::ftruncate(descriptor, static_cast<off_t>(size)) == 0;
+    return (::close(descriptor) == 0) && cut;
 }
 
 bool fileExists(const fs::path& path) {
@@ -143,6 +231,14 @@ bool movePath(const fs::path& from, const fs::path& to) {
     }
     fs::rename(from, to, error);
     return !error;
+}
+
+std::optional<DiskRoom> roomOnDisk(const fs::path& path) {
+    struct statvfs found {};
+    if (::statvfs(path.c_str(), &found) != 0) {
+        return std::nullopt;
+    }
+    return DiskRoom{uintmax_t(found.f_bavail) * found.f_frsize, uintmax_t(found.f_favail)};
 }
 
 bool isPathInsideFolder(const fs::path& path, const fs::path& folder) {

@@ -57,13 +57,12 @@ JournaledFile::Contents JournaledFile::read() {
         }
         kept = journal->size() - rest.size();
     }
-    std::error_code error;
     if (contents.changes.empty()) {
         // Nothing to keep: the next change starts a journal of this generation.
         removePath(m_journal);
     } else if (kept < journal->size()) {
         // Later lines must follow the last whole one, not a torn one.
-        std::filesystem::resize_file(m_journal, kept, error);
+        truncateFile(m_journal, kept);
     }
     m_changes = contents.changes.size();
     return contents;

@@ -4,11 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <functional>
 #include <system_error>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -157,60 +156,42 @@ void makePrivateToItsOwner(const std::filesystem::path& file) {
     }
 }
 
-std::error_code lastSystemError() {
-    return {errno, std::system_category()};
+// A file system of SQLite's that opens the database, its log and its journal for reading alone, deletes
+// none of them and takes no lock on them: with it SQLite reads a file and its log as they are and
+// cannot change a byte or the locks of whatever else shares their names. Temporary files (a large
+// sort) are made as usual: they have no other name.
+constexpr const char* ReadingFileSystem = "kit-reading";
+
+int openForReading(sqlite3_vfs* self, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+    auto* underlying = static_cast<sqlite3_vfs*>(self->pAppData);
+    constexpr int Named = SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL | SQLITE_OPEN_SUPER_JOURNAL;
+    if ((flags & Named) != 0) {
+        flags &= ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_DELETEONCLOSE);
+        flags |= SQLITE_OPEN_READONLY;
+    }
+    return underlying->xOpen(underlying, name, file, flags, outFlags);
 }
 
-// Replaces a plain file that has a second name with a copy of its own under the same name: the other
-// name keeps the file it had, untouched. The copy is written beside it and renamed into its place
-// (made private, as every file of the store is), so the name holds the whole file at every moment;
-// when the copy cannot be made, nothing has moved. Anything else at the place is left as it is.
-std::error_code giveOwnName(const std::filesystem::path& place) {
-    struct stat found {};
-    if (::lstat(place.c_str(), &found) != 0 || !S_ISREG(found.st_mode) || found.st_nlink == 1) {
-        return {};
-    }
-    int source = ::open(place.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (source < 0) {
-        return lastSystemError();
-    }
-    std::error_code error;
-    bool copied = writeFileAtomicallyInPieces(place, [&](const std::function<bool(std::string_view)>& write) {
-        std::vector<char> buffer(64 * 1024);
-        for (;;) {
-            ssize_t read = ::read(source, buffer.data(), buffer.size());
-            if (read == 0) {
-                return true;
-            }
-            if (read < 0 && errno == EINTR) {
-                continue;
-            }
-            if (read < 0 || !write(std::string_view(buffer.data(), static_cast<size_t>(read)))) {
-                error = lastSystemError();
-                return false;
-            }
-        }
-    });
-    if (!copied && !error) {
-        error = lastSystemError();
-    }
-    ::close(source);
-    if (copied) {
-        return {};
-    }
-    return error ? error : std::make_error_code(std::errc::io_error);
+int deleteNothing(sqlite3_vfs*, const char*, int) {
+    return SQLITE_IOERR_DELETE;
 }
 
-// The file and the side files that hold its rows, each under a name of its own.
-std::error_code giveOwnNames(const std::filesystem::path& file) {
-    std::error_code error = giveOwnName(file);
-    for (const char* suffix : SqliteDatabase::SideFileSuffixes) {
-        if (!error && SqliteDatabase::sideFileHoldsRows(suffix)) {
-            std::filesystem::path place = file;
-            error = giveOwnName(place += suffix);
+// Registered once, on the system's file system that takes no locks.
+bool registerReadingFileSystem() {
+    static const bool registered = [] {
+        sqlite3_vfs* underlying = sqlite3_vfs_find("unix-none");
+        if (underlying == nullptr) {
+            return false;
         }
-    }
-    return error;
+        static sqlite3_vfs reading = *underlying;
+        reading.zName = ReadingFileSystem;
+        reading.pAppData = underlying;
+        reading.xOpen = openForReading;
+        reading.xDelete = deleteNothing;
+        reading.pNext = nullptr;
+        return sqlite3_vfs_register(&reading, 0) == SQLITE_OK;
+    }();
+    return registered;
 }
 
 // The file as a URI that opens it as it is: read only, no lock, no journal looked for or made.
@@ -237,14 +218,46 @@ bool SqliteDatabase::sideFileHoldsRows(std::string_view suffix) {
     return suffix == "-wal" || suffix == "-journal";
 }
 
+std::array<std::filesystem::path, 3> SqliteDatabase::filesHoldingRows(const std::filesystem::path& file) {
+    std::filesystem::path log = file;
+    std::filesystem::path journal = file;
+    return {file, log += "-wal", journal += "-journal"};
+}
+
+std::error_code SqliteDatabase::giveOwnNames(const std::filesystem::path& path) {
+    for (const std::filesystem::path& place : filesHoldingRows(withFoldersResolved(path))) {
+        if (std::error_code error = giveOwnName(place)) {
+            return error;
+        }
+    }
+    return {};
+}
+
+uintmax_t SqliteDatabase::bytesToGiveOwnNames(const std::filesystem::path& path) {
+    uintmax_t bytes = 0;
+    for (const std::filesystem::path& place : filesHoldingRows(withFoldersResolved(path))) {
+        struct stat found {};
+        if (::lstat(place.c_str(), &found) == 0 && S_ISREG(found.st_mode) && found.st_nlink > 1) {
+            bytes += uintmax_t(found.st_size);
+        }
+    }
+    return bytes;
+}
+
+bool SqliteDatabase::rowsBeside(const std::filesystem::path& file) {
+    const auto places = filesHoldingRows(file);
+    return std::any_of(places.begin() + 1, places.end(), [](const std::filesystem::path& place) {
+        struct stat found {};
+        return ::lstat(place.c_str(), &found) == 0;
+    });
+}
+
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path& path, std::string* failure,
                                                      Access access) {
     sqlite3* connection = nullptr;
     std::filesystem::path file = withFoldersResolved(path);
     if (access == Access::ReadOnlyMakingNoFile) {
-        int code = sqlite3_open_v2(unchangingFileUri(file).c_str(), &connection,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
-        return finishOpen(connection, code, failure);
+        return openForReadingAsItIs(file, failure);
     }
     // Before the open, which would write through a second name into the other name's file.
     if (std::error_code error = giveOwnNames(file)) {
@@ -265,6 +278,34 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path
     // file's.
     if (opened) {
         makePrivateToItsOwner(file);
+    }
+    return opened;
+}
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::openForReadingAsItIs(const std::filesystem::path& file,
+                                                                     std::string* failure) {
+    if (!registerReadingFileSystem()) {
+        if (failure != nullptr) {
+            *failure = "no file system of SQLite's reads without locks";
+        }
+        return nullptr;
+    }
+    sqlite3* connection = nullptr;
+    constexpr int Flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW;
+    if (!rowsBeside(file)) {
+        // Nothing beside it to read: the file is all there is, and SQLite need not look for a log.
+        int code = sqlite3_open_v2(unchangingFileUri(file).c_str(), &connection, Flags, ReadingFileSystem);
+        return finishOpen(connection, code, failure);
+    }
+    int code = sqlite3_open_v2(file.c_str(), &connection, Flags & ~SQLITE_OPEN_URI, ReadingFileSystem);
+    std::unique_ptr<SqliteDatabase> opened = finishOpen(connection, code, failure);
+    // Before the first read: a connection that keeps the file to itself reads the log through an
+    // index in its own memory, and never looks for the log's shared index ("-shm").
+    if (opened && !opened->execute("PRAGMA locking_mode=EXCLUSIVE")) {
+        if (failure != nullptr) {
+            *failure = opened->lastError();
+        }
+        return nullptr;
     }
     return opened;
 }

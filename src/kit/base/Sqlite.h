@@ -116,9 +116,10 @@ public:
     enum class Access {
         // Reads and writes, making the journals it needs beside the file.
         ReadWrite,
-        // Reads the file as it is, through no journal and making no file: where none can be made (a
-        // disk with no free inode). Only right while nothing else writes the file and no journal
-        // beside it holds rows.
+        // Reads the file and its log as they are, through whatever names they have: nothing is made,
+        // written, deleted or locked (a disk with no free inode, files with a second name that no copy
+        // could be made of). Every write fails. Only right while nothing else writes the files; a
+        // rollback journal left by a crash cannot be played back, and reads then fail.
         ReadOnlyMakingNoFile,
     };
     // Opens or creates the file (its folder must exist; the file is made private to its user, also
@@ -131,6 +132,14 @@ public:
     // why it could not be opened.
     static std::unique_ptr<SqliteDatabase> open(const std::filesystem::path& path, std::string* failure = nullptr,
                                                 Access access = Access::ReadWrite);
+    // What open() does first for writing: the file, its log and its rollback journal, each under a name
+    // of its own where it has a second one. The error says why a copy could not be made (nothing moved
+    // then for that file).
+    static std::error_code giveOwnNames(const std::filesystem::path& path);
+    // The bytes giveOwnNames() would copy now.
+    static uintmax_t bytesToGiveOwnNames(const std::filesystem::path& path);
+    // The file and the side files that may hold its rows: the log and the rollback journal.
+    static std::array<std::filesystem::path, 3> filesHoldingRows(const std::filesystem::path& file);
 
     // The files SQLite keeps beside a database, named by these endings: the log, the log's shared
     // index, and the rollback journal (used until the log is switched on, and where it cannot be).
@@ -199,6 +208,10 @@ private:
     // The connection SQLite answered `code` for, set up for use; nullptr (and why in `failure`) when
     // it did not open.
     static std::unique_ptr<SqliteDatabase> finishOpen(sqlite3* connection, int code, std::string* failure);
+    static std::unique_ptr<SqliteDatabase> openForReadingAsItIs(const std::filesystem::path& file,
+                                                                std::string* failure);
+    // Whether a side file that may hold rows is beside the file.
+    static bool rowsBeside(const std::filesystem::path& file);
     // Keeps the connection's current message (or `message` when given) as the last error, and
     // whether the failure says the file is damaged.
     void noteError(std::string_view message = {});

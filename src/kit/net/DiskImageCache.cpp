@@ -103,9 +103,15 @@ bool DiskImageCache::contains(const std::string& key) const {
 }
 
 void DiskImageCache::markUsed(const std::string& key, double now) {
-    timespec times[2] = {timeOf(now), {0, UTIME_OMIT}};
-    ::utimensat(AT_FDCWD, pathFor(key).c_str(), times, 0);
+    auto path = pathFor(key);
+    // Under the lock where copies are placed: a new copy placed meanwhile is never replaced by the
+    // old one's. A copy that is also another home's (a home copied through links) keeps that home's
+    // times: this one's are set on a copy of its own, or not at all.
     std::lock_guard lock(m_mutex);
+    if (!giveOwnName(path)) {
+        timespec times[2] = {timeOf(now), {0, UTIME_OMIT}};
+        ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    }
     m_copies.used(copyNameFor(key), now);
 }
 

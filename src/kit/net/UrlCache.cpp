@@ -309,6 +309,9 @@ struct UrlCache::Impl {
             return;
         }
         auto temporary = folder / (name + ".tmp");
+        // One a crash left behind is written anew, never through: it may have a second name (a home
+        // copied through links) or be a link.
+        removePath(temporary);
         {
             std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

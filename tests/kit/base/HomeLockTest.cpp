@@ -73,6 +73,27 @@ TEST(HomeLock, ASecondProgramIsRefusedWithTheHomesPathUntilTheFirstEndsEvenByACr
     EXPECT_TRUE(after.refusal().empty());
 }
 
+// A home copied through links shares its lock file with the original. The copy is locked apart: it
+// runs while the original's program does and says neither is in use; each still refuses a second
+// program of its own; and the original's lock file is left as it was.
+TEST(HomeLock, AHomeCopiedThroughLinksIsLockedApartFromTheOriginal) {
+    testing_support::TempFolder folder;
+    const std::filesystem::path home = folder.path() / "home";
+    const std::filesystem::path copy = folder.path() / "copy";
+    OtherProgram first(home);
+    ASSERT_TRUE(first.holdsTheLock());
+    testing_support::copyThroughLinks(home, copy);
+    ASSERT_EQ(std::filesystem::hard_link_count(copy / HomeLock::FileName), 2u);
+
+    HomeLock onTheCopy(copy);
+    EXPECT_TRUE(onTheCopy.held()) << onTheCopy.refusal();
+    EXPECT_FALSE(HomeLock(copy).held());
+    EXPECT_FALSE(HomeLock(home).held()) << "the original's program keeps its home";
+    EXPECT_EQ(std::filesystem::hard_link_count(home / HomeLock::FileName), 1u);
+    first.crash();
+    EXPECT_TRUE(HomeLock(home).held());
+}
+
 TEST(HomeLock, AMissingHomeIsMadePrivateToItsUser) {
     testing_support::TempFolder folder;
     const std::filesystem::path home = folder.path() / "share" / "zorva" / "home";

@@ -1,12 +1,12 @@
 #include "kit/base/Sqlite.h"
+#include "kit/base/Files.h"
 
+#include "ProcessLimits.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -237,16 +237,11 @@ TEST_F(Sqlite, AWriteWaitsWhileAnotherConnectionHoldsTheLock) {
 
 namespace {
 
-// Runs `body` on a thread for which file modes bind even when the tests run as root: the thread
-// drops root's override of modes (capabilities belong to a thread, so the rest of the test program
-// keeps them).
+// Runs `body` on a thread for which file modes bind even when the tests run as root (the rest of the
+// test program keeps root's override).
 template <class Body> void whereModesBind(Body&& body) {
     std::thread thread([&] {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-        ASSERT_EQ(::syscall(SYS_capget, &header, data), 0);
-        data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        ASSERT_EQ(::syscall(SYS_capset, &header, data), 0);
+        testing_support::ModesBind modesBind;
         body();
     });
     thread.join();
@@ -328,6 +323,40 @@ TEST(SqliteFile, AFileAndLogWithASecondNameAreCopiedToFilesOfTheirOwnBeforeTheyA
         EXPECT_EQ(std::filesystem::status(other).permissions(), std::filesystem::perms(0644)) << other;
         EXPECT_EQ(std::filesystem::hard_link_count(other), 1u) << other;
     }
+}
+
+// A file and its log read as they are, through second names of a running connection's files (a home
+// copied through links beside its original, where no copy of its own could be made): the row only in
+// the log reads, a write fails, no byte of them changes, no file is made beside them, and no lock is
+// taken, so the running connection goes on writing.
+TEST(SqliteFile, AFileAndLogReadAsTheyAreGiveTheLogsRowsAndChangeNothing) {
+    testing_support::TempFolder folder;
+    const std::filesystem::path original = folder.path() / "first" / "Zorva.db";
+    const std::filesystem::path linked = folder.path() / "copy" / "Zorva.db";
+    std::filesystem::create_directories(original.parent_path());
+    auto running = runningWithARowInItsLog(original);
+    ASSERT_NE(running, nullptr);
+    ASSERT_TRUE(running->execute("PRAGMA wal_autocheckpoint=0"));
+    testing_support::copyThroughLinks(folder.path() / "first", folder.path() / "copy");
+    std::filesystem::remove(linked.string() + "-shm");
+
+    const std::optional<std::string> file = kit::readFile(original);
+    const std::optional<std::string> log = kit::readFile(original.string() + "-wal");
+
+    auto asItIs = SqliteDatabase::open(linked, nullptr, SqliteDatabase::Access::ReadOnlyMakingNoFile);
+    ASSERT_NE(asItIs, nullptr);
+    SqliteStatement* read = asItIs->prepare("SELECT group_concat(x) FROM kept");
+    ASSERT_TRUE(read != nullptr && read->step() == Step::Row);
+    EXPECT_EQ(read->columnText(0), "1");
+    read->reset();
+    EXPECT_FALSE(asItIs->execute("INSERT INTO kept VALUES (2)"));
+    EXPECT_EQ(kit::readFile(original), file);
+    EXPECT_EQ(kit::readFile(original.string() + "-wal"), log);
+    EXPECT_TRUE(running->execute("INSERT INTO kept VALUES (3)")) << running->lastError();
+    ASSERT_TRUE(asItIs->close());
+    EXPECT_EQ(kit::listFolder(linked.parent_path()), (std::vector<std::string>{"Zorva.db", "Zorva.db-wal"}));
+    running.reset();
+    EXPECT_EQ(keptAfterReopen(original), "1,3");
 }
 
 // Only nothing, or the user's own file under its one name, is SQLite's to use beside a database as
