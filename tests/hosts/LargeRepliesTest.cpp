@@ -53,8 +53,8 @@ void growLists(nlohmann::json& value) {
     }
 }
 
-// The shipped fixtures, every JSON file's lists grown, and the first three goods of the goods pool
-// named with 8 MB of text each.
+// The shipped fixtures, every JSON file's lists grown, and the first three goods of the goods
+// catalogue named with 8 MB of text each.
 void writeLargeFixtures(const std::filesystem::path& folder) {
     std::filesystem::copy(ZORVA_DEVSERVER_FIXTURES, folder, std::filesystem::copy_options::recursive);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
@@ -66,7 +66,7 @@ void writeLargeFixtures(const std::filesystem::path& folder) {
             continue;
         }
         growLists(json);
-        if (entry.path().filename() == "channel_goods.json") {
+        if (entry.path().filename() == "catalogue.json") {
             std::string title;
             while (title.size() < TitleBytes) {
                 title += "韩版宽松加厚羊羔绒连帽卫衣";

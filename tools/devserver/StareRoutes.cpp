@@ -2,11 +2,14 @@
 
 #include "DevServer.h"
 #include "FixtureFiles.h"
+#include "GoodsCatalogue.h"
 #include "GoodsRoutes.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -90,12 +93,38 @@ struct AttentionList {
     }
 };
 
+// The watch entry's goods as the catalogue has it under the entry's "goods_id", with what only the
+// watch list says of it (the user's watching, the price flag, an activity) added.
+void fillWatchedGoods(nlohmann::json& entry, const GoodsCatalogue& catalogue) {
+    requireKind(entry, nlohmann::json::object(), "a watched goods item");
+    nlohmann::json info = entry.value("goodsInfo", nlohmann::json::object());
+    requireKind(info, nlohmann::json::object(), "\"goodsInfo\"");
+    std::string id = goodsIdOf(entry);
+    char* end = nullptr;
+    std::optional<nlohmann::json> goods =
+        id.empty() ? std::nullopt : catalogue.goods(std::strtoll(id.c_str(), &end, 10));
+    if (!goods || *end != '\0') {
+        throw std::runtime_error("the watched goods \"" + id + "\" is no goods of the catalogue");
+    }
+    for (const auto& [key, value] : info.items()) {
+        if (!goods->contains(key)) {
+            (*goods)[key] = value;
+        }
+    }
+    entry["goodsInfo"] = std::move(*goods);
+}
+
 } // namespace
 
-void addStareRoutes(DevServer& server, const Options& options, std::shared_ptr<const WatchBook> watches) {
+void addStareRoutes(DevServer& server, const Options& options, std::shared_ptr<const WatchBook> watches,
+                    const std::shared_ptr<GoodsCatalogue>& catalogue) {
+    catalogue->load(options.fixtures);
     auto list = std::make_shared<AttentionList>();
     list->fixture = readJsonFile(options.fixtures / "watch" / "attention_goods.json", nlohmann::json::object());
     list->fixture["goods"] = fixtureMember(list->fixture, "goods", nlohmann::json::array());
+    for (auto& entry : list->fixture["goods"]) {
+        fillWatchedGoods(entry, *catalogue);
+    }
     list->watches = std::move(watches);
     server.addRoute("Goods/getUserAttentionGoods",
                     [list](const ReceivedRequest& request) { return list->reply(request); });
