@@ -20,11 +20,7 @@ const char* const ShownKeys[] = {"goods_name",      "price",       "market_price
 
 class GoodsCatalogueTest : public devserver_tests::LocalServerTest {
 protected:
-    void SetUp() override {
-        devserver::Options options;
-        options.verifySignatures = false;
-        startServer(options);
-    }
+    void SetUp() override { startServerTakingEveryRequest(); }
     // An API route's reply, asked without a socket.
     nlohmann::json api(const std::string& routeAndPairs) {
         auto reply = m_server->answer("GET", "/index.php/Mobile/" + routeAndPairs, {});

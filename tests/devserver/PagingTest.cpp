@@ -12,11 +12,7 @@ namespace {
 
 class PagingTest : public devserver_tests::LocalServerTest {
 protected:
-    void SetUp() override {
-        devserver::Options options;
-        options.verifySignatures = false;
-        startServer(options);
-    }
+    void SetUp() override { startServerTakingEveryRequest(); }
     nlohmann::json get(const std::string& routeAndPairs) {
         return json(
             m_client->Get("/index.php/Mobile/" + routeAndPairs, httplib::Headers{{"usersign", "a3f1c9d27e4b8f60"}}));

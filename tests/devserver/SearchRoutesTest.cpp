@@ -14,11 +14,7 @@ namespace {
 
 class SearchRoutesTest : public devserver_tests::LocalServerTest {
 protected:
-    void SetUp() override {
-        devserver::Options options;
-        options.verifySignatures = false;
-        startServer(options);
-    }
+    void SetUp() override { startServerTakingEveryRequest(); }
     // The goods of one page of a search, asked with the search's pairs.
     nlohmann::json search(const std::string& pairs) {
         return json(m_client->Get("/index.php/Mobile/Goods/getSearchKeywordsGoodsList_v2/" + pairs))["data"];

@@ -5,6 +5,7 @@
 #include "WebPages.h"
 
 #include "kit/base/Digest.h"
+#include "kit/base/Text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -55,7 +56,7 @@ window.addEventListener('load', function () {
 )JS";
 
 Reply articlePage(Comments& comments, const ReceivedRequest& request) {
-    std::string id = queryValue(request.target, "article_id");
+    std::string id = kit::queryValueOfURL(request.target, "article_id");
     if (id.empty()) {
         return replyOf(404, "<html><body>文章不存在</body></html>", "text/html; charset=utf-8");
     }

@@ -41,14 +41,14 @@ std::pair<int64_t, std::string> mallOf(int n) {
 
 // A shop goods item of the list: a goods item of the catalogue as the mall it was followed in sells it.
 std::optional<ListedGoods> shopGoodsAt(const GoodsCatalogue& catalogue, int64_t number) {
-    const auto& all = catalogue.shelfGoods(0);
-    if (number >= AttentionItemCount || number % 25 >= 23 || number % 4 != 0 || all.empty()) {
+    auto goods = catalogue.goodsInTurn(0, number);
+    if (number >= AttentionItemCount || number % 25 >= 23 || number % 4 != 0 || !goods) {
         return std::nullopt;
     }
     int n = static_cast<int>(number);
     auto [shopID, shopName] = mallOf(n);
     nlohmann::json shop = {{"shop_id", std::to_string(shopID)}, {"shop_name", shopName}};
-    return ListedGoods{all[static_cast<size_t>(n) % all.size()],
+    return ListedGoods{goods,
                        {{"collection_status", "1"},
                         {"collection_count", std::to_string(n % 3)},
                         {"collection_num", std::to_string(n % 3)},

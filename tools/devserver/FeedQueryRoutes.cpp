@@ -90,14 +90,13 @@ struct QueryFeeds {
         int64_t status = parts[2] + 1;
         int64_t recommend = parts[3] + 1;
         int64_t position = parts[4];
-        const auto& shelf = catalogue.shelfGoods(parts[1]);
-        if (parts[0] > static_cast<int64_t>(fixture["feeds"].size()) || shelf.empty() ||
+        auto goods = catalogue.goodsInTurn(parts[1], position + status * 5 + recommend * 3);
+        if (parts[0] > static_cast<int64_t>(fixture["feeds"].size()) || !goods ||
             position >= count(static_cast<size_t>(parts[0]), status, recommend)) {
             return std::nullopt;
         }
-        size_t at = static_cast<size_t>(position + status * 5 + recommend * 3) % shelf.size();
         return ListedGoods{
-            shelf[at],
+            goods,
             {{"last_create_time_gid", std::to_string(NewestMarker - status * 100000 - recommend * 10000 - position)}}};
     }
 

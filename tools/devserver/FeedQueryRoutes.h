@@ -4,10 +4,11 @@
 // ("Subscribe/getTagListByChannel", "Subscribe/getTagListByType"), from "feeds/feed_goods.json"
 // and "feeds/feed_tags.json". A feed lists goods of the catalogue's shelf its request names (its
 // first channel that has one, else its tag's, else its keyword's; every goods item otherwise) by
-// "status" and "is_recommend" (a request without "is_recommend" gets both of a status), ordered by "sort_type" and
-// "sort_rule", paged by "page" and "limit"; a feed may answer chosen pages with broken JSON or HTTP 500. A feed marked
-// "all_lists" also answers requests without "is_yugao" (the footprint and operation-tag pages), and
-// a feed with "child_tags" sends them beside the envelope's keys (an operation tag's children).
+// "status" and "is_recommend" (a request without "is_recommend" gets both of a status), ordered by
+// "sort_type" and "sort_rule", paged by "page" and "limit"; a feed may answer chosen pages with
+// broken JSON or HTTP 500. A feed marked "all_lists" also answers requests without "is_yugao" (the
+// footprint and operation-tag pages), and a feed with "child_tags" sends them beside the
+// envelope's keys (an operation tag's children).
 
 #include "GoodsCatalogue.h"
 #include "HotRemindRoutes.h"

@@ -99,12 +99,16 @@ void GoodsCatalogue::load(const std::filesystem::path& fixtures) {
         m_pictures = fixtureMember(fixture, "pictures", nlohmann::json::object());
         nlohmann::json shelves = fixtureMember(fixture, "shelves", nlohmann::json::array());
         nlohmann::json goods = fixtureMember(fixture, "goods", nlohmann::json::array());
-        if (static_cast<int64_t>(shelves.size()) >= MostShelves) {
-            throw std::runtime_error("more than " + std::to_string(MostShelves - 1) + " shelves");
-        }
         m_shelves.push_back(nlohmann::json::object());
         for (const auto& shelf : shelves) {
             requireKind(shelf, nlohmann::json::object(), "a shelf");
+            // A shelf named again is the one of that name.
+            if (shelfNamed(textIn(shelf, "name")) > 0) {
+                continue;
+            }
+            if (static_cast<int64_t>(m_shelves.size()) >= MostShelves) {
+                throw std::runtime_error("more than " + std::to_string(MostShelves - 1) + " shelves");
+            }
             auto index = static_cast<int64_t>(m_shelves.size());
             for (const std::string& tag : textsOf(shelf, "tags")) {
                 m_tagShelves.emplace(tag, index);
@@ -128,6 +132,7 @@ void GoodsCatalogue::load(const std::filesystem::path& fixtures) {
     } catch (const std::exception& error) {
         m_failure = error.what();
         m_goods.clear();
+        m_ownIds.clear();
         m_shelves.assign(1, nlohmann::json::object());
         m_tagShelves.clear();
         m_channelShelves.clear();
@@ -166,6 +171,14 @@ const std::vector<size_t>& GoodsCatalogue::shelfGoods(int64_t shelf) const {
     static const std::vector<size_t> none;
     return shelf >= 0 && shelf < static_cast<int64_t>(m_shelfGoods.size()) ? m_shelfGoods[static_cast<size_t>(shelf)]
                                                                            : none;
+}
+
+std::optional<size_t> GoodsCatalogue::goodsInTurn(int64_t shelf, int64_t place) const {
+    const std::vector<size_t>& goods = shelfGoods(shelf);
+    if (goods.empty() || place < 0) {
+        return std::nullopt;
+    }
+    return goods[static_cast<size_t>(place % static_cast<int64_t>(goods.size()))];
 }
 
 int64_t GoodsCatalogue::shelfOfTag(const std::string& tag) const {

@@ -70,6 +70,9 @@ public:
 
     // The goods items of a shelf, in the catalogue's order (shelf 0: all of them).
     const std::vector<size_t>& shelfGoods(int64_t shelf) const;
+    // The goods item at `place` of a list that takes a shelf's goods in turn; nothing for a shelf
+    // without goods or a place below 0.
+    std::optional<size_t> goodsInTurn(int64_t shelf, int64_t place) const;
     int64_t shelfCount() const { return static_cast<int64_t>(m_shelves.size()); }
     // The shelf a home channel's tag, a category page's channel or a shelf's name stands for; 0 for
     // none.

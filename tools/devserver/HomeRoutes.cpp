@@ -44,21 +44,25 @@ struct Channels {
         int64_t tagId = parts[0];
         int64_t status = parts[1] + 1;
         int64_t position = parts[2];
-        const auto& shelf = catalogue.shelfGoods(catalogue.shelfOfTag(std::to_string(tagId)));
-        if (position >= count(tagId, status) || shelf.empty()) {
+        auto goods =
+            catalogue.goodsInTurn(catalogue.shelfOfTag(std::to_string(tagId)), tagId * 7 + status * 3 + position);
+        if (position >= count(tagId, status) || !goods) {
             return std::nullopt;
         }
-        size_t at = static_cast<size_t>((tagId * 7 + status * 3 + position) % static_cast<int64_t>(shelf.size()));
-        return ListedGoods{shelf[at],
+        return ListedGoods{goods,
                            {{"last_create_time_gid", std::to_string(NewestMarker - status * 100000 - position)}}};
     }
 
-    // The general feed's goods, each named by the id of a catalogue goods item (others as they are).
+    // The general feed's goods, each named by the id of a catalogue goods item (others as they are);
+    // like every list, no more than a page's most.
     nlohmann::json general(const GoodsCatalogue& catalogue) const {
         nlohmann::json reply = generalFeed;
         auto data = reply.find("data");
         if (data == reply.end() || !data->is_array()) {
             return reply;
+        }
+        if (static_cast<int64_t>(data->size()) > MostPerPage) {
+            data->erase(data->begin() + MostPerPage, data->end());
         }
         for (auto& entry : *data) {
             auto id = entry.is_object() ? goodsIdOf(entry) : std::nullopt;

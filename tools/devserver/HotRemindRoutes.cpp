@@ -37,14 +37,9 @@ struct HotRemindFeeds {
         return std::clamp<int64_t>(member(member(fixture, "reminder"), "feeds").value(feed, int64_t{0}), 0,
                                    GoodsCatalogue::MostPerList);
     }
-    static std::optional<size_t> goodsAt(const GoodsCatalogue& catalogue, int64_t position) {
-        const auto& all = catalogue.shelfGoods(0);
-        return all.empty() ? std::nullopt : std::optional<size_t>(all[static_cast<size_t>(position) % all.size()]);
-    }
-
     // The hot channel's goods at a rank, with the editor's words taken in turn.
     std::optional<ListedGoods> hotGoods(const GoodsCatalogue& catalogue, int64_t position) const {
-        auto goods = goodsAt(catalogue, position);
+        auto goods = catalogue.goodsInTurn(0, position);
         if (position >= hotCount() || !goods) {
             return std::nullopt;
         }
@@ -63,7 +58,7 @@ struct HotRemindFeeds {
         int64_t status = parts[0] + 1;
         int64_t recommend = parts[1] + 1;
         int64_t position = parts[2];
-        auto goods = goodsAt(catalogue, position + status * 5 + recommend * 3);
+        auto goods = catalogue.goodsInTurn(0, position + status * 5 + recommend * 3);
         if (status > 2 || position >= reminderCount(status, recommend) || !goods) {
             return std::nullopt;
         }

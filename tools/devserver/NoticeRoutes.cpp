@@ -146,13 +146,13 @@ struct Notices {
         int64_t hour = parts[1];
         int64_t status = parts[2] + 1;
         int64_t position = parts[3];
-        const auto& all = catalogue.shelfGoods(0);
-        if (position >= count(hour, status) || all.empty()) {
+        auto goods = catalogue.goodsInTurn(0, position);
+        if (position >= count(hour, status) || !goods) {
             return std::nullopt;
         }
         int64_t start = startOfDayNumber(FirstDay + parts[0]) + hour * HourSeconds;
         std::string stop = std::to_string(start + lengthAt(hour));
-        return ListedGoods{all[static_cast<size_t>(position) % all.size()],
+        return ListedGoods{goods,
                            {{"start_time", std::to_string(start + OpeningDelay)},
                             {"stop_time", stop},
                             {"goods_endtime", stop},

@@ -23,11 +23,11 @@ struct RecommendFeed {
     int64_t count = 0;
 
     std::optional<ListedGoods> goodsAt(const GoodsCatalogue& catalogue, int64_t position) const {
-        const auto& all = catalogue.shelfGoods(0);
-        if (position >= count || all.empty()) {
+        auto goods = catalogue.goodsInTurn(0, position);
+        if (position >= count || !goods) {
             return std::nullopt;
         }
-        return ListedGoods{all[static_cast<size_t>(position) % all.size()], {}};
+        return ListedGoods{goods, {}};
     }
 
     // The feed pages by "page" alone, 40 goods to a page.

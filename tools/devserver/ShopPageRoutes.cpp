@@ -4,6 +4,8 @@
 #include "GoodsCatalogue.h"
 #include "WebPages.h"
 
+#include "kit/base/Text.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -24,7 +26,7 @@ constexpr const char* GoodsPageHead =
 
 // The goods' page on its shop, or the shop's "not found" page for an id no list shows.
 Reply goodsPage(const GoodsCatalogue& catalogue, const ReceivedRequest& request) {
-    std::string id = queryValue(request.target, "id");
+    std::string id = kit::queryValueOfURL(request.target, "id");
     char* end = nullptr;
     long long number = std::strtoll(id.c_str(), &end, 10);
     std::optional<nlohmann::json> goods =

@@ -1,7 +1,5 @@
 #include "WebPages.h"
 
-#include "kit/base/Digest.h"
-
 #include <nlohmann/json.hpp>
 
 namespace devserver {
@@ -53,28 +51,6 @@ std::string scriptValue(const nlohmann::json& value) {
         }
     }
     return out;
-}
-
-std::string queryValue(const std::string& target, const std::string& name) {
-    size_t query = target.find('?');
-    if (query == std::string::npos) {
-        return {};
-    }
-    std::string rest = target.substr(query + 1);
-    size_t at = 0;
-    while (at <= rest.size()) {
-        size_t end = rest.find('&', at);
-        std::string field = rest.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (field.rfind(name + "=", 0) == 0) {
-            std::string value = field.substr(name.size() + 1);
-            return kit::percentDecode(value).value_or(value);
-        }
-        if (end == std::string::npos) {
-            break;
-        }
-        at = end + 1;
-    }
-    return {};
 }
 
 Reply webPage(const std::string& title, const std::string& bodyHTML, const std::string& script,

@@ -19,9 +19,6 @@ std::string htmlText(std::string_view text);
 // breaks U+2028 and U+2029 are written as \u escapes, so no text of it ends the script.
 std::string scriptValue(const nlohmann::json& value);
 
-// The value of `name` in the query of a request's target, percent-decoded; empty when absent.
-std::string queryValue(const std::string& target, const std::string& name);
-
 // An HTML page titled `title` (given as text) whose body is `bodyHTML`, with `script` in its head.
 // `headHTML` adds markup of the caller's own to the head.
 Reply webPage(const std::string& title, const std::string& bodyHTML, const std::string& script = {},
