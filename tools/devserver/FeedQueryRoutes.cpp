@@ -80,8 +80,8 @@ struct QueryFeeds {
 
     int64_t count(size_t feed, int64_t status, int64_t recommend) const {
         const nlohmann::json& counts = feedAt(feed).value("stages", nlohmann::json::object());
-        return std::clamp<int64_t>(counts.value(std::to_string(status) + "/" + std::to_string(recommend), int64_t{0}),
-                                   0, GoodsCatalogue::MostPerList);
+        return GoodsCatalogue::listLength(
+            counts.value(std::to_string(status) + "/" + std::to_string(recommend), int64_t{0}));
     }
 
     // The goods of a number: a goods item of the request's shelf with the paging marker of its place.

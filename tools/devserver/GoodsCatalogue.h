@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -51,6 +52,8 @@ public:
     static constexpr int64_t ListingSpan = 1'000'000'000;
     // No list shows more goods than this; a fixture's larger count is cut to it.
     static constexpr int64_t MostPerList = 1000;
+    // How many goods a list whose fixture counts `count` shows.
+    static int64_t listLength(int64_t count) { return std::clamp<int64_t>(count, 0, MostPerList); }
     // Shelf 0 holds every goods item; the catalogue's shelves count from 1, at most this many.
     static constexpr int64_t MostShelves = 32;
 

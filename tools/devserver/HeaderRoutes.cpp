@@ -29,9 +29,7 @@ struct HeaderGoods {
     std::vector<size_t> bestSold;
 
     int64_t relatedCount() const { return std::clamp<int64_t>(settings.value("related_count", 6), 0, MostRelated); }
-    int64_t bestSellerCount() const {
-        return std::clamp<int64_t>(settings.value("best_sellers", 50), 0, GoodsCatalogue::MostPerList);
-    }
+    int64_t bestSellerCount() const { return GoodsCatalogue::listLength(settings.value("best_sellers", 50)); }
 
     // The goods related to a goods item are others of its shelf, the same at every call.
     std::optional<ListedGoods> relatedAt(const GoodsCatalogue& catalogue, int64_t number) const {

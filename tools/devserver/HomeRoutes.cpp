@@ -33,8 +33,7 @@ struct Channels {
         return found != channels.end() ? *found : fixture["default"];
     }
     int64_t count(int64_t tagId, int64_t status) const {
-        return std::clamp<int64_t>(channel(tagId).value(status == 2 ? "status2" : "status1", int64_t{0}), 0,
-                                   GoodsCatalogue::MostPerList);
+        return GoodsCatalogue::listLength(channel(tagId).value(status == 2 ? "status2" : "status1", int64_t{0}));
     }
 
     // One goods item of a channel's stage at a position: a goods item of the channel's shelf with its

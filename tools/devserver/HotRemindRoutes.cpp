@@ -29,13 +29,10 @@ const nlohmann::json& member(const nlohmann::json& object, const char* key) {
 struct HotRemindFeeds {
     nlohmann::json fixture;
 
-    int64_t hotCount() const {
-        return std::clamp<int64_t>(member(fixture, "hot").value("count", int64_t{0}), 0, GoodsCatalogue::MostPerList);
-    }
+    int64_t hotCount() const { return GoodsCatalogue::listLength(member(fixture, "hot").value("count", int64_t{0})); }
     int64_t reminderCount(int64_t status, int64_t recommend) const {
         std::string feed = std::to_string(status) + "/" + std::to_string(recommend);
-        return std::clamp<int64_t>(member(member(fixture, "reminder"), "feeds").value(feed, int64_t{0}), 0,
-                                   GoodsCatalogue::MostPerList);
+        return GoodsCatalogue::listLength(member(member(fixture, "reminder"), "feeds").value(feed, int64_t{0}));
     }
     // The hot channel's goods at a rank, with the editor's words taken in turn.
     std::optional<ListedGoods> hotGoods(const GoodsCatalogue& catalogue, int64_t position) const {

@@ -136,8 +136,7 @@ struct Notices {
         if (!hourCounts.is_array() || hourCounts.size() != 2) {
             return 0;
         }
-        return std::clamp<int64_t>(wholeNumberOr(hourCounts[static_cast<size_t>(status - 1)], 0), 0,
-                                   GoodsCatalogue::MostPerList);
+        return GoodsCatalogue::listLength(wholeNumberOr(hourCounts[static_cast<size_t>(status - 1)], 0));
     }
 
     // A slot's goods: a goods item of the catalogue on sale from ten past the slot's start to its end.

@@ -51,7 +51,7 @@ void addRecommendRoutes(DevServer& server, const Options& options, const std::sh
     nlohmann::json recommend =
         readJsonFile(options.fixtures / "home" / "recommend_goods.json", nlohmann::json::object());
     requireKind(recommend, nlohmann::json::object(), "the file");
-    feed->count = std::clamp<int64_t>(recommend.value("count", int64_t(0)), 0, GoodsCatalogue::MostPerList);
+    feed->count = GoodsCatalogue::listLength(recommend.value("count", int64_t(0)));
     catalogue->addListing(GoodsListing::Recommend,
                           [feed](const GoodsCatalogue& goods, int64_t number) { return feed->goodsAt(goods, number); });
     server.addRoute(RecommendRoute,
