@@ -15,34 +15,9 @@
 #include "store/MMJsonPaserManager.h"
 #include "widgets/Utils.h"
 
-#include "kit/base/Digest.h"
 #include "kit/base/Text.h"
 
 namespace {
-
-// The value of `name` in the query of `url`, decoded; empty when absent.
-std::string queryValue(const std::string& url, const std::string& name) {
-    size_t query = url.find('?');
-    if (query == std::string::npos) {
-        return {};
-    }
-    std::string rest =
-        url.substr(query + 1, url.find('#') == std::string::npos ? std::string::npos : url.find('#') - query - 1);
-    size_t at = 0;
-    while (at <= rest.size()) {
-        size_t end = rest.find('&', at);
-        std::string field = rest.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (field.rfind(name + "=", 0) == 0) {
-            std::string value = field.substr(name.size() + 1);
-            return kit::percentDecode(value).value_or(value);
-        }
-        if (end == std::string::npos) {
-            break;
-        }
-        at = end + 1;
-    }
-    return {};
-}
 
 const kit::Value& objectOr(const kit::Value& message, const char* key) {
     static const kit::Value empty = kit::Value::object();
@@ -229,7 +204,7 @@ void DiscoverInfoVC::pushNewWeb(const std::string& url) {
 void DiscoverInfoVC::pushNewArticle(const std::string& site, const std::string& title) {
     // The linked article is named by the "article_id" of its address; a link without one opens
     // nothing.
-    std::string articleID = queryValue(site, "article_id");
+    std::string articleID = kit::queryValueOfURL(site, "article_id");
     if (articleID.empty()) {
         return;
     }

@@ -104,7 +104,9 @@ struct WrongType {
 const WrongType WrongTypes[] = {
     {"channelGoods", "home/channel_goods.json", R"({"channels": [], "goods": []})", "Goods/getTagGoodsList_v1/limit/40",
      "40"},
-    {"channelGoodsPool", "home/channel_goods.json", R"({"goods": {"1": {}}})", "Goods/getGoodsDetail", ""},
+    {"goodsCatalogue", "goods/catalogue.json", R"({"goods": {"1": {}}})", "Goods/getGoodsDetail", ""},
+    {"goodsCatalogueOfSearch", "goods/catalogue.json", R"({"goods": [{"goods_id": "x"}]})",
+     "Goods/getSearchKeywordsGoodsList_v2", ""},
     {"headerGoods", "home/header_goods.json", "[]", "Goods/getRecommendGoods", ""},
     {"hotAndReminderGoods", "home/hot_remind_goods.json", "[1]", "Goods/getTagGoodsList_v1/limit/40", "40"},
     {"recommendGoods", "home/recommend_goods.json", "[]", "Goods/getTjGoodsList", ""},

@@ -88,8 +88,10 @@ protected:
         }
         // The servers' own addresses differ; the replies are compared without them.
         std::string body = result->body;
-        for (size_t at = body.find(server.baseUrl()); at != std::string::npos; at = body.find(server.baseUrl(), at)) {
-            body.replace(at, server.baseUrl().size(), "{{BASE}}");
+        for (const std::string& address : {server.baseUrl(), server.shopsUrl()}) {
+            for (size_t at = body.find(address); at != std::string::npos; at = body.find(address, at)) {
+                body.replace(at, address.size(), "{{SERVER}}");
+            }
         }
         return nlohmann::json::parse(body, nullptr, false);
     }
@@ -108,7 +110,7 @@ TEST_F(FixtureTimesTest, EveryTimeServedMovesWithTheServersNowAndNothingElseChan
         "Goods/getTagGoodsList_v1/tag_id/12",
         "Goods/getTagGoodsList_v1/tag_id/55/status/1/is_recommend/1/page/1/limit/40",
         "Goods/getTagGoodsList_v1/tag_id/55/status/2/is_recommend/2/page/1/limit/40",
-        "Goods/getGoodsDetail/goods_id/51200001",
+        "Goods/getGoodsDetail/goods_id/5101",
         "Goods/getUserAttentionGoods/type/1/page/1/limit/40",
         "Goods/getSearchKeywordsGoodsList_v2/keyword_name/羽绒服/status/1/is_yugao/0/page/1/limit/40",
         "Fx/getUserAttention/device_id/d1/page/1/limit/40",

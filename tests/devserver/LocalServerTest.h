@@ -21,6 +21,12 @@ protected:
         ASSERT_TRUE(m_server->start());
         m_client = std::make_unique<httplib::Client>(m_server->baseUrl());
     }
+    // A server that takes every request as rightly signed, for tests of what the routes answer.
+    void startServerTakingEveryRequest() {
+        devserver::Options options;
+        options.verifySignatures = false;
+        startServer(options);
+    }
     // A reply's body as JSON; null when nothing came back, discarded when it is no JSON.
     static nlohmann::json json(const httplib::Result& result) {
         return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();

@@ -14,11 +14,7 @@ namespace {
 
 class SearchRoutesTest : public devserver_tests::LocalServerTest {
 protected:
-    void SetUp() override {
-        devserver::Options options;
-        options.verifySignatures = false;
-        startServer(options);
-    }
+    void SetUp() override { startServerTakingEveryRequest(); }
     // The goods of one page of a search, asked with the search's pairs.
     nlohmann::json search(const std::string& pairs) {
         return json(m_client->Get("/index.php/Mobile/Goods/getSearchKeywordsGoodsList_v2/" + pairs))["data"];
@@ -36,7 +32,7 @@ protected:
 
 TEST_F(SearchRoutesTest, AKeywordFindsTheGoodsWhoseNamesCarryItInEitherCase) {
     EXPECT_EQ(names(search("keyword_name/保温/status/1/page/1/limit/40")),
-              (std::vector<std::string>{"不锈钢保温饭盒 多层"}));
+              (std::vector<std::string>{"便携保温杯 316不锈钢", "不锈钢保温饭盒 多层"}));
     auto coming = search("keyword_name/保温/status/2/page/1/limit/40");
     EXPECT_EQ(names(coming), (std::vector<std::string>{"不锈钢保温杯 男女学生便携水杯 500ml"}));
     EXPECT_GT(start(coming[0]), devserver::FixtureMoment) << "an advance notice";

@@ -13,12 +13,15 @@
 #include "widgets/Utils.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/base/Configuration.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/ViewController.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -134,6 +137,24 @@ protected:
         auto goods = std::make_shared<GoodsModel>();
         goods->feed_id = feedID;
         MMDBManager::sharedManager()->insertOneDislikeOfGoods(goods, "不喜欢");
+    }
+    // The id of the goods at `position` of page 1 of a list of feed 902 as the server lists it, asked
+    // before the screen is; the asking is not counted among the screen's requests.
+    int64_t listedId(const std::string& recommend, size_t position) {
+        std::map<std::string, std::string> pairs = {{"tag_id", "902"},           {"is_yugao", "0"}, {"status", "1"},
+                                                    {"is_recommend", recommend}, {"page", "1"},     {"limit", "40"}};
+        std::string path = "/index.php/Mobile/" + std::string(Route);
+        for (const auto& [key, value] : pairs) {
+            path += "/" + key + "/" + value;
+        }
+        pairs["timestamp"] = "1";
+        auto reply = server().answer(
+            "GET", path,
+            {{"timestamp", "1"},
+             {"sign", devserver::signatureOf(pairs, devserver::signingKeysOf(*kit::Configuration::shared()))}});
+        server().clearRequests();
+        auto goods = nlohmann::json::parse(reply.body, nullptr, false)["data"][position];
+        return std::stoll(goods.value("goods_id", std::string("0")));
     }
 
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
@@ -281,8 +302,8 @@ TEST_F(GoodsFeedQueryTest, DefaultOrderPagesAStageByFortyThenAsksTheNextStageAtO
 
 TEST_F(GoodsFeedQueryTest, APageOfFortyWithADislikedGoodsItemIsStillFull) {
     // Feed 902 (index 1): 40 recommended on sale, 12 others on sale, 7 other advance notices.
-    dislike(7000000 + 100000 + 10000 + 1000 + 39);
-    dislike(7000000 + 100000 + 10000 + 2000 + 3);
+    dislike(listedId("1", 39));
+    dislike(listedId("2", 3));
     int removals = 0;
     auto observer = kit::AppContext::current().notifications().addObserver(
         GoodsFeedPager::RemoveIndicatorNotification, [&](const kit::Notification&) { ++removals; });

@@ -14,6 +14,7 @@
 #include "net/state/MMUserInfoManager.h"
 #include "net/state/ServerAppFixture.h"
 #include "store/GoodsModel.h"
+#include "store/MMJsonPaserManager.h"
 #include "store/ShopModel.h"
 #include "store/UserBrowseCache.h"
 #include "widgets/MMTimer.h"
@@ -44,6 +45,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace local_detail_view_controller_test {
@@ -311,6 +313,38 @@ TEST_F(LocalDetailViewControllerTest, WithoutAMobilePageFourChoices) {
     choose("手机继续浏览");
     ASSERT_TRUE(top<GoodsLinkViewController>());
     EXPECT_EQ(top<GoodsLinkViewController>()->curModel(), item);
+}
+
+// The local server's goods lead to their own page on their shop, a host that is not the app's own:
+// the page loads, and the user's sign stays with the app.
+TEST_F(LocalDetailViewControllerTest, AServersGoodsWithoutAMobilePageShowsItsShopsPageWithoutTheUsersSign) {
+    logIn();
+    std::string general = fixtureReply("Goods/getTagGoodsList_v1");
+    for (const auto& [placeholder, address] :
+         {std::pair<std::string, std::string>("{{BASE}}", serverBase()), {"{{SHOPS}}", server().shopsUrl()}}) {
+        for (size_t at = general.find(placeholder); at != std::string::npos; at = general.find(placeholder, at)) {
+            general.replace(at, placeholder.size(), address);
+        }
+    }
+    kit::Value mask = nlohmann::json::parse(general)["data"][4];
+    ASSERT_EQ(mask.value("goods_name", ""), "保湿补水面膜 玻尿酸精华 20片装");
+    auto item = MMJsonPaserManager::sharedPaser()->jsonPaserOneGoodsWithDictionary(mask);
+    ASSERT_TRUE(item);
+    ASSERT_FALSE(item->has_wap);
+    ASSERT_TRUE(open(item));
+
+    EXPECT_TRUE(tapText("去水润肌美妆专营店购买"));
+    EXPECT_TRUE(tapText("手机继续浏览"));
+    transition();
+    auto page = top<GoodsLinkViewController>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] { return page->webView() && !page->webView()->isLoading() && !page->jumpView(); }))
+        << "the page loads and the loading overlay goes";
+    EXPECT_EQ(page->webView()->currentURL(), server().shopsUrl() + "/item.htm?id=" + std::to_string(item->feed_id));
+    EXPECT_NE(page->webView()->pageHTML().find("保湿补水面膜 玻尿酸精华 20片装"), std::string::npos);
+    EXPECT_NE(page->webView()->pageHTML().find("水润肌美妆专营店"), std::string::npos);
+    ASSERT_EQ(received("/item.htm").size(), 1u);
+    EXPECT_EQ(received("/item.htm").front().header("usersign").value_or(""), "") << "no sign for a shop's host";
 }
 
 TEST_F(LocalDetailViewControllerTest, TheCountdownTicksWithTheSharedTimerAndStopsAtTheEnd) {

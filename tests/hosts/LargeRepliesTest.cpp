@@ -22,6 +22,8 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -53,29 +55,54 @@ void growLists(nlohmann::json& value) {
     }
 }
 
-// The shipped fixtures, every JSON file's lists grown, and the first three goods of the goods pool
-// named with 8 MB of text each.
+// The goods ids a fixture names ("goods_id" anywhere in it).
+void collectGoodsIds(const nlohmann::json& value, std::set<std::string>& ids) {
+    if (value.is_object() && value.contains("goods_id") && value["goods_id"].is_string()) {
+        ids.insert(value["goods_id"].get<std::string>());
+    }
+    if (value.is_structured()) {
+        for (const auto& item : value) {
+            collectGoodsIds(item, ids);
+        }
+    }
+}
+
+// The shipped fixtures, every JSON file's lists grown, and three goods of the goods catalogue named
+// with 8 MB of text each: the first that no other file names by its id (a list that names a goods
+// by its id shows it once for each of its 20,000 repeats), which the lists made from the catalogue
+// show.
 void writeLargeFixtures(const std::filesystem::path& folder) {
     std::filesystem::copy(ZORVA_DEVSERVER_FIXTURES, folder, std::filesystem::copy_options::recursive);
+    std::map<std::filesystem::path, nlohmann::json> files;
+    std::set<std::string> named;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
         if (entry.path().extension() != ".json") {
             continue;
         }
         auto json = nlohmann::json::parse(kit::readFile(entry.path()).value_or(""), nullptr, false);
-        if (json.is_discarded()) {
-            continue;
+        if (!json.is_discarded()) {
+            if (entry.path().filename() != "catalogue.json") {
+                collectGoodsIds(json, named);
+            }
+            files[entry.path()] = std::move(json);
         }
+    }
+    for (auto& [path, json] : files) {
         growLists(json);
-        if (entry.path().filename() == "channel_goods.json") {
+        if (path.filename() == "catalogue.json") {
             std::string title;
             while (title.size() < TitleBytes) {
                 title += "韩版宽松加厚羊羔绒连帽卫衣";
             }
-            for (size_t at = 0; at < 3; ++at) {
-                json["goods"][at]["goods_name"] = title;
+            size_t renamed = 0;
+            for (auto& goods : json["goods"]) {
+                if (renamed < 3 && !named.count(goods.value("goods_id", ""))) {
+                    goods["goods_name"] = title;
+                    ++renamed;
+                }
             }
         }
-        ASSERT_TRUE(kit::writeFileAtomically(entry.path(), json.dump())) << entry.path();
+        ASSERT_TRUE(kit::writeFileAtomically(path, json.dump())) << path;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace testing_support {
@@ -137,11 +138,10 @@ void ScreenTest::holdReply(const std::string& route) {
     devserver::Reply reply;
     if (auto set = m_replies.find(route); set != m_replies.end()) {
         reply = set->second;
-    } else {
+    } else if (std::filesystem::exists(fixtureFile(route))) {
         reply.body = fixtureReply(route);
-        if (reply.body.empty()) {
-            reply.body = devserver::envelope(0, "", "[]");
-        }
+    } else {
+        reply.body = devserver::envelope(0, "", "[]");
     }
     reply.hold = true;
     setReply(route, std::move(reply));
@@ -151,9 +151,32 @@ void ScreenTest::releaseReplies() {
     m_server->releaseHeldReplies();
 }
 
+std::filesystem::path ScreenTest::fixtureFile(const std::string& route) {
+    return std::filesystem::path(ZORVA_DEVSERVER_FIXTURES) / "api" / (route + ".json");
+}
+
 std::string ScreenTest::fixtureReply(const std::string& route) {
-    std::filesystem::path file = std::filesystem::path(ZORVA_DEVSERVER_FIXTURES) / "api" / (route + ".json");
-    return kit::readFile(file).value_or("");
+    std::filesystem::path file = fixtureFile(route);
+    // Some fixture files name the catalogue's goods by their ids: the server fills them in.
+    static devserver::DevServer fixtures([] {
+        devserver::Options options;
+        options.fixtures = ZORVA_DEVSERVER_FIXTURES;
+        options.verifySignatures = false;
+        return options;
+    }());
+    std::vector<std::string> routes = fixtures.routeNames();
+    if (!std::filesystem::exists(file) && std::find(routes.begin(), routes.end(), route) == routes.end()) {
+        return {};
+    }
+    std::string body = fixtures.answer("GET", "/index.php/Mobile/" + route, {}).body;
+    // Served by the test's own server, the addresses become its own.
+    for (const auto& [address, placeholder] :
+         {std::pair(fixtures.baseUrl(), "{{BASE}}"), std::pair(fixtures.shopsUrl(), "{{SHOPS}}")}) {
+        for (size_t at = body.find(address); at != std::string::npos; at = body.find(address, at)) {
+            body.replace(at, address.size(), placeholder);
+        }
+    }
+    return body;
 }
 
 void ScreenTest::stopServer() {

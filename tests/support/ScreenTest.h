@@ -90,7 +90,9 @@ protected:
     // state (an account, a task list), whose handler must still run.
     void holdServerReply(const std::string& route) { m_server->holdRoute(route); }
     void releaseReplies();
-    // The fixture file's reply of an API route; empty when it has none.
+    // What the local server answers a bare request of an API route from its fixtures (its addresses
+    // left as "{{BASE}}" and "{{SHOPS}}"); empty when the route has neither a fixture file nor an
+    // answer of the server's own.
     static std::string fixtureReply(const std::string& route);
     // The server stops answering (connections are refused) / answers again on the same address,
     // with the fixtures and `keys` (the app's own keys when not given) and no replies set by the test.
@@ -131,6 +133,7 @@ protected:
 
 private:
     void startServer(int port, devserver::SigningKeys keys);
+    static std::filesystem::path fixtureFile(const std::string& route);
     std::string pathOf(const std::string& route) const;
 
     std::unique_ptr<devserver::DevServer> m_server;

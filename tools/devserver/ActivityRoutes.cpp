@@ -239,10 +239,9 @@ struct Activities {
                 shown.push_back(&activity);
             }
         }
-        int64_t page = std::max<int64_t>(1, integerPair(received, "page", 1));
-        int64_t limit = std::max<int64_t>(1, integerPair(received, "limit", 40));
+        PageSpan span = pageSpanOf(received, static_cast<int64_t>(shown.size()), 40);
         nlohmann::json data = nlohmann::json::array();
-        for (int64_t at = (page - 1) * limit; at < page * limit && at < static_cast<int64_t>(shown.size()); ++at) {
+        for (int64_t at = span.first; at < span.end; ++at) {
             data.push_back(entryOf(*shown[static_cast<size_t>(at)], identity, time));
         }
         if (data.empty()) {

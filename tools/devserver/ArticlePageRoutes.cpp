@@ -6,6 +6,7 @@
 #include "WebPages.h"
 
 #include "kit/base/Digest.h"
+#include "kit/base/Text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,28 +28,6 @@ struct Comments {
         return count && count->is_number_integer() ? count->get<int64_t>() : InitialComments;
     }
 };
-
-std::string queryValue(const std::string& target, const std::string& name) {
-    size_t query = target.find('?');
-    if (query == std::string::npos) {
-        return {};
-    }
-    std::string rest = target.substr(query + 1);
-    size_t at = 0;
-    while (at <= rest.size()) {
-        size_t end = rest.find('&', at);
-        std::string field = rest.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (field.rfind(name + "=", 0) == 0) {
-            std::string value = field.substr(name.size() + 1);
-            return kit::percentDecode(value).value_or(value);
-        }
-        if (end == std::string::npos) {
-            break;
-        }
-        at = end + 1;
-    }
-    return {};
-}
 
 // What the page's "阅读原文" button sends: the article's source, a plain web page of the server.
 constexpr const char* SourceLinkMessage = "{type:\"goAbsPage\",site:\"{{BASE}}/articles/source.html\"}";
@@ -77,7 +56,7 @@ window.addEventListener('load', function () {
 )JS";
 
 Reply articlePage(Comments& comments, const ReceivedRequest& request) {
-    std::string id = queryValue(request.target, "article_id");
+    std::string id = kit::queryValueOfURL(request.target, "article_id");
     if (id.empty()) {
         return replyOf(404, "<html><body>文章不存在</body></html>", "text/html; charset=utf-8");
     }

@@ -1,8 +1,11 @@
 #include "ArticleRoutes.h"
 
+#include "ApiReplies.h"
 #include "DevServer.h"
 #include "FixtureFiles.h"
 #include "FixtureTimes.h"
+#include "GoodsCatalogue.h"
+#include "JsonFields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +19,7 @@ namespace devserver {
 
 namespace {
 
+constexpr const char* HeaderRoute = "Fx/getArticleList_v1";
 constexpr int64_t AllChannels = 0;
 constexpr int64_t AllChannelsBase = 500000;
 // Tags by position: hot, recommended, plain, plain, none.
@@ -101,46 +105,54 @@ struct ArticleFeed {
     }
 
     // The group-buy channel lists goods on offer instead of articles: its "items" in turn take the
-    // goods, prices and time left of the fixture's lists (counted from "ends_from"), so some end
-    // within the hour, after a day and in the past; ids are the channel id × 1000 plus the number.
-    nlohmann::json groupBuyItems(int64_t page, int64_t limit) const {
+    // goods of the catalogue its "goods" name, at their group prices, and the time left of its list
+    // (counted from "ends_from"), so some end within the hour, after a day and in the past; ids are
+    // the channel id × 1000 plus the number. The group-buy item of a number; null for none.
+    nlohmann::json groupBuyItem(const GoodsCatalogue& catalogue, int64_t number) const {
         nlohmann::json group = settings.value("group_buy", nlohmann::json::object());
-        int64_t count = group.value("items", int64_t(0));
-        int64_t base = std::stoll(group.value("channel_id", "0")) * 1000;
         auto goods = group.value("goods", nlohmann::json::array());
-        auto prices = group.value("group_prices", nlohmann::json::array());
-        auto markets = group.value("market_prices", nlohmann::json::array());
         auto left = group.value("seconds_left", nlohmann::json::array());
-        auto endsFrom = group.value("ends_from", int64_t(0));
-        auto cycle = [](const nlohmann::json& list, int64_t at) {
-            return list.empty() ? nlohmann::json(0) : list[static_cast<size_t>(at) % list.size()];
-        };
-        nlohmann::json list = nlohmann::json::array();
-        for (int64_t at = (page - 1) * limit; at < std::min(page * limit, count); ++at) {
-            int64_t number = at + 1;
-            std::string name = goods.empty() ? std::string() : cycle(goods, at).get<std::string>();
-            if (at >= int64_t(goods.size())) {
-                name += " · " + std::to_string(number);
-            }
-            int64_t end = endsFrom + cycle(left, at).get<int64_t>();
-            list.push_back(
-                {{"article_id", std::to_string(base + number)},
-                 {"goods_name", name},
-                 {"goods_image", "{{BASE}}/static/goods/" + std::to_string(at % 6 + 1) + ".png"},
-                 {"price", cycle(markets, at)},
-                 {"new_price1", cycle(prices, at)},
-                 {"new_price2", cycle(markets, at)},
-                 {"tg_start_time", std::to_string(end - 7 * 24 * 3600)},
-                 {"tg_end_time", std::to_string(end)},
-                 {"tg_user_count", std::to_string(number * 37 % 500 + 3)},
-                 {"shop",
-                  {{"shop_id", "7"},
-                   {"shop_name", "露米小店"},
-                   {"intro", "团购好货"},
-                   {"avatar",
-                    {{"big", "{{BASE}}/static/tags/beauty.png"}, {"tiny", "{{BASE}}/static/tags/beauty.png"}}}}}});
+        if (number < 1 || number > group.value("items", int64_t(0)) || goods.empty()) {
+            return nullptr;
         }
-        return list;
+        int64_t at = number - 1;
+        const nlohmann::json& offer = goods[static_cast<size_t>(at) % goods.size()];
+        std::optional<nlohmann::json> item = catalogue.goods(wholeNumber(offer, "goods_id"));
+        if (!item) {
+            return nullptr;
+        }
+        std::string name = item->value("goods_name", std::string());
+        if (at >= int64_t(goods.size())) {
+            name += " · " + std::to_string(number);
+        }
+        const nlohmann::json& secondsLeft =
+            left.empty() ? nlohmann::json(0) : left[static_cast<size_t>(at) % left.size()];
+        int64_t end =
+            group.value("ends_from", int64_t(0)) + (secondsLeft.is_number_integer() ? secondsLeft.get<int64_t>() : 0);
+        // Bought alone, the goods cost their price: the group buy's market price.
+        double market = std::strtod(item->value("price", std::string()).c_str(), nullptr);
+        return {
+            {"article_id", std::to_string(groupBuyBase() + number)},
+            {"goods_name", name},
+            {"goods_image", item->value("goods_image", std::string())},
+            {"price", market},
+            {"new_price1", offer.value("group_price", nlohmann::json(0))},
+            {"new_price2", market},
+            {"tg_start_time", std::to_string(end - 7 * 24 * 3600)},
+            {"tg_end_time", std::to_string(end)},
+            {"tg_user_count", std::to_string(number * 37 % 500 + 3)},
+            {"shop",
+             {{"shop_id", "7"},
+              {"shop_name", "露米小店"},
+              {"intro", "团购好货"},
+              {"avatar", {{"big", "{{BASE}}/static/tags/beauty.png"}, {"tiny", "{{BASE}}/static/tags/beauty.png"}}}}}};
+    }
+    int64_t groupBuyBase() const {
+        std::string channel = settings.value("group_buy", nlohmann::json::object()).value("channel_id", "0");
+        return std::atoll(channel.c_str()) % 1000000 * 1000;
+    }
+    int64_t groupBuyCount() const {
+        return settings.value("group_buy", nlohmann::json::object()).value("items", int64_t(0));
     }
 
     bool isGroupBuyChannel(int64_t channelId) const {
@@ -148,24 +160,25 @@ struct ArticleFeed {
         return group.value("channel_id", "") == std::to_string(channelId);
     }
 
-    Reply articles(const ReceivedRequest& received) const {
+    Reply articles(const GoodsCatalogue& catalogue, const ReceivedRequest& received) const {
         int64_t channelId = integerPair(received, "channel_id", AllChannels);
         if (isGroupBuyChannel(channelId)) {
-            Reply reply;
-            reply.body = envelope(0, "",
-                                  groupBuyItems(std::max<int64_t>(1, integerPair(received, "page", 1)),
-                                                std::max<int64_t>(1, integerPair(received, "limit", 30)))
-                                      .dump());
-            return reply;
+            PageSpan span = pageSpanOf(received, groupBuyCount(), 30);
+            nlohmann::json list = nlohmann::json::array();
+            for (int64_t at = span.first; at < span.end; ++at) {
+                if (nlohmann::json item = groupBuyItem(catalogue, at + 1); !item.is_null()) {
+                    list.push_back(std::move(item));
+                }
+            }
+            return success(list);
         }
         nlohmann::json entry = channel(channelId);
         int64_t count = channelId == AllChannels ? settings.value("all_channels_articles", int64_t(0))
                         : entry.is_object()      ? entry.value("articles", int64_t(0))
                                                  : 0;
-        int64_t page = std::max<int64_t>(1, integerPair(received, "page", 1));
-        int64_t limit = std::max<int64_t>(1, integerPair(received, "limit", 30));
+        PageSpan span = pageSpanOf(received, count, 30);
         nlohmann::json list = nlohmann::json::array();
-        for (int64_t at = (page - 1) * limit; at < std::min(page * limit, count); ++at) {
+        for (int64_t at = span.first; at < span.end; ++at) {
             // The feed of all channels shows each article under one of the channels in turn.
             nlohmann::json shownIn = entry;
             if (channelId == AllChannels) {
@@ -180,9 +193,26 @@ struct ArticleFeed {
     }
 };
 
+// The home header's reply ("api/Fx/getArticleList_v1.json"): its group buys ("tuangou") name
+// items of the group-buy channel by their ids and show them as the channel does.
+nlohmann::json headerReply(const ArticleFeed& feed, const GoodsCatalogue& catalogue, nlohmann::json reply) {
+    auto offers = reply.find("tuangou");
+    if (offers == reply.end() || !offers->is_array()) {
+        return reply;
+    }
+    for (auto& offer : *offers) {
+        int64_t number = (offer.is_object() ? wholeNumber(offer, "article_id") : 0) - feed.groupBuyBase();
+        if (nlohmann::json item = feed.groupBuyItem(catalogue, number); !item.is_null()) {
+            offer = std::move(item);
+        }
+    }
+    return reply;
+}
+
 } // namespace
 
-void addArticleRoutes(DevServer& server, const Options& options) {
+void addArticleRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue) {
+    catalogue->load(options.fixtures);
     auto feed = std::make_shared<ArticleFeed>();
     feed->settings = readJsonFile(options.fixtures / "articles" / "article_feed.json", nlohmann::json::object());
     for (const char* key : {"channels", "seller_channels", "titles", "authors", "texts"}) {
@@ -192,12 +222,21 @@ void addArticleRoutes(DevServer& server, const Options& options) {
     feed->titles = feed->settings["titles"];
     feed->authors = feed->settings["authors"];
     feed->texts = feed->settings["texts"];
+    auto header = std::make_shared<nlohmann::json>(
+        readJsonFile(options.fixtures / "api" / (std::string(HeaderRoute) + ".json"), nullptr));
+    if (!header->is_null()) {
+        server.addRoute(HeaderRoute, [feed, catalogue, header](const ReceivedRequest&) {
+            return jsonReply(headerReply(*feed, *catalogue, *header).dump());
+        });
+    }
     server.addRoute("WsApp/getArticleChannelList", [feed](const ReceivedRequest& received) {
         Reply reply;
         reply.body = envelope(0, "", feed->channels(received.pair("is_ws").value_or("") == "1").dump());
         return reply;
     });
-    server.addRoute("Fx/getArticleList", [feed](const ReceivedRequest& received) { return feed->articles(received); });
+    server.addRoute("Fx/getArticleList", [feed, catalogue](const ReceivedRequest& received) {
+        return feed->articles(*catalogue, received);
+    });
 }
 
 } // namespace devserver

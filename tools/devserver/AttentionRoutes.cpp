@@ -4,6 +4,7 @@
 #include "DevServer.h"
 #include "FixtureFiles.h"
 #include "FixtureTimes.h"
+#include "GoodsCatalogue.h"
 #include "KeptState.h"
 
 #include <nlohmann/json.hpp>
@@ -28,24 +29,32 @@ std::string keptItemOf(const ItemKey& key) {
 
 const char* const Titles[] = {"加厚羊羔绒连帽卫衣", "冬季保暖内衣限时五折", "零食大礼包 9.9 元包邮", "羊毛围巾两条装"};
 
-nlohmann::json shopGoods(int n, int64_t shopID, const std::string& shopName) {
-    std::string id = std::to_string(700000 + n);
-    std::string picture = "{{BASE}}/static/goods/" + std::to_string(n % 6 + 1) + ".png";
-    return {{"goods_id", id},
-            {"goods_name", std::string(Titles[n % 4]) + " " + std::to_string(n)},
-            {"goods_image", picture},
-            {"goods_min_image", picture},
-            {"goods_url", "https://item.example.cn/item.htm?id=" + id},
-            {"goods_url_for_ios", "{{BASE}}/static/goods/1.html"},
-            {"goods_short_url", "https://s.example.cn/" + id},
-            {"price", "59.00"},
-            {"market_price", "168.00"},
-            {"collection_count", std::to_string(n % 3)},
-            {"collection_status", "1"},
-            {"stop_time", std::to_string(fixtureTime(1797123600 + n * 3600))},
-            {"shop_id", std::to_string(shopID)},
-            {"shop_name", shopName},
-            {"shop", {{"shop_id", std::to_string(shopID)}, {"shop_name", shopName}}}};
+// The mall a shop goods item of the list was followed in: Tmall and Taobao in turn, now and then
+// another shop's, which the app leaves out.
+std::pair<int64_t, std::string> mallOf(int n) {
+    if (n % 20 == 12) {
+        return {3, "京东"};
+    }
+    return n % 8 == 0 ? std::pair<int64_t, std::string>(441981, "淘宝")
+                      : std::pair<int64_t, std::string>(337590, "天猫");
+}
+
+// A shop goods item of the list: a goods item of the catalogue as the mall it was followed in sells it.
+std::optional<ListedGoods> shopGoodsAt(const GoodsCatalogue& catalogue, int64_t number) {
+    auto goods = catalogue.goodsInTurn(0, number);
+    if (number >= AttentionItemCount || number % 25 >= 23 || number % 4 != 0 || !goods) {
+        return std::nullopt;
+    }
+    int n = static_cast<int>(number);
+    auto [shopID, shopName] = mallOf(n);
+    nlohmann::json shop = {{"shop_id", std::to_string(shopID)}, {"shop_name", shopName}};
+    return ListedGoods{goods,
+                       {{"collection_status", "1"},
+                        {"collection_count", std::to_string(n % 3)},
+                        {"collection_num", std::to_string(n % 3)},
+                        {"shop_id", shop["shop_id"]},
+                        {"shop_name", shopName},
+                        {"shop", shop}}};
 }
 
 // The articles of the list (every fourth item) have none, one, two and three pictures in turn.
@@ -83,7 +92,7 @@ nlohmann::json articleGoods(int n) {
 
 // Item n of every device's list: the four kinds in turn, with now and then one the app leaves
 // out (a shop goods of another shop, an article without its article, an unknown kind).
-nlohmann::json item(int n) {
+nlohmann::json item(const GoodsCatalogue& catalogue, int n) {
     if (n % 25 == 24) {
         return {{"object_type", 5}, {"object_id", std::to_string(n)}};
     }
@@ -91,14 +100,12 @@ nlohmann::json item(int n) {
         return {{"object_type", 1}, {"object_id", std::to_string(8000 + n)}, {"article_info", nullptr}};
     }
     switch (n % 4) {
-    case 0:
-        if (n % 20 == 12) {
-            return {
-                {"object_type", 0}, {"object_id", std::to_string(700000 + n)}, {"goods_info", shopGoods(n, 3, "京东")}};
-        }
+    case 0: {
+        auto id = GoodsCatalogue::idOf(GoodsListing::Attention, n);
         return {{"object_type", 0},
-                {"object_id", std::to_string(700000 + n)},
-                {"goods_info", n % 8 == 0 ? shopGoods(n, 441981, "淘宝") : shopGoods(n, 337590, "天猫")}};
+                {"object_id", std::to_string(id.value_or(0))},
+                {"goods_info", catalogue.goods(id.value_or(0)).value_or(nlohmann::json())}};
+    }
     case 1:
         return {{"object_type", 1}, {"object_id", std::to_string(8000 + n)}, {"article_info", article(n)}};
     case 2:
@@ -117,23 +124,21 @@ ItemKey keyOf(const nlohmann::json& entry) {
     return {entry.value("object_type", int64_t(-1)), entry.value("object_id", std::string())};
 }
 
-Reply listReply(KeptState& state, const ReceivedRequest& request) {
+Reply listReply(const GoodsCatalogue& catalogue, KeptState& state, const ReceivedRequest& request) {
     std::set<std::string> removed;
     for (const auto& record : state.all(AttentionRemovedKind, request.pair("device_id").value_or(""))) {
         removed.insert(record.item);
     }
     nlohmann::json kept = nlohmann::json::array();
     for (int n = 0; n < AttentionItemCount; ++n) {
-        nlohmann::json entry = item(n);
+        nlohmann::json entry = item(catalogue, n);
         if (!removed.contains(keptItemOf(keyOf(entry)))) {
             kept.push_back(std::move(entry));
         }
     }
-    int64_t page = integerPair(request, "page", 1);
-    int64_t limit = integerPair(request, "limit", 40);
+    PageSpan span = pageSpanOf(request, static_cast<int64_t>(kept.size()), 40);
     nlohmann::json data = nlohmann::json::array();
-    for (int64_t index = (page - 1) * limit; page >= 1 && index < page * limit && index < int64_t(kept.size());
-         ++index) {
+    for (int64_t index = span.first; index < span.end; ++index) {
         data.push_back(kept[size_t(index)]);
     }
     return jsonReply(envelope(0, "", data.dump()));
@@ -155,10 +160,13 @@ Reply toggleReply(KeptState& kept, const ReceivedRequest& request) {
 
 } // namespace
 
-void addAttentionRoutes(DevServer& server) {
+void addAttentionRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue) {
+    catalogue->load(options.fixtures);
+    catalogue->addListing(GoodsListing::Attention, shopGoodsAt);
     std::shared_ptr<KeptState> kept = server.keptState();
-    server.addRoute("Fx/getUserAttention",
-                    [kept](const ReceivedRequest& request) { return listReply(*kept, request); });
+    server.addRoute("Fx/getUserAttention", [kept, catalogue](const ReceivedRequest& request) {
+        return listReply(*catalogue, *kept, request);
+    });
     server.addRoute("Fx/doAttention", [kept](const ReceivedRequest& request) { return toggleReply(*kept, request); });
 }
 

@@ -4,13 +4,18 @@
 // of articles, and a few items the app leaves out) by "page" and "limit"; "Fx/doAttention" takes an
 // item out of the device's list by "object_type" and "object_id", or puts it back when it is out.
 
+#include <memory>
+
 namespace devserver {
 
 class DevServer;
+class GoodsCatalogue;
+struct Options;
 
 // The number of items in a device's list before any is taken out.
 constexpr int AttentionItemCount = 100;
 
-void addAttentionRoutes(DevServer& server);
+// The shop goods are goods of the catalogue, listed under ids of the list's own.
+void addAttentionRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue);
 
 } // namespace devserver

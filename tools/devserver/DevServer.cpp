@@ -16,6 +16,7 @@
 #include "FormDecoding.h"
 #include "GiftMallRoutes.h"
 #include "GiftShippingRoutes.h"
+#include "GoodsCatalogue.h"
 #include "GoodsDetailRoutes.h"
 #include "GoodsRoutes.h"
 #include "HeaderRoutes.h"
@@ -279,6 +280,14 @@ struct DevServer::State {
     std::vector<ReceivedRequest> received;
 
     std::string baseUrl() const { return "http://" + options.host + ":" + std::to_string(port); }
+    // The shops' pages are served by this server too, under another name of its host, so that they
+    // are no pages of the app's own (which have the user's sign and the bridge).
+    std::string shopsUrl() const {
+        std::string host = options.host == "127.0.0.1"   ? "localhost"
+                           : options.host == "localhost" ? "127.0.0.1"
+                                                         : options.host;
+        return "http://" + host + ":" + std::to_string(port);
+    }
 
     ReceivedRequest record(const httplib::Request& request) const;
     void readApiRoute(const httplib::Request& request, ReceivedRequest& received) const;
@@ -514,8 +523,9 @@ void DevServer::State::serve(const httplib::Request& request, httplib::Response&
     for (const auto& [name, value] : reply->headers) {
         response.set_header(name, value);
     }
-    std::string body =
-        reply->contentType.rfind("image/", 0) == 0 ? reply->body : replaceAll(reply->body, "{{BASE}}", baseUrl());
+    std::string body = reply->contentType.rfind("image/", 0) == 0
+                           ? reply->body
+                           : replaceAll(replaceAll(reply->body, "{{BASE}}", baseUrl()), "{{SHOPS}}", shopsUrl());
     response.set_content(body, reply->contentType);
 }
 
@@ -523,10 +533,12 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     m_state->options = std::move(options);
     m_state->kept = m_state->options.keptState.empty() ? std::make_shared<KeptState>()
                                                        : std::make_shared<KeptState>(m_state->options.keptState);
+    // Every route that lists goods lists those of the one catalogue, each id as one goods item.
+    auto catalogue = std::make_shared<GoodsCatalogue>();
     decltype(addGoodsRoutes(*this)) watches;
     addRouteGroup([&] { watches = addGoodsRoutes(*this); });
-    addRouteGroup([&] { addGoodsDetailRoutes(*this, m_state->options); });
-    addRouteGroup([&] { addStareRoutes(*this, m_state->options, watches); });
+    addRouteGroup([&] { addGoodsDetailRoutes(*this, m_state->options, catalogue); });
+    addRouteGroup([&] { addStareRoutes(*this, m_state->options, watches, catalogue); });
     // Credits are earned by the tasks and invitations, spent on gifts and listed as score notes.
     auto credits = std::make_shared<CreditLedger>(m_state->kept);
     AvatarRecorder avatars;
@@ -539,23 +551,23 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addRouteGroup([&] { addShellRoutes(*this); });
     auto activityScreenshots = std::make_shared<ActivityScreenshots>(m_state->kept);
     addRouteGroup([&] { addActivityPreviewRoutes(*this, m_state->options, activityScreenshots); });
-    addRouteGroup([&] { addHomeRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addHomeRoutes(*this, m_state->options, catalogue); });
     addRouteGroup([&] { addUploadRoutes(*this, m_state->options, avatars); });
     addRouteGroup([&] { addWeixinRoutes(*this, m_state->options); });
-    addRouteGroup([&] { addHeaderRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addHeaderRoutes(*this, m_state->options, catalogue); });
     decltype(addAddressRoutes(*this, m_state->options)) addresses;
     addRouteGroup([&] { addresses = addAddressRoutes(*this, m_state->options); });
     addRouteGroup([&] { addGiftShippingRoutes(*this, credits, addresses, giftShelf); });
-    addRouteGroup([&] { addRecommendRoutes(*this, m_state->options); });
-    addRouteGroup([&] { addAttentionRoutes(*this); });
+    addRouteGroup([&] { addRecommendRoutes(*this, m_state->options, catalogue); });
+    addRouteGroup([&] { addAttentionRoutes(*this, m_state->options, catalogue); });
     addRouteGroup([&] { addArticlePageRoutes(*this); });
-    addRouteGroup([&] { addShopPageRoutes(*this); });
+    addRouteGroup([&] { addShopPageRoutes(*this, m_state->options, catalogue); });
     addRouteGroup([&] { addAcrossScreenRoutes(*this); });
     addRouteGroup([&] { addFeedQueryRoutes(*this, m_state->options); });
-    addRouteGroup([&] { addSearchRoutes(*this, m_state->options); });
-    addRouteGroup([&] { addArticleRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addSearchRoutes(*this, m_state->options, catalogue); });
+    addRouteGroup([&] { addArticleRoutes(*this, m_state->options, catalogue); });
     addRouteGroup([&] { addSubscribeRoutes(*this, m_state->options); });
-    addRouteGroup([&] { addNoticeRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addNoticeRoutes(*this, m_state->options, catalogue); });
     addRouteGroup([&] { addActivityRoutes(*this, m_state->options, activityScreenshots); });
     addRouteGroup([&] { addActivityPublishRoutes(*this, m_state->options); });
     addRouteGroup([&] { addUnionRoutes(*this, m_state->options); });
@@ -646,6 +658,10 @@ std::shared_ptr<KeptState> DevServer::keptState() const {
     return m_state->kept;
 }
 
+std::string DevServer::shopsUrl() const {
+    return m_state->shopsUrl();
+}
+
 void DevServer::setReply(const std::string& path, Reply reply) {
     std::lock_guard lock(m_state->mutex);
     m_state->replies[path] = std::move(reply);
@@ -664,6 +680,15 @@ void DevServer::setApiReply(const std::string& controllerAndAction, std::string 
 void DevServer::addRoute(const std::string& controllerAndAction, RouteHandler handler) {
     std::lock_guard lock(m_state->mutex);
     m_state->routes[controllerAndAction] = std::move(handler);
+}
+
+std::vector<std::string> DevServer::routeNames() const {
+    std::lock_guard lock(m_state->mutex);
+    std::vector<std::string> names;
+    for (const auto& [name, handler] : m_state->routes) {
+        names.push_back(name);
+    }
+    return names;
 }
 
 void DevServer::addRouteGroup(const std::function<void()>& addRoutes) {
@@ -741,6 +766,29 @@ void DevServer::releaseHeldReplies() {
         ++m_state->releaseGeneration;
     }
     m_state->released.notify_all();
+}
+
+Reply DevServer::answer(const std::string& method, const std::string& target, const Pairs& headers,
+                        const std::string& body) {
+    httplib::Request request;
+    request.method = method;
+    request.target = target;
+    request.path = httplib::detail::decode_url(target.substr(0, target.find('?')), false);
+    for (const auto& [name, value] : headers) {
+        request.headers.emplace(name, value);
+    }
+    request.body = body;
+    httplib::Response response;
+    m_state->serve(request, response);
+    // A reply given no status goes out as 200, as the HTTP layer sends it.
+    Reply reply =
+        replyOf(response.status < 0 ? 200 : response.status, response.body, response.get_header_value("Content-Type"));
+    for (const auto& [name, value] : response.headers) {
+        if (name != "Content-Type") {
+            reply.headers.emplace_back(name, value);
+        }
+    }
+    return reply;
 }
 
 std::vector<ReceivedRequest> DevServer::requests() const {

@@ -114,10 +114,13 @@ public:
     int port() const;
     // "http://127.0.0.1:<port>": the app's API base and statistics host in tests.
     std::string baseUrl() const;
+    // "http://localhost:<port>": the same server under another name, the host of the shops' goods
+    // pages that the goods' links lead to; no page of the app's own ("{{SHOPS}}" in a reply).
+    std::string shopsUrl() const;
 
     // The reply for a path. For API requests `path` may name the route without its pairs
     // ("/index.php/Mobile/Goods/getTagGoodsList_v1"); an exact path wins over the route.
-    // "{{BASE}}" in a body is replaced by baseUrl() when served.
+    // "{{BASE}}" in a body is replaced by baseUrl() when served, "{{SHOPS}}" by shopsUrl().
     void setReply(const std::string& path, Reply reply);
     void setReply(const std::string& path, std::string jsonBody);
     // Shorthand for an API route: setApiReply("Goods/getTagGoodsList_v1", body).
@@ -134,11 +137,19 @@ public:
     // Answers "Controller/action" (or a path outside the API, "/pv.php") with the handler (a reply
     // set by a test still wins).
     void addRoute(const std::string& controllerAndAction, RouteHandler handler);
+    // The routes answered in code: "Controller/action" and paths outside the API.
+    std::vector<std::string> routeNames() const;
     // Checks the route's (or path's) signature with `check` in place of the API's.
     void setSignatureCheck(const std::string& controllerAndAction, SignatureCheck check);
 
     // What the routes' requests change, kept for all of them.
     std::shared_ptr<KeptState> keptState() const;
+
+    // Answers a request as the server answers one that came over the network (recorded, checked,
+    // held and answered alike), without a socket: for checks that drive the request handling itself.
+    // `target` is the request line's target as sent, `body` a form body or none.
+    Reply answer(const std::string& method, const std::string& target, const Pairs& headers,
+                 const std::string& body = {});
 
     std::vector<ReceivedRequest> requests() const;
     std::optional<ReceivedRequest> lastRequest() const;

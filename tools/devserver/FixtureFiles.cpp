@@ -7,6 +7,7 @@
 #include "kit/base/Value.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -38,8 +39,11 @@ FixtureReadLog* FixtureReadLog::current() {
 }
 
 void FixtureReadLog::noteRead(const std::filesystem::path& file, bool isDamaged) {
-    read.push_back(file);
-    if (isDamaged) {
+    // Files several routes of a set read (the goods catalogue) are named once.
+    if (std::find(read.begin(), read.end(), file) == read.end()) {
+        read.push_back(file);
+    }
+    if (isDamaged && std::find(damaged.begin(), damaged.end(), file) == damaged.end()) {
         damaged.push_back(file);
     }
 }
@@ -94,11 +98,6 @@ nlohmann::json fixtureMember(const nlohmann::json& fixture, const char* key, nlo
     return *member;
 }
 
-nlohmann::json goodsPool(const std::filesystem::path& fixtures) {
-    return fixtureMember(readJsonFile(fixtures / "home" / "channel_goods.json", nullptr), "goods",
-                         nlohmann::json::array());
-}
-
 std::optional<std::string> fixtureText(const std::filesystem::path& fixtures, const std::string& controllerAndAction) {
     if (fixtures.empty() || readsNothing()) {
         return std::nullopt;
@@ -121,20 +120,53 @@ int64_t integerPair(const ReceivedRequest& received, const std::string& key, int
     return text.empty() || *end != '\0' ? fallback : value;
 }
 
+std::optional<int64_t> wholeNumberPair(const ReceivedRequest& received, const std::string& key, int64_t fallback) {
+    std::optional<std::string> text = received.pair(key);
+    if (!text) {
+        return fallback;
+    }
+    int64_t value = 0;
+    auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (text->empty() || error != std::errc() || end != text->data() + text->size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+PageSpan pageSpan(std::optional<int64_t> page, std::optional<int64_t> limit, int64_t count) {
+    if (!page || !limit || *page < 1 || *limit < 1 || *limit > MostPerPage || count <= 0 ||
+        *page - 1 > (count - 1) / *limit) {
+        return {};
+    }
+    int64_t first = (*page - 1) * *limit;
+    return {first, std::min(count, first + *limit)};
+}
+
+PageSpan pageSpanOf(const ReceivedRequest& received, int64_t count, int64_t defaultLimit) {
+    return pageSpan(wholeNumberPair(received, "page", 1), wholeNumberPair(received, "limit", defaultLimit), count);
+}
+
 nlohmann::json pageOfGoods(int64_t count, const ReceivedRequest& received,
                            const std::function<nlohmann::json(int64_t)>& goodsAt) {
-    int64_t pageNumber = std::max<int64_t>(1, integerPair(received, "page", 1));
-    int64_t limit = std::clamp<int64_t>(integerPair(received, "limit", 40), 1, 100);
+    PageSpan span = pageSpanOf(received, count, 40);
     nlohmann::json goods = nlohmann::json::array();
-    for (int64_t at = (pageNumber - 1) * limit; at < std::min(count, pageNumber * limit); ++at) {
-        goods.push_back(goodsAt(at));
+    for (int64_t at = span.first; at < span.end; ++at) {
+        if (nlohmann::json item = goodsAt(at); !item.is_null()) {
+            goods.push_back(std::move(item));
+        }
     }
     return goods;
 }
 
 void orderGoods(std::vector<nlohmann::json>& goods, int64_t sortType, int64_t sortRule) {
     auto number = [](const nlohmann::json& item, const char* key) {
-        return std::stod(item.value(key, std::string("0")));
+        auto found = item.find(key);
+        if (found != item.end() && found->is_number()) {
+            return found->get<double>();
+        }
+        return found != item.end() && found->is_string()
+                   ? std::strtod(found->get_ref<const std::string&>().c_str(), nullptr)
+                   : 0.0;
     };
     const char* key = sortType == 2 ? "price" : sortType == 5 ? "collection_count" : nullptr;
     if (!key) {

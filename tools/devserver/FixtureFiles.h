@@ -31,9 +31,6 @@ nlohmann::json readJsonFile(const std::filesystem::path& file, nlohmann::json fa
 // a member of another kind, throws, so that the routes made from the file answer a 500 naming it
 // rather than empty lists.
 nlohmann::json fixtureMember(const nlohmann::json& fixture, const char* key, nlohmann::json empty);
-// The goods items of the home channels' fixture, which the goods feeds of every set of routes are
-// made from; checked as by fixtureMember().
-nlohmann::json goodsPool(const std::filesystem::path& fixtures);
 // Throws as fixtureMember() does when `value` is not of the kind of `kind`.
 void requireKind(const nlohmann::json& value, const nlohmann::json& kind, const std::string& what);
 
@@ -69,8 +66,27 @@ std::optional<std::string> fixtureText(const std::filesystem::path& fixtures, co
 
 // A pair's whole number; `fallback` when it is absent or not a number.
 int64_t integerPair(const ReceivedRequest& received, const std::string& key, int64_t fallback);
-// The goods of the page a feed request asks for ("page" from 1, "limit" 40 by default) out of
-// `count`, each made by `goodsAt` from its position.
+// A pair's whole number; `fallback` when it is absent, nothing when it is there but no whole number
+// (or beyond what 64 bits hold).
+std::optional<int64_t> wholeNumberPair(const ReceivedRequest& received, const std::string& key, int64_t fallback);
+
+// The positions of one page of a list: from `first` up to, not including, `end`.
+struct PageSpan {
+    int64_t first = 0;
+    int64_t end = 0;
+    bool empty() const { return first >= end; }
+};
+// No list request gets more than this many items at once.
+inline constexpr int64_t MostPerPage = 100;
+// Page `page` (from 1) of `limit` items (from 1 to MostPerPage) out of `count`: empty when either is
+// missing or out of range, or when the page lies past the end. Nothing here can overflow, however
+// large the numbers asked for.
+PageSpan pageSpan(std::optional<int64_t> page, std::optional<int64_t> limit, int64_t count);
+// The page a list request asks for out of `count`: its "page" (1 when absent) and "limit"
+// (`defaultLimit` when absent); a page or limit that is no whole number asks for none.
+PageSpan pageSpanOf(const ReceivedRequest& received, int64_t count, int64_t defaultLimit);
+// The goods of the page a feed request asks for ("limit" 40 by default) out of `count`, each made by
+// `goodsAt` from its position (JSON null: none there).
 nlohmann::json pageOfGoods(int64_t count, const ReceivedRequest& received,
                            const std::function<nlohmann::json(int64_t)>& goodsAt);
 // Puts goods in the order a feed request's "sort_type" and "sort_rule" ask: by price or by

@@ -4,6 +4,7 @@
 #include "DevServer.h"
 #include "DevServerErrnos.h"
 #include "FixtureFiles.h"
+#include "GoodsCatalogue.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,30 +16,24 @@ namespace devserver {
 
 namespace {
 
-Reply detailReply(const nlohmann::json& pool, const ReceivedRequest& request) {
-    int64_t id = integerPair(request, "goods_id", 0);
-    if (id <= 0 || pool.empty()) {
-        return jsonReply(envelope(NoGoods, NoGoodsMessage));
-    }
-    nlohmann::json goods = pool[static_cast<size_t>(id % static_cast<int64_t>(pool.size()))];
-    goods["feed_id"] = std::to_string(id);
-    goods["goods_id"] = std::to_string(id);
-    return jsonReply(envelope(0, "", goods.dump()));
+Reply detailReply(const GoodsCatalogue& catalogue, const ReceivedRequest& request) {
+    std::optional<nlohmann::json> goods = catalogue.goods(integerPair(request, "goods_id", 0));
+    return goods ? success(*goods) : refused(NoGoods, NoGoodsMessage);
 }
 
 Reply lookNoteReply(const ReceivedRequest& request) {
     if (integerPair(request, "goods_id", 0) <= 0) {
-        return jsonReply(envelope(NoGoods, NoGoodsMessage));
+        return refused(NoGoods, NoGoodsMessage);
     }
-    return jsonReply(envelope(0, ""));
+    return success(nullptr);
 }
 
 } // namespace
 
-void addGoodsDetailRoutes(DevServer& server, const Options& options) {
-    auto pool = std::make_shared<nlohmann::json>(goodsPool(options.fixtures));
+void addGoodsDetailRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue) {
+    catalogue->load(options.fixtures);
     server.addRoute("Goods/getGoodsDetail",
-                    [pool](const ReceivedRequest& request) { return detailReply(*pool, request); });
+                    [catalogue](const ReceivedRequest& request) { return detailReply(*catalogue, request); });
     server.addRoute("Goods/addGoodsLookNotes", lookNoteReply);
 }
 

@@ -1,15 +1,19 @@
 #pragma once
 // The local API server's home-page routes: the goods of a channel tab, paged by status, page and
 // limit from "home/channel_goods.json" (each channel lists its status 1 goods, then its status 2
-// goods; a channel marked "fail" answers HTTP 500), and the user's chosen tags.
+// goods, out of the goods of its tag's shelf in the goods catalogue; a channel marked "fail" answers
+// HTTP 500), and the user's chosen tags.
+
+#include <memory>
 
 namespace devserver {
 
 class DevServer;
+class GoodsCatalogue;
 struct Options;
 
 // "Goods/getTagGoodsList_v1" requests without a "status" pair (the general feed) get the route's
-// fixture file as before.
-void addHomeRoutes(DevServer& server, const Options& options);
+// fixture file, whose goods name catalogue goods by their ids.
+void addHomeRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue);
 
 } // namespace devserver

@@ -1,15 +1,16 @@
 #pragma once
 // The local API server's goods of the home page's hot channel (tag 76: ranked goods with the
-// editors' comments and tags) and reminder channel (tag 55: four feeds by status and is_recommend,
-// coming sales in status 1 and running ones in status 2), paged by page and limit from
-// "home/hot_remind_goods.json" over the goods pool of "home/channel_goods.json".
+// editors' comments) and reminder channel (tag 55: four feeds by status and is_recommend, coming
+// sales in status 1 and running ones in status 2, each goods with the sale times of its place),
+// paged by page and limit from "home/hot_remind_goods.json" over the goods catalogue.
 
-#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace devserver {
 
+class GoodsCatalogue;
 struct Options;
 struct Reply;
 struct ReceivedRequest;
@@ -18,8 +19,7 @@ struct ReceivedRequest;
 // tag 76, or tag 55 with an "is_recommend" pair); nothing for any other request of the route.
 using FeedPages = std::function<std::optional<Reply>(const ReceivedRequest&)>;
 
-// The goods feeds' paging markers count down from here: newer goods have larger markers.
-inline constexpr int64_t NewestMarker = 1797000000;
-FeedPages hotAndReminderFeeds(const Options& options);
+// The two feeds, their listings added to `catalogue`.
+FeedPages hotAndReminderFeeds(const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue);
 
 } // namespace devserver

@@ -1,11 +1,16 @@
 #include "NoticeRoutes.h"
 
+#include "ApiReplies.h"
 #include "DevServer.h"
 #include "FixtureFiles.h"
+#include "GoodsCatalogue.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -21,13 +26,18 @@ constexpr int64_t NoonSeconds = 12 * HourSeconds;
 // A slot opens ten minutes after its start.
 constexpr int64_t OpeningDelay = 600;
 constexpr int64_t DefaultLength = 2 * HourSeconds;
+// Moments from here on (the year 5000) are no moments of any slot.
+constexpr int64_t MostSeconds = 95617584000;
 
 // The app's time: every API request carries it in its signed "timestamp" header (the manual clock
-// of a test); the system's time for a request without one.
+// of a test); the system's time for a request without one, or with one that is no such time.
 double timeOf(const ReceivedRequest& received) {
     if (std::optional<std::string> stamp = received.header("timestamp")) {
         try {
-            return std::stod(*stamp);
+            double time = std::stod(*stamp);
+            if (std::isfinite(time) && time >= 0 && time < double(MostSeconds)) {
+                return time;
+            }
         } catch (...) {
         }
     }
@@ -67,25 +77,38 @@ int64_t wholeNumberOr(const nlohmann::json& value, int64_t fallback) {
     return fallback;
 }
 
+// A notice goods' number: its slot's day (counted from FirstDay), the slot's hour, its status (1,
+// 2) and its position.
+constexpr std::array<int64_t, 4> NoticeRadices = {0, 24, 2, GoodsCatalogue::MostPerList};
+// 2024-01-01: days before it have no notices.
+constexpr int64_t FirstDay = 19723;
+constexpr int64_t DaySeconds = 24 * HourSeconds;
+
+// The local calendar day of a moment as a count of days since 1970, and the start of such a day.
+int64_t dayNumberOf(int64_t seconds) {
+    return (dayStartOf(seconds) + NoonSeconds) / DaySeconds;
+}
+int64_t startOfDayNumber(int64_t day) {
+    return dayStartOf(day * DaySeconds + NoonSeconds);
+}
+
 struct Notices {
     nlohmann::json slots = nlohmann::json::array();
     nlohmann::json counts = nlohmann::json::object();
-    nlohmann::json pool = nlohmann::json::array();
 
     // The template's slots on the day of `dayStart`, begun by the clock.
     Reply daySlots(const ReceivedRequest& received) const {
         double current = timeOf(received);
         int64_t noon = integerPair(received, "day_time", 0);
-        int64_t dayStart = noon > 0 ? noon - NoonSeconds : dayStartOf(static_cast<int64_t>(current));
+        int64_t dayStart =
+            noon > 0 && noon < MostSeconds ? noon - NoonSeconds : dayStartOf(static_cast<int64_t>(current));
         nlohmann::json data = nlohmann::json::array();
         for (nlohmann::json slot : slots) {
             int64_t hour = wholeNumberOr(slot.value("hour", nlohmann::json()), 0);
-            int64_t length = wholeNumberOr(slot.value("stop_time", nlohmann::json()), 0) -
-                             wholeNumberOr(slot.value("start_time", nlohmann::json()), 0);
-            int64_t start = dayStart + hour * HourSeconds;
+            int64_t start = dayStart + std::clamp<int64_t>(hour, 0, 23) * HourSeconds;
             slot["daytime"] = std::to_string(dayStart);
             slot["start_time"] = std::to_string(start);
-            slot["stop_time"] = std::to_string(start + (length > 0 ? length : DefaultLength));
+            slot["stop_time"] = std::to_string(start + lengthOf(slot));
             slot["status"] = current >= double(start + OpeningDelay) ? "1" : "0";
             data.push_back(std::move(slot));
         }
@@ -94,47 +117,81 @@ struct Notices {
         return reply;
     }
 
+    static int64_t lengthOf(const nlohmann::json& slot) {
+        int64_t length = wholeNumberOr(slot.value("stop_time", nlohmann::json()), 0) -
+                         wholeNumberOr(slot.value("start_time", nlohmann::json()), 0);
+        return length > 0 && length < DaySeconds ? length : DefaultLength;
+    }
+    // The length of the template's slot of an hour.
+    int64_t lengthAt(int64_t hour) const {
+        for (const auto& slot : slots) {
+            if (wholeNumberOr(slot.value("hour", nlohmann::json()), -1) == hour) {
+                return lengthOf(slot);
+            }
+        }
+        return DefaultLength;
+    }
+    int64_t count(int64_t hour, int64_t status) const {
+        const nlohmann::json& hourCounts = counts.value(std::to_string(hour), nlohmann::json());
+        if (!hourCounts.is_array() || hourCounts.size() != 2) {
+            return 0;
+        }
+        return GoodsCatalogue::listLength(wholeNumberOr(hourCounts[static_cast<size_t>(status - 1)], 0));
+    }
+
+    // A slot's goods: a goods item of the catalogue on sale from ten past the slot's start to its end.
+    std::optional<ListedGoods> goodsAt(const GoodsCatalogue& catalogue, int64_t number) const {
+        std::vector<int64_t> parts = listingParts(number, NoticeRadices);
+        int64_t hour = parts[1];
+        int64_t status = parts[2] + 1;
+        int64_t position = parts[3];
+        auto goods = catalogue.goodsInTurn(0, position);
+        if (position >= count(hour, status) || !goods) {
+            return std::nullopt;
+        }
+        int64_t start = startOfDayNumber(FirstDay + parts[0]) + hour * HourSeconds;
+        std::string stop = std::to_string(start + lengthAt(hour));
+        return ListedGoods{goods,
+                           {{"start_time", std::to_string(start + OpeningDelay)},
+                            {"stop_time", stop},
+                            {"goods_endtime", stop},
+                            {"template", "9"}}};
+    }
+
     // The goods of one status of the slot that starts at "start_time".
-    Reply slotGoods(const ReceivedRequest& received) const {
+    Reply slotGoods(const GoodsCatalogue& catalogue, const ReceivedRequest& received) const {
         int64_t start = integerPair(received, "start_time", 0);
         int64_t status = integerPair(received, "status", 1) == 2 ? 2 : 1;
         nlohmann::json goods = nlohmann::json::array();
-        std::string hour = std::to_string(localTime(start).tm_hour);
-        if (start > 0 && !pool.empty() && counts.contains(hour) && counts[hour].is_array() &&
-            counts[hour].size() == 2) {
-            int64_t count = wholeNumberOr(counts[hour][static_cast<size_t>(status - 1)], 0);
-            int64_t stop = integerPair(received, "stop_time", start + DefaultLength);
-            goods = pageOfGoods(count, received, [&](int64_t at) {
-                nlohmann::json item = pool[static_cast<size_t>(at) % pool.size()];
-                std::string id = std::to_string(localTime(start).tm_hour * 100000 + status * 10000 + at + 1);
-                item["goods_id"] = id;
-                item["feed_id"] = id;
-                item["start_time"] = std::to_string(start + OpeningDelay);
-                item["stop_time"] = std::to_string(stop);
-                item["goods_endtime"] = item["stop_time"];
-                item["template"] = "9";
-                return item;
+        if (start > 0 && start < MostSeconds) {
+            int64_t hour = localTime(start).tm_hour;
+            goods = pageOfGoods(count(hour, status), received, [&](int64_t at) {
+                std::array<int64_t, 4> parts = {dayNumberOf(start) - FirstDay, hour, status - 1, at};
+                auto number = listingNumber(parts, NoticeRadices);
+                return catalogue.listed(GoodsListing::Notice, number.value_or(-1)).value_or(nlohmann::json());
             });
         }
-        Reply reply;
-        reply.body = envelope(0, "", goods.dump());
-        return reply;
+        return success(goods);
     }
 };
 
 } // namespace
 
-void addNoticeRoutes(DevServer& server, const Options& options) {
+void addNoticeRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue) {
+    catalogue->load(options.fixtures);
     auto notices = std::make_shared<Notices>();
     notices->slots = fixtureMember(readJsonFile(options.fixtures / "api" / "Basis" / "getPredictionList.json", nullptr),
                                    "data", nlohmann::json::array());
     notices->counts = fixtureMember(readJsonFile(options.fixtures / "watch" / "notice_goods.json", nullptr), "slots",
                                     nlohmann::json::object());
-    notices->pool = goodsPool(options.fixtures);
+    catalogue->addListing(GoodsListing::Notice, [notices](const GoodsCatalogue& goods, int64_t number) {
+        return notices->goodsAt(goods, number);
+    });
     server.addRoute("Basis/getPredictionList",
                     [notices](const ReceivedRequest& received) { return notices->daySlots(received); });
-    server.addRoute("Goods/getPridictionGoodsList",
-                    [notices](const ReceivedRequest& received) { return notices->slotGoods(received); });
+    server.addRoute("Goods/getPridictionGoodsList", [notices, catalogue](const ReceivedRequest& received) {
+        return notices->slotGoods(*catalogue, received);
+    });
 }
 
 } // namespace devserver

@@ -3,11 +3,13 @@
 #include "CreditLedger.h"
 #include "DevServer.h"
 #include "DevServerErrnos.h"
+#include "FixtureFiles.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace devserver {
 
@@ -41,19 +43,17 @@ Reply notesPage(const CreditLedger& ledger, const ReceivedRequest& received) {
         reply.body = envelope(NotLoggedInErrno, "请先登录");
         return reply;
     }
-    int64_t limit = std::max<int64_t>(leadingNumberPair(received, "limit", DefaultLimit), 0);
-    int64_t page = leadingNumberPair(received, "page", 1);
     int64_t type = leadingNumberPair(received, "type", 1);
-    nlohmann::json list = nlohmann::json::array();
-    int64_t index = 0;
+    std::vector<nlohmann::json> notes;
     for (const nlohmann::json& note : ledger.notes(sign)) {
-        if (!ofType(note, type)) {
-            continue;
+        if (ofType(note, type)) {
+            notes.push_back(note);
         }
-        if (page >= 1 && index >= (page - 1) * limit && index < page * limit) {
-            list.push_back(note);
-        }
-        ++index;
+    }
+    PageSpan span = pageSpanOf(received, static_cast<int64_t>(notes.size()), DefaultLimit);
+    nlohmann::json list = nlohmann::json::array();
+    for (int64_t index = span.first; index < span.end; ++index) {
+        list.push_back(notes[static_cast<size_t>(index)]);
     }
     reply.body = envelope(0, "", list.dump());
     return reply;

@@ -1,8 +1,14 @@
 #include "ShopPageRoutes.h"
 
 #include "DevServer.h"
+#include "GoodsCatalogue.h"
 #include "WebPages.h"
 
+#include "kit/base/Text.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace devserver {
@@ -13,9 +19,38 @@ Reply htmlPage(const std::string& title, const std::string& body) {
     return webPage(title, "<h1>" + htmlText(title) + "</h1>" + body);
 }
 
+constexpr const char* GoodsPageHead =
+    "<meta name=\"viewport\" content=\"width=device-width\"><style>body{margin:0;font-family:sans-serif} "
+    ".price{color:#e42c31;font-size:22px;font-weight:bold} .old{color:#999;text-decoration:line-through} "
+    "p{margin:8px 12px}</style>";
+
+// The goods' page on its shop, or the shop's "not found" page for an id no list shows.
+Reply goodsPage(const GoodsCatalogue& catalogue, const ReceivedRequest& request) {
+    std::string id = kit::queryValueOfURL(request.target, "id");
+    char* end = nullptr;
+    long long number = std::strtoll(id.c_str(), &end, 10);
+    std::optional<nlohmann::json> goods =
+        id.empty() || *end != '\0' ? std::nullopt : catalogue.goods(static_cast<int64_t>(number));
+    if (!goods) {
+        Reply missing = webPage("商品不存在", "<p>这件商品不存在或已下架。</p>");
+        missing.status = 404;
+        return missing;
+    }
+    auto text = [&](const char* key) {
+        return htmlText(goods->value(key, std::string()));
+    };
+    std::string body = "<img src=\"" + text("goods_image") + "\" width=\"100%\"><p>" + text("goods_name") +
+                       "</p><p><span class=\"price\">¥" + text("price") + "</span> <span class=\"old\">¥" +
+                       text("market_price") + "</span></p><p>" + text("shop_name") + "</p><p>" + text("intro") + "</p>";
+    return webPage(goods->value("goods_name", std::string()), body, {}, GoodsPageHead);
+}
+
 } // namespace
 
-void addShopPageRoutes(DevServer& server) {
+void addShopPageRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue) {
+    catalogue->load(options.fixtures);
+    server.addRoute("/item.htm",
+                    [catalogue](const ReceivedRequest& request) { return goodsPage(*catalogue, request); });
     struct Shop {
         const char* path;
         const char* name;

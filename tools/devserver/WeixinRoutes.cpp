@@ -150,14 +150,11 @@ Reply SellerBook::publish(const ReceivedRequest& received) {
 }
 
 Reply SellerBook::page(const ReceivedRequest& received) {
-    int64_t page = std::max<int64_t>(1, integerOf(received.pair("page")));
-    int64_t limit = std::clamp<int64_t>(integerOf(received.pair("limit")), 1, 100);
-    int64_t first = (page - 1) * limit;
-    if (first >= static_cast<int64_t>(sellers.size())) {
+    PageSpan span = pageSpanOf(received, static_cast<int64_t>(sellers.size()), 1);
+    if (span.empty()) {
         return refused(NothingMoreErrno, "暂时只有这么多了");
     }
-    int64_t last = std::min<int64_t>(first + limit, static_cast<int64_t>(sellers.size()));
-    return success(nlohmann::json(sellers.begin() + first, sellers.begin() + last));
+    return success(nlohmann::json(sellers.begin() + span.first, sellers.begin() + span.end));
 }
 
 Reply SellerBook::info(const ReceivedRequest& received) {

@@ -1,5 +1,7 @@
 #include "kit/base/Text.h"
 
+#include "kit/base/Digest.h"
+
 #include <algorithm>
 #include <cctype>
 #include <limits>
@@ -391,6 +393,29 @@ bool hasAmbiguousAuthority(const std::string& url) {
 std::string hostOfURL(const std::string& url) {
     auto authority = authorityOfURL(url);
     return authority ? splitAuthority(*authority).first : std::string();
+}
+
+std::string queryValueOfURL(const std::string& url, const std::string& name) {
+    size_t query = url.find('?');
+    if (query == std::string::npos) {
+        return {};
+    }
+    size_t fragment = url.find('#', query);
+    std::string rest = url.substr(query + 1, fragment == std::string::npos ? std::string::npos : fragment - query - 1);
+    size_t at = 0;
+    while (at <= rest.size()) {
+        size_t end = rest.find('&', at);
+        std::string field = rest.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (field.rfind(name + "=", 0) == 0) {
+            std::string value = field.substr(name.size() + 1);
+            return percentDecode(value).value_or(value);
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        at = end + 1;
+    }
+    return {};
 }
 
 std::string originOfURL(const std::string& url) {

@@ -93,6 +93,9 @@ std::string hostOfURL(const std::string& url);
 // schemes and for URLs without a host, with an ambiguous one (see above) or with a port that is
 // not a number.
 std::string originOfURL(const std::string& url);
+// The value of `name` in the query of a URL (or of a request's target, "/path?a=1"), percent-decoded;
+// empty when absent. The fragment ("#...") is no part of the query.
+std::string queryValueOfURL(const std::string& url, const std::string& name);
 // True when `url` is an http(s) URL of the same scheme, host and port as one of `bases` (URLs or
 // origins). The one check of whether a page or an address belongs to a trusted server.
 bool hasOriginOf(const std::string& url, const std::vector<std::string>& bases);

@@ -127,7 +127,8 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core>, PictureDownload::
             } else if (auto core = image ? weak.lock() : nullptr) {
                 core->disk.markUsed(url, now);
             }
-            runLoop->post([weak, key, image] {
+            // Captured by copy: clang does not capture a structured binding by name.
+            runLoop->post([weak, key, image = image] {
                 if (auto core = weak.lock()) {
                     core->diskLookupDone(key, image);
                 }
@@ -164,7 +165,8 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core>, PictureDownload::
         RunLoop* runLoop = &loop;
         decoders.submit(pending.at(key).abandoned, [weak, runLoop, key, path, bound] {
             auto image = readDecoded(path, bound).image;
-            runLoop->post([weak, key, image] {
+            // Captured by copy: clang does not capture a structured binding by name.
+            runLoop->post([weak, key, image = image] {
                 if (auto core = weak.lock()) {
                     core->decodingDone(key, image, ImageCacheType::Disk);
                 }

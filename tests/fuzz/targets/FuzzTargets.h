@@ -1,8 +1,9 @@
 #pragma once
 // What must hold for any bytes that reach the app's readers of outside input: server replies,
-// property lists and the settings file, keyed archives of goods, and request forms. Each check
-// returns nothing when it holds and says what went wrong otherwise. `make fuzz` drives them with
-// libFuzzer; the replay test runs them over the corpus of past findings with every build.
+// property lists and the settings file, keyed archives of goods, request forms, and the requests the
+// local server answers. Each check returns nothing when it holds and says what went wrong otherwise.
+// `make fuzz` drives them with libFuzzer; the replay test runs them over the corpus of past findings
+// with every build.
 
 #include <optional>
 #include <span>
@@ -30,6 +31,9 @@ Finding checkGoodsArchive(std::string_view input);
 // Pairs sent as a path form (GET) and as a form body (POST) through the app's request client are
 // read back by the local server as the same pairs, with a valid signature.
 Finding checkRequestForm(std::string_view input);
+// Two requests of any routes of the local server, one after the other: the server answers each, and
+// every goods item an answer lists opens through the goods detail as the same goods.
+Finding checkServerRequests(std::string_view input);
 
 std::span<const Target> targets();
 

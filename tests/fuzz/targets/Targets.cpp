@@ -6,7 +6,7 @@ std::span<const Target> targets() {
     static const Target all[] = {
         {"reply_goods", &checkReplyGoods},     {"property_list", &checkPropertyList},
         {"settings_file", &checkSettingsFile}, {"goods_archive", &checkGoodsArchive},
-        {"request_form", &checkRequestForm},
+        {"request_form", &checkRequestForm},   {"server_requests", &checkServerRequests},
     };
     return all;
 }

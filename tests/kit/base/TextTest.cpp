@@ -182,6 +182,27 @@ TEST(Text, OriginIsSchemeHostAndPortWithTheUsualPortFilledIn) {
     }
 }
 
+TEST(Text, AQueryValueIsReadDecodedUpToTheFragment) {
+    struct Case {
+        const char* url;
+        const char* name;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"http://own.cn/a?article_id=7&x=1", "article_id", "7"},
+        {"/item.htm?x=1&id=5101", "id", "5101"},
+        {"/item.htm?name=%E4%BF%9D%E6%B8%A9&id=2", "name", "保温"},
+        {"/item.htm?id=5101#id=9", "id", "5101"},
+        {"/item.htm?x=1#id=9", "id", ""},
+        {"/item.htm?xid=1", "id", ""},
+        {"/item.htm?id=%zz", "id", "%zz"},
+        {"/item.htm", "id", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kit::queryValueOfURL(c.url, c.name), c.value) << c.url;
+    }
+}
+
 TEST(Text, AHostIsReadOnlyFromAnAddressThatEveryReaderReadsAlike) {
     EXPECT_EQ(kit::hostOfURL("http://user@Own.cn:81/a\\b"), "own.cn");
     EXPECT_FALSE(kit::hasAmbiguousAuthority("http://user@own.cn:81/a\\b"));

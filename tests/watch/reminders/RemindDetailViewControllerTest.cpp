@@ -110,25 +110,25 @@ protected:
 };
 
 TEST_F(RemindDetailViewControllerTest, OpenedByIdItShowsTheServersGoodsAndNotesTheLook) {
-    auto detail = openWithID(1204);
+    auto detail = openWithID(5101);
     ASSERT_TRUE(waitForRequests(DetailRoute));
     auto asked = received(DetailRoute).back();
     EXPECT_EQ(asked.method, "GET");
-    EXPECT_EQ(asked.pair("goods_id"), "1204");
+    EXPECT_EQ(asked.pair("goods_id"), "5101");
     ASSERT_TRUE(waitForRequests(LookRoute));
     auto look = received(LookRoute).back();
     EXPECT_EQ(look.method, "POST");
-    EXPECT_EQ(look.pair("goods_id"), "1204");
+    EXPECT_EQ(look.pair("goods_id"), "5101");
     EXPECT_TRUE(look.signatureValid);
 
     ASSERT_TRUE(waitUntil([&] { return detail->curGoods() != nullptr; }));
-    EXPECT_EQ(detail->curGoods()->feed_id, 1204);
+    EXPECT_EQ(detail->curGoods()->feed_id, 5101);
     EXPECT_EQ(detail->title(), detail->curGoods()->title);
     EXPECT_TRUE(isShowing(detail->curGoods()->title));
     EXPECT_EQ(detail->curGoods()->cellTemplate, 1);
-    EXPECT_EQ(UserBrowseCache::shareUserBrowseCache()->cacheArray().front()->feed_id, 1204)
+    EXPECT_EQ(UserBrowseCache::shareUserBrowseCache()->cacheArray().front()->feed_id, 5101)
         << "first in the browse history";
-    // The pool's sale runs from the clock's start: the time left, no strip.
+    // The goods' sale runs from the clock's start: the time left, no strip.
     EXPECT_FALSE(detail->timeSet());
     ASSERT_TRUE(detail->countdownLabel());
     EXPECT_EQ(detail->countdownLabel()->text().rfind("仅剩 ", 0), 0u) << detail->countdownLabel()->text();

@@ -1,0 +1,208 @@
+// The local server's goods are one catalogue: every goods item any list route shows opens through
+// the goods detail route as the same goods (name, price, shop, tip, picture, times); a home channel,
+// a category and a sub-category list goods of their kind; the group buy of the home header is the
+// group-buy channel's; and each goods' buy link leads to its page on the shops' host.
+#include "LocalServerTest.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace goods_catalogue_test {
+
+namespace {
+
+// What a person sees of a goods item wherever it shows.
+const char* const ShownKeys[] = {"goods_name",      "price",       "market_price", "shop_id",   "shop_name",
+                                 "intro",           "goods_image", "start_time",   "stop_time", "goods_url_for_ios",
+                                 "goods_short_url", "has_wap"};
+
+class GoodsCatalogueTest : public devserver_tests::LocalServerTest {
+protected:
+    void SetUp() override { startServerTakingEveryRequest(); }
+    // An API route's reply, asked without a socket.
+    nlohmann::json api(const std::string& routeAndPairs) {
+        auto reply = m_server->answer("GET", "/index.php/Mobile/" + routeAndPairs, {});
+        return nlohmann::json::parse(reply.body, nullptr, false);
+    }
+    // The goods of a list reply: its "data" goods, a watched goods' "goodsInfo", a shared shop
+    // goods' "goods_info" (those with a name: the goods out of articles are articles' own).
+    static std::vector<nlohmann::json> goodsOf(const nlohmann::json& reply) {
+        std::vector<nlohmann::json> goods;
+        for (const auto& entry : reply.value("data", nlohmann::json::array())) {
+            for (const auto& item :
+                 {entry, entry.value("goodsInfo", nlohmann::json()), entry.value("goods_info", nlohmann::json())}) {
+                if (item.is_object() && item.contains("goods_name")) {
+                    goods.push_back(item);
+                }
+            }
+        }
+        return goods;
+    }
+    static std::string kindOf(const nlohmann::json& goods) {
+        const auto& tags = goods.value("goods_tag", nlohmann::json::array());
+        return tags.empty() ? std::string() : tags[0].value("tag_name", std::string());
+    }
+    // The goods of every list of the home channels, the feeds, the search, the header, the notices,
+    // the watch list and the shared list, by the request that listed them.
+    std::vector<std::pair<std::string, nlohmann::json>> everyListedGoods() {
+        std::vector<std::string> lists;
+        for (const char* tag : {"12", "15", "21", "27", "33", "39", "48", "52", "76", "999"}) {
+            for (const char* status : {"1", "2"}) {
+                for (const char* page : {"1", "2"}) {
+                    lists.push_back(std::string("Goods/getTagGoodsList_v1/tag_id/") + tag + "/status/" + status +
+                                    "/page/" + page + "/limit/40");
+                }
+            }
+        }
+        for (const char* stage : {"1/is_recommend/1", "1/is_recommend/2", "2/is_recommend/2"}) {
+            lists.push_back(std::string("Goods/getTagGoodsList_v1/tag_id/55/status/") + stage + "/page/1/limit/40");
+        }
+        for (const char* query : {"tag_id/902", "channels/3", "channels/301,302", "channels/601", "tag_id/21",
+                                  "keyword_name/羽绒服", "tag_id/0"}) {
+            for (const char* stage : {"status/1/is_recommend/1", "status/2/is_recommend/2", "status/1/sort_type/2"}) {
+                lists.push_back(std::string("Goods/getTagGoodsList_v1/") + query + "/is_yugao/0/" + stage +
+                                "/page/1/limit/40");
+            }
+        }
+        lists.push_back("Goods/getTagGoodsList_v1/tag_id/3411/status/1/is_recommend/1/page/1/limit/40");
+        lists.push_back("Goods/getTagGoodsList_v1/tag_id/12");
+        for (const char* word : {"保温", "羽绒服", "连衣裙", "围巾", "l码", "T恤+短裤"}) {
+            for (const char* status : {"1", "2"}) {
+                lists.push_back(std::string("Goods/getSearchKeywordsGoodsList_v2/keyword_name/") + word + "/status/" +
+                                status + "/page/1/limit/40");
+            }
+        }
+        for (const char* page : {"1", "8"}) {
+            lists.push_back(std::string("Goods/getTjGoodsList/page/") + page);
+            lists.push_back(std::string("Goods/getTaokeHotGoodsList/page/") + page);
+        }
+        lists.push_back("Goods/getUserAttentionGoods/type/0/page/1/limit/40");
+        lists.push_back("Fx/getUserAttention/device_id/d1/page/1/limit/100");
+        nlohmann::json slots = api("Basis/getPredictionList");
+        for (const auto& slot : slots.value("data", nlohmann::json::array())) {
+            for (const char* status : {"1", "2"}) {
+                lists.push_back("Goods/getPridictionGoodsList/start_time/" + slot.value("start_time", "") +
+                                "/stop_time/" + slot.value("stop_time", "") + "/status/" + status + "/page/1/limit/40");
+            }
+        }
+        std::vector<std::pair<std::string, nlohmann::json>> listed;
+        for (const auto& list : lists) {
+            for (auto& goods : goodsOf(api(list))) {
+                listed.emplace_back(list, std::move(goods));
+            }
+        }
+        // The related goods of some of them.
+        for (size_t at = 0; at < listed.size(); at += 97) {
+            std::string list = "Goods/getRecommendGoods/goods_id/" + listed[at].second.value("goods_id", "");
+            for (auto& goods : goodsOf(api(list))) {
+                listed.emplace_back(list, std::move(goods));
+            }
+        }
+        return listed;
+    }
+};
+
+TEST_F(GoodsCatalogueTest, EveryGoodsEveryListShowsOpensThroughTheDetailRouteAsTheSameGoods) {
+    auto listed = everyListedGoods();
+    ASSERT_GT(listed.size(), 1000u);
+    std::map<std::string, nlohmann::json> shownAs;
+    std::set<std::string> lists;
+    for (const auto& [list, goods] : listed) {
+        std::string id = goods.value("goods_id", "");
+        SCOPED_TRACE(list + ": " + id + " " + goods.value("goods_name", ""));
+        lists.insert(list.substr(0, list.find('/', list.find('/') + 1)));
+        nlohmann::json detail = api("Goods/getGoodsDetail/goods_id/" + id);
+        ASSERT_EQ(detail.value("errno", -1), 0);
+        nlohmann::json shown;
+        for (const char* key : ShownKeys) {
+            EXPECT_EQ(detail["data"].value(key, nlohmann::json()), goods.value(key, nlohmann::json())) << key;
+            shown[key] = goods.value(key, nlohmann::json());
+        }
+        EXPECT_FALSE(goods.value("goods_name", "").empty());
+        EXPECT_FALSE(goods.value("shop_name", "").empty());
+        auto [known, added] = shownAs.emplace(id, shown);
+        EXPECT_EQ(known->second, shown) << "an id shows one goods item on every list";
+    }
+    EXPECT_EQ(lists.size(), 8u) << testing::PrintToString(lists);
+    EXPECT_EQ(api("Goods/getGoodsDetail/goods_id/424242424242")["errno"], 10002) << "no list shows it";
+}
+
+TEST_F(GoodsCatalogueTest, AChannelACategoryAndASubCategoryListGoodsOfTheirKind) {
+    struct Case {
+        const char* list;
+        const char* kind;
+        const char* word;
+    };
+    const Case cases[] = {
+        {"tag_id/12/status/1", "女装", ""},
+        {"tag_id/21/status/2", "美食", ""},
+        {"tag_id/52/status/1", "家居", ""},
+        {"tag_id/0/is_yugao/0/status/1/is_recommend/1/channels/3", "女装", ""},
+        {"tag_id/0/is_yugao/0/status/1/is_recommend/1/channels/6", "美食", ""},
+        {"tag_id/0/is_yugao/0/status/1/is_recommend/1/channels/301,302", "女装", "羽绒服"},
+        {"tag_id/0/is_yugao/0/status/1/is_recommend/1/channels/601", "美食", "坚果"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.list);
+        auto goods = goodsOf(api(std::string("Goods/getTagGoodsList_v1/") + each.list + "/page/1/limit/40"));
+        ASSERT_FALSE(goods.empty());
+        for (const auto& item : goods) {
+            EXPECT_EQ(kindOf(item), each.kind) << item.value("goods_name", "");
+            EXPECT_NE(item.value("goods_name", "").find(each.word), std::string::npos) << item.value("goods_name", "");
+        }
+    }
+    auto others = goodsOf(api("Goods/getTagGoodsList_v1/tag_id/48/status/1/page/1/limit/40"));
+    std::set<std::string> kinds;
+    for (const auto& item : others) {
+        kinds.insert(kindOf(item));
+    }
+    EXPECT_GT(kinds.size(), 4u) << "a channel of no kind lists goods of every kind";
+}
+
+TEST_F(GoodsCatalogueTest, ASearchResultIsSoldByItsOwnShopWithItsOwnTip) {
+    auto found = goodsOf(api("Goods/getSearchKeywordsGoodsList_v2/keyword_name/饭盒/status/1/page/1/limit/40"));
+    ASSERT_EQ(found.size(), 1u);
+    nlohmann::json detail = api("Goods/getGoodsDetail/goods_id/" + found[0].value("goods_id", ""))["data"];
+    EXPECT_EQ(detail.value("goods_name", ""), "不锈钢保温饭盒 多层");
+    EXPECT_EQ(detail.value("shop_name", ""), "居家优选日用百货");
+    EXPECT_EQ(detail.value("intro", ""), "三层分格，保温六小时");
+    EXPECT_EQ(kindOf(detail), "家居");
+}
+
+TEST_F(GoodsCatalogueTest, TheHomeHeadersGroupBuyIsTheGroupBuyChannelsOwn) {
+    nlohmann::json header = api("Fx/getArticleList_v1");
+    nlohmann::json channel = api("Fx/getArticleList/channel_id/33/page/1/limit/40");
+    ASSERT_EQ(header.value("tuangou", nlohmann::json::array()).size(), 2u);
+    for (size_t at = 0; at < 2; ++at) {
+        EXPECT_EQ(header["tuangou"][at], channel["data"][at]) << at;
+    }
+    EXPECT_EQ(header["tuangou"][0].value("goods_name", ""), "夏季凉席 竹席三件套");
+    EXPECT_EQ(header["tuangou"][0].value("article_id", ""), "33001");
+}
+
+TEST_F(GoodsCatalogueTest, AGoodsBuyLinkLeadsToItsPageOnTheShopsHost) {
+    nlohmann::json goods = goodsOf(api("Goods/getTagGoodsList_v1/tag_id/15/status/1/page/1/limit/40")).at(0);
+    std::string link = goods.value("goods_url_for_ios", "");
+    std::string shops = m_server->shopsUrl();
+    ASSERT_EQ(link.rfind(shops + "/", 0), 0u) << link;
+    EXPECT_NE(shops, m_server->baseUrl()) << "no page of the app's own";
+    EXPECT_EQ(goods.value("goods_short_url", ""), link);
+
+    httplib::Client shop(shops);
+    auto page = shop.Get(link.substr(shops.size()));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    for (const char* key : {"goods_name", "price", "shop_name", "goods_image"}) {
+        EXPECT_NE(page->body.find(goods.value(key, "")), std::string::npos) << key << "\n" << page->body;
+    }
+    auto missing = shop.Get("/item.htm?id=424242424242");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+}
+
+} // namespace
+
+} // namespace goods_catalogue_test
