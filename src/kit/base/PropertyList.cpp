@@ -392,7 +392,9 @@ std::optional<Value> valueOfNode(plist_t node, size_t depth) {
     case PLIST_REAL: {
         double number = 0;
         plist_get_real_val(node, &number);
-        return Value(number);
+        // A NaN's sign and payload mean nothing and the XML form keeps neither: every NaN is read as the
+        // one quiet NaN, so a value reads back alike from either form.
+        return Value(std::isnan(number) ? std::numeric_limits<double>::quiet_NaN() : number);
     }
     case PLIST_DATA: {
         uint64_t length = 0;
