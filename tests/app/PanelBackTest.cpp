@@ -158,6 +158,8 @@ protected:
     // The app on a screen of `size` points, its home page on a channel of goods.
     void start(kit::ui::Size size) {
         channel = 0;
+        // A chooser of the listener's stays on the screen it was first shown on, as a screen's own does.
+        listener = std::make_shared<Listener>();
         launchPastFirstRun(size);
         ASSERT_TRUE(waitForQuiet());
         home = homePage();
@@ -342,11 +344,13 @@ protected:
     std::shared_ptr<kit::ui::View> keptView;
     std::shared_ptr<void> keptOwner;
     size_t openedBefore = 0;
+
+    std::vector<Panel> everyPanel();
 };
 
-TEST_F(PanelBackTest, TheFrontmostPanelClosesAsItsCancelDoesAndTheScreenUnderItStays) {
-    const kit::ui::Rect screen = kit::ui::Screen::current().bounds();
-    const std::vector<Panel> panels{
+// Every panel and question the app lays over a screen, each with what its cancel leaves.
+std::vector<Panel> PanelBackTest::everyPanel() {
+    return {
         // Over the home page.
         {"the channel editor",
          [&] {
@@ -376,7 +380,7 @@ TEST_F(PanelBackTest, TheFrontmostPanelClosesAsItsCancelDoesAndTheScreenUnderItS
          }},
         {"the rating prompt",
          [&] {
-             auto prompt = ScoreAppView::initWithFrame(screen);
+             auto prompt = ScoreAppView::initWithFrame(kit::ui::Screen::current().bounds());
              host().window()->addSubview(prompt);
              keptView = prompt;
              return Opened{[&] { return host().find<ScoreAppView>() != nullptr; }, {}, true};
@@ -452,7 +456,8 @@ TEST_F(PanelBackTest, TheFrontmostPanelClosesAsItsCancelDoesAndTheScreenUnderItS
         {"the dislike chooser",
          [&] {
              push(std::make_shared<PlainScreen>());
-             listener->dislike = DislikeAlertView::initWithFrame(screen, kit::Value::parse(R"([{"name": "不感兴趣"}])"),
+             listener->dislike = DislikeAlertView::initWithFrame(kit::ui::Screen::current().bounds(),
+                                                                 kit::Value::parse(R"([{"name": "不感兴趣"}])"),
                                                                  "选择理由，减少此类推荐");
              listener->dislike->setDelegate(listener);
              host().window()->addSubview(listener->dislike);
@@ -462,7 +467,7 @@ TEST_F(PanelBackTest, TheFrontmostPanelClosesAsItsCancelDoesAndTheScreenUnderItS
         {"the hide pop-up of a home block",
          [&] {
              push(std::make_shared<PlainScreen>());
-             auto popup = ArticleHiddenView::initWithFrame(screen, 200);
+             auto popup = ArticleHiddenView::initWithFrame(kit::ui::Screen::current().bounds(), 200);
              popup->setHidden([this] { listener->heard.push_back("hidden"); });
              host().window()->addSubview(popup);
              return Opened{[&] {
@@ -672,17 +677,20 @@ TEST_F(PanelBackTest, TheFrontmostPanelClosesAsItsCancelDoesAndTheScreenUnderItS
                  });
          }},
     };
-    expectBackClosesEach(panels);
 }
 
-// The same panels on windows of three sizes, where the tall ones reach over the window's middle.
+TEST_F(PanelBackTest, TheFrontmostPanelClosesAsItsCancelDoesAndTheScreenUnderItStays) {
+    expectBackClosesEach(everyPanel());
+}
+
+// Every panel on windows of three sizes, with the tall ones that reach over the window's middle.
 class PanelBackSizesTest : public PanelBackTest {
 protected:
     void SetUp() override {}
 };
 
 TEST_F(PanelBackSizesTest, EveryPanelClosesOnTheBackWhateverItsHeightAndTheWindowsSize) {
-    const std::vector<Panel> panels{
+    std::vector<Panel> panels{
         {"the article's share panel",
          [&] {
              auto article = std::make_shared<ArticleModel>();
@@ -733,6 +741,7 @@ TEST_F(PanelBackSizesTest, EveryPanelClosesOnTheBackWhateverItsHeightAndTheWindo
     for (kit::ui::Size size : {kit::ui::Screen::Phone35, kit::ui::Screen::Phone4, kit::ui::Size{414, 896}}) {
         SCOPED_TRACE(std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
         start(size);
+        expectBackClosesEach(everyPanel());
         expectBackClosesEach(panels);
     }
 }
