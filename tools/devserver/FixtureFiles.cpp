@@ -2,12 +2,12 @@
 
 #include "DevServer.h"
 #include "FixtureTimes.h"
+#include "JsonFields.h"
 
 #include "kit/base/Files.h"
 #include "kit/base/Value.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -125,12 +125,7 @@ std::optional<int64_t> wholeNumberPair(const ReceivedRequest& received, const st
     if (!text) {
         return fallback;
     }
-    int64_t value = 0;
-    auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (text->empty() || error != std::errc() || end != text->data() + text->size()) {
-        return std::nullopt;
-    }
-    return value;
+    return wholeNumberOfText(*text);
 }
 
 PageSpan pageSpan(std::optional<int64_t> page, std::optional<int64_t> limit, int64_t count) {

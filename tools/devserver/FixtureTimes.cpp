@@ -1,11 +1,11 @@
 #include "FixtureTimes.h"
 
 #include "FixtureFiles.h"
+#include "JsonFields.h"
 
 #include "kit/base/Value.h"
 
 #include <array>
-#include <charconv>
 #include <string_view>
 
 namespace devserver {
@@ -36,11 +36,9 @@ void moveTime(nlohmann::json& value, int64_t shift) {
     if (!value.is_string()) {
         return;
     }
-    const std::string& text = value.get_ref<const std::string&>();
-    int64_t time = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), time);
-    if (error == std::errc() && end == text.data() + text.size() && time > 0) {
-        value = std::to_string(time + shift);
+    std::optional<int64_t> time = wholeNumberOfText(value.get_ref<const std::string&>());
+    if (time && *time > 0) {
+        value = std::to_string(*time + shift);
     }
 }
 

@@ -1,9 +1,9 @@
 #include "GoodsCatalogue.h"
 
 #include "FixtureFiles.h"
+#include "JsonFields.h"
 
 #include <algorithm>
-#include <charconv>
 #include <stdexcept>
 
 namespace devserver {
@@ -20,15 +20,6 @@ std::string textIn(const nlohmann::json& item, const char* key) {
         return found->get<std::string>();
     }
     return found->is_number() ? found->dump() : std::string();
-}
-
-std::optional<int64_t> wholeNumberIn(const std::string& text) {
-    int64_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 std::vector<std::string> textsOf(const nlohmann::json& shelf, const char* key) {
@@ -120,7 +111,7 @@ void GoodsCatalogue::load(const std::filesystem::path& fixtures) {
         }
         for (auto& item : goods) {
             requireKind(item, nlohmann::json::object(), "a goods item of \"goods\"");
-            std::optional<int64_t> id = wholeNumberIn(textIn(item, "goods_id"));
+            std::optional<int64_t> id = wholeNumberOfText(textIn(item, "goods_id"));
             if (!id || *id <= 0 || *id >= ListingSpan) {
                 throw std::runtime_error("the goods item \"" + textIn(item, "goods_name") + "\" has no id from 1 to " +
                                          std::to_string(ListingSpan - 1));
@@ -159,7 +150,7 @@ void GoodsCatalogue::load(const std::filesystem::path& fixtures) {
 }
 
 int64_t GoodsCatalogue::ownId(size_t index) const {
-    return wholeNumberIn(textIn(m_goods[index], "goods_id")).value_or(0);
+    return wholeNumberOfText(textIn(m_goods[index], "goods_id")).value_or(0);
 }
 
 std::optional<size_t> GoodsCatalogue::goodsWithOwnId(int64_t id) const {

@@ -4,9 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace devserver {
 
@@ -29,6 +32,17 @@ inline int64_t wholeNumber(const nlohmann::json& entry, const char* key) {
         return std::atoll(value->get<std::string>().c_str());
     }
     return 0;
+}
+
+// The whole number a text holds, all of it; nothing for an empty text, any other character or a
+// number beyond what 64 bits hold.
+inline std::optional<int64_t> wholeNumberOfText(std::string_view text) {
+    int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 } // namespace devserver

@@ -165,8 +165,7 @@ struct ImageLoader::Core : std::enable_shared_from_this<Core>, PictureDownload::
         RunLoop* runLoop = &loop;
         decoders.submit(pending.at(key).abandoned, [weak, runLoop, key, path, bound] {
             auto image = readDecoded(path, bound).image;
-            // Captured by copy: clang does not capture a structured binding by name.
-            runLoop->post([weak, key, image = image] {
+            runLoop->post([weak, key, image] {
                 if (auto core = weak.lock()) {
                     core->decodingDone(key, image, ImageCacheType::Disk);
                 }
