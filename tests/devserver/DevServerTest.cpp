@@ -8,10 +8,15 @@
 #include <nlohmann/json.hpp>
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace dev_server_test {
@@ -342,6 +347,82 @@ TEST(DevServerStart, AServerStartedAgainServesOnItsPort) {
     EXPECT_EQ(server.port(), port);
     httplib::Client client("127.0.0.1", port);
     EXPECT_TRUE(client.Get("/"));
+}
+
+// The most connections the system lets wait on a listening socket.
+int systemListenLimit() {
+    int limit = SOMAXCONN;
+    std::ifstream("/proc/sys/net/core/somaxconn") >> limit;
+    return std::min(limit, SOMAXCONN);
+}
+
+// How many connections may wait to be taken on this program's socket listening on the loopback
+// port, as the system reports it (the information of a listening TCP socket gives its queue).
+std::optional<int> listenQueueOf(int port) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        int socket = std::stoi(entry.path().filename().string());
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        sockaddr_in address{};
+        socklen_t addressSize = sizeof address;
+        bool ours = getsockopt(socket, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening &&
+                    getsockname(socket, reinterpret_cast<sockaddr*>(&address), &addressSize) == 0 &&
+                    address.sin_family == AF_INET && ntohs(address.sin_port) == port;
+        tcp_info information{};
+        size = sizeof information;
+        if (ours && getsockopt(socket, IPPROTO_TCP, TCP_INFO, &information, &size) == 0) {
+            return int(information.tcpi_sacked);
+        }
+    }
+    return std::nullopt;
+}
+
+// A free loopback port, bound as the server binds (shared) by a socket that does not listen, so that
+// no other program is given it before the server binds it too.
+class SharedPort {
+public:
+    SharedPort() : m_socket(socket(AF_INET, SOCK_STREAM, 0)) {
+        int yes = 1;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (setsockopt(m_socket, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes) == 0 &&
+            bind(m_socket, reinterpret_cast<const sockaddr*>(&address), size) == 0 &&
+            getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+            m_port = ntohs(address.sin_port);
+        }
+    }
+    ~SharedPort() { close(m_socket); }
+    SharedPort(const SharedPort&) = delete;
+    SharedPort& operator=(const SharedPort&) = delete;
+
+    int port() const { return m_port; }
+
+private:
+    int m_socket;
+    int m_port = 0;
+};
+
+// The app opens six picture downloads beside its requests at once, the walk more: each waits in the
+// listening socket's queue until the server takes it, and none is dropped for a full queue (to be
+// tried again only a second later), whichever way the server came to its port.
+TEST(DevServerStart, ItListensWithRoomForEveryConnectionOpenedAtOnce) {
+    const int limit = systemListenLimit();
+    devserver::DevServer anyPort({});
+    ASSERT_TRUE(anyPort.start());
+    EXPECT_EQ(listenQueueOf(anyPort.port()), limit) << "on any free port";
+    anyPort.stop();
+    ASSERT_TRUE(anyPort.start());
+    EXPECT_EQ(listenQueueOf(anyPort.port()), limit) << "on the port it held while stopped";
+
+    SharedPort free;
+    ASSERT_GT(free.port(), 0);
+    devserver::Options options;
+    options.port = free.port();
+    devserver::DevServer fixedPort(options);
+    ASSERT_TRUE(fixedPort.start());
+    EXPECT_EQ(listenQueueOf(free.port()), limit) << "on the port it was given";
 }
 
 TEST_F(DevServerTest, WatchingGoodsNeedsALoggedInUsersSign) {

@@ -3,6 +3,7 @@
 // server started again on the folder, and in no server that starts from the fixtures alone.
 #include "DevServer.h"
 #include "KeptState.h"
+#include "UploadRoutes.h"
 
 #include "TempFolder.h"
 
@@ -54,6 +55,14 @@ public:
         httplib::MultipartFormDataItems parts{{"avatar", jpeg, "tmp.jpg", "image/jpeg"}};
         auto result = m_client.Post("/upload.php", signedHeaders({}), parts);
         return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json::object();
+    }
+
+    // A seller's profile picture, as the profile page uploads it: its id.
+    int64_t uploadSellerPicture(const std::string& jpeg) {
+        httplib::MultipartFormDataItems parts{{"file", jpeg, "tmp.jpg", "image/jpeg"}};
+        auto result = m_client.Post(std::string(ApiRoot) + "FxWeb/uploadWxImages", signedHeaders({}), parts);
+        nlohmann::json reply = result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
+        return reply.is_object() && reply["data"].is_object() ? reply["data"].value("img_id", int64_t(0)) : 0;
     }
 
     std::string picture(const std::string& url) {
@@ -265,6 +274,53 @@ TEST_F(KeptChangesTest, EachChangeShowsAfterARestartOnTheSameFolder) {
         Phone other(*fresh);
         EXPECT_FALSE(change.shows(other)) << "a server from the fixtures alone shows it too";
     }
+}
+
+// A new avatar replaces the former one, whose picture is no longer kept nor served.
+TEST_F(KeptChangesTest, AReplacedAvatarsPictureIsNoLongerKept) {
+    testing_support::TempFolder folder;
+    auto server = startServer(folder.path());
+    Phone phone(*server);
+    const std::string second = Jpeg + " again";
+    std::string former = phone.uploadAvatar(Jpeg)["data"].value("url", "");
+    ASSERT_EQ(phone.picture(former), Jpeg);
+    std::string current = phone.uploadAvatar(second)["data"].value("url", "");
+    EXPECT_EQ(phone.picture(current), second);
+    EXPECT_EQ(phone.picture(former), "");
+
+    // Served by the server started again, on a port of its own.
+    server.reset();
+    auto restarted = startServer(folder.path());
+    Phone again(*restarted);
+    auto onAgain = [&](const std::string& url) {
+        return again.base() + url.substr(phone.base().size());
+    };
+    EXPECT_EQ(again.picture(onAgain(current)), second);
+    EXPECT_EQ(again.picture(onAgain(former)), "");
+}
+
+// A seller's picture is uploaded a request before the profile that names it is published: a second
+// server started on the folder in between keeps it.
+TEST_F(KeptChangesTest, APictureWaitingForTheProfileThatNamesItOutlivesAServerStartingOnTheFolder) {
+    testing_support::TempFolder folder;
+    auto first = startServer(folder.path());
+    Phone one(*first);
+    int64_t id = one.uploadSellerPicture(Jpeg);
+    ASSERT_GT(id, 0);
+
+    auto second = startServer(folder.path());
+    Phone two(*second);
+    std::string address = two.base() + devserver::sellerPicturePath(id);
+    EXPECT_EQ(two.picture(address), Jpeg);
+    nlohmann::json published = one.post("WsApp/createWeixin", {{"wx_avatar_img_id", std::to_string(id)},
+                                                               {"qr_code_img_id", std::to_string(id)},
+                                                               {"wx_id", "xiaoman88"},
+                                                               {"qq_number", "10001"},
+                                                               {"wx_name", "小满"},
+                                                               {"desc", "好物分享"},
+                                                               {"wx_channel_id", "5"}});
+    ASSERT_EQ(published.value("errno", -1), 0) << published;
+    EXPECT_EQ(two.picture(address), Jpeg);
 }
 
 TEST_F(KeptChangesTest, TwoServersOnOneFolderLoseNoChangeOfEither) {

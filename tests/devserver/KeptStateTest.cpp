@@ -2,6 +2,7 @@
 // cannot read set aside, two servers on one folder, and a kill in the middle of a change.
 #include "KeptState.h"
 
+#include "ProcessLimits.h"
 #include "TempFolder.h"
 
 #include "kit/base/Files.h"
@@ -11,8 +12,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <ctime>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <sys/wait.h>
 #include <thread>
@@ -134,6 +138,17 @@ TEST(KeptStateTest, AFileItCannotReadIsSetAsideWithOneLineAndANewOneIsMade) {
          [](const auto& folder) { writeDatabase(folder / "kept.db", "CREATE TABLE notes(text)"); }, "other-version"},
         {"a folder in its place", [](const auto& folder) { std::filesystem::create_directory(folder / "kept.db"); },
          "damaged"},
+        // The link is set aside, never what it leads to.
+        {"a link to a damaged file",
+         [](const auto& folder) {
+             std::filesystem::create_directory(folder / "elsewhere");
+             kit::writeFileAtomically(folder / "elsewhere" / "kept.db", std::string(4096, '#'));
+             std::filesystem::create_symlink(folder / "elsewhere" / "kept.db", folder / "kept.db");
+         },
+         "damaged"},
+        {"a link leading nowhere",
+         [](const auto& folder) { std::filesystem::create_symlink(folder / "gone" / "kept.db", folder / "kept.db"); },
+         "damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,6 +166,10 @@ TEST(KeptStateTest, AFileItCannotReadIsSetAsideWithOneLineAndANewOneIsMade) {
 
         std::vector<std::filesystem::path> aside = setAsideIn(folder.path());
         ASSERT_EQ(aside.size(), 1u) << said;
+        if (std::filesystem::exists(folder.path() / "elsewhere")) {
+            EXPECT_TRUE(std::filesystem::is_symlink(aside[0]));
+            EXPECT_EQ(kit::readFile(folder.path() / "elsewhere" / "kept.db"), std::string(4096, '#'));
+        }
         EXPECT_NE(aside[0].filename().string().find(std::string("kept.db.") + c.label + "-"), std::string::npos)
             << aside[0];
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
@@ -158,6 +177,93 @@ TEST(KeptStateTest, AFileItCannotReadIsSetAsideWithOneLineAndANewOneIsMade) {
         KeptState again(folder.path());
         again.endSetUp();
         EXPECT_EQ(again.get("watch", "sign", "5101"), nlohmann::json(true)) << "the new file keeps changes";
+    }
+}
+
+// Every file and link under the folder, with its bytes or where it leads.
+std::map<std::filesystem::path, std::string> filesUnder(const std::filesystem::path& folder) {
+    std::map<std::filesystem::path, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_symlink()) {
+            files[entry.path()] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+        } else if (entry.is_regular_file()) {
+            files[entry.path()] = kit::readFile(entry.path()).value_or("unreadable");
+        }
+    }
+    return files;
+}
+
+// A kept state that the server may read but not write is read; what requests change lives until it
+// stops, on top of it, and not a byte of the state, nor of what a link leads to, changes.
+TEST(KeptStateTest, AStateItMayOnlyReadIsReadAndChangesLastUntilItStops) {
+    using std::filesystem::perms;
+    struct Case {
+        const char* what;
+        // Makes the kept state at `state` (the folder's own, or elsewhere) reach the folder.
+        std::function<void(const std::filesystem::path& folder, const std::filesystem::path& state)> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a link to a state elsewhere",
+         [](const auto& folder, const auto& state) {
+             std::filesystem::create_symlink(state / "kept.db", folder / "kept.db");
+         },
+         "it is a link"},
+        {"a read-only file",
+         [](const auto& folder, const auto&) {
+             std::filesystem::permissions(folder / "kept.db", perms::owner_read,
+                                          std::filesystem::perm_options::replace);
+         },
+         "the file may not be written"},
+        {"a read-only folder",
+         [](const auto& folder, const auto&) {
+             std::filesystem::permissions(folder, perms::owner_read | perms::owner_exec,
+                                          std::filesystem::perm_options::replace);
+         },
+         "its folder may not be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempFolder top;
+        const std::filesystem::path folder = top.path() / "server";
+        const std::filesystem::path elsewhere = top.path() / "elsewhere";
+        bool linked = std::string(c.what).find("link") != std::string::npos;
+        const std::filesystem::path state = linked ? elsewhere : folder;
+        {
+            KeptState writer(state);
+            writer.endSetUp();
+            writer.put("watch", "sign", "5101", true);
+        }
+        std::filesystem::create_directories(folder);
+        c.make(folder, state);
+        const auto before = filesUnder(top.path());
+
+        std::string said;
+        {
+            // Root writes where the modes say no one may; the state is opened as any user would.
+            testing_support::ModesBind modesBind;
+            testing::internal::CaptureStderr();
+            KeptState kept(folder);
+            kept.endSetUp();
+            said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(kept.get("watch", "sign", "5101"), nlohmann::json(true));
+            kept.put("watch", "sign", "5102", true);
+            EXPECT_EQ(kept.get("watch", "sign", "5102"), nlohmann::json(true)) << "a change lasts while it runs";
+            EXPECT_EQ(ownersOf(kept.all("watch")), (std::vector<std::string>{"sign", "sign"}));
+
+            testing::internal::CaptureStderr();
+            KeptState again(folder);
+            again.endSetUp();
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(again.get("watch", "sign", "5101"), nlohmann::json(true));
+            EXPECT_FALSE(again.get("watch", "sign", "5102")) << "nothing was kept";
+        }
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find((folder / "kept.db").string() + " is read but not written (" + c.why), std::string::npos)
+            << said;
+        EXPECT_EQ(filesUnder(top.path()), before) << "nothing set aside, written or made";
+        // So that the folder can be removed by a user who is not root.
+        std::filesystem::permissions(folder, perms::owner_all, std::filesystem::perm_options::replace);
     }
 }
 
@@ -266,6 +372,87 @@ TEST(KeptStateTest, TwoServersOpeningANewFolderAtOnceShareOneFile) {
         EXPECT_FALSE(kept.file().empty());
         EXPECT_EQ(kept.get("watch", "other", "5102"), nlohmann::json(true));
     }
+}
+
+// A picture kept under `address`, put `age` seconds ago; none: as servers before kept them, with no
+// time.
+void putPicture(KeptState& kept, const std::string& address, std::optional<int64_t> age = 0) {
+    nlohmann::json picture = {{"type", "image/jpeg"}, {"bytes", "/9j/"}};
+    if (age) {
+        picture[KeptState::PicturePutAtKey] = int64_t(std::time(nullptr)) - *age;
+    }
+    kept.put(KeptState::PictureKind, address, picture);
+}
+
+nlohmann::json avatar(const std::string& address) {
+    return {{"uid", 9}, {"avatar", {{"avatar_200_200", "{{BASE}}" + address}}}};
+}
+
+// A picture goes in the change that leaves no record naming it, whatever the kind that named it
+// last; one a record of any kind (another user's, an activity's, a fixture's) still names stays.
+TEST(KeptStateTest, APictureGoesWithTheLastRecordThatNamesIt) {
+    testing_support::TempFolder folder;
+    KeptState kept(folder.path());
+    kept.put("seller profile", "fixture seller", {{"qr_code_img", "{{BASE}}/static/wx/9.jpg"}});
+    kept.endSetUp();
+    auto stillKept = [&](const std::string& address) {
+        return kept.get(KeptState::PictureKind, address).has_value();
+    };
+    for (const char* address : {"/static/uploads/1.jpg", "/static/uploads/2.jpg", "/static/wx/1.jpg",
+                                "/static/wx/9.jpg", "/static/screenshots/1.jpg", "/static/screenshots/2.jpg"}) {
+        putPicture(kept, address);
+    }
+    kept.put("account", "9", avatar("/static/uploads/1.jpg"));
+    kept.put("seller profile", "a", {{"wx_avatar_img", "{{BASE}}/static/wx/1.jpg"}});
+    kept.put("seller profile", "b", {{"qr_code_img", "{{BASE}}/static/wx/1.jpg"}});
+    kept.put("seller profile", "c", {{"qr_code_img", "{{BASE}}/static/wx/9.jpg"}});
+    kept.put("activity screenshots", "7001", {"{{BASE}}/static/screenshots/1.jpg"});
+
+    {
+        KeptState::Change undone(kept);
+        kept.put("account", "9", avatar("/static/uploads/2.jpg"));
+        EXPECT_FALSE(stillKept("/static/uploads/1.jpg")) << "gone within the change";
+    }
+    EXPECT_TRUE(stillKept("/static/uploads/1.jpg")) << "back with the change undone";
+
+    kept.put("account", "9", avatar("/static/uploads/2.jpg"));
+    EXPECT_FALSE(stillKept("/static/uploads/1.jpg")) << "a replaced avatar";
+    EXPECT_TRUE(stillKept("/static/uploads/2.jpg"));
+    kept.erase("seller profile", "a");
+    EXPECT_TRUE(stillKept("/static/wx/1.jpg")) << "another user's profile names it";
+    kept.put("seller profile", "b", {{"qr_code_img", ""}});
+    EXPECT_FALSE(stillKept("/static/wx/1.jpg")) << "the last profile naming it changed";
+    kept.erase("seller profile", "c");
+    EXPECT_TRUE(stillKept("/static/wx/9.jpg")) << "a fixture's profile names it";
+    kept.put("activity screenshots", "7001", {"{{BASE}}/static/screenshots/2.jpg"});
+    EXPECT_FALSE(stillKept("/static/screenshots/1.jpg")) << "an activity's screenshots replaced";
+    kept.erase("activity screenshots", "7001");
+    EXPECT_FALSE(stillKept("/static/screenshots/2.jpg")) << "an activity's screenshots erased";
+
+    KeptState again(folder.path());
+    again.endSetUp();
+    EXPECT_FALSE(again.get(KeptState::PictureKind, "/static/uploads/1.jpg"));
+    EXPECT_TRUE(again.get(KeptState::PictureKind, "/static/uploads/2.jpg"));
+}
+
+// At the start, the pictures no record names are dropped (those servers kept forever before), but
+// not one put lately for a record still to come (a seller's profile, on this server or another).
+TEST(KeptStateTest, PicturesNoRecordNamesAreDroppedAtTheStartUnlessPutLately) {
+    testing_support::TempFolder folder;
+    constexpr int64_t Day = 24 * 60 * 60;
+    {
+        KeptState kept(folder.path());
+        kept.endSetUp();
+        putPicture(kept, "/static/uploads/1.jpg", std::nullopt);
+        putPicture(kept, "/static/uploads/2.jpg", std::nullopt);
+        kept.put("account", "9", avatar("/static/uploads/2.jpg"));
+        putPicture(kept, "/static/wx/3.jpg", 60);
+        putPicture(kept, "/static/wx/4.jpg", 2 * Day);
+    }
+    KeptState kept(folder.path());
+    kept.endSetUp();
+    std::vector<std::string> left = ownersOf(kept.all(KeptState::PictureKind));
+    EXPECT_EQ(left, (std::vector<std::string>{"/static/uploads/2.jpg", "/static/wx/3.jpg"}));
 }
 
 } // namespace

@@ -47,8 +47,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <memory>
@@ -56,6 +58,8 @@
 #include <optional>
 #include <set>
 #include <thread>
+
+#include <sys/socket.h>
 
 namespace devserver {
 
@@ -264,6 +268,8 @@ struct DevServer::State {
     std::thread thread;
     std::atomic<bool> listenEnded = false;
     int port = 0;
+    // The socket the server listens on, once bound.
+    int listening = -1;
     // While stopped, the port stays ours until the next start() binds it again.
     std::unique_ptr<PortHold> portHold;
 
@@ -299,6 +305,8 @@ struct DevServer::State {
     std::optional<Reply> builtInReply(const ReceivedRequest& received) const;
     std::optional<Reply> fixtureReply(const ReceivedRequest& received) const;
     void serve(const httplib::Request& request, httplib::Response& response);
+    // Binds `wanted` (0: any free port) and listens there; the port, or -1.
+    int bind(int wanted);
     void waitWhileHeld(uint64_t generation);
 };
 
@@ -529,6 +537,31 @@ void DevServer::State::serve(const httplib::Request& request, httplib::Response&
     response.set_content(body, reply->contentType);
 }
 
+int DevServer::State::bind(int wanted) {
+    // The library's own options (the port shared with a PortHold, SO_REUSEPORT), and the socket
+    // noted: the last one given options is the one bound.
+    server.set_socket_options([this](int socket) {
+        httplib::default_socket_options(socket);
+        listening = socket;
+    });
+    listening = -1;
+    int bound = -1;
+    if (wanted == 0) {
+        bound = server.bind_to_any_port(options.host);
+    } else {
+        bound = server.bind_to_port(options.host, wanted) ? wanted : -1;
+    }
+    // The library listens with room for five connections waiting to be taken; the app opens six
+    // picture downloads beside its requests, and a connection that finds the queue full is dropped
+    // and tried again only a second later. Listening again on the socket widens its queue to what
+    // the system allows.
+    if (bound > 0 && ::listen(listening, SOMAXCONN) != 0) {
+        std::fprintf(stderr, "zorva_devserver: the port %d takes only a few connections at once (%s)\n", bound,
+                     std::strerror(errno));
+    }
+    return bound;
+}
+
 DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     m_state->options = std::move(options);
     m_state->kept = m_state->options.keptState.empty() ? std::make_shared<KeptState>()
@@ -597,12 +630,7 @@ bool DevServer::start() {
     state.server.Post(everyPath, handler);
     state.server.Put(everyPath, handler);
     state.server.Delete(everyPath, handler);
-    int wanted = state.portHold ? state.port : state.options.port;
-    if (wanted == 0) {
-        state.port = state.server.bind_to_any_port(state.options.host);
-    } else {
-        state.port = state.server.bind_to_port(state.options.host, wanted) ? wanted : -1;
-    }
+    state.port = state.bind(state.portHold ? state.port : state.options.port);
     if (state.port <= 0) {
         return false;
     }

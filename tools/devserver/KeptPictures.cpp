@@ -6,31 +6,29 @@
 
 #include <nlohmann/json.hpp>
 
+#include <ctime>
+
 namespace devserver {
 
-namespace {
-
-constexpr const char* PictureKind = "picture";
-
-} // namespace
-
 std::string keptPicturePath(const std::string& folder, int64_t number, const std::string& extension) {
-    return "/static/" + folder + "/" + std::to_string(number) + extension;
+    return KeptState::PictureAddressStart + folder + "/" + std::to_string(number) + extension;
 }
 
 int64_t keepPicture(KeptState& kept, const std::string& folder, const std::string& extension,
                     const UploadedFile& file) {
     int64_t number = kept.next("picture " + folder, 1);
-    kept.put(PictureKind, keptPicturePath(folder, number, extension),
-             {{"type", file.contentType}, {"bytes", kit::base64Encode(file.content)}});
+    kept.put(KeptState::PictureKind, keptPicturePath(folder, number, extension),
+             {{"type", file.contentType},
+              {"bytes", kit::base64Encode(file.content)},
+              {KeptState::PicturePutAtKey, int64_t(std::time(nullptr))}});
     return number;
 }
 
 std::optional<Reply> keptPicture(KeptState& kept, const std::string& path) {
-    if (path.rfind("/static/", 0) != 0) {
+    if (path.rfind(KeptState::PictureAddressStart, 0) != 0) {
         return std::nullopt;
     }
-    std::optional<nlohmann::json> picture = kept.get(PictureKind, path);
+    std::optional<nlohmann::json> picture = kept.get(KeptState::PictureKind, path);
     if (!picture || !picture->is_object()) {
         return std::nullopt;
     }

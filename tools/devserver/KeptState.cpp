@@ -4,11 +4,16 @@
 #include "kit/base/Sqlite.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <system_error>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace devserver {
 
@@ -45,6 +50,85 @@ std::filesystem::path withSuffix(std::filesystem::path path, const std::string& 
     return path += suffix;
 }
 
+std::optional<int64_t> integerOf(kit::SqliteDatabase& database, const char* sql) {
+    kit::SqliteStatement* statement = database.prepare(sql);
+    if (!statement || statement->step() != kit::SqliteStatement::StepResult::Row) {
+        return std::nullopt;
+    }
+    int64_t value = statement->columnInteger(0);
+    statement->reset();
+    return value;
+}
+
+// What tells a file of the server's own: whether it has its table yet, and its marks.
+struct Mark {
+    int64_t tables = 0;
+    int64_t application = 0;
+    int64_t version = 0;
+};
+
+std::optional<Mark> readMark(kit::SqliteDatabase& database) {
+    std::optional<int64_t> tables = integerOf(database, "SELECT count(*) FROM sqlite_master");
+    std::optional<int64_t> application = integerOf(database, "PRAGMA application_id");
+    std::optional<int64_t> version = integerOf(database, "PRAGMA user_version");
+    if (!tables || !application || !version) {
+        return std::nullopt;
+    }
+    return Mark{*tables, *application, *version};
+}
+
+// A failure of the file: why, and whether it is damaged.
+bool failedOn(kit::SqliteDatabase& database, std::string& problem, const char*& fault) {
+    problem = database.lastError();
+    fault = database.isDamaged() ? DamagedLabel : nullptr;
+    return false;
+}
+
+// Whether a file with its table is the server's own, of this version, with sound pages.
+bool isOwnSoundFile(kit::SqliteDatabase& database, const Mark& mark, std::string& problem, const char*& fault) {
+    if (mark.application != ApplicationId || mark.version != KeptState::Version) {
+        problem = "kept by another version of the server";
+        fault = OtherVersionLabel;
+        return false;
+    }
+    // Damage deep in the file shows only where it is read: looked for once, at the start.
+    kit::SqliteStatement* check = database.prepare("PRAGMA quick_check");
+    if (!check || check->step() != kit::SqliteStatement::StepResult::Row) {
+        return failedOn(database, problem, fault);
+    }
+    std::string verdict = check->columnText(0);
+    check->reset();
+    if (verdict != "ok") {
+        // One line: SQLite lists each damaged page on a line of its own.
+        std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+        problem = "its pages are damaged: " + verdict;
+        fault = DamagedLabel;
+        return false;
+    }
+    return true;
+}
+
+// Whether the running program may do `what` (R_OK, W_OK ...) with the place as it is: its own
+// rights, root's too, never those of the user who started it.
+bool may(const std::filesystem::path& place, int what) {
+    return ::faccessat(AT_FDCWD, place.c_str(), what, AT_EACCESS) == 0;
+}
+
+// Each picture address the text of a record names.
+std::vector<std::string> pictureAddressesIn(const std::string& text) {
+    std::vector<std::string> addresses;
+    const std::string start = KeptState::PictureAddressStart;
+    for (size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
+        size_t end = at + start.size();
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) ||
+                                     std::string_view("._-/").find(text[end]) != std::string_view::npos)) {
+            ++end;
+        }
+        addresses.push_back(text.substr(at, end - at));
+    }
+    return addresses;
+}
+
 } // namespace
 
 KeptState::KeptState() {
@@ -56,12 +140,22 @@ KeptState::KeptState(const std::filesystem::path& folder) : m_file(folder / File
     kit::makePrivateFolder(folder);
     std::string problem;
     const char* fault = nullptr;
-    if (!openFile(problem, fault) && fault) {
+    std::optional<std::string> onlyRead = whyOnlyRead();
+    bool opened = onlyRead ? readIntoMemory(problem, fault) : openFile(problem, fault);
+    if (!opened && fault) {
+        // Only the name in the folder moves: a link is set aside as a link.
         setAside(problem, fault);
         problem.clear();
-        openFile(problem, fault);
+        onlyRead = whyOnlyRead();
+        opened = onlyRead ? readIntoMemory(problem, fault) : openFile(problem, fault);
     }
-    if (!m_database) {
+    if (opened && onlyRead) {
+        std::fprintf(stderr,
+                     "zorva_devserver: the kept state %s is read but not written (%s): what requests change is "
+                     "kept until the server stops\n",
+                     m_file.c_str(), onlyRead->c_str());
+        m_file.clear();
+    } else if (!opened) {
         std::fprintf(stderr,
                      "zorva_devserver: the kept state %s cannot be used (%s): what requests change is kept until "
                      "the server stops\n",
@@ -107,77 +201,108 @@ bool KeptState::openFile(std::string& problem, const char*& fault) {
 
 bool KeptState::prepareFile(std::string& problem, const char*& fault) {
     kit::SqliteDatabase& database = *m_database;
-    auto failed = [&] {
-        problem = database.lastError();
-        fault = database.isDamaged() ? DamagedLabel : nullptr;
-        return false;
-    };
     // The log lets one server read while another writes, and a kill never leaves half a change.
-    if (!database.execute("PRAGMA journal_mode=WAL")) {
-        return failed();
+    // Commits are written to the log without waiting for the disk, as the app's store does: a kill
+    // loses nothing committed, a power cut at most the last changes, and a change costs no sync of
+    // its own (the disk is synced when the log is copied into the file).
+    if (!database.execute("PRAGMA journal_mode=WAL") || !database.execute("PRAGMA synchronous=NORMAL")) {
+        return failedOn(database, problem, fault);
     }
-    auto integer = [&](const char* sql) -> std::optional<int64_t> {
-        kit::SqliteStatement* statement = database.prepare(sql);
-        if (!statement || statement->step() != kit::SqliteStatement::StepResult::Row) {
-            return std::nullopt;
-        }
-        int64_t value = statement->columnInteger(0);
-        statement->reset();
-        return value;
-    };
-    struct Mark {
-        int64_t tables = 0;
-        int64_t application = 0;
-        int64_t version = 0;
-    };
-    auto readMark = [&]() -> std::optional<Mark> {
-        std::optional<int64_t> tables = integer("SELECT count(*) FROM sqlite_master");
-        std::optional<int64_t> application = integer("PRAGMA application_id");
-        std::optional<int64_t> version = integer("PRAGMA user_version");
-        if (!tables || !application || !version) {
-            return std::nullopt;
-        }
-        return Mark{*tables, *application, *version};
-    };
     // Read without a lock: another server writing all the time would keep a write lock from it.
-    std::optional<Mark> mark = readMark();
+    std::optional<Mark> mark = readMark(database);
     if (!mark) {
-        return failed();
+        return failedOn(database, problem, fault);
     }
     if (mark->tables == 0) {
         // Two servers starting on a new folder at once make the table once.
         kit::SqliteTransaction transaction(database);
-        if (!transaction.begun() || !(mark = readMark())) {
-            return failed();
+        if (!transaction.begun() || !(mark = readMark(database))) {
+            return failedOn(database, problem, fault);
         }
         if (mark->tables == 0) {
             bool made = database.execute(Schema) &&
                         database.execute("PRAGMA application_id = " + std::to_string(ApplicationId)) &&
                         database.execute("PRAGMA user_version = " + std::to_string(Version));
             if (!made || !transaction.commit()) {
-                return failed();
+                return failedOn(database, problem, fault);
             }
             mark = Mark{1, ApplicationId, Version};
         }
     }
-    if (mark->application != ApplicationId || mark->version != Version) {
-        problem = "kept by another version of the server";
-        fault = OtherVersionLabel;
+    return isOwnSoundFile(database, *mark, problem, fault);
+}
+
+std::optional<std::string> KeptState::whyOnlyRead() const {
+    struct stat found {};
+    if (::lstat(m_file.c_str(), &found) != 0) {
+        return std::nullopt;
+    }
+    if (S_ISLNK(found.st_mode)) {
+        return "it is a link, never written through";
+    }
+    if (!S_ISREG(found.st_mode) || !may(m_file, R_OK)) {
+        return std::nullopt;
+    }
+    if (!may(m_file, W_OK)) {
+        return "the file may not be written";
+    }
+    // The log and its index are made beside the file.
+    if (!may(m_file.parent_path(), W_OK | X_OK)) {
+        return "its folder may not be written";
+    }
+    return std::nullopt;
+}
+
+bool KeptState::readIntoMemory(std::string& problem, const char*& fault) {
+    fault = nullptr;
+    std::error_code error;
+    std::filesystem::path source = std::filesystem::canonical(m_file, error);
+    if (error || !std::filesystem::is_regular_file(source, error)) {
+        bool nowhere = !error || error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory ||
+                       error == std::errc::too_many_symbolic_link_levels;
+        problem = error ? "it leads to no file (" + error.message() + ")" : "it leads to no file";
+        fault = nowhere ? DamagedLabel : nullptr;
         return false;
     }
-    // Damage deep in the file shows only where it is read: looked for once, at the start.
-    kit::SqliteStatement* check = database.prepare("PRAGMA quick_check");
-    if (!check || check->step() != kit::SqliteStatement::StepResult::Row) {
-        return failed();
-    }
-    std::string verdict = check->columnText(0);
-    check->reset();
-    if (verdict != "ok") {
-        // One line: SQLite lists each damaged page on a line of its own.
-        std::replace(verdict.begin(), verdict.end(), '\n', ' ');
-        problem = "its pages are damaged: " + verdict;
-        fault = DamagedLabel;
+    std::unique_ptr<kit::SqliteDatabase> file =
+        kit::SqliteDatabase::open(source, &problem, kit::SqliteDatabase::Access::ReadOnlyMakingNoFile);
+    if (!file) {
         return false;
+    }
+    std::optional<Mark> mark = readMark(*file);
+    if (!mark) {
+        return failedOn(*file, problem, fault);
+    }
+    openInMemory();
+    if (mark->tables == 0) {
+        return m_database != nullptr;
+    }
+    if (!isOwnSoundFile(*file, *mark, problem, fault)) {
+        m_database.reset();
+        return false;
+    }
+    kit::SqliteStatement* rows = file->prepare("SELECT kind, owner, item, value FROM records");
+    kit::SqliteStatement* copy =
+        m_database ? m_database->prepare("INSERT INTO records(kind, owner, item, value) VALUES (?1, ?2, ?3, ?4)")
+                   : nullptr;
+    if (!rows || !copy) {
+        m_database.reset();
+        return failedOn(*file, problem, fault);
+    }
+    kit::SqliteStatement::StepResult step;
+    while ((step = rows->step()) == kit::SqliteStatement::StepResult::Row) {
+        std::optional<std::string> value = rows->columnIsNull(3) ? std::nullopt : std::optional(rows->columnText(3));
+        if (!copy->bindAll(rows->columnText(0), rows->columnText(1), rows->columnText(2), value) ||
+            copy->step() != kit::SqliteStatement::StepResult::Done) {
+            problem = m_database->lastError();
+            rows->reset();
+            m_database.reset();
+            return false;
+        }
+    }
+    if (step == kit::SqliteStatement::StepResult::Error) {
+        m_database.reset();
+        return failedOn(*file, problem, fault);
     }
     return true;
 }
@@ -208,8 +333,17 @@ void KeptState::setAside(const std::string& why, const char* label) {
 }
 
 void KeptState::endSetUp() {
-    std::lock_guard lock(m_mutex);
-    m_settingUp = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_settingUp = false;
+        for (const auto& [key, value] : m_fixtures) {
+            std::string text = value.dump();
+            if (std::get<0>(key) != PictureKind && text.find(PictureAddressStart) != std::string::npos) {
+                m_fixturesNaming.emplace_back(key, std::move(text));
+            }
+        }
+    }
+    dropPicturesNoneNames();
 }
 
 void KeptState::noteFailure(const char* doing) {
@@ -219,7 +353,7 @@ void KeptState::noteFailure(const char* doing) {
                  m_database ? m_database->lastError().c_str() : "not open");
 }
 
-std::optional<std::optional<nlohmann::json>> KeptState::keptRecord(const Key& key) {
+std::optional<std::string> KeptState::keptText(const Key& key) {
     kit::SqliteStatement* statement =
         m_database ? m_database->prepare("SELECT value FROM records WHERE kind = ?1 AND owner = ?2 AND item = ?3")
                    : nullptr;
@@ -229,10 +363,9 @@ std::optional<std::optional<nlohmann::json>> KeptState::keptRecord(const Key& ke
     }
     switch (statement->step()) {
     case kit::SqliteStatement::StepResult::Row: {
-        std::optional<std::optional<nlohmann::json>> found;
-        found.emplace(statement->columnIsNull(0) ? std::nullopt : parsedValue(statement->columnText(0)));
+        std::string text = statement->columnText(0);
         statement->reset();
-        return found;
+        return text;
     }
     case kit::SqliteStatement::StepResult::Done:
         return std::nullopt;
@@ -243,7 +376,39 @@ std::optional<std::optional<nlohmann::json>> KeptState::keptRecord(const Key& ke
     return std::nullopt;
 }
 
+std::optional<std::optional<nlohmann::json>> KeptState::keptRecord(const Key& key) {
+    std::optional<std::string> text = keptText(key);
+    if (!text) {
+        return std::nullopt;
+    }
+    std::optional<std::optional<nlohmann::json>> found;
+    found.emplace(text->empty() ? std::nullopt : parsedValue(*text));
+    return found;
+}
+
 void KeptState::write(const Key& key, const std::optional<nlohmann::json>& value) {
+    std::vector<std::string> named;
+    if (std::get<0>(key) != PictureKind) {
+        std::optional<std::string> before = keptText(key);
+        if (!before) {
+            auto fixture = m_fixtures.find(key);
+            before = fixture == m_fixtures.end() ? std::string() : fixture->second.dump();
+        }
+        named = pictureAddressesIn(*before);
+    }
+    writeRow(key, value);
+    std::string after = value ? value->dump() : std::string();
+    for (const std::string& address : named) {
+        if (after.find(address) == std::string::npos) {
+            dropPictureUnlessNamed(address);
+        }
+    }
+}
+
+void KeptState::writeRow(const Key& key, const std::optional<nlohmann::json>& value) {
+    if (inFailedChange()) {
+        return;
+    }
     kit::SqliteStatement* statement =
         m_database ? m_database->prepare("INSERT OR REPLACE INTO records(kind, owner, item, value) "
                                          "VALUES (?1, ?2, ?3, ?4)")
@@ -253,6 +418,71 @@ void KeptState::write(const Key& key, const std::optional<nlohmann::json>& value
         statement->step() != kit::SqliteStatement::StepResult::Done) {
         noteFailure("writing a record");
     }
+}
+
+bool KeptState::isNamed(const std::string& address) {
+    kit::SqliteStatement* statement =
+        m_database ? m_database->prepare("SELECT 1 FROM records WHERE kind <> ?1 AND value IS NOT NULL AND "
+                                         "instr(value, ?2) > 0 LIMIT 1")
+                   : nullptr;
+    if (!statement || !statement->bindAll(std::string(PictureKind), address)) {
+        noteFailure("looking for a record naming a picture");
+        return true;
+    }
+    switch (statement->step()) {
+    case kit::SqliteStatement::StepResult::Row:
+        statement->reset();
+        return true;
+    case kit::SqliteStatement::StepResult::Error:
+        noteFailure("looking for a record naming a picture");
+        return true;
+    case kit::SqliteStatement::StepResult::Done:
+        break;
+    }
+    // A fixture's record names it while the file holds nothing in its place.
+    return std::any_of(m_fixturesNaming.begin(), m_fixturesNaming.end(), [&](const auto& fixture) {
+        return fixture.second.find(address) != std::string::npos && !keptText(fixture.first);
+    });
+}
+
+void KeptState::dropPictureUnlessNamed(const std::string& address) {
+    Key picture{PictureKind, address, ""};
+    std::optional<std::string> kept = keptText(picture);
+    // Only an uploaded picture goes: an address of the fixtures' own pictures is no record.
+    if (kept && !kept->empty() && !isNamed(address)) {
+        writeRow(picture, std::nullopt);
+    }
+}
+
+void KeptState::dropPicturesNoneNames() {
+    Change change(*this);
+    kit::SqliteStatement* statement =
+        m_database ? m_database->prepare("SELECT owner, CASE WHEN json_valid(value) THEN json_extract(value, ?2) END "
+                                         "FROM records WHERE kind = ?1 AND value IS NOT NULL")
+                   : nullptr;
+    if (!change.begun() || !statement ||
+        !statement->bindAll(std::string(PictureKind), std::string("$.") + PicturePutAtKey)) {
+        return;
+    }
+    int64_t now = std::time(nullptr);
+    std::vector<std::string> waiting;
+    kit::SqliteStatement::StepResult step;
+    while ((step = statement->step()) == kit::SqliteStatement::StepResult::Row) {
+        bool putLately = !statement->columnIsNull(1) && now - statement->columnInteger(1) < PictureWaitsToBeNamed;
+        if (!putLately) {
+            waiting.push_back(statement->columnText(0));
+        }
+    }
+    if (step == kit::SqliteStatement::StepResult::Error) {
+        noteFailure("looking for pictures no record names");
+        return;
+    }
+    for (const std::string& address : waiting) {
+        if (!isNamed(address)) {
+            writeRow({PictureKind, address, ""}, std::nullopt);
+        }
+    }
+    change.commit();
 }
 
 std::optional<nlohmann::json> KeptState::get(std::string_view kind, std::string_view owner, std::string_view item) {
@@ -269,25 +499,26 @@ std::optional<nlohmann::json> KeptState::get(std::string_view kind, std::string_
 }
 
 void KeptState::put(std::string_view kind, std::string_view owner, std::string_view item, const nlohmann::json& value) {
-    startWaitingChange();
-    std::lock_guard lock(m_mutex);
+    // The record and the pictures it no longer names change as one.
+    Change change(*this);
     Key key{kind, owner, item};
     if (m_settingUp) {
         m_fixtures[key] = value;
     } else if (!inFailedChange()) {
         write(key, value);
     }
+    change.commit();
 }
 
 void KeptState::erase(std::string_view kind, std::string_view owner, std::string_view item) {
-    startWaitingChange();
-    std::lock_guard lock(m_mutex);
+    Change change(*this);
     Key key{kind, owner, item};
     if (m_settingUp) {
         m_fixtures.erase(key);
     } else if (!inFailedChange()) {
         write(key, std::nullopt);
     }
+    change.commit();
 }
 
 std::vector<KeptState::Record> KeptState::all(std::string_view kind) {

@@ -9,6 +9,10 @@
 // same file: what a route reads and changes of it is one transaction of the file (Change), so two
 // servers lose no change of either, and a kill loses at most the change being written.
 //
+// Uploaded pictures are records too (PictureKind), each kept only while a record of another kind
+// names the address it is served at: the change that replaces or erases the last record naming one
+// drops it.
+//
 // Every member may be called from any thread.
 
 #include <nlohmann/json.hpp>
@@ -35,6 +39,15 @@ public:
     // Bumped when the records' meaning changes: a file of another version is set aside, never read.
     static constexpr int64_t Version = 1;
     static constexpr const char* FileName = "kept.db";
+    // The kind of the uploaded pictures' records, by the address a picture is served at (its owner,
+    // "/static/uploads/3.jpg"). A record names a picture when its value holds that address.
+    static constexpr const char* PictureKind = "picture";
+    static constexpr const char* PictureAddressStart = "/static/";
+    // When a picture was put (seconds since 1970), in its value: a picture no record names is also
+    // dropped at the start, unless it was put within the day before, for the record it was uploaded
+    // for (a seller's profile names its pictures a request later, perhaps on another server).
+    static constexpr const char* PicturePutAtKey = "put_at";
+    static constexpr int64_t PictureWaitsToBeNamed = 24 * 60 * 60;
 
     // Keeps the records in memory only.
     KeptState();
@@ -42,7 +55,9 @@ public:
     // read (damaged, of another version, not a database) is renamed beside itself
     // ("kept.db.damaged-<time>", "kept.db.other-version-<time>") with one line on stderr naming it,
     // and a new one is made; where none can be used at all, the records are kept in memory and a
-    // line says so.
+    // line says so. A file the server may read but not write (a link in its place, never written
+    // through nor renamed while what it leads to is sound; a file or folder it may not write) is
+    // read, and what requests change is kept in memory on top of it, with one line saying so.
     explicit KeptState(const std::filesystem::path& folder);
     ~KeptState();
     KeptState(const KeptState&) = delete;
@@ -53,7 +68,7 @@ public:
 
     // Until this is called, every record written is one of the fixtures': kept in memory only, under
     // whatever the file holds, and every record read is one of those. The server ends the set-up
-    // once its routes are made.
+    // once its routes are made; then the pictures no record names are dropped.
     void endSetUp();
 
     std::optional<nlohmann::json> get(std::string_view kind, std::string_view owner, std::string_view item = {});
@@ -123,12 +138,26 @@ private:
     // the file itself is at fault, `fault` names how it is set aside ("damaged", "other-version").
     bool openFile(std::string& problem, const char*& fault);
     bool prepareFile(std::string& problem, const char*& fault);
+    // Why the file may be read but not written; nothing when it may be written, or when it is no
+    // file to read at all.
+    std::optional<std::string> whyOnlyRead() const;
+    // Reads the file, through a link in its place, into a database in memory, writing nothing.
+    bool readIntoMemory(std::string& problem, const char*& fault);
     void setAside(const std::string& why, const char* label);
     void openInMemory();
 
     // Reads the file's record: nullopt when it has none, a null JSON for an erased one.
     std::optional<std::optional<nlohmann::json>> keptRecord(const Key& key);
+    // The same as the file holds it: an empty text for an erased one.
+    std::optional<std::string> keptText(const Key& key);
+    // Writes the record, and drops each picture its former value named that no record names now.
     void write(const Key& key, const std::optional<nlohmann::json>& value);
+    void writeRow(const Key& key, const std::optional<nlohmann::json>& value);
+    // Whether a record other than a picture names the address: of the file, or of the fixtures
+    // where the file has none in its place.
+    bool isNamed(const std::string& address);
+    void dropPictureUnlessNamed(const std::string& address);
+    void dropPicturesNoneNames();
     std::vector<Record> merged(std::string_view kind, const std::optional<std::string_view>& owner);
     // A failed statement: the change under way keeps nothing, and the reason goes to stderr.
     void noteFailure(const char* doing);
@@ -142,6 +171,8 @@ private:
     std::filesystem::path m_file;
     std::unique_ptr<kit::SqliteDatabase> m_database;
     std::map<Key, nlohmann::json> m_fixtures;
+    // The fixtures' records that name a picture address, known once the set-up ends.
+    std::vector<std::pair<Key, std::string>> m_fixturesNaming;
     bool m_settingUp = true;
     int m_changeDepth = 0;
     bool m_changeFailed = false;

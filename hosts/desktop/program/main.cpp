@@ -33,8 +33,9 @@ void printUsage(std::FILE* to) {
                  "%s"
                  "%s"
                  "  --system-version V      the system version the app sees (default 7.1)\n"
-                 "  --home DIR              the app's home folder (default ~/.local/share/zorva/home); it\n"
-                 "                          keeps the app's settings, store and login between runs\n"
+                 "  --home DIR              the app's home folder (default ~/.local/share/zorva/home, under\n"
+                 "                          $XDG_DATA_HOME when it is set); it keeps the app's settings,\n"
+                 "                          store and login between runs\n"
                  "%s",
                  hosts::ZoomUsage, hosts::DeviceUsage, hosts::HelpUsage);
 }

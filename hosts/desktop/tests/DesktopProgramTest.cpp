@@ -76,6 +76,18 @@ TEST(DesktopProgram, OnAHomeAnotherProgramUsesItSaysSoAndOpensNoWindow) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), 1) << "only the lock's own file";
 }
 
+// Without --home its home is zorva/home under $XDG_DATA_HOME when that is set, beside the local
+// server's state that `make run` keeps there.
+TEST(DesktopProgram, ItsDefaultHomeIsUnderXdgDataHomeWhenItIsSet) {
+    testing_support::TempFolder data;
+    const std::filesystem::path home = data.path() / "zorva" / "home";
+    kit::HomeLock firstWindow(home);
+    ASSERT_TRUE(firstWindow.held());
+    auto outcome = runProgram("env XDG_DATA_HOME='" + data.path().string() + "' '" ZORVA_DESKTOP_PROGRAM "'");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.output, "zorva_desktop: the home folder " + home.string() + " is in use by another program\n");
+}
+
 TEST(DesktopProgram, HelpSaysWhatEachFlagDoes) {
     for (const char* help : {"--help", "-h"}) {
         SCOPED_TRACE(help);
