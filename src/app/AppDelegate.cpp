@@ -208,6 +208,8 @@ void AppDelegate::didBecomeActive(kit::ui::Application&) {
     requestSysComment();
     StatUtils::defStatUtils()->statActive();
     kit::ImageLoader::shared()->cleanExpired();
+    // Rows the store cannot drop now (a full disk) wait for a later activation, telling no one: their
+    // notifications have come already, and the push switch never schedules a row whose moment has gone.
     MMDBManager::sharedManager()->deleteNoticeOfOutdated();
 }
 

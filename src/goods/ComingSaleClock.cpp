@@ -34,9 +34,25 @@ bool ComingSaleClock::hasReminder(const std::shared_ptr<GoodsModel>& goods) {
     return goods && MMDBManager::sharedManager()->existNoticeOfGoods(goods);
 }
 
+bool ComingSaleClock::cancelReminder(const std::shared_ptr<GoodsModel>& goods) {
+    if (MMLocalNotificationManager::removeNotifiOfGoods(goods)) {
+        return true;
+    }
+    Utils::showCusRe(CancelFailedToast);
+    return false;
+}
+
+bool ComingSaleClock::cancelNearStart(const std::shared_ptr<GoodsModel>& goods) {
+    if (!cancelReminder(goods)) {
+        return false;
+    }
+    Utils::showCusRe(StartingToast);
+    return true;
+}
+
 void ComingSaleClock::removeReminder(const std::shared_ptr<GoodsModel>& goods) {
     if (hasReminder(goods)) {
-        MMLocalNotificationManager::removeNotifiOfGoods(goods);
+        MMLocalNotificationManager::removeNotifiOfStartedGoods(goods);
     }
 }
 
@@ -57,9 +73,7 @@ ComingSaleClock::Toggle ComingSaleClock::toggleReminder(const std::shared_ptr<Go
         if (start >= ReminderLead) {
             return Toggle::AskToCancel;
         }
-        MMLocalNotificationManager::removeNotifiOfGoods(goods);
-        Utils::showCusRe(StartingToast);
-        return Toggle::CancelledNearStart;
+        return cancelNearStart(goods) ? Toggle::CancelledNearStart : Toggle::CancelFailed;
     }
     if (start < 0) {
         if (secondsUntil(goods->goods_endtime) <= 0) {
@@ -102,6 +116,7 @@ void ComingSaleClock::tipSetAction() {
         break;
     }
     case Toggle::CancelledNearStart:
+    case Toggle::CancelFailed:
         break;
     default:
         refreshNotifiState();
@@ -112,7 +127,7 @@ bool ComingSaleClock::answer(const MMCustomAlertView& alert) {
     if (alert.aTag() != CancelQuestionTag) {
         return false;
     }
-    MMLocalNotificationManager::removeNotifiOfGoods(m_cell.goodsModel());
+    cancelReminder(m_cell.goodsModel());
     refreshNotifiState();
     return true;
 }

@@ -24,6 +24,7 @@ public:
     static constexpr const char* CancelQuestion = "确定取消提醒？可能会错过抢购哦";
     static constexpr const char* SetToast = "设置成功，将在开抢前5分钟提醒你";
     static constexpr const char* SetFailedToast = "设置提醒失败";
+    static constexpr const char* CancelFailedToast = "取消提醒失败";
     static constexpr const char* EndedToast = "商品秒杀已结束";
     static constexpr const char* StartedToast = "商品秒杀已开始";
     static constexpr const char* StartingToast = "商品秒杀即将开始";
@@ -48,6 +49,8 @@ public:
         AskToCancel,
         // A reminder of a sale less than five minutes away: cancelled at once.
         CancelledNearStart,
+        // As above, but the store kept the reminder, which stays set.
+        CancelFailed,
         Ended,
         Started,
         StartsSoon,
@@ -62,7 +65,13 @@ public:
     static std::shared_ptr<MMCustomAlertView> cancelQuestion(const std::string& picture);
 
     static bool hasReminder(const std::shared_ptr<GoodsModel>& goods);
-    // The sale has started or ended: a reminder of it has nothing left to say.
+    // Cancels the reminder the user asked to cancel; where the store keeps it, it stays set and a
+    // toast says the cancel failed. Whether it went.
+    static bool cancelReminder(const std::shared_ptr<GoodsModel>& goods);
+    // The quick cancel of a reminder less than five minutes before the sale, with its toast;
+    // whether the reminder went.
+    static bool cancelNearStart(const std::shared_ptr<GoodsModel>& goods);
+    // The sale has started or ended: a reminder of it has nothing left to say, and goes unasked.
     static void removeReminder(const std::shared_ptr<GoodsModel>& goods);
     // "<prefix> <countdown>", the countdown part in Futura.
     static void showCountdown(kit::ui::Label& label, const std::string& prefix, double seconds);

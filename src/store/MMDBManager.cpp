@@ -622,11 +622,11 @@ bool MMDBManager::existNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods) {
     return found;
 }
 
-void MMDBManager::deleteNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods) {
+bool MMDBManager::deleteNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods) {
     if (!goods || !openForWriting()) {
-        return;
+        return false;
     }
-    runStatement(*m_dataBase, "DELETE FROM GoodsNoticeTable WHERE goodsID = ?", goods->feed_id);
+    return runStatement(*m_dataBase, "DELETE FROM GoodsNoticeTable WHERE goodsID = ?", goods->feed_id);
 }
 
 void MMDBManager::deleteNoticeOfOutdated() {

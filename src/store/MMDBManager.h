@@ -90,8 +90,11 @@ public:
     // stored, false when the store could not write it and the former row, if any, stays.
     bool replaceNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods);
     bool existNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods);
-    void deleteNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods);
-    // Drops the reminders whose notification is due: sale start at most 300 s from now.
+    // True when the goods has no row left (it was deleted, or there was none); false when the store
+    // could not write and the row stays.
+    bool deleteNoticeOfGoods(const std::shared_ptr<GoodsModel>& goods);
+    // Drops the reminders whose notification is due: sale start at most 300 s from now. Where the
+    // store cannot write they stay until a later call.
     void deleteNoticeOfOutdated();
     kit::Value getNoticesOfGoods();
 

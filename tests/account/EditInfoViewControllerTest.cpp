@@ -2,7 +2,7 @@
 // to bind one, a save of nickname, introduction and a picked avatar with what the server receives
 // and what a relaunch finds, a new avatar that the former face landing after it never replaces, a
 // refused or failed save that stores nothing and stays usable, the save question on back, the
-// camera, and the logout sheet.
+// camera, the album chooser on an empty album, and the logout sheet.
 #include "EditInfoViewController.h"
 
 #include "BindingViewController.h"
@@ -21,6 +21,7 @@
 #include "kit/base/Files.h"
 #include "kit/base/Settings.h"
 #include "kit/net/ImageLoader.h"
+#include "kit/services/AlbumGrid.h"
 #include "kit/services/ImagePickerController.h"
 #include "kit/services/LoadedImage.h"
 #include "kit/services/PhotoLibrary.h"
@@ -563,6 +564,51 @@ TEST_F(EditInfoViewControllerTest, TheCameraOpensOnTheFrontCameraOnlyWhereThereI
     EXPECT_EQ(screen->headView()->image()->pixelWidth(), 200);
     EXPECT_EQ(screen->headView()->image()->pixel(100, 100), kit::ui::Color::fromRGB(200, 20, 20));
     EXPECT_TRUE(pictureButton("confirm.png"));
+}
+
+// The album chooser of the avatar says so when the album holds no picture, in a line centred in the
+// room under its bar, as the phone's own chooser does; with a picture it shows the picture and no line.
+TEST_F(EditInfoViewControllerTest, TheAlbumChooserSaysWhenTheAlbumHasNoPicture) {
+    logInAs("xiaoman@example.com", "secret88");
+    open();
+    const auto album = kit::PhotoLibrary::shared()->folder();
+    for (const bool withPicture : {false, true}) {
+        SCOPED_TRACE(withPicture ? "a picture" : "no picture");
+        std::filesystem::remove_all(album);
+        std::filesystem::create_directories(album);
+        if (withPicture) {
+            ASSERT_TRUE(kit::writeFileAtomically(
+                album / "IMG_0001.png", *kit::ui::Image::filled(480, 360, kit::ui::Color::white())->pngData()));
+        }
+        tapAvatarRow();
+        ASSERT_TRUE(host().tap(pictureButton("head_library.png")));
+        advance(1);
+        ASSERT_TRUE(std::dynamic_pointer_cast<kit::ui::ImagePickerController>(appNav()->presentedViewController()));
+        ASSERT_TRUE(waitUntil([] { return kit::ImageLoader::shared()->pendingCount() == 0; }));
+        EXPECT_EQ(isShowing(kit::ui::AlbumGrid::EmptyAlbumText), !withPicture);
+        EXPECT_EQ(bool(host().findTag(1)), withPicture);
+        if (!withPicture) {
+            // What shows under the bar, on black, is the line alone, in the middle of that room.
+            auto frame = host().window()->render(1);
+            int left = frame->pixelWidth(), right = -1, top = frame->pixelHeight(), bottom = -1;
+            for (int y = int(kit::ui::AlbumGrid::Top); y < frame->pixelHeight(); ++y) {
+                for (int x = 0; x < frame->pixelWidth(); ++x) {
+                    if (frame->pixel(x, y) != kit::ui::Color::black()) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+                }
+            }
+            ASSERT_GE(right, left) << "something shows";
+            EXPECT_NEAR((left + right) / 2.0, frame->pixelWidth() / 2.0, 2);
+            EXPECT_NEAR((top + bottom) / 2.0, (kit::ui::AlbumGrid::Top + frame->pixelHeight()) / 2.0, 2);
+        }
+        ASSERT_TRUE(tapText("取消"));
+        advance(1);
+        ASSERT_FALSE(appNav()->presentedViewController());
+    }
 }
 
 TEST_F(EditInfoViewControllerTest, APictureTakenBeforeTheStoredAvatarArrivesStays) {

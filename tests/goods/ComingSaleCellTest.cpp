@@ -1,7 +1,7 @@
 // The coming-sale cells in a list on the manual clock: the countdown to the start (and, in
 // GoodsCell07, to the end), the clock button five minutes out, the reminder switch with its
 // question and toasts, the reminder that goes at the start (07: at the end) and one that is
-// delivered at its time after a relaunch.
+// delivered at its time after a relaunch, and the switch on a store that refuses writes.
 #include "GoodsListHost.h"
 
 #include "goods/ComingSaleClock.h"
@@ -15,6 +15,7 @@
 #include "net/state/ServerAppFixture.h"
 #include "store/GoodsModel.h"
 #include "watch/reminders/MMLocalNotificationManager.h"
+#include "watch/reminders/RefusingStore.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/MMCustomAlertView.h"
 
@@ -241,6 +242,94 @@ TEST_F(ComingSaleCellTest, AReminderTheStoreCannotKeepIsNotSetAndTheTapSaysSo) {
     EXPECT_TRUE(isShowing(ComingSaleClock::SetToast));
     EXPECT_TRUE(hasReminder(goods));
     EXPECT_EQ(scheduled(), 1u);
+}
+
+// A cancel the store refuses (a full disk, a linked store it can only read) leaves the reminder
+// whole, row and notification, and says so, asked through the question or at once near the start;
+// the cell, the notifications and the store agree, after a relaunch as well. Once the store takes the
+// delete, the same cancel goes as ever.
+TEST_F(ComingSaleCellTest, ACancelTheStoreRefusesLeavesTheReminderSetAndSaysSo) {
+    using reminders_testing::RefusingStore;
+    struct Case {
+        const char* name;
+        double startsIn;
+        double tapAfter; // seconds after the store began refusing
+        bool asks;
+    };
+    const Case cases[] = {{"through the question", 3600, 2, true}, {"near the start", 600, 400, false}};
+    int64_t id = 700100;
+    for (const RefusingStore::Kind kind : RefusingStore::Kinds) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(RefusingStore::name(kind)) + ", " + c.name);
+            auto goods = comingGoods(c.startsIn, ++id);
+            ASSERT_TRUE(host().tap(showCell<GoodsCell06>({goods})->timeBtn()));
+            ASSERT_TRUE(hasReminder(goods));
+            RefusingStore store(kind, host());
+            ASSERT_TRUE(store.launched());
+            auto cell = showCell<GoodsCell06>({goods});
+            ASSERT_EQ(scheduled(), 1u) << "set, and waiting on the refusing store";
+            advance(c.tapAfter);
+            // Near the start the notification has come already.
+            const size_t waiting = c.asks ? 1 : 0;
+            ASSERT_EQ(scheduled(), waiting);
+
+            ASSERT_TRUE(host().tap(cell->timeBtn()));
+            if (c.asks) {
+                ASSERT_TRUE(tapText("确定"));
+            }
+            EXPECT_TRUE(isShowing(ComingSaleClock::CancelFailedToast));
+            EXPECT_FALSE(isShowing(ComingSaleClock::StartingToast));
+            EXPECT_TRUE(shows(*cell->timeBtn(), ComingSaleClock::ReminderSetPicture));
+            EXPECT_TRUE(hasReminder(goods));
+            EXPECT_EQ(scheduled(), waiting);
+
+            ASSERT_TRUE(store.relaunch());
+            cell = showCell<GoodsCell06>({goods});
+            EXPECT_TRUE(hasReminder(goods));
+            // Near the start the button is gone; a notification that has come is not looked at again
+            // (where the disk is full, not even its coming could be written).
+            if (c.asks) {
+                EXPECT_TRUE(shows(*cell->timeBtn(), ComingSaleClock::ReminderSetPicture));
+                EXPECT_EQ(scheduled(), 1u);
+            }
+
+            ASSERT_TRUE(store.takeWritesAgain());
+            if (c.asks) {
+                cell = showCell<GoodsCell06>({goods});
+                ASSERT_TRUE(host().tap(cell->timeBtn()));
+                ASSERT_TRUE(tapText("确定"));
+                EXPECT_FALSE(isShowing(ComingSaleClock::CancelFailedToast));
+                EXPECT_TRUE(shows(*cell->timeBtn(), ComingSaleClock::ReminderUnsetPicture));
+                EXPECT_FALSE(hasReminder(goods));
+                EXPECT_EQ(scheduled(), 0u);
+            }
+            advance(3);
+        }
+    }
+}
+
+// A reminder whose notification still waits when its sale starts (the sale came forward) goes with
+// the start where the store cannot drop its row: no notification announces the sale late, after a
+// relaunch either.
+TEST_F(ComingSaleCellTest, AtTheStartAReminderTheStoreCannotDropNeverAnnouncesTheSaleLate) {
+    using reminders_testing::RefusingStore;
+    auto goods = comingGoods(3600);
+    ASSERT_TRUE(host().tap(showCell<GoodsCell06>({goods})->timeBtn()));
+    ASSERT_EQ(scheduled(), 1u);
+    RefusingStore store(RefusingStore::Kind::LinkedStoreNotCopied, host());
+    ASSERT_TRUE(store.launched());
+    goods->publish_time = int64_t(now()) + 600;
+    auto cell = showCell<GoodsCell06>({goods});
+    tick(*cell, 600);
+    EXPECT_TRUE(cell->actEnd());
+    EXPECT_EQ(scheduled(), 0u);
+    EXPECT_TRUE(hasReminder(goods)) << "the store keeps the row";
+
+    ASSERT_TRUE(store.relaunch());
+    EXPECT_EQ(scheduled(), 0u);
+    host().sendToBackground();
+    advance(3600);
+    EXPECT_TRUE(kit::NotificationService::shared()->presented().empty());
 }
 
 TEST_F(ComingSaleCellTest, AReminderSetBeforeARelaunchArrivesAtItsTime) {

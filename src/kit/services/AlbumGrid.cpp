@@ -5,6 +5,7 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
 
 namespace kit::ui {
 
@@ -32,6 +33,17 @@ private:
     std::shared_ptr<ImageView> m_picture = std::make_shared<ImageView>();
 };
 
+// The line across the middle of an empty grid, in the grey of the chooser's secondary texts.
+std::shared_ptr<Label> emptyAlbumLine(const Rect& bounds) {
+    constexpr double Height = 24;
+    auto line = std::make_shared<Label>(Rect{0, (bounds.height() - Height) / 2, bounds.width(), Height});
+    line->setText(AlbumGrid::EmptyAlbumText);
+    line->setFont(Font::system(17));
+    line->setTextColor(Color::fromRGB(153, 153, 153));
+    line->setTextAlignment(TextAlignment::Center);
+    return line;
+}
+
 } // namespace
 
 AlbumGrid::AlbumGrid(std::vector<std::filesystem::path> photos, std::function<void(size_t)> onTap)
@@ -50,6 +62,9 @@ std::shared_ptr<AlbumGrid> AlbumGrid::make(const Rect& frame, std::vector<std::f
     grid->m_view->registerCellClass<AlbumCell>(CellIdentifier);
     grid->m_view->setDataSource(grid);
     grid->m_view->setDelegate(grid);
+    if (grid->m_photos.empty()) {
+        grid->m_view->addSubview(emptyAlbumLine(grid->m_view->bounds()));
+    }
     return grid;
 }
 

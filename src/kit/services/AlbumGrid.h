@@ -2,7 +2,8 @@
 // The album's photos as the pickers show them: a scrolling grid of square thumbnails, each photo
 // scaled to fill its cell and read at thumbnail size only when its cell shows (the loader keeps a
 // bounded number in memory), so an album of hundreds of large photos opens at once. Each cell is
-// tagged with its photo's number from 1. A tap hands the photo's number to the picker.
+// tagged with its photo's number from 1. A tap hands the photo's number to the picker. An album
+// without photos says so in a line centred in the grid, as the phone's own chooser does.
 
 #include "kit/ui/CollectionView.h"
 
@@ -23,6 +24,7 @@ class AlbumGrid : public CollectionViewDataSource,
 public:
     static constexpr double Top = 64; // under the status bar and the picker's bar
     static constexpr int Columns = 4;
+    static constexpr const char* EmptyAlbumText = "没有照片";
 
     AlbumGrid(std::vector<std::filesystem::path> photos, std::function<void(size_t)> onTap);
     static std::shared_ptr<AlbumGrid> make(const Rect& frame, std::vector<std::filesystem::path> photos,

@@ -1,14 +1,11 @@
 #include "AlertTableViewCell.h"
 
-#include "MMLocalNotificationManager.h"
-
 #include "app/AppColors.h"
 #include "app/AppScreen.h"
 #include "goods/ComingSaleClock.h"
 #include "goods/GoodsMoneyText.h"
 #include "goods/MMDateManager.h"
 #include "store/GoodsModel.h"
-#include "store/MMDBManager.h"
 #include "store/ShopModel.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/UIImageView_WebCache.h"
@@ -188,8 +185,7 @@ void AlertTableViewCell::tipSetAction() {
         return;
     }
     if (secondsToStart() < ComingSaleClock::ReminderLead) {
-        MMLocalNotificationManager::removeNotifiOfGoods(m_goods);
-        Utils::showCusRe(ComingSaleClock::StartingToast);
+        ComingSaleClock::cancelNearStart(m_goods);
         return;
     }
     auto alert = ComingSaleClock::cancelQuestion(CancelQuestionPicture);
@@ -201,9 +197,11 @@ void AlertTableViewCell::mmAlertView(MMCustomAlertView& alert, int64_t) {
     if (alert.aTag() != ComingSaleClock::CancelQuestionTag || !m_goods) {
         return;
     }
-    // The row goes even when no scheduled notification was left to cancel.
-    MMLocalNotificationManager::removeNotifiOfGoods(m_goods);
-    MMDBManager::sharedManager()->deleteNoticeOfGoods(m_goods);
+    // The row goes even when no scheduled notification was left to cancel; one the store keeps stays
+    // listed, as it stays set.
+    if (!ComingSaleClock::cancelReminder(m_goods)) {
+        return;
+    }
     if (m_deleteBlock) {
         m_deleteBlock(m_goods);
     }

@@ -79,7 +79,8 @@ void DetailTimeSet::tipSetAction() {
     auto toggled = ComingSaleClock::toggleReminder(m_goods);
     if (toggled == ComingSaleClock::Toggle::AskToCancel) {
         askToCancel("exc_not.png");
-    } else if (toggled != ComingSaleClock::Toggle::CancelledNearStart) {
+    } else if (toggled != ComingSaleClock::Toggle::CancelledNearStart &&
+               toggled != ComingSaleClock::Toggle::CancelFailed) {
         // A quick cancel comes under five minutes before the sale, which the strip already says.
         refreshNotifiState();
     }

@@ -95,7 +95,20 @@ void MMLocalNotificationManager::addNotifiOfStoredGoods() {
     }
 }
 
-void MMLocalNotificationManager::removeNotifiOfGoods(const std::shared_ptr<GoodsModel>& goods) {
+bool MMLocalNotificationManager::removeNotifiOfGoods(const std::shared_ptr<GoodsModel>& goods) {
+    if (!goods || goods->feed_id == 0) {
+        return false;
+    }
+    // The row first: a notification cancelled while its row stays would leave a reminder that
+    // every switch shows as set and that never comes.
+    if (!MMDBManager::sharedManager()->deleteNoticeOfGoods(goods)) {
+        return false;
+    }
+    cancelRemindersOfGoods(goods->feed_id);
+    return true;
+}
+
+void MMLocalNotificationManager::removeNotifiOfStartedGoods(const std::shared_ptr<GoodsModel>& goods) {
     if (!goods || goods->feed_id == 0) {
         return;
     }

@@ -43,9 +43,17 @@ public:
     // Schedules again the reminders of every row of the reminder table, as above (the push switch
     // turned back on), storing them in one write.
     static void addNotifiOfStoredGoods();
-    // Cancels every scheduled reminder of the goods and deletes its row, whether or not a
-    // notification was still scheduled (after the push switch was off, or once it fired).
-    static void removeNotifiOfGoods(const std::shared_ptr<GoodsModel>& goods);
+    // Cancels the goods' reminder as the user asks: deletes its row, then every scheduled
+    // notification of the goods, whether or not one was still scheduled (after the push switch was
+    // off, or once it fired). Where the store cannot delete the row (a full disk, a store it can
+    // only read), the reminder stays whole, row and notification, as every switch and the list go
+    // on showing it, and the answer is false: the caller tells the user. A goods without an id
+    // touches nothing (false).
+    static bool removeNotifiOfGoods(const std::shared_ptr<GoodsModel>& goods);
+    // Drops the reminder of a goods whose sale has started (or ended), which has nothing left to
+    // say: its notifications are cancelled whether or not the row can go, so that none announces
+    // the sale late; a row the store keeps goes with the outdated ones at a later activation.
+    static void removeNotifiOfStartedGoods(const std::shared_ptr<GoodsModel>& goods);
     // Registers the alert kinds: badge, sound and alert.
     static void IOS8_registLocalNotification();
 

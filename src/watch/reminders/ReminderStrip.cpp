@@ -1,7 +1,5 @@
 #include "ReminderStrip.h"
 
-#include "MMLocalNotificationManager.h"
-
 #include "goods/ComingSaleClock.h"
 
 #include "kit/base/AppContext.h"
@@ -38,6 +36,6 @@ void ReminderStrip::mmAlertView(MMCustomAlertView& alert, int64_t) {
     if (alert.aTag() != ComingSaleClock::CancelQuestionTag) {
         return;
     }
-    MMLocalNotificationManager::removeNotifiOfGoods(m_goods);
+    ComingSaleClock::cancelReminder(m_goods);
     refreshNotifiState();
 }

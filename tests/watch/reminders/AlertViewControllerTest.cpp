@@ -1,9 +1,11 @@
 // The reminder list as a person uses it: the reminders soonest sale first with their prices and
 // countdowns, a cancel through the question removing the row, a quick cancel just before the sale,
-// the row that dims when its sale starts, the empty list, and a tapped row opening the goods.
+// a cancel the store refuses, the row that dims when its sale starts, the empty list, and a tapped
+// row opening the goods.
 #include "watch/reminders/AlertViewController.h"
 #include "watch/reminders/AlertTableViewCell.h"
 #include "watch/reminders/MMLocalNotificationManager.h"
+#include "watch/reminders/RefusingStore.h"
 
 #include "net/state/ServerAppFixture.h"
 
@@ -147,6 +149,75 @@ TEST_F(AlertViewControllerTest, WhenTheSaleStartsTheRowDimsShowsItsAgeAndItsRemi
     EXPECT_TRUE(row->actEnd());
     EXPECT_EQ(row->gTimeLabel()->text(), MMDateManager::dateManager()->startTimeStringWithGoods(*goods));
     EXPECT_FALSE(ComingSaleClock::hasReminder(goods));
+}
+
+// A cancel the store refuses (a full disk, a linked store it can only read), through the question
+// or at once near the start, says so and leaves the reminder listed, stored and, where it was still
+// to come, scheduled; so it is after a relaunch. Once the store takes the delete, the cancel goes
+// as ever.
+TEST_F(AlertViewControllerTest, ACancelTheStoreRefusesSaysSoAndTheReminderStaysListed) {
+    using reminders_testing::RefusingStore;
+    struct Case {
+        const char* name;
+        double startsIn;
+        double tapAfter; // seconds after the list opened on the refusing store
+        bool asks;
+    };
+    const Case cases[] = {{"through the question", 2 * Hour, 2, true}, {"near the start", 400, 120, false}};
+    int64_t id = 100;
+    auto scheduled = [] {
+        return kit::NotificationService::shared()->scheduled().size();
+    };
+    auto cancel = [&](const AlertViewController& list, bool asks) {
+        ASSERT_TRUE(host().tap(rowAt(list, 0)->timeBtn()));
+        if (asks) {
+            ASSERT_TRUE(tapText("确定"));
+        }
+    };
+    for (const RefusingStore::Kind kind : RefusingStore::Kinds) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(RefusingStore::name(kind)) + ", " + c.name);
+            auto goods = remind(++id, c.startsIn, "长绒棉四件套");
+            RefusingStore store(kind, host());
+            ASSERT_TRUE(store.launched());
+            auto list = open();
+            ASSERT_EQ(scheduled(), 1u) << "set, and waiting on the refusing store";
+            advance(c.tapAfter);
+            // Near the start the notification has come already.
+            const size_t waiting = c.asks ? 1 : 0;
+            ASSERT_EQ(scheduled(), waiting);
+
+            cancel(*list, c.asks);
+            EXPECT_TRUE(isShowing(ComingSaleClock::CancelFailedToast));
+            EXPECT_FALSE(isShowing(ComingSaleClock::StartingToast));
+            advance(1);
+            EXPECT_EQ(listedIDs(*list), std::vector<int64_t>{id});
+            EXPECT_EQ(list->tableView()->numberOfRows(0), 1);
+            EXPECT_TRUE(ComingSaleClock::hasReminder(goods));
+            EXPECT_EQ(scheduled(), waiting);
+
+            ASSERT_TRUE(store.relaunch());
+            EXPECT_EQ(listedIDs(*open()), std::vector<int64_t>{id});
+            EXPECT_TRUE(ComingSaleClock::hasReminder(goods));
+            // A notification that has come is not looked at again (where the disk is full, not even
+            // its coming could be written).
+            if (c.asks) {
+                EXPECT_EQ(scheduled(), 1u);
+            }
+
+            ASSERT_TRUE(store.takeWritesAgain());
+            list = open();
+            cancel(*list, c.asks);
+            EXPECT_FALSE(isShowing(ComingSaleClock::CancelFailedToast));
+            advance(1);
+            EXPECT_EQ(listedIDs(*list).empty(), c.asks) << "a quick cancel leaves the row listed until a reload";
+            EXPECT_FALSE(ComingSaleClock::hasReminder(goods));
+            if (c.asks) {
+                EXPECT_EQ(scheduled(), 0u);
+            }
+            advance(3);
+        }
+    }
 }
 
 TEST_F(AlertViewControllerTest, ATappedRowOpensTheGoodsPage) {
