@@ -6,6 +6,7 @@
 #include "goods/GoodsMoneyText.h"
 #include "goods/MMDateManager.h"
 #include "store/GoodsModel.h"
+#include "store/MMDBManager.h"
 #include "store/ShopModel.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/UIImageView_WebCache.h"
@@ -198,8 +199,14 @@ void AlertTableViewCell::mmAlertView(MMCustomAlertView& alert, int64_t) {
         return;
     }
     // The row goes even when no scheduled notification was left to cancel; one the store keeps stays
-    // listed, as it stays set.
-    if (!ComingSaleClock::cancelReminder(m_goods)) {
+    // listed, as it stays set. A row kept without a goods id has no notification the manager would
+    // cancel, yet the list still lets it go.
+    if (m_goods->feed_id == 0) {
+        if (!MMDBManager::sharedManager()->deleteNoticeOfGoods(m_goods)) {
+            Utils::showCusRe(ComingSaleClock::CancelFailedToast);
+            return;
+        }
+    } else if (!ComingSaleClock::cancelReminder(m_goods)) {
         return;
     }
     if (m_deleteBlock) {

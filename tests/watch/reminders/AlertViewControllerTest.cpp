@@ -126,6 +126,18 @@ TEST_F(AlertViewControllerTest, CancellingTheLastReminderShowsThePlaceholder) {
     EXPECT_TRUE(MMDBManager::sharedManager()->getNoticesOfGoods().empty());
 }
 
+TEST_F(AlertViewControllerTest, AReminderKeptWithoutAGoodsIdCanStillBeCancelledFromTheList) {
+    remind(0, 2 * Hour, "无编号的长绒棉四件套");
+    auto list = open();
+    ASSERT_EQ(listedIDs(*list), (std::vector<int64_t>{0}));
+    ASSERT_TRUE(host().tap(rowAt(*list, 0)->timeBtn()));
+    ASSERT_TRUE(tapText("确定"));
+    advance(1);
+    EXPECT_FALSE(isShowing(ComingSaleClock::CancelFailedToast));
+    EXPECT_TRUE(list->isShowingEmpty());
+    EXPECT_TRUE(MMDBManager::sharedManager()->getNoticesOfGoods().empty());
+}
+
 TEST_F(AlertViewControllerTest, JustBeforeTheSaleACancelIsAtOnceAndTheRowStays) {
     auto goods = remind(10, 301, "长绒棉四件套");
     auto list = open();
