@@ -73,6 +73,11 @@ void Label::setMinimumScaleFactor(double factor) {
     textChanged();
 }
 
+void Label::setMinimumFontSize(double size) {
+    m_minimumFontSize = size;
+    textChanged();
+}
+
 TextStyle Label::textStyle() const {
     TextStyle style;
     style.font = m_font;
@@ -86,8 +91,9 @@ TextStyle Label::textStyle() const {
     style.alignment = m_alignment;
     style.lineBreakMode = m_lineBreakMode;
     style.numberOfLines = m_numberOfLines;
-    // Shrinking needs a floor; without one the platform keeps the size.
-    style.minimumScaleFactor = m_adjustsFontSize ? m_minimumScaleFactor : 0;
+    style.adjustsFontSizeToFitWidth = m_adjustsFontSize;
+    style.minimumScaleFactor = m_minimumScaleFactor;
+    style.minimumFontSize = m_minimumFontSize;
     return style;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // A text on screen: plain or attributed (font and colour per range, strike-through), aligned,
 // over a number of lines, wrapped by word or character, truncated at the head, middle or tail,
-// optionally shrunk to fit its width. It measures and draws through TextLayout, the one
-// measurement the app's text-size helper also uses.
+// optionally shrunk to fit its width (down to a legible floor, before it is cut). It measures and
+// draws through TextLayout, the one measurement the app's text-size helper also uses.
 
 #include "kit/ui/AttributedString.h"
 #include "kit/ui/TextLayout.h"
@@ -44,10 +44,15 @@ public:
     void setNumberOfLines(int lines);
     LineBreakMode lineBreakMode() const { return m_lineBreakMode; }
     void setLineBreakMode(LineBreakMode mode);
+    // On a one-line label: the font shrinks as far as the text needs to fit the width before it is
+    // cut, down to the minimum scale factor when set, else the minimum font size when set, else
+    // kit's ShrinkFloor. Measuring the label (sizeThatFits) never shrinks it.
     bool adjustsFontSizeToFitWidth() const { return m_adjustsFontSize; }
     void setAdjustsFontSizeToFitWidth(bool on);
     double minimumScaleFactor() const { return m_minimumScaleFactor; }
     void setMinimumScaleFactor(double factor);
+    double minimumFontSize() const { return m_minimumFontSize; }
+    void setMinimumFontSize(double size);
 
     // The style the text is laid out with now.
     TextStyle textStyle() const;
@@ -78,6 +83,7 @@ private:
     LineBreakMode m_lineBreakMode = LineBreakMode::TruncateTail;
     int m_numberOfLines = 1;
     double m_minimumScaleFactor = 0;
+    double m_minimumFontSize = 0;
     bool m_adjustsFontSize = false;
     bool m_highlighted = false;
     bool m_enabled = true;

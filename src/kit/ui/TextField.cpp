@@ -357,7 +357,8 @@ TextStyle TextField::textStyle() const {
     style.color = m_textColor;
     style.alignment = m_alignment;
     style.numberOfLines = 1;
-    style.minimumScaleFactor = m_adjustsFontSize ? 0.5 : 0;
+    style.adjustsFontSizeToFitWidth = m_adjustsFontSize;
+    style.minimumScaleFactor = 0.5;
     return style;
 }
 
@@ -367,7 +368,7 @@ TextField::EditingLayout TextField::editingLayout(const Shown& shown) const {
     // The size it shows at when not being edited, so the text does not jump on focus.
     double scale = TextLayout(shown.text, style).fittingScale(box.width());
     style.font = style.font.withSize(style.font.pointSize() * scale);
-    style.minimumScaleFactor = 0;
+    style.adjustsFontSizeToFitWidth = false;
     TextLayout fitted(shown.text, style);
     if (fitted.sizeThatFits({0, 0}).width <= box.width()) {
         return {std::move(fitted), box};

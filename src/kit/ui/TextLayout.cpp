@@ -386,9 +386,28 @@ Size TextLayout::measure(std::string_view text, const Font& font, Size box, Line
     });
 }
 
+bool TextLayout::shrinksToFit() const {
+    return m_style.adjustsFontSizeToFitWidth && m_style.numberOfLines == 1 && !m_text.empty();
+}
+
+double TextLayout::minimumFittingScale() const {
+    if (!shrinksToFit()) {
+        return 1;
+    }
+    if (m_style.minimumScaleFactor > 0) {
+        return std::min(1.0, m_style.minimumScaleFactor);
+    }
+    double floor = m_style.minimumFontSize > 0 ? m_style.minimumFontSize : ShrinkFloor;
+    double smallest = Unlimited;
+    for (const AttributedString::Run& run : m_text.runs()) {
+        smallest =
+            std::min(smallest, run.attributes.font ? run.attributes.font->pointSize() : m_style.font.pointSize());
+    }
+    return smallest > floor ? floor / smallest : 1;
+}
+
 double TextLayout::fittingScale(double width) const {
-    double minimum = m_style.minimumScaleFactor;
-    if (minimum <= 0 || minimum >= 1 || m_style.numberOfLines != 1 || width <= 0 || m_text.empty()) {
+    if (width <= 0 || !shrinksToFit()) {
         return 1;
     }
     for (const auto& [fitted, scale] : m_arrangements->scales) {
@@ -405,7 +424,10 @@ double TextLayout::fittingScale(double width) const {
 }
 
 double TextLayout::searchFittingScale(double width) const {
-    double minimum = m_style.minimumScaleFactor;
+    double minimum = minimumFittingScale();
+    if (minimum >= 1) {
+        return 1;
+    }
     auto naturalWidth = [&](double scale) {
         return arrange(m_text, m_style, {0, 0}, scale, 1).size.width;
     };

@@ -32,10 +32,19 @@ struct TextStyle {
     LineBreakMode lineBreakMode = LineBreakMode::TruncateTail;
     // 0 = as many as fit.
     int numberOfLines = 1;
-    // Shrink-to-fit: when above 0 and the text is one line, the font shrinks down to this share of
-    // its size until the text fits the width (then it truncates).
+    // Shrink-to-fit, for a one-line text: its fonts shrink together until the text fits the width,
+    // and only at the floor is it cut. The floor is minimumScaleFactor × the sizes when that is above
+    // 0, else minimumFontSize when that is above 0, else ShrinkFloor; a floor in points holds for the
+    // text's smallest font. Texts over more lines keep their size, as on the phone.
+    bool adjustsFontSizeToFitWidth = false;
     double minimumScaleFactor = 0;
+    double minimumFontSize = 0;
 };
+
+// The size a text that shrinks to fit goes down to when its maker names no floor of its own, as the
+// phone keeps a floor of its own: about half the 11 to 13 points of the texts that shrink (the goods
+// cells' own floor), so a text set to shrink is shrunk rather than cut and still reads.
+inline constexpr double ShrinkFloor = 6;
 
 class TextLayout {
 public:
@@ -86,6 +95,9 @@ public:
 private:
     // The text laid out in `box` at `fontScale` with colours at `alpha`, made once and kept.
     const Arrangement& arranged(Size box, double fontScale, double alpha) const;
+    bool shrinksToFit() const;
+    // The least scale shrink-to-fit may use (1 when the text does not shrink).
+    double minimumFittingScale() const;
     double searchFittingScale(double width) const;
 
     AttributedString m_text;

@@ -1,6 +1,7 @@
 #include "WindowTest.h"
 
 #include "kit/ui/Label.h"
+#include "kit/ui/Renderer.h"
 #include "kit/ui/TextLayout.h"
 
 namespace label_test {
@@ -65,6 +66,102 @@ TEST_F(WindowTest, LabelsWrapAndTruncateWithinTheirLines) {
     shrunk->setMinimumScaleFactor(0.5);
     EXPECT_LT(shrunk->textLayout().fittingScale(60), 1);
     EXPECT_GE(shrunk->textLayout().fittingScale(60), 0.5);
+}
+
+// A one-line label that shrinks to fit: how small its font gets in a 45-point box and what shows.
+struct Shrinking {
+    std::string text;
+    double factor = 0;
+    double minimumSize = 0;
+    int lines = 1;
+};
+
+std::shared_ptr<Label> shrinkingLabel(const Shrinking& c, double width) {
+    auto label = std::make_shared<Label>(Rect{0, 0, width, 20});
+    label->setFont(Font::system(12));
+    label->setText(c.text);
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(c.factor);
+    label->setMinimumFontSize(c.minimumSize);
+    label->setNumberOfLines(c.lines);
+    return label;
+}
+
+TEST_F(WindowTest, AOneLineLabelShrinksToItsFloorBeforeItIsCut) {
+    struct Case {
+        const char* name;
+        Shrinking label;
+        double width;
+        double least; // the font size it may go down to
+        bool whole;
+    };
+    const std::string four = "取消提醒"; // 48 points at 12 pt
+    for (const Case& c : {
+             Case{"no floor set: shrinks to fit", {four}, 45, ShrinkFloor, true},
+             Case{"no floor set, far too long: down to kit's floor, then cut",
+                  {four + four + four},
+                  45,
+                  ShrinkFloor,
+                  false},
+             Case{"the maker's factor is kept", {four, 0.9}, 45, 0.9 * 12, true},
+             Case{"below the maker's factor it is cut", {four, 0.9}, 40, 0.9 * 12, false},
+             Case{"a factor wins over a minimum size", {four, 0.5, 11.5}, 30, 6, true},
+             Case{"the maker's minimum size", {four, 0, 11}, 45, 11, true},
+             Case{"below the maker's minimum size it is cut", {four, 0, 11}, 40, 11, false},
+         }) {
+        SCOPED_TRACE(c.name);
+        auto label = shrinkingLabel(c.label, c.width);
+        double size = label->font().pointSize() * label->textLayout().fittingScale(c.width);
+        EXPECT_LT(size, 12);
+        EXPECT_GE(size, c.least - 1e-9);
+        auto lines = label->visibleLines();
+        ASSERT_EQ(lines.size(), 1u);
+        if (c.whole) {
+            EXPECT_EQ(lines[0], c.label.text);
+            EXPECT_LE(label->textLayout().sizeThatFits(label->bounds().size).width, c.width);
+        } else {
+            EXPECT_TRUE(lines[0].ends_with("…")) << lines[0];
+            EXPECT_NEAR(size, c.least, 1e-9) << "cut only at the floor";
+        }
+    }
+}
+
+TEST_F(WindowTest, ShrinkingLeavesTextsThatFitLabelsOfMoreLinesAndMeasuringAlone) {
+    const std::string four = "取消提醒";
+    // Fits: the same pixels as a label that does not shrink.
+    auto shrinking = shrinkingLabel({four}, 60);
+    auto plain = shrinkingLabel({four}, 60);
+    plain->setAdjustsFontSizeToFitWidth(false);
+    EXPECT_EQ(shrinking->textLayout().fittingScale(60), 1);
+    EXPECT_EQ(Renderer::snapshot(*shrinking)->pngData(), Renderer::snapshot(*plain)->pngData());
+
+    // Over two lines it wraps at its size, as on the phone.
+    auto twoLines = shrinkingLabel({four, 0, 0, 2}, 45);
+    twoLines->setFrame({0, 0, 45, 60});
+    EXPECT_EQ(twoLines->textLayout().fittingScale(45), 1);
+    EXPECT_EQ(twoLines->visibleLines(), (std::vector<std::string>{"取消提", "醒"}));
+
+    // Measuring itself, it takes the text's full size.
+    auto narrow = shrinkingLabel({four}, 45);
+    EXPECT_NEAR(narrow->sizeThatFits({}).width, 48, 0.1);
+    narrow->sizeToFit();
+    EXPECT_NEAR(narrow->bounds().width(), 48, 0.1);
+}
+
+TEST_F(WindowTest, AttributedLabelsShrinkAllRunsTogetherKeepingTheSmallestAboveTheFloor) {
+    AttributedString text("12345/67890件");
+    text.setFont(Font::named("STHeitiSC-Light", 16), 0, 11);
+    auto label = std::make_shared<Label>(Rect{0, 0, 40, 18});
+    label->setFont(Font::system(12));
+    label->setAttributedText(text);
+    label->setAdjustsFontSizeToFitWidth(true);
+    double scale = label->textLayout().fittingScale(40);
+    EXPECT_NEAR(scale, ShrinkFloor / 12, 1e-9) << "the 12-point 件 stays at the floor";
+    EXPECT_TRUE(label->visibleLines()[0].ends_with("…"));
+
+    label->setFrame({0, 0, 80, 18});
+    EXPECT_EQ(label->visibleLines(), std::vector<std::string>{"12345/67890件"});
+    EXPECT_LT(label->textLayout().fittingScale(80), 1);
 }
 
 TEST_F(WindowTest, AttributedLabelsMeasureTheirRuns) {

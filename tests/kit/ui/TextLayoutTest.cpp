@@ -124,6 +124,7 @@ TEST(TextLayoutTest, TruncatesAtTheTailMiddleOrHead) {
 
 TEST(TextLayoutTest, ShrinksToFitTheWidthDownToTheMinimumScale) {
     TextStyle style = styleOf(Font::system(20), LineBreakMode::TruncateTail, 1);
+    style.adjustsFontSizeToFitWidth = true;
     style.minimumScaleFactor = 0.5;
     TextLayout layout(Ten, style); // 200 points wide at full size
     double scale = layout.fittingScale(150);
