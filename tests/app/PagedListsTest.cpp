@@ -1,9 +1,10 @@
 // Paging of the app's paged lists beyond the home lists, tables over them against the local
 // server: a page load that a reload drops is asked for again by the next pull-up; a page that
 // fails (a refusal, an unreadable body, an HTTP 500) leaves the rows where they were, shows the
-// network tip, and the next pull-up asks for the same page; and a page whose reply comes after a
-// logout ends as a cancelled one, the goods feeds included; and a page of rows already listed adds
-// none of them again and ends the paging as an empty page does.
+// network tip (still showing once the list has sprung back from its footer), and the next pull-up
+// asks for the same page; and a page whose reply comes after a logout ends as a cancelled one; the
+// goods feeds included in both; and a page of rows already listed adds none of them again and ends
+// the paging as an empty page does.
 #include "articles/ArticleTesting.h"
 
 #include "activities/ActivityListView.h"
@@ -337,12 +338,6 @@ std::vector<PagedList> allLists() {
     return lists;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, PagedListsErrorTable,
-                         testing::Combine(testing::ValuesIn(allLists()), testing::ValuesIn(Errors)),
-                         [](const testing::TestParamInfo<std::tuple<PagedList, ErrorReply>>& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-                         });
-
 // The goods feeds of a tag and of a search page through the goods feed pager.
 ShownList shownGoodsFeed(const std::shared_ptr<GoodsFeedViews>& feed) {
     return {nullptr, feed->footer(), [feed] { return feed->goodsArray().size(); }, [feed] { return feed->isOver(); },
@@ -419,6 +414,12 @@ std::vector<PagedList> listsAndGoodsFeeds() {
     lists.insert(lists.end(), std::begin(GoodsFeeds), std::end(GoodsFeeds));
     return lists;
 }
+
+INSTANTIATE_TEST_SUITE_P(Lists, PagedListsErrorTable,
+                         testing::Combine(testing::ValuesIn(listsAndGoodsFeeds()), testing::ValuesIn(Errors)),
+                         [](const testing::TestParamInfo<std::tuple<PagedList, ErrorReply>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Lists, PagedListsDropTable, testing::ValuesIn(listsAndGoodsFeeds()),
                          [](const testing::TestParamInfo<PagedList>& info) { return std::string(info.param.name); });
