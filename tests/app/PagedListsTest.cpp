@@ -5,7 +5,7 @@
 // asks for the same page; and a page whose reply comes after a logout ends as a cancelled one; the
 // goods feeds included in both; and a page of rows already listed adds none of them again and ends
 // the paging as an empty page does.
-#include "articles/ArticleTesting.h"
+#include "ListScreenFixture.h"
 
 #include "activities/ActivityListView.h"
 #include "articles/AttentionListViewController.h"
@@ -28,7 +28,6 @@
 #include "watch/notices/NoticeFeedListViewController.h"
 #include "watch/stare/StareViewController.h"
 
-#include "net/state/MMUserInfoManager.h"
 #include "widgets/DreloFooterView.h"
 #include "widgets/DreloHeaderView.h"
 
@@ -77,26 +76,8 @@ struct PagedList {
     std::function<ShownList(PagedListsTest&)> open;
 };
 
-class PagedListsTest : public article_testing::ArticleScreenTest {
-public:
-    template <class View> std::shared_ptr<View> addView(std::function<std::shared_ptr<View>(kit::ui::Rect)> make) {
-        return addPage<View>(std::move(make));
-    }
-    template <class Screen> std::shared_ptr<Screen> push(std::shared_ptr<Screen> screen) {
-        appNav()->pushViewController(screen, false);
-        transition();
-        screen->view()->layoutIfNeeded();
-        return screen;
-    }
-
+class PagedListsTest : public list_screens::ListScreenFixture {
 protected:
-    void SetUp() override {
-        ArticleScreenTest::SetUp();
-        Utils::initUUID();
-        // An account of the local server, whose credit records it keeps.
-        MMUserInfoManager::sharedPaser()->storeUserInfo(
-            {{"uid", "10001"}, {"user_sign", "a3f1c9d27e4b8f60"}, {"isActived", true}});
-    }
     void open(const PagedList& paged) {
         route = paged.route;
         list = paged.open(*this);
