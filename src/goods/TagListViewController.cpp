@@ -156,11 +156,12 @@ void TagListViewController::dealGoodsData(const MMReplyEnvelope& reply) {
 
 // The page has stepped back already: the next pull asks for it again, at the same stage.
 void TagListViewController::handleFailure(const MMReplyEnvelope&) {
+    // The footer ends first: the list springs back into range, and a scroll hides the tip.
+    stopRequest();
+    m_indicatior->hidden();
     if (!MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
         Utils::shareUtils()->showTipBarViewWithTip(WeakNetworkTip, TipOriginY);
     }
-    stopRequest();
-    m_indicatior->hidden();
 }
 
 void TagListViewController::stopRequest() {

@@ -1,10 +1,11 @@
 // Paging of the app's paged lists beyond the home lists, tables over them against the local
 // server: a page load that a reload drops is asked for again by the next pull-up; a page that
 // fails (a refusal, an unreadable body, an HTTP 500) leaves the rows where they were, shows the
-// network tip, and the next pull-up asks for the same page; and a page whose reply comes after a
-// logout ends as a cancelled one, the goods feeds included; and a page of rows already listed adds
-// none of them again and ends the paging as an empty page does.
-#include "articles/ArticleTesting.h"
+// network tip (still showing once the list has sprung back from its footer), and the next pull-up
+// asks for the same page; and a page whose reply comes after a logout ends as a cancelled one; the
+// goods feeds included in both; and a page of rows already listed adds none of them again and ends
+// the paging as an empty page does.
+#include "ListScreenFixture.h"
 
 #include "activities/ActivityListView.h"
 #include "articles/AttentionListViewController.h"
@@ -27,7 +28,6 @@
 #include "watch/notices/NoticeFeedListViewController.h"
 #include "watch/stare/StareViewController.h"
 
-#include "net/state/MMUserInfoManager.h"
 #include "widgets/DreloFooterView.h"
 #include "widgets/DreloHeaderView.h"
 
@@ -76,26 +76,8 @@ struct PagedList {
     std::function<ShownList(PagedListsTest&)> open;
 };
 
-class PagedListsTest : public article_testing::ArticleScreenTest {
-public:
-    template <class View> std::shared_ptr<View> addView(std::function<std::shared_ptr<View>(kit::ui::Rect)> make) {
-        return addPage<View>(std::move(make));
-    }
-    template <class Screen> std::shared_ptr<Screen> push(std::shared_ptr<Screen> screen) {
-        appNav()->pushViewController(screen, false);
-        transition();
-        screen->view()->layoutIfNeeded();
-        return screen;
-    }
-
+class PagedListsTest : public list_screens::ListScreenFixture {
 protected:
-    void SetUp() override {
-        ArticleScreenTest::SetUp();
-        Utils::initUUID();
-        // An account of the local server, whose credit records it keeps.
-        MMUserInfoManager::sharedPaser()->storeUserInfo(
-            {{"uid", "10001"}, {"user_sign", "a3f1c9d27e4b8f60"}, {"isActived", true}});
-    }
     void open(const PagedList& paged) {
         route = paged.route;
         list = paged.open(*this);
@@ -337,12 +319,6 @@ std::vector<PagedList> allLists() {
     return lists;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, PagedListsErrorTable,
-                         testing::Combine(testing::ValuesIn(allLists()), testing::ValuesIn(Errors)),
-                         [](const testing::TestParamInfo<std::tuple<PagedList, ErrorReply>>& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-                         });
-
 // The goods feeds of a tag and of a search page through the goods feed pager.
 ShownList shownGoodsFeed(const std::shared_ptr<GoodsFeedViews>& feed) {
     return {nullptr, feed->footer(), [feed] { return feed->goodsArray().size(); }, [feed] { return feed->isOver(); },
@@ -419,6 +395,12 @@ std::vector<PagedList> listsAndGoodsFeeds() {
     lists.insert(lists.end(), std::begin(GoodsFeeds), std::end(GoodsFeeds));
     return lists;
 }
+
+INSTANTIATE_TEST_SUITE_P(Lists, PagedListsErrorTable,
+                         testing::Combine(testing::ValuesIn(listsAndGoodsFeeds()), testing::ValuesIn(Errors)),
+                         [](const testing::TestParamInfo<std::tuple<PagedList, ErrorReply>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Lists, PagedListsDropTable, testing::ValuesIn(listsAndGoodsFeeds()),
                          [](const testing::TestParamInfo<PagedList>& info) { return std::string(info.param.name); });

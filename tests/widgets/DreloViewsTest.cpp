@@ -152,6 +152,11 @@ TEST_F(DreloHeaderTest, EndingTheRefreshStoresItsTimeAndPostsRefreshover) {
     EXPECT_EQ(header->lastUpdateTime(), now);
     EXPECT_EQ(host.context().settings().doubleForKey("DreloHeaderView"), now);
     EXPECT_EQ(list->contentInset().top, 0);
+    host.advance(0.3);
+    EXPECT_EQ(offsetY(), 0) << "the list springs back to its top with the inset";
+    EXPECT_EQ(header->state(), DreloBaseView::StateNormal) << "the spring back refreshes nothing";
+    EXPECT_EQ(owner->begun.size(), 1U);
+    EXPECT_EQ(refreshoverCount, 1);
 
     host.relaunch(); // the time is kept for the next run
     EXPECT_EQ(host.context().settings().doubleForKey("DreloHeaderView"), now);

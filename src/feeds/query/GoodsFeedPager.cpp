@@ -121,12 +121,14 @@ void GoodsFeedPager::requestDidFailWithError(MMHTTPRequest& request, const kit::
 }
 
 void GoodsFeedPager::fail() {
-    if (m_showsFailureTip && !MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
-        Utils::shareUtils()->showTipBarViewWithTip(WeakNetworkTip, m_tipOriginY);
-    }
+    auto self = shared_from_this();
     m_query.currentPage = m_paging.page();
+    // The owner ends its footer first: the list springs back into range, and a scroll hides the tip.
     if (auto owner = delegate()) {
         owner->goodsFeedDidFail();
+    }
+    if (m_showsFailureTip && !MMNetworkNotifcator::sharedNotifcator()->showNotNetLabel()) {
+        Utils::shareUtils()->showTipBarViewWithTip(WeakNetworkTip, m_tipOriginY);
     }
 }
 

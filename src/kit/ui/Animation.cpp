@@ -599,6 +599,22 @@ void ViewAnimations::prune(double now) {
     std::erase_if(repeating, [](const std::shared_ptr<Group>& group) { return group->done; });
 }
 
+void ViewAnimations::stop(Property property) {
+    std::vector<std::shared_ptr<Group>> stopped;
+    std::erase_if(properties, [&stopped, property](const PropertyAnimation& a) {
+        if (a.property != property) {
+            return false;
+        }
+        if (auto group = a.group.lock()) {
+            stopped.push_back(group);
+        }
+        return true;
+    });
+    for (auto& group : stopped) {
+        group->lost();
+    }
+}
+
 std::optional<double> ViewAnimations::transitionProgress(double now) const {
     if (!transition) {
         return std::nullopt;

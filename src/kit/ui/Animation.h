@@ -118,6 +118,9 @@ struct ViewAnimations {
     void apply(Presentation& p, double now) const;
     // Drops property animations that have ended by `now`, and completions already answered.
     void prune(double now);
+    // Ends the animations of `property`: the model value shows from now on, and their completions
+    // hear finished = false.
+    void stop(Property property);
     // Progress 0..1 of the transition at `now`, or nothing when none runs.
     std::optional<double> transitionProgress(double now) const;
 };

@@ -2,10 +2,12 @@
 
 #include "kit/ui/Animation.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/detail/ViewInternals.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace kit::ui {
 
@@ -42,6 +44,17 @@ double band(double excess, double dimension) {
     double sign = excess < 0 ? -1 : 1;
     double x = std::abs(excess);
     return sign * (1 - 1 / (x * 0.55 / dimension + 1)) * dimension;
+}
+
+// The pull past an edge that band() stretches to `stretched`. Content set farther out than any pull
+// stretches it is taken as it is.
+double unband(double stretched, double dimension) {
+    double share = dimension > 0 ? std::abs(stretched) / dimension : 1;
+    if (share >= 1) {
+        return stretched;
+    }
+    double sign = stretched < 0 ? -1 : 1;
+    return sign * share / (1 - share) * dimension / 0.55;
 }
 
 } // namespace
@@ -142,7 +155,7 @@ Point ScrollView::clampOffset(Point offset) const {
     return {std::clamp(offset.x, min.x, max.x), std::clamp(offset.y, min.y, max.y)};
 }
 
-Point ScrollView::rubberBand(Point offset) const {
+Point ScrollView::pastEdges(Point offset, double (*map)(double excess, double dimension)) const {
     Point clamped = clampOffset(offset);
     if (!m_bounces) {
         return clamped;
@@ -150,12 +163,20 @@ Point ScrollView::rubberBand(Point offset) const {
     Size size = bounds().size;
     Point result = clamped;
     if (canScrollHorizontally()) {
-        result.x = clamped.x + band(offset.x - clamped.x, size.width);
+        result.x = clamped.x + map(offset.x - clamped.x, size.width);
     }
     if (canScrollVertically()) {
-        result.y = clamped.y + band(offset.y - clamped.y, size.height);
+        result.y = clamped.y + map(offset.y - clamped.y, size.height);
     }
     return result;
+}
+
+Point ScrollView::rubberBand(Point offset) const {
+    return pastEdges(offset, band);
+}
+
+Point ScrollView::unstretched(Point offset) const {
+    return pastEdges(offset, unband);
 }
 
 void ScrollView::setContentSize(Size size) {
@@ -168,8 +189,28 @@ void ScrollView::setContentSize(Size size) {
 }
 
 void ScrollView::setContentInset(const EdgeInsets& inset) {
+    bool changed = inset != m_contentInset;
     m_contentInset = inset;
     setNeedsLayout();
+    if (changed) {
+        bringOffsetIntoRange();
+    }
+}
+
+void ScrollView::bringOffsetIntoRange() {
+    // The finger's release bounces back into the range it finds then.
+    if (m_dragging) {
+        return;
+    }
+    if (m_decelerating || m_animating) {
+        m_rangeChangedInMotion = true;
+        return;
+    }
+    Point offset = contentOffset();
+    Point inRange = clampOffset(offset);
+    if (inRange != offset) {
+        setContentOffset(inRange);
+    }
 }
 
 void ScrollView::boundsSizeChanged(Size old) {
@@ -193,6 +234,21 @@ void ScrollView::applyOffset(Point offset) {
 void ScrollView::setContentOffset(Point offset) {
     stopMotion();
     applyOffset(offset);
+    endAnimatedOffset();
+}
+
+void ScrollView::endAnimatedOffset() {
+    if (!hasRunningAnimations()) {
+        return;
+    }
+    // Inside an animation block the new animation has taken its start from what showed already.
+    auto& running = detail::ViewInternals::animations(*this);
+    bool moving = std::any_of(running.properties.begin(), running.properties.end(), [](const auto& a) {
+        return a.property == ViewAnimations::BoundsProperty && a.from.rect.origin != a.to.rect.origin;
+    });
+    if (moving) {
+        running.stop(ViewAnimations::BoundsProperty);
+    }
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated, double duration) {
@@ -208,6 +264,16 @@ void ScrollView::stopMotion() {
     m_motion.invalidate();
     m_animating = false;
     m_decelerating = false;
+    m_rangeChangedInMotion = false;
+}
+
+void ScrollView::holdWhereShown() {
+    Point shown = presentation().bounds.origin;
+    if (shown == contentOffset()) {
+        return;
+    }
+    detail::ViewInternals::animations(*this).stop(ViewAnimations::BoundsProperty);
+    applyOffset(shown);
 }
 
 void ScrollView::glideTo(Point target, double duration, bool deceleration) {
@@ -217,6 +283,13 @@ void ScrollView::glideTo(Point target, double duration, bool deceleration) {
         m_motion.invalidate();
         m_animating = false;
         m_decelerating = false;
+        // The inset shrank on the way: the motion goes on into the new range, as one motion.
+        if (std::exchange(m_rangeChangedInMotion, false)) {
+            if (Point inRange = clampOffset(contentOffset()); inRange != contentOffset()) {
+                glideTo(inRange, BounceDuration, deceleration);
+                return;
+            }
+        }
         if (auto d = delegate()) {
             if (deceleration) {
                 d->scrollViewDidEndDecelerating(*this);
@@ -283,9 +356,12 @@ void ScrollView::handlePan() {
     switch (state) {
     case GestureState::Began: {
         stopMotion();
+        holdWhereShown();
         m_tracking = true;
         m_dragging = true;
-        m_dragStart = contentOffset();
+        // Content stretched past an edge stays under the finger rather than snapping to the stretch
+        // the finger's own pull would give.
+        m_dragStart = unstretched(contentOffset());
         if (auto d = delegate()) {
             d->scrollViewWillBeginDragging(*this);
         }
@@ -335,7 +411,7 @@ void ScrollView::handlePan() {
         double distance = std::hypot(target.x - current.x, target.y - current.y);
         double speed = std::hypot(velocity.x, velocity.y);
         // An ease-out glide that starts at the finger's speed (a bounce back takes a fixed time).
-        double duration = speed > 1 ? std::clamp(3 * distance / speed, 0.25, 2.5) : 0.35;
+        double duration = speed > 1 ? std::clamp(3 * distance / speed, 0.25, 2.5) : BounceDuration;
         glideTo(target, duration, true);
         break;
     }

@@ -2,7 +2,8 @@
 // A view whose content is larger than itself: the content offset is the bounds origin. A finger
 // drags the content (rubber band past the edges when it bounces), a flick decelerates on the run
 // loop's clock and snaps to pages when paging; offsets can be set at once or animated. Observers
-// of "contentOffset" and "contentSize" (pull-to-refresh views) hear every change.
+// of "contentOffset" and "contentSize" (pull-to-refresh views) hear every change. As the phone's
+// does unasked, it keeps its content in range when the inset shrinks under it.
 
 #include "kit/base/Timer.h"
 #include "kit/ui/View.h"
@@ -68,6 +69,8 @@ private:
 class ScrollView : public View {
 public:
     static constexpr double DefaultAnimationDuration = 0.3;
+    // How long content released (or left) past an edge takes to come back to it.
+    static constexpr double BounceDuration = 0.35;
     // Frames of motion (deceleration, animated offsets) come this often on the run loop's clock.
     static constexpr double FrameInterval = 1.0 / 60;
 
@@ -80,11 +83,15 @@ public:
     Size contentSize() const { return m_contentSize; }
     void setContentSize(Size size);
     Point contentOffset() const { return bounds().origin; }
-    // Sets at once (any running animation or deceleration stops).
+    // Sets at once (any running animation or deceleration stops; inside View::animate, the move is
+    // animated from what shows).
     void setContentOffset(Point offset);
     // Animated over `duration` seconds (ends with did-end-scrolling-animation); at once when not animated.
     void setContentOffset(Point offset, bool animated, double duration = DefaultAnimationDuration);
     const EdgeInsets& contentInset() const { return m_contentInset; }
+    // An offset the new inset leaves out of range moves into it, as any setContentOffset (animated
+    // with the inset inside View::animate). A finger that holds the content keeps it there until it
+    // lets go, and a glide or animated offset runs to its end; either then comes to rest in range.
     void setContentInset(const EdgeInsets& inset);
     // The offsets the content rests between (past them only while a finger pulls, when bouncing).
     Point minimumContentOffset() const;
@@ -160,8 +167,18 @@ private:
     void notify(const std::string& key);
     void stopMotion();
     void glideTo(Point target, double duration, bool deceleration);
+    void bringOffsetIntoRange();
+    // An offset set at once shows at once: an animated move of the offset ends.
+    void endAnimatedOffset();
+    // A finger that lands while the offset is still animating (a spring into range) holds the
+    // content where it shows.
+    void holdWhereShown();
     Point clampOffset(Point offset) const;
+    // `offset` in range, and past each edge it bounces at, its excess mapped by `map`.
+    Point pastEdges(Point offset, double (*map)(double excess, double dimension)) const;
     Point rubberBand(Point offset) const;
+    // The offset a finger asks for to stretch the content to `offset`: rubberBand's inverse.
+    Point unstretched(Point offset) const;
     bool canScrollHorizontally() const;
     bool canScrollVertically() const;
     // Whether a drag that way starts scrolling this view (not a list around it).
@@ -194,6 +211,8 @@ private:
     bool m_tracking = false;
     bool m_decelerating = false;
     bool m_animating = false;
+    // The inset changed while a glide or animated offset ran: it comes into range at its end.
+    bool m_rangeChangedInMotion = false;
     bool m_zooming = false;
 };
 

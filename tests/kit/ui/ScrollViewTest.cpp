@@ -2,6 +2,7 @@
 
 #include "kit/ui/ScrollView.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,155 @@ TEST_F(ScrollViewTest, InsetsWidenTheRangeAndContentSizeIsObserved) {
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, -64);
     scroll->setScrollsToTop(false);
     EXPECT_FALSE(scroll->scrollToTop());
+}
+
+// Where the content rests (top, bottom, a short list, a horizontal strip) before and after an inset
+// change, and where it comes to.
+TEST_F(ScrollViewTest, AnInsetThatShrinksUnderContentAtRestBringsItBackIntoRange) {
+    struct Case {
+        const char* name;
+        Size content;
+        EdgeInsets before;
+        Point offset;
+        EdgeInsets after;
+        Point expected;
+    };
+    const Case cases[] = {
+        {"top", {320, 2000}, {60, 0, 0, 0}, {0, -60}, {}, {0, 0}},
+        {"bottom", {320, 2000}, {0, 0, 60, 0}, {0, 1560}, {}, {0, 1500}},
+        {"short list", {320, 300}, {60, 0, 0, 0}, {0, -60}, {}, {0, 0}},
+        {"partly", {320, 2000}, {60, 0, 0, 0}, {0, -60}, {20, 0, 0, 0}, {0, -20}},
+        {"left", {960, 500}, {0, 40, 0, 0}, {-40, 0}, {}, {0, 0}},
+        {"still in range", {320, 2000}, {60, 0, 0, 0}, {0, 300}, {}, {0, 300}},
+        {"grown", {320, 2000}, {}, {0, 0}, {60, 0, 0, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scroll->setContentSize(c.content);
+        scroll->setContentInset(c.before);
+        scroll->setContentOffset(c.offset);
+        recorder->calls.clear();
+        std::vector<Point> heard;
+        auto token = scroll->observe("contentOffset", [&](ScrollView& s) { heard.push_back(s.contentOffset()); });
+
+        scroll->setContentInset(c.after);
+        EXPECT_EQ(scroll->contentOffset(), c.expected);
+        EXPECT_EQ(scroll->presentation().bounds.origin, c.expected) << "at once, outside an animation";
+        if (c.expected == c.offset) {
+            EXPECT_TRUE(heard.empty());
+            EXPECT_TRUE(recorder->calls.empty());
+        } else {
+            EXPECT_EQ(heard, std::vector<Point>{c.expected}) << "observers hear the offset once";
+            EXPECT_EQ(recorder->calls, std::vector<std::string>{"scroll"});
+        }
+    }
+}
+
+TEST_F(ScrollViewTest, InsideAnAnimationTheContentSpringsBackWithTheInset) {
+    scroll->setContentInset({60, 0, 0, 0});
+    scroll->setContentOffset({0, -60});
+    std::vector<double> heard;
+    auto token = scroll->observe("contentOffset", [&](ScrollView& s) { heard.push_back(s.contentOffset().y); });
+
+    View::animate(0.2, [&] { scroll->setContentInset({}); });
+    EXPECT_EQ(heard, std::vector<double>{0}) << "the final offset is told at once";
+    EXPECT_DOUBLE_EQ(scroll->presentation().bounds.y(), -60) << "and shows from where it was";
+    advance(0.1);
+    double shown = scroll->presentation().bounds.y();
+    EXPECT_GT(shown, -60);
+    EXPECT_LT(shown, 0);
+    advance(0.15);
+    EXPECT_DOUBLE_EQ(scroll->presentation().bounds.y(), 0);
+    EXPECT_EQ(heard.size(), 1u);
+
+    // Widening the range first and then moving into it (a refresh that keeps its header in sight)
+    // moves the content once, straight to where it is sent.
+    heard.clear();
+    View::animate(0.2, [&] {
+        scroll->setContentInset({60, 0, 0, 0});
+        scroll->setContentOffset({0, -60});
+    });
+    EXPECT_EQ(heard, std::vector<double>{-60});
+
+    // An offset set at once shows at once: the move on its way ends.
+    advance(0.05);
+    scroll->setContentOffset({0, 300});
+    EXPECT_DOUBLE_EQ(scroll->presentation().bounds.y(), 300);
+}
+
+TEST_F(ScrollViewTest, AFingerHoldingTheContentKeepsItUntilReleaseThenItBouncesIntoTheNewRange) {
+    scroll->setContentInset({60, 0, 0, 0});
+    scroll->setContentOffset({0, -60});
+    window->touchDown({160, 200});
+    for (int i = 1; i <= 4; ++i) {
+        advance(0.016);
+        window->touchMove({160, 200.0 + 10 * i});
+    }
+    double held = scroll->contentOffset().y;
+    EXPECT_LT(held, -60);
+    View::animate(0.2, [&] { scroll->setContentInset({}); });
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, held) << "the finger keeps it";
+    EXPECT_DOUBLE_EQ(scroll->presentation().bounds.y(), held);
+
+    advance(0.3); // the finger rests: no flick
+    window->touchUp({160, 240});
+    advance(1);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+    EXPECT_EQ(recorder->calls.back(), "endDecelerating");
+}
+
+TEST_F(ScrollViewTest, AGlideOrAnimatedOffsetTheInsetShrinksUnderEndsInTheNewRange) {
+    scroll->setContentInset({60, 0, 0, 0});
+    // Released past the top edge: it bounces back towards -60 ...
+    drag({160, 100}, {160, 300}, 4);
+    ASSERT_TRUE(scroll->isDecelerating());
+    advance(0.1);
+    // ... when the inset goes; the bounce runs on to the new edge, as one deceleration.
+    scroll->setContentInset({});
+    EXPECT_TRUE(scroll->isDecelerating());
+    advance(1);
+    EXPECT_FALSE(scroll->isDecelerating());
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+    EXPECT_EQ(std::count(recorder->calls.begin(), recorder->calls.end(), "endDecelerating"), 1);
+
+    scroll->setContentInset({60, 0, 0, 0});
+    scroll->setContentOffset({0, 400});
+    ASSERT_TRUE(scroll->scrollToTop());
+    advance(0.1);
+    scroll->setContentInset({});
+    advance(1);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+    EXPECT_EQ(std::count(recorder->calls.begin(), recorder->calls.end(), "endAnimation"), 1);
+
+    // An animated offset that the inset left alone goes where it was sent, in range or not.
+    scroll->setContentOffset({0, -30}, true);
+    advance(1);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, -30);
+}
+
+TEST_F(ScrollViewTest, AFingerThatLandsDuringTheSpringHoldsTheContentWhereItShows) {
+    scroll->setContentInset({60, 0, 0, 0});
+    scroll->setContentOffset({0, -60});
+    View::animate(0.2, [&] { scroll->setContentInset({}); });
+    advance(0.05);
+    double shown = scroll->presentation().bounds.y();
+    ASSERT_LT(shown, -20);
+
+    window->touchDown({160, 200});
+    window->touchMove({160, 212}); // past the slop: the drag begins
+    double grabbed = scroll->contentOffset().y;
+    EXPECT_DOUBLE_EQ(scroll->presentation().bounds.y(), grabbed) << "the spring has stopped";
+    EXPECT_LT(grabbed, shown) << "the content follows the finger down from where it showed";
+    EXPECT_GT(grabbed, shown - 12) << "stretching less than the finger moves";
+    advance(0.3);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, grabbed) << "nothing moves under a resting finger";
+    EXPECT_DOUBLE_EQ(scroll->presentation().bounds.y(), grabbed);
+    window->touchMove({160, 202});
+    EXPECT_GT(scroll->contentOffset().y, grabbed);
+
+    window->touchUp({160, 202});
+    advance(3);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
 }
 
 TEST_F(ScrollViewTest, DisabledScrollingIgnoresTheFinger) {
