@@ -11,8 +11,8 @@
 #include "goods/GoodsCell03.h"
 #include "goods/GoodsRemindCell.h"
 #include "goods/GoodsTemplateLayout.h"
-#include "goods/LocalDetailVCDelegate.h"
 #include "goods/ListStyleSet.h"
+#include "goods/LocalDetailVCDelegate.h"
 #include "goods/LocalDetailViewController.h"
 #include "goods/NavUniPush.h"
 #include "home/TagTouchView.h"
@@ -132,8 +132,8 @@ protected:
     std::shared_ptr<Label> curveTodayPrice() {
         auto goods = std::make_shared<StareGoodsModel>();
         goods->curvePointArray = {{11999.5, true}, {12999, true}};
-        auto row = STCurveTableViewCell::initWithStyle(kit::ui::TableViewCellStyle::Default,
-                                                       STCurveTableViewCell::Identifier);
+        auto row =
+            STCurveTableViewCell::initWithStyle(kit::ui::TableViewCellStyle::Default, STCurveTableViewCell::Identifier);
         row->setFrame({0, 64, 320, STCurveTableViewCell::heightForGoods(*goods)});
         screenView()->addSubview(row);
         row->setStareGoods(goods);
@@ -227,8 +227,10 @@ TEST_F(ShrinkingTextsTest, EveryShrinkingTextReadsWholeAt320PointsWide) {
          RemindTimeSet::CancelButton, 12},
         {"reminder strip: the remind button", [&] { return reminderStrip(false)->btnSet()->titleLabel(); },
          RemindTimeSet::RemindButton, 12},
-        {"reminder strip: the countdown", [&] { return reminderStrip(true)->lbTime(); }, "天", 12, kit::ui::ShrinkFloor, true},
-        {"reminder detail strip: the countdown", [&] { return detailStripTime(); }, "天", 15, kit::ui::ShrinkFloor, true},
+        {"reminder strip: the countdown", [&] { return reminderStrip(true)->lbTime(); }, "天", 12, kit::ui::ShrinkFloor,
+         true},
+        {"reminder detail strip: the countdown", [&] { return detailStripTime(); }, "天", 15, kit::ui::ShrinkFloor,
+         true},
         {"my reminders: the countdown", [&] { return reminderListTime(); }, "天", 13, kit::ui::ShrinkFloor, true},
         {"goods detail: the countdown", [&] { return goodsDetailCountdown(); }, "天", 14, kit::ui::ShrinkFloor, true},
         {"a shop's goods row: the countdown", [&] { return attentionRowTime(); }, "天", 13, kit::ui::ShrinkFloor, true},
@@ -240,7 +242,8 @@ TEST_F(ShrinkingTextsTest, EveryShrinkingTextReadsWholeAt320PointsWide) {
         {"channel editor: a tile", [&] { return channelTile(); }, "户外运动装备", 13},
         {"filter head: a channel footprint", [&] { return footprintChannel(); }, "母婴用品专区", 11},
         // Last: the panel covers the window.
-        {"goods statistics: the hour", [&] { return statisticsPanel()->hourLabel(); }, ":", 21, kit::ui::ShrinkFloor, true},
+        {"goods statistics: the hour", [&] { return statisticsPanel()->hourLabel(); }, ":", 21, kit::ui::ShrinkFloor,
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
