@@ -13,6 +13,7 @@
 #include "feeds/search/HotSearchController.h"
 #include "goods/TagListViewController.h"
 #include "home/ArticleHotView.h"
+#include "home/FirstGoodsListView.h"
 #include "home/FirstListView.h"
 #include "home/FirstView.h"
 #include "home/MMTopNavBar.h"
@@ -41,6 +42,9 @@
 namespace headless {
 
 namespace {
+
+// How many pages of a list the person scrolls through looking for a goods item at the most.
+constexpr int MostPagesScrolled = 5;
 
 // A link of the home recommend channel, scrolled into view and tapped; the link is a label of its
 // own in the list's header, so the finger lands on it rather than on a row.
@@ -90,22 +94,30 @@ std::shared_ptr<AdvanceNoticeSection> slotWithGoods(Host& host) {
 }
 
 // The first goods of the home channel that goes on sale late enough for a reminder. The channel's
-// list loads its goods once it is the one shown.
+// list loads its goods once it is the one shown; its coming goods follow those on sale, so the
+// person scrolls on, page by page, until one shows.
 std::shared_ptr<GoodsModel> comingSaleGoods(Host& host) {
     auto home = showHomePage();
     if (!home) {
         return nullptr;
     }
     home->didSelectNameButtonIndex(HomePictureSlot);
-    auto list = home->listAt(HomePictureSlot);
+    auto list = std::dynamic_pointer_cast<FirstGoodsListView>(home->listAt(HomePictureSlot));
     if (!list || !host.waitAsTimePasses([&] { return listShown(*list); })) {
         return nullptr;
     }
     double latest = host.context().now() + MMLocalNotificationManager::ReminderLead;
-    for (const auto& goods : list->goodsArray()) {
-        if (double(goods->publish_time) > latest) {
-            return goods;
+    for (int page = 0; page < MostPagesScrolled; ++page) {
+        for (const auto& goods : list->goodsArray()) {
+            if (double(goods->publish_time) > latest) {
+                return goods;
+            }
         }
+        if (list->isOver()) {
+            break;
+        }
+        list->autoRequestGoods();
+        host.waitAsTimePasses([&] { return !list->isRequesting(); });
     }
     return nullptr;
 }

@@ -129,19 +129,20 @@ TEST_F(FixtureTimesTest, EveryTimeServedMovesWithTheServersNowAndNothingElseChan
     }
 }
 
-TEST_F(FixtureTimesTest, TheHomeListsHoldGoodsOnSaleComingAndEndedAtTheServersNow) {
-    std::map<std::string, int> seen;
+TEST_F(FixtureTimesTest, TheHomeListsHoldGoodsOnSaleThenComingAndNoneEndedAtTheServersNow) {
+    std::map<std::string, std::map<std::string, int>> seen;
     for (const char* status : {"1", "2"}) {
         auto goods = later(std::string("Goods/getTagGoodsList_v1/tag_id/12/status/") + status + "/page/1/limit/40");
         for (const auto& item : goods["data"]) {
             int64_t start = number(item["start_time"]);
             int64_t stop = number(item["stop_time"]);
-            ++seen[start > Later ? "coming" : stop <= Later ? "ended" : "on sale"];
+            ++seen[status][start > Later ? "coming" : stop <= Later ? "ended" : "on sale"];
         }
     }
-    EXPECT_GT(seen["on sale"], 0);
-    EXPECT_GT(seen["coming"], 0);
-    EXPECT_GT(seen["ended"], 0);
+    EXPECT_GT(seen["1"]["on sale"], 0);
+    EXPECT_GT(seen["2"]["coming"], 0);
+    EXPECT_EQ(seen["1"].size(), 1u) << "status 1 holds the goods on sale alone";
+    EXPECT_EQ(seen["2"].size(), 1u) << "status 2 holds the coming goods alone";
 }
 
 TEST_F(FixtureTimesTest, EachHotKeywordOfferedFindsGoods) {

@@ -1,7 +1,8 @@
 // The local server's goods are one catalogue: every goods item any list route shows opens through
 // the goods detail route as the same goods (name, price, shop, tip, picture, times); a home channel,
-// a category and a sub-category list goods of their kind; the group buy of the home header is the
-// group-buy channel's; and each goods' buy link leads to its page on the shops' host.
+// a category and its sub-categories list goods of their kind, a category those of all its
+// sub-categories; the group buy of the home header is the group-buy channel's; and each goods' buy
+// link leads to its page on the shops' host.
 #include "LocalServerTest.h"
 
 #include <map>
@@ -133,25 +134,35 @@ TEST_F(GoodsCatalogueTest, AChannelACategoryAndASubCategoryListGoodsOfTheirKind)
     struct Case {
         const char* list;
         const char* kind;
-        const char* word;
+        // Every goods item carries one of the words, and each word is carried by one.
+        std::vector<std::string> words;
     };
     const Case cases[] = {
-        {"tag_id/12/status/1", "女装", ""},
-        {"tag_id/21/status/2", "美食", ""},
-        {"tag_id/52/status/1", "家居", ""},
-        {"tag_id/0/is_yugao/0/status/1/is_recommend/1/channels/3", "女装", ""},
-        {"tag_id/0/is_yugao/0/status/1/is_recommend/1/channels/6", "美食", ""},
-        {"tag_id/0/is_yugao/0/status/1/is_recommend/1/channels/301,302", "女装", "羽绒服"},
-        {"tag_id/0/is_yugao/0/status/1/is_recommend/1/channels/601", "美食", "坚果"},
+        {"tag_id/12/status/1", "女装", {}},
+        {"tag_id/21/status/2", "美食", {}},
+        {"tag_id/52/status/1", "家居", {}},
+        {"tag_id/0/is_yugao/0/status/1/is_recommend/1/channels/3", "女装", {}},
+        {"tag_id/0/is_yugao/0/status/1/is_recommend/1/channels/6", "美食", {}},
+        {"tag_id/0/is_yugao/0/status/1/is_recommend/1/channels/301,302", "女装", {"羽绒服", "连衣裙"}},
+        {"tag_id/0/is_yugao/0/status/1/is_recommend/1/channels/601", "美食", {"坚果", "巴旦木", "核桃"}},
+        {"tag_id/0/is_yugao/0/status/1/is_recommend/1/channels/901,902", "美妆", {"面膜", "口红", "眼影"}},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.list);
         auto goods = goodsOf(api(std::string("Goods/getTagGoodsList_v1/") + each.list + "/page/1/limit/40"));
         ASSERT_FALSE(goods.empty());
+        std::set<std::string> carried;
         for (const auto& item : goods) {
-            EXPECT_EQ(kindOf(item), each.kind) << item.value("goods_name", "");
-            EXPECT_NE(item.value("goods_name", "").find(each.word), std::string::npos) << item.value("goods_name", "");
+            std::string name = item.value("goods_name", "");
+            EXPECT_EQ(kindOf(item), each.kind) << name;
+            for (const std::string& word : each.words) {
+                if (name.find(word) != std::string::npos) {
+                    carried.insert(word);
+                }
+            }
+            EXPECT_TRUE(each.words.empty() || !carried.empty()) << name;
         }
+        EXPECT_EQ(carried.size(), each.words.size()) << "the goods of every asked channel";
     }
     auto others = goodsOf(api("Goods/getTagGoodsList_v1/tag_id/48/status/1/page/1/limit/40"));
     std::set<std::string> kinds;

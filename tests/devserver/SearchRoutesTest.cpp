@@ -1,5 +1,6 @@
 // The local server's search results: the goods whose names carry the keyword, in any case of its
-// letters, on sale in status 1 and coming in status 2, ordered and paged as the request asks.
+// letters, each once, on sale in status 1 and coming in status 2 (ended goods in neither), ordered
+// and paged as the request asks.
 #include "LocalServerTest.h"
 
 #include "FixtureTimes.h"
@@ -38,6 +39,8 @@ TEST_F(SearchRoutesTest, AKeywordFindsTheGoodsWhoseNamesCarryItInEitherCase) {
     EXPECT_GT(start(coming[0]), devserver::FixtureMoment) << "an advance notice";
     EXPECT_EQ(names(search("keyword_name/l码/status/1/page/1/limit/40")), (std::vector<std::string>{"婴儿尿不湿 L码"}));
     EXPECT_TRUE(search("keyword_name/潜水艇/status/1/page/1/limit/40").empty());
+    EXPECT_TRUE(search("keyword_name/坚果大礼包/status/1/page/1/limit/40").empty()) << "its sale has ended";
+    EXPECT_TRUE(search("keyword_name/坚果大礼包/status/2/page/1/limit/40").empty());
 }
 
 TEST_F(SearchRoutesTest, ANamedKeywordsLongListIsSortedAndPagedAsAsked) {
@@ -50,6 +53,7 @@ TEST_F(SearchRoutesTest, ANamedKeywordsLongListIsSortedAndPagedAsAsked) {
     }
     ASSERT_EQ(listed.size(), 90u);
     std::vector<std::string> ids;
+    std::vector<std::string> names;
     for (size_t at = 0; at < listed.size(); ++at) {
         EXPECT_NE(listed[at].value("goods_name", "").find("连衣裙"), std::string::npos);
         EXPECT_LE(start(listed[at]), devserver::FixtureMoment) << "on sale";
@@ -57,9 +61,12 @@ TEST_F(SearchRoutesTest, ANamedKeywordsLongListIsSortedAndPagedAsAsked) {
             EXPECT_LE(price(listed[at - 1]), price(listed[at])) << "price, low to high";
         }
         ids.push_back(listed[at].value("goods_id", ""));
+        names.push_back(listed[at].value("goods_name", ""));
     }
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "every goods item has an id of its own";
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "no goods item is listed twice";
 
     auto dearFirst = search("keyword_name/连衣裙/status/1/sort_type/2/sort_rule/1/page/1/limit/40");
     EXPECT_GE(price(dearFirst.front()), price(dearFirst.back()));

@@ -94,18 +94,28 @@ protected:
             EXPECT_EQ(request.pair(key), value) << name << ": " << key;
         }
     }
-    // The first row whose goods item has started (or not).
-    size_t firstRow(bool started) const {
+    // The first row whose goods item has started (or not), the feed paged on until one is listed:
+    // the advance notices follow the goods on sale.
+    size_t firstRow(bool started) {
         double now = kit::AppContext::current().now();
-        for (size_t row = 0; row < feed->goodsArray().size(); ++row) {
-            if ((double(feed->goodsArray()[row]->publish_time) <= now) == started) {
-                return row;
+        for (;;) {
+            for (size_t row = 0; row < feed->goodsArray().size(); ++row) {
+                if ((double(feed->goodsArray()[row]->publish_time) <= now) == started) {
+                    return row;
+                }
             }
+            if (feed->isOver()) {
+                ADD_FAILURE() << "no such row";
+                return 0;
+            }
+            feed->autoRequestGoods();
+            settle();
         }
-        ADD_FAILURE() << "no such row";
-        return 0;
     }
+    // The class of the cell that draws a row, once the list is scrolled to it.
     std::string drawnClass(size_t row) const {
+        feed->collectionView()->scrollToItem({0, int(row)}, false);
+        feed->collectionView()->layoutIfNeeded();
         auto cell = feed->collectionView()->cellForItem({0, int(row)});
         return cell ? cell->reuseIdentifier() : std::string("(not shown)");
     }

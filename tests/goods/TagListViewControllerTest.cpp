@@ -91,6 +91,24 @@ TEST_F(TagListViewControllerTest, BestSellersPageWithoutDuplicatesUntilTheServer
     EXPECT_EQ(list->currentPage(), 4) << "an empty page leaves the counter where it is";
 }
 
+TEST_F(TagListViewControllerTest, BestSellerCellsSayWhatEachGoodsItemSoldInTheLastDayTheBestSoldFirst) {
+    open(TagListViewController::BestSellers);
+    ASSERT_GE(list->goodsArray().size(), 2u);
+    int64_t before = list->goodsArray()[0]->hotGoods_count;
+    EXPECT_GT(before, 0);
+    for (const auto& goods : list->goodsArray()) {
+        EXPECT_LE(goods->hotGoods_count, before) << goods->title;
+        before = goods->hotGoods_count;
+    }
+    for (size_t row = 0; row < 2; ++row) {
+        auto cell = std::dynamic_pointer_cast<GoodsCell>(
+            list->collectionView()->cellForItem(kit::ui::IndexPath::forItem(int(row), 0)));
+        ASSERT_TRUE(cell) << row;
+        EXPECT_EQ(cell->gTimeLabel()->text(),
+                  "24小时售出" + std::to_string(list->goodsArray()[row]->hotGoods_count) + "件");
+    }
+}
+
 TEST_F(TagListViewControllerTest, AnEmptyFirstPageOfBestSellersEndsQuietly) {
     setApiReply("Goods/getTaokeHotGoodsList", devserver::envelope(0, "", "[]"));
     open(TagListViewController::BestSellers);

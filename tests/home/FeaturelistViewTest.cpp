@@ -377,15 +377,18 @@ TEST_F(FeaturelistViewTest, AHandedBackGoodsItemReplacesItsOwnRowAfterRemovalsAb
     EXPECT_EQ(list->goodsArray().size(), 39u);
 }
 
-TEST_F(FeaturelistViewTest, ALongChannelKeepsOnlyAScreenfulOfCellsAlive) {
+// The goods on sale and the coming ones (the channel's last rows) are drawn by cells of their own
+// kinds: each kind keeps about a screenful alive, whatever the channel's length.
+TEST_F(FeaturelistViewTest, ALongChannelKeepsOnlyAScreenfulOfCellsOfEachKindAlive) {
     open(home_testing::channel(12, "女装"));
+    auto view = list->collectionView();
+    size_t onSaleScreen = view->visibleCells().size();
     scrollNearEnd(700);
     settle();
     scrollNearEnd(300);
-    auto view = list->collectionView();
     size_t visible = view->visibleCells().size();
     EXPECT_EQ(list->goodsArray().size(), 82u);
-    EXPECT_LE(view->liveCellCount(), visible + 4);
+    EXPECT_LE(view->liveCellCount(), onSaleScreen + visible + 4);
 }
 
 } // namespace

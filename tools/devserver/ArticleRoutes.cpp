@@ -6,6 +6,7 @@
 #include "FixtureTimes.h"
 #include "GoodsCatalogue.h"
 #include "JsonFields.h"
+#include "RecommendRoutes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -104,26 +105,22 @@ struct ArticleFeed {
                 {"is_allow_comment", "1"}};
     }
 
-    // The group-buy channel lists goods on offer instead of articles: its "items" in turn take the
-    // goods of the catalogue its "goods" name, at their group prices, and the time left of its list
-    // (counted from "ends_from"), so some end within the hour, after a day and in the past; ids are
-    // the channel id × 1000 plus the number. The group-buy item of a number; null for none.
+    // The group-buy channel lists goods on offer instead of articles: each goods of the catalogue its
+    // "goods" name once, at its group price, with the time left of its list taken in turn (counted
+    // from "ends_from"), so some end within the hour, after a day and in the past; ids are the
+    // channel id × 1000 plus the number. The group-buy item of a number; null for none.
     nlohmann::json groupBuyItem(const GoodsCatalogue& catalogue, int64_t number) const {
         nlohmann::json group = settings.value("group_buy", nlohmann::json::object());
         auto goods = group.value("goods", nlohmann::json::array());
         auto left = group.value("seconds_left", nlohmann::json::array());
-        if (number < 1 || number > group.value("items", int64_t(0)) || goods.empty()) {
+        if (number < 1 || number > static_cast<int64_t>(goods.size())) {
             return nullptr;
         }
         int64_t at = number - 1;
-        const nlohmann::json& offer = goods[static_cast<size_t>(at) % goods.size()];
+        const nlohmann::json& offer = goods[static_cast<size_t>(at)];
         std::optional<nlohmann::json> item = catalogue.goods(wholeNumber(offer, "goods_id"));
         if (!item) {
             return nullptr;
-        }
-        std::string name = item->value("goods_name", std::string());
-        if (at >= int64_t(goods.size())) {
-            name += " · " + std::to_string(number);
         }
         const nlohmann::json& secondsLeft =
             left.empty() ? nlohmann::json(0) : left[static_cast<size_t>(at) % left.size()];
@@ -133,7 +130,7 @@ struct ArticleFeed {
         double market = std::strtod(item->value("price", std::string()).c_str(), nullptr);
         return {
             {"article_id", std::to_string(groupBuyBase() + number)},
-            {"goods_name", name},
+            {"goods_name", item->value("goods_name", std::string())},
             {"goods_image", item->value("goods_image", std::string())},
             {"price", market},
             {"new_price1", offer.value("group_price", nlohmann::json(0))},
@@ -152,7 +149,8 @@ struct ArticleFeed {
         return std::atoll(channel.c_str()) % 1000000 * 1000;
     }
     int64_t groupBuyCount() const {
-        return settings.value("group_buy", nlohmann::json::object()).value("items", int64_t(0));
+        return static_cast<int64_t>(
+            settings.value("group_buy", nlohmann::json::object()).value("goods", nlohmann::json::array()).size());
     }
 
     bool isGroupBuyChannel(int64_t channelId) const {
@@ -194,8 +192,13 @@ struct ArticleFeed {
 };
 
 // The home header's reply ("api/Fx/getArticleList_v1.json"): its group buys ("tuangou") name
-// items of the group-buy channel by their ids and show them as the channel does.
-nlohmann::json headerReply(const ArticleFeed& feed, const GoodsCatalogue& catalogue, nlohmann::json reply) {
+// items of the group-buy channel by their ids and show them as the channel does; its
+// "recommend_count" says how many goods the recommend feed holds.
+nlohmann::json headerReply(const ArticleFeed& feed, const GoodsCatalogue& catalogue, nlohmann::json reply,
+                           size_t recommended) {
+    if (reply.is_object() && reply.contains("recommend_count")) {
+        reply["recommend_count"] = std::to_string(recommended);
+    }
     auto offers = reply.find("tuangou");
     if (offers == reply.end() || !offers->is_array()) {
         return reply;
@@ -225,8 +228,9 @@ void addArticleRoutes(DevServer& server, const Options& options, const std::shar
     auto header = std::make_shared<nlohmann::json>(
         readJsonFile(options.fixtures / "api" / (std::string(HeaderRoute) + ".json"), nullptr));
     if (!header->is_null()) {
-        server.addRoute(HeaderRoute, [feed, catalogue, header](const ReceivedRequest&) {
-            return jsonReply(headerReply(*feed, *catalogue, *header).dump());
+        size_t recommended = recommendedGoods(options, *catalogue).size();
+        server.addRoute(HeaderRoute, [feed, catalogue, header, recommended](const ReceivedRequest&) {
+            return jsonReply(headerReply(*feed, *catalogue, *header, recommended).dump());
         });
     }
     server.addRoute("WsApp/getArticleChannelList", [feed](const ReceivedRequest& received) {

@@ -568,8 +568,8 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
                                                        : std::make_shared<KeptState>(m_state->options.keptState);
     // Every route that lists goods lists those of the one catalogue, each id as one goods item.
     auto catalogue = std::make_shared<GoodsCatalogue>();
-    decltype(addGoodsRoutes(*this)) watches;
-    addRouteGroup([&] { watches = addGoodsRoutes(*this); });
+    decltype(addGoodsRoutes(*this, m_state->options, catalogue)) watches;
+    addRouteGroup([&] { watches = addGoodsRoutes(*this, m_state->options, catalogue); });
     addRouteGroup([&] { addGoodsDetailRoutes(*this, m_state->options, catalogue); });
     addRouteGroup([&] { addStareRoutes(*this, m_state->options, watches, catalogue); });
     // Credits are earned by the tasks and invitations, spent on gifts and listed as score notes.
@@ -599,7 +599,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addRouteGroup([&] { addFeedQueryRoutes(*this, m_state->options); });
     addRouteGroup([&] { addSearchRoutes(*this, m_state->options, catalogue); });
     addRouteGroup([&] { addArticleRoutes(*this, m_state->options, catalogue); });
-    addRouteGroup([&] { addSubscribeRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addSubscribeRoutes(*this, m_state->options, catalogue); });
     addRouteGroup([&] { addNoticeRoutes(*this, m_state->options, catalogue); });
     addRouteGroup([&] { addActivityRoutes(*this, m_state->options, activityScreenshots); });
     addRouteGroup([&] { addActivityPublishRoutes(*this, m_state->options); });

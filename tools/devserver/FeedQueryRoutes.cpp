@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,20 +18,18 @@ namespace devserver {
 
 namespace {
 
-// A feed goods' number: its feed (the default one counts as one past the last), the shelf its
-// request asked for, its status (1, 2), its list (is_recommend 1, 2) and its position.
-constexpr std::array<int64_t, 5> FeedRadices = {0, GoodsCatalogue::MostShelves, 2, 2, GoodsCatalogue::MostPerList};
-
 struct QueryFeeds {
     nlohmann::json fixture;
-    GoodsListing listing = GoodsListing::FeedQuery;
 
-    // Whether the request carries the pair `key` with the value `wanted`, or with one of the values
-    // when `wanted` is a list.
+    // Whether the request carries the pair `key` with the value `wanted`, with one of the values
+    // when `wanted` is a list, or with any value when it is true.
     static bool carries(const ReceivedRequest& received, const std::string& key, const nlohmann::json& wanted) {
         std::optional<std::string> value = received.pair(key);
         if (!value) {
             return false;
+        }
+        if (wanted.is_boolean()) {
+            return wanted.get<bool>();
         }
         if (wanted.is_string()) {
             return *value == wanted.get<std::string>();
@@ -61,62 +58,63 @@ struct QueryFeeds {
         return index < fixture["feeds"].size() ? fixture["feeds"][index] : fixture["default"];
     }
 
-    // The shelf a request lists: that of its first channel that has one, else its tag's, else the
-    // shelf its keyword names; every goods item otherwise.
-    static int64_t shelfOf(const GoodsCatalogue& catalogue, const ReceivedRequest& received) {
+    // The goods a request asks for: those of the shelves of its channels that have one, else its
+    // tag's, else those whose names carry its keyword; every goods item otherwise.
+    static std::vector<size_t> asked(const GoodsCatalogue& catalogue, const ReceivedRequest& received,
+                                     SaleState state) {
+        std::vector<int64_t> shelves;
         std::string channels = received.pair("channels").value_or("");
         for (size_t start = 0; start <= channels.size();) {
             size_t end = std::min(channels.find(',', start), channels.size());
             if (int64_t shelf = catalogue.shelfOfChannel(channels.substr(start, end - start))) {
-                return shelf;
+                shelves.push_back(shelf);
             }
             start = end + 1;
         }
-        if (int64_t shelf = catalogue.shelfOfTag(received.pair("tag_id").value_or(""))) {
-            return shelf;
+        if (shelves.empty()) {
+            shelves.push_back(catalogue.shelfOfTag(received.pair("tag_id").value_or("")));
         }
-        return catalogue.shelfNamed(received.pair("keyword_name").value_or(""));
+        std::string keyword = received.pair("keyword_name").value_or("");
+        if (shelves.front() == 0 && !keyword.empty()) {
+            return catalogue.goodsCarrying(keyword, state);
+        }
+        return catalogue.goodsOn(shelves, state);
     }
 
     int64_t count(size_t feed, int64_t status, int64_t recommend) const {
         const nlohmann::json& counts = feedAt(feed).value("stages", nlohmann::json::object());
-        return GoodsCatalogue::listLength(
-            counts.value(std::to_string(status) + "/" + std::to_string(recommend), int64_t{0}));
+        return counts.value(std::to_string(status) + "/" + std::to_string(recommend), int64_t{0});
     }
 
-    // The goods of a number: a goods item of the request's shelf with the paging marker of its place.
-    std::optional<ListedGoods> goodsAt(const GoodsCatalogue& catalogue, int64_t number) const {
-        std::vector<int64_t> parts = listingParts(number, FeedRadices);
-        int64_t status = parts[2] + 1;
-        int64_t recommend = parts[3] + 1;
-        int64_t position = parts[4];
-        auto goods = catalogue.goodsInTurn(parts[1], position + status * 5 + recommend * 3);
-        if (parts[0] > static_cast<int64_t>(fixture["feeds"].size()) || !goods ||
-            position >= count(static_cast<size_t>(parts[0]), status, recommend)) {
-            return std::nullopt;
-        }
-        return ListedGoods{
-            goods,
-            {{"last_create_time_gid", std::to_string(NewestMarker - status * 100000 - recommend * 10000 - position)}}};
-    }
-
-    // Every goods item of a status (and of one recommend list, when asked), in the asked order.
-    std::vector<nlohmann::json> listed(const GoodsCatalogue& catalogue, size_t feed, int64_t shelf, int64_t status,
-                                       const std::optional<int64_t>& recommend) const {
-        std::vector<nlohmann::json> goods;
+    // The goods of a status (of one recommend list, when asked), in the feed's order: the asked goods
+    // in that state, the recommended ones first, each list as long as the feed counts at most, so
+    // that no goods item shows in both lists.
+    std::vector<nlohmann::json> listed(const GoodsCatalogue& catalogue, const ReceivedRequest& received, size_t feed,
+                                       int64_t status, const std::optional<int64_t>& recommend) const {
+        std::vector<size_t> goods = asked(catalogue, received, stateOfStatus(status));
+        std::vector<nlohmann::json> records;
+        size_t first = 0;
         for (int64_t list : {int64_t{1}, int64_t{2}}) {
+            std::vector<size_t> ofList = GoodsCatalogue::firstOf(
+                std::vector<size_t>(goods.begin() + static_cast<std::ptrdiff_t>(first), goods.end()),
+                count(feed, status, list));
+            first += ofList.size();
             if (recommend && *recommend != list) {
                 continue;
             }
-            for (int64_t at = 0; at < count(feed, status, list); ++at) {
-                std::array<int64_t, 5> parts = {static_cast<int64_t>(feed), shelf, status - 1, list - 1, at};
-                auto number = listingNumber(parts, FeedRadices);
-                if (auto item = number ? catalogue.listed(listing, *number) : std::nullopt) {
-                    goods.push_back(std::move(*item));
-                }
+            for (size_t at = 0; at < ofList.size(); ++at) {
+                int64_t marker = NewestMarker - status * 100000 - list * 10000 - static_cast<int64_t>(at);
+                records.push_back(catalogue.ownRecord(ofList[at], {{"last_create_time_gid", std::to_string(marker)}}));
             }
         }
-        return goods;
+        return records;
+    }
+
+    // How many goods the feed of a request lists over all its stages.
+    int64_t length(const GoodsCatalogue& catalogue, const ReceivedRequest& received) const {
+        size_t feed = feedOf(received);
+        return static_cast<int64_t>(listed(catalogue, received, feed, 1, std::nullopt).size() +
+                                    listed(catalogue, received, feed, 2, std::nullopt).size());
     }
 
     std::optional<Reply> answer(const GoodsCatalogue& catalogue, const ReceivedRequest& received) const {
@@ -138,7 +136,7 @@ struct QueryFeeds {
         if (auto failing = failingPage(feed, page)) {
             return failing;
         }
-        std::vector<nlohmann::json> goods = listed(catalogue, index, shelfOf(catalogue, received), status, recommend);
+        std::vector<nlohmann::json> goods = listed(catalogue, received, index, status, recommend);
         orderGoods(goods, integerPair(received, "sort_type", 1), integerPair(received, "sort_rule", 1));
         nlohmann::json data = pageOfGoods(static_cast<int64_t>(goods.size()), received,
                                           [&](int64_t at) { return goods[static_cast<size_t>(at)]; });
@@ -166,32 +164,39 @@ Reply tagList(const nlohmann::json& tags, const std::string& group, const std::s
     return reply;
 }
 
-} // namespace
-
-FeedPages goodsFeedQueryPages(const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue) {
-    FeedPages queryFeeds = goodsFeedPagesOf(options, catalogue, "feed_goods.json", GoodsListing::FeedQuery);
-    // The tab pages of the footprint and operation-tag screens, in a file of their own.
-    FeedPages tabFeeds = goodsFeedPagesOf(options, catalogue, "tab_goods.json", GoodsListing::TabFeed);
-    return [queryFeeds, tabFeeds](const ReceivedRequest& received) {
-        if (auto reply = queryFeeds(received)) {
-            return reply;
-        }
-        return tabFeeds(received);
-    };
-}
-
-FeedPages goodsFeedPagesOf(const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue,
-                           const std::string& fixture, GoodsListing listing) {
-    catalogue->load(options.fixtures);
+std::shared_ptr<QueryFeeds> readQueryFeeds(const Options& options, GoodsCatalogue& catalogue,
+                                           const std::string& fixture) {
+    catalogue.load(options.fixtures);
     auto feeds = std::make_shared<QueryFeeds>();
-    feeds->listing = listing;
     feeds->fixture = readJsonFile(options.fixtures / "feeds" / fixture, nlohmann::json::object());
     feeds->fixture["feeds"] = fixtureMember(feeds->fixture, "feeds", nlohmann::json::array());
     feeds->fixture["default"] = fixtureMember(feeds->fixture, "default", nlohmann::json::object());
-    catalogue->addListing(
-        listing, [feeds](const GoodsCatalogue& goods, int64_t number) { return feeds->goodsAt(goods, number); });
-    return [feeds, catalogue](const ReceivedRequest& received) {
-        return feeds->answer(*catalogue, received);
+    return feeds;
+}
+
+constexpr const char* QueryFeedsFile = "feed_goods.json";
+// The tab pages of the footprint and operation-tag screens, in a file of their own.
+constexpr const char* TabFeedsFile = "tab_goods.json";
+
+} // namespace
+
+FeedPages goodsFeedQueryPages(const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue) {
+    std::shared_ptr<QueryFeeds> queryFeeds = readQueryFeeds(options, *catalogue, QueryFeedsFile);
+    std::shared_ptr<QueryFeeds> tabFeeds = readQueryFeeds(options, *catalogue, TabFeedsFile);
+    return [queryFeeds, tabFeeds, catalogue](const ReceivedRequest& received) {
+        if (auto reply = queryFeeds->answer(*catalogue, received)) {
+            return reply;
+        }
+        return tabFeeds->answer(*catalogue, received);
+    };
+}
+
+FeedLength goodsFeedQueryLength(const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue) {
+    std::shared_ptr<QueryFeeds> feeds = readQueryFeeds(options, *catalogue, QueryFeedsFile);
+    return [feeds, catalogue](const Pairs& pairs) {
+        ReceivedRequest received;
+        received.pairs = pairs;
+        return feeds->length(*catalogue, received);
     };
 }
 

@@ -1,11 +1,14 @@
 #include "FixtureTimes.h"
 
+#include "DevServer.h"
 #include "FixtureFiles.h"
 #include "JsonFields.h"
 
 #include "kit/base/Value.h"
 
 #include <array>
+#include <chrono>
+#include <cmath>
 #include <string_view>
 
 namespace devserver {
@@ -90,6 +93,20 @@ std::string movedFixtureText(std::string text, int64_t shift) {
 int64_t fixtureTime(int64_t time) {
     FixtureReadLog* log = FixtureReadLog::current();
     return time + (log ? log->timeShift : 0);
+}
+
+double appTimeOf(const ReceivedRequest& received) {
+    if (std::optional<std::string> stamp = received.header("timestamp")) {
+        try {
+            double time = std::stod(*stamp);
+            if (std::isfinite(time) && time >= 0 && time < double(MostSeconds)) {
+                return time;
+            }
+        } catch (...) {
+        }
+    }
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
 } // namespace devserver

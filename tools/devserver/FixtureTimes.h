@@ -14,8 +14,12 @@
 
 namespace devserver {
 
+struct ReceivedRequest;
+
 // 2026-12-12 09:00 in Beijing, the start of the tests' manual clock.
 inline constexpr int64_t FixtureMoment = 1797037200;
+// Moments from here on (the year 5000) are no moments the server serves.
+inline constexpr int64_t MostSeconds = 95617584000;
 
 // The seconds the fixtures' times move by for a server whose now is `now`: its distance from
 // FixtureMoment in whole minutes (rounded down, so that what has begun at the moment has begun at
@@ -31,5 +35,9 @@ std::string movedFixtureText(std::string text, int64_t shift);
 
 // A time written in a route's code, as a fixture time of the route being answered or set up.
 int64_t fixtureTime(int64_t time);
+
+// The app's time: every API request carries it in its signed "timestamp" header (the manual clock
+// of a test); the system's time for a request without one, or with one that is no such time.
+double appTimeOf(const ReceivedRequest& received);
 
 } // namespace devserver

@@ -1,6 +1,7 @@
 #include "GoodsCatalogue.h"
 
 #include "FixtureFiles.h"
+#include "FixtureTimes.h"
 #include "JsonFields.h"
 
 #include <algorithm>
@@ -36,7 +37,33 @@ std::vector<std::string> textsOf(const nlohmann::json& shelf, const char* key) {
     return texts;
 }
 
+std::string lowered(std::string text) {
+    for (char& letter : text) {
+        if (letter >= 'A' && letter <= 'Z') {
+            letter = static_cast<char>(letter - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+SaleState stateAt(const nlohmann::json& item, int64_t moment) {
+    if (wholeNumberOfText(textIn(item, "start_time")).value_or(0) > moment) {
+        return SaleState::Coming;
+    }
+    std::optional<int64_t> end = wholeNumberOfText(textIn(item, "stop_time"));
+    return end && *end > 0 && *end <= moment ? SaleState::Ended : SaleState::OnSale;
+}
+
 } // namespace
+
+SaleState stateOfStatus(int64_t status) {
+    return status == 2 ? SaleState::Coming : SaleState::OnSale;
+}
+
+std::vector<size_t> GoodsCatalogue::firstOf(std::vector<size_t> goods, int64_t count) {
+    goods.resize(std::min(goods.size(), static_cast<size_t>(listLength(count))));
+    return goods;
+}
 
 std::optional<int64_t> listingNumber(std::span<const int64_t> parts, std::span<const int64_t> radices) {
     if (parts.empty() || parts.size() != radices.size() || parts[0] < 0) {
@@ -120,33 +147,62 @@ void GoodsCatalogue::load(const std::filesystem::path& fixtures) {
             m_ownIds.emplace(*id, m_goods.size());
             m_goods.push_back(std::move(item));
         }
+        // The goods' states at the fixtures' moment, as their times were moved when they were read.
+        int64_t moment = fixtureTime(FixtureMoment);
+        for (const auto& item : m_goods) {
+            m_loweredNames.push_back(lowered(textIn(item, "goods_name")));
+            m_states.push_back(stateAt(item, moment));
+        }
+        fillShelves();
     } catch (const std::exception& error) {
         m_failure = error.what();
         m_goods.clear();
+        m_loweredNames.clear();
+        m_states.clear();
         m_ownIds.clear();
         m_shelves.assign(1, nlohmann::json::object());
+        m_shelfGoods.assign(1, {});
         m_tagShelves.clear();
         m_channelShelves.clear();
         throw;
     }
+}
+
+void GoodsCatalogue::fillShelves() {
     m_shelfGoods.assign(m_shelves.size(), {});
     for (size_t index = 0; index < m_goods.size(); ++index) {
         m_shelfGoods[0].push_back(index);
     }
     for (size_t shelf = 1; shelf < m_shelves.size(); ++shelf) {
         std::string name = textIn(m_shelves[shelf], "name");
-        for (size_t index = 0; index < m_goods.size() && !name.empty(); ++index) {
-            if (textIn(m_goods[index], "kind") == name) {
-                m_shelfGoods[shelf].push_back(index);
-            }
+        std::string within = textIn(m_shelves[shelf], "kind");
+        std::vector<std::string> words = textsOf(m_shelves[shelf], "words");
+        auto ofKind = [&](size_t index, const std::string& kind) {
+            return textIn(m_goods[index], "kind") == kind;
+        };
+        bool isKind = within.empty() && words.empty() &&
+                      std::any_of(m_goods.begin(), m_goods.end(),
+                                  [&](const nlohmann::json& item) { return textIn(item, "kind") == name; });
+        if (words.empty()) {
+            words.push_back(name);
         }
-        // A shelf that is no kind holds the goods whose names carry its name.
-        for (size_t index = 0; index < m_goods.size() && !name.empty() && m_shelfGoods[shelf].empty(); ++index) {
-            if (textIn(m_goods[index], "goods_name").find(name) != std::string::npos) {
+        for (size_t index = 0; index < m_goods.size() && !name.empty(); ++index) {
+            bool carries = std::any_of(words.begin(), words.end(), [&](const std::string& word) {
+                return !word.empty() && m_loweredNames[index].find(lowered(word)) != std::string::npos;
+            });
+            if (isKind ? ofKind(index, name) : carries && (within.empty() || ofKind(index, within))) {
                 m_shelfGoods[shelf].push_back(index);
             }
         }
     }
+}
+
+nlohmann::json GoodsCatalogue::ownRecord(size_t index, const nlohmann::json& changes) const {
+    nlohmann::json record = goodsOf(index, ownId(index));
+    for (const auto& [key, value] : changes.items()) {
+        record[key] = value;
+    }
+    return record;
 }
 
 int64_t GoodsCatalogue::ownId(size_t index) const {
@@ -162,6 +218,33 @@ const std::vector<size_t>& GoodsCatalogue::shelfGoods(int64_t shelf) const {
     static const std::vector<size_t> none;
     return shelf >= 0 && shelf < static_cast<int64_t>(m_shelfGoods.size()) ? m_shelfGoods[static_cast<size_t>(shelf)]
                                                                            : none;
+}
+
+std::vector<size_t> GoodsCatalogue::goodsOn(std::span<const int64_t> shelves, std::optional<SaleState> state) const {
+    std::vector<bool> onShelves(m_goods.size(), false);
+    for (int64_t shelf : shelves) {
+        for (size_t index : shelfGoods(shelf)) {
+            onShelves[index] = true;
+        }
+    }
+    std::vector<size_t> goods;
+    for (size_t index = 0; index < m_goods.size(); ++index) {
+        if (onShelves[index] && (!state || m_states[index] == *state)) {
+            goods.push_back(index);
+        }
+    }
+    return goods;
+}
+
+std::vector<size_t> GoodsCatalogue::goodsCarrying(const std::string& word, std::optional<SaleState> state) const {
+    std::vector<size_t> goods;
+    std::string wanted = lowered(word);
+    for (size_t index = 0; index < m_goods.size() && !wanted.empty(); ++index) {
+        if (m_loweredNames[index].find(wanted) != std::string::npos && (!state || m_states[index] == *state)) {
+            goods.push_back(index);
+        }
+    }
+    return goods;
 }
 
 std::optional<size_t> GoodsCatalogue::goodsInTurn(int64_t shelf, int64_t place) const {
@@ -208,6 +291,7 @@ nlohmann::json GoodsCatalogue::goodsOf(size_t index, int64_t id) const {
     std::string shopName = m_shops.contains(shopId) ? textIn(m_shops, shopId.c_str()) : std::string();
     std::string tip = textIn(item, "tip");
     std::string endTime = textIn(item, "stop_time");
+    std::string hotCount = textIn(item, "24_hour_hot_count");
     nlohmann::json record = {{"goods_id", idText},
                              {"feed_id", idText},
                              {"goods_name", textIn(item, "goods_name")},
@@ -225,6 +309,7 @@ nlohmann::json GoodsCatalogue::goodsOf(size_t index, int64_t id) const {
                              {"lprice", textIn(item, "lprice")},
                              {"mprice", textIn(item, "mprice")},
                              {"sale_count", textIn(item, "sale_count")},
+                             {"24_hour_hot_count", hotCount.empty() ? "0" : hotCount},
                              {"collection_count", textIn(item, "collection_count")},
                              {"collection_num", textIn(item, "collection_count")},
                              {"start_time", textIn(item, "start_time")},

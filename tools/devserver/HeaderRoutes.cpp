@@ -8,83 +8,68 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace devserver {
 
 namespace {
 
-// A related goods' number: the goods item it is related to (its place in the catalogue plus one, 0
-// for an id no route lists) and its position.
 constexpr int64_t MostRelated = 100;
-constexpr std::array<int64_t, 2> RelatedRadices = {0, MostRelated};
+// The catalogue's sales of a goods item in the last 24 hours.
+constexpr const char* HotCountKey = "24_hour_hot_count";
 
 struct HeaderGoods {
     nlohmann::json settings;
-    // The catalogue's goods, the best sold first.
+    // The goods on sale that sold in the last 24 hours, the best sold first.
     std::vector<size_t> bestSold;
 
     int64_t relatedCount() const { return std::clamp<int64_t>(settings.value("related_count", 6), 0, MostRelated); }
-    int64_t bestSellerCount() const { return GoodsCatalogue::listLength(settings.value("best_sellers", 50)); }
 
-    // The goods related to a goods item are others of its shelf, the same at every call.
-    std::optional<ListedGoods> relatedAt(const GoodsCatalogue& catalogue, int64_t number) const {
-        std::vector<int64_t> parts = listingParts(number, RelatedRadices);
-        int64_t shelf = parts[0] > 0 && parts[0] <= static_cast<int64_t>(catalogue.size())
-                            ? catalogue.shelfOfGoods(static_cast<size_t>(parts[0] - 1))
-                            : 0;
-        std::vector<size_t> others = catalogue.shelfGoods(shelf);
-        std::erase(others, static_cast<size_t>(parts[0] - 1));
-        if (parts[0] > static_cast<int64_t>(catalogue.size()) || parts[1] >= relatedCount() || others.empty()) {
-            return std::nullopt;
+    // The goods related to a goods item: others of its shelf on sale (of every shelf for an id no
+    // route lists), those after it in the catalogue first, the same at every call.
+    std::vector<size_t> related(const GoodsCatalogue& catalogue, std::optional<size_t> item) const {
+        int64_t shelf = item ? catalogue.shelfOfGoods(*item) : 0;
+        std::vector<size_t> others = catalogue.goodsOn({&shelf, 1}, SaleState::OnSale);
+        auto after = std::upper_bound(others.begin(), others.end(), item.value_or(0));
+        std::rotate(others.begin(), after, others.end());
+        if (item) {
+            std::erase(others, *item);
         }
-        return ListedGoods{others[static_cast<size_t>(parts[0] + parts[1]) % others.size()], {}};
+        others.resize(std::min(others.size(), static_cast<size_t>(relatedCount())));
+        return others;
     }
 
-    std::optional<ListedGoods> bestSellerAt(const GoodsCatalogue&, int64_t position) const {
-        if (position >= bestSellerCount() || bestSold.empty()) {
-            return std::nullopt;
-        }
-        return ListedGoods{bestSold[static_cast<size_t>(position) % bestSold.size()], {}};
-    }
-
-    Reply related(const GoodsCatalogue& catalogue, const ReceivedRequest& received) const {
+    Reply relatedReply(const GoodsCatalogue& catalogue, const ReceivedRequest& received) const {
         std::string goodsId = received.pair("goods_id").value_or("");
         const nlohmann::json& none = settings["related_none"];
         nlohmann::json goods = nlohmann::json::array();
         if (none.is_array() && std::find(none.begin(), none.end(), goodsId) != none.end()) {
             return success(goods);
         }
-        std::optional<size_t> item = catalogue.goodsItemOf(integerPair(received, "goods_id", 0));
-        for (int64_t at = 0; at < relatedCount(); ++at) {
-            std::array<int64_t, 2> parts = {item ? static_cast<int64_t>(*item) + 1 : 0, at};
-            auto number = listingNumber(parts, RelatedRadices);
-            if (auto listed = number ? catalogue.listed(GoodsListing::Related, *number) : std::nullopt) {
-                goods.push_back(std::move(*listed));
-            }
+        for (size_t other : related(catalogue, catalogue.goodsItemOf(integerPair(received, "goods_id", 0)))) {
+            goods.push_back(catalogue.ownRecord(other));
         }
         return success(goods);
     }
 
     Reply bestSellers(const GoodsCatalogue& catalogue, const ReceivedRequest& received) const {
         int64_t pageSize = std::clamp<int64_t>(settings.value("best_sellers_page", 20), 1, MostPerPage);
-        PageSpan span = pageSpan(wholeNumberPair(received, "page", 1), pageSize, bestSellerCount());
+        std::vector<size_t> listed = GoodsCatalogue::firstOf(bestSold, settings.value("best_sellers", 50));
+        PageSpan span = pageSpan(wholeNumberPair(received, "page", 1), pageSize, static_cast<int64_t>(listed.size()));
         nlohmann::json goods = nlohmann::json::array();
         for (int64_t at = span.first; at < span.end; ++at) {
-            if (auto listed = catalogue.listed(GoodsListing::BestSellers, at)) {
-                goods.push_back(std::move(*listed));
-            }
+            goods.push_back(catalogue.ownRecord(listed[static_cast<size_t>(at)]));
         }
         return success(goods);
     }
 };
 
-int64_t saleCountOf(const nlohmann::json& item) {
-    auto count = item.find("sale_count");
+int64_t countOf(const nlohmann::json& item, const char* key) {
+    auto count = item.find(key);
     if (count != item.end() && count->is_string()) {
         return std::atoll(count->get_ref<const std::string&>().c_str());
     }
@@ -98,17 +83,17 @@ void addHeaderRoutes(DevServer& server, const Options& options, const std::share
     auto goods = std::make_shared<HeaderGoods>();
     goods->settings = readJsonFile(options.fixtures / "home" / "header_goods.json", nlohmann::json::object());
     requireKind(goods->settings, nlohmann::json::object(), "the file");
-    goods->bestSold = catalogue->shelfGoods(0);
+    int64_t everyShelf = 0;
+    for (size_t item : catalogue->goodsOn({&everyShelf, 1}, SaleState::OnSale)) {
+        if (countOf(catalogue->item(item), HotCountKey) > 0) {
+            goods->bestSold.push_back(item);
+        }
+    }
     std::stable_sort(goods->bestSold.begin(), goods->bestSold.end(), [&](size_t left, size_t right) {
-        return saleCountOf(catalogue->item(left)) > saleCountOf(catalogue->item(right));
-    });
-    catalogue->addListing(GoodsListing::Related,
-                          [goods](const GoodsCatalogue& all, int64_t number) { return goods->relatedAt(all, number); });
-    catalogue->addListing(GoodsListing::BestSellers, [goods](const GoodsCatalogue& all, int64_t number) {
-        return goods->bestSellerAt(all, number);
+        return countOf(catalogue->item(left), HotCountKey) > countOf(catalogue->item(right), HotCountKey);
     });
     server.addRoute("Goods/getRecommendGoods", [goods, catalogue](const ReceivedRequest& received) {
-        return goods->related(*catalogue, received);
+        return goods->relatedReply(*catalogue, received);
     });
     server.addRoute("Goods/getTaokeHotGoodsList", [goods, catalogue](const ReceivedRequest& received) {
         return goods->bestSellers(*catalogue, received);

@@ -10,18 +10,16 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace devserver {
 
 namespace {
 
 constexpr const char* GoodsRoute = "Goods/getTagGoodsList_v1";
-// A channel goods' number: its channel's tag, its status (1, 2) and its position.
-constexpr std::array<int64_t, 3> ChannelRadices = {0, 2, GoodsCatalogue::MostPerList};
 
 struct Channels {
     nlohmann::json fixture;
@@ -32,24 +30,12 @@ struct Channels {
         auto found = channels.find(std::to_string(tagId));
         return found != channels.end() ? *found : fixture["default"];
     }
-    int64_t count(int64_t tagId, int64_t status) const {
-        return GoodsCatalogue::listLength(channel(tagId).value(status == 2 ? "status2" : "status1", int64_t{0}));
-    }
-
-    // One goods item of a channel's stage at a position: a goods item of the channel's shelf with its
-    // paging marker.
-    std::optional<ListedGoods> goodsAt(const GoodsCatalogue& catalogue, int64_t number) const {
-        std::vector<int64_t> parts = listingParts(number, ChannelRadices);
-        int64_t tagId = parts[0];
-        int64_t status = parts[1] + 1;
-        int64_t position = parts[2];
-        auto goods =
-            catalogue.goodsInTurn(catalogue.shelfOfTag(std::to_string(tagId)), tagId * 7 + status * 3 + position);
-        if (position >= count(tagId, status) || !goods) {
-            return std::nullopt;
-        }
-        return ListedGoods{goods,
-                           {{"last_create_time_gid", std::to_string(NewestMarker - status * 100000 - position)}}};
+    // A channel's goods of a status: those of its tag's shelf (every goods item for a tag without one)
+    // in the state the status asks for, as many as its fixture counts at most.
+    std::vector<size_t> goods(const GoodsCatalogue& catalogue, int64_t tagId, int64_t status) const {
+        int64_t shelf = catalogue.shelfOfTag(std::to_string(tagId));
+        return GoodsCatalogue::firstOf(catalogue.goodsOn({&shelf, 1}, stateOfStatus(status)),
+                                       channel(tagId).value(status == 2 ? "status2" : "status1", int64_t{0}));
     }
 
     // The general feed's goods, each named by the id of a catalogue goods item (others as they are);
@@ -90,10 +76,10 @@ struct Channels {
             return replyOf(500, "<html><body>Internal Server Error</body></html>", "text/html");
         }
         int64_t status = integerPair(received, "status", 1) == 2 ? 2 : 1;
-        return success(pageOfGoods(count(tagId, status), received, [&](int64_t at) {
-            std::array<int64_t, 3> parts = {tagId, status - 1, at};
-            auto number = listingNumber(parts, ChannelRadices);
-            return catalogue.listed(GoodsListing::Channel, number.value_or(-1)).value_or(nlohmann::json());
+        std::vector<size_t> listed = goods(catalogue, tagId, status);
+        return success(pageOfGoods(static_cast<int64_t>(listed.size()), received, [&](int64_t at) {
+            return catalogue.ownRecord(listed[static_cast<size_t>(at)],
+                                       {{"last_create_time_gid", std::to_string(NewestMarker - status * 100000 - at)}});
         }));
     }
 };
@@ -108,9 +94,6 @@ void addHomeRoutes(DevServer& server, const Options& options, const std::shared_
         channels->fixture[key] = fixtureMember(fixture, key, nlohmann::json::object());
     }
     channels->generalFeed = readJsonFile(options.fixtures / "api" / (std::string(GoodsRoute) + ".json"), nullptr);
-    catalogue->addListing(GoodsListing::Channel, [channels](const GoodsCatalogue& goods, int64_t number) {
-        return channels->goodsAt(goods, number);
-    });
     // The hot and reminder channels page their own feeds.
     FeedPages ownFeeds = hotAndReminderFeeds(options, catalogue);
     // The feeds of a tag, footprint or category page by the goods feed query.

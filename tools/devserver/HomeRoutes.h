@@ -1,8 +1,8 @@
 #pragma once
 // The local API server's home-page routes: the goods of a channel tab, paged by status, page and
-// limit from "home/channel_goods.json" (each channel lists its status 1 goods, then its status 2
-// goods, out of the goods of its tag's shelf in the goods catalogue; a channel marked "fail" answers
-// HTTP 500), and the user's chosen tags.
+// limit from "home/channel_goods.json" (each channel lists the goods of its tag's shelf in the goods
+// catalogue, each once: those on sale in status 1, the coming ones in status 2, as many as the file
+// counts at most; a channel marked "fail" answers HTTP 500), and the user's chosen tags.
 
 #include <memory>
 

@@ -3,14 +3,13 @@
 #include "ApiReplies.h"
 #include "DevServer.h"
 #include "FixtureFiles.h"
+#include "FixtureTimes.h"
 #include "GoodsCatalogue.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -26,24 +25,6 @@ constexpr int64_t NoonSeconds = 12 * HourSeconds;
 // A slot opens ten minutes after its start.
 constexpr int64_t OpeningDelay = 600;
 constexpr int64_t DefaultLength = 2 * HourSeconds;
-// Moments from here on (the year 5000) are no moments of any slot.
-constexpr int64_t MostSeconds = 95617584000;
-
-// The app's time: every API request carries it in its signed "timestamp" header (the manual clock
-// of a test); the system's time for a request without one, or with one that is no such time.
-double timeOf(const ReceivedRequest& received) {
-    if (std::optional<std::string> stamp = received.header("timestamp")) {
-        try {
-            double time = std::stod(*stamp);
-            if (std::isfinite(time) && time >= 0 && time < double(MostSeconds)) {
-                return time;
-            }
-        } catch (...) {
-        }
-    }
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
-}
 
 std::tm localTime(int64_t seconds) {
     std::time_t time = static_cast<std::time_t>(seconds);
@@ -98,7 +79,7 @@ struct Notices {
 
     // The template's slots on the day of `dayStart`, begun by the clock.
     Reply daySlots(const ReceivedRequest& received) const {
-        double current = timeOf(received);
+        double current = appTimeOf(received);
         int64_t noon = integerPair(received, "day_time", 0);
         int64_t dayStart =
             noon > 0 && noon < MostSeconds ? noon - NoonSeconds : dayStartOf(static_cast<int64_t>(current));
@@ -131,12 +112,22 @@ struct Notices {
         }
         return DefaultLength;
     }
-    int64_t count(int64_t hour, int64_t status) const {
+    int64_t fixtureCount(int64_t hour, int64_t status) const {
         const nlohmann::json& hourCounts = counts.value(std::to_string(hour), nlohmann::json());
         if (!hourCounts.is_array() || hourCounts.size() != 2) {
             return 0;
         }
         return GoodsCatalogue::listLength(wholeNumberOr(hourCounts[static_cast<size_t>(status - 1)], 0));
+    }
+    // The place of a slot's first goods item of a status: the status 2 goods follow those of status
+    // 1 in the catalogue, so that the slot's list shows each goods item once. Its count then is what
+    // the catalogue has left for it, at most.
+    int64_t start(const GoodsCatalogue& catalogue, int64_t hour, int64_t status) const {
+        return status == 2 ? count(catalogue, hour, 1) : 0;
+    }
+    int64_t count(const GoodsCatalogue& catalogue, int64_t hour, int64_t status) const {
+        int64_t left = static_cast<int64_t>(catalogue.size()) - start(catalogue, hour, status);
+        return std::clamp<int64_t>(fixtureCount(hour, status), 0, std::max<int64_t>(left, 0));
     }
 
     // A slot's goods: a goods item of the catalogue on sale from ten past the slot's start to its end.
@@ -145,10 +136,10 @@ struct Notices {
         int64_t hour = parts[1];
         int64_t status = parts[2] + 1;
         int64_t position = parts[3];
-        auto goods = catalogue.goodsInTurn(0, position);
-        if (position >= count(hour, status) || !goods) {
+        if (position >= count(catalogue, hour, status)) {
             return std::nullopt;
         }
+        size_t goods = catalogue.shelfGoods(0)[static_cast<size_t>(start(catalogue, hour, status) + position)];
         int64_t start = startOfDayNumber(FirstDay + parts[0]) + hour * HourSeconds;
         std::string stop = std::to_string(start + lengthAt(hour));
         return ListedGoods{goods,
@@ -165,7 +156,7 @@ struct Notices {
         nlohmann::json goods = nlohmann::json::array();
         if (start > 0 && start < MostSeconds) {
             int64_t hour = localTime(start).tm_hour;
-            goods = pageOfGoods(count(hour, status), received, [&](int64_t at) {
+            goods = pageOfGoods(count(catalogue, hour, status), received, [&](int64_t at) {
                 std::array<int64_t, 4> parts = {dayNumberOf(start) - FirstDay, hour, status - 1, at};
                 auto number = listingNumber(parts, NoticeRadices);
                 return catalogue.listed(GoodsListing::Notice, number.value_or(-1)).value_or(nlohmann::json());

@@ -7,10 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace devserver {
 
@@ -20,40 +20,34 @@ constexpr const char* RecommendRoute = "Goods/getTjGoodsList";
 constexpr int64_t PageSize = 40;
 
 struct RecommendFeed {
-    int64_t count = 0;
-
-    std::optional<ListedGoods> goodsAt(const GoodsCatalogue& catalogue, int64_t position) const {
-        auto goods = catalogue.goodsInTurn(0, position);
-        if (position >= count || !goods) {
-            return std::nullopt;
-        }
-        return ListedGoods{goods, {}};
-    }
+    std::vector<size_t> goods;
 
     // The feed pages by "page" alone, 40 goods to a page.
     Reply page(const GoodsCatalogue& catalogue, const ReceivedRequest& received) const {
-        PageSpan span = pageSpan(wholeNumberPair(received, "page", 1), PageSize, count);
-        nlohmann::json goods = nlohmann::json::array();
+        PageSpan span = pageSpan(wholeNumberPair(received, "page", 1), PageSize, static_cast<int64_t>(goods.size()));
+        nlohmann::json page = nlohmann::json::array();
         for (int64_t at = span.first; at < span.end; ++at) {
-            if (auto listed = catalogue.listed(GoodsListing::Recommend, at)) {
-                goods.push_back(std::move(*listed));
-            }
+            page.push_back(catalogue.ownRecord(goods[static_cast<size_t>(at)]));
         }
-        return success(goods);
+        return success(page);
     }
 };
 
 } // namespace
 
-void addRecommendRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue) {
-    catalogue->load(options.fixtures);
-    auto feed = std::make_shared<RecommendFeed>();
+std::vector<size_t> recommendedGoods(const Options& options, const GoodsCatalogue& catalogue) {
     nlohmann::json recommend =
         readJsonFile(options.fixtures / "home" / "recommend_goods.json", nlohmann::json::object());
     requireKind(recommend, nlohmann::json::object(), "the file");
-    feed->count = GoodsCatalogue::listLength(recommend.value("count", int64_t(0)));
-    catalogue->addListing(GoodsListing::Recommend,
-                          [feed](const GoodsCatalogue& goods, int64_t number) { return feed->goodsAt(goods, number); });
+    int64_t everyShelf = 0;
+    return GoodsCatalogue::firstOf(catalogue.goodsOn({&everyShelf, 1}, SaleState::OnSale),
+                                   recommend.value("count", int64_t(0)));
+}
+
+void addRecommendRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue) {
+    catalogue->load(options.fixtures);
+    auto feed = std::make_shared<RecommendFeed>();
+    feed->goods = recommendedGoods(options, *catalogue);
     server.addRoute(RecommendRoute,
                     [feed, catalogue](const ReceivedRequest& received) { return feed->page(*catalogue, received); });
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The local API server's search: the goods of a keyword ("Goods/getSearchKeywordsGoodsList_v2"):
-// the goods of the catalogue whose names carry it, under their own ids, those on sale in status 1
-// and the advance notices in status 2, ordered by "sort_type" and "sort_rule" and paged by "page"
-// and "limit" (a keyword "feeds/search_goods.json" names lists that many copies of its goods under
-// ids of their own, for lists long enough to page); and the search screen's hot keywords (the requests of
+// the goods of the catalogue whose names carry it, each once under its own id, those on sale in
+// status 1 and the advance notices in status 2, ordered by "sort_type" and "sort_rule" and paged by
+// "page" and "limit" (a keyword "feeds/search_goods.json" names may answer chosen pages with HTTP
+// 500 or broken JSON); and the search screen's hot keywords (the requests of
 // "GoodsAbout/getHotSearchKeywords" with "is_hot_only" 0, from "feeds/search_keywords.json"; the
 // home page's hot words keep their fixture file).
 

@@ -1,10 +1,12 @@
 #pragma once
 // The local API server's list of a user's watched goods ("Goods/getUserAttentionGoods"): every
 // user starts watching the goods of "watch/attention_goods.json" (each a catalogue goods named by
-// its id, with curves with days the server filled in, marked "n", and missing days, null), less
-// what the user unwatched through "Goods/removeCollection". The list is filtered by "type" (0 all,
-// 1 price down, 2 price up, 3 no longer buyable), paged by "page" and "limit", and headed by the
-// figures of the whole list.
+// its own id, with curves with days the server filled in, marked "n", and missing days, null), less
+// what the user unwatched through "Goods/removeCollection", and every goods item the user watched
+// through "Goods/addCollection" with any id a list gave it, once, the latest first: its price then
+// and now, its price class from then to now, its prices since and the days watched. The list is
+// filtered by "type" (0 all, 1 price down, 2 price up, 3 no longer buyable), paged by "page" and
+// "limit", and headed by the figures of the whole list.
 
 #include <memory>
 
@@ -15,7 +17,7 @@ class GoodsCatalogue;
 class WatchBook;
 struct Options;
 
-void addStareRoutes(DevServer& server, const Options& options, std::shared_ptr<const WatchBook> watches,
+void addStareRoutes(DevServer& server, const Options& options, std::shared_ptr<WatchBook> watches,
                     const std::shared_ptr<GoodsCatalogue>& catalogue);
 
 } // namespace devserver

@@ -3,6 +3,7 @@
 #include "ApiReplies.h"
 #include "DevServer.h"
 #include "DevServerErrnos.h"
+#include "FeedQueryRoutes.h"
 #include "FixtureFiles.h"
 #include "JsonFields.h"
 #include "KeptState.h"
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <set>
 
@@ -118,19 +120,45 @@ void applyKeyword(nlohmann::json& keywords, const std::string& byKey, const std:
     }
 }
 
-// The fixture's follow list with the user's subscriptions applied.
-Reply followList(KeptState& kept, const std::optional<std::string>& fixture, const ReceivedRequest& received) {
+// Each channel's count of goods ("valid_num") as its list holds them: a sub-channel's list is the
+// goods feed of its id, a channel's that of its sub-channels together (the category page's tile
+// shows the sum of its sub-channels' counts and opens their list).
+void countChannelGoods(nlohmann::json& channels, const FeedLength& length) {
+    if (!channels.is_array()) {
+        return;
+    }
+    for (auto& channel : channels) {
+        if (!channel.is_object() || !channel.contains("sub") || !channel["sub"].is_array()) {
+            continue;
+        }
+        int64_t total = 0;
+        for (auto& sub : channel["sub"]) {
+            if (!sub.is_object()) {
+                continue;
+            }
+            int64_t count = length({{"tag_id", "0"}, {"is_yugao", "0"}, {"channels", textOf(sub, "channel_id")}});
+            sub["valid_num"] = std::to_string(count);
+            total += count;
+        }
+        channel["valid_num"] = std::to_string(total);
+    }
+}
+
+// The fixture's follow list with its channels' counts and the user's subscriptions applied.
+Reply followList(KeptState& kept, const std::optional<std::string>& fixture, const FeedLength& length,
+                 const ReceivedRequest& received) {
     if (!fixture) {
         return jsonReply(envelope(0, "", "[]"));
     }
-    std::string sign = received.header("usersign").value_or("");
-    std::vector<KeptState::Record> subscriptions =
-        sign.empty() ? std::vector<KeptState::Record>() : kept.all(SubscriptionKind, sign);
     nlohmann::json list = nlohmann::json::parse(*fixture, nullptr, false);
-    if (subscriptions.empty() || !list.is_object() || !list["data"].is_object()) {
+    if (!list.is_object() || !list["data"].is_object()) {
         return jsonReply(*fixture);
     }
     nlohmann::json& data = list["data"];
+    countChannelGoods(data["channel"], length);
+    std::string sign = received.header("usersign").value_or("");
+    std::vector<KeptState::Record> subscriptions =
+        sign.empty() ? std::vector<KeptState::Record>() : kept.all(SubscriptionKind, sign);
     for (const auto& subscription : subscriptions) {
         size_t slash = subscription.item.find('/');
         std::string type = subscription.item.substr(0, slash);
@@ -178,7 +206,7 @@ std::optional<std::vector<SubscribeChange>> decodeSubscribeBatch(const std::stri
     return changes;
 }
 
-void addSubscribeRoutes(DevServer& server, const Options& options) {
+void addSubscribeRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue) {
     std::shared_ptr<KeptState> kept = server.keptState();
     server.addRoute("Subscribe/batchDealSubscribe", [kept](const ReceivedRequest& received) {
         std::string sign = received.header("usersign").value_or("");
@@ -195,8 +223,10 @@ void addSubscribeRoutes(DevServer& server, const Options& options) {
         return apiReply(0, "", {{"count", changes->size()}});
     });
     auto fixture = std::make_shared<std::optional<std::string>>(fixtureText(options.fixtures, FollowListRoute));
-    server.addRoute(FollowListRoute,
-                    [kept, fixture](const ReceivedRequest& received) { return followList(*kept, *fixture, received); });
+    FeedLength length = goodsFeedQueryLength(options, catalogue);
+    server.addRoute(FollowListRoute, [kept, fixture, length](const ReceivedRequest& received) {
+        return followList(*kept, *fixture, length, received);
+    });
 }
 
 } // namespace devserver

@@ -5,8 +5,10 @@
 // of an unknown kind or status or without its subject, refuses the whole batch with errno 1
 // "参数错误"; a request without a user gets errno 2001 "请先登录". The changes are kept per user, and
 // the user's follow list ("Subscribe/getAllUserFollowList_v1", the fixture's) shows them: the
-// channels and shops followed or not, the keywords followed (a new name gets an id) or dropped.
+// channels and shops followed or not, the keywords followed (a new name gets an id) or dropped. The
+// follow list counts each channel's goods as its list holds them.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 namespace devserver {
 
 class DevServer;
+class GoodsCatalogue;
 struct Options;
 
 struct SubscribeChange {
@@ -28,6 +31,6 @@ struct SubscribeChange {
 // The batch a "data" value carries; nothing when it is no valid batch (`why` then says what is wrong).
 std::optional<std::vector<SubscribeChange>> decodeSubscribeBatch(const std::string& data, std::string* why = nullptr);
 
-void addSubscribeRoutes(DevServer& server, const Options& options);
+void addSubscribeRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue);
 
 } // namespace devserver

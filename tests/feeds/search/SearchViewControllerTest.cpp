@@ -120,7 +120,8 @@ TEST_F(SearchViewControllerTest, ATypedWordListsTheGoodsWhoseNamesCarryIt) {
     };
     const Case cases[] = {
         {"运动鞋", {"男士休闲运动鞋 透气网面跑步鞋"}},
-        {"坚果", {"坚果大礼包 每日坚果30袋 混合果仁"}},
+        // The ended 坚果大礼包 is neither on sale nor coming.
+        {"坚果", {"每日坚果 混合装 500g"}},
         {"雪地靴", {"加绒保暖雪地靴 防滑厚底", "女款雪地靴 加厚保暖短靴"}},
         {"潜水艇", {}},
         {"保温", {"便携保温杯 316不锈钢", "不锈钢保温饭盒 多层", "不锈钢保温杯 男女学生便携水杯 500ml"}},
