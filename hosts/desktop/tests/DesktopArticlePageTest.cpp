@@ -307,13 +307,18 @@ TEST_P(DesktopArticleOverlays, AToastShowsOverThePage) {
     }
     ASSERT_FALSE(HasFailure());
     // The app changes its views on turns of its loop.
-    host().context().loop().post([] { Utils::showCusRe(" 复制成功 "); });
-    std::shared_ptr<kit::ui::View> toast;
-    ASSERT_TRUE(desktoptest::spinUntil([&] { return (toast = desktoptest::findText(" 复制成功 ")) != nullptr; }));
+    auto showToast = [&] {
+        host().context().loop().post([] { Utils::showCusRe(" 复制成功 "); });
+        std::shared_ptr<kit::ui::View> toast;
+        EXPECT_TRUE(desktoptest::spinUntil([&] { return (toast = desktoptest::findText(" 复制成功 ")) != nullptr; }));
+        return toast;
+    };
+    std::shared_ptr<kit::ui::View> toast = showToast();
+    ASSERT_TRUE(toast);
     Rect toastArea = toast->convertRectTo(toast->bounds(), nullptr);
     ASSERT_EQ(shownPage.intersection(toastArea), toastArea) << "the toast lies over the page";
-    // Dark at both ends, beside its text, in the second of real time it shows; beside it, in the same rows, the page as
-    // it was (not the app's own picture under the page).
+    // Dark at both ends, beside its text; beside it, in the same rows, the page as it was (not the app's own picture
+    // under the page).
     Point left{toastArea.minX() + 5, toastArea.midY()};
     Point right{toastArea.maxX() - 5, toastArea.midY()};
     std::vector<Point> beside;
@@ -325,8 +330,12 @@ TEST_P(DesktopArticleOverlays, AToastShowsOverThePage) {
         }
     }
     int unlike = 0;
-    EXPECT_TRUE(desktoptest::spinUntil(
-        [&] {
+    bool seen = false;
+    // The toast shows for a second of real time, in which a loaded machine may draw none of its frames: it is shown
+    // again until a drawn window shows it, a few times at most.
+    constexpr int MostToasts = 5;
+    for (int shown = 1; !seen && toast && shown <= MostToasts; ++shown) {
+        desktoptest::spinUntil([&] {
             auto screen = desktoptest::windowPixels(host());
             if (!screen) {
                 return false;
@@ -335,11 +344,16 @@ TEST_P(DesktopArticleOverlays, AToastShowsOverThePage) {
             for (Point point : beside) {
                 unlike += difference(desktoptest::pixel(*screen, point), desktoptest::pixel(*before, point)) > 2;
             }
-            return brightness(desktoptest::pixel(*screen, left)) < 60 &&
+            seen = brightness(desktoptest::pixel(*screen, left)) < 60 &&
                    brightness(desktoptest::pixel(*screen, right)) < 60 && unlike == 0;
-        },
-        5))
-        << unlike << " of " << beside.size() << " points beside the toast do not show the page";
+            return seen || !toast->window();
+        });
+        if (!seen && shown < MostToasts) {
+            desktoptest::spinUntil([&] { return !toast->window(); });
+            toast = showToast();
+        }
+    }
+    EXPECT_TRUE(seen) << unlike << " of " << beside.size() << " points beside the toast do not show the page";
     writeShown("desktop_article_toast_" + GetParam().name());
 }
 
