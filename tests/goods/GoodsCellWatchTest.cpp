@@ -8,6 +8,7 @@
 
 #include "net/state/MMUserInfoManager.h"
 #include "store/MMJsonPaserManager.h"
+#include "watch/stare/StareViewController.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Clock.h"
@@ -133,6 +134,25 @@ TEST_F(GoodsCellWatchTest, WatchingSendsTheGoodsAndTellsListsHalfASecondLater) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->feed_id, 900001);
     EXPECT_EQ(saved->collection_status, 1);
+}
+
+// What a cell watched is in 盯着的商品 at once, the figures counting it beside what the user watched
+// from the start.
+TEST_F(GoodsCellWatchTest, AGoodsItemWatchedFromItsCellIsInTheWatchedGoodsAndCounted) {
+    logIn();
+    // A goods item of the server's catalogue that nobody watches from the start.
+    goods->feed_id = 5149;
+    tapWatch();
+    ASSERT_TRUE(waitForToast(GoodsCell::WatchedToast));
+    auto watched = std::make_shared<StareViewController>();
+    nav()->pushViewController(watched, false);
+    watched->view()->layoutIfNeeded();
+    ASSERT_TRUE(waitUntil([&] { return !watched->isLoadingList(); }));
+    EXPECT_EQ(watched->totalCnt(), 8);
+    ASSERT_EQ(watched->goodsArray().size(), 8u);
+    EXPECT_EQ(watched->goodsArray()[0]->feed_id, 5149) << "the latest watch first";
+    EXPECT_EQ(watched->goodsArray()[0]->title, "降噪蓝牙耳机 入耳式");
+    EXPECT_TRUE(isShowing("8件"));
 }
 
 TEST_F(GoodsCellWatchTest, FirstUnwatchAsksOnceAndLaterUnwatchesGoStraightThrough) {
