@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -86,22 +87,34 @@ struct QueryFeeds {
         return counts.value(std::to_string(status) + "/" + std::to_string(recommend), int64_t{0});
     }
 
-    // The goods of a status (of one recommend list, when asked), in the feed's order: the asked goods
-    // in that state, the recommended ones first, each list as long as the feed counts at most, so
-    // that no goods item shows in both lists.
-    std::vector<nlohmann::json> listed(const GoodsCatalogue& catalogue, const ReceivedRequest& received, size_t feed,
-                                       int64_t status, const std::optional<int64_t>& recommend) const {
+    // The two lists of a status (is_recommend 1, then 2): the asked goods in that state, the
+    // recommended ones first, each list as long as the feed counts at most, so that no goods item
+    // shows in both lists.
+    std::array<std::vector<size_t>, 2> lists(const GoodsCatalogue& catalogue, const ReceivedRequest& received,
+                                             size_t feed, int64_t status) const {
         std::vector<size_t> goods = asked(catalogue, received, stateOfStatus(status));
-        std::vector<nlohmann::json> records;
+        std::array<std::vector<size_t>, 2> lists;
         size_t first = 0;
         for (int64_t list : {int64_t{1}, int64_t{2}}) {
-            std::vector<size_t> ofList = GoodsCatalogue::firstOf(
+            std::vector<size_t>& ofList = lists[static_cast<size_t>(list - 1)];
+            ofList = GoodsCatalogue::firstOf(
                 std::vector<size_t>(goods.begin() + static_cast<std::ptrdiff_t>(first), goods.end()),
                 count(feed, status, list));
             first += ofList.size();
+        }
+        return lists;
+    }
+
+    // The goods of a status (of one recommend list, when asked), in the feed's order.
+    std::vector<nlohmann::json> listed(const GoodsCatalogue& catalogue, const ReceivedRequest& received, size_t feed,
+                                       int64_t status, const std::optional<int64_t>& recommend) const {
+        std::array<std::vector<size_t>, 2> goods = lists(catalogue, received, feed, status);
+        std::vector<nlohmann::json> records;
+        for (int64_t list : {int64_t{1}, int64_t{2}}) {
             if (recommend && *recommend != list) {
                 continue;
             }
+            const std::vector<size_t>& ofList = goods[static_cast<size_t>(list - 1)];
             for (size_t at = 0; at < ofList.size(); ++at) {
                 int64_t marker = NewestMarker - status * 100000 - list * 10000 - static_cast<int64_t>(at);
                 records.push_back(catalogue.ownRecord(ofList[at], {{"last_create_time_gid", std::to_string(marker)}}));
@@ -110,11 +123,16 @@ struct QueryFeeds {
         return records;
     }
 
-    // How many goods the feed of a request lists over all its stages.
+    // How many goods the feed of a request lists over all its stages, counted without making them.
     int64_t length(const GoodsCatalogue& catalogue, const ReceivedRequest& received) const {
         size_t feed = feedOf(received);
-        return static_cast<int64_t>(listed(catalogue, received, feed, 1, std::nullopt).size() +
-                                    listed(catalogue, received, feed, 2, std::nullopt).size());
+        size_t total = 0;
+        for (int64_t status : {int64_t{1}, int64_t{2}}) {
+            for (const std::vector<size_t>& list : lists(catalogue, received, feed, status)) {
+                total += list.size();
+            }
+        }
+        return static_cast<int64_t>(total);
     }
 
     std::optional<Reply> answer(const GoodsCatalogue& catalogue, const ReceivedRequest& received) const {

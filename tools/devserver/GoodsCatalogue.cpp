@@ -236,6 +236,16 @@ std::vector<size_t> GoodsCatalogue::goodsOn(std::span<const int64_t> shelves, st
     return goods;
 }
 
+std::vector<size_t> GoodsCatalogue::goodsIn(SaleState state) const {
+    std::vector<size_t> goods;
+    for (size_t index = 0; index < m_goods.size(); ++index) {
+        if (m_states[index] == state) {
+            goods.push_back(index);
+        }
+    }
+    return goods;
+}
+
 std::vector<size_t> GoodsCatalogue::goodsCarrying(const std::string& word, std::optional<SaleState> state) const {
     std::vector<size_t> goods;
     std::string wanted = lowered(word);

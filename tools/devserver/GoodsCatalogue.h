@@ -82,6 +82,8 @@ public:
     // The goods items of the shelves, each once, in the catalogue's order; those in `state` when one
     // is given.
     std::vector<size_t> goodsOn(std::span<const int64_t> shelves, std::optional<SaleState> state = std::nullopt) const;
+    // Every goods item in `state`, in the catalogue's order.
+    std::vector<size_t> goodsIn(SaleState state) const;
     // The goods items whose names carry `word`, letters in any case; those in `state` when given.
     std::vector<size_t> goodsCarrying(const std::string& word, std::optional<SaleState> state = std::nullopt) const;
     // The goods item at `place` of a list that takes a shelf's goods in turn; nothing for a shelf

@@ -83,8 +83,7 @@ void addHeaderRoutes(DevServer& server, const Options& options, const std::share
     auto goods = std::make_shared<HeaderGoods>();
     goods->settings = readJsonFile(options.fixtures / "home" / "header_goods.json", nlohmann::json::object());
     requireKind(goods->settings, nlohmann::json::object(), "the file");
-    int64_t everyShelf = 0;
-    for (size_t item : catalogue->goodsOn({&everyShelf, 1}, SaleState::OnSale)) {
+    for (size_t item : catalogue->goodsIn(SaleState::OnSale)) {
         if (countOf(catalogue->item(item), HotCountKey) > 0) {
             goods->bestSold.push_back(item);
         }

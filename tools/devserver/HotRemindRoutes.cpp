@@ -36,8 +36,7 @@ struct HotRemindFeeds {
     // The hot channel's goods of a status: the catalogue's goods in the state the status asks for, as
     // many as its count at most.
     std::vector<size_t> hotGoods(const GoodsCatalogue& catalogue, int64_t status) const {
-        int64_t everyShelf = 0;
-        return GoodsCatalogue::firstOf(catalogue.goodsOn({&everyShelf, 1}, stateOfStatus(status)),
+        return GoodsCatalogue::firstOf(catalogue.goodsIn(stateOfStatus(status)),
                                        member(fixture, "hot").value("count", int64_t{0}));
     }
     // A hot goods item at its rank, with the editors' words taken in turn.

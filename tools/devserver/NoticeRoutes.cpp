@@ -140,10 +140,10 @@ struct Notices {
             return std::nullopt;
         }
         size_t goods = catalogue.shelfGoods(0)[static_cast<size_t>(start(catalogue, hour, status) + position)];
-        int64_t start = startOfDayNumber(FirstDay + parts[0]) + hour * HourSeconds;
-        std::string stop = std::to_string(start + lengthAt(hour));
+        int64_t slotStart = startOfDayNumber(FirstDay + parts[0]) + hour * HourSeconds;
+        std::string stop = std::to_string(slotStart + lengthAt(hour));
         return ListedGoods{goods,
-                           {{"start_time", std::to_string(start + OpeningDelay)},
+                           {{"start_time", std::to_string(slotStart + OpeningDelay)},
                             {"stop_time", stop},
                             {"goods_endtime", stop},
                             {"template", "9"}}};

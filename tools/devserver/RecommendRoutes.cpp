@@ -39,9 +39,7 @@ std::vector<size_t> recommendedGoods(const Options& options, const GoodsCatalogu
     nlohmann::json recommend =
         readJsonFile(options.fixtures / "home" / "recommend_goods.json", nlohmann::json::object());
     requireKind(recommend, nlohmann::json::object(), "the file");
-    int64_t everyShelf = 0;
-    return GoodsCatalogue::firstOf(catalogue.goodsOn({&everyShelf, 1}, SaleState::OnSale),
-                                   recommend.value("count", int64_t(0)));
+    return GoodsCatalogue::firstOf(catalogue.goodsIn(SaleState::OnSale), recommend.value("count", int64_t(0)));
 }
 
 void addRecommendRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue) {

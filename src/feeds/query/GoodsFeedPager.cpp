@@ -121,6 +121,7 @@ void GoodsFeedPager::requestDidFailWithError(MMHTTPRequest& request, const kit::
 }
 
 void GoodsFeedPager::fail() {
+    // The owner may let the pager go as it hears of the failure; the tip below still reads it.
     auto self = shared_from_this();
     m_query.currentPage = m_paging.page();
     // The owner ends its footer first: the list springs back into range, and a scroll hides the tip.
