@@ -167,9 +167,11 @@ void pictureReminder(Host& host, WalkPictures& pictures) {
     showRootPage(host, 0);
 }
 
-// The sale slots' screen (the Mine page's entry) once the day's first slot has begun, and that
-// slot's goods feed behind its goods count. Only a begun slot counts its shops' goods, so the phone
-// lies unused until then and the screen is opened again.
+// The sale slots' screen (the Mine page's entry) once the day's first slot with goods has begun, and
+// that slot's goods feed behind its goods count. Only a begun slot counts its shops' goods, so the
+// phone lies unused until each slot of the day in turn has begun and the screen is opened again,
+// until one shows goods. Which slot that is depends on the device's time zone: the slots fall on its
+// hours, the goods' sales on the shop's.
 void pictureSlotFeed(Host& host, WalkPictures& pictures) {
     auto root = stackDepth();
     auto slots = std::make_shared<NoticeViewController>();
@@ -179,13 +181,21 @@ void pictureSlotFeed(Host& host, WalkPictures& pictures) {
         popTo(host, root);
         return;
     }
-    double opened = slots->noticeArray().front()->stamp;
-    popTo(host, root);
-    host.advance(std::max(0.0, opened - host.context().now()) + 60);
-    slots = std::make_shared<NoticeViewController>();
-    pushScreen(host, slots);
-    waitUntil(host, [&] { return !slots->isRequesting(); });
-    auto section = slotWithGoods(host);
+    std::vector<double> openings;
+    for (const auto& slot : slots->noticeArray()) {
+        openings.push_back(slot->stamp);
+    }
+    std::shared_ptr<AdvanceNoticeSection> section;
+    for (double opened : openings) {
+        popTo(host, root);
+        host.advance(std::max(0.0, opened - host.context().now()) + 60);
+        slots = std::make_shared<NoticeViewController>();
+        pushScreen(host, slots);
+        waitUntil(host, [&] { return !slots->isRequesting(); });
+        if ((section = slotWithGoods(host))) {
+            break;
+        }
+    }
     if (!stepDone(host, section != nullptr, "sale slots: no slot shows a goods count") ||
         !stepDone(host, host.tap(section->countControl()), "sale slots: the goods count took no tap")) {
         popTo(host, root);

@@ -196,16 +196,17 @@ ShownList shownTagList(PagedListsTest& test, int64_t type) {
 }
 
 // The sale slot of 10:00 today, whose goods the local server pages by status.
-std::shared_ptr<NoticeModel> morningSlot() {
+// The early sale slot, whose goods fill more than two pages.
+std::shared_ptr<NoticeModel> earlySlot() {
     std::time_t now = std::time_t(kit::AppContext::current().now());
     std::tm local{};
     localtime_r(&now, &local);
-    local.tm_hour = 10;
+    local.tm_hour = 8;
     local.tm_min = 0;
     local.tm_sec = 0;
     auto slot = std::make_shared<NoticeModel>();
-    slot->hour = 10;
-    slot->nAnnounceTime = "10:10";
+    slot->hour = 8;
+    slot->nAnnounceTime = "8:10";
     slot->startTime = double(std::mktime(&local));
     slot->stopTime = slot->startTime + 2 * 3600;
     return slot;
@@ -213,7 +214,7 @@ std::shared_ptr<NoticeModel> morningSlot() {
 
 ShownList shownSaleSlotFeed(PagedListsTest& test) {
     auto screen = std::make_shared<NoticeFeedListViewController>();
-    screen->setCurNotice(morningSlot());
+    screen->setCurNotice(earlySlot());
     test.push(screen);
     return {screen->header(),
             screen->footer(),

@@ -120,7 +120,6 @@ const WrongType WrongTypes[] = {
     {"giftMall", "api/ScoreTask/getRewardGiftList.json", R"({"errno": 0, "data": {}})", "ScoreTask/getRewardGiftList",
      ""},
     {"attentionGoods", "watch/attention_goods.json", R"({"goods": {}})", "Goods/getUserAttentionGoods", ""},
-    {"noticeGoods", "watch/notice_goods.json", R"({"slots": []})", "Goods/getPridictionGoodsList", ""},
     {"noticeSlots", "api/Basis/getPredictionList.json", R"({"errno": 0, "data": {}})", "Basis/getPredictionList", ""},
     {"sellers", "union/sellers.json", R"({"sellers": {}})", "WsApp/getWeixinList", ""},
     {"sellerMenus", "union/ws_menu.json", R"({"menus": {}})", "WsApp/getWsMenu/ids/7", "7"},

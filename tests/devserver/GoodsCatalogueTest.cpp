@@ -3,6 +3,7 @@
 // a category and its sub-categories list goods of their kind, a category those of all its
 // sub-categories; the group buy of the home header is the group-buy channel's; and each goods' buy
 // link leads to its page on the shops' host.
+#include "EveryGoodsList.h"
 #include "LocalServerTest.h"
 
 #include <map>
@@ -27,81 +28,12 @@ protected:
         auto reply = m_server->answer("GET", "/index.php/Mobile/" + routeAndPairs, {});
         return nlohmann::json::parse(reply.body, nullptr, false);
     }
-    // The goods of a list reply: its "data" goods, a watched goods' "goodsInfo", a shared shop
-    // goods' "goods_info" (those with a name: the goods out of articles are articles' own).
-    static std::vector<nlohmann::json> goodsOf(const nlohmann::json& reply) {
-        std::vector<nlohmann::json> goods;
-        for (const auto& entry : reply.value("data", nlohmann::json::array())) {
-            for (const auto& item :
-                 {entry, entry.value("goodsInfo", nlohmann::json()), entry.value("goods_info", nlohmann::json())}) {
-                if (item.is_object() && item.contains("goods_name")) {
-                    goods.push_back(item);
-                }
-            }
-        }
-        return goods;
-    }
     static std::string kindOf(const nlohmann::json& goods) {
         const auto& tags = goods.value("goods_tag", nlohmann::json::array());
         return tags.empty() ? std::string() : tags[0].value("tag_name", std::string());
     }
-    // The goods of every list of the home channels, the feeds, the search, the header, the notices,
-    // the watch list and the shared list, by the request that listed them.
     std::vector<std::pair<std::string, nlohmann::json>> everyListedGoods() {
-        std::vector<std::string> lists;
-        for (const char* tag : {"12", "15", "21", "27", "33", "39", "48", "52", "76", "999"}) {
-            for (const char* status : {"1", "2"}) {
-                for (const char* page : {"1", "2"}) {
-                    lists.push_back(std::string("Goods/getTagGoodsList_v1/tag_id/") + tag + "/status/" + status +
-                                    "/page/" + page + "/limit/40");
-                }
-            }
-        }
-        for (const char* stage : {"1/is_recommend/1", "1/is_recommend/2", "2/is_recommend/2"}) {
-            lists.push_back(std::string("Goods/getTagGoodsList_v1/tag_id/55/status/") + stage + "/page/1/limit/40");
-        }
-        for (const char* query : {"tag_id/902", "channels/3", "channels/301,302", "channels/601", "tag_id/21",
-                                  "keyword_name/羽绒服", "tag_id/0"}) {
-            for (const char* stage : {"status/1/is_recommend/1", "status/2/is_recommend/2", "status/1/sort_type/2"}) {
-                lists.push_back(std::string("Goods/getTagGoodsList_v1/") + query + "/is_yugao/0/" + stage +
-                                "/page/1/limit/40");
-            }
-        }
-        lists.push_back("Goods/getTagGoodsList_v1/tag_id/3411/status/1/is_recommend/1/page/1/limit/40");
-        lists.push_back("Goods/getTagGoodsList_v1/tag_id/12");
-        for (const char* word : {"保温", "羽绒服", "连衣裙", "围巾", "l码", "T恤+短裤"}) {
-            for (const char* status : {"1", "2"}) {
-                lists.push_back(std::string("Goods/getSearchKeywordsGoodsList_v2/keyword_name/") + word + "/status/" +
-                                status + "/page/1/limit/40");
-            }
-        }
-        for (const char* page : {"1", "8"}) {
-            lists.push_back(std::string("Goods/getTjGoodsList/page/") + page);
-            lists.push_back(std::string("Goods/getTaokeHotGoodsList/page/") + page);
-        }
-        lists.push_back("Goods/getUserAttentionGoods/type/0/page/1/limit/40");
-        lists.push_back("Fx/getUserAttention/device_id/d1/page/1/limit/100");
-        nlohmann::json slots = api("Basis/getPredictionList");
-        for (const auto& slot : slots.value("data", nlohmann::json::array())) {
-            for (const char* status : {"1", "2"}) {
-                lists.push_back("Goods/getPridictionGoodsList/start_time/" + slot.value("start_time", "") +
-                                "/stop_time/" + slot.value("stop_time", "") + "/status/" + status + "/page/1/limit/40");
-            }
-        }
-        std::vector<std::pair<std::string, nlohmann::json>> listed;
-        for (const auto& list : lists) {
-            for (auto& goods : goodsOf(api(list))) {
-                listed.emplace_back(list, std::move(goods));
-            }
-        }
-        // The related goods of some of them.
-        for (size_t at = 0; at < listed.size(); at += 97) {
-            std::string list = "Goods/getRecommendGoods/goods_id/" + listed[at].second.value("goods_id", "");
-            for (auto& goods : goodsOf(api(list))) {
-                listed.emplace_back(list, std::move(goods));
-            }
-        }
-        return listed;
+        return devserver_tests::everyListedGoods([this](const std::string& list) { return api(list); });
     }
 };
 
@@ -149,7 +81,8 @@ TEST_F(GoodsCatalogueTest, AChannelACategoryAndASubCategoryListGoodsOfTheirKind)
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.list);
-        auto goods = goodsOf(api(std::string("Goods/getTagGoodsList_v1/") + each.list + "/page/1/limit/40"));
+        auto goods =
+            devserver_tests::goodsOf(api(std::string("Goods/getTagGoodsList_v1/") + each.list + "/page/1/limit/40"));
         ASSERT_FALSE(goods.empty());
         std::set<std::string> carried;
         for (const auto& item : goods) {
@@ -164,7 +97,7 @@ TEST_F(GoodsCatalogueTest, AChannelACategoryAndASubCategoryListGoodsOfTheirKind)
         }
         EXPECT_EQ(carried.size(), each.words.size()) << "the goods of every asked channel";
     }
-    auto others = goodsOf(api("Goods/getTagGoodsList_v1/tag_id/48/status/1/page/1/limit/40"));
+    auto others = devserver_tests::goodsOf(api("Goods/getTagGoodsList_v1/tag_id/48/status/1/page/1/limit/40"));
     std::set<std::string> kinds;
     for (const auto& item : others) {
         kinds.insert(kindOf(item));
@@ -173,7 +106,8 @@ TEST_F(GoodsCatalogueTest, AChannelACategoryAndASubCategoryListGoodsOfTheirKind)
 }
 
 TEST_F(GoodsCatalogueTest, ASearchResultIsSoldByItsOwnShopWithItsOwnTip) {
-    auto found = goodsOf(api("Goods/getSearchKeywordsGoodsList_v2/keyword_name/饭盒/status/1/page/1/limit/40"));
+    auto found =
+        devserver_tests::goodsOf(api("Goods/getSearchKeywordsGoodsList_v2/keyword_name/饭盒/status/1/page/1/limit/40"));
     ASSERT_EQ(found.size(), 1u);
     nlohmann::json detail = api("Goods/getGoodsDetail/goods_id/" + found[0].value("goods_id", ""))["data"];
     EXPECT_EQ(detail.value("goods_name", ""), "不锈钢保温饭盒 多层");
@@ -194,7 +128,8 @@ TEST_F(GoodsCatalogueTest, TheHomeHeadersGroupBuyIsTheGroupBuyChannelsOwn) {
 }
 
 TEST_F(GoodsCatalogueTest, AGoodsBuyLinkLeadsToItsPageOnTheShopsHost) {
-    nlohmann::json goods = goodsOf(api("Goods/getTagGoodsList_v1/tag_id/15/status/1/page/1/limit/40")).at(0);
+    nlohmann::json goods =
+        devserver_tests::goodsOf(api("Goods/getTagGoodsList_v1/tag_id/15/status/1/page/1/limit/40")).at(0);
     std::string link = goods.value("goods_url_for_ios", "");
     std::string shops = m_server->shopsUrl();
     ASSERT_EQ(link.rfind(shops + "/", 0), 0u) << link;

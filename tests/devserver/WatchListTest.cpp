@@ -3,14 +3,8 @@
 // an advance-notice slot gave it, the list shows it once, as the catalogue's goods, with the price
 // it had when it was watched, until an unwatch through any of its ids; also after the server
 // restarts on its kept state.
-#include "DevServer.h"
-
-#include "FixtureTimes.h"
+#include "ShopUser.h"
 #include "TempFolder.h"
-
-#include <gtest/gtest.h>
-#include <httplib.h>
-#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <memory>
@@ -22,41 +16,10 @@ namespace watch_list_test {
 
 namespace {
 
-constexpr const char* Xiaoman = "a3f1c9d27e4b8f60";
-constexpr const char* ApiRoot = "/index.php/Mobile/";
 // How many goods every user watches from the start ("watch/attention_goods.json").
 constexpr size_t FixtureWatches = 7;
 
-class Server {
-public:
-    explicit Server(const std::filesystem::path& folder) {
-        devserver::Options options;
-        options.fixtures = DEVSERVER_FIXTURES;
-        options.verifySignatures = false;
-        options.keptState = folder;
-        m_server = std::make_unique<devserver::DevServer>(options);
-        EXPECT_TRUE(m_server->start());
-        m_client = std::make_unique<httplib::Client>(m_server->baseUrl());
-    }
-
-    nlohmann::json get(const std::string& routeAndPairs) {
-        auto result = m_client->Get(ApiRoot + routeAndPairs,
-                                    httplib::Headers{{"usersign", Xiaoman}, {"timestamp", std::to_string(m_now)}});
-        return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
-    }
-    void watch(const std::string& id) { get("Goods/addCollection/goods_id/" + id); }
-    void unwatch(const std::string& id) { get("Goods/removeCollection/goods_id/" + id); }
-    // The watch list of a tab, whole.
-    nlohmann::json watched(int tab = 0) {
-        return get("Goods/getUserAttentionGoods/type/" + std::to_string(tab) + "/page/1/limit/100");
-    }
-    void passDays(int days) { m_now += days * 86400; }
-
-private:
-    std::unique_ptr<devserver::DevServer> m_server;
-    std::unique_ptr<httplib::Client> m_client;
-    int64_t m_now = devserver::FixtureMoment;
-};
+using Server = devserver_tests::ShopUser;
 
 // Where a goods item is watched: the list that gives its id.
 struct Place {

@@ -119,7 +119,7 @@ TEST_F(FeedTagListRequestTest, RepliesBecomeTagsWithoutTheEntriesThatHaveNoIdOrN
     const TagModel& first = *channel->tags->front();
     EXPECT_EQ(first.tag_id, 1201);
     EXPECT_EQ(first.followed_num, 3021);
-    EXPECT_EQ(first.effectCnt, 58);
+    EXPECT_EQ(first.effectCnt, 102) << "the goods its tab lists";
     EXPECT_EQ(first.tagDesc, "当季新款");
     EXPECT_EQ(first.cellTemplate, 4);
     EXPECT_EQ(channel->tags->back()->cellTemplate, 3) << "no template part below 11";

@@ -138,8 +138,8 @@ protected:
         goods->feed_id = feedID;
         MMDBManager::sharedManager()->insertOneDislikeOfGoods(goods, "不喜欢");
     }
-    // The id of the goods at `position` of page 1 of a list of feed 902 as the server lists it, asked
-    // before the screen is; the asking is not counted among the screen's requests.
+    // The id of the goods at `position` of page 1 of a list of feed 902 as the server lists it at the
+    // app's time, asked before the screen is; the asking is not counted among the screen's requests.
     int64_t listedId(const std::string& recommend, size_t position) {
         std::map<std::string, std::string> pairs = {{"tag_id", "902"},           {"is_yugao", "0"}, {"status", "1"},
                                                     {"is_recommend", recommend}, {"page", "1"},     {"limit", "40"}};
@@ -147,10 +147,11 @@ protected:
         for (const auto& [key, value] : pairs) {
             path += "/" + key + "/" + value;
         }
-        pairs["timestamp"] = "1";
+        std::string now = std::to_string(int64_t(kit::AppContext::current().now()));
+        pairs["timestamp"] = now;
         auto reply = server().answer(
             "GET", path,
-            {{"timestamp", "1"},
+            {{"timestamp", now},
              {"sign", devserver::signatureOf(pairs, devserver::signingKeysOf(*kit::Configuration::shared()))}});
         server().clearRequests();
         auto goods = nlohmann::json::parse(reply.body, nullptr, false)["data"][position];

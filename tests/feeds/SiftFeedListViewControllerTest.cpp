@@ -275,7 +275,10 @@ TEST_F(SiftFeedListViewControllerTest, AdvanceNoticesAndOneMallFromThePanelResta
         received(GoodsRoute)[before],
         {{"is_yugao", "1"}, {"page", "1"}, {"status", "1"}, {"is_recommend", "1"}, {"last_create_time_gid", "0"}},
         "advance notices");
-    EXPECT_EQ(feed->goodsArray().size(), 40u) << "the list starts again";
+    ASSERT_FALSE(feed->goodsArray().empty()) << "the list starts again";
+    for (const auto& goods : feed->goodsArray()) {
+        EXPECT_GT(double(goods->publish_time), kit::AppContext::current().now()) << "advance notices alone";
+    }
     EXPECT_EQ(feed->cellStyle(), ListStyleSet::Small);
     EXPECT_TRUE(filterLooksActive());
     EXPECT_TRUE(feed->siftRightView()->isHidden());

@@ -133,7 +133,7 @@ TEST_F(FeaturelistViewTest, StatusOneGoodsThenStatusTwoGoodsThenTheEnd) {
 }
 
 TEST_F(FeaturelistViewTest, TwoFullPagesAskForAThirdThenStageTwoFromItsStart) {
-    open(home_testing::channel(15, "鞋包"), [] { kit::AppContext::current().settings().setInteger("gender", 2); });
+    open(home_testing::channel(15, "鞋包"));
     EXPECT_EQ(list->goodsArray().size(), 40u);
     EXPECT_FALSE(list->indicatior()->isHidden() && list->goodsArray().empty());
 
@@ -154,11 +154,27 @@ TEST_F(FeaturelistViewTest, TwoFullPagesAskForAThirdThenStageTwoFromItsStart) {
                   std::tie(std::get<0>(expected[i]), std::get<1>(expected[i]), std::get<2>(expected[i])))
             << "request " << i;
     }
+    EXPECT_EQ(list->goodsArray().size(), 80u);
+}
+
+// A stored gender asks every page for the goods of that gender and those for everyone, and the
+// channel lists those alone.
+TEST_F(FeaturelistViewTest, AStoredGenderListsTheGoodsOfThatGender) {
+    open(home_testing::channel(15, "鞋包"), [] { kit::AppContext::current().settings().setInteger("gender", 2); });
+    scrollNearEnd(700);
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return list->isOver(); }));
     for (const auto& request : received(Route)) {
         EXPECT_EQ(request.pair("sex"), "2");
         EXPECT_NE(request.body.find("&sex=2"), std::string::npos);
     }
-    EXPECT_EQ(list->goodsArray().size(), 80u);
+    ASSERT_FALSE(list->goodsArray().empty());
+    bool herGoods = false;
+    for (const auto& goods : list->goodsArray()) {
+        EXPECT_EQ(goods->title.find("男"), std::string::npos) << goods->title;
+        herGoods = herGoods || goods->title.find("女") != std::string::npos;
+    }
+    EXPECT_TRUE(herGoods);
 }
 
 TEST_F(FeaturelistViewTest, AChoiceOnTheGenderPageNeitherReloadsNorFiltersTheList) {

@@ -4,9 +4,9 @@
 #include "DevServer.h"
 #include "FixtureFiles.h"
 #include "FixtureTimes.h"
-#include "GoodsCatalogue.h"
 #include "JsonFields.h"
 #include "RecommendRoutes.h"
+#include "ShopView.h"
 
 #include <nlohmann/json.hpp>
 
@@ -118,7 +118,7 @@ struct ArticleFeed {
         }
         int64_t at = number - 1;
         const nlohmann::json& offer = goods[static_cast<size_t>(at)];
-        std::optional<nlohmann::json> item = catalogue.goods(wholeNumber(offer, "goods_id"));
+        std::optional<size_t> item = catalogue.goodsItemOf(wholeNumber(offer, "goods_id"));
         if (!item) {
             return nullptr;
         }
@@ -127,11 +127,11 @@ struct ArticleFeed {
         int64_t end =
             group.value("ends_from", int64_t(0)) + (secondsLeft.is_number_integer() ? secondsLeft.get<int64_t>() : 0);
         // Bought alone, the goods cost their price: the group buy's market price.
-        double market = std::strtod(item->value("price", std::string()).c_str(), nullptr);
+        double market = std::strtod(catalogue.priceOf(*item).c_str(), nullptr);
         return {
             {"article_id", std::to_string(groupBuyBase() + number)},
-            {"goods_name", item->value("goods_name", std::string())},
-            {"goods_image", item->value("goods_image", std::string())},
+            {"goods_name", catalogue.nameOf(*item)},
+            {"goods_image", catalogue.pictureOf(*item)},
             {"price", market},
             {"new_price1", offer.value("group_price", nlohmann::json(0))},
             {"new_price2", market},
@@ -214,8 +214,9 @@ nlohmann::json headerReply(const ArticleFeed& feed, const GoodsCatalogue& catalo
 
 } // namespace
 
-void addArticleRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue) {
-    catalogue->load(options.fixtures);
+void addArticleRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop) {
+    shop->catalogue().load(options.fixtures);
+    std::shared_ptr<GoodsCatalogue> catalogue = shop->sharedCatalogue();
     auto feed = std::make_shared<ArticleFeed>();
     feed->settings = readJsonFile(options.fixtures / "articles" / "article_feed.json", nlohmann::json::object());
     for (const char* key : {"channels", "seller_channels", "titles", "authors", "texts"}) {
@@ -228,9 +229,10 @@ void addArticleRoutes(DevServer& server, const Options& options, const std::shar
     auto header = std::make_shared<nlohmann::json>(
         readJsonFile(options.fixtures / "api" / (std::string(HeaderRoute) + ".json"), nullptr));
     if (!header->is_null()) {
-        size_t recommended = recommendedGoods(options, *catalogue).size();
-        server.addRoute(HeaderRoute, [feed, catalogue, header, recommended](const ReceivedRequest&) {
-            return jsonReply(headerReply(*feed, *catalogue, *header, recommended).dump());
+        std::shared_ptr<const RecommendFeed> recommend = readRecommendFeed(options);
+        server.addRoute(HeaderRoute, [feed, shop, header, recommend](const ReceivedRequest& received) {
+            size_t recommended = recommend->goods(ShopView(*shop, received)).size();
+            return jsonReply(headerReply(*feed, shop->catalogue(), *header, recommended).dump());
         });
     }
     server.addRoute("WsApp/getArticleChannelList", [feed](const ReceivedRequest& received) {

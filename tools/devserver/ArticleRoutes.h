@@ -15,9 +15,9 @@
 namespace devserver {
 
 class DevServer;
-class GoodsCatalogue;
+class Shop;
 struct Options;
 
-void addArticleRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue);
+void addArticleRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop);
 
 } // namespace devserver

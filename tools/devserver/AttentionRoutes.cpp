@@ -4,8 +4,8 @@
 #include "DevServer.h"
 #include "FixtureFiles.h"
 #include "FixtureTimes.h"
-#include "GoodsCatalogue.h"
 #include "KeptState.h"
+#include "ShopView.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,34 +27,19 @@ std::string keptItemOf(const ItemKey& key) {
     return std::to_string(key.first) + "/" + key.second;
 }
 
+constexpr const char* TaobaoMall = "441981";
+constexpr const char* TmallMall = "337590";
+constexpr const char* OtherMall = "3";
+
 const char* const Titles[] = {"加厚羊羔绒连帽卫衣", "冬季保暖内衣限时五折", "零食大礼包 9.9 元包邮", "羊毛围巾两条装"};
 
 // The mall a shop goods item of the list was followed in: Tmall and Taobao in turn, now and then
-// another shop's, which the app leaves out.
-std::pair<int64_t, std::string> mallOf(int n) {
+// another mall, which the app leaves out.
+std::string mallOf(int n) {
     if (n % 20 == 12) {
-        return {3, "京东"};
+        return OtherMall;
     }
-    return n % 8 == 0 ? std::pair<int64_t, std::string>(441981, "淘宝")
-                      : std::pair<int64_t, std::string>(337590, "天猫");
-}
-
-// A shop goods item of the list: a goods item of the catalogue as the mall it was followed in sells it.
-std::optional<ListedGoods> shopGoodsAt(const GoodsCatalogue& catalogue, int64_t number) {
-    auto goods = catalogue.goodsInTurn(0, number);
-    if (number >= AttentionItemCount || number % 25 >= 23 || number % 4 != 0 || !goods) {
-        return std::nullopt;
-    }
-    int n = static_cast<int>(number);
-    auto [shopID, shopName] = mallOf(n);
-    nlohmann::json shop = {{"shop_id", std::to_string(shopID)}, {"shop_name", shopName}};
-    return ListedGoods{goods,
-                       {{"collection_status", "1"},
-                        {"collection_count", std::to_string(n % 3)},
-                        {"collection_num", std::to_string(n % 3)},
-                        {"shop_id", shop["shop_id"]},
-                        {"shop_name", shopName},
-                        {"shop", shop}}};
+    return n % 8 == 0 ? TaobaoMall : TmallMall;
 }
 
 // The articles of the list (every fourth item) have none, one, two and three pictures in turn.
@@ -92,7 +77,7 @@ nlohmann::json articleGoods(int n) {
 
 // Item n of every device's list: the four kinds in turn, with now and then one the app leaves
 // out (a shop goods of another shop, an article without its article, an unknown kind).
-nlohmann::json item(const GoodsCatalogue& catalogue, int n) {
+nlohmann::json item(const ShopView& view, int n) {
     if (n % 25 == 24) {
         return {{"object_type", 5}, {"object_id", std::to_string(n)}};
     }
@@ -101,10 +86,12 @@ nlohmann::json item(const GoodsCatalogue& catalogue, int n) {
     }
     switch (n % 4) {
     case 0: {
-        auto id = GoodsCatalogue::idOf(GoodsListing::Attention, n);
+        // A goods item of the catalogue as the mall it was followed in sells it.
+        std::optional<size_t> goods = view.catalogue().goodsInTurn(0, n);
+        std::optional<int64_t> id = goods ? view.catalogue().mallListingId(*goods, mallOf(n)) : std::nullopt;
         return {{"object_type", 0},
                 {"object_id", std::to_string(id.value_or(0))},
-                {"goods_info", catalogue.goods(id.value_or(0)).value_or(nlohmann::json())}};
+                {"goods_info", view.recordOf(id.value_or(0)).value_or(nlohmann::json())}};
     }
     case 1:
         return {{"object_type", 1}, {"object_id", std::to_string(8000 + n)}, {"article_info", article(n)}};
@@ -124,14 +111,15 @@ ItemKey keyOf(const nlohmann::json& entry) {
     return {entry.value("object_type", int64_t(-1)), entry.value("object_id", std::string())};
 }
 
-Reply listReply(const GoodsCatalogue& catalogue, KeptState& state, const ReceivedRequest& request) {
+Reply listReply(const Shop& shop, KeptState& state, const ReceivedRequest& request) {
+    ShopView view(shop, request);
     std::set<std::string> removed;
     for (const auto& record : state.all(AttentionRemovedKind, request.pair("device_id").value_or(""))) {
         removed.insert(record.item);
     }
     nlohmann::json kept = nlohmann::json::array();
     for (int n = 0; n < AttentionItemCount; ++n) {
-        nlohmann::json entry = item(catalogue, n);
+        nlohmann::json entry = item(view, n);
         if (!removed.contains(keptItemOf(keyOf(entry)))) {
             kept.push_back(std::move(entry));
         }
@@ -160,13 +148,11 @@ Reply toggleReply(KeptState& kept, const ReceivedRequest& request) {
 
 } // namespace
 
-void addAttentionRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue) {
-    catalogue->load(options.fixtures);
-    catalogue->addListing(GoodsListing::Attention, shopGoodsAt);
+void addAttentionRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop) {
+    shop->catalogue().load(options.fixtures);
     std::shared_ptr<KeptState> kept = server.keptState();
-    server.addRoute("Fx/getUserAttention", [kept, catalogue](const ReceivedRequest& request) {
-        return listReply(*catalogue, *kept, request);
-    });
+    server.addRoute("Fx/getUserAttention",
+                    [kept, shop](const ReceivedRequest& request) { return listReply(*shop, *kept, request); });
     server.addRoute("Fx/doAttention", [kept](const ReceivedRequest& request) { return toggleReply(*kept, request); });
 }
 

@@ -9,13 +9,14 @@
 namespace devserver {
 
 class DevServer;
-class GoodsCatalogue;
+class Shop;
 struct Options;
 
 // The number of items in a device's list before any is taken out.
 constexpr int AttentionItemCount = 100;
 
-// The shop goods are goods of the catalogue, listed under ids of the list's own.
-void addAttentionRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue);
+// The shop goods are goods of the catalogue as the mall they were followed in sells them, listed
+// under the ids of that mall's listing, each with the asking user's own watch.
+void addAttentionRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop);
 
 } // namespace devserver

@@ -20,7 +20,6 @@
 #include "GoodsDetailRoutes.h"
 #include "GoodsRoutes.h"
 #include "HeaderRoutes.h"
-#include "HomeRoutes.h"
 #include "InviteCodeRoutes.h"
 #include "KeptPictures.h"
 #include "KeptState.h"
@@ -31,11 +30,15 @@
 #include "SearchRoutes.h"
 #include "ShellRoutes.h"
 #include "ShopPageRoutes.h"
+#include "ShopView.h"
 #include "StareRoutes.h"
 #include "StatRoutes.h"
 #include "SubscribeRoutes.h"
+#include "SubscriptionBook.h"
+#include "TagGoodsRoute.h"
 #include "UnionRoutes.h"
 #include "UploadRoutes.h"
+#include "WatchBook.h"
 #include "WeixinRoutes.h"
 
 #include "kit/base/Configuration.h"
@@ -402,6 +405,9 @@ Reply DevServer::State::answerKeeping(const RouteHandler& handler, const Receive
         return replyOf(500, "the server could not reach or keep its state for this request\n",
                        "text/plain; charset=utf-8");
     }
+    if (auto make = std::exchange(reply.makeAfterKeeping, nullptr)) {
+        make(reply);
+    }
     return reply;
 }
 
@@ -566,12 +572,15 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     m_state->options = std::move(options);
     m_state->kept = m_state->options.keptState.empty() ? std::make_shared<KeptState>()
                                                        : std::make_shared<KeptState>(m_state->options.keptState);
-    // Every route that lists goods lists those of the one catalogue, each id as one goods item.
-    auto catalogue = std::make_shared<GoodsCatalogue>();
-    decltype(addGoodsRoutes(*this, m_state->options, catalogue)) watches;
-    addRouteGroup([&] { watches = addGoodsRoutes(*this, m_state->options, catalogue); });
-    addRouteGroup([&] { addGoodsDetailRoutes(*this, m_state->options, catalogue); });
-    addRouteGroup([&] { addStareRoutes(*this, m_state->options, watches, catalogue); });
+    // Every route that lists goods lists those of the one catalogue, each id as one goods item, in
+    // its state at the moment asked and with the asking user's watch.
+    auto shop = std::make_shared<Shop>(std::make_shared<GoodsCatalogue>(), m_state->options.now);
+    auto watches = std::make_shared<WatchBook>(m_state->kept, shop->sharedCatalogue());
+    shop->setWatches(watches);
+    auto follows = std::make_shared<SubscriptionBook>(m_state->kept);
+    addRouteGroup([&] { addGoodsRoutes(*this, watches); });
+    addRouteGroup([&] { addGoodsDetailRoutes(*this, m_state->options, shop); });
+    addRouteGroup([&] { addStareRoutes(*this, m_state->options, shop, watches); });
     // Credits are earned by the tasks and invitations, spent on gifts and listed as score notes.
     auto credits = std::make_shared<CreditLedger>(m_state->kept);
     AvatarRecorder avatars;
@@ -584,23 +593,23 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addRouteGroup([&] { addShellRoutes(*this); });
     auto activityScreenshots = std::make_shared<ActivityScreenshots>(m_state->kept);
     addRouteGroup([&] { addActivityPreviewRoutes(*this, m_state->options, activityScreenshots); });
-    addRouteGroup([&] { addHomeRoutes(*this, m_state->options, catalogue); });
+    addRouteGroup([&] { addTagGoodsRoute(*this, m_state->options, shop, follows); });
     addRouteGroup([&] { addUploadRoutes(*this, m_state->options, avatars); });
     addRouteGroup([&] { addWeixinRoutes(*this, m_state->options); });
-    addRouteGroup([&] { addHeaderRoutes(*this, m_state->options, catalogue); });
+    addRouteGroup([&] { addHeaderRoutes(*this, m_state->options, shop); });
     decltype(addAddressRoutes(*this, m_state->options)) addresses;
     addRouteGroup([&] { addresses = addAddressRoutes(*this, m_state->options); });
     addRouteGroup([&] { addGiftShippingRoutes(*this, credits, addresses, giftShelf); });
-    addRouteGroup([&] { addRecommendRoutes(*this, m_state->options, catalogue); });
-    addRouteGroup([&] { addAttentionRoutes(*this, m_state->options, catalogue); });
+    addRouteGroup([&] { addRecommendRoutes(*this, m_state->options, shop); });
+    addRouteGroup([&] { addAttentionRoutes(*this, m_state->options, shop); });
     addRouteGroup([&] { addArticlePageRoutes(*this); });
-    addRouteGroup([&] { addShopPageRoutes(*this, m_state->options, catalogue); });
+    addRouteGroup([&] { addShopPageRoutes(*this, m_state->options, shop); });
     addRouteGroup([&] { addAcrossScreenRoutes(*this); });
-    addRouteGroup([&] { addFeedQueryRoutes(*this, m_state->options); });
-    addRouteGroup([&] { addSearchRoutes(*this, m_state->options, catalogue); });
-    addRouteGroup([&] { addArticleRoutes(*this, m_state->options, catalogue); });
-    addRouteGroup([&] { addSubscribeRoutes(*this, m_state->options, catalogue); });
-    addRouteGroup([&] { addNoticeRoutes(*this, m_state->options, catalogue); });
+    addRouteGroup([&] { addFeedQueryRoutes(*this, m_state->options, shop, follows); });
+    addRouteGroup([&] { addSearchRoutes(*this, m_state->options, shop); });
+    addRouteGroup([&] { addArticleRoutes(*this, m_state->options, shop); });
+    addRouteGroup([&] { addSubscribeRoutes(*this, m_state->options, shop, follows); });
+    addRouteGroup([&] { addNoticeRoutes(*this, m_state->options, shop); });
     addRouteGroup([&] { addActivityRoutes(*this, m_state->options, activityScreenshots); });
     addRouteGroup([&] { addActivityPublishRoutes(*this, m_state->options); });
     addRouteGroup([&] { addUnionRoutes(*this, m_state->options); });

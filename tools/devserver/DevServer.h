@@ -66,6 +66,9 @@ struct Reply {
     Pairs headers;
     // The reply waits until releaseHeldReplies() or stop(): lets a test run a client time-out.
     bool hold = false;
+    // What a route makes of what it read once its change of the kept state is over, so that the
+    // making (a page of many records) holds up no other request: it sets the reply's body.
+    std::function<void(Reply&)> makeAfterKeeping;
 };
 
 struct Options {

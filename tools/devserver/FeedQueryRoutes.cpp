@@ -1,14 +1,12 @@
 #include "FeedQueryRoutes.h"
 
 #include "ApiReplies.h"
-#include "DevServer.h"
 #include "FixtureFiles.h"
-#include "GoodsCatalogue.h"
-
-#include <nlohmann/json.hpp>
+#include "JsonFields.h"
+#include "ShopView.h"
+#include "SubscriptionBook.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,217 +17,279 @@ namespace devserver {
 
 namespace {
 
-struct QueryFeeds {
-    nlohmann::json fixture;
+constexpr const char* QueryFeedsFile = "feed_goods.json";
+// The tab pages of the footprint and operation-tag screens, in a file of their own.
+constexpr const char* TabFeedsFile = "tab_goods.json";
+// Goods whose sale began within this long of the moment asked are new ("is_new").
+constexpr int64_t NewGoodsSeconds = 24 * 3600;
 
-    // Whether the request carries the pair `key` with the value `wanted`, with one of the values
-    // when `wanted` is a list, or with any value when it is true.
-    static bool carries(const ReceivedRequest& received, const std::string& key, const nlohmann::json& wanted) {
-        std::optional<std::string> value = received.pair(key);
-        if (!value) {
-            return false;
-        }
-        if (wanted.is_boolean()) {
-            return wanted.get<bool>();
-        }
-        if (wanted.is_string()) {
-            return *value == wanted.get<std::string>();
-        }
-        return wanted.is_array() && std::any_of(wanted.begin(), wanted.end(), [&](const nlohmann::json& one) {
-                   return one.is_string() && *value == one.get<std::string>();
-               });
+// Whether the request carries the pair `key` with the value `wanted`, with one of the values when
+// `wanted` is a list, or with any value when it is true.
+bool carries(const ReceivedRequest& received, const std::string& key, const nlohmann::json& wanted) {
+    std::optional<std::string> value = received.pair(key);
+    if (!value) {
+        return false;
     }
+    if (wanted.is_boolean()) {
+        return wanted.get<bool>();
+    }
+    if (wanted.is_string()) {
+        return *value == wanted.get<std::string>();
+    }
+    return wanted.is_array() && std::any_of(wanted.begin(), wanted.end(), [&](const nlohmann::json& one) {
+               return one.is_string() && *value == one.get<std::string>();
+           });
+}
 
-    // The fixture's feed whose "match" pairs the request all carries, or the default one; its
-    // index in "feeds" (the default counts as one past the last).
-    size_t feedOf(const ReceivedRequest& received) const {
-        const nlohmann::json& feeds = fixture["feeds"];
-        for (size_t at = 0; at < feeds.size(); ++at) {
-            const nlohmann::json& match = feeds[at].value("match", nlohmann::json::object());
-            bool matches = match.is_object() && std::all_of(match.items().begin(), match.items().end(), [&](auto item) {
-                               return carries(received, item.key(), item.value());
-                           });
-            if (matches) {
-                return at;
-            }
-        }
-        return feeds.size();
+std::vector<std::string> splitAtCommas(const std::string& text) {
+    std::vector<std::string> parts;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = std::min(text.find(',', start), text.size());
+        parts.push_back(text.substr(start, end - start));
+        start = end + 1;
     }
-    const nlohmann::json& feedAt(size_t index) const {
-        return index < fixture["feeds"].size() ? fixture["feeds"][index] : fixture["default"];
-    }
+    return parts;
+}
 
-    // The goods a request asks for: those of the shelves of its channels that have one, else its
-    // tag's, else those whose names carry its keyword; every goods item otherwise.
-    static std::vector<size_t> asked(const GoodsCatalogue& catalogue, const ReceivedRequest& received,
-                                     SaleState state) {
-        std::vector<int64_t> shelves;
-        std::string channels = received.pair("channels").value_or("");
-        for (size_t start = 0; start <= channels.size();) {
-            size_t end = std::min(channels.find(',', start), channels.size());
-            if (int64_t shelf = catalogue.shelfOfChannel(channels.substr(start, end - start))) {
-                shelves.push_back(shelf);
-            }
-            start = end + 1;
-        }
-        if (shelves.empty()) {
-            shelves.push_back(catalogue.shelfOfTag(received.pair("tag_id").value_or("")));
-        }
-        std::string keyword = received.pair("keyword_name").value_or("");
-        if (shelves.front() == 0 && !keyword.empty()) {
-            return catalogue.goodsCarrying(keyword, state);
-        }
-        return catalogue.goodsOn(shelves, state);
-    }
+// Keeps those of `goods` for which `keep` holds.
+template <typename Keep> void keepOnly(std::vector<size_t>& goods, Keep keep) {
+    std::erase_if(goods, [&](size_t index) { return !keep(index); });
+}
 
-    int64_t count(size_t feed, int64_t status, int64_t recommend) const {
-        const nlohmann::json& counts = feedAt(feed).value("stages", nlohmann::json::object());
-        return counts.value(std::to_string(status) + "/" + std::to_string(recommend), int64_t{0});
-    }
+nlohmann::json readFeeds(const Options& options, const char* file) {
+    nlohmann::json fixture = readJsonFile(options.fixtures / "feeds" / file, nlohmann::json::object());
+    fixture["feeds"] = fixtureMember(fixture, "feeds", nlohmann::json::array());
+    fixture["default"] = fixtureMember(fixture, "default", nlohmann::json::object());
+    return fixture;
+}
 
-    // The two lists of a status (is_recommend 1, then 2): the asked goods in that state, the
-    // recommended ones first, each list as long as the feed counts at most, so that no goods item
-    // shows in both lists.
-    std::array<std::vector<size_t>, 2> lists(const GoodsCatalogue& catalogue, const ReceivedRequest& received,
-                                             size_t feed, int64_t status) const {
-        std::vector<size_t> goods = asked(catalogue, received, stateOfStatus(status));
-        std::array<std::vector<size_t>, 2> lists;
-        size_t first = 0;
-        for (int64_t list : {int64_t{1}, int64_t{2}}) {
-            std::vector<size_t>& ofList = lists[static_cast<size_t>(list - 1)];
-            ofList = GoodsCatalogue::firstOf(
-                std::vector<size_t>(goods.begin() + static_cast<std::ptrdiff_t>(first), goods.end()),
-                count(feed, status, list));
-            first += ofList.size();
-        }
-        return lists;
-    }
+} // namespace
 
-    // The goods of a status (of one recommend list, when asked), in the feed's order.
-    std::vector<nlohmann::json> listed(const GoodsCatalogue& catalogue, const ReceivedRequest& received, size_t feed,
-                                       int64_t status, const std::optional<int64_t>& recommend) const {
-        std::array<std::vector<size_t>, 2> goods = lists(catalogue, received, feed, status);
-        std::vector<nlohmann::json> records;
-        for (int64_t list : {int64_t{1}, int64_t{2}}) {
-            if (recommend && *recommend != list) {
-                continue;
-            }
-            const std::vector<size_t>& ofList = goods[static_cast<size_t>(list - 1)];
-            for (size_t at = 0; at < ofList.size(); ++at) {
-                int64_t marker = NewestMarker - status * 100000 - list * 10000 - static_cast<int64_t>(at);
-                records.push_back(catalogue.ownRecord(ofList[at], {{"last_create_time_gid", std::to_string(marker)}}));
-            }
+std::optional<size_t> GoodsFeeds::Feeds::feedOf(const ReceivedRequest& received) const {
+    const nlohmann::json& feeds = fixture["feeds"];
+    for (size_t at = 0; at < feeds.size(); ++at) {
+        const nlohmann::json& match = feeds[at].value("match", nlohmann::json::object());
+        bool matches = match.is_object() && std::all_of(match.items().begin(), match.items().end(), [&](auto item) {
+                           return carries(received, item.key(), item.value());
+                       });
+        if (matches) {
+            return at;
         }
-        return records;
     }
+    return std::nullopt;
+}
 
-    // How many goods the feed of a request lists over all its stages, counted without making them.
-    int64_t length(const GoodsCatalogue& catalogue, const ReceivedRequest& received) const {
-        size_t feed = feedOf(received);
-        size_t total = 0;
-        for (int64_t status : {int64_t{1}, int64_t{2}}) {
-            for (const std::vector<size_t>& list : lists(catalogue, received, feed, status)) {
-                total += list.size();
-            }
-        }
-        return static_cast<int64_t>(total);
-    }
+const nlohmann::json& GoodsFeeds::Feeds::feedAt(std::optional<size_t> index) const {
+    return index ? fixture["feeds"][*index] : fixture["default"];
+}
 
-    std::optional<Reply> answer(const GoodsCatalogue& catalogue, const ReceivedRequest& received) const {
-        size_t index = feedOf(received);
-        const nlohmann::json& feed = feedAt(index);
-        // The tab pages of the footprint and operation-tag screens send no "is_yugao": a feed
-        // marked "all_lists" answers them too.
-        bool named = index < fixture["feeds"].size() && feed.value("all_lists", false);
-        if (!received.pair("is_yugao") && !named) {
-            return std::nullopt;
-        }
-        int64_t status = integerPair(received, "status", 1) == 2 ? 2 : 1;
-        std::optional<int64_t> recommend;
-        if (received.pair("is_recommend")) {
-            recommend = integerPair(received, "is_recommend", 1) == 2 ? 2 : 1;
-        }
-        std::string page = std::to_string(status) + "/" + std::to_string(recommend.value_or(0)) + "/" +
-                           std::to_string(std::max<int64_t>(1, integerPair(received, "page", 1)));
-        if (auto failing = failingPage(feed, page)) {
-            return failing;
-        }
-        std::vector<nlohmann::json> goods = listed(catalogue, received, index, status, recommend);
-        orderGoods(goods, integerPair(received, "sort_type", 1), integerPair(received, "sort_rule", 1));
-        nlohmann::json data = pageOfGoods(static_cast<int64_t>(goods.size()), received,
-                                          [&](int64_t at) { return goods[static_cast<size_t>(at)]; });
-        auto children = feed.find("child_tags");
-        if (children == feed.end()) {
-            return success(data);
-        }
-        // An operation tag's child tags ride beside the envelope's keys.
-        nlohmann::json reply = {{"errno", 0}, {"errmsg", ""}, {"data", data}, {"child_tags", *children}};
-        return replyOf(200, reply.dump());
+GoodsFeeds::GoodsFeeds(const Options& options, std::shared_ptr<Shop> shop,
+                       std::shared_ptr<const SubscriptionBook> follows)
+    : m_shop(std::move(shop)), m_follows(std::move(follows)) {
+    m_shop->catalogue().load(options.fixtures);
+    m_queries.fixture = readFeeds(options, QueryFeedsFile);
+    m_tabs.fixture = readFeeds(options, TabFeedsFile);
+}
+
+bool GoodsFeeds::namesTab(const ReceivedRequest& received) const {
+    std::optional<size_t> feed = m_tabs.feedOf(received);
+    return feed && m_tabs.feedAt(feed).value("all_lists", false);
+}
+
+// A keyword asked for by the id of a followed keyword is asked for by its name too, so that the feed
+// of that name answers it.
+ReceivedRequest GoodsFeeds::withKeywordNamed(const ReceivedRequest& received) const {
+    std::optional<std::string> id = received.pair("keyword_id");
+    if (!id || received.pair("keyword_name") || !m_follows) {
+        return received;
     }
-};
+    ReceivedRequest named = received;
+    if (auto name = m_follows->keywordNamed(received.header("usersign").value_or(""), *id)) {
+        named.pairs.emplace_back("keyword_name", *name);
+    }
+    return named;
+}
+
+// The goods a request asks for in the state of `status`: all it names at once.
+std::vector<size_t> GoodsFeeds::asked(const ReceivedRequest& received, int64_t status) const {
+    ShopView view(*m_shop, received);
+    const GoodsCatalogue& catalogue = view.catalogue();
+    std::vector<size_t> goods = catalogue.goodsWhere(view.askedFilter(stateOfStatus(status)));
+    auto onShelves = [&](const std::vector<int64_t>& shelves) {
+        std::vector<size_t> onThem = catalogue.goodsOn(shelves, {});
+        keepOnly(goods, [&](size_t index) { return std::binary_search(onThem.begin(), onThem.end(), index); });
+    };
+    if (int64_t shelf = catalogue.shelfOfTag(received.pair("tag_id").value_or(""))) {
+        onShelves({shelf});
+    }
+    std::vector<int64_t> channelShelves;
+    for (const std::string& channel : splitAtCommas(received.pair("channels").value_or(""))) {
+        if (int64_t shelf = catalogue.shelfOfChannel(channel)) {
+            channelShelves.push_back(shelf);
+        }
+    }
+    if (!channelShelves.empty()) {
+        onShelves(channelShelves);
+    }
+    if (std::optional<std::string> keyword = received.pair("keyword_name")) {
+        std::vector<size_t> carrying = catalogue.goodsCarrying(*keyword, {});
+        keepOnly(goods, [&](size_t index) { return std::binary_search(carrying.begin(), carrying.end(), index); });
+    } else if (received.pair("keyword_id")) {
+        // A keyword id the user follows no keyword by names no goods.
+        goods.clear();
+    }
+    if (received.pair("is_hot").value_or("") == "1") {
+        keepOnly(goods, [&](size_t index) { return textOf(catalogue.item(index), "is_hot") == "1"; });
+    }
+    if (received.pair("is_new").value_or("") == "1") {
+        keepOnly(goods, [&](size_t index) {
+            return catalogue.saleStart(index) <= view.moment() &&
+                   catalogue.saleStart(index) > view.moment() - NewGoodsSeconds;
+        });
+    }
+    return goods;
+}
+
+// The two lists of a status (is_recommend 1, then 2): the asked goods, the recommended ones first,
+// each list as long as the feed counts at most, so that no goods item shows in both lists.
+std::vector<std::vector<size_t>> GoodsFeeds::lists(const Feeds& feeds, const ReceivedRequest& received,
+                                                   int64_t status) const {
+    const nlohmann::json& counts = feeds.feedAt(feeds.feedOf(received)).value("stages", nlohmann::json::object());
+    std::vector<size_t> goods = asked(received, status);
+    std::vector<std::vector<size_t>> lists;
+    auto first = goods.begin();
+    for (int64_t list : {int64_t{1}, int64_t{2}}) {
+        int64_t count = counts.value(std::to_string(status) + "/" + std::to_string(list), int64_t{0});
+        auto end = first + std::min<std::ptrdiff_t>(goods.end() - first, GoodsCatalogue::listLength(count));
+        lists.emplace_back(first, end);
+        first = end;
+    }
+    return lists;
+}
+
+std::vector<size_t> GoodsFeeds::listedOverAllStages(const ReceivedRequest& received) const {
+    bool isQuery = received.pair("is_yugao").has_value();
+    ReceivedRequest named = withKeywordNamed(received);
+    std::vector<size_t> listed;
+    for (int64_t status : {int64_t{1}, int64_t{2}}) {
+        for (const std::vector<size_t>& list : lists(isQuery ? m_queries : m_tabs, named, status)) {
+            listed.insert(listed.end(), list.begin(), list.end());
+        }
+    }
+    return listed;
+}
+
+Reply GoodsFeeds::answer(const ReceivedRequest& received) const {
+    return page(received.pair("is_yugao") ? m_queries : m_tabs, withKeywordNamed(received));
+}
+
+Reply GoodsFeeds::page(const Feeds& feeds, const ReceivedRequest& received) const {
+    const nlohmann::json& feed = feeds.feedAt(feeds.feedOf(received));
+    int64_t status = integerPair(received, "status", 1) == 2 ? 2 : 1;
+    // "is_recommend" 1 and 2 ask for one list of the status; 0 (a sorted list) or none, for both.
+    int64_t recommend = std::clamp<int64_t>(integerPair(received, "is_recommend", 0), 0, 2);
+    std::string page = std::to_string(status) + "/" + std::to_string(recommend) + "/" +
+                       std::to_string(std::max<int64_t>(1, integerPair(received, "page", 1)));
+    if (auto failing = failingPage(feed, page)) {
+        return *failing;
+    }
+    std::vector<std::vector<size_t>> listsOfStatus = lists(feeds, received, status);
+    struct Listed {
+        size_t goods;
+        int64_t marker;
+    };
+    std::vector<Listed> listed;
+    for (int64_t list : {int64_t{1}, int64_t{2}}) {
+        if (recommend != 0 && recommend != list) {
+            continue;
+        }
+        const std::vector<size_t>& ofList = listsOfStatus[static_cast<size_t>(list - 1)];
+        for (size_t at = 0; at < ofList.size(); ++at) {
+            listed.push_back({ofList[at], NewestMarker - status * 100000 - list * 10000 - static_cast<int64_t>(at)});
+        }
+    }
+    ShopView view(*m_shop, received);
+    std::vector<size_t> order(listed.size());
+    for (size_t at = 0; at < listed.size(); ++at) {
+        order[at] = at;
+    }
+    view.catalogue().order(order, integerPair(received, "sort_type", 1), integerPair(received, "sort_rule", 1),
+                           [&](size_t at) { return listed[at].goods; });
+    nlohmann::json data = pageOfGoods(static_cast<int64_t>(order.size()), received, [&](int64_t at) {
+        const Listed& one = listed[order[static_cast<size_t>(at)]];
+        return view.record(one.goods, {{"last_create_time_gid", std::to_string(one.marker)}});
+    });
+    auto children = feed.find("child_tags");
+    if (children == feed.end()) {
+        return success(data);
+    }
+    // An operation tag's child tags ride beside the envelope's keys.
+    nlohmann::json reply = {{"errno", 0}, {"errmsg", ""}, {"data", data}, {"child_tags", *children}};
+    return replyOf(200, reply.dump());
+}
+
+namespace {
+
+// A tag list with each tag's "valid_num" counting the goods of the list it opens.
+nlohmann::json countedTags(nlohmann::json tags, const GoodsFeeds& feeds, const ReceivedRequest& received,
+                           const Pairs& footprint) {
+    if (!tags.is_array()) {
+        return tags;
+    }
+    for (auto& tag : tags) {
+        std::string id = tag.is_object() ? textOf(tag, "tag_id") : std::string();
+        if (id.empty() || !tag.contains("valid_num")) {
+            continue;
+        }
+        ReceivedRequest tagList;
+        tagList.headers = received.headers;
+        tagList.pairs = footprint;
+        tagList.pairs.emplace_back("tag_id", id);
+        tag["valid_num"] = std::to_string(feeds.listedOverAllStages(tagList).size());
+    }
+    return tags;
+}
 
 // The tags of a channel or of a footprint's type and object; the route's fixture file (or none)
 // for others.
 Reply tagList(const nlohmann::json& tags, const std::string& group, const std::string& key,
-              const std::optional<std::string>& fallback) {
+              const std::optional<std::string>& fallback, const GoodsFeeds& feeds, const ReceivedRequest& received,
+              const Pairs& footprint) {
     const nlohmann::json& listed = tags.value(group, nlohmann::json::object());
     auto found = listed.find(key);
     if (found != listed.end()) {
-        return success(*found);
+        return success(countedTags(*found, feeds, received, footprint));
     }
     Reply reply;
     reply.body = fallback.value_or(envelope(0, "", "[]"));
     return reply;
 }
 
-std::shared_ptr<QueryFeeds> readQueryFeeds(const Options& options, GoodsCatalogue& catalogue,
-                                           const std::string& fixture) {
-    catalogue.load(options.fixtures);
-    auto feeds = std::make_shared<QueryFeeds>();
-    feeds->fixture = readJsonFile(options.fixtures / "feeds" / fixture, nlohmann::json::object());
-    feeds->fixture["feeds"] = fixtureMember(feeds->fixture, "feeds", nlohmann::json::array());
-    feeds->fixture["default"] = fixtureMember(feeds->fixture, "default", nlohmann::json::object());
-    return feeds;
-}
-
-constexpr const char* QueryFeedsFile = "feed_goods.json";
-// The tab pages of the footprint and operation-tag screens, in a file of their own.
-constexpr const char* TabFeedsFile = "tab_goods.json";
-
 } // namespace
 
-FeedPages goodsFeedQueryPages(const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue) {
-    std::shared_ptr<QueryFeeds> queryFeeds = readQueryFeeds(options, *catalogue, QueryFeedsFile);
-    std::shared_ptr<QueryFeeds> tabFeeds = readQueryFeeds(options, *catalogue, TabFeedsFile);
-    return [queryFeeds, tabFeeds, catalogue](const ReceivedRequest& received) {
-        if (auto reply = queryFeeds->answer(*catalogue, received)) {
-            return reply;
-        }
-        return tabFeeds->answer(*catalogue, received);
-    };
-}
-
-FeedLength goodsFeedQueryLength(const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue) {
-    std::shared_ptr<QueryFeeds> feeds = readQueryFeeds(options, *catalogue, QueryFeedsFile);
-    return [feeds, catalogue](const Pairs& pairs) {
-        ReceivedRequest received;
-        received.pairs = pairs;
-        return feeds->length(*catalogue, received);
-    };
-}
-
-void addFeedQueryRoutes(DevServer& server, const Options& options) {
+void addFeedQueryRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop,
+                        const std::shared_ptr<const SubscriptionBook>& follows) {
+    auto feeds = std::make_shared<const GoodsFeeds>(options, shop, follows);
     auto tags = std::make_shared<nlohmann::json>(
         readJsonFile(options.fixtures / "feeds" / "feed_tags.json", nlohmann::json::object()));
     requireKind(*tags, nlohmann::json::object(), "the file");
-    server.addRoute("Subscribe/getTagListByChannel", [tags](const ReceivedRequest& received) {
-        return tagList(*tags, "channel", received.pair("channel_id").value_or(""), std::nullopt);
+    // A tab page sends what its footprint names: a channel's tabs its channel, a keyword's its keyword.
+    server.addRoute("Subscribe/getTagListByChannel", [tags, feeds](const ReceivedRequest& received) {
+        std::string channel = received.pair("channel_id").value_or("");
+        return tagList(*tags, "channel", channel, std::nullopt, *feeds, received, {{"channels", channel}});
     });
     auto byType =
         std::make_shared<std::optional<std::string>>(fixtureText(options.fixtures, "Subscribe/getTagListByType"));
-    server.addRoute("Subscribe/getTagListByType", [tags, byType](const ReceivedRequest& received) {
-        std::string key = received.pair("type").value_or("") + "/" + received.pair("object").value_or("");
-        return tagList(*tags, "type", key, *byType);
+    server.addRoute("Subscribe/getTagListByType", [tags, byType, feeds](const ReceivedRequest& received) {
+        std::string type = received.pair("type").value_or("");
+        std::string object = received.pair("object").value_or("");
+        Pairs footprint;
+        if (type == "3") {
+            footprint = {{"keyword_id", object}};
+        } else if (type == "4") {
+            footprint = {{"keyword_name", object}};
+        }
+        return tagList(*tags, "type", type + "/" + object, *byType, *feeds, received, footprint);
     });
 }
 

@@ -1,35 +1,68 @@
 #pragma once
 // The local API server's goods feeds of a tag, a footprint entry or a filter-panel category (the
-// goods feed query: "Goods/getTagGoodsList_v1" requests carrying "is_yugao") and their tag lists
-// ("Subscribe/getTagListByChannel", "Subscribe/getTagListByType"), from "feeds/feed_goods.json"
-// and "feeds/feed_tags.json". A feed lists the goods its request asks for (those of the shelves of
-// its channels, else of its tag's shelf, else those whose names carry its keyword; every goods item
-// otherwise), each once: on sale in status 1 and coming in status 2, the recommended ones
-// ("is_recommend" 1) first, each list as long as the feed counts at most (a request without
-// "is_recommend" gets both of a status), ordered by "sort_type" and "sort_rule", paged by "page" and
-// "limit"; a feed may answer chosen pages with broken JSON or HTTP 500. A feed marked "all_lists"
-// also answers requests without "is_yugao" (the footprint and operation-tag pages), and a feed with
-// "child_tags" sends them beside the envelope's keys (an operation tag's children).
+// goods feed query: "Goods/getTagGoodsList_v1" requests carrying "is_yugao") and their tab pages
+// (the footprint and operation-tag pages, without "is_yugao"), from "feeds/feed_goods.json" and
+// "feeds/tab_goods.json", and their tag lists ("Subscribe/getTagListByChannel",
+// "Subscribe/getTagListByType", from "feeds/feed_tags.json", each tag counting the goods its list
+// holds).
+//
+// A feed lists the goods its request asks for, each once: those of its tag's shelf, of the shelves
+// of its channels, whose names carry its keyword (by name, or by the id of a followed keyword), the
+// hot ones ("is_hot") or those new today ("is_new"), all of these it names together (every goods item
+// when it names none); for whom "sex" asks (1 men, 2 women: theirs and those for everyone); of the
+// malls "shops" names; on sale in status 1 and coming in status 2 at the moment asked (only the
+// coming ones with "is_yugao" 1). The recommended ones ("is_recommend" 1) come first, each list as
+// long as the feed counts at most ("is_recommend" 0 or none: both); ordered by "sort_type" and
+// "sort_rule", paged by "page" and "limit". A feed may answer chosen pages with broken JSON or HTTP
+// 500, and a feed with "child_tags" sends them beside the envelope's keys (an operation tag's
+// children).
 
 #include "DevServer.h"
-#include "HotRemindRoutes.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace devserver {
 
-class GoodsCatalogue;
+class Shop;
+class SubscriptionBook;
 
-// The page of a goods feed query; nothing for the route's other requests.
-FeedPages goodsFeedQueryPages(const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue);
-// How many goods the goods feed query lists over all its stages for a request with these pairs:
-// what a category tile counts of the list it opens.
-using FeedLength = std::function<int64_t(const Pairs&)>;
-FeedLength goodsFeedQueryLength(const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue);
-// The tag-list routes.
-void addFeedQueryRoutes(DevServer& server, const Options& options);
+class GoodsFeeds {
+public:
+    GoodsFeeds(const Options& options, std::shared_ptr<Shop> shop, std::shared_ptr<const SubscriptionBook> follows);
+
+    // Whether a request without "is_yugao" asks for a tab page the tab feeds name.
+    bool namesTab(const ReceivedRequest& received) const;
+    // The page a feed query or tab page request asks for.
+    Reply answer(const ReceivedRequest& received) const;
+    // The goods the feed of a request lists over all its stages, in order: what a tile or a tag
+    // counts of the list it opens.
+    std::vector<size_t> listedOverAllStages(const ReceivedRequest& received) const;
+
+private:
+    struct Feeds {
+        nlohmann::json fixture;
+        std::optional<size_t> feedOf(const ReceivedRequest& received) const;
+        const nlohmann::json& feedAt(std::optional<size_t> index) const;
+    };
+    ReceivedRequest withKeywordNamed(const ReceivedRequest& received) const;
+    std::vector<size_t> asked(const ReceivedRequest& received, int64_t status) const;
+    std::vector<std::vector<size_t>> lists(const Feeds& feeds, const ReceivedRequest& received, int64_t status) const;
+    Reply page(const Feeds& feeds, const ReceivedRequest& received) const;
+
+    std::shared_ptr<Shop> m_shop;
+    std::shared_ptr<const SubscriptionBook> m_follows;
+    Feeds m_queries;
+    Feeds m_tabs;
+};
+
+// The tag-list routes, each tag counting what its list holds.
+void addFeedQueryRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop,
+                        const std::shared_ptr<const SubscriptionBook>& follows);
 
 } // namespace devserver

@@ -153,25 +153,6 @@ nlohmann::json pageOfGoods(int64_t count, const ReceivedRequest& received,
     return goods;
 }
 
-void orderGoods(std::vector<nlohmann::json>& goods, int64_t sortType, int64_t sortRule) {
-    auto number = [](const nlohmann::json& item, const char* key) {
-        auto found = item.find(key);
-        if (found != item.end() && found->is_number()) {
-            return found->get<double>();
-        }
-        return found != item.end() && found->is_string()
-                   ? std::strtod(found->get_ref<const std::string&>().c_str(), nullptr)
-                   : 0.0;
-    };
-    const char* key = sortType == 2 ? "price" : sortType == 5 ? "collection_count" : nullptr;
-    if (!key) {
-        return;
-    }
-    std::stable_sort(goods.begin(), goods.end(), [&](const auto& left, const auto& right) {
-        return sortRule == 2 ? number(left, key) < number(right, key) : number(left, key) > number(right, key);
-    });
-}
-
 std::optional<Reply> failingPage(const nlohmann::json& feed, const std::string& page) {
     auto listedIn = [&](const char* key) {
         const nlohmann::json& pages = feed.value(key, nlohmann::json::array());

@@ -89,10 +89,6 @@ PageSpan pageSpanOf(const ReceivedRequest& received, int64_t count, int64_t defa
 // `goodsAt` from its position (JSON null: none there).
 nlohmann::json pageOfGoods(int64_t count, const ReceivedRequest& received,
                            const std::function<nlohmann::json(int64_t)>& goodsAt);
-// Puts goods in the order a feed request's "sort_type" and "sort_rule" ask: by price or by
-// attention, "sort_rule" 2 ascending and any other descending; the default order and the newest
-// first leave them as they are (the order of their paging markers).
-void orderGoods(std::vector<nlohmann::json>& goods, int64_t sortType, int64_t sortRule);
 // The reply of a page a fixture's feed names as failing: HTTP 500 for a page of its "fail" list,
 // broken JSON for one of its "broken" list; nothing for any other page.
 std::optional<Reply> failingPage(const nlohmann::json& feed, const std::string& page);

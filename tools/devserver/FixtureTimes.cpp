@@ -95,7 +95,7 @@ int64_t fixtureTime(int64_t time) {
     return time + (log ? log->timeShift : 0);
 }
 
-double appTimeOf(const ReceivedRequest& received) {
+std::optional<double> signedAppTimeOf(const ReceivedRequest& received) {
     if (std::optional<std::string> stamp = received.header("timestamp")) {
         try {
             double time = std::stod(*stamp);
@@ -104,6 +104,13 @@ double appTimeOf(const ReceivedRequest& received) {
             }
         } catch (...) {
         }
+    }
+    return std::nullopt;
+}
+
+double appTimeOf(const ReceivedRequest& received) {
+    if (std::optional<double> time = signedAppTimeOf(received)) {
+        return *time;
     }
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();

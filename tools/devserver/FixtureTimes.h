@@ -39,5 +39,7 @@ int64_t fixtureTime(int64_t time);
 // The app's time: every API request carries it in its signed "timestamp" header (the manual clock
 // of a test); the system's time for a request without one, or with one that is no such time.
 double appTimeOf(const ReceivedRequest& received);
+// The app's time of a request that carries a right one; nothing otherwise.
+std::optional<double> signedAppTimeOf(const ReceivedRequest& received);
 
 } // namespace devserver

@@ -1,10 +1,10 @@
 #include "GoodsCatalogue.h"
 
 #include "FixtureFiles.h"
-#include "FixtureTimes.h"
 #include "JsonFields.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace devserver {
@@ -46,13 +46,21 @@ std::string lowered(std::string text) {
     return text;
 }
 
-SaleState stateAt(const nlohmann::json& item, int64_t moment) {
-    if (wholeNumberOfText(textIn(item, "start_time")).value_or(0) > moment) {
-        return SaleState::Coming;
+std::optional<Audience> audienceOfText(const std::string& text) {
+    if (text == "1") {
+        return Audience::Men;
     }
-    std::optional<int64_t> end = wholeNumberOfText(textIn(item, "stop_time"));
-    return end && *end > 0 && *end <= moment ? SaleState::Ended : SaleState::OnSale;
+    if (text == "2") {
+        return Audience::Women;
+    }
+    return text == "0" ? std::optional<Audience>(Audience::Everyone) : std::nullopt;
 }
+
+// Each goods item sells in one of at most this many malls' listings.
+constexpr int64_t MostMalls = 4;
+// The shared list's goods of a mall are listed under ids of this number times the listing span.
+// (Numbers up to 13 named listings given up: an id a phone kept from them finds no goods.)
+constexpr int64_t MallListing = 14;
 
 } // namespace
 
@@ -63,32 +71,6 @@ SaleState stateOfStatus(int64_t status) {
 std::vector<size_t> GoodsCatalogue::firstOf(std::vector<size_t> goods, int64_t count) {
     goods.resize(std::min(goods.size(), static_cast<size_t>(listLength(count))));
     return goods;
-}
-
-std::optional<int64_t> listingNumber(std::span<const int64_t> parts, std::span<const int64_t> radices) {
-    if (parts.empty() || parts.size() != radices.size() || parts[0] < 0) {
-        return std::nullopt;
-    }
-    int64_t number = parts[0];
-    for (size_t at = 1; at < parts.size(); ++at) {
-        if (parts[at] < 0 || parts[at] >= radices[at] || number >= GoodsCatalogue::ListingSpan / radices[at]) {
-            return std::nullopt;
-        }
-        number = number * radices[at] + parts[at];
-    }
-    return number < GoodsCatalogue::ListingSpan ? std::optional<int64_t>(number) : std::nullopt;
-}
-
-std::vector<int64_t> listingParts(int64_t number, std::span<const int64_t> radices) {
-    std::vector<int64_t> parts(radices.size());
-    for (size_t at = radices.size(); at-- > 1;) {
-        parts[at] = number % radices[at];
-        number /= radices[at];
-    }
-    if (!parts.empty()) {
-        parts[0] = number;
-    }
-    return parts;
 }
 
 void GoodsCatalogue::load(const std::filesystem::path& fixtures) {
@@ -113,105 +95,249 @@ void GoodsCatalogue::load(const std::filesystem::path& fixtures) {
         m_damaged = std::find(log->damaged.begin(), log->damaged.end(), file) != log->damaged.end();
     }
     try {
-        m_shops = fixtureMember(fixture, "shops", nlohmann::json::object());
+        readShops(fixture);
         m_pictures = fixtureMember(fixture, "pictures", nlohmann::json::object());
-        nlohmann::json shelves = fixtureMember(fixture, "shelves", nlohmann::json::array());
-        nlohmann::json goods = fixtureMember(fixture, "goods", nlohmann::json::array());
-        m_shelves.push_back(nlohmann::json::object());
-        for (const auto& shelf : shelves) {
-            requireKind(shelf, nlohmann::json::object(), "a shelf");
-            // A shelf named again is the one of that name.
-            if (shelfNamed(textIn(shelf, "name")) > 0) {
-                continue;
-            }
-            if (static_cast<int64_t>(m_shelves.size()) >= MostShelves) {
-                throw std::runtime_error("more than " + std::to_string(MostShelves - 1) + " shelves");
-            }
-            auto index = static_cast<int64_t>(m_shelves.size());
-            for (const std::string& tag : textsOf(shelf, "tags")) {
-                m_tagShelves.emplace(tag, index);
-            }
-            for (const std::string& channel : textsOf(shelf, "channels")) {
-                m_channelShelves.emplace(channel, index);
-            }
-            m_shelves.push_back(shelf);
-        }
-        for (auto& item : goods) {
-            requireKind(item, nlohmann::json::object(), "a goods item of \"goods\"");
-            std::optional<int64_t> id = wholeNumberOfText(textIn(item, "goods_id"));
-            if (!id || *id <= 0 || *id >= ListingSpan) {
-                throw std::runtime_error("the goods item \"" + textIn(item, "goods_name") + "\" has no id from 1 to " +
-                                         std::to_string(ListingSpan - 1));
-            }
-            // A repeated id stays with the first goods item that has it.
-            m_ownIds.emplace(*id, m_goods.size());
-            m_goods.push_back(std::move(item));
-        }
-        // The goods' states at the fixtures' moment, as their times were moved when they were read.
-        int64_t moment = fixtureTime(FixtureMoment);
-        for (const auto& item : m_goods) {
-            m_loweredNames.push_back(lowered(textIn(item, "goods_name")));
-            m_states.push_back(stateAt(item, moment));
-        }
+        readShelves(fixture);
+        readGoods(fixture);
         fillShelves();
     } catch (const std::exception& error) {
         m_failure = error.what();
-        m_goods.clear();
-        m_loweredNames.clear();
-        m_states.clear();
-        m_ownIds.clear();
-        m_shelves.assign(1, nlohmann::json::object());
-        m_shelfGoods.assign(1, {});
-        m_tagShelves.clear();
-        m_channelShelves.clear();
+        forget();
         throw;
     }
 }
+
+void GoodsCatalogue::forget() {
+    m_goods.clear();
+    m_loweredNames.clear();
+    m_ownIdOf.clear();
+    m_starts.clear();
+    m_ends.clear();
+    m_audiences.clear();
+    m_shopOfGoods.clear();
+    m_mallOfGoods.clear();
+    m_ownIds.clear();
+    m_shops.clear();
+    m_malls.clear();
+    m_audienceWords.clear();
+    m_shelves.assign(1, nlohmann::json::object());
+    m_shelfGoods.assign(1, {});
+    m_tagShelves.clear();
+    m_channelShelves.clear();
+}
+
+void GoodsCatalogue::readShops(const nlohmann::json& fixture) {
+    nlohmann::json malls = fixtureMember(fixture, "malls", nlohmann::json::array());
+    for (const auto& mall : malls) {
+        requireKind(mall, nlohmann::json::object(), "a mall");
+        if (static_cast<int64_t>(m_malls.size()) >= MostMalls) {
+            throw std::runtime_error("more than " + std::to_string(MostMalls) + " malls");
+        }
+        m_malls.emplace_back(textIn(mall, "mall_id"), textIn(mall, "name"));
+    }
+    nlohmann::json shops = fixtureMember(fixture, "shops", nlohmann::json::object());
+    for (const auto& [id, shop] : shops.items()) {
+        requireKind(shop, nlohmann::json::object(), "the shop " + id);
+        std::string mall = textIn(shop, "mall");
+        if (!mall.empty() && !isMall(mall)) {
+            throw std::runtime_error("the shop " + id + " sells in no mall of \"malls\"");
+        }
+        m_shops[id] = {textIn(shop, "name"), mall};
+    }
+    nlohmann::json words = fixtureMember(fixture, "audience_words", nlohmann::json::object());
+    for (const auto& [audience, texts] : words.items()) {
+        std::optional<Audience> whom = audienceOfText(audience);
+        requireKind(texts, nlohmann::json::array(), "the words of audience " + audience);
+        for (const auto& text : texts) {
+            requireKind(text, nlohmann::json(""), "a word of audience " + audience);
+            if (whom) {
+                m_audienceWords.emplace_back(text.get<std::string>(), *whom);
+            }
+        }
+    }
+}
+
+void GoodsCatalogue::readShelves(const nlohmann::json& fixture) {
+    nlohmann::json shelves = fixtureMember(fixture, "shelves", nlohmann::json::array());
+    m_shelves.push_back(nlohmann::json::object());
+    for (const auto& shelf : shelves) {
+        requireKind(shelf, nlohmann::json::object(), "a shelf");
+        // A shelf named again is the one of that name.
+        if (shelfNamed(textIn(shelf, "name")) > 0) {
+            continue;
+        }
+        if (static_cast<int64_t>(m_shelves.size()) >= MostShelves) {
+            throw std::runtime_error("more than " + std::to_string(MostShelves - 1) + " shelves");
+        }
+        std::string within = textIn(shelf, "within");
+        if (!within.empty() && shelfNamed(within) == 0) {
+            throw std::runtime_error("the shelf \"" + textIn(shelf, "name") + "\" is within no shelf before it");
+        }
+        auto index = static_cast<int64_t>(m_shelves.size());
+        for (const std::string& tag : textsOf(shelf, "tags")) {
+            m_tagShelves.emplace(tag, index);
+        }
+        for (const std::string& channel : textsOf(shelf, "channels")) {
+            m_channelShelves.emplace(channel, index);
+        }
+        textsOf(shelf, "words");
+        m_shelves.push_back(shelf);
+    }
+}
+
+void GoodsCatalogue::readGoods(const nlohmann::json& fixture) {
+    nlohmann::json goods = fixtureMember(fixture, "goods", nlohmann::json::array());
+    for (auto& item : goods) {
+        requireKind(item, nlohmann::json::object(), "a goods item of \"goods\"");
+        std::optional<int64_t> id = wholeNumberOfText(textIn(item, "goods_id"));
+        if (!id || *id <= 0 || *id >= ListingSpan / MostMalls) {
+            throw std::runtime_error("the goods item \"" + textIn(item, "goods_name") + "\" has no id from 1 to " +
+                                     std::to_string(ListingSpan / MostMalls - 1));
+        }
+        // A repeated id stays with the first goods item that has it.
+        m_ownIds.emplace(*id, m_goods.size());
+        m_ownIdOf.push_back(*id);
+        std::string name = textIn(item, "goods_name");
+        m_loweredNames.push_back(lowered(name));
+        // The times as they were moved when they were read: the goods stand around the server's now
+        // as they stand around the fixtures' moment.
+        m_starts.push_back(wholeNumberOfText(textIn(item, "start_time")).value_or(0));
+        m_ends.push_back(std::max<int64_t>(0, wholeNumberOfText(textIn(item, "stop_time")).value_or(0)));
+        std::string shop = textIn(item, "shop_id");
+        auto known = m_shops.find(shop);
+        m_shopOfGoods.push_back(shop);
+        m_mallOfGoods.push_back(known == m_shops.end() ? std::string() : known->second.second);
+        m_goods.push_back(std::move(item));
+    }
+    // Who each goods item is for: its own "sex", else the one word of its name that says so, else its
+    // kind's shelf's "sex".
+    for (size_t index = 0; index < m_goods.size(); ++index) {
+        std::optional<Audience> whom = audienceOfText(textIn(m_goods[index], "sex"));
+        if (!whom) {
+            std::vector<Audience> named;
+            for (const auto& [word, audience] : m_audienceWords) {
+                if (m_loweredNames[index].find(word) != std::string::npos &&
+                    std::find(named.begin(), named.end(), audience) == named.end()) {
+                    named.push_back(audience);
+                }
+            }
+            if (named.size() == 1) {
+                whom = named.front();
+            } else if (named.size() > 1) {
+                whom = Audience::Everyone;
+            }
+        }
+        if (!whom) {
+            int64_t shelf = shelfNamed(textIn(m_goods[index], "kind"));
+            whom = shelf > 0 ? audienceOfText(textIn(m_shelves[static_cast<size_t>(shelf)], "sex")) : std::nullopt;
+        }
+        m_audiences.push_back(whom.value_or(Audience::Everyone));
+    }
+}
+
+namespace {
+
+// What puts a goods item on a shelf, read once for all the goods.
+struct ShelfRule {
+    std::string name;
+    std::string kind;
+    std::string shop;
+    const std::vector<size_t>* within = nullptr;
+    std::vector<std::string> words;
+    // A shelf named after a kind, and nothing else, holds the goods of that kind.
+    bool isKind = false;
+};
+
+} // namespace
 
 void GoodsCatalogue::fillShelves() {
     m_shelfGoods.assign(m_shelves.size(), {});
     for (size_t index = 0; index < m_goods.size(); ++index) {
         m_shelfGoods[0].push_back(index);
     }
+    // A shelf within another comes after it, so the other's goods are known.
     for (size_t shelf = 1; shelf < m_shelves.size(); ++shelf) {
-        std::string name = textIn(m_shelves[shelf], "name");
-        std::string within = textIn(m_shelves[shelf], "kind");
-        std::vector<std::string> words = textsOf(m_shelves[shelf], "words");
-        auto ofKind = [&](size_t index, const std::string& kind) {
-            return textIn(m_goods[index], "kind") == kind;
-        };
-        bool isKind = within.empty() && words.empty() &&
-                      std::any_of(m_goods.begin(), m_goods.end(),
-                                  [&](const nlohmann::json& item) { return textIn(item, "kind") == name; });
-        if (words.empty()) {
-            words.push_back(name);
+        const nlohmann::json& definition = m_shelves[shelf];
+        ShelfRule rule{textIn(definition, "name"), textIn(definition, "kind"), textIn(definition, "shop"), nullptr,
+                       textsOf(definition, "words")};
+        if (std::string within = textIn(definition, "within"); !within.empty()) {
+            rule.within = &m_shelfGoods[static_cast<size_t>(shelfNamed(within))];
         }
-        for (size_t index = 0; index < m_goods.size() && !name.empty(); ++index) {
-            bool carries = std::any_of(words.begin(), words.end(), [&](const std::string& word) {
-                return !word.empty() && m_loweredNames[index].find(lowered(word)) != std::string::npos;
-            });
-            if (isKind ? ofKind(index, name) : carries && (within.empty() || ofKind(index, within))) {
+        rule.isKind = rule.kind.empty() && !rule.within && rule.words.empty() && rule.shop.empty() &&
+                      std::any_of(m_goods.begin(), m_goods.end(),
+                                  [&](const nlohmann::json& item) { return textIn(item, "kind") == rule.name; });
+        // A shop's shelf holds the shop's goods; any other names goods by its words, else its name.
+        if (rule.words.empty() && rule.shop.empty()) {
+            rule.words.push_back(rule.name);
+        }
+        for (size_t index = 0; index < m_goods.size() && !rule.name.empty(); ++index) {
+            std::string kind = textIn(m_goods[index], "kind");
+            bool listed = false;
+            if (rule.isKind) {
+                listed = kind == rule.name;
+            } else {
+                listed =
+                    (rule.kind.empty() || kind == rule.kind) &&
+                    (rule.shop.empty() || m_shopOfGoods[index] == rule.shop) &&
+                    (!rule.within || std::binary_search(rule.within->begin(), rule.within->end(), index)) &&
+                    (rule.words.empty() || std::any_of(rule.words.begin(), rule.words.end(), [&](const auto& word) {
+                         return !word.empty() && m_loweredNames[index].find(lowered(word)) != std::string::npos;
+                     }));
+            }
+            if (listed) {
                 m_shelfGoods[shelf].push_back(index);
             }
         }
     }
 }
 
-nlohmann::json GoodsCatalogue::ownRecord(size_t index, const nlohmann::json& changes) const {
-    nlohmann::json record = goodsOf(index, ownId(index));
-    for (const auto& [key, value] : changes.items()) {
-        record[key] = value;
-    }
-    return record;
-}
-
-int64_t GoodsCatalogue::ownId(size_t index) const {
-    return wholeNumberOfText(textIn(m_goods[index], "goods_id")).value_or(0);
-}
-
 std::optional<size_t> GoodsCatalogue::goodsWithOwnId(int64_t id) const {
     auto found = m_ownIds.find(id);
     return found == m_ownIds.end() ? std::nullopt : std::optional<size_t>(found->second);
+}
+
+std::string GoodsCatalogue::priceOf(size_t index) const {
+    return textIn(m_goods[index], "price");
+}
+
+std::string GoodsCatalogue::nameOf(size_t index) const {
+    return textIn(m_goods[index], "goods_name");
+}
+
+std::string GoodsCatalogue::pictureOf(size_t index) const {
+    return "{{BASE}}/static/goods/" + textIn(m_goods[index], "picture");
+}
+
+SaleState GoodsCatalogue::stateAt(size_t index, int64_t moment) const {
+    if (m_starts[index] > moment) {
+        return SaleState::Coming;
+    }
+    return m_ends[index] > 0 && m_ends[index] <= moment ? SaleState::Ended : SaleState::OnSale;
+}
+
+bool GoodsCatalogue::passes(size_t index, const GoodsFilter& filter) const {
+    if (filter.state && stateAt(index, filter.moment) != *filter.state) {
+        return false;
+    }
+    if (filter.comingOnly && stateAt(index, filter.moment) != SaleState::Coming) {
+        return false;
+    }
+    if (filter.audience != Audience::Everyone && m_audiences[index] != Audience::Everyone &&
+        m_audiences[index] != filter.audience) {
+        return false;
+    }
+    return filter.malls.empty() ||
+           std::find(filter.malls.begin(), filter.malls.end(), m_mallOfGoods[index]) != filter.malls.end();
+}
+
+std::vector<size_t> GoodsCatalogue::goodsWhere(const GoodsFilter& filter) const {
+    std::vector<size_t> goods;
+    for (size_t index = 0; index < m_goods.size(); ++index) {
+        if (passes(index, filter)) {
+            goods.push_back(index);
+        }
+    }
+    return goods;
 }
 
 const std::vector<size_t>& GoodsCatalogue::shelfGoods(int64_t shelf) const {
@@ -220,7 +346,7 @@ const std::vector<size_t>& GoodsCatalogue::shelfGoods(int64_t shelf) const {
                                                                            : none;
 }
 
-std::vector<size_t> GoodsCatalogue::goodsOn(std::span<const int64_t> shelves, std::optional<SaleState> state) const {
+std::vector<size_t> GoodsCatalogue::goodsOn(std::span<const int64_t> shelves, const GoodsFilter& filter) const {
     std::vector<bool> onShelves(m_goods.size(), false);
     for (int64_t shelf : shelves) {
         for (size_t index : shelfGoods(shelf)) {
@@ -229,32 +355,39 @@ std::vector<size_t> GoodsCatalogue::goodsOn(std::span<const int64_t> shelves, st
     }
     std::vector<size_t> goods;
     for (size_t index = 0; index < m_goods.size(); ++index) {
-        if (onShelves[index] && (!state || m_states[index] == *state)) {
+        if (onShelves[index] && passes(index, filter)) {
             goods.push_back(index);
         }
     }
     return goods;
 }
 
-std::vector<size_t> GoodsCatalogue::goodsIn(SaleState state) const {
-    std::vector<size_t> goods;
-    for (size_t index = 0; index < m_goods.size(); ++index) {
-        if (m_states[index] == state) {
-            goods.push_back(index);
-        }
-    }
-    return goods;
-}
-
-std::vector<size_t> GoodsCatalogue::goodsCarrying(const std::string& word, std::optional<SaleState> state) const {
+std::vector<size_t> GoodsCatalogue::goodsCarrying(const std::string& word, const GoodsFilter& filter) const {
     std::vector<size_t> goods;
     std::string wanted = lowered(word);
     for (size_t index = 0; index < m_goods.size() && !wanted.empty(); ++index) {
-        if (m_loweredNames[index].find(wanted) != std::string::npos && (!state || m_states[index] == *state)) {
+        if (m_loweredNames[index].find(wanted) != std::string::npos && passes(index, filter)) {
             goods.push_back(index);
         }
     }
     return goods;
+}
+
+void GoodsCatalogue::order(std::vector<size_t>& positions, int64_t sortType, int64_t sortRule,
+                           const std::function<size_t(size_t)>& goodsAt) const {
+    auto number = [&](size_t position) -> double {
+        size_t index = goodsAt(position);
+        if (sortType == 6) {
+            return static_cast<double>(m_starts[index]);
+        }
+        return std::strtod(textIn(m_goods[index], sortType == 2 ? "price" : "collection_count").c_str(), nullptr);
+    };
+    if (sortType != 2 && sortType != 5 && sortType != 6) {
+        return;
+    }
+    std::stable_sort(positions.begin(), positions.end(), [&](size_t left, size_t right) {
+        return sortRule == 2 ? number(left) < number(right) : number(left) > number(right);
+    });
 }
 
 std::optional<size_t> GoodsCatalogue::goodsInTurn(int64_t shelf, int64_t place) const {
@@ -288,7 +421,34 @@ int64_t GoodsCatalogue::shelfOfGoods(size_t index) const {
     return shelfNamed(textIn(m_goods[index], "kind"));
 }
 
-nlohmann::json GoodsCatalogue::goodsOf(size_t index, int64_t id) const {
+bool GoodsCatalogue::isMall(const std::string& mall) const {
+    return std::any_of(m_malls.begin(), m_malls.end(), [&](const auto& known) { return known.first == mall; });
+}
+
+std::optional<int64_t> GoodsCatalogue::mallListingId(size_t index, const std::string& mall) const {
+    for (size_t at = 0; at < m_malls.size(); ++at) {
+        if (m_malls[at].first == mall) {
+            return MallListing * ListingSpan + ownId(index) * MostMalls + static_cast<int64_t>(at);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<size_t> GoodsCatalogue::goodsItemOf(int64_t id) const {
+    if (id > 0 && id < ListingSpan) {
+        return goodsWithOwnId(id);
+    }
+    if (id / ListingSpan != MallListing) {
+        return std::nullopt;
+    }
+    int64_t number = id % ListingSpan;
+    if (number % MostMalls >= static_cast<int64_t>(m_malls.size())) {
+        return std::nullopt;
+    }
+    return goodsWithOwnId(number / MostMalls);
+}
+
+nlohmann::json GoodsCatalogue::recordOf(size_t index, int64_t id) const {
     const nlohmann::json& item = m_goods[index];
     std::string idText = std::to_string(id);
     std::string picture = textIn(item, "picture");
@@ -297,16 +457,24 @@ nlohmann::json GoodsCatalogue::goodsOf(size_t index, int64_t id) const {
         return size.is_array() && size.size() > at ? size[at].dump() : std::string();
     };
     std::string page = "{{SHOPS}}/item.htm?id=" + idText;
-    std::string shopId = textIn(item, "shop_id");
-    std::string shopName = m_shops.contains(shopId) ? textIn(m_shops, shopId.c_str()) : std::string();
+    std::string shopId = m_shopOfGoods[index];
+    auto shop = m_shops.find(shopId);
+    std::string shopName = shop == m_shops.end() ? std::string() : shop->second.first;
+    // A mall's listing shows the goods as that mall sells it.
+    if (id >= ListingSpan) {
+        const auto& mall = m_malls[static_cast<size_t>(id % ListingSpan % MostMalls)];
+        shopId = mall.first;
+        shopName = mall.second;
+    }
     std::string tip = textIn(item, "tip");
-    std::string endTime = textIn(item, "stop_time");
     std::string hotCount = textIn(item, "24_hour_hot_count");
+    std::string startTime = std::to_string(m_starts[index]);
+    std::string endTime = std::to_string(m_ends[index]);
     nlohmann::json record = {{"goods_id", idText},
                              {"feed_id", idText},
                              {"goods_name", textIn(item, "goods_name")},
-                             {"goods_image", "{{BASE}}/static/goods/" + picture},
-                             {"goods_min_image", "{{BASE}}/static/goods/" + picture},
+                             {"goods_image", pictureOf(index)},
+                             {"goods_min_image", pictureOf(index)},
                              {"goods_image_width", side(0)},
                              {"goods_image_height", side(1)},
                              {"goods_url", page},
@@ -322,7 +490,7 @@ nlohmann::json GoodsCatalogue::goodsOf(size_t index, int64_t id) const {
                              {"24_hour_hot_count", hotCount.empty() ? "0" : hotCount},
                              {"collection_count", textIn(item, "collection_count")},
                              {"collection_num", textIn(item, "collection_count")},
-                             {"start_time", textIn(item, "start_time")},
+                             {"start_time", startTime},
                              {"stop_time", endTime},
                              {"goods_endtime", endTime},
                              {"is_baoyou", textIn(item, "is_baoyou")},
@@ -344,61 +512,6 @@ nlohmann::json GoodsCatalogue::goodsOf(size_t index, int64_t id) const {
     }
     record["goods_tag"] = tags;
     return record;
-}
-
-void GoodsCatalogue::addListing(GoodsListing listing, ListingGoods goodsAt) {
-    m_listings[static_cast<int64_t>(listing)] = std::move(goodsAt);
-}
-
-std::optional<int64_t> GoodsCatalogue::idOf(GoodsListing listing, int64_t number) {
-    if (number < 0 || number >= ListingSpan) {
-        return std::nullopt;
-    }
-    return static_cast<int64_t>(listing) * ListingSpan + number;
-}
-
-std::optional<ListedGoods> GoodsCatalogue::listedGoods(int64_t id) const {
-    if (id <= 0) {
-        return std::nullopt;
-    }
-    if (id < ListingSpan) {
-        auto own = goodsWithOwnId(id);
-        return own ? std::optional<ListedGoods>(ListedGoods{*own, nlohmann::json::object()}) : std::nullopt;
-    }
-    auto listing = m_listings.find(id / ListingSpan);
-    if (listing == m_listings.end()) {
-        return std::nullopt;
-    }
-    std::optional<ListedGoods> listed = listing->second(*this, id % ListingSpan);
-    if (listed && listed->goods && *listed->goods >= m_goods.size()) {
-        return std::nullopt;
-    }
-    return listed;
-}
-
-nlohmann::json GoodsCatalogue::recordOf(const ListedGoods& listed, int64_t id) const {
-    nlohmann::json record = listed.goods ? goodsOf(*listed.goods, id) : nlohmann::json::object();
-    for (const auto& [key, value] : listed.changes.items()) {
-        record[key] = value;
-    }
-    record["goods_id"] = std::to_string(id);
-    record["feed_id"] = std::to_string(id);
-    return record;
-}
-
-std::optional<nlohmann::json> GoodsCatalogue::goods(int64_t id) const {
-    std::optional<ListedGoods> listed = listedGoods(id);
-    return listed ? std::optional<nlohmann::json>(recordOf(*listed, id)) : std::nullopt;
-}
-
-std::optional<size_t> GoodsCatalogue::goodsItemOf(int64_t id) const {
-    std::optional<ListedGoods> listed = listedGoods(id);
-    return listed ? listed->goods : std::nullopt;
-}
-
-std::optional<nlohmann::json> GoodsCatalogue::listed(GoodsListing listing, int64_t number) const {
-    std::optional<int64_t> id = idOf(listing, number);
-    return id ? goods(*id) : std::nullopt;
 }
 
 } // namespace devserver

@@ -4,7 +4,7 @@
 #include "DevServer.h"
 #include "DevServerErrnos.h"
 #include "FixtureFiles.h"
-#include "GoodsCatalogue.h"
+#include "ShopView.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,8 +16,8 @@ namespace devserver {
 
 namespace {
 
-Reply detailReply(const GoodsCatalogue& catalogue, const ReceivedRequest& request) {
-    std::optional<nlohmann::json> goods = catalogue.goods(integerPair(request, "goods_id", 0));
+Reply detailReply(const Shop& shop, const ReceivedRequest& request) {
+    std::optional<nlohmann::json> goods = ShopView(shop, request).recordOf(integerPair(request, "goods_id", 0));
     return goods ? success(*goods) : refused(NoGoods, NoGoodsMessage);
 }
 
@@ -30,10 +30,10 @@ Reply lookNoteReply(const ReceivedRequest& request) {
 
 } // namespace
 
-void addGoodsDetailRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue) {
-    catalogue->load(options.fixtures);
+void addGoodsDetailRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop) {
+    shop->catalogue().load(options.fixtures);
     server.addRoute("Goods/getGoodsDetail",
-                    [catalogue](const ReceivedRequest& request) { return detailReply(*catalogue, request); });
+                    [shop](const ReceivedRequest& request) { return detailReply(*shop, request); });
     server.addRoute("Goods/addGoodsLookNotes", lookNoteReply);
 }
 

@@ -9,9 +9,9 @@
 namespace devserver {
 
 class DevServer;
-class GoodsCatalogue;
+class Shop;
 struct Options;
 
-void addGoodsDetailRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue);
+void addGoodsDetailRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop);
 
 } // namespace devserver

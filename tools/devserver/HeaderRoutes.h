@@ -12,9 +12,9 @@
 namespace devserver {
 
 class DevServer;
-class GoodsCatalogue;
+class Shop;
 struct Options;
 
-void addHeaderRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue);
+void addHeaderRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop);
 
 } // namespace devserver

@@ -1,19 +1,34 @@
 #pragma once
-// The local API server's home-page routes: the goods of a channel tab, paged by status, page and
+// The local API server's home channel tabs: the goods of a channel's tag, paged by status, page and
 // limit from "home/channel_goods.json" (each channel lists the goods of its tag's shelf in the goods
-// catalogue, each once: those on sale in status 1, the coming ones in status 2, as many as the file
-// counts at most; a channel marked "fail" answers HTTP 500), and the user's chosen tags.
+// catalogue, each once, for whom "sex" asks and of the malls "shops" names: those on sale in status 1,
+// the coming ones in status 2 at the moment asked, as many as the file counts at most; a channel
+// marked "fail" answers HTTP 500); and the general feed (requests without "status": the route's
+// fixture file, whose goods name catalogue goods by their ids).
+
+#include <nlohmann/json.hpp>
 
 #include <memory>
 
 namespace devserver {
 
-class DevServer;
-class GoodsCatalogue;
+class Shop;
 struct Options;
+struct Reply;
+struct ReceivedRequest;
 
-// "Goods/getTagGoodsList_v1" requests without a "status" pair (the general feed) get the route's
-// fixture file, whose goods name catalogue goods by their ids.
-void addHomeRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue);
+class ChannelFeeds {
+public:
+    ChannelFeeds(const Options& options, std::shared_ptr<Shop> shop);
+    Reply channelPage(const ReceivedRequest& received) const;
+    Reply generalFeed(const ReceivedRequest& received) const;
+
+private:
+    const nlohmann::json& channel(int64_t tagId) const;
+
+    std::shared_ptr<Shop> m_shop;
+    nlohmann::json m_fixture;
+    nlohmann::json m_generalFeed;
+};
 
 } // namespace devserver

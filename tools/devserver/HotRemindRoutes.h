@@ -1,26 +1,34 @@
 #pragma once
-// The local API server's goods of the home page's hot channel (tag 76: the catalogue's goods on sale,
-// ranked, with the editors' comments) and reminder channel (tag 55: four feeds by status and
-// is_recommend, coming sales in status 1 and running ones in status 2, each goods with the sale
-// times of its place and once over the four), paged by page and limit from
-// "home/hot_remind_goods.json" over the goods catalogue.
+// The local API server's goods of the home page's hot channel (the catalogue's goods on sale,
+// ranked, with the editors' comments) and reminder channel (four feeds by status and is_recommend:
+// the coming sales in status 1, the soonest first, and the sales begun in status 2, the latest begun
+// first; each goods item once over the four, with its own sale times), at the moment asked, paged by
+// page and limit; their tags and counts from "home/hot_remind_goods.json".
 
-#include <functional>
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
 #include <memory>
-#include <optional>
 
 namespace devserver {
 
-class GoodsCatalogue;
+class Shop;
 struct Options;
 struct Reply;
 struct ReceivedRequest;
 
-// The page of a hot or reminder feed request ("Goods/getTagGoodsList_v1" with a "status" pair and
-// tag 76, or tag 55 with an "is_recommend" pair); nothing for any other request of the route.
-using FeedPages = std::function<std::optional<Reply>(const ReceivedRequest&)>;
+class HotAndReminderFeeds {
+public:
+    HotAndReminderFeeds(const Options& options, std::shared_ptr<Shop> shop);
 
-// The two feeds, the reminders' listing added to `catalogue`.
-FeedPages hotAndReminderFeeds(const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue);
+    int64_t hotTag() const;
+    int64_t reminderTag() const;
+    Reply hotPage(const ReceivedRequest& received) const;
+    Reply reminderPage(const ReceivedRequest& received) const;
+
+private:
+    std::shared_ptr<Shop> m_shop;
+    nlohmann::json m_fixture;
+};
 
 } // namespace devserver

@@ -3,7 +3,7 @@
 #include "ApiReplies.h"
 #include "DevServer.h"
 #include "FixtureFiles.h"
-#include "GoodsCatalogue.h"
+#include "ShopView.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,35 +19,36 @@ namespace {
 constexpr const char* RecommendRoute = "Goods/getTjGoodsList";
 constexpr int64_t PageSize = 40;
 
-struct RecommendFeed {
-    std::vector<size_t> goods;
-
-    // The feed pages by "page" alone, 40 goods to a page.
-    Reply page(const GoodsCatalogue& catalogue, const ReceivedRequest& received) const {
-        PageSpan span = pageSpan(wholeNumberPair(received, "page", 1), PageSize, static_cast<int64_t>(goods.size()));
-        nlohmann::json page = nlohmann::json::array();
-        for (int64_t at = span.first; at < span.end; ++at) {
-            page.push_back(catalogue.ownRecord(goods[static_cast<size_t>(at)]));
-        }
-        return success(page);
+// The feed pages by "page" alone, 40 goods to a page.
+Reply recommendPage(const RecommendFeed& feed, const Shop& shop, const ReceivedRequest& received) {
+    ShopView view(shop, received);
+    std::vector<size_t> goods = feed.goods(view);
+    PageSpan span = pageSpan(wholeNumberPair(received, "page", 1), PageSize, static_cast<int64_t>(goods.size()));
+    nlohmann::json page = nlohmann::json::array();
+    for (int64_t at = span.first; at < span.end; ++at) {
+        page.push_back(view.record(goods[static_cast<size_t>(at)]));
     }
-};
+    return success(page);
+}
 
 } // namespace
 
-std::vector<size_t> recommendedGoods(const Options& options, const GoodsCatalogue& catalogue) {
+std::vector<size_t> RecommendFeed::goods(const ShopView& view) const {
+    return GoodsCatalogue::firstOf(view.catalogue().goodsWhere(view.inState(SaleState::OnSale)), m_count);
+}
+
+std::shared_ptr<const RecommendFeed> readRecommendFeed(const Options& options) {
     nlohmann::json recommend =
         readJsonFile(options.fixtures / "home" / "recommend_goods.json", nlohmann::json::object());
     requireKind(recommend, nlohmann::json::object(), "the file");
-    return GoodsCatalogue::firstOf(catalogue.goodsIn(SaleState::OnSale), recommend.value("count", int64_t(0)));
+    return std::make_shared<RecommendFeed>(recommend.value("count", int64_t(0)));
 }
 
-void addRecommendRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue) {
-    catalogue->load(options.fixtures);
-    auto feed = std::make_shared<RecommendFeed>();
-    feed->goods = recommendedGoods(options, *catalogue);
+void addRecommendRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop) {
+    shop->catalogue().load(options.fixtures);
+    std::shared_ptr<const RecommendFeed> feed = readRecommendFeed(options);
     server.addRoute(RecommendRoute,
-                    [feed, catalogue](const ReceivedRequest& received) { return feed->page(*catalogue, received); });
+                    [feed, shop](const ReceivedRequest& received) { return recommendPage(*feed, *shop, received); });
 }
 
 } // namespace devserver

@@ -3,7 +3,7 @@
 #include "ApiReplies.h"
 #include "DevServer.h"
 #include "FixtureFiles.h"
-#include "GoodsCatalogue.h"
+#include "ShopView.h"
 
 #include <nlohmann/json.hpp>
 
@@ -47,7 +47,9 @@ struct SearchGoods {
         return nullptr;
     }
 
-    Reply answer(const GoodsCatalogue& catalogue, const ReceivedRequest& received) const {
+    // The goods whose names carry the word, on sale in status 1 and coming in status 2, for whom and
+    // in the malls the request asks, only the coming ones for the advance notices ("is_yugao" 1).
+    Reply answer(const Shop& shop, const ReceivedRequest& received) const {
         std::string word = received.pair("keyword_name").value_or("");
         int64_t status = integerPair(received, "status", 1) == 2 ? 2 : 1;
         if (const nlohmann::json* named = feedNaming(word)) {
@@ -57,13 +59,12 @@ struct SearchGoods {
                 return *failing;
             }
         }
-        std::vector<nlohmann::json> listed;
-        for (size_t at : catalogue.goodsCarrying(word, stateOfStatus(status))) {
-            listed.push_back(catalogue.ownRecord(at));
-        }
-        orderGoods(listed, integerPair(received, "sort_type", 1), integerPair(received, "sort_rule", 1));
+        ShopView view(shop, received);
+        std::vector<size_t> listed = view.catalogue().goodsCarrying(word, view.askedFilter(stateOfStatus(status)));
+        view.catalogue().order(listed, integerPair(received, "sort_type", 1), integerPair(received, "sort_rule", 1),
+                               [](size_t goods) { return goods; });
         return success(pageOfGoods(static_cast<int64_t>(listed.size()), received,
-                                   [&](int64_t at) { return listed[static_cast<size_t>(at)]; }));
+                                   [&](int64_t at) { return view.record(listed[static_cast<size_t>(at)]); }));
     }
 };
 
@@ -80,11 +81,10 @@ std::shared_ptr<SearchGoods> readSearchGoods(const Options& options, GoodsCatalo
 
 } // namespace
 
-void addSearchRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue) {
-    auto search = readSearchGoods(options, *catalogue);
-    server.addRoute(SearchRoute, [search, catalogue](const ReceivedRequest& received) {
-        return search->answer(*catalogue, received);
-    });
+void addSearchRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop) {
+    auto search = readSearchGoods(options, shop->catalogue());
+    server.addRoute(SearchRoute,
+                    [search, shop](const ReceivedRequest& received) { return search->answer(*shop, received); });
 
     nlohmann::json keywords =
         readJsonFile(options.fixtures / "feeds" / "search_keywords.json", nlohmann::json::array());

@@ -1,7 +1,7 @@
 #include "ShopPageRoutes.h"
 
 #include "DevServer.h"
-#include "GoodsCatalogue.h"
+#include "ShopView.h"
 #include "WebPages.h"
 
 #include "kit/base/Text.h"
@@ -25,12 +25,12 @@ constexpr const char* GoodsPageHead =
     "p{margin:8px 12px}</style>";
 
 // The goods' page on its shop, or the shop's "not found" page for an id no list shows.
-Reply goodsPage(const GoodsCatalogue& catalogue, const ReceivedRequest& request) {
+Reply goodsPage(const Shop& shop, const ReceivedRequest& request) {
     std::string id = kit::queryValueOfURL(request.target, "id");
     char* end = nullptr;
     long long number = std::strtoll(id.c_str(), &end, 10);
     std::optional<nlohmann::json> goods =
-        id.empty() || *end != '\0' ? std::nullopt : catalogue.goods(static_cast<int64_t>(number));
+        id.empty() || *end != '\0' ? std::nullopt : ShopView(shop, request).recordOf(static_cast<int64_t>(number));
     if (!goods) {
         Reply missing = webPage("商品不存在", "<p>这件商品不存在或已下架。</p>");
         missing.status = 404;
@@ -47,10 +47,9 @@ Reply goodsPage(const GoodsCatalogue& catalogue, const ReceivedRequest& request)
 
 } // namespace
 
-void addShopPageRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue) {
-    catalogue->load(options.fixtures);
-    server.addRoute("/item.htm",
-                    [catalogue](const ReceivedRequest& request) { return goodsPage(*catalogue, request); });
+void addShopPageRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop) {
+    shop->catalogue().load(options.fixtures);
+    server.addRoute("/item.htm", [shop](const ReceivedRequest& request) { return goodsPage(*shop, request); });
     struct Shop {
         const char* path;
         const char* name;

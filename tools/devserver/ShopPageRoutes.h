@@ -11,9 +11,9 @@
 namespace devserver {
 
 class DevServer;
-class GoodsCatalogue;
+class Shop;
 struct Options;
 
-void addShopPageRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue);
+void addShopPageRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop);
 
 } // namespace devserver

@@ -3,9 +3,9 @@
 #include "DevServer.h"
 #include "FixtureFiles.h"
 #include "FixtureTimes.h"
-#include "GoodsCatalogue.h"
-#include "GoodsRoutes.h"
 #include "JsonFields.h"
+#include "ShopView.h"
+#include "WatchBook.h"
 
 #include <nlohmann/json.hpp>
 
@@ -81,22 +81,6 @@ void checkWatchEntry(const nlohmann::json& entry, const GoodsCatalogue& catalogu
     }
 }
 
-// The entry with its goods as the catalogue has it, and what only the watch list says of it (the
-// user's watching, the price flag, an activity) added.
-nlohmann::json watchedGoods(nlohmann::json entry, const GoodsCatalogue& catalogue) {
-    std::optional<nlohmann::json> goods = catalogue.goods(watchedIdOf(entry).value_or(0));
-    if (!goods) {
-        return nullptr;
-    }
-    for (const auto& [key, value] : entry["goodsInfo"].items()) {
-        if (!goods->contains(key)) {
-            (*goods)[key] = value;
-        }
-    }
-    entry["goodsInfo"] = std::move(*goods);
-    return entry;
-}
-
 // A price in yuan as the watch list writes it: "20", "2.5", "19.9".
 std::string priceText(double price) {
     std::string text = std::to_string(std::round(price * 100) / 100);
@@ -111,99 +95,164 @@ double priceOf(const std::string& text) {
     return std::strtod(text.c_str(), nullptr);
 }
 
-// The entry of a goods item the user watched here: its price then and now, the price class from
-// then to now, a curve of its prices over the days since (the catalogue keeps one price: each day
-// the price of then until today's), and how long it has been watched.
-nlohmann::json watchEntry(const GoodsCatalogue& catalogue, size_t item, const WatchBook::Watch& watch, int64_t now) {
-    nlohmann::json goods = catalogue.ownRecord(item, {{"collection_status", "1"}});
-    double then = priceOf(watch.price.value_or(goods.value("price", std::string())));
-    double price = priceOf(goods.value("price", std::string()));
-    int64_t days = watch.since > 0 ? std::max<int64_t>(0, (now - watch.since) / DaySeconds) : 0;
+// What the list says of a watched goods item's price: its class from the price then to its state and
+// price now, and the words for it.
+struct PriceClass {
     int64_t flag = Steady;
-    std::string word =
-        days > 0 ? "最近" + std::to_string(std::min(days, CurveDays)) + "天价格没有变化" : "价格有变化会第一时间告诉你";
-    if (catalogue.stateOf(item) == SaleState::Ended) {
-        flag = OffShelf;
-        word = "商品已下架，上架后会告诉你";
-    } else if (catalogue.stateOf(item) == SaleState::Coming) {
-        flag = Preview;
-        word = "开抢前价格";
-    } else if (std::round(price * 100) > std::round(then * 100)) {
-        flag = PriceUp;
-        word = "比被盯时涨了" + priceText(price - then) + "元";
-    } else if (std::round(price * 100) < std::round(then * 100)) {
-        flag = PriceDown;
-        word = "比被盯时降了" + priceText(then - price) + "元";
+    std::string word;
+};
+
+PriceClass priceClassOf(const ShopView& view, size_t item, double then, int64_t days) {
+    double price = priceOf(view.catalogue().priceOf(item));
+    if (view.stateOf(item) == SaleState::Ended) {
+        return {OffShelf, "商品已下架，上架后会告诉你"};
     }
+    if (view.stateOf(item) == SaleState::Coming) {
+        return {Preview, "开抢前价格"};
+    }
+    if (std::round(price * 100) > std::round(then * 100)) {
+        return {PriceUp, "比被盯时涨了" + priceText(price - then) + "元"};
+    }
+    if (std::round(price * 100) < std::round(then * 100)) {
+        return {PriceDown, "比被盯时降了" + priceText(then - price) + "元"};
+    }
+    return {Steady, days > 0 ? "最近" + std::to_string(std::min(days, CurveDays)) + "天价格没有变化"
+                             : "价格有变化会第一时间告诉你"};
+}
+
+nlohmann::json upOrDown(const ShopView& view, size_t item, const PriceClass& priceClass, double then) {
+    double price = priceOf(view.catalogue().priceOf(item));
+    return {{"flag", priceClass.flag}, {"price", priceText(std::abs(price - then))}, {"ding_price", priceText(then)}};
+}
+
+// One goods item of the list: one the user watched here, or one of the fixture's watched from the
+// start.
+struct Watched {
+    size_t goods;
+    const nlohmann::json* fromTheStart = nullptr;
+    WatchBook::Watch watch;
+    PriceClass priceClass;
+
+    double priceThen(const ShopView& view) const {
+        if (fromTheStart) {
+            return priceOf(textOf((*fromTheStart)["up_or_down"], "ding_price"));
+        }
+        return priceOf(watch.price.value_or(view.catalogue().priceOf(goods)));
+    }
+    int64_t daysWatched(int64_t now) const {
+        return watch.since > 0 ? std::max<int64_t>(0, (now - watch.since) / DaySeconds) : 0;
+    }
+};
+
+// The entry of a goods item the user watched here: its price then and now, the price class from
+// then to now, a curve of its prices over the days since (the catalogue keeps one price: each day the
+// price of then until today's), and how long it has been watched.
+nlohmann::json watchEntry(const ShopView& view, const Watched& watched) {
+    double then = watched.priceThen(view);
+    int64_t days = watched.daysWatched(view.moment());
     nlohmann::json curve = nlohmann::json::array();
     int64_t points = std::clamp<int64_t>(days + 1, 2, CurveDays);
     for (int64_t point = 0; point + 1 < points; ++point) {
         curve.push_back(priceText(then));
     }
-    curve.push_back(priceText(price));
-    return {
-        {"goodsInfo", std::move(goods)},
-        {"up_or_down", {{"flag", flag}, {"price", priceText(std::abs(price - then))}, {"ding_price", priceText(then)}}},
-        {"curve", curve},
-        {"curve_word", {word}},
-        {"ding", days > 0 ? "小助手已经帮你盯了" + std::to_string(days) + "天" : "小助手从今天开始帮你盯"}};
+    curve.push_back(priceText(priceOf(view.catalogue().priceOf(watched.goods))));
+    return {{"goodsInfo", view.record(watched.goods)},
+            {"up_or_down", upOrDown(view, watched.goods, watched.priceClass, then)},
+            {"curve", curve},
+            {"curve_word", {watched.priceClass.word}},
+            {"ding", days > 0 ? "小助手已经帮你盯了" + std::to_string(days) + "天" : "小助手从今天开始帮你盯"}};
+}
+
+// A fixture's entry with its goods as the catalogue has it and what only the watch list says of it
+// (an activity) added; its price class is the goods' own now, and where that is not the one the
+// fixture wrote, the words of the fixture's class give way to those of the goods' own.
+nlohmann::json fixtureEntry(const ShopView& view, const Watched& watched) {
+    nlohmann::json entry = *watched.fromTheStart;
+    nlohmann::json goods = view.record(watched.goods);
+    for (const auto& [key, value] : entry["goodsInfo"].items()) {
+        if (!goods.contains(key)) {
+            goods[key] = value;
+        }
+    }
+    entry["goodsInfo"] = std::move(goods);
+    if (flagOf(entry) != watched.priceClass.flag) {
+        entry["up_or_down"] = upOrDown(view, watched.goods, watched.priceClass, watched.priceThen(view));
+        entry["curve_word"] = {watched.priceClass.word};
+    }
+    return entry;
 }
 
 struct AttentionList {
     nlohmann::json fixture;
-    std::shared_ptr<const WatchBook> watches;
+    std::shared_ptr<Shop> shop;
 
     // The user's watched goods: those watched here, the latest first, then the fixture's that the
-    // user has neither unwatched nor watched anew.
-    std::vector<nlohmann::json> watched(const GoodsCatalogue& catalogue, const ReceivedRequest& request) const {
-        std::string sign = request.header("usersign").value_or("");
-        std::vector<WatchBook::Watch> kept =
-            watches && !sign.empty() ? watches->all(sign) : std::vector<WatchBook::Watch>();
+    // user has neither unwatched nor watched anew; each with its price class now.
+    std::vector<Watched> watched(const ShopView& view, std::vector<WatchBook::Watch> kept) const {
+        const GoodsCatalogue& catalogue = view.catalogue();
         std::map<std::string, const WatchBook::Watch*> byGoods;
         for (const auto& watch : kept) {
             byGoods[watch.goods] = &watch;
         }
-        std::vector<nlohmann::json> entries;
+        std::vector<Watched> fromTheStart;
         for (const nlohmann::json& item : fixture["goods"]) {
             auto watch = byGoods.find(goodsIdOf(item));
-            if (watch == byGoods.end() || (watch->second->watched && !watch->second->price)) {
-                entries.push_back(watchedGoods(item, catalogue));
+            std::optional<size_t> goods = catalogue.goodsItemOf(watchedIdOf(item).value_or(0));
+            if (goods && (watch == byGoods.end() || (watch->second->watched && !watch->second->price))) {
+                fromTheStart.push_back({*goods, &item, {}, {}});
             }
         }
         std::stable_sort(kept.begin(), kept.end(),
                          [](const auto& left, const auto& right) { return left.since > right.since; });
-        std::vector<nlohmann::json> watchedHere;
-        int64_t now = static_cast<int64_t>(appTimeOf(request));
+        std::vector<Watched> all;
         for (const auto& watch : kept) {
             std::optional<int64_t> id = wholeNumberOfText(watch.goods);
             std::optional<size_t> item = id ? catalogue.goodsWithOwnId(*id) : std::nullopt;
             bool inFixture = std::any_of(fixture["goods"].begin(), fixture["goods"].end(),
                                          [&](const nlohmann::json& entry) { return goodsIdOf(entry) == watch.goods; });
             if (watch.watched && item && (watch.price || !inFixture)) {
-                watchedHere.push_back(watchEntry(catalogue, *item, watch, now));
+                all.push_back({*item, nullptr, watch, {}});
             }
         }
-        entries.insert(entries.begin(), watchedHere.begin(), watchedHere.end());
-        std::erase_if(entries, [](const nlohmann::json& entry) { return entry.is_null(); });
-        return entries;
+        all.insert(all.end(), fromTheStart.begin(), fromTheStart.end());
+        for (Watched& one : all) {
+            one.priceClass = priceClassOf(view, one.goods, one.priceThen(view), one.daysWatched(view.moment()));
+        }
+        return all;
     }
 
-    Reply reply(const GoodsCatalogue& catalogue, const ReceivedRequest& request) const {
+    // The kept state is read first and let go; the page's entries, all that costs, are made after.
+    Reply reply(const ReceivedRequest& request) const {
+        std::string sign = request.header("usersign").value_or("");
+        auto kept = std::make_shared<std::vector<WatchBook::Watch>>();
+        if (shop->watches() && !sign.empty()) {
+            *kept = shop->watches()->all(sign);
+        }
+        Reply answer;
+        answer.makeAfterKeeping = [this, kept, &request](Reply& made) {
+            made.body = page(request, *kept);
+        };
+        return answer;
+    }
+
+    std::string page(const ReceivedRequest& request, const std::vector<WatchBook::Watch>& kept) const {
+        ShopView view(*shop, request);
         int64_t tab = integerPair(request, "type", 0);
-        std::vector<nlohmann::json> entries = watched(catalogue, request);
-        std::vector<const nlohmann::json*> listed;
+        std::vector<Watched> entries = watched(view, kept);
+        std::vector<const Watched*> listed;
         int64_t down = 0;
         int64_t up = 0;
-        for (const nlohmann::json& entry : entries) {
-            int64_t flag = flagOf(entry);
-            down += flag == PriceDown ? 1 : 0;
-            up += flag == PriceUp ? 1 : 0;
-            if (listedOnTab(tab, flag)) {
+        for (const Watched& entry : entries) {
+            down += entry.priceClass.flag == PriceDown ? 1 : 0;
+            up += entry.priceClass.flag == PriceUp ? 1 : 0;
+            if (listedOnTab(tab, entry.priceClass.flag)) {
                 listed.push_back(&entry);
             }
         }
-        nlohmann::json page =
-            pageOfGoods(int64_t(listed.size()), request, [&](int64_t position) { return *listed[size_t(position)]; });
+        nlohmann::json page = pageOfGoods(int64_t(listed.size()), request, [&](int64_t position) {
+            const Watched& one = *listed[size_t(position)];
+            return one.fromTheStart ? fixtureEntry(view, one) : watchEntry(view, one);
+        });
         nlohmann::json body = {{"errno", 0},
                                {"errmsg", ""},
                                {"number",
@@ -212,31 +261,27 @@ struct AttentionList {
                                  {"down_price_count", down},
                                  {"up_price_count", up}}},
                                {"data", page}};
-        Reply answer;
-        answer.body = body.dump();
-        return answer;
+        return body.dump();
     }
 };
 
 } // namespace
 
-void addStareRoutes(DevServer& server, const Options& options, std::shared_ptr<WatchBook> watches,
-                    const std::shared_ptr<GoodsCatalogue>& catalogue) {
-    catalogue->load(options.fixtures);
+void addStareRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop,
+                    const std::shared_ptr<WatchBook>& watches) {
+    shop->catalogue().load(options.fixtures);
     auto list = std::make_shared<AttentionList>();
     list->fixture = readJsonFile(options.fixtures / "watch" / "attention_goods.json", nlohmann::json::object());
     list->fixture["goods"] = fixtureMember(list->fixture, "goods", nlohmann::json::array());
     std::set<std::string> fromTheStart;
     for (const auto& entry : list->fixture["goods"]) {
-        checkWatchEntry(entry, *catalogue);
+        checkWatchEntry(entry, shop->catalogue());
         fromTheStart.insert(goodsIdOf(entry));
     }
-    if (watches) {
-        watches->watchFromTheStart(std::move(fromTheStart));
-    }
-    list->watches = std::move(watches);
+    watches->watchFromTheStart(std::move(fromTheStart));
+    list->shop = shop;
     server.addRoute("Goods/getUserAttentionGoods",
-                    [list, catalogue](const ReceivedRequest& request) { return list->reply(*catalogue, request); });
+                    [list](const ReceivedRequest& request) { return list->reply(request); });
 }
 
 } // namespace devserver

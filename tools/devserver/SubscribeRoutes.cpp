@@ -6,7 +6,8 @@
 #include "FeedQueryRoutes.h"
 #include "FixtureFiles.h"
 #include "JsonFields.h"
-#include "KeptState.h"
+#include "ShopView.h"
+#include "SubscriptionBook.h"
 
 #include "kit/base/Digest.h"
 
@@ -23,10 +24,6 @@ namespace {
 
 constexpr int BadBatchErrno = 1;
 constexpr const char* FollowListRoute = "Subscribe/getAllUserFollowList_v1";
-// A user's subscriptions by "<type>/<content>": {"followed", and for a keyword by name its
-// "keyword_id"}.
-constexpr const char* SubscriptionKind = "subscription";
-constexpr int64_t FirstKeywordId = 60001;
 
 bool isWholeNumberText(const std::string& text) {
     size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
@@ -67,18 +64,6 @@ std::optional<SubscribeChange> readChange(const nlohmann::json& entry, std::stri
     return change;
 }
 
-void keepChange(KeptState& kept, const std::string& sign, const SubscribeChange& change) {
-    std::string item = change.type + "/" + change.content;
-    nlohmann::json subscription{{"followed", change.status == "1"}};
-    if (change.type == "4") {
-        std::optional<nlohmann::json> before = kept.get(SubscriptionKind, sign, item);
-        subscription["keyword_id"] = before && before->contains("keyword_id")
-                                         ? (*before)["keyword_id"]
-                                         : nlohmann::json(std::to_string(kept.next("keyword id", FirstKeywordId)));
-    }
-    kept.put(SubscriptionKind, sign, item, subscription);
-}
-
 // Sets "is_followed" of the entries (and their "sub" entries) whose `idKey` is `id`.
 void markFollowed(nlohmann::json& entries, const char* idKey, const std::string& id, bool followed) {
     if (!entries.is_array()) {
@@ -97,33 +82,48 @@ void markFollowed(nlohmann::json& entries, const char* idKey, const std::string&
     }
 }
 
+// The goods a list of these pairs holds, asked as the follow list was (by its user, at its moment).
+std::vector<size_t> listOf(const GoodsFeeds& feeds, const ReceivedRequest& received, Pairs pairs) {
+    ReceivedRequest list;
+    list.headers = received.headers;
+    list.pairs = std::move(pairs);
+    list.pairs.emplace_back("tag_id", "0");
+    list.pairs.emplace_back("is_yugao", "0");
+    return feeds.listedOverAllStages(list);
+}
+
+// A keyword counts the goods of its list ("valid_num") and names the first of them.
+void countKeyword(nlohmann::json& keyword, const GoodsFeeds& feeds, const Shop& shop, const ReceivedRequest& received) {
+    std::vector<size_t> goods = listOf(feeds, received, {{"keyword_name", textOf(keyword, "keyword_name")}});
+    keyword["valid_num"] = std::to_string(goods.size());
+    const GoodsCatalogue& catalogue = shop.catalogue();
+    keyword["goods_id"] = goods.empty() ? "0" : std::to_string(catalogue.ownId(goods.front()));
+    keyword["first_image"] = goods.empty() ? "" : catalogue.pictureOf(goods.front());
+    keyword["first_name"] = goods.empty() ? "" : catalogue.nameOf(goods.front());
+}
+
 void applyKeyword(nlohmann::json& keywords, const std::string& byKey, const std::string& value,
-                  const nlohmann::json& subscription) {
+                  const SubscriptionBook::Subscription& subscription) {
     if (!keywords.is_array()) {
         keywords = nlohmann::json::array();
     }
     auto same = [&](const nlohmann::json& keyword) {
         return keyword.is_object() && textOf(keyword, byKey.c_str()) == value;
     };
-    bool followed = subscription.value("followed", false);
     bool listed = std::any_of(keywords.begin(), keywords.end(), same);
-    if (!followed) {
+    if (!subscription.followed) {
         keywords.erase(std::remove_if(keywords.begin(), keywords.end(), same), keywords.end());
     } else if (!listed && byKey == "keyword_name") {
-        keywords.push_back({{"keyword_id", subscription.value("keyword_id", "0")},
+        keywords.push_back({{"keyword_id", subscription.keywordId.empty() ? "0" : subscription.keywordId},
                             {"keyword_name", value},
-                            {"followed_num", "1"},
-                            {"valid_num", "0"},
-                            {"goods_id", "0"},
-                            {"first_image", ""},
-                            {"first_name", ""}});
+                            {"followed_num", "1"}});
     }
 }
 
 // Each channel's count of goods ("valid_num") as its list holds them: a sub-channel's list is the
 // goods feed of its id, a channel's that of its sub-channels together (the category page's tile
 // shows the sum of its sub-channels' counts and opens their list).
-void countChannelGoods(nlohmann::json& channels, const FeedLength& length) {
+void countChannelGoods(nlohmann::json& channels, const GoodsFeeds& feeds, const ReceivedRequest& received) {
     if (!channels.is_array()) {
         return;
     }
@@ -131,12 +131,12 @@ void countChannelGoods(nlohmann::json& channels, const FeedLength& length) {
         if (!channel.is_object() || !channel.contains("sub") || !channel["sub"].is_array()) {
             continue;
         }
-        int64_t total = 0;
+        size_t total = 0;
         for (auto& sub : channel["sub"]) {
             if (!sub.is_object()) {
                 continue;
             }
-            int64_t count = length({{"tag_id", "0"}, {"is_yugao", "0"}, {"channels", textOf(sub, "channel_id")}});
+            size_t count = listOf(feeds, received, {{"channels", textOf(sub, "channel_id")}}).size();
             sub["valid_num"] = std::to_string(count);
             total += count;
         }
@@ -144,9 +144,9 @@ void countChannelGoods(nlohmann::json& channels, const FeedLength& length) {
     }
 }
 
-// The fixture's follow list with its channels' counts and the user's subscriptions applied.
-Reply followList(KeptState& kept, const std::optional<std::string>& fixture, const FeedLength& length,
-                 const ReceivedRequest& received) {
+// The fixture's follow list with its counts and the user's subscriptions applied.
+Reply followList(const SubscriptionBook& follows, const std::optional<std::string>& fixture, const GoodsFeeds& feeds,
+                 const Shop& shop, const ReceivedRequest& received) {
     if (!fixture) {
         return jsonReply(envelope(0, "", "[]"));
     }
@@ -155,23 +155,23 @@ Reply followList(KeptState& kept, const std::optional<std::string>& fixture, con
         return jsonReply(*fixture);
     }
     nlohmann::json& data = list["data"];
-    countChannelGoods(data["channel"], length);
-    std::string sign = received.header("usersign").value_or("");
-    std::vector<KeptState::Record> subscriptions =
-        sign.empty() ? std::vector<KeptState::Record>() : kept.all(SubscriptionKind, sign);
-    for (const auto& subscription : subscriptions) {
-        size_t slash = subscription.item.find('/');
-        std::string type = subscription.item.substr(0, slash);
-        std::string content = slash == std::string::npos ? "" : subscription.item.substr(slash + 1);
-        bool followed = subscription.value.value("followed", false);
-        if (type == "1") {
-            markFollowed(data["channel"], "channel_id", content, followed);
-        } else if (type == "2") {
-            markFollowed(data["shop"], "shop_id", content, followed);
-        } else if (type == "3") {
-            applyKeyword(data["keywords"], "keyword_id", content, subscription.value);
-        } else if (type == "4") {
-            applyKeyword(data["keywords"], "keyword_name", content, subscription.value);
+    countChannelGoods(data["channel"], feeds, received);
+    for (const auto& subscription : follows.all(received.header("usersign").value_or(""))) {
+        if (subscription.type == "1") {
+            markFollowed(data["channel"], "channel_id", subscription.content, subscription.followed);
+        } else if (subscription.type == "2") {
+            markFollowed(data["shop"], "shop_id", subscription.content, subscription.followed);
+        } else if (subscription.type == "3") {
+            applyKeyword(data["keywords"], "keyword_id", subscription.content, subscription);
+        } else if (subscription.type == "4") {
+            applyKeyword(data["keywords"], "keyword_name", subscription.content, subscription);
+        }
+    }
+    if (data["keywords"].is_array()) {
+        for (auto& keyword : data["keywords"]) {
+            if (keyword.is_object()) {
+                countKeyword(keyword, feeds, shop, received);
+            }
         }
     }
     return jsonReply(list.dump());
@@ -206,9 +206,9 @@ std::optional<std::vector<SubscribeChange>> decodeSubscribeBatch(const std::stri
     return changes;
 }
 
-void addSubscribeRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue) {
-    std::shared_ptr<KeptState> kept = server.keptState();
-    server.addRoute("Subscribe/batchDealSubscribe", [kept](const ReceivedRequest& received) {
+void addSubscribeRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop,
+                        const std::shared_ptr<SubscriptionBook>& follows) {
+    server.addRoute("Subscribe/batchDealSubscribe", [follows](const ReceivedRequest& received) {
         std::string sign = received.header("usersign").value_or("");
         if (sign.empty()) {
             return apiReply(NotLoggedInErrno, "请先登录");
@@ -218,14 +218,18 @@ void addSubscribeRoutes(DevServer& server, const Options& options, const std::sh
             return apiReply(BadBatchErrno, "参数错误");
         }
         for (const SubscribeChange& change : *changes) {
-            keepChange(*kept, sign, change);
+            follows->keep(sign, change);
         }
         return apiReply(0, "", {{"count", changes->size()}});
     });
     auto fixture = std::make_shared<std::optional<std::string>>(fixtureText(options.fixtures, FollowListRoute));
-    FeedLength length = goodsFeedQueryLength(options, catalogue);
-    server.addRoute(FollowListRoute, [kept, fixture, length](const ReceivedRequest& received) {
-        return followList(*kept, *fixture, length, received);
+    nlohmann::json listed = fixture->has_value() ? nlohmann::json::parse(**fixture, nullptr, false) : nlohmann::json();
+    if (listed.is_object() && listed["data"].is_object() && listed["data"]["keywords"].is_array()) {
+        follows->listKeywords(listed["data"]["keywords"]);
+    }
+    auto feeds = std::make_shared<const GoodsFeeds>(options, shop, follows);
+    server.addRoute(FollowListRoute, [follows, fixture, feeds, shop](const ReceivedRequest& received) {
+        return followList(*follows, *fixture, *feeds, *shop, received);
     });
 }
 

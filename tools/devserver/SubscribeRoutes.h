@@ -6,7 +6,7 @@
 // "参数错误"; a request without a user gets errno 2001 "请先登录". The changes are kept per user, and
 // the user's follow list ("Subscribe/getAllUserFollowList_v1", the fixture's) shows them: the
 // channels and shops followed or not, the keywords followed (a new name gets an id) or dropped. The
-// follow list counts each channel's goods as its list holds them.
+// follow list counts each channel's and keyword's goods as its list holds them.
 
 #include <memory>
 #include <optional>
@@ -16,7 +16,8 @@
 namespace devserver {
 
 class DevServer;
-class GoodsCatalogue;
+class Shop;
+class SubscriptionBook;
 struct Options;
 
 struct SubscribeChange {
@@ -31,6 +32,7 @@ struct SubscribeChange {
 // The batch a "data" value carries; nothing when it is no valid batch (`why` then says what is wrong).
 std::optional<std::vector<SubscribeChange>> decodeSubscribeBatch(const std::string& data, std::string* why = nullptr);
 
-void addSubscribeRoutes(DevServer& server, const Options& options, const std::shared_ptr<GoodsCatalogue>& catalogue);
+void addSubscribeRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop,
+                        const std::shared_ptr<SubscriptionBook>& follows);
 
 } // namespace devserver

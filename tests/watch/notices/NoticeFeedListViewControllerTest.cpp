@@ -39,9 +39,10 @@ using namespace notice_tests;
 
 class NoticeFeedListViewControllerTest : public NoticeScreenFixture {
 protected:
-    // The day's slots from the advance-notice screen at 10:15, then the goods of the slot of `hour`.
-    void openFeed(int64_t hour) {
-        startAt(at(10, 15));
+    // The day's slots from the advance-notice screen at `time` (10:15 unless given), then the goods
+    // of the slot of `hour`.
+    void openFeed(int64_t hour, double time = at(10, 15)) {
+        startAt(time);
         notices = openNotices();
         std::shared_ptr<NoticeModel> slot;
         for (const auto& candidate : notices->noticeArray()) {
@@ -91,32 +92,37 @@ protected:
     std::shared_ptr<NoticeFeedListViewController> feed;
 };
 
+// The early slot: the 100 goods whose sale began at nine, then the 15 whose short sale from eight
+// has ended.
 TEST_F(NoticeFeedListViewControllerTest, PagesOfStatusOneThenOfStatusTwo) {
-    openFeed(10);
-    EXPECT_TRUE(isShowing("10:10场抢购"));
+    openFeed(8);
+    EXPECT_TRUE(isShowing("8:10场抢购"));
     EXPECT_EQ(feed->goodsArray().size(), 40u);
     auto first = received(GoodsRoute).front();
-    EXPECT_EQ(first.pair("start_time"), std::to_string(int64_t(at(10, 0))));
-    EXPECT_EQ(first.pair("stop_time"), std::to_string(int64_t(at(12, 0))));
+    EXPECT_EQ(first.pair("start_time"), std::to_string(int64_t(at(8, 0))));
+    EXPECT_EQ(first.pair("stop_time"), std::to_string(int64_t(at(10, 0))));
     EXPECT_EQ(first.pair("limit"), "40");
     EXPECT_EQ(first.pair("sort_type"), "1");
     EXPECT_EQ(first.pair("shops"), "441981,337590");
     EXPECT_TRUE(first.signatureValid);
 
     pullUp();
-    EXPECT_EQ(feed->goodsArray().size(), 45u);
+    EXPECT_EQ(feed->goodsArray().size(), 80u);
     pullUp();
-    EXPECT_EQ(feed->goodsArray().size(), 52u) << "status 1 ran out: status 2 from its first page";
+    EXPECT_EQ(feed->goodsArray().size(), 100u);
     pullUp();
-    EXPECT_EQ(feed->goodsArray().size(), 52u);
-    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1/1", "1/2", "1/3", "2/1", "2/2"}));
-    EXPECT_EQ(distinctGoods(), 52u);
+    EXPECT_EQ(feed->goodsArray().size(), 115u) << "status 1 ran out: status 2 from its first page";
+    pullUp();
+    EXPECT_EQ(feed->goodsArray().size(), 115u);
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1/1", "1/2", "1/3", "1/4", "2/1", "2/2"}));
+    EXPECT_EQ(distinctGoods(), 115u);
     EXPECT_EQ(feed->footer()->state(), DreloBaseView::StateNormal);
 }
 
+// The noon slot's goods sell for an hour: at a quarter past one every one of them has ended.
 TEST_F(NoticeFeedListViewControllerTest, ASlotWithoutStatusOneGoodsShowsItsStatusTwoGoodsAtOnce) {
-    openFeed(12);
-    EXPECT_EQ(feed->goodsArray().size(), 3u);
+    openFeed(12, at(13, 15));
+    EXPECT_EQ(feed->goodsArray().size(), 11u);
     EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1/1", "2/1"}));
     EXPECT_FALSE(feed->noGoodsView());
     EXPECT_TRUE(feed->feedIndicator()->isHidden());
@@ -191,27 +197,27 @@ TEST_F(NoticeFeedListViewControllerTest, WithNoSlotKnownOnlyThePlainTipShows) {
 }
 
 TEST_F(NoticeFeedListViewControllerTest, KeptListsAndLostPagesAreNeitherSkippedNorDoubled) {
-    openFeed(20);
+    openFeed(8);
     pullUp();
-    ASSERT_EQ(feed->goodsArray().size(), 50u);
-    ASSERT_EQ(pagesAsked(), (std::vector<std::string>{"1/1", "1/2", "2/1"}));
+    ASSERT_EQ(feed->goodsArray().size(), 80u);
+    ASSERT_EQ(pagesAsked(), (std::vector<std::string>{"1/1", "1/2"}));
 
     refresh();
-    EXPECT_EQ(feed->goodsArray().size(), 50u) << "the same first goods: the list stays";
+    EXPECT_EQ(feed->goodsArray().size(), 80u) << "the same first goods: the list stays";
     EXPECT_TRUE(isShowing(HasNotNewGoodsView::RandomTip));
 
     stopServer();
     pullUp();
     EXPECT_TRUE(isShowing(NoticeFeedListViewController::NetTip));
     refresh();
-    EXPECT_EQ(feed->goodsArray().size(), 50u);
+    EXPECT_EQ(feed->goodsArray().size(), 80u);
     EXPECT_EQ(feed->header()->state(), DreloBaseView::StateNormal);
 
     restartServer();
     pullUp();
-    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"2/2"})) << "the page after the last one shown";
-    EXPECT_EQ(feed->goodsArray().size(), 50u);
-    EXPECT_EQ(distinctGoods(), 50u);
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1/3"})) << "the page after the last one shown";
+    EXPECT_EQ(feed->goodsArray().size(), 100u);
+    EXPECT_EQ(distinctGoods(), 100u);
 }
 
 TEST_F(NoticeFeedListViewControllerTest, TheStyleButtonChangesTheItemsAndIsKept) {

@@ -156,7 +156,7 @@ TEST_F(NoticeViewControllerTest, TitleTapsOpenAndCloseSlotsAndAShopOpensItsGoods
     ASSERT_TRUE(row);
     auto lines = row->shopLines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1]->numLabel()->text(), "18");
+    EXPECT_EQ(lines[1]->numLabel()->text(), "8") << "the slot's goods of the shop's mall";
     auto known = ShopModel::initShop();
     known->shopID = 441981;
     known->shopName = "淘宝";
@@ -182,7 +182,7 @@ TEST_F(NoticeViewControllerTest, TheCountAreaOpensTheGoodsOfASlotThatHasGoods) {
     EXPECT_EQ(appNav()->topViewController(), screen) << "a slot without goods opens nothing";
 
     auto current = headerOf(*screen, sectionOfHour(*screen, 10));
-    EXPECT_EQ(current->timeDownLabel()->text(), "54");
+    EXPECT_EQ(current->timeDownLabel()->text(), "36") << "the goods whose sale starts in the slot";
     ASSERT_TRUE(host().tap(current->countControl()));
     transition();
     auto feed = std::dynamic_pointer_cast<NoticeFeedListViewController>(appNav()->topViewController());

@@ -1,0 +1,88 @@
+#pragma once
+// A local server from the fixtures and a person using it as the app does: each request signed with
+// the person's user sign (none: a visitor) and stamped with the app's clock, which the test moves.
+// Given a folder, the server keeps what requests change there, so a second one on the folder is the
+// first one restarted.
+
+#include "DevServer.h"
+#include "FixtureTimes.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace devserver_tests {
+
+// The user sign of an account of the fixtures.
+inline constexpr const char* Xiaoman = "a3f1c9d27e4b8f60";
+
+class ShopUser {
+public:
+    explicit ShopUser(const std::filesystem::path& keptState = {}, std::string sign = Xiaoman)
+        : m_sign(std::move(sign)) {
+        devserver::Options options;
+        options.fixtures = DEVSERVER_FIXTURES;
+        options.verifySignatures = false;
+        options.keptState = keptState;
+        m_server = std::make_unique<devserver::DevServer>(options);
+        EXPECT_TRUE(m_server->start());
+        m_client = std::make_unique<httplib::Client>(m_server->baseUrl());
+    }
+
+    // An API route's reply to this user ("Controller/action/key/value/..."); null when none came.
+    nlohmann::json get(const std::string& routeAndPairs) { return getAs(m_sign, routeAndPairs); }
+    // The same as a function, for the checks that ask many lists.
+    std::function<nlohmann::json(const std::string&)> api() {
+        return [this](const std::string& routeAndPairs) { return get(routeAndPairs); };
+    }
+    nlohmann::json getAs(const std::string& sign, const std::string& routeAndPairs) {
+        httplib::Headers headers{{"timestamp", std::to_string(m_now)}};
+        if (!sign.empty()) {
+            headers.emplace("usersign", sign);
+        }
+        auto result = m_client->Get("/index.php/Mobile/" + routeAndPairs, headers);
+        return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
+    }
+    // Every page of a list of `limit` goods a page, up to the first empty one.
+    std::vector<nlohmann::json> allPages(const std::string& list, int limit = 40) {
+        std::vector<nlohmann::json> goods;
+        for (int page = 1; page < 100; ++page) {
+            nlohmann::json data =
+                get(list + "/page/" + std::to_string(page) + "/limit/" + std::to_string(limit))["data"];
+            if (!data.is_array() || data.empty()) {
+                break;
+            }
+            goods.insert(goods.end(), data.begin(), data.end());
+        }
+        return goods;
+    }
+
+    void watch(const std::string& id) { get("Goods/addCollection/goods_id/" + id); }
+    void unwatch(const std::string& id) { get("Goods/removeCollection/goods_id/" + id); }
+    // The watch list of a tab, whole.
+    nlohmann::json watched(int tab = 0) {
+        return get("Goods/getUserAttentionGoods/type/" + std::to_string(tab) + "/page/1/limit/100");
+    }
+
+    // The app's clock: the fixtures' moment at first.
+    int64_t now() const { return m_now; }
+    void passDays(int days) { m_now += days * 86400; }
+    void passSeconds(int64_t seconds) { m_now += seconds; }
+    void setNow(int64_t now) { m_now = now; }
+    devserver::DevServer& server() { return *m_server; }
+
+private:
+    std::string m_sign;
+    std::unique_ptr<devserver::DevServer> m_server;
+    std::unique_ptr<httplib::Client> m_client;
+    int64_t m_now = devserver::FixtureMoment;
+};
+
+} // namespace devserver_tests

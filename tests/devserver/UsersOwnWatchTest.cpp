@@ -1,0 +1,117 @@
+// Every goods record the local server sends says whether the asking user watches the goods item
+// ("collection_status"), whatever list shows it and under whatever id: a goods watched through one
+// list's id is watched in every list, the search, the detail and the shared list (where a mall's
+// listing shows it), for that user only, until unwatched, also after a restart; the goods every user
+// watches from the start show watched to every logged-in user, and nothing shows watched to a
+// visitor. A user's own watch counts among the goods' watchers ("collection_num").
+#include "EveryGoodsList.h"
+#include "ShopUser.h"
+#include "TempFolder.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+namespace users_own_watch_test {
+
+namespace {
+
+using devserver_tests::ShopUser;
+
+// The goods every user watches from the start ("watch/attention_goods.json").
+const std::set<std::string> FromTheStart = {"韩版宽松加厚羊羔绒连帽卫衣 女冬季新款", "北欧风陶瓷马克杯 情侣款两只装",
+                                            "手工牛轧糖 500克礼盒装",  "加绒保暖雪地靴 防滑厚底",
+                                            "纯棉四件套 1.8米床",       "便携保温杯 316不锈钢",
+                                            "复古机械键盘 青轴"};
+
+// Every list's records of goods, as a user (by sign) is answered them.
+std::vector<std::pair<std::string, nlohmann::json>> everyRecordFor(ShopUser& shop, const std::string& sign) {
+    return devserver_tests::everyListedGoods([&](const std::string& list) { return shop.getAs(sign, list); });
+}
+
+// Checks that every record says watched exactly for the goods of `watched` (by name).
+void expectWatchedAre(ShopUser& shop, const std::string& sign, const std::set<std::string>& watched) {
+    auto records = everyRecordFor(shop, sign);
+    ASSERT_GT(records.size(), 1000u);
+    std::set<std::string> seenWatched;
+    for (const auto& [list, goods] : records) {
+        std::string name = goods.value("goods_name", "");
+        bool watches = watched.contains(name);
+        EXPECT_EQ(goods.value("collection_status", "absent"), watches ? "1" : "0") << list << ": " << name;
+        if (watches) {
+            seenWatched.insert(name);
+        }
+    }
+    if (!watched.empty()) {
+        EXPECT_FALSE(seenWatched.empty()) << "the watched goods are among the lists";
+    }
+}
+
+TEST(UsersOwnWatchTest, AGoodsWatchedThroughAnyListsIdShowsWatchedInEveryListToItsUserAlone) {
+    struct Place {
+        const char* name;
+        std::string list;
+    };
+    const Place places[] = {
+        {"限时", "Goods/getTagGoodsList_v1/tag_id/48/status/1/page/1/limit/40"},
+        {"search", "Goods/getSearchKeywordsGoodsList_v2/keyword_name/羽绒服/status/1/page/1/limit/40"},
+        {"reminders", "Goods/getTagGoodsList_v1/tag_id/55/status/1/is_recommend/1/page/1/limit/40"},
+        {"shared list", "Fx/getUserAttention/device_id/d1/page/1/limit/100"},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        testing_support::TempFolder folder;
+        std::string name;
+        {
+            ShopUser shop(folder.path());
+            nlohmann::json goods;
+            for (const auto& one : devserver_tests::goodsOf(shop.get(place.list))) {
+                if (!FromTheStart.contains(one.value("goods_name", ""))) {
+                    goods = one;
+                    break;
+                }
+            }
+            ASSERT_TRUE(goods.is_object());
+            name = goods.value("goods_name", "");
+            EXPECT_EQ(goods.value("collection_status", ""), "0") << "not watched before";
+            shop.watch(goods.value("goods_id", ""));
+
+            std::set<std::string> watched = FromTheStart;
+            watched.insert(name);
+            expectWatchedAre(shop, devserver_tests::Xiaoman, watched);
+            expectWatchedAre(shop, "another-user-sign", FromTheStart);
+            expectWatchedAre(shop, "", {});
+        }
+        ShopUser restarted(folder.path());
+        std::set<std::string> watched = FromTheStart;
+        watched.insert(name);
+        expectWatchedAre(restarted, devserver_tests::Xiaoman, watched);
+    }
+}
+
+TEST(UsersOwnWatchTest, AnUnwatchedGoodsShowsUnwatchedEverywhereAndAWatchCountsAmongItsWatchers) {
+    ShopUser shop;
+    nlohmann::json before = shop.get("Goods/getGoodsDetail/goods_id/5149")["data"];
+    shop.watch("5149");
+    nlohmann::json after = shop.get("Goods/getGoodsDetail/goods_id/5149")["data"];
+    EXPECT_EQ(after.value("collection_status", ""), "1");
+    EXPECT_EQ(std::stoll(after.value("collection_num", "0")), std::stoll(before.value("collection_num", "0")) + 1);
+    EXPECT_EQ(after.value("collection_num", ""), after.value("collection_count", "")) << "one count, two names";
+
+    nlohmann::json fromTheStart = shop.get("Goods/getGoodsDetail/goods_id/5101")["data"];
+    shop.unwatch("5149");
+    shop.unwatch("5101");
+    EXPECT_EQ(std::stoll(shop.get("Goods/getGoodsDetail/goods_id/5101")["data"].value("collection_num", "0")),
+              std::stoll(fromTheStart.value("collection_num", "0")) - 1)
+        << "the fixture's count holds the watch every user starts with";
+    std::set<std::string> watched = FromTheStart;
+    watched.erase("韩版宽松加厚羊羔绒连帽卫衣 女冬季新款");
+    expectWatchedAre(shop, devserver_tests::Xiaoman, watched);
+    EXPECT_EQ(shop.get("Goods/getGoodsDetail/goods_id/5149")["data"].value("collection_num", ""),
+              before.value("collection_num", ""));
+}
+
+} // namespace
+
+} // namespace users_own_watch_test

@@ -1,0 +1,82 @@
+#pragma once
+// The shop as one request sees it: the catalogue's goods in their state at the moment the request
+// was sent (the app's clock, else the server's), and every record of a goods item with what the
+// asking user's own state says of it ("collection_status": whether the user watches it, by the goods'
+// own id whatever id the list gives it). Every route that sends goods records makes them here, so no
+// list can leave the user's watch out.
+
+#include "GoodsCatalogue.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace devserver {
+
+class WatchBook;
+struct ReceivedRequest;
+
+// What the routes that list goods share: the catalogue, the users' watches and the server's clock.
+class Shop {
+public:
+    // `now`: the server's now when it starts (seconds since 1970); none: the fixtures' moment, for an
+    // app whose clock starts there.
+    Shop(std::shared_ptr<GoodsCatalogue> catalogue, std::optional<int64_t> now);
+
+    GoodsCatalogue& catalogue() const { return *m_catalogue; }
+    const std::shared_ptr<GoodsCatalogue>& sharedCatalogue() const { return m_catalogue; }
+    // Set once while the routes are set up, before the server serves.
+    void setWatches(std::shared_ptr<const WatchBook> watches) { m_watches = std::move(watches); }
+    const WatchBook* watches() const { return m_watches.get(); }
+    // The server's clock: its now at the start and the time since.
+    int64_t now() const;
+    // The moment a request asks at: the app's time it was signed with, else the server's clock.
+    int64_t momentOf(const ReceivedRequest& request) const;
+
+private:
+    std::shared_ptr<GoodsCatalogue> m_catalogue;
+    std::shared_ptr<const WatchBook> m_watches;
+    int64_t m_startNow;
+    std::chrono::steady_clock::time_point m_started;
+};
+
+class ShopView {
+public:
+    ShopView(const Shop& shop, const ReceivedRequest& request);
+
+    const GoodsCatalogue& catalogue() const { return m_catalogue; }
+    int64_t moment() const { return m_moment; }
+    SaleState stateOf(size_t index) const { return m_catalogue.stateAt(index, m_moment); }
+    // A filter of the goods in `state` at the request's moment.
+    GoodsFilter inState(std::optional<SaleState> state) const;
+    // What the request's "sex", "shops" and "is_yugao" ask of the goods in `state`.
+    GoodsFilter askedFilter(std::optional<SaleState> state) const;
+
+    // The record of goods item `index` under its own id with what a list sets on it (its paging
+    // marker, the editors' words), and the user's own fields.
+    nlohmann::json record(size_t index, const nlohmann::json& changes = nlohmann::json::object()) const;
+    // The record a route lists under `id` (an own id or a mall's listing), with the user's own
+    // fields; nothing for an id no route lists.
+    std::optional<nlohmann::json> recordOf(int64_t id) const;
+    // Whether the asking user watches the goods item.
+    bool watches(size_t index) const;
+    const std::string& sign() const { return m_sign; }
+
+private:
+    void addOwnFields(size_t index, nlohmann::json& record) const;
+
+    const GoodsCatalogue& m_catalogue;
+    const WatchBook* m_watches;
+    const ReceivedRequest& m_request;
+    int64_t m_moment;
+    std::string m_sign;
+    // The user's watched goods by own id, read at the first record that needs them.
+    mutable std::optional<std::set<int64_t>> m_watched;
+};
+
+} // namespace devserver

@@ -1,0 +1,58 @@
+#pragma once
+// What each user (by sign) watched and unwatched, kept with what the other requests change: the
+// watch routes write it; the watch list and every record of a goods item (its "collection_status")
+// read it. A goods item is watched through whatever id a list gave it, and kept under the catalogue's
+// own id of the goods (an id no list shows as it was sent), so that every id of one goods item is one
+// watch.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+class GoodsCatalogue;
+class KeptState;
+
+class WatchBook {
+public:
+    WatchBook(std::shared_ptr<KeptState> kept, std::shared_ptr<const GoodsCatalogue> catalogue)
+        : m_kept(std::move(kept)), m_catalogue(std::move(catalogue)) {}
+
+    struct Watch {
+        // The catalogue's own id of the goods item (an unknown id as it was sent).
+        std::string goods;
+        bool watched = false;
+        // The goods' price when it was watched, and when (seconds since 1970); none for a watch from
+        // the start, or one kept before the book kept them.
+        std::optional<std::string> price;
+        int64_t since = 0;
+    };
+
+    // The goods every user watches from the start (by their own ids), until the user unwatches one:
+    // watching one of them again keeps the watch it had.
+    void watchFromTheStart(std::set<std::string> goods) { m_fromTheStart = std::move(goods); }
+    bool watchedFromTheStart(const std::string& goods) const { return m_fromTheStart.contains(goods); }
+    // A new watch keeps the goods' price and the time; a watch on stays as it was.
+    void set(const std::string& sign, const std::string& goods, bool watched, int64_t now);
+    // Every goods item the user watched or unwatched here, once each.
+    std::vector<Watch> all(const std::string& sign) const;
+    // The own ids of the goods the user watches now: those from the start not unwatched, and those
+    // watched here. None without a sign.
+    std::set<int64_t> watchedGoods(const std::string& sign) const;
+
+private:
+    std::string ownIdOf(const std::string& goods) const;
+    std::optional<Watch> read(const std::string& item, const nlohmann::json& value) const;
+
+    std::shared_ptr<KeptState> m_kept;
+    std::shared_ptr<const GoodsCatalogue> m_catalogue;
+    std::set<std::string> m_fromTheStart;
+};
+
+} // namespace devserver
