@@ -140,14 +140,13 @@ KeptState::KeptState(const std::filesystem::path& folder) : m_file(folder / File
     kit::makePrivateFolder(folder);
     std::string problem;
     const char* fault = nullptr;
-    std::optional<std::string> onlyRead = whyOnlyRead();
-    bool opened = onlyRead ? readIntoMemory(problem, fault) : openFile(problem, fault);
+    std::optional<std::string> onlyRead;
+    bool opened = openOrRead(onlyRead, problem, fault);
     if (!opened && fault) {
         // Only the name in the folder moves: a link is set aside as a link.
         setAside(problem, fault);
         problem.clear();
-        onlyRead = whyOnlyRead();
-        opened = onlyRead ? readIntoMemory(problem, fault) : openFile(problem, fault);
+        opened = openOrRead(onlyRead, problem, fault);
     }
     if (opened && onlyRead) {
         std::fprintf(stderr,
@@ -174,7 +173,26 @@ void KeptState::openInMemory() {
     }
 }
 
-bool KeptState::openFile(std::string& problem, const char*& fault) {
+bool KeptState::openOrRead(std::optional<std::string>& onlyRead, std::string& problem, const char*& fault) {
+    onlyRead = whyOnlyRead();
+    if (onlyRead) {
+        return readIntoMemory(problem, fault);
+    }
+    bool busy = false;
+    if (openFile(problem, fault, busy)) {
+        return true;
+    }
+    if (fault || busy || !isFileToRead()) {
+        return false;
+    }
+    // Whatever else stopped the writing (a full disk, no free inode) leaves the file to be read: it is
+    // no fault of the file's.
+    onlyRead = "it could not be opened for writing: " + problem;
+    problem.clear();
+    return readIntoMemory(problem, fault);
+}
+
+bool KeptState::openFile(std::string& problem, const char*& fault, bool& busy) {
     fault = nullptr;
     std::error_code error;
     auto status = std::filesystem::symlink_status(m_file, error);
@@ -190,7 +208,8 @@ bool KeptState::openFile(std::string& problem, const char*& fault) {
     // Another server making the file or writing to it holds its lock for moments at a time, and
     // some of the steps are refused at once rather than waiting for it: they are tried again.
     for (int attempt = 1; !prepareFile(problem, fault); ++attempt) {
-        if (fault || !m_database->lastFailureWasLock() || attempt == PrepareAttempts) {
+        busy = m_database->lastFailureWasLock();
+        if (fault || !busy || attempt == PrepareAttempts) {
             m_database.reset();
             return false;
         }
@@ -232,15 +251,17 @@ bool KeptState::prepareFile(std::string& problem, const char*& fault) {
     return isOwnSoundFile(database, *mark, problem, fault);
 }
 
+bool KeptState::isFileToRead() const {
+    struct stat found {};
+    return ::lstat(m_file.c_str(), &found) == 0 && S_ISREG(found.st_mode) && may(m_file, R_OK);
+}
+
 std::optional<std::string> KeptState::whyOnlyRead() const {
     struct stat found {};
-    if (::lstat(m_file.c_str(), &found) != 0) {
-        return std::nullopt;
-    }
-    if (S_ISLNK(found.st_mode)) {
+    if (::lstat(m_file.c_str(), &found) == 0 && S_ISLNK(found.st_mode)) {
         return "it is a link, never written through";
     }
-    if (!S_ISREG(found.st_mode) || !may(m_file, R_OK)) {
+    if (!isFileToRead()) {
         return std::nullopt;
     }
     if (!may(m_file, W_OK)) {

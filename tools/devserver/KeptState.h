@@ -56,8 +56,10 @@ public:
     // ("kept.db.damaged-<time>", "kept.db.other-version-<time>") with one line on stderr naming it,
     // and a new one is made; where none can be used at all, the records are kept in memory and a
     // line says so. A file the server may read but not write (a link in its place, never written
-    // through nor renamed while what it leads to is sound; a file or folder it may not write) is
-    // read, and what requests change is kept in memory on top of it, with one line saying so.
+    // through nor renamed while what it leads to is sound; a file or folder it may not write; a file
+    // that cannot be opened for writing for another reason than damage or another server holding it,
+    // such as a full disk or no free inode) is read, and what requests change is kept in memory on
+    // top of it, with one line saying so.
     explicit KeptState(const std::filesystem::path& folder);
     ~KeptState();
     KeptState(const KeptState&) = delete;
@@ -134,13 +136,19 @@ public:
 private:
     using Key = std::tuple<std::string, std::string, std::string>;
 
-    // Opens the file and makes it ready; false, with why in `problem`, when it cannot be used. Where
-    // the file itself is at fault, `fault` names how it is set aside ("damaged", "other-version").
-    bool openFile(std::string& problem, const char*& fault);
+    // Opens the file for writing, or reads it into memory where it may be read but not written, with
+    // why in `onlyRead`; false, with why in `problem`, when neither can be done. Where the file itself
+    // is at fault, `fault` names how it is set aside ("damaged", "other-version").
+    bool openOrRead(std::optional<std::string>& onlyRead, std::string& problem, const char*& fault);
+    // Opens the file and makes it ready; false, with why in `problem`, when it cannot be used. `busy`
+    // says that another server held it past the wait.
+    bool openFile(std::string& problem, const char*& fault, bool& busy);
     bool prepareFile(std::string& problem, const char*& fault);
-    // Why the file may be read but not written; nothing when it may be written, or when it is no
-    // file to read at all.
+    // Why the file may be read but not written, as its place and modes tell; nothing when they let it
+    // be written, or when it is no file to read at all.
     std::optional<std::string> whyOnlyRead() const;
+    // Whether a plain file the server may read is in the file's place.
+    bool isFileToRead() const;
     // Reads the file, through a link in its place, into a database in memory, writing nothing.
     bool readIntoMemory(std::string& problem, const char*& fault);
     void setAside(const std::string& why, const char* label);
