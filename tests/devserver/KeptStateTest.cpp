@@ -446,9 +446,9 @@ TEST(KeptStateTest, TwoServersOpeningANewFolderAtOnceShareOneFile) {
 void putPicture(KeptState& kept, const std::string& address, std::optional<int64_t> age = 0) {
     nlohmann::json picture = {{"type", "image/jpeg"}, {"bytes", "/9j/"}};
     if (age) {
-        picture[KeptState::PicturePutAtKey] = int64_t(std::time(nullptr)) - *age;
+        picture[devserver::PicturePutAtKey] = int64_t(std::time(nullptr)) - *age;
     }
-    kept.put(KeptState::PictureKind, address, picture);
+    kept.put(devserver::PictureKind, address, picture);
 }
 
 nlohmann::json avatar(const std::string& address) {
@@ -463,7 +463,7 @@ TEST(KeptStateTest, APictureGoesWithTheLastRecordThatNamesIt) {
     kept.put("seller profile", "fixture seller", {{"qr_code_img", "{{BASE}}/static/wx/9.jpg"}});
     kept.endSetUp();
     auto stillKept = [&](const std::string& address) {
-        return kept.get(KeptState::PictureKind, address).has_value();
+        return kept.get(devserver::PictureKind, address).has_value();
     };
     for (const char* address : {"/static/uploads/1.jpg", "/static/uploads/2.jpg", "/static/wx/1.jpg",
                                 "/static/wx/9.jpg", "/static/screenshots/1.jpg", "/static/screenshots/2.jpg"}) {
@@ -498,8 +498,8 @@ TEST(KeptStateTest, APictureGoesWithTheLastRecordThatNamesIt) {
 
     KeptState again(folder.path());
     again.endSetUp();
-    EXPECT_FALSE(again.get(KeptState::PictureKind, "/static/uploads/1.jpg"));
-    EXPECT_TRUE(again.get(KeptState::PictureKind, "/static/uploads/2.jpg"));
+    EXPECT_FALSE(again.get(devserver::PictureKind, "/static/uploads/1.jpg"));
+    EXPECT_TRUE(again.get(devserver::PictureKind, "/static/uploads/2.jpg"));
 }
 
 // At the start, the pictures no record names are dropped (those servers kept forever before), but
@@ -518,7 +518,7 @@ TEST(KeptStateTest, PicturesNoRecordNamesAreDroppedAtTheStartUnlessPutLately) {
     }
     KeptState kept(folder.path());
     kept.endSetUp();
-    std::vector<std::string> left = ownersOf(kept.all(KeptState::PictureKind));
+    std::vector<std::string> left = ownersOf(kept.all(devserver::PictureKind));
     EXPECT_EQ(left, (std::vector<std::string>{"/static/uploads/2.jpg", "/static/wx/3.jpg"}));
 }
 

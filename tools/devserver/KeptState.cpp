@@ -4,7 +4,6 @@
 #include "kit/base/Sqlite.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -112,21 +111,6 @@ bool isOwnSoundFile(kit::SqliteDatabase& database, const Mark& mark, std::string
 // rights, root's too, never those of the user who started it.
 bool may(const std::filesystem::path& place, int what) {
     return ::faccessat(AT_FDCWD, place.c_str(), what, AT_EACCESS) == 0;
-}
-
-// Each picture address the text of a record names.
-std::vector<std::string> pictureAddressesIn(const std::string& text) {
-    std::vector<std::string> addresses;
-    const std::string start = KeptState::PictureAddressStart;
-    for (size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
-        size_t end = at + start.size();
-        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) ||
-                                     std::string_view("._-/").find(text[end]) != std::string_view::npos)) {
-            ++end;
-        }
-        addresses.push_back(text.substr(at, end - at));
-    }
-    return addresses;
 }
 
 } // namespace
@@ -357,14 +341,13 @@ void KeptState::endSetUp() {
     {
         std::lock_guard lock(m_mutex);
         m_settingUp = false;
-        for (const auto& [key, value] : m_fixtures) {
-            std::string text = value.dump();
-            if (std::get<0>(key) != PictureKind && text.find(PictureAddressStart) != std::string::npos) {
-                m_fixturesNaming.emplace_back(key, std::move(text));
-            }
-        }
+        m_pictures.setFixtures(m_fixtures);
     }
-    dropPicturesNoneNames();
+    Change change(*this);
+    if (change.begun()) {
+        m_pictures.dropNoneNames(*this, std::time(nullptr));
+        change.commit();
+    }
 }
 
 void KeptState::noteFailure(const char* doing) {
@@ -408,21 +391,17 @@ std::optional<std::optional<nlohmann::json>> KeptState::keptRecord(const Key& ke
 }
 
 void KeptState::write(const Key& key, const std::optional<nlohmann::json>& value) {
-    std::vector<std::string> named;
-    if (std::get<0>(key) != PictureKind) {
-        std::optional<std::string> before = keptText(key);
+    std::optional<std::string> before;
+    if (PictureCleanUp::mayName(std::get<0>(key))) {
+        before = keptText(key);
         if (!before) {
             auto fixture = m_fixtures.find(key);
             before = fixture == m_fixtures.end() ? std::string() : fixture->second.dump();
         }
-        named = pictureAddressesIn(*before);
     }
     writeRow(key, value);
-    std::string after = value ? value->dump() : std::string();
-    for (const std::string& address : named) {
-        if (after.find(address) == std::string::npos) {
-            dropPictureUnlessNamed(address);
-        }
+    if (before) {
+        m_pictures.dropLetGo(*this, *before, value ? value->dump() : std::string());
     }
 }
 
@@ -441,13 +420,13 @@ void KeptState::writeRow(const Key& key, const std::optional<nlohmann::json>& va
     }
 }
 
-bool KeptState::isNamed(const std::string& address) {
+bool KeptState::otherKindHolds(std::string_view kind, const std::string& text) {
     kit::SqliteStatement* statement =
         m_database ? m_database->prepare("SELECT 1 FROM records WHERE kind <> ?1 AND value IS NOT NULL AND "
                                          "instr(value, ?2) > 0 LIMIT 1")
                    : nullptr;
-    if (!statement || !statement->bindAll(std::string(PictureKind), address)) {
-        noteFailure("looking for a record naming a picture");
+    if (!statement || !statement->bindAll(std::string(kind), text)) {
+        noteFailure("looking for a record holding a text");
         return true;
     }
     switch (statement->step()) {
@@ -455,55 +434,39 @@ bool KeptState::isNamed(const std::string& address) {
         statement->reset();
         return true;
     case kit::SqliteStatement::StepResult::Error:
-        noteFailure("looking for a record naming a picture");
+        noteFailure("looking for a record holding a text");
         return true;
     case kit::SqliteStatement::StepResult::Done:
         break;
     }
-    // A fixture's record names it while the file holds nothing in its place.
-    return std::any_of(m_fixturesNaming.begin(), m_fixturesNaming.end(), [&](const auto& fixture) {
-        return fixture.second.find(address) != std::string::npos && !keptText(fixture.first);
-    });
+    return false;
 }
 
-void KeptState::dropPictureUnlessNamed(const std::string& address) {
-    Key picture{PictureKind, address, ""};
-    std::optional<std::string> kept = keptText(picture);
-    // Only an uploaded picture goes: an address of the fixtures' own pictures is no record.
-    if (kept && !kept->empty() && !isNamed(address)) {
-        writeRow(picture, std::nullopt);
-    }
-}
-
-void KeptState::dropPicturesNoneNames() {
-    Change change(*this);
+std::optional<std::vector<std::pair<std::string, std::optional<int64_t>>>>
+KeptState::ownersWithInteger(std::string_view kind, std::string_view field) {
     kit::SqliteStatement* statement =
         m_database ? m_database->prepare("SELECT owner, CASE WHEN json_valid(value) THEN json_extract(value, ?2) END "
                                          "FROM records WHERE kind = ?1 AND value IS NOT NULL")
                    : nullptr;
-    if (!change.begun() || !statement ||
-        !statement->bindAll(std::string(PictureKind), std::string("$.") + PicturePutAtKey)) {
-        return;
+    if (!statement || !statement->bindAll(std::string(kind), "$." + std::string(field))) {
+        noteFailure("reading records' owners");
+        return std::nullopt;
     }
-    int64_t now = std::time(nullptr);
-    std::vector<std::string> waiting;
+    std::vector<std::pair<std::string, std::optional<int64_t>>> owners;
     kit::SqliteStatement::StepResult step;
     while ((step = statement->step()) == kit::SqliteStatement::StepResult::Row) {
-        bool putLately = !statement->columnIsNull(1) && now - statement->columnInteger(1) < PictureWaitsToBeNamed;
-        if (!putLately) {
-            waiting.push_back(statement->columnText(0));
-        }
+        owners.emplace_back(statement->columnText(0),
+                            statement->columnIsNull(1) ? std::nullopt : std::optional(statement->columnInteger(1)));
     }
     if (step == kit::SqliteStatement::StepResult::Error) {
-        noteFailure("looking for pictures no record names");
-        return;
+        noteFailure("reading records' owners");
+        return std::nullopt;
     }
-    for (const std::string& address : waiting) {
-        if (!isNamed(address)) {
-            writeRow({PictureKind, address, ""}, std::nullopt);
-        }
-    }
-    change.commit();
+    return owners;
+}
+
+void KeptState::eraseKept(const Key& key) {
+    writeRow(key, std::nullopt);
 }
 
 std::optional<nlohmann::json> KeptState::get(std::string_view kind, std::string_view owner, std::string_view item) {
