@@ -118,6 +118,8 @@ bool findsItsFiles(const std::filesystem::path& resources, const std::filesystem
 std::unique_ptr<devserver::DevServer> startLocalServer() {
     devserver::Options options;
     options.fixtures = ZORVA_DEVSERVER_FIXTURES;
+    // No one reads what it received.
+    options.requestsKept = 0;
     options.keys = devserver::signingKeysOf(
         kit::Configuration::load(kit::Configuration::filesOf(kit::AppFolders::findResources())));
     auto server = std::make_unique<devserver::DevServer>(options);

@@ -17,7 +17,9 @@
 #include <fstream>
 #include <future>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace dev_server_test {
 
@@ -297,6 +299,59 @@ TEST_F(DevServerTest, ServesItsOwnPicturesAndNothingOutsideTheFixtures) {
                                   signedHeaders("1797037200", "1797037200"));
     ASSERT_TRUE(climbing);
     EXPECT_EQ(json(climbing)["data"], nlohmann::json::array());
+}
+
+std::string numberedPath(size_t number) {
+    return "/static/goods/" + std::to_string(number) + ".png";
+}
+
+// However many requests a server answers, it keeps the latest ones up to its bound (the programs
+// keep none) and counts every one.
+TEST(DevServerRecording, KeepsTheLatestRequestsUpToItsBoundAndCountsThemAll) {
+    const size_t answered = 20000;
+    for (size_t bound : {size_t(0), size_t(100), devserver::Options::DefaultRequestsKept}) {
+        SCOPED_TRACE(bound);
+        devserver::Options options;
+        options.requestsKept = bound;
+        devserver::DevServer server(options);
+        for (size_t number = 0; number < answered; ++number) {
+            server.answer("GET", numberedPath(number), {});
+        }
+        std::vector<devserver::ReceivedRequest> kept = server.requests();
+        ASSERT_EQ(kept.size(), bound);
+        EXPECT_EQ(server.requestCount(), answered);
+        if (bound == 0) {
+            EXPECT_FALSE(server.lastRequest());
+            continue;
+        }
+        EXPECT_EQ(kept.front().path, numberedPath(answered - bound));
+        EXPECT_EQ(kept.back().path, numberedPath(answered - 1));
+        EXPECT_EQ(server.lastRequest()->path, numberedPath(answered - 1));
+    }
+}
+
+// A test asks a running server for the requests it needs: a larger bound keeps more from then on, a
+// smaller one lets the older go at once, and clearing forgets them and their count.
+TEST(DevServerRecording, ATestAsksForAsManyRequestsAsItNeeds) {
+    devserver::Options options;
+    options.requestsKept = 0;
+    devserver::DevServer server(options);
+    server.answer("GET", numberedPath(0), {});
+    server.keepRequests(3);
+    for (size_t number = 1; number <= 4; ++number) {
+        server.answer("GET", numberedPath(number), {});
+    }
+    EXPECT_EQ(server.requests().size(), 3u);
+    EXPECT_EQ(server.requests().front().path, numberedPath(2));
+
+    server.keepRequests(1);
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests().front().path, numberedPath(4));
+    EXPECT_EQ(server.requestCount(), 5u);
+
+    server.clearRequests();
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(server.requestCount(), 0u);
 }
 
 TEST(DevServerStart, TwoServersGetDifferentFreePortsAndStopCleanly) {

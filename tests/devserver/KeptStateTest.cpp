@@ -3,6 +3,7 @@
 #include "KeptState.h"
 
 #include "ProcessLimits.h"
+#include "SmallFileSystem.h"
 #include "TempFolder.h"
 
 #include "kit/base/Files.h"
@@ -193,6 +194,39 @@ std::map<std::filesystem::path, std::string> filesUnder(const std::filesystem::p
     return files;
 }
 
+// A kept state that has been used: a watched goods.
+void writeUsedState(const std::filesystem::path& state) {
+    KeptState writer(state);
+    writer.endSetUp();
+    writer.put("watch", "sign", "5101", true);
+}
+
+// Starts on the used state in `folder` as the server does, checks that it is read and that a change
+// lasts only while it runs, and answers what the start said.
+std::string startReadingOnly(const std::filesystem::path& folder) {
+    testing::internal::CaptureStderr();
+    KeptState kept(folder);
+    kept.endSetUp();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(kept.get("watch", "sign", "5101"), nlohmann::json(true));
+    kept.put("watch", "sign", "5102", true);
+    EXPECT_EQ(kept.get("watch", "sign", "5102"), nlohmann::json(true)) << "a change lasts while it runs";
+    EXPECT_EQ(ownersOf(kept.all("watch")), (std::vector<std::string>{"sign", "sign"}));
+
+    testing::internal::CaptureStderr();
+    KeptState again(folder);
+    again.endSetUp();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(again.get("watch", "sign", "5101"), nlohmann::json(true));
+    EXPECT_FALSE(again.get("watch", "sign", "5102")) << "nothing was kept";
+    return said;
+}
+
+void expectOneLineSaying(const std::string& said, const std::string& what) {
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(what), std::string::npos) << said;
+}
+
 // A kept state that the server may read but not write is read; what requests change lives until it
 // stops, on top of it, and not a byte of the state, nor of what a link leads to, changes.
 TEST(KeptStateTest, AStateItMayOnlyReadIsReadAndChangesLastUntilItStops) {
@@ -229,11 +263,7 @@ TEST(KeptStateTest, AStateItMayOnlyReadIsReadAndChangesLastUntilItStops) {
         const std::filesystem::path elsewhere = top.path() / "elsewhere";
         bool linked = std::string(c.what).find("link") != std::string::npos;
         const std::filesystem::path state = linked ? elsewhere : folder;
-        {
-            KeptState writer(state);
-            writer.endSetUp();
-            writer.put("watch", "sign", "5101", true);
-        }
+        writeUsedState(state);
         std::filesystem::create_directories(folder);
         c.make(folder, state);
         const auto before = filesUnder(top.path());
@@ -242,28 +272,65 @@ TEST(KeptStateTest, AStateItMayOnlyReadIsReadAndChangesLastUntilItStops) {
         {
             // Root writes where the modes say no one may; the state is opened as any user would.
             testing_support::ModesBind modesBind;
-            testing::internal::CaptureStderr();
-            KeptState kept(folder);
-            kept.endSetUp();
-            said = testing::internal::GetCapturedStderr();
-            EXPECT_EQ(kept.get("watch", "sign", "5101"), nlohmann::json(true));
-            kept.put("watch", "sign", "5102", true);
-            EXPECT_EQ(kept.get("watch", "sign", "5102"), nlohmann::json(true)) << "a change lasts while it runs";
-            EXPECT_EQ(ownersOf(kept.all("watch")), (std::vector<std::string>{"sign", "sign"}));
-
-            testing::internal::CaptureStderr();
-            KeptState again(folder);
-            again.endSetUp();
-            testing::internal::GetCapturedStderr();
-            EXPECT_EQ(again.get("watch", "sign", "5101"), nlohmann::json(true));
-            EXPECT_FALSE(again.get("watch", "sign", "5102")) << "nothing was kept";
+            said = startReadingOnly(folder);
         }
-        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-        EXPECT_NE(said.find((folder / "kept.db").string() + " is read but not written (" + c.why), std::string::npos)
-            << said;
+        expectOneLineSaying(said, (folder / "kept.db").string() + " is read but not written (" + c.why);
         EXPECT_EQ(filesUnder(top.path()), before) << "nothing set aside, written or made";
         // So that the folder can be removed by a user who is not root.
         std::filesystem::permissions(folder, perms::owner_all, std::filesystem::perm_options::replace);
+    }
+}
+
+// A used kept state on a disk that takes no more (full to its last byte or its last inode, or a cap
+// on what this process writes) is read as one it may only read: a full disk is no damage, and the
+// file is neither set aside nor changed.
+TEST(KeptStateTest, AStateOnAFullDiskIsReadAndStaysWhereItIs) {
+    enum class Full { Bytes, Inodes, FileSizeLimit };
+    struct Case {
+        const char* what;
+        Full full;
+    };
+    const Case cases[] = {
+        {"a full disk", Full::Bytes},
+        {"no free inode", Full::Inodes},
+        // Holds anywhere, root or not; room for the lines the test reads back, none for the log's index.
+        {"a file-size limit", Full::FileSizeLimit},
+    };
+    bool everyDisk = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempFolder top;
+        std::optional<testing_support::SmallFileSystem> disk;
+        if (c.full != Full::FileSizeLimit) {
+            disk.emplace(top.path(), "size=1m,nr_inodes=64,mode=0700");
+            if (!disk->mounted()) {
+                everyDisk = false;
+                continue;
+            }
+        }
+        const std::filesystem::path folder = top.path() / "server";
+        writeUsedState(folder);
+        const std::optional<std::string> file = kit::readFile(folder / "kept.db");
+
+        std::string said;
+        {
+            std::optional<testing_support::FileSizeLimit> limit;
+            if (c.full == Full::Bytes) {
+                disk->fillBytes();
+            } else if (c.full == Full::Inodes) {
+                disk->fillInodes();
+            } else {
+                limit.emplace(4096);
+            }
+            said = startReadingOnly(folder);
+        }
+        expectOneLineSaying(said, (folder / "kept.db").string() + " is read but not written (it could not be "
+                                                                  "opened for writing: ");
+        EXPECT_TRUE(setAsideIn(folder).empty()) << said;
+        EXPECT_EQ(kit::readFile(folder / "kept.db"), file);
+    }
+    if (!everyDisk) {
+        GTEST_SKIP() << "no small file system could be mounted here: only a file-size limit was tried";
     }
 }
 
@@ -379,9 +446,9 @@ TEST(KeptStateTest, TwoServersOpeningANewFolderAtOnceShareOneFile) {
 void putPicture(KeptState& kept, const std::string& address, std::optional<int64_t> age = 0) {
     nlohmann::json picture = {{"type", "image/jpeg"}, {"bytes", "/9j/"}};
     if (age) {
-        picture[KeptState::PicturePutAtKey] = int64_t(std::time(nullptr)) - *age;
+        picture[devserver::PicturePutAtKey] = int64_t(std::time(nullptr)) - *age;
     }
-    kept.put(KeptState::PictureKind, address, picture);
+    kept.put(devserver::PictureKind, address, picture);
 }
 
 nlohmann::json avatar(const std::string& address) {
@@ -396,7 +463,7 @@ TEST(KeptStateTest, APictureGoesWithTheLastRecordThatNamesIt) {
     kept.put("seller profile", "fixture seller", {{"qr_code_img", "{{BASE}}/static/wx/9.jpg"}});
     kept.endSetUp();
     auto stillKept = [&](const std::string& address) {
-        return kept.get(KeptState::PictureKind, address).has_value();
+        return kept.get(devserver::PictureKind, address).has_value();
     };
     for (const char* address : {"/static/uploads/1.jpg", "/static/uploads/2.jpg", "/static/wx/1.jpg",
                                 "/static/wx/9.jpg", "/static/screenshots/1.jpg", "/static/screenshots/2.jpg"}) {
@@ -431,8 +498,8 @@ TEST(KeptStateTest, APictureGoesWithTheLastRecordThatNamesIt) {
 
     KeptState again(folder.path());
     again.endSetUp();
-    EXPECT_FALSE(again.get(KeptState::PictureKind, "/static/uploads/1.jpg"));
-    EXPECT_TRUE(again.get(KeptState::PictureKind, "/static/uploads/2.jpg"));
+    EXPECT_FALSE(again.get(devserver::PictureKind, "/static/uploads/1.jpg"));
+    EXPECT_TRUE(again.get(devserver::PictureKind, "/static/uploads/2.jpg"));
 }
 
 // At the start, the pictures no record names are dropped (those servers kept forever before), but
@@ -451,7 +518,7 @@ TEST(KeptStateTest, PicturesNoRecordNamesAreDroppedAtTheStartUnlessPutLately) {
     }
     KeptState kept(folder.path());
     kept.endSetUp();
-    std::vector<std::string> left = ownersOf(kept.all(KeptState::PictureKind));
+    std::vector<std::string> left = ownersOf(kept.all(devserver::PictureKind));
     EXPECT_EQ(left, (std::vector<std::string>{"/static/uploads/2.jpg", "/static/wx/3.jpg"}));
 }
 

@@ -6,6 +6,7 @@
 #include "ProcessLimits.h"
 #include "RealShopModel.h"
 #include "ShopModel.h"
+#include "SmallFileSystem.h"
 #include "TestApp.h"
 
 #include "kit/base/Dates.h"
@@ -24,8 +25,6 @@
 #include <thread>
 #include <unordered_set>
 
-#include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -923,11 +922,10 @@ public:
         const char* options = kind == Kind::SmallFileSystem || kind == Kind::NearlyFull ? "size=2m,mode=0700"
                               : kind == Kind::NoFreeInode ? "size=8m,nr_inodes=256,mode=0700"
                                                           : nullptr;
-        if (options != nullptr &&
-            ::mount("tmpfs", m_folder.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options) == 0) {
-            m_mounted = true;
+        if (options != nullptr) {
+            m_fileSystem.emplace(m_folder.path(), options);
         }
-        if (m_mounted || kind == Kind::ReadOnlyFolder) {
+        if ((m_fileSystem && m_fileSystem->mounted()) || kind == Kind::ReadOnlyFolder) {
             m_ownHome = true;
             m_app.relaunchAt(m_folder.path() / "home");
         }
@@ -936,9 +934,6 @@ public:
         makeRoom();
         if (m_ownHome) {
             m_app.relaunchAt(m_app.home() / "home");
-        }
-        if (m_mounted) {
-            ::umount2(m_folder.path().c_str(), MNT_DETACH);
         }
     }
     FullDisk(const FullDisk&) = delete;
@@ -961,20 +956,12 @@ public:
             std::filesystem::permissions(documents(), std::filesystem::perms(0500));
             m_modesBind.emplace();
             return;
-        case Kind::NoFreeInode: {
-            // Empty files: the bytes stay free.
-            int filler = -1;
-            while ((filler = ::open(fillerPath(m_fillers).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)) >=
-                   0) {
-                ::close(filler);
-                ++m_fillers;
-            }
-            ASSERT_EQ(errno, ENOSPC);
+        case Kind::NoFreeInode:
+            m_fileSystem->fillInodes();
             return;
-        }
         case Kind::SmallFileSystem:
         case Kind::NearlyFull:
-            fillBytes(m_kind == Kind::NearlyFull ? NearlyFullRoom : 0);
+            m_fileSystem->fillBytes(m_kind == Kind::NearlyFull ? NearlyFullRoom : 0);
             return;
         }
     }
@@ -985,35 +972,19 @@ public:
             m_modesBind.reset();
             std::filesystem::permissions(documents(), std::filesystem::perms::owner_all);
         }
-        kit::removePath(m_folder.path() / "filler");
-        for (; m_fillers > 0; --m_fillers) {
-            kit::removePath(fillerPath(m_fillers - 1));
+        if (m_fileSystem) {
+            m_fileSystem->makeRoom();
         }
     }
 
 private:
-    std::filesystem::path fillerPath(int number) const {
-        return m_folder.path() / ("filler-" + std::to_string(number));
-    }
     std::filesystem::path documents() const { return m_app.context().folders().documents(); }
-    // Fills the disk with a file until no more than `room` bytes are left.
-    void fillBytes(size_t room) {
-        int filler = ::open((m_folder.path() / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        ASSERT_GE(filler, 0);
-        const std::string block(4096, 'f');
-        std::optional<kit::DiskRoom> left;
-        while ((left = kit::roomOnDisk(m_folder.path())) && left->bytes > room &&
-               ::write(filler, block.data(), std::min<size_t>(block.size(), left->bytes - room)) > 0) {
-        }
-        ::close(filler);
-    }
 
     testing_support::TempFolder m_folder;
     Kind m_kind;
     TestApp& m_app;
-    bool m_mounted = false;
+    std::optional<testing_support::SmallFileSystem> m_fileSystem;
     bool m_ownHome = false;
-    int m_fillers = 0;
     std::optional<testing_support::FileSizeLimit> m_limit;
     std::optional<testing_support::ModesBind> m_modesBind;
 };

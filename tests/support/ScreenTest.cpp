@@ -203,8 +203,13 @@ void ScreenTest::startServerAt(int64_t now) {
 }
 
 std::vector<devserver::ReceivedRequest> ScreenTest::received(const std::string& route) const {
+    // Counted first: requests that arrive meanwhile are kept too, unless the bound lets them go.
+    size_t count = m_server->requestCount();
+    std::vector<devserver::ReceivedRequest> requests = m_server->requests();
+    EXPECT_GE(requests.size(), count) << "the server let older requests go: a test that reads more than "
+                                      << requests.size() << " asks it to keep them (keepRequests)";
     std::vector<devserver::ReceivedRequest> found;
-    for (auto& request : m_server->requests()) {
+    for (auto& request : requests) {
         if (isRoute(request, route)) {
             found.push_back(std::move(request));
         }

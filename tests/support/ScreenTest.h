@@ -104,7 +104,9 @@ protected:
     // clock. It listens on a new address, so the app is launched after.
     void startServerAt(int64_t now);
 
-    // What the server received, oldest first: the requests of one route, or all of them.
+    // What the server received, oldest first: the requests of one route, or all of them. The test
+    // fails where the server kept fewer than it received (a test that reads more requests than
+    // devserver::Options::DefaultRequestsKept asks server() to keep them).
     std::vector<devserver::ReceivedRequest> received(const std::string& route = {}) const;
     // What the server answers to the route's last request, asked once more as the app sent it (a
     // list's first page, to make its next pages repeat it).

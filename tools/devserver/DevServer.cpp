@@ -26,6 +26,7 @@
 #include "NoticeRoutes.h"
 #include "PortHold.h"
 #include "RecommendRoutes.h"
+#include "RequestLog.h"
 #include "ScoreNotesRoutes.h"
 #include "SearchRoutes.h"
 #include "ShellRoutes.h"
@@ -286,7 +287,8 @@ struct DevServer::State {
     // Routes (or paths) whose own answers wait for a release, by route key.
     std::set<std::string> heldRoutes;
     bool holdingEveryRoute = false;
-    std::vector<ReceivedRequest> received;
+    // Keeps as many as the options say, once they are set.
+    RequestLog received{0};
 
     std::string baseUrl() const { return "http://" + options.host + ":" + std::to_string(port); }
     // The shops' pages are served by this server too, under another name of its host, so that they
@@ -507,7 +509,7 @@ void DevServer::State::serve(const httplib::Request& request, httplib::Response&
     uint64_t generation = 0;
     {
         std::lock_guard lock(mutex);
-        this->received.push_back(received);
+        this->received.add(received);
         generation = releaseGeneration;
     }
     if (options.verifySignatures && !received.signatureValid) {
@@ -570,6 +572,7 @@ int DevServer::State::bind(int wanted) {
 
 DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     m_state->options = std::move(options);
+    m_state->received.keep(m_state->options.requestsKept);
     m_state->kept = m_state->options.keptState.empty() ? std::make_shared<KeptState>()
                                                        : std::make_shared<KeptState>(m_state->options.keptState);
     // Every route that lists goods lists those of the one catalogue, each id as one goods item, in
@@ -830,25 +833,27 @@ Reply DevServer::answer(const std::string& method, const std::string& target, co
 
 std::vector<ReceivedRequest> DevServer::requests() const {
     std::lock_guard lock(m_state->mutex);
-    return m_state->received;
+    return m_state->received.kept();
 }
 
 std::optional<ReceivedRequest> DevServer::lastRequest() const {
     std::lock_guard lock(m_state->mutex);
-    if (m_state->received.empty()) {
-        return std::nullopt;
-    }
-    return m_state->received.back();
+    return m_state->received.last();
 }
 
 size_t DevServer::requestCount() const {
     std::lock_guard lock(m_state->mutex);
-    return m_state->received.size();
+    return m_state->received.count();
 }
 
 void DevServer::clearRequests() {
     std::lock_guard lock(m_state->mutex);
     m_state->received.clear();
+}
+
+void DevServer::keepRequests(size_t bound) {
+    std::lock_guard lock(m_state->mutex);
+    m_state->received.keep(bound);
 }
 
 } // namespace devserver

@@ -1,8 +1,9 @@
 #pragma once
 // The local API server: speaks the app's protocol over real HTTP so that tests (in-process, on a
 // free loopback port) and `make run` (the zorva_devserver program) talk to something that checks
-// request signatures the way the real server does, serves fixture replies and records everything
-// it received. Every member may be called from any thread.
+// request signatures the way the real server does, serves fixture replies and records what it
+// received, as far as it is asked to (Options::requestsKept). Every member may be called from any
+// thread.
 
 #include <cstdint>
 #include <filesystem>
@@ -88,6 +89,12 @@ struct Options {
     // on top of the fixtures; empty: it is kept only while the server lives (the tests, the headless
     // walk).
     std::filesystem::path keptState;
+    // How many of the latest requests the server keeps for requests() and lastRequest(): older ones
+    // go, so that what it keeps stays within the bound however many it answers. The default holds
+    // every request of any one test; the programs (`make run`, the headless walk) keep none, and a
+    // test that needs more (a whole walk's) asks for its bound here or with keepRequests().
+    static constexpr size_t DefaultRequestsKept = 10000;
+    size_t requestsKept = DefaultRequestsKept;
 };
 
 // Answers one API route in code, for routes whose reply depends on what came before (accounts,
@@ -154,10 +161,17 @@ public:
     Reply answer(const std::string& method, const std::string& target, const Pairs& headers,
                  const std::string& body = {});
 
+    // The requests received since the start or clearRequests(), oldest first, as far as they are
+    // kept (Options::requestsKept): the latest ones.
     std::vector<ReceivedRequest> requests() const;
     std::optional<ReceivedRequest> lastRequest() const;
+    // How many requests were received since the start or clearRequests(), also those no longer kept:
+    // more than requests() holds once the bound has let some go.
     size_t requestCount() const;
     void clearRequests();
+    // Keeps the latest `bound` requests from now on, in place of Options::requestsKept; those kept
+    // beyond it go at once.
+    void keepRequests(size_t bound);
 
 private:
     struct State;

@@ -4,7 +4,6 @@
 #include "kit/base/Sqlite.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -114,21 +113,6 @@ bool may(const std::filesystem::path& place, int what) {
     return ::faccessat(AT_FDCWD, place.c_str(), what, AT_EACCESS) == 0;
 }
 
-// Each picture address the text of a record names.
-std::vector<std::string> pictureAddressesIn(const std::string& text) {
-    std::vector<std::string> addresses;
-    const std::string start = KeptState::PictureAddressStart;
-    for (size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
-        size_t end = at + start.size();
-        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) ||
-                                     std::string_view("._-/").find(text[end]) != std::string_view::npos)) {
-            ++end;
-        }
-        addresses.push_back(text.substr(at, end - at));
-    }
-    return addresses;
-}
-
 } // namespace
 
 KeptState::KeptState() {
@@ -140,14 +124,13 @@ KeptState::KeptState(const std::filesystem::path& folder) : m_file(folder / File
     kit::makePrivateFolder(folder);
     std::string problem;
     const char* fault = nullptr;
-    std::optional<std::string> onlyRead = whyOnlyRead();
-    bool opened = onlyRead ? readIntoMemory(problem, fault) : openFile(problem, fault);
+    std::optional<std::string> onlyRead;
+    bool opened = openOrRead(onlyRead, problem, fault);
     if (!opened && fault) {
         // Only the name in the folder moves: a link is set aside as a link.
         setAside(problem, fault);
         problem.clear();
-        onlyRead = whyOnlyRead();
-        opened = onlyRead ? readIntoMemory(problem, fault) : openFile(problem, fault);
+        opened = openOrRead(onlyRead, problem, fault);
     }
     if (opened && onlyRead) {
         std::fprintf(stderr,
@@ -174,7 +157,26 @@ void KeptState::openInMemory() {
     }
 }
 
-bool KeptState::openFile(std::string& problem, const char*& fault) {
+bool KeptState::openOrRead(std::optional<std::string>& onlyRead, std::string& problem, const char*& fault) {
+    onlyRead = whyOnlyRead();
+    if (onlyRead) {
+        return readIntoMemory(problem, fault);
+    }
+    bool busy = false;
+    if (openFile(problem, fault, busy)) {
+        return true;
+    }
+    if (fault || busy || !isFileToRead()) {
+        return false;
+    }
+    // Whatever else stopped the writing (a full disk, no free inode) leaves the file to be read: it is
+    // no fault of the file's.
+    onlyRead = "it could not be opened for writing: " + problem;
+    problem.clear();
+    return readIntoMemory(problem, fault);
+}
+
+bool KeptState::openFile(std::string& problem, const char*& fault, bool& busy) {
     fault = nullptr;
     std::error_code error;
     auto status = std::filesystem::symlink_status(m_file, error);
@@ -190,7 +192,8 @@ bool KeptState::openFile(std::string& problem, const char*& fault) {
     // Another server making the file or writing to it holds its lock for moments at a time, and
     // some of the steps are refused at once rather than waiting for it: they are tried again.
     for (int attempt = 1; !prepareFile(problem, fault); ++attempt) {
-        if (fault || !m_database->lastFailureWasLock() || attempt == PrepareAttempts) {
+        busy = m_database->lastFailureWasLock();
+        if (fault || !busy || attempt == PrepareAttempts) {
             m_database.reset();
             return false;
         }
@@ -232,15 +235,17 @@ bool KeptState::prepareFile(std::string& problem, const char*& fault) {
     return isOwnSoundFile(database, *mark, problem, fault);
 }
 
+bool KeptState::isFileToRead() const {
+    struct stat found {};
+    return ::lstat(m_file.c_str(), &found) == 0 && S_ISREG(found.st_mode) && may(m_file, R_OK);
+}
+
 std::optional<std::string> KeptState::whyOnlyRead() const {
     struct stat found {};
-    if (::lstat(m_file.c_str(), &found) != 0) {
-        return std::nullopt;
-    }
-    if (S_ISLNK(found.st_mode)) {
+    if (::lstat(m_file.c_str(), &found) == 0 && S_ISLNK(found.st_mode)) {
         return "it is a link, never written through";
     }
-    if (!S_ISREG(found.st_mode) || !may(m_file, R_OK)) {
+    if (!isFileToRead()) {
         return std::nullopt;
     }
     if (!may(m_file, W_OK)) {
@@ -336,14 +341,13 @@ void KeptState::endSetUp() {
     {
         std::lock_guard lock(m_mutex);
         m_settingUp = false;
-        for (const auto& [key, value] : m_fixtures) {
-            std::string text = value.dump();
-            if (std::get<0>(key) != PictureKind && text.find(PictureAddressStart) != std::string::npos) {
-                m_fixturesNaming.emplace_back(key, std::move(text));
-            }
-        }
+        m_pictures.setFixtures(m_fixtures);
     }
-    dropPicturesNoneNames();
+    Change change(*this);
+    if (change.begun()) {
+        m_pictures.dropNoneNames(*this, std::time(nullptr));
+        change.commit();
+    }
 }
 
 void KeptState::noteFailure(const char* doing) {
@@ -387,21 +391,17 @@ std::optional<std::optional<nlohmann::json>> KeptState::keptRecord(const Key& ke
 }
 
 void KeptState::write(const Key& key, const std::optional<nlohmann::json>& value) {
-    std::vector<std::string> named;
-    if (std::get<0>(key) != PictureKind) {
-        std::optional<std::string> before = keptText(key);
+    std::optional<std::string> before;
+    if (PictureCleanUp::mayName(std::get<0>(key))) {
+        before = keptText(key);
         if (!before) {
             auto fixture = m_fixtures.find(key);
             before = fixture == m_fixtures.end() ? std::string() : fixture->second.dump();
         }
-        named = pictureAddressesIn(*before);
     }
     writeRow(key, value);
-    std::string after = value ? value->dump() : std::string();
-    for (const std::string& address : named) {
-        if (after.find(address) == std::string::npos) {
-            dropPictureUnlessNamed(address);
-        }
+    if (before) {
+        m_pictures.dropLetGo(*this, *before, value ? value->dump() : std::string());
     }
 }
 
@@ -420,13 +420,13 @@ void KeptState::writeRow(const Key& key, const std::optional<nlohmann::json>& va
     }
 }
 
-bool KeptState::isNamed(const std::string& address) {
+bool KeptState::otherKindHolds(std::string_view kind, const std::string& text) {
     kit::SqliteStatement* statement =
         m_database ? m_database->prepare("SELECT 1 FROM records WHERE kind <> ?1 AND value IS NOT NULL AND "
                                          "instr(value, ?2) > 0 LIMIT 1")
                    : nullptr;
-    if (!statement || !statement->bindAll(std::string(PictureKind), address)) {
-        noteFailure("looking for a record naming a picture");
+    if (!statement || !statement->bindAll(std::string(kind), text)) {
+        noteFailure("looking for a record holding a text");
         return true;
     }
     switch (statement->step()) {
@@ -434,55 +434,39 @@ bool KeptState::isNamed(const std::string& address) {
         statement->reset();
         return true;
     case kit::SqliteStatement::StepResult::Error:
-        noteFailure("looking for a record naming a picture");
+        noteFailure("looking for a record holding a text");
         return true;
     case kit::SqliteStatement::StepResult::Done:
         break;
     }
-    // A fixture's record names it while the file holds nothing in its place.
-    return std::any_of(m_fixturesNaming.begin(), m_fixturesNaming.end(), [&](const auto& fixture) {
-        return fixture.second.find(address) != std::string::npos && !keptText(fixture.first);
-    });
+    return false;
 }
 
-void KeptState::dropPictureUnlessNamed(const std::string& address) {
-    Key picture{PictureKind, address, ""};
-    std::optional<std::string> kept = keptText(picture);
-    // Only an uploaded picture goes: an address of the fixtures' own pictures is no record.
-    if (kept && !kept->empty() && !isNamed(address)) {
-        writeRow(picture, std::nullopt);
-    }
-}
-
-void KeptState::dropPicturesNoneNames() {
-    Change change(*this);
+std::optional<std::vector<std::pair<std::string, std::optional<int64_t>>>>
+KeptState::ownersWithInteger(std::string_view kind, std::string_view field) {
     kit::SqliteStatement* statement =
         m_database ? m_database->prepare("SELECT owner, CASE WHEN json_valid(value) THEN json_extract(value, ?2) END "
                                          "FROM records WHERE kind = ?1 AND value IS NOT NULL")
                    : nullptr;
-    if (!change.begun() || !statement ||
-        !statement->bindAll(std::string(PictureKind), std::string("$.") + PicturePutAtKey)) {
-        return;
+    if (!statement || !statement->bindAll(std::string(kind), "$." + std::string(field))) {
+        noteFailure("reading records' owners");
+        return std::nullopt;
     }
-    int64_t now = std::time(nullptr);
-    std::vector<std::string> waiting;
+    std::vector<std::pair<std::string, std::optional<int64_t>>> owners;
     kit::SqliteStatement::StepResult step;
     while ((step = statement->step()) == kit::SqliteStatement::StepResult::Row) {
-        bool putLately = !statement->columnIsNull(1) && now - statement->columnInteger(1) < PictureWaitsToBeNamed;
-        if (!putLately) {
-            waiting.push_back(statement->columnText(0));
-        }
+        owners.emplace_back(statement->columnText(0),
+                            statement->columnIsNull(1) ? std::nullopt : std::optional(statement->columnInteger(1)));
     }
     if (step == kit::SqliteStatement::StepResult::Error) {
-        noteFailure("looking for pictures no record names");
-        return;
+        noteFailure("reading records' owners");
+        return std::nullopt;
     }
-    for (const std::string& address : waiting) {
-        if (!isNamed(address)) {
-            writeRow({PictureKind, address, ""}, std::nullopt);
-        }
-    }
-    change.commit();
+    return owners;
+}
+
+void KeptState::eraseKept(const Key& key) {
+    writeRow(key, std::nullopt);
 }
 
 std::optional<nlohmann::json> KeptState::get(std::string_view kind, std::string_view owner, std::string_view item) {

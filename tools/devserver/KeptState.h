@@ -9,11 +9,13 @@
 // same file: what a route reads and changes of it is one transaction of the file (Change), so two
 // servers lose no change of either, and a kill loses at most the change being written.
 //
-// Uploaded pictures are records too (PictureKind), each kept only while a record of another kind
+// Uploaded pictures are records too (KeptPictures.h), each kept only while a record of another kind
 // names the address it is served at: the change that replaces or erases the last record naming one
 // drops it.
 //
 // Every member may be called from any thread.
+
+#include "KeptPictures.h"
 
 #include <nlohmann/json.hpp>
 
@@ -34,20 +36,11 @@ class SqliteDatabase;
 
 namespace devserver {
 
-class KeptState {
+class KeptState : private KeptRecords {
 public:
     // Bumped when the records' meaning changes: a file of another version is set aside, never read.
     static constexpr int64_t Version = 1;
     static constexpr const char* FileName = "kept.db";
-    // The kind of the uploaded pictures' records, by the address a picture is served at (its owner,
-    // "/static/uploads/3.jpg"). A record names a picture when its value holds that address.
-    static constexpr const char* PictureKind = "picture";
-    static constexpr const char* PictureAddressStart = "/static/";
-    // When a picture was put (seconds since 1970), in its value: a picture no record names is also
-    // dropped at the start, unless it was put within the day before, for the record it was uploaded
-    // for (a seller's profile names its pictures a request later, perhaps on another server).
-    static constexpr const char* PicturePutAtKey = "put_at";
-    static constexpr int64_t PictureWaitsToBeNamed = 24 * 60 * 60;
 
     // Keeps the records in memory only.
     KeptState();
@@ -56,8 +49,10 @@ public:
     // ("kept.db.damaged-<time>", "kept.db.other-version-<time>") with one line on stderr naming it,
     // and a new one is made; where none can be used at all, the records are kept in memory and a
     // line says so. A file the server may read but not write (a link in its place, never written
-    // through nor renamed while what it leads to is sound; a file or folder it may not write) is
-    // read, and what requests change is kept in memory on top of it, with one line saying so.
+    // through nor renamed while what it leads to is sound; a file or folder it may not write; a file
+    // that cannot be opened for writing for another reason than damage or another server holding it,
+    // such as a full disk or no free inode) is read, and what requests change is kept in memory on
+    // top of it, with one line saying so.
     explicit KeptState(const std::filesystem::path& folder);
     ~KeptState();
     KeptState(const KeptState&) = delete;
@@ -132,15 +127,19 @@ public:
     };
 
 private:
-    using Key = std::tuple<std::string, std::string, std::string>;
-
-    // Opens the file and makes it ready; false, with why in `problem`, when it cannot be used. Where
-    // the file itself is at fault, `fault` names how it is set aside ("damaged", "other-version").
-    bool openFile(std::string& problem, const char*& fault);
+    // Opens the file for writing, or reads it into memory where it may be read but not written, with
+    // why in `onlyRead`; false, with why in `problem`, when neither can be done. Where the file itself
+    // is at fault, `fault` names how it is set aside ("damaged", "other-version").
+    bool openOrRead(std::optional<std::string>& onlyRead, std::string& problem, const char*& fault);
+    // Opens the file and makes it ready; false, with why in `problem`, when it cannot be used. `busy`
+    // says that another server held it past the wait.
+    bool openFile(std::string& problem, const char*& fault, bool& busy);
     bool prepareFile(std::string& problem, const char*& fault);
-    // Why the file may be read but not written; nothing when it may be written, or when it is no
-    // file to read at all.
+    // Why the file may be read but not written, as its place and modes tell; nothing when they let it
+    // be written, or when it is no file to read at all.
     std::optional<std::string> whyOnlyRead() const;
+    // Whether a plain file the server may read is in the file's place.
+    bool isFileToRead() const;
     // Reads the file, through a link in its place, into a database in memory, writing nothing.
     bool readIntoMemory(std::string& problem, const char*& fault);
     void setAside(const std::string& why, const char* label);
@@ -148,16 +147,17 @@ private:
 
     // Reads the file's record: nullopt when it has none, a null JSON for an erased one.
     std::optional<std::optional<nlohmann::json>> keptRecord(const Key& key);
-    // The same as the file holds it: an empty text for an erased one.
-    std::optional<std::string> keptText(const Key& key);
     // Writes the record, and drops each picture its former value named that no record names now.
     void write(const Key& key, const std::optional<nlohmann::json>& value);
     void writeRow(const Key& key, const std::optional<nlohmann::json>& value);
-    // Whether a record other than a picture names the address: of the file, or of the fixtures
-    // where the file has none in its place.
-    bool isNamed(const std::string& address);
-    void dropPictureUnlessNamed(const std::string& address);
-    void dropPicturesNoneNames();
+
+    // The file's records as the pictures' clean-up asks for them.
+    std::optional<std::string> keptText(const Key& key) override;
+    bool otherKindHolds(std::string_view kind, const std::string& text) override;
+    std::optional<std::vector<std::pair<std::string, std::optional<int64_t>>>>
+    ownersWithInteger(std::string_view kind, std::string_view field) override;
+    void eraseKept(const Key& key) override;
+
     std::vector<Record> merged(std::string_view kind, const std::optional<std::string_view>& owner);
     // A failed statement: the change under way keeps nothing, and the reason goes to stderr.
     void noteFailure(const char* doing);
@@ -171,8 +171,7 @@ private:
     std::filesystem::path m_file;
     std::unique_ptr<kit::SqliteDatabase> m_database;
     std::map<Key, nlohmann::json> m_fixtures;
-    // The fixtures' records that name a picture address, known once the set-up ends.
-    std::vector<std::pair<Key, std::string>> m_fixturesNaming;
+    PictureCleanUp m_pictures;
     bool m_settingUp = true;
     int m_changeDepth = 0;
     bool m_changeFailed = false;

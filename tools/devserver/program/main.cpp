@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
     devserver::Options options;
     options.port = 8088;
     options.fixtures = ZORVA_DEVSERVER_FIXTURES;
+    // No one reads what it received: a server open for days keeps none of it.
+    options.requestsKept = 0;
     auto configFiles = kit::Configuration::filesOf(std::filesystem::path(ZORVA_DEFAULT_CONFIG).parent_path());
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
