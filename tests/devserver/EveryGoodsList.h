@@ -36,8 +36,8 @@ inline std::vector<std::pair<std::string, nlohmann::json>> everyListedGoods(cons
     for (const char* tag : {"12", "15", "21", "27", "33", "39", "48", "52", "76", "999"}) {
         for (const char* status : {"1", "2"}) {
             for (const char* page : {"1", "2"}) {
-                lists.push_back(std::string("Goods/getTagGoodsList_v1/tag_id/") + tag + "/status/" + status +
-                                "/page/" + page + "/limit/40");
+                lists.push_back(std::string("Goods/getTagGoodsList_v1/tag_id/") + tag + "/status/" + status + "/page/" +
+                                page + "/limit/40");
             }
         }
     }
@@ -52,7 +52,8 @@ inline std::vector<std::pair<std::string, nlohmann::json>> everyListedGoods(cons
         }
     }
     for (const char* tab : {"3411", "1202", "2101"}) {
-        lists.push_back(std::string("Goods/getTagGoodsList_v1/tag_id/") + tab + "/status/1/is_recommend/1/page/1/limit/40");
+        lists.push_back(std::string("Goods/getTagGoodsList_v1/tag_id/") + tab +
+                        "/status/1/is_recommend/1/page/1/limit/40");
     }
     lists.push_back("Goods/getTagGoodsList_v1/tag_id/12");
     for (const char* word : {"保温", "羽绒服", "连衣裙", "围巾", "l码", "T恤+短裤"}) {
@@ -70,8 +71,8 @@ inline std::vector<std::pair<std::string, nlohmann::json>> everyListedGoods(cons
     nlohmann::json slots = api("Basis/getPredictionList");
     for (const auto& slot : slots.value("data", nlohmann::json::array())) {
         for (const char* status : {"1", "2"}) {
-            lists.push_back("Goods/getPridictionGoodsList/start_time/" + slot.value("start_time", "") +
-                            "/stop_time/" + slot.value("stop_time", "") + "/status/" + status + "/page/1/limit/40");
+            lists.push_back("Goods/getPridictionGoodsList/start_time/" + slot.value("start_time", "") + "/stop_time/" +
+                            slot.value("stop_time", "") + "/status/" + status + "/page/1/limit/40");
         }
     }
     std::vector<std::pair<std::string, nlohmann::json>> listed;

@@ -40,7 +40,9 @@ public:
     nlohmann::json get(const std::string& routeAndPairs) { return getAs(m_sign, routeAndPairs); }
     // The same as a function, for the checks that ask many lists.
     std::function<nlohmann::json(const std::string&)> api() {
-        return [this](const std::string& routeAndPairs) { return get(routeAndPairs); };
+        return [this](const std::string& routeAndPairs) {
+            return get(routeAndPairs);
+        };
     }
     nlohmann::json getAs(const std::string& sign, const std::string& routeAndPairs) {
         httplib::Headers headers{{"timestamp", std::to_string(m_now)}};

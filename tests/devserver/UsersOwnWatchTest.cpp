@@ -20,9 +20,12 @@ namespace {
 using devserver_tests::ShopUser;
 
 // The goods every user watches from the start ("watch/attention_goods.json").
-const std::set<std::string> FromTheStart = {"韩版宽松加厚羊羔绒连帽卫衣 女冬季新款", "北欧风陶瓷马克杯 情侣款两只装",
-                                            "手工牛轧糖 500克礼盒装",  "加绒保暖雪地靴 防滑厚底",
-                                            "纯棉四件套 1.8米床",       "便携保温杯 316不锈钢",
+const std::set<std::string> FromTheStart = {"韩版宽松加厚羊羔绒连帽卫衣 女冬季新款",
+                                            "北欧风陶瓷马克杯 情侣款两只装",
+                                            "手工牛轧糖 500克礼盒装",
+                                            "加绒保暖雪地靴 防滑厚底",
+                                            "纯棉四件套 1.8米床",
+                                            "便携保温杯 316不锈钢",
                                             "复古机械键盘 青轴"};
 
 // Every list's records of goods, as a user (by sign) is answered them.

@@ -58,8 +58,8 @@ struct TagGoodsLists {
 
 void addTagGoodsRoute(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop,
                       const std::shared_ptr<const SubscriptionBook>& follows) {
-    auto lists = std::make_shared<TagGoodsLists>(
-        TagGoodsLists{GoodsFeeds(options, shop, follows), HotAndReminderFeeds(options, shop), ChannelFeeds(options, shop)});
+    auto lists = std::make_shared<TagGoodsLists>(TagGoodsLists{
+        GoodsFeeds(options, shop, follows), HotAndReminderFeeds(options, shop), ChannelFeeds(options, shop)});
     server.addRoute("Goods/getTagGoodsList_v1",
                     [lists](const ReceivedRequest& received) { return lists->answer(received); });
 }
