@@ -34,7 +34,7 @@ std::map<std::string, std::string> mallsOfShops() {
     std::map<std::string, std::string> malls;
     nlohmann::json shops = catalogue.value("shops", nlohmann::json::object());
     for (const auto& [shop, entry] : shops.items()) {
-        malls[shop] = entry.value("mall", "");
+        malls[shop] = entry.is_object() ? entry.value("mall", "") : std::string();
     }
     return malls;
 }
