@@ -118,11 +118,12 @@ TEST_F(RouteParametersTest, TheFilteredFeedsHonourEveryParameter) {
          narrows([](const auto& goods) { return carries(goods, "羽绒服"); })},
         {"is_hot", feed + onSale, feed + "/is_hot/1" + onSale,
          narrows([](const auto& goods) { return goods.value("is_hot", "") == "1"; })},
-        {"is_new", feed + onSale, feed + "/is_new/1" + onSale, narrows([this](const auto& goods) {
-             return timeOf(goods, "start_time") > shop.now() - 86400;
-         })},
-        {"sex 1", feed + onSale, feed + "/sex/1" + onSale, narrows([](const auto& goods) { return !forWomenAlone(goods); })},
-        {"sex 2", feed + onSale, feed + "/sex/2" + onSale, narrows([](const auto& goods) { return !forMenAlone(goods); })},
+        {"is_new", feed + onSale, feed + "/is_new/1" + onSale,
+         narrows([this](const auto& goods) { return timeOf(goods, "start_time") > shop.now() - 86400; })},
+        {"sex 1", feed + onSale, feed + "/sex/1" + onSale,
+         narrows([](const auto& goods) { return !forWomenAlone(goods); })},
+        {"sex 2", feed + onSale, feed + "/sex/2" + onSale,
+         narrows([](const auto& goods) { return !forMenAlone(goods); })},
         {"shops Tmall", feed + "/shops/441981,337590" + onSale, feed + "/shops/337590" + onSale,
          narrows([this](const auto& goods) { return malls.at(goods.value("shop_id", "")) == TmallMall; })},
         {"shops Taobao", feed + "/shops/441981,337590" + onSale, feed + "/shops/441981" + onSale,
@@ -135,16 +136,18 @@ TEST_F(RouteParametersTest, TheFilteredFeedsHonourEveryParameter) {
              }
          }},
         {"is_yugao", feed + "/status/2", "Goods/getTagGoodsList_v1/is_yugao/1/tag_id/0/status/1",
-         [](const Goods&, const Goods& with, int64_t) { EXPECT_TRUE(with.empty()) << "advance notices only"; }},
+         [](const Goods&, const Goods& with, int64_t) {
+             EXPECT_TRUE(with.empty()) << "advance notices only";
+         }},
         {"is_recommend", feed + "/status/1/is_recommend/1", feed + "/status/1/is_recommend/0",
          [this, feed](const Goods& first, const Goods& both, int64_t) {
              Goods second = shop.allPages(feed + "/status/1/is_recommend/2");
              EXPECT_EQ(both.size(), first.size() + second.size()) << "0 asks for both lists";
          }},
-        {"sort_type 2, sort_rule 2", feed + "/status/1/is_recommend/0", feed + "/status/1/is_recommend/0/sort_type/2/sort_rule/2",
-         ordered(std::less_equal<double>(), priceOf)},
-        {"sort_type 2, sort_rule 1", feed + "/status/1/is_recommend/0", feed + "/status/1/is_recommend/0/sort_type/2/sort_rule/1",
-         ordered(std::greater_equal<double>(), priceOf)},
+        {"sort_type 2, sort_rule 2", feed + "/status/1/is_recommend/0",
+         feed + "/status/1/is_recommend/0/sort_type/2/sort_rule/2", ordered(std::less_equal<double>(), priceOf)},
+        {"sort_type 2, sort_rule 1", feed + "/status/1/is_recommend/0",
+         feed + "/status/1/is_recommend/0/sort_type/2/sort_rule/1", ordered(std::greater_equal<double>(), priceOf)},
         {"sort_type 6", feed + "/status/1/is_recommend/0", feed + "/status/1/is_recommend/0/sort_type/6/sort_rule/1",
          ordered(std::greater_equal<double>(), [](const auto& goods) { return double(timeOf(goods, "start_time")); })},
     });
@@ -162,7 +165,8 @@ TEST_F(RouteParametersTest, AFollowedKeywordListsItsGoodsByItsIdAndIsCounted) {
     std::string id = keyword->value("keyword_id", "");
     Goods listed;
     for (const char* stage : {"1/is_recommend/1", "1/is_recommend/2", "2/is_recommend/1", "2/is_recommend/2"}) {
-        Goods page = shop.allPages("Goods/getTagGoodsList_v1/is_yugao/0/tag_id/0/keyword_id/" + id + "/status/" + stage);
+        Goods page =
+            shop.allPages("Goods/getTagGoodsList_v1/is_yugao/0/tag_id/0/keyword_id/" + id + "/status/" + stage);
         listed.insert(listed.end(), page.begin(), page.end());
     }
     ASSERT_FALSE(listed.empty());
@@ -180,8 +184,10 @@ TEST_F(RouteParametersTest, TheSearchHonoursEveryParameter) {
     check({
         {"keyword_name", "Goods/getSearchKeywordsGoodsList_v2/keyword_name/款/status/1", search + "/status/1",
          narrows([](const auto& goods) { return carries(goods, "羽绒服"); })},
-        {"sex 1", search + "/status/1", search + "/status/1/sex/1", narrows([](const auto& goods) { return !forWomenAlone(goods); })},
-        {"sex 2", search + "/status/1", search + "/status/1/sex/2", narrows([](const auto& goods) { return !forMenAlone(goods); })},
+        {"sex 1", search + "/status/1", search + "/status/1/sex/1",
+         narrows([](const auto& goods) { return !forWomenAlone(goods); })},
+        {"sex 2", search + "/status/1", search + "/status/1/sex/2",
+         narrows([](const auto& goods) { return !forMenAlone(goods); })},
         {"shops", "Goods/getSearchKeywordsGoodsList_v2/keyword_name/套装/status/1/shops/441981,337590",
          "Goods/getSearchKeywordsGoodsList_v2/keyword_name/套装/status/1/shops/441981",
          narrows([this](const auto& goods) { return malls.at(goods.value("shop_id", "")) == TaobaoMall; })},
@@ -208,8 +214,10 @@ TEST_F(RouteParametersTest, AHomeChannelHonoursItsTagStatusGenderAndMalls) {
     check({
         {"tag_id", "Goods/getTagGoodsList_v1/tag_id/48/status/1", channel + "/status/1",
          narrows([](const auto& goods) { return goods["goods_tag"][0].value("tag_name", "") == "鞋包"; })},
-        {"sex", channel + "/status/1", channel + "/status/1/sex/2", narrows([](const auto& goods) { return !forMenAlone(goods); })},
-        {"shops", "Goods/getTagGoodsList_v1/tag_id/48/status/1", "Goods/getTagGoodsList_v1/tag_id/48/status/1/shops/441981",
+        {"sex", channel + "/status/1", channel + "/status/1/sex/2",
+         narrows([](const auto& goods) { return !forMenAlone(goods); })},
+        {"shops", "Goods/getTagGoodsList_v1/tag_id/48/status/1",
+         "Goods/getTagGoodsList_v1/tag_id/48/status/1/shops/441981",
          narrows([this](const auto& goods) { return malls.at(goods.value("shop_id", "")) == TaobaoMall; })},
     });
 }
@@ -232,8 +240,8 @@ TEST_F(RouteParametersTest, ANoticeSlotListsTheGoodsOfItsTimesAndMallsByTheirSta
     std::string start = slot.value("start_time", "");
     std::string stop = slot.value("stop_time", "");
     std::string list = "Goods/getPridictionGoodsList/start_time/" + start + "/stop_time/" + stop;
-    std::string wholeDay = "Goods/getPridictionGoodsList/start_time/" + start + "/stop_time/" +
-                           std::to_string(std::stoll(start) + 86400);
+    std::string wholeDay =
+        "Goods/getPridictionGoodsList/start_time/" + start + "/stop_time/" + std::to_string(std::stoll(start) + 86400);
     check({
         {"stop_time", wholeDay + "/status/1", list + "/status/1",
          narrows([&](const auto& goods) { return timeOf(goods, "start_time") < std::stoll(stop); })},

@@ -111,6 +111,7 @@ void GoodsCatalogue::forget() {
     m_goods.clear();
     m_loweredNames.clear();
     m_ownIdOf.clear();
+    m_prices.clear();
     m_starts.clear();
     m_ends.clear();
     m_audiences.clear();
@@ -201,6 +202,7 @@ void GoodsCatalogue::readGoods(const nlohmann::json& fixture) {
         m_loweredNames.push_back(lowered(name));
         // The times as they were moved when they were read: the goods stand around the server's now
         // as they stand around the fixtures' moment.
+        m_prices.push_back(std::strtod(textIn(item, "price").c_str(), nullptr));
         m_starts.push_back(wholeNumberOfText(textIn(item, "start_time")).value_or(0));
         m_ends.push_back(std::max<int64_t>(0, wholeNumberOfText(textIn(item, "stop_time")).value_or(0)));
         std::string shop = textIn(item, "shop_id");

@@ -76,6 +76,7 @@ public:
     const nlohmann::json& item(size_t index) const { return m_goods[index]; }
     // The goods' price, name and picture as its records write them ("59.00").
     std::string priceOf(size_t index) const;
+    double priceValueOf(size_t index) const { return m_prices[index]; }
     std::string nameOf(size_t index) const;
     std::string pictureOf(size_t index) const;
 
@@ -141,6 +142,7 @@ private:
     std::vector<nlohmann::json> m_goods;
     std::vector<std::string> m_loweredNames;
     std::vector<int64_t> m_ownIdOf;
+    std::vector<double> m_prices;
     std::vector<int64_t> m_starts;
     std::vector<int64_t> m_ends;
     std::vector<Audience> m_audiences;

@@ -65,6 +65,8 @@ public:
     std::optional<nlohmann::json> recordOf(int64_t id) const;
     // Whether the asking user watches the goods item.
     bool watches(size_t index) const;
+    // What the user watches, where the route has read it already (by own id).
+    void knowWatched(std::set<int64_t> watched) { m_watched = std::move(watched); }
     const std::string& sign() const { return m_sign; }
 
 private:

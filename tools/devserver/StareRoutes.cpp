@@ -103,7 +103,7 @@ struct PriceClass {
 };
 
 PriceClass priceClassOf(const ShopView& view, size_t item, double then, int64_t days) {
-    double price = priceOf(view.catalogue().priceOf(item));
+    double price = view.catalogue().priceValueOf(item);
     if (view.stateOf(item) == SaleState::Ended) {
         return {OffShelf, "商品已下架，上架后会告诉你"};
     }
@@ -121,7 +121,7 @@ PriceClass priceClassOf(const ShopView& view, size_t item, double then, int64_t 
 }
 
 nlohmann::json upOrDown(const ShopView& view, size_t item, const PriceClass& priceClass, double then) {
-    double price = priceOf(view.catalogue().priceOf(item));
+    double price = view.catalogue().priceValueOf(item);
     return {{"flag", priceClass.flag}, {"price", priceText(std::abs(price - then))}, {"ding_price", priceText(then)}};
 }
 
@@ -137,7 +137,7 @@ struct Watched {
         if (fromTheStart) {
             return priceOf(textOf((*fromTheStart)["up_or_down"], "ding_price"));
         }
-        return priceOf(watch.price.value_or(view.catalogue().priceOf(goods)));
+        return watch.price ? priceOf(*watch.price) : view.catalogue().priceValueOf(goods);
     }
     int64_t daysWatched(int64_t now) const {
         return watch.since > 0 ? std::max<int64_t>(0, (now - watch.since) / DaySeconds) : 0;
@@ -155,7 +155,7 @@ nlohmann::json watchEntry(const ShopView& view, const Watched& watched) {
     for (int64_t point = 0; point + 1 < points; ++point) {
         curve.push_back(priceText(then));
     }
-    curve.push_back(priceText(priceOf(view.catalogue().priceOf(watched.goods))));
+    curve.push_back(priceText(view.catalogue().priceValueOf(watched.goods)));
     return {{"goodsInfo", view.record(watched.goods)},
             {"up_or_down", upOrDown(view, watched.goods, watched.priceClass, then)},
             {"curve", curve},
@@ -208,8 +208,7 @@ struct AttentionList {
         for (const auto& watch : kept) {
             std::optional<int64_t> id = wholeNumberOfText(watch.goods);
             std::optional<size_t> item = id ? catalogue.goodsWithOwnId(*id) : std::nullopt;
-            bool inFixture = std::any_of(fixture["goods"].begin(), fixture["goods"].end(),
-                                         [&](const nlohmann::json& entry) { return goodsIdOf(entry) == watch.goods; });
+            bool inFixture = shop->watches()->watchedFromTheStart(watch.goods);
             if (watch.watched && item && (watch.price || !inFixture)) {
                 all.push_back({*item, nullptr, watch, {}});
             }
@@ -237,6 +236,9 @@ struct AttentionList {
 
     std::string page(const ReceivedRequest& request, const std::vector<WatchBook::Watch>& kept) const {
         ShopView view(*shop, request);
+        if (shop->watches()) {
+            view.knowWatched(shop->watches()->watchedAmong(kept));
+        }
         int64_t tab = integerPair(request, "type", 0);
         std::vector<Watched> entries = watched(view, kept);
         std::vector<const Watched*> listed;

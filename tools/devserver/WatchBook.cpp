@@ -81,18 +81,19 @@ std::vector<WatchBook::Watch> WatchBook::all(const std::string& sign) const {
 }
 
 std::set<int64_t> WatchBook::watchedGoods(const std::string& sign) const {
-    std::set<int64_t> watched;
-    if (sign.empty()) {
-        return watched;
-    }
+    return sign.empty() ? std::set<int64_t>() : watchedAmong(all(sign));
+}
+
+std::set<int64_t> WatchBook::watchedAmong(const std::vector<Watch>& watches) const {
     std::set<std::string> ids = m_fromTheStart;
-    for (const Watch& watch : all(sign)) {
+    for (const Watch& watch : watches) {
         if (watch.watched) {
             ids.insert(watch.goods);
         } else {
             ids.erase(watch.goods);
         }
     }
+    std::set<int64_t> watched;
     for (const std::string& id : ids) {
         if (std::optional<int64_t> own = wholeNumberOfText(id)) {
             watched.insert(*own);

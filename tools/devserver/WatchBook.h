@@ -45,6 +45,8 @@ public:
     // The own ids of the goods the user watches now: those from the start not unwatched, and those
     // watched here. None without a sign.
     std::set<int64_t> watchedGoods(const std::string& sign) const;
+    // The same of what all() read of a user.
+    std::set<int64_t> watchedAmong(const std::vector<Watch>& watches) const;
 
 private:
     std::string ownIdOf(const std::string& goods) const;
