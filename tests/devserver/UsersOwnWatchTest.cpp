@@ -3,7 +3,7 @@
 // list's id is watched in every list, the search, the detail and the shared list (where a mall's
 // listing shows it), for that user only, until unwatched, also after a restart; the goods every user
 // watches from the start show watched to every logged-in user, and nothing shows watched to a
-// visitor. A user's own watch counts among the goods' watchers ("collection_num").
+// visitor. Every user's watch counts among the goods' watchers ("collection_num").
 #include "EveryGoodsList.h"
 #include "ShopUser.h"
 #include "TempFolder.h"
@@ -101,6 +101,14 @@ TEST(UsersOwnWatchTest, AnUnwatchedGoodsShowsUnwatchedEverywhereAndAWatchCountsA
     EXPECT_EQ(after.value("collection_status", ""), "1");
     EXPECT_EQ(std::stoll(after.value("collection_num", "0")), std::stoll(before.value("collection_num", "0")) + 1);
     EXPECT_EQ(after.value("collection_num", ""), after.value("collection_count", "")) << "one count, two names";
+    auto watchersAs = [&](const std::string& sign) {
+        return std::stoll(shop.getAs(sign, "Goods/getGoodsDetail/goods_id/5149")["data"].value("collection_num", "0"));
+    };
+    shop.getAs("another-user-sign", "Goods/addCollection/goods_id/5149");
+    EXPECT_EQ(watchersAs(devserver_tests::Xiaoman), std::stoll(before.value("collection_num", "0")) + 2)
+        << "another user's watch counts too";
+    EXPECT_EQ(watchersAs(""), watchersAs("another-user-sign")) << "the same count whoever asks";
+    shop.getAs("another-user-sign", "Goods/removeCollection/goods_id/5149");
 
     nlohmann::json fromTheStart = shop.get("Goods/getGoodsDetail/goods_id/5101")["data"];
     shop.unwatch("5149");

@@ -305,6 +305,7 @@ struct DevServer::State {
     bool checkSignature(const ReceivedRequest& received) const;
     std::optional<Reply> replyFor(const ReceivedRequest& received);
     Reply answerKeeping(const RouteHandler& handler, const ReceivedRequest& received);
+    Reply keptAnswer(const RouteHandler& handler, const ReceivedRequest& received);
     RouteHandler routeFor(const ReceivedRequest& received) const;
     SignatureCheck signatureCheckFor(const ReceivedRequest& received) const;
     std::optional<Reply> builtInReply(const ReceivedRequest& received) const;
@@ -398,6 +399,15 @@ std::optional<Reply> DevServer::State::replyFor(const ReceivedRequest& received)
 // The route's answer and what it changed, kept as one: a reply of a failure keeps nothing, and a
 // change that cannot be kept fails the reply.
 Reply DevServer::State::answerKeeping(const RouteHandler& handler, const ReceivedRequest& received) {
+    Reply reply = keptAnswer(handler, received);
+    // Made once the change has ended: what the making reads of the kept state is its own.
+    if (auto make = std::exchange(reply.makeAfterKeeping, nullptr); make && reply.status < 500) {
+        make(reply);
+    }
+    return reply;
+}
+
+Reply DevServer::State::keptAnswer(const RouteHandler& handler, const ReceivedRequest& received) {
     KeptState::Change change(*kept, KeptState::Change::Start::AtFirstUse);
     Reply reply = handler(received);
     if (reply.status >= 500) {
@@ -406,9 +416,6 @@ Reply DevServer::State::answerKeeping(const RouteHandler& handler, const Receive
     if (!change.commit()) {
         return replyOf(500, "the server could not reach or keep its state for this request\n",
                        "text/plain; charset=utf-8");
-    }
-    if (auto make = std::exchange(reply.makeAfterKeeping, nullptr)) {
-        make(reply);
     }
     return reply;
 }

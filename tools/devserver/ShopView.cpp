@@ -67,16 +67,20 @@ GoodsFilter ShopView::askedFilter(std::optional<SaleState> state) const {
     return filter;
 }
 
-// The catalogue's count of watchers holds the watch every user has from the start; the user's own
-// watch now is one of them.
+// The catalogue's count of watchers holds the watches every user has from the start; the watches
+// made and dropped here move it.
 void ShopView::addOwnFields(size_t index, nlohmann::json& record) const {
-    bool watching = watches(index);
-    record["collection_status"] = watching ? "1" : "0";
-    bool fromTheStart =
-        m_watches && !m_sign.empty() && m_watches->watchedFromTheStart(std::to_string(m_catalogue.ownId(index)));
-    if (watching != fromTheStart) {
+    record["collection_status"] = watches(index) ? "1" : "0";
+    if (!m_watches) {
+        return;
+    }
+    if (!m_moreWatchers) {
+        m_moreWatchers = m_watches->moreWatchers();
+    }
+    auto more = m_moreWatchers->find(m_catalogue.ownId(index));
+    if (more != m_moreWatchers->end()) {
         int64_t count = wholeNumberOfText(record.value("collection_num", std::string())).value_or(0);
-        std::string watchers = std::to_string(std::max<int64_t>(0, count + (watching ? 1 : -1)));
+        std::string watchers = std::to_string(std::max<int64_t>(0, count + more->second));
         record["collection_num"] = watchers;
         record["collection_count"] = watchers;
     }

@@ -223,21 +223,29 @@ struct AttentionList {
     // The kept state is read first and let go; the page's entries, all that costs, are made after.
     Reply reply(const ReceivedRequest& request) const {
         std::string sign = request.header("usersign").value_or("");
-        auto kept = std::make_shared<std::vector<WatchBook::Watch>>();
-        if (shop->watches() && !sign.empty()) {
-            *kept = shop->watches()->all(sign);
+        auto read = std::make_shared<Read>();
+        if (const WatchBook* watches = shop->watches()) {
+            read->watches = sign.empty() ? std::vector<WatchBook::Watch>() : watches->all(sign);
+            read->moreWatchers = watches->moreWatchers();
         }
         Reply answer;
-        answer.makeAfterKeeping = [this, kept, &request](Reply& made) {
-            made.body = page(request, *kept);
+        answer.makeAfterKeeping = [this, read, &request](Reply& made) {
+            made.body = page(request, *read);
         };
         return answer;
     }
 
-    std::string page(const ReceivedRequest& request, const std::vector<WatchBook::Watch>& kept) const {
+    // What a page reads of the kept state.
+    struct Read {
+        std::vector<WatchBook::Watch> watches;
+        std::map<int64_t, int64_t> moreWatchers;
+    };
+
+    std::string page(const ReceivedRequest& request, const Read& read) const {
         ShopView view(*shop, request);
+        const std::vector<WatchBook::Watch>& kept = read.watches;
         if (shop->watches()) {
-            view.knowWatched(shop->watches()->watchedAmong(kept));
+            view.knowWatches(shop->watches()->watchedAmong(kept), read.moreWatchers);
         }
         int64_t tab = integerPair(request, "type", 0);
         std::vector<Watched> entries = watched(view, kept);

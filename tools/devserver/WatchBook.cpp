@@ -37,7 +37,18 @@ void WatchBook::set(const std::string& sign, const std::string& goods, bool watc
         watch["since"] = now;
     }
     m_kept->put(WatchKind, sign, own, watch);
+    m_watchers.add(own, watched == watching ? 0 : watched ? 1 : -1);
     change.commit();
+}
+
+std::map<int64_t, int64_t> WatchBook::moreWatchers() const {
+    std::map<int64_t, int64_t> counts;
+    for (const auto& [goods, count] : m_watchers.all()) {
+        if (std::optional<int64_t> own = wholeNumberOfText(goods)) {
+            counts[*own] = count;
+        }
+    }
+    return counts;
 }
 
 // A record kept before the book kept prices is a plain true or false.
