@@ -74,13 +74,9 @@ void ShopView::addOwnFields(size_t index, nlohmann::json& record) const {
     if (!m_watches) {
         return;
     }
-    if (!m_moreWatchers) {
-        m_moreWatchers = m_watches->moreWatchers();
-    }
-    auto more = m_moreWatchers->find(m_catalogue.ownId(index));
-    if (more != m_moreWatchers->end()) {
+    if (int64_t more = m_watches->moreWatchersOf(m_catalogue.ownId(index))) {
         int64_t count = wholeNumberOfText(record.value("collection_num", std::string())).value_or(0);
-        std::string watchers = std::to_string(std::max<int64_t>(0, count + more->second));
+        std::string watchers = std::to_string(std::max<int64_t>(0, count + more));
         record["collection_num"] = watchers;
         record["collection_count"] = watchers;
     }

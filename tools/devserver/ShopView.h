@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -66,12 +65,8 @@ public:
     std::optional<nlohmann::json> recordOf(int64_t id) const;
     // Whether the asking user watches the goods item.
     bool watches(size_t index) const;
-    // What the user watches and how many more watch each goods item, where the route has read them
-    // already (by own id).
-    void knowWatches(std::set<int64_t> watched, std::map<int64_t, int64_t> moreWatchers) {
-        m_watched = std::move(watched);
-        m_moreWatchers = std::move(moreWatchers);
-    }
+    // What the user watches, where the route has read it already (by own id).
+    void knowWatched(std::set<int64_t> watched) { m_watched = std::move(watched); }
     const std::string& sign() const { return m_sign; }
 
 private:
@@ -84,8 +79,6 @@ private:
     std::string m_sign;
     // The user's watched goods by own id, read at the first record that needs them.
     mutable std::optional<std::set<int64_t>> m_watched;
-    // How many more users watch each goods item than the catalogue counts, read at the first record.
-    mutable std::optional<std::map<int64_t, int64_t>> m_moreWatchers;
 };
 
 } // namespace devserver

@@ -242,7 +242,6 @@ struct AttentionList {
         auto read = std::make_shared<Read>();
         if (const WatchBook* watches = shop->watches()) {
             read->watches = sign.empty() ? std::vector<WatchBook::Watch>() : watches->all(sign);
-            read->moreWatchers = watches->moreWatchers();
         }
         Reply answer;
         answer.makeAfterKeeping = [this, read, &request](Reply& made) {
@@ -254,14 +253,13 @@ struct AttentionList {
     // What a page reads of the kept state.
     struct Read {
         std::vector<WatchBook::Watch> watches;
-        std::map<int64_t, int64_t> moreWatchers;
     };
 
     std::string page(const ReceivedRequest& request, const Read& read) const {
         ShopView view(*shop, request);
         const std::vector<WatchBook::Watch>& kept = read.watches;
         if (shop->watches()) {
-            view.knowWatches(shop->watches()->watchedAmong(kept), read.moreWatchers);
+            view.knowWatched(shop->watches()->watchedAmong(kept));
         }
         int64_t tab = integerPair(request, "type", 0);
         std::vector<Watched> entries = watched(view, kept);

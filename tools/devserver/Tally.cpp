@@ -9,10 +9,13 @@ void Tally::add(const std::string& item, int64_t change) {
         return;
     }
     KeptState::Change keeping(*m_kept);
-    std::optional<nlohmann::json> before = m_kept->get(m_kind, "", item);
-    int64_t count = before && before->is_number_integer() ? before->get<int64_t>() : 0;
-    m_kept->put(m_kind, "", item, count + change);
+    m_kept->put(m_kind, "", item, of(item) + change);
     keeping.commit();
+}
+
+int64_t Tally::of(const std::string& item) const {
+    std::optional<nlohmann::json> count = m_kept->get(m_kind, "", item);
+    return count && count->is_number_integer() ? count->get<int64_t>() : 0;
 }
 
 std::map<std::string, int64_t> Tally::all() const {

@@ -17,8 +17,9 @@ public:
     Tally(std::shared_ptr<KeptState> kept, std::string kind) : m_kept(std::move(kept)), m_kind(std::move(kind)) {}
 
     void add(const std::string& item, int64_t change);
-    // Every item's count that moved from the fixtures' (the others are 0).
+    // Every item's count that moved from the fixtures' (the others are 0), and one item's.
     std::map<std::string, int64_t> all() const;
+    int64_t of(const std::string& item) const;
 
 private:
     std::shared_ptr<KeptState> m_kept;

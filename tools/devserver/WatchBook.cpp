@@ -41,16 +41,6 @@ void WatchBook::set(const std::string& sign, const std::string& goods, bool watc
     change.commit();
 }
 
-std::map<int64_t, int64_t> WatchBook::moreWatchers() const {
-    std::map<int64_t, int64_t> counts;
-    for (const auto& [goods, count] : m_watchers.all()) {
-        if (std::optional<int64_t> own = wholeNumberOfText(goods)) {
-            counts[*own] = count;
-        }
-    }
-    return counts;
-}
-
 // A record kept before the book kept prices is a plain true or false.
 std::optional<WatchBook::Watch> WatchBook::read(const std::string& item, const nlohmann::json& value) const {
     Watch watch;

@@ -50,9 +50,9 @@ public:
     std::set<int64_t> watchedGoods(const std::string& sign) const;
     // The same of what all() read of a user.
     std::set<int64_t> watchedAmong(const std::vector<Watch>& watches) const;
-    // How many more users watch each goods item (by own id) than the catalogue counts: every watch
-    // made here, less every watch from the start a user dropped.
-    std::map<int64_t, int64_t> moreWatchers() const;
+    // How many more users watch a goods item (by own id) than the catalogue counts: every watch made
+    // here, less every watch from the start a user dropped.
+    int64_t moreWatchersOf(int64_t goods) const { return m_watchers.of(std::to_string(goods)); }
 
 private:
     std::string ownIdOf(const std::string& goods) const;
