@@ -123,6 +123,31 @@ TEST(UsersOwnWatchTest, AnUnwatchedGoodsShowsUnwatchedEverywhereAndAWatchCountsA
               before.value("collection_num", ""));
 }
 
+// A goods item the user said they do not like leaves every list of theirs, on whatever list they
+// said it, and no other user's; its detail still opens.
+TEST(UsersOwnWatchTest, AGoodsTheUserDislikesLeavesEveryListOfTheirsAlone) {
+    ShopUser shop;
+    nlohmann::json goods =
+        devserver_tests::goodsOf(
+            shop.get("Goods/getSearchKeywordsGoodsList_v2/keyword_name/羽绒服/status/1/page/1/limit/40"))
+            .at(0);
+    std::string name = goods.value("goods_name", "");
+    nlohmann::json answer = shop.get("Goods/addDislike/goods_id/" + goods.value("goods_id", "") + "/dis_id/2");
+    ASSERT_EQ(answer.value("error", -1), 0);
+    auto listsShowing = [&](const std::string& sign) {
+        size_t showing = 0;
+        for (const auto& [list, item] : everyRecordFor(shop, sign)) {
+            bool watchList = list.find("getUserAttentionGoods") != std::string::npos;
+            showing += item.value("goods_name", "") == name && !watchList ? 1 : 0;
+        }
+        return showing;
+    };
+    EXPECT_EQ(listsShowing(devserver_tests::Xiaoman), 0u) << name;
+    EXPECT_GT(listsShowing("another-user-sign"), 2u);
+    EXPECT_EQ(shop.get("Goods/getGoodsDetail/goods_id/" + goods.value("goods_id", ""))["data"].value("goods_name", ""),
+              name);
+}
+
 } // namespace
 
 } // namespace users_own_watch_test

@@ -10,6 +10,7 @@
 #include "ArticleRoutes.h"
 #include "AttentionRoutes.h"
 #include "CreditLedger.h"
+#include "DislikeBook.h"
 #include "FeedQueryRoutes.h"
 #include "FixtureFiles.h"
 #include "FixtureTimes.h"
@@ -587,8 +588,10 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     auto shop = std::make_shared<Shop>(std::make_shared<GoodsCatalogue>(), m_state->options.now);
     auto watches = std::make_shared<WatchBook>(m_state->kept, shop->sharedCatalogue());
     shop->setWatches(watches);
+    auto dislikes = std::make_shared<DislikeBook>(m_state->kept, shop->sharedCatalogue());
+    shop->setDislikes(dislikes);
     auto follows = std::make_shared<SubscriptionBook>(m_state->kept);
-    addRouteGroup([&] { addGoodsRoutes(*this, watches); });
+    addRouteGroup([&] { addGoodsRoutes(*this, watches, dislikes); });
     addRouteGroup([&] { addGoodsDetailRoutes(*this, m_state->options, shop); });
     addRouteGroup([&] { addStareRoutes(*this, m_state->options, shop, watches); });
     // Credits are earned by the tasks and invitations, spent on gifts and listed as score notes.

@@ -1,6 +1,7 @@
 #include "ShopView.h"
 
 #include "DevServer.h"
+#include "DislikeBook.h"
 #include "FixtureFiles.h"
 #include "FixtureTimes.h"
 #include "JsonFields.h"
@@ -42,13 +43,19 @@ int64_t Shop::momentOf(const ReceivedRequest& request) const {
 }
 
 ShopView::ShopView(const Shop& shop, const ReceivedRequest& request)
-    : m_catalogue(shop.catalogue()), m_watches(shop.watches()), m_request(request), m_moment(shop.momentOf(request)),
-      m_sign(request.header("usersign").value_or("")) {}
+    : m_catalogue(shop.catalogue()), m_watches(shop.watches()), m_dislikes(shop.dislikes()), m_request(request),
+      m_moment(shop.momentOf(request)), m_sign(request.header("usersign").value_or("")) {}
 
 GoodsFilter ShopView::inState(std::optional<SaleState> state) const {
     GoodsFilter filter;
     filter.state = state;
     filter.moment = m_moment;
+    if (m_dislikes && !m_sign.empty()) {
+        if (!m_disliked) {
+            m_disliked = m_dislikes->disliked(m_sign);
+        }
+        filter.leftOut = &*m_disliked;
+    }
     return filter;
 }
 
