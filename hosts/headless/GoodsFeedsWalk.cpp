@@ -32,6 +32,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/CollectionViewCell.h"
+#include "kit/ui/TableView.h"
 
 #include <algorithm>
 #include <memory>
@@ -185,6 +186,8 @@ void pictureSlotFeed(Host& host, WalkPictures& pictures) {
     slots = std::make_shared<NoticeViewController>();
     pushScreen(host, slots);
     waitUntil(host, [&] { return !slots->isRequesting(); });
+    // On a small phone the begun slot may lie below the first screenful.
+    host.scrollUntil(*slots->tableView(), [&] { return slotWithGoods(host) != nullptr; });
     auto section = slotWithGoods(host);
     if (!stepDone(host, section != nullptr, "sale slots: no slot shows a goods count") ||
         !stepDone(host, host.tap(section->countControl()), "sale slots: the goods count took no tap")) {
