@@ -118,9 +118,7 @@ void GoodsCellHot::showComment(const std::string& comment) {
     AttributedString text(CommentPrefix + comment);
     text.setColor(Color::fromRGB(229, 52, 57), 0, kit::utf16Length(CommentPrefix));
     m_commentLabel->setAttributedText(std::move(text));
-    // Cells are made before the list gives them their width.
-    double cellWidth = bounds().width() > 0 ? bounds().width() : Screen::current().applicationFrame().width();
-    double width = cellWidth - 2 * CommentSide;
+    double width = bounds().width() - 2 * CommentSide;
     double height =
         Utils::sizeWithString(m_commentLabel->text(), {width, CommentMaxHeight}, m_commentLabel->font()).height;
     m_commentLabel->setFrame({CommentSide, 0, width, height});

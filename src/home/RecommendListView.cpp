@@ -113,9 +113,7 @@ std::shared_ptr<CollectionReusableView> RecommendListView::endLineView(Collectio
     for (const auto& subview : std::vector(m_footView->subviews())) {
         subview->removeFromSuperview();
     }
-    // A fresh footer view gets its frame once it is handed out.
-    auto label = std::make_shared<Label>(Rect{0, 0, view.bounds().width(), FooterHeight});
-    label->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    auto label = std::make_shared<Label>(m_footView->bounds());
     label->setBackgroundColor(Color::clear());
     label->setTextColor(Color::fromRGB(178, 178, 178));
     label->setFont(Font::system(11));

@@ -47,23 +47,28 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const st
     return cell;
 }
 
-std::shared_ptr<CollectionReusableView>
-CollectionView::dequeueReusableSupplementaryView(const std::string& kind, const std::string& identifier,
-                                                 const IndexPath& /*indexPath*/) {
+std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryView(const std::string& kind,
+                                                                                         const std::string& identifier,
+                                                                                         const IndexPath& indexPath) {
     std::string key = kind + "/" + identifier;
+    std::shared_ptr<CollectionReusableView> view;
     auto& queue = m_reuse[key];
     if (!queue.empty()) {
-        auto view = queue.back();
+        view = queue.back();
         queue.pop_back();
         view->prepareForReuse();
-        return view;
+    } else {
+        auto factory = m_supplementaryFactories.find(key);
+        if (factory == m_supplementaryFactories.end()) {
+            return nullptr;
+        }
+        view = factory->second();
+        view->setReuseIdentifier(identifier);
     }
-    auto factory = m_supplementaryFactories.find(key);
-    if (factory == m_supplementaryFactories.end()) {
-        return nullptr;
+    // As a cell: at its place before the data source fills it.
+    if (const auto* attributes = m_layout->attributesForSupplementary(kind, indexPath.section)) {
+        view->setFrame(attributes->frame);
     }
-    auto view = factory->second();
-    view->setReuseIdentifier(identifier);
     return view;
 }
 

@@ -64,8 +64,9 @@ public:
             return std::make_shared<Supplementary>();
         };
     }
-    // Always gives a view when the class was registered (null otherwise), already at the place the
-    // layout gives the item.
+    // Always gives a view when the class was registered (null otherwise), fresh or reused, already
+    // at the place the layout gives the item, header or footer: the data source fills it at its
+    // own size, as the phone hands it out.
     std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& identifier, const IndexPath& indexPath);
     std::shared_ptr<CollectionReusableView> dequeueReusableSupplementaryView(const std::string& kind,
                                                                              const std::string& identifier,

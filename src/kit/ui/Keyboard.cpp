@@ -5,6 +5,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/View.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace kit::ui {
@@ -33,8 +34,10 @@ void post(const std::string& name, const Rect& begin, const Rect& end) {
     if (!app) {
         return;
     }
-    Value info{
-        {"beginFrame", rectValue(begin)}, {"endFrame", rectValue(end)}, {"duration", Keyboard::AnimationDuration}};
+    Value info{{"beginFrame", rectValue(begin)},
+               {"endFrame", rectValue(end)},
+               {"duration", Keyboard::AnimationDuration},
+               {"curve", int(Keyboard::AnimationCurveOfKeyboard)}};
     app->notifications().post(name, {}, info);
 }
 
@@ -95,6 +98,20 @@ Rect Keyboard::endFrameOf(const Value& userInfo) {
         return {};
     }
     return {readDouble(*end, "x"), readDouble(*end, "y"), readDouble(*end, "width"), readDouble(*end, "height")};
+}
+
+Keyboard::Motion Keyboard::motionOf(const Value& userInfo) {
+    Motion motion;
+    if (const Value* duration = member(userInfo, "duration"); duration && duration->is_number()) {
+        motion.duration = std::max(0.0, duration->get<double>());
+    }
+    if (const Value* curve = member(userInfo, "curve"); curve && curve->is_number_integer()) {
+        int number = curve->get<int>();
+        if (number >= int(AnimationCurve::EaseInOut) && number <= int(AnimationCurve::Linear)) {
+            motion.curve = AnimationCurve(number);
+        }
+    }
+    return motion;
 }
 
 bool Keyboard::isVisible() {

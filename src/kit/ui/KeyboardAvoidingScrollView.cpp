@@ -14,8 +14,17 @@ KeyboardAvoidingScrollView::KeyboardAvoidingScrollView(const Rect& frame) : Scro
     // The observers end with the view (the tokens), so the captured `this` never outlives it.
     m_showObserver = center.addObserver(KeyboardNotification::WillShow,
                                         [this](const Notification& notification) { keyboardWillShow(notification); });
-    m_hideObserver =
-        center.addObserver(KeyboardNotification::WillHide, [this](const Notification&) { keyboardWillHide(); });
+    m_hideObserver = center.addObserver(KeyboardNotification::WillHide,
+                                        [this](const Notification& notification) { keyboardWillHide(notification); });
+}
+
+void KeyboardAvoidingScrollView::withTheKeyboard(const Notification& notification,
+                                                 const std::function<void()>& changes) {
+    Keyboard::Motion motion = Keyboard::motionOf(notification.userInfo());
+    AnimationOptions options;
+    options.curve = motion.curve;
+    options.beginFromCurrentState = true;
+    View::animate(motion.duration, 0, options, changes);
 }
 
 void KeyboardAvoidingScrollView::keyboardWillShow(const Notification& notification) {
@@ -30,20 +39,23 @@ void KeyboardAvoidingScrollView::keyboardWillShow(const Notification& notificati
     EdgeInsets inset = contentInset();
     inset.bottom += covered - m_addedBottom;
     m_addedBottom = covered;
-    setContentInset(inset);
     auto editing = std::dynamic_pointer_cast<View>(host->firstResponder());
-    if (editing && editing->isDescendantOf(this)) {
-        // Grown by the covered part, so that the field ends above the keyboard, not above our edge.
-        Rect field = editing->convertRectTo(editing->bounds(), this);
-        scrollRectToVisible({field.origin, {field.width(), field.height() + covered}}, false);
-    }
+    withTheKeyboard(notification, [&] {
+        setContentInset(inset);
+        if (editing && editing->isDescendantOf(this)) {
+            // Grown by the covered part, so that the field ends above the keyboard, not above our edge.
+            Rect field = editing->convertRectTo(editing->bounds(), this);
+            scrollRectToVisible({field.origin, {field.width(), field.height() + covered}}, false);
+        }
+    });
 }
 
-void KeyboardAvoidingScrollView::keyboardWillHide() {
+void KeyboardAvoidingScrollView::keyboardWillHide(const Notification& notification) {
     EdgeInsets inset = contentInset();
     inset.bottom -= m_addedBottom;
     m_addedBottom = 0;
-    setContentInset(inset);
+    // Content the smaller range leaves out springs back into it as the keyboard slides away.
+    withTheKeyboard(notification, [&] { setContentInset(inset); });
 }
 
 } // namespace kit::ui

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace kit::ui {
 
@@ -112,17 +113,21 @@ void TableView::registerCellClass(const std::string& identifier,
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier) {
+    std::shared_ptr<TableViewCell> cell;
     auto found = m_reuse.find(identifier);
     if (found != m_reuse.end() && !found->second.empty()) {
-        auto cell = std::move(found->second.back());
+        cell = std::move(found->second.back());
         found->second.pop_back();
         cell->prepareForReuse();
-        return cell;
+    } else if (auto factory = m_factories.find(identifier); factory != m_factories.end() && factory->second) {
+        cell = factory->second();
     }
-    if (auto factory = m_factories.find(identifier); factory != m_factories.end() && factory->second) {
-        return factory->second();
+    // Asked for while the data source makes a row's cell: the cell has that row's place before it
+    // is filled, so what the data source lays out by the cell's size fits the row.
+    if (cell && m_filling) {
+        cell->setFrame(rectForRow(*m_filling));
     }
-    return nullptr;
+    return cell;
 }
 
 std::size_t TableView::liveCellCount() const {
@@ -319,7 +324,12 @@ void TableView::tile() {
         auto& slot = m_visible[path];
         Rect frame = rectForRow(path);
         if (!slot) {
-            auto cell = source ? source->cellForRow(*this, path) : nullptr;
+            std::shared_ptr<TableViewCell> cell;
+            if (source) {
+                auto filling = std::exchange(m_filling, path);
+                cell = source->cellForRow(*this, path);
+                m_filling = filling;
+            }
             if (!cell) {
                 cell = std::make_shared<TableViewCell>();
             }

@@ -108,6 +108,8 @@ public:
     // Cells.
     void registerCellClass(const std::string& identifier, std::function<std::shared_ptr<TableViewCell>()> factory);
     // A cell from the reuse queue (after prepareForReuse), or from the registered factory, or null.
+    // Asked for while the data source makes a row's cell, it is already at that row's place (the
+    // table's width, the row's height), as the phone hands it out.
     std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& identifier);
     std::vector<std::shared_ptr<TableViewCell>> visibleCells();
     std::vector<IndexPath> indexPathsForVisibleRows();
@@ -230,6 +232,8 @@ private:
     int m_updateDepth = 0;
     std::string m_lastUpdateError;
 
+    // The row whose cell the data source is making now.
+    std::optional<IndexPath> m_filling;
     std::optional<IndexPath> m_selected;
     std::optional<IndexPath> m_touchedRow;
     std::optional<IndexPath> m_deleting;

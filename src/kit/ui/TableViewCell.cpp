@@ -3,6 +3,8 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Canvas.h"
 
+#include <algorithm>
+
 namespace kit::ui {
 
 namespace {
@@ -175,6 +177,17 @@ void TableViewCell::attachContentView() {
         index += below && below->superview().get() == this;
     }
     insertSubview(m_contentView, index);
+}
+
+void TableViewCell::boundsSizeChanged(Size old) {
+    View::boundsSizeChanged(old);
+    if (m_contentView->superview().get() != this) {
+        Rect content = m_contentView->frame();
+        Size size = bounds().size;
+        m_contentView->setFrame({content.origin,
+                                 {std::max(0.0, content.width() + size.width - old.width),
+                                  std::max(0.0, content.height() + size.height - old.height)}});
+    }
 }
 
 void TableViewCell::didMoveToSuperview() {

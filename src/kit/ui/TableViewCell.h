@@ -69,6 +69,9 @@ public:
 
 protected:
     void didMoveToSuperview() override;
+    // Until the cell is owned and shown the content view is not yet its subview; it follows the
+    // cell's size all the same, so a cell the table sizes before it is filled is filled at that size.
+    void boundsSizeChanged(Size old) override;
 
 private:
     void updateSelectionLook();

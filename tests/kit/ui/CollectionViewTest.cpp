@@ -3,6 +3,9 @@
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Label.h"
 
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace collection_view_test {
@@ -54,6 +57,55 @@ struct Items : CollectionViewDataSource, CollectionViewDelegate {
     double heightForHeader(CollectionView&, int) override { return header; }
     Size referenceSizeForHeader(CollectionView&, int) override { return {320, header}; }
     void didSelectItem(CollectionView&, const IndexPath& p) override { selected.push_back(p); }
+};
+
+// What a data source sees of each view it is handed: the place the layout gives it.
+struct Slip : CollectionReusableView {
+    int reused = 0;
+    void prepareForReuse() override { ++reused; }
+};
+
+struct Fill {
+    std::string kind;
+    IndexPath path;
+    bool reused = false;
+    Rect frame;
+    // The layout's place for it as the data source fills it.
+    Rect wanted;
+    // A cell's content view.
+    Size content;
+};
+
+// Sections of goods of varied heights under a header and over a footer, in any layout.
+struct Sections : CollectionViewDataSource, CollectionViewDelegate {
+    int sections = 12;
+    int items = 7;
+    std::vector<Fill> fills;
+    int numberOfSections(CollectionView&) override { return sections; }
+    int numberOfItems(CollectionView&, int) override { return items; }
+    std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& view, const IndexPath& p) override {
+        auto cell = std::static_pointer_cast<GoodsCell>(view.dequeueReusableCell("goods", p));
+        const auto* place = view.collectionViewLayout()->attributesForItem(p);
+        fills.push_back({CollectionElementKind::Cell, p, cell->reused > 0, cell->frame(), place ? place->frame : Rect{},
+                         cell->contentView()->bounds().size});
+        return cell;
+    }
+    std::shared_ptr<CollectionReusableView> viewForSupplementary(CollectionView& view, const std::string& kind,
+                                                                 const IndexPath& p) override {
+        auto slip = std::static_pointer_cast<Slip>(view.dequeueReusableSupplementaryView(kind, "slip", p));
+        const auto* place = view.collectionViewLayout()->attributesForSupplementary(kind, p.section);
+        fills.push_back({kind, p, slip->reused > 0, slip->frame(), place ? place->frame : Rect{}, {}});
+        return slip;
+    }
+    Size sizeForItem(CollectionView&, const IndexPath& p) override {
+        return {100, 60 + 35.0 * ((p.item() + p.section) % 4)};
+    }
+    Size referenceSizeForHeader(CollectionView&, int s) override { return {320, headerHeight(s)}; }
+    Size referenceSizeForFooter(CollectionView&, int s) override { return {320, footerHeight(s)}; }
+    double heightForHeader(CollectionView&, int s) override { return headerHeight(s); }
+    double heightForFooter(CollectionView&, int s) override { return footerHeight(s); }
+    static double headerHeight(int s) { return s % 2 ? 40 : 28; }
+    static double footerHeight(int s) { return s % 3 ? 50 : 21; }
 };
 
 class CollectionViewTest : public WindowTest {
@@ -154,6 +206,68 @@ TEST_F(CollectionViewTest, CellsAreFilledAtTheSizeTheLayoutGivesThem) {
         auto goods = std::static_pointer_cast<GoodsCell>(cell);
         EXPECT_EQ(goods->filledAt, (Size{310, 310}));
         EXPECT_EQ(goods->corner->frame(), (Rect{300, 300, 10, 10}));
+    }
+}
+
+// As the phone hands them out: every cell, header and footer, fresh or reused, is at the place the
+// layout gives it when the data source gets it, in the flow and the waterfall layouts (one or two
+// columns) and after a change of layout.
+TEST_F(CollectionViewTest, EveryViewHandedOutIsAtItsPlaceBeforeTheDataSourceFillsIt) {
+    auto sections = std::make_shared<Sections>();
+    view = std::make_shared<CollectionView>(Rect{0, 0, 320, 568}, std::make_shared<CollectionViewFlowLayout>());
+    view->registerCellClass<GoodsCell>("goods");
+    for (const auto& kind : {CollectionElementKind::SectionHeader, CollectionElementKind::SectionFooter}) {
+        view->registerSupplementaryClass<Slip>(kind, "slip");
+    }
+    view->setDataSource(sections);
+    view->setDelegate(sections);
+    window->addSubview(view);
+
+    auto flow = std::make_shared<CollectionViewFlowLayout>();
+    flow->sectionInset = {10, 5, 10, 5};
+    flow->minimumInteritemSpacing = 5;
+    auto twoColumns = std::make_shared<CollectionViewWaterfallLayout>();
+    auto oneColumn = std::make_shared<CollectionViewWaterfallLayout>();
+    oneColumn->columnCount = 1;
+    const std::vector<std::pair<std::string, std::shared_ptr<CollectionViewLayout>>> layouts{
+        {"flow", flow}, {"waterfall, two columns", twoColumns}, {"waterfall, one column", oneColumn}};
+    for (const auto& [name, layout] : layouts) {
+        SCOPED_TRACE(name);
+        sections->fills.clear();
+        // The new layout places the views that show again; those that come in are handed out.
+        view->setContentOffset({0, 0});
+        view->setCollectionViewLayout(layout, false);
+        view->layoutIfNeeded();
+        // A person reads the whole list down and back up.
+        double end = view->maximumContentOffset().y;
+        ASSERT_GT(end, 3 * 568);
+        for (double y = 0; y < end; y += 97) {
+            view->setContentOffset({0, y});
+            view->layoutIfNeeded();
+        }
+        for (double y = end; y > 0; y -= 131) {
+            view->setContentOffset({0, y});
+            view->layoutIfNeeded();
+        }
+        std::map<std::pair<std::string, bool>, int> handedOut;
+        for (const Fill& fill : sections->fills) {
+            ++handedOut[{fill.kind, fill.reused}];
+            EXPECT_FALSE(fill.wanted.isEmpty());
+            EXPECT_EQ(fill.frame, fill.wanted) << fill.kind << " " << fill.path.section << "/" << fill.path.item()
+                                               << (fill.reused ? " reused" : " fresh");
+            if (fill.kind == CollectionElementKind::Cell) {
+                EXPECT_EQ(fill.content, fill.wanted.size) << "the content view with it";
+            }
+        }
+        for (const auto& kind : {CollectionElementKind::Cell, CollectionElementKind::SectionHeader,
+                                 CollectionElementKind::SectionFooter}) {
+            for (bool reused : {false, true}) {
+                if (name == "flow" || reused) {
+                    // Views made for one layout are reused by the next.
+                    EXPECT_GT((handedOut[{kind, reused}]), 0) << kind << (reused ? " reused" : " fresh");
+                }
+            }
+        }
     }
 }
 

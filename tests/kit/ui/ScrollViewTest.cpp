@@ -283,8 +283,18 @@ TEST_F(ScrollViewTest, AFingerThatLandsDuringTheSpringHoldsTheContentWhereItShow
     scroll->setContentInset({60, 0, 0, 0});
     scroll->setContentOffset({0, -60});
     View::animate(0.2, [&] { scroll->setContentInset({}); });
-    advance(0.05);
-    double shown = scroll->presentation().bounds.y();
+    auto presented = [&] {
+        return scroll->presentation().bounds.y();
+    };
+    advance(0.04);
+    double earlier = presented();
+    advance(0.01);
+    double shown = presented();
+    // The finger lands on content on its way back: it shows neither where it was nor where it goes,
+    // and it was moving the moment before.
+    ASSERT_GT(earlier, -60 + 1);
+    ASSERT_GT(shown, earlier + 1);
+    ASSERT_LT(shown, 0 - 1);
     ASSERT_LT(shown, -20);
 
     window->touchDown({160, 200});

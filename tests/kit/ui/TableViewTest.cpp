@@ -208,6 +208,66 @@ TEST_F(TableViewTest, ScrollToRowPlacesItAtTheAskedPosition) {
     EXPECT_DOUBLE_EQ(table->contentOffset().y, table->maximumContentOffset().y);
 }
 
+// A table of rows of varied heights in a table narrower than the cells are made: every cell the
+// data source dequeues, fresh from the registered class or reused, is at its row's place when the
+// data source gets it, its content view with it.
+TEST_F(TableViewTest, EveryCellHandedOutIsAtItsRowsPlaceBeforeTheDataSourceFillsIt) {
+    struct Fill {
+        IndexPath path;
+        bool reused;
+        Rect frame;
+        Rect wanted;
+        Size content;
+    };
+    struct Counted : TableViewCell {
+        Counted() : TableViewCell(TableViewCellStyle::Default, "counted") {}
+        int reused = 0;
+        void prepareForReuse() override {
+            TableViewCell::prepareForReuse();
+            ++reused;
+        }
+    };
+    struct Varied : TableViewDataSource, TableViewDelegate {
+        std::vector<Fill> fills;
+        int numberOfSections(TableView&) override { return 6; }
+        int numberOfRows(TableView&, int) override { return 20; }
+        double heightForRow(TableView&, const IndexPath& p) override { return 30 + 25 * ((p.row + p.section) % 5); }
+        double heightForHeader(TableView&, int) override { return 22; }
+        std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& p) override {
+            auto cell = std::static_pointer_cast<Counted>(table.dequeueReusableCell("counted"));
+            fills.push_back(
+                {p, cell->reused > 0, cell->frame(), table.rectForRow(p), cell->contentView()->bounds().size});
+            return cell;
+        }
+    };
+    auto varied = std::make_shared<Varied>();
+    auto narrow = std::make_shared<TableView>(Rect{0, 0, 300, 568});
+    narrow->registerCellClass("counted", [] { return std::make_shared<Counted>(); });
+    narrow->setDataSource(varied);
+    narrow->setDelegate(varied);
+    window->addSubview(narrow);
+    narrow->layoutIfNeeded();
+    double end = narrow->maximumContentOffset().y;
+    ASSERT_GT(end, 3 * 568);
+    for (double y = 0; y < end; y += 97) {
+        narrow->setContentOffset({0, y});
+        narrow->layoutIfNeeded();
+    }
+    for (double y = end; y > 0; y -= 131) {
+        narrow->setContentOffset({0, y});
+        narrow->layoutIfNeeded();
+    }
+    int fresh = 0, reused = 0;
+    for (const Fill& fill : varied->fills) {
+        (fill.reused ? reused : fresh) += 1;
+        EXPECT_EQ(fill.frame, fill.wanted)
+            << fill.path.section << "/" << fill.path.row << (fill.reused ? " reused" : " fresh");
+        EXPECT_EQ(fill.content, fill.wanted.size) << fill.path.section << "/" << fill.path.row;
+    }
+    EXPECT_GT(fresh, 0);
+    EXPECT_GT(reused, 0);
+}
+
 } // namespace
 
 } // namespace table_view_test

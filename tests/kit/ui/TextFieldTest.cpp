@@ -3,6 +3,7 @@
 #include "kit/base/AppContext.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
+#include "kit/ui/Animation.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/KeyboardAvoidingScrollView.h"
 #include "kit/ui/TextField.h"
@@ -135,6 +136,75 @@ TEST_F(TextFieldTest, AFieldsOwnInputViewTakesTheKeyboardsPlaceAndAFormScrollsAb
     EXPECT_FALSE(bar->superview());
     EXPECT_TRUE(window->endEditing());
     EXPECT_DOUBLE_EQ(form->contentInset().bottom, 0);
+}
+
+// A person fills a long form: a field low on the screen scrolls above the keyboard as the keyboard
+// comes up, the person reads the form to its end with the keyboard up and closes the keyboard with
+// its return key. Both ways the content moves with the keyboard, over the duration and the curve its
+// notification carries: what shows is on its way part-way through, never where it ends at once.
+TEST_F(TextFieldTest, AFormFollowsTheKeyboardBothWaysWithTheKeyboardsOwnMotion) {
+    auto form = std::make_shared<KeyboardAvoidingScrollView>(Rect{0, 64, 320, 504});
+    form->setContentSize({320, 1000});
+    window->addSubview(form);
+    std::vector<std::shared_ptr<TextField>> fields;
+    for (int i = 0; i < 10; ++i) {
+        fields.push_back(std::make_shared<TextField>(Rect{10, 20 + 100.0 * i, 300, 40}));
+        fields.back()->setDelegate(limit);
+        form->addSubview(fields.back());
+    }
+    std::vector<Keyboard::Motion> motions;
+    auto& center = kit::AppContext::current().notifications();
+    auto hear = [&](const kit::Notification& n) {
+        motions.push_back(Keyboard::motionOf(n.userInfo()));
+    };
+    auto show = center.addObserver(KeyboardNotification::WillShow, hear);
+    auto hide = center.addObserver(KeyboardNotification::WillHide, hear);
+    auto shown = [&] {
+        return form->presentation().bounds.y();
+    };
+
+    // The fourth field shows at 384 to 424, under where the keyboard's top comes (352).
+    tap({160, 400});
+    ASSERT_TRUE(fields[3]->isFirstResponder());
+    ASSERT_EQ(motions.size(), 1u);
+    Keyboard::Motion up = motions.back();
+    EXPECT_DOUBLE_EQ(up.duration, Keyboard::AnimationDuration);
+    EXPECT_EQ(up.curve, Keyboard::AnimationCurveOfKeyboard);
+    double above = form->contentOffset().y;
+    EXPECT_DOUBLE_EQ(above, 360 + Keyboard::Height - 504) << "the field ends above the keyboard";
+    EXPECT_DOUBLE_EQ(shown(), 0) << "and moves there with it";
+    advance(up.duration * 0.4);
+    EXPECT_NEAR(shown(), above * applyCurve(up.curve, 0.4), 0.01);
+    advance(up.duration);
+    EXPECT_DOUBLE_EQ(shown(), above);
+
+    // Read to the end with the keyboard up: the keyboard's height of room below the content.
+    for (int i = 0; i < 3; ++i) {
+        drag({5, 400}, {5, 100}); // beside the fields
+    }
+    advance(1);
+    double end = 1000 + Keyboard::Height - 504;
+    ASSERT_DOUBLE_EQ(form->contentOffset().y, end);
+    ASSERT_DOUBLE_EQ(shown(), end);
+
+    // Return closes the keyboard: the room goes, and the content comes back into the smaller range
+    // as the keyboard slides away.
+    fields[3]->insertText("\n");
+    ASSERT_FALSE(Keyboard::isVisible());
+    ASSERT_EQ(motions.size(), 2u);
+    Keyboard::Motion down = motions.back();
+    EXPECT_DOUBLE_EQ(form->contentInset().bottom, 0);
+    double inRange = 1000 - 504;
+    EXPECT_DOUBLE_EQ(form->contentOffset().y, inRange);
+    EXPECT_DOUBLE_EQ(shown(), end) << "nothing jumps as the keyboard starts down";
+    advance(down.duration * 0.4);
+    double partWay = shown();
+    EXPECT_LT(partWay, end - 1);
+    EXPECT_GT(partWay, inRange + 1) << "no jump into range while the keyboard slides away";
+    EXPECT_NEAR(partWay, end + (inRange - end) * applyCurve(down.curve, 0.4), 0.01);
+    advance(down.duration);
+    EXPECT_DOUBLE_EQ(shown(), inRange);
+    EXPECT_DOUBLE_EQ(form->contentOffset().y, inRange);
 }
 
 TEST_F(TextFieldTest, ClearButtonSecureEntryAndInputMode) {
