@@ -62,6 +62,17 @@ std::shared_ptr<View> clippingBox(Rect frame) {
     return box;
 }
 
+std::shared_ptr<View> scroller(Rect frame, kit::ui::Size content) {
+    auto scroll = std::make_shared<ScrollView>(frame);
+    scroll->setContentSize(content);
+    return scroll;
+}
+
+std::shared_ptr<View> holding(std::shared_ptr<View> holder, const std::shared_ptr<View>& held) {
+    holder->addSubview(held);
+    return holder;
+}
+
 // What cuts the text a case lays on the window: the classes named, none when it reads whole.
 struct Case {
     const char* name;
@@ -73,110 +84,79 @@ using testing_support::WindowTest;
 
 TEST_F(WindowTest, TheCheckFindsTheTextsAClippingViewOrTheWindowCutsAndLetsListsScrollTheirRows) {
     const std::string title = "今日特价 新品上架";
+    auto clippingItself = [&] {
+        auto clipped = label({10, 100, 200, 10}, title);
+        clipped->setClipsToBounds(true);
+        return clipped;
+    };
+    auto shrunk = [&] {
+        auto fitting = label({0, 0, 60, 40}, title);
+        fitting->setAdjustsFontSizeToFitWidth(true);
+        return holding(clippingBox({10, 100, 60, 40}), fitting);
+    };
+    auto hiddenAndClear = [&] {
+        auto hidden = label({0, 0, 200, 40}, title);
+        hidden->setHidden(true);
+        auto clear = label({0, 0, 200, 40}, title);
+        clear->setAlpha(0);
+        return holding(holding(clippingBox({10, 100, 60, 40}), hidden), clear);
+    };
     const Case cases[] = {
         {"a box too narrow for the text",
          [&] {
-             auto box = clippingBox({10, 100, 60, 40});
-             box->addSubview(label({0, 0, 200, 40}, title));
-             return box;
+             return holding(clippingBox({10, 100, 60, 40}), label({0, 0, 200, 40}, title));
          },
          {"View"}},
         {"a box as low as a label whose line is taller",
          [&] {
-             auto box = clippingBox({10, 100, 200, 10});
-             box->addSubview(label({0, 0, 200, 10}, title));
-             return box;
+             return holding(clippingBox({10, 100, 200, 10}), label({0, 0, 200, 10}, title));
          },
          {"View"}},
-        {"a label clipping its own line",
-         [&] {
-             auto clipped = label({10, 100, 200, 10}, title);
-             clipped->setClipsToBounds(true);
-             return clipped;
-         },
-         {"Label"}},
+        {"a label clipping its own line", clippingItself, {"Label"}},
         {"a wide label reaching out of the box, its short text inside",
          [&] {
-             auto box = clippingBox({10, 100, 120, 40});
-             box->addSubview(label({0, 0, 300, 40}, "新品"));
-             return box;
+             return holding(clippingBox({10, 100, 120, 40}), label({0, 0, 300, 40}, "新品"));
          },
          {}},
-        {"a label shrunk to fit the box",
-         [&] {
-             auto box = clippingBox({10, 100, 60, 40});
-             auto shrunk = label({0, 0, 60, 40}, title);
-             shrunk->setAdjustsFontSizeToFitWidth(true);
-             box->addSubview(shrunk);
-             return box;
-         },
-         {}},
+        {"a label shrunk to fit the box", shrunk, {}},
         {"a row scrolled part way out of its list",
          [&] {
-             auto list = std::make_shared<ScrollView>(Rect{10, 100, 300, 100});
-             list->setContentSize({300, 400});
-             list->addSubview(label({0, 90, 300, 20}, title));
-             return list;
+             return holding(scroller({10, 100, 300, 100}, {300, 400}), label({0, 90, 300, 20}, title));
          },
          {}},
         {"a row running out of the side of a list that scrolls up and down",
          [&] {
-             auto list = std::make_shared<ScrollView>(Rect{10, 100, 100, 100});
-             list->setContentSize({100, 400});
-             list->addSubview(label({0, 0, 300, 20}, title));
-             return list;
+             return holding(scroller({10, 100, 100, 100}, {100, 400}), label({0, 0, 300, 20}, title));
          },
          {"ScrollView"}},
         {"a title scrolled part way out of a strip that scrolls sideways",
          [&] {
-             auto strip = std::make_shared<ScrollView>(Rect{10, 100, 100, 36});
-             strip->setContentSize({400, 36});
-             strip->addSubview(label({60, 0, 200, 36}, title));
-             return strip;
+             return holding(scroller({10, 100, 100, 36}, {400, 36}), label({60, 0, 200, 36}, title));
          },
          {}},
         {"a row running out of the side of a list on a page of a sideways pager",
          [&] {
-             auto pager = std::make_shared<ScrollView>(Rect{0, 100, 320, 200});
-             pager->setContentSize({640, 200});
-             auto list = std::make_shared<ScrollView>(Rect{0, 0, 320, 200});
-             list->setContentSize({320, 800});
-             list->addSubview(label({200, 0, 300, 20}, title));
-             pager->addSubview(list);
-             return pager;
+             auto list = holding(scroller({0, 0, 320, 200}, {320, 800}), label({200, 0, 300, 20}, title));
+             return holding(scroller({0, 100, 320, 200}, {640, 200}), list);
          },
          {"ScrollView"}},
         {"a list wider than the box that holds it",
          [&] {
-             auto box = clippingBox({10, 100, 100, 100});
-             auto list = std::make_shared<ScrollView>(Rect{0, 0, 300, 100});
-             list->addSubview(label({0, 0, 300, 20}, title));
-             box->addSubview(list);
-             return box;
+             auto list = holding(scroller({0, 0, 300, 100}, {}), label({0, 0, 300, 20}, title));
+             return holding(clippingBox({10, 100, 100, 100}), list);
          },
          {"View"}},
         {"a text running off the window",
-         [&] { return label({250, 100, 200, 20}, title); },
+         [&] {
+             return label({250, 100, 200, 20}, title);
+         },
          {"the window"}},
         {"a text wholly outside its box",
          [&] {
-             auto box = clippingBox({10, 100, 100, 40});
-             box->addSubview(label({0, 50, 200, 20}, title));
-             return box;
+             return holding(clippingBox({10, 100, 100, 40}), label({0, 50, 200, 20}, title));
          },
          {}},
-        {"a hidden text and a transparent one",
-         [&] {
-             auto box = clippingBox({10, 100, 60, 40});
-             auto hidden = label({0, 0, 200, 40}, title);
-             hidden->setHidden(true);
-             auto clear = label({0, 0, 200, 40}, title);
-             clear->setAlpha(0);
-             box->addSubview(hidden);
-             box->addSubview(clear);
-             return box;
-         },
-         {}},
+        {"a hidden text and a transparent one", hiddenAndClear, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
