@@ -101,8 +101,12 @@ private:
             if (expected.isEmpty() || holdsWhole(clip->onWindow, expected)) {
                 continue;
             }
-            CutText cut{text, view.className(), {}, clip->view ? clip->view->className() : "the window", expected,
-                        clip->onWindow};
+            CutText cut;
+            cut.text = text;
+            cut.drawnBy = view.className();
+            cut.cutBy = clip->view ? clip->view->className() : "the window";
+            cut.ink = expected;
+            cut.cutAt = clip->onWindow;
             for (auto above = view.superview(); above; above = above->superview()) {
                 cut.holders.push_back(above->className());
             }
@@ -135,12 +139,9 @@ std::string CutText::describe() const {
     for (size_t at = 0; (at = oneLine.find('\n', at)) != std::string::npos;) {
         oneLine.replace(at, 1, "\\n");
     }
-    return "\"" + oneLine + "\" (" + drawnBy + held + ") is cut by " + cutBy + ": its glyphs at x " + points(ink.minX()) +
-           ".." + points(ink.maxX()) + ", y " + points(ink.minY()) + ".." + points(ink.maxY()) + " reach " + where;
-}
-
-bool CutText::heldBy(const std::string& name) const {
-    return drawnBy == name || std::find(holders.begin(), holders.end(), name) != holders.end();
+    return "\"" + oneLine + "\" (" + drawnBy + held + ") is cut by " + cutBy + ": its glyphs at x " +
+           points(ink.minX()) + ".." + points(ink.maxX()) + ", y " + points(ink.minY()) + ".." + points(ink.maxY()) +
+           " reach " + where;
 }
 
 std::vector<CutText> cutTexts(kit::ui::Window& window) {

@@ -30,8 +30,6 @@ struct CutText {
 
     // One line: the text, who draws it, what cuts it and how far it reaches past which edges.
     std::string describe() const;
-    // Whether a view of class `name` holds the text.
-    bool heldBy(const std::string& name) const;
 };
 
 // Glyphs that reach less than this past an edge are not cut to the eye: one pixel of the picture.
