@@ -1,0 +1,26 @@
+#include "PrivateHome.h"
+
+#include <cstdlib>
+
+namespace testing_support {
+
+std::vector<std::pair<std::string, std::filesystem::path>> defaultXdgFolders(const std::filesystem::path& home) {
+    return {
+        {"XDG_DATA_HOME", home / ".local/share"},
+        {"XDG_CONFIG_HOME", home / ".config"},
+        {"XDG_CACHE_HOME", home / ".cache"},
+        {"XDG_STATE_HOME", home / ".local/state"},
+    };
+}
+
+PrivateHome::PrivateHome() {
+    if (path().empty()) {
+        return;
+    }
+    ::setenv("HOME", path().c_str(), 1);
+    for (const auto& [name, folder] : defaultXdgFolders(path())) {
+        ::setenv(name.c_str(), folder.c_str(), 1);
+    }
+}
+
+} // namespace testing_support

@@ -1,0 +1,18 @@
+// The main of every test program: its tests run with a private home of their own (see PrivateHome).
+#include "PrivateHome.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    testing_support::PrivateHome home;
+    if (home.path().empty()) {
+        std::fprintf(stderr, "no private home folder could be made in the temporary folder; the tests would write "
+                             "into the person's home\n");
+        return 1;
+    }
+    testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
