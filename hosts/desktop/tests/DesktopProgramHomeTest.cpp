@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,25 +24,8 @@ namespace fs = std::filesystem;
 
 using desktoptest::WindowProgram;
 using testing_support::fileText;
+using testing_support::strayFiles;
 using testing_support::writeText;
-
-// Every file or folder under `folder` that is neither one of `kept` nor inside one nor one of the
-// folders above one, relative to `folder`.
-std::vector<std::string> strayFiles(const fs::path& folder, const std::vector<fs::path>& kept) {
-    std::vector<std::string> stray;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        fs::path relative = fs::relative(entry.path(), folder);
-        // One is the other or lies inside it.
-        auto along = [&](const fs::path& place) {
-            auto [placeEnd, relativeEnd] = std::mismatch(place.begin(), place.end(), relative.begin(), relative.end());
-            return placeEnd == place.end() || relativeEnd == relative.end();
-        };
-        if (std::none_of(kept.begin(), kept.end(), along)) {
-            stray.push_back(relative.string());
-        }
-    }
-    return stray;
-}
 
 bool holdsAFile(const fs::path& folder) {
     std::error_code error;

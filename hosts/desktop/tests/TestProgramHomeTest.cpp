@@ -2,12 +2,14 @@
 // write the most (a page shown by the real engine, the whole app in its window twice), with a fresh
 // HOME and no XDG folder set, as in a plain session: that HOME is as empty afterwards as before.
 #include "DesktopTestSupport.h"
+#include "FileText.h"
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace test_program_home_test {
 
@@ -27,9 +29,7 @@ TEST(TestProgramHome, TestsOfPagesAndOfTheAppInItsWindowLeaveNothingInTheHome) {
         "DesktopApp.TheWindowShowsTheFirstRunPagesThenTheRootScreenOnTheNextStart");
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_NE(outcome.output.find("[  PASSED  ] 2 tests."), std::string::npos) << outcome.output;
-    for (const auto& entry : fs::recursive_directory_iterator(person.path())) {
-        ADD_FAILURE() << "left in the home: " << fs::relative(entry.path(), person.path()).string();
-    }
+    EXPECT_EQ(testing_support::strayFiles(person.path(), {}), std::vector<std::string>{});
 }
 
 } // namespace
