@@ -14,11 +14,15 @@ std::vector<std::pair<std::string, std::filesystem::path>> defaultXdgFolders(con
 }
 
 PrivateHome::PrivateHome() {
-    if (path().empty()) {
+    std::error_code error;
+    const std::filesystem::path temporary = m_folder.path() / "tmp";
+    if (m_folder.path().empty() || !std::filesystem::create_directory(temporary, error)) {
         return;
     }
-    ::setenv("HOME", path().c_str(), 1);
-    for (const auto& [name, folder] : defaultXdgFolders(path())) {
+    m_path = m_folder.path();
+    ::setenv("HOME", m_path.c_str(), 1);
+    ::setenv("TMPDIR", temporary.c_str(), 1);
+    for (const auto& [name, folder] : defaultXdgFolders(m_path)) {
         ::setenv(name.c_str(), folder.c_str(), 1);
     }
 }
