@@ -7,7 +7,9 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    testing_support::PrivateHome home;
+    // Static, so that it goes after every static object the tests make (a shared test app ends in
+    // its home when the program exits, writing its settings).
+    static testing_support::PrivateHome home;
     if (home.path().empty()) {
         std::fprintf(stderr, "no private home folder could be made in the temporary folder; the tests would write "
                              "into the person's home\n");
