@@ -41,7 +41,8 @@ bool holdsAFile(const fs::path& folder) {
 std::string runWindow(const fs::path& personHome, const std::vector<std::string>& arguments = {}) {
     WindowProgram window(personHome, arguments);
     EXPECT_TRUE(window.waitUntilRunning()) << window.output();
-    EXPECT_EQ(window.stop(), 0);
+    int ended = window.stop();
+    EXPECT_EQ(ended, 0) << window.output();
     return window.output();
 }
 
@@ -59,7 +60,8 @@ TEST(DesktopProgramHome, TheWindowKeepsThePagesDataInItsHomeAndNothingElseInTheP
     auto webData = desktop::WebData::foldersOf(person.path() / DefaultHome);
     EXPECT_TRUE(desktoptest::spinUntil([&] { return holdsAFile(webData.data) && holdsAFile(webData.cache); }, 60))
         << "the engine's own files are in the home";
-    EXPECT_EQ(window.stop(), 0);
+    int ended = window.stop();
+    EXPECT_EQ(ended, 0) << window.output();
     EXPECT_EQ(strayFiles(person.path(), {DefaultHome, ShaderCache}), std::vector<std::string>{});
 }
 

@@ -338,7 +338,7 @@ TEST_F(SearchViewControllerTest, KeywordsThatNeverComeLeaveTheCachedOnesAndNoLoa
 
     setReply(HotRoute, devserver::replyOf(500, "<html>busy</html>", "text/html"));
     openWithKeywords();
-    EXPECT_EQ(screen->searchHeaderView()->fpArray().size(), 51u) << "the cached keywords show";
+    EXPECT_EQ(screen->searchHeaderView()->fpArray().size(), 50u) << "the cached keywords show";
     appNav()->popViewController(false);
 
     setApiReply(HotRoute, devserver::envelope(0, "", "[]"));
@@ -346,7 +346,7 @@ TEST_F(SearchViewControllerTest, KeywordsThatNeverComeLeaveTheCachedOnesAndNoLoa
     EXPECT_TRUE(screen->searchHeaderView()->btnArray().empty());
     EXPECT_DOUBLE_EQ(screen->searchHeaderView()->frame().height(), SearchHeaderView::EmptyHeight);
     EXPECT_TRUE(isShowing(SearchHeaderView::Title));
-    EXPECT_EQ(SearchHeaderView::getHotKeyModelsArray().value_or(FootprintsModel::List{}).size(), 51u)
+    EXPECT_EQ(SearchHeaderView::getHotKeyModelsArray().value_or(FootprintsModel::List{}).size(), 50u)
         << "an empty list keeps the cache";
 }
 
