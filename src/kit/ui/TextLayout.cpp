@@ -558,14 +558,6 @@ void TextLayout::draw(Canvas& canvas, Rect rect, bool centredVertically) const {
     canvas.noteTextDrawn(m_text.text(), placed.ink());
 }
 
-Rect TextLayout::inkRect(Rect rect, bool centredVertically) const {
-    if (m_text.empty()) {
-        return {};
-    }
-    return place(arranged(rect.size, fittingScale(rect.width()), 1).value, m_text, m_style, rect, centredVertically)
-        .ink();
-}
-
 Rect TextLayout::caretRect(std::size_t index, Rect rect, bool centredVertically) const {
     Placed placed =
         place(arranged(rect.size, fittingScale(rect.width()), 1).value, m_text, m_style, rect, centredVertically);

@@ -70,13 +70,10 @@ public:
     double fittingScale(double width) const;
 
     // Draws the lines that fit into `rect`: vertically centred as labels draw, or from the top as
-    // strings drawn in a rect are. Nothing is clipped. The canvas is told what was drawn and where
-    // its ink lies (inkRect).
+    // strings drawn in a rect are. Nothing is clipped. The canvas is told the text and the box
+    // around the glyphs of the lines drawn, shrunk, truncated and aligned as drawn, which may reach
+    // outside `rect` (a line taller than the rect, a text wider than a box of no width).
     void draw(Canvas& canvas, Rect rect, bool centredVertically = true) const;
-    // Where draw(canvas, rect, centredVertically) puts ink: the box around the glyphs of the lines
-    // it draws, shrunk, truncated and aligned as drawn, which may reach outside `rect` (a line
-    // taller than the rect, a text wider than a box of no width). Empty when nothing is drawn.
-    Rect inkRect(Rect rect, bool centredVertically = true) const;
 
     // Where editing marks go, in the coordinates draw(canvas, rect, centredVertically) draws in.
     // Indices count UTF-16 units of the text. The caret before `index`, as tall as its line:
