@@ -1,4 +1,5 @@
 #include "FixtureTimes.h"
+#include "Seconds.h"
 
 #include "DevServer.h"
 #include "FixtureFiles.h"
@@ -14,8 +15,6 @@
 namespace devserver {
 
 namespace {
-
-constexpr int64_t MinuteSeconds = 60;
 
 // The keys under which the fixtures hold moments (seconds since 1970).
 constexpr std::array<std::string_view, 10> TimeKeys = {"start_time",    "stop_time",   "goods_endtime", "create_time",

@@ -1,4 +1,5 @@
 #include "StareRoutes.h"
+#include "Seconds.h"
 
 #include "DevServer.h"
 #include "FixtureFiles.h"
@@ -31,7 +32,6 @@ constexpr int64_t Preview = 2;
 constexpr int64_t PriceUp = 3;
 constexpr int64_t PriceDown = 4;
 constexpr int64_t Steady = 5;
-constexpr int64_t DaySeconds = 86400;
 // The helper checks each watched goods item this often.
 constexpr int64_t CheckSeconds = 3600;
 // A curve shows the prices of at most this many days.
