@@ -1,10 +1,10 @@
 #include "NoticeRoutes.h"
-#include "Seconds.h"
 
 #include "ApiReplies.h"
 #include "DevServer.h"
 #include "FixtureFiles.h"
 #include "FixtureTimes.h"
+#include "Seconds.h"
 #include "ShopView.h"
 
 #include <nlohmann/json.hpp>

@@ -1,10 +1,10 @@
 #include "StareRoutes.h"
-#include "Seconds.h"
 
 #include "DevServer.h"
 #include "FixtureFiles.h"
 #include "FixtureTimes.h"
 #include "JsonFields.h"
+#include "Seconds.h"
 #include "ShopView.h"
 #include "WatchBook.h"
 
