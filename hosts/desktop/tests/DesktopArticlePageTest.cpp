@@ -410,8 +410,9 @@ TEST_F(DesktopArticlePage, WhileThePageShowsOnlyTheRowsThatChangeAreDrawnAgain) 
 
     // A new title draws the title's rows again, not the page below them.
     host().context().loop().post([page = page] { page->setTitle("露米精选文章 42"); });
+    // The window draws on its frame clock's next tick, which may come after the loop is idle.
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return !drawn.empty(); }));
     auto after = desktoptest::shownPicture(host());
-    ASSERT_FALSE(drawn.empty());
     EXPECT_GE(drawn.bounds().y, host().widgetFromPoint({0, titleArea.minY() - 1}).y) << drawn.rows();
     EXPECT_LE(drawn.bounds().y + drawn.bounds().height, host().widgetFromPoint({0, shownPage.minY()}).y)
         << drawn.rows();
