@@ -5,6 +5,7 @@
 
 #include "articles/CommentVC.h"
 
+#include "net/state/MMUserInfoManager.h"
 #include "store/ArticleModel.h"
 #include "widgets/MMTimer.h"
 
@@ -24,7 +25,10 @@ namespace {
 
 class CommentVCTest : public article_testing::ArticleScreenTest {
 protected:
+    // The composer opens from an article page for a logged-in reader only, under whom the server
+    // keeps the comment.
     std::shared_ptr<CommentVC> openComposer() {
+        MMUserInfoManager::sharedPaser()->storeUserInfo({{"uid", "8"}, {"user_sign", "s8"}, {"isActived", 1}});
         m_article = std::make_shared<ArticleModel>();
         m_article->article_id = "77";
         m_article->comment_num = 4;

@@ -1,6 +1,7 @@
 // The local server's article page writes what the request carries as text only: an article id
 // made to close the page's script or to add markup shows as text and comes back whole in the
 // article the page hands to the app.
+#include "ArticlePages.h"
 #include "LocalServerTest.h"
 
 #include "kit/base/Digest.h"
@@ -49,10 +50,7 @@ TEST_F(ArticlePageTest, AnIdFromTheRequestStaysTextInTheMarkupAndInTheScript) {
         EXPECT_EQ(script.find("\xE2\x80\xA8"), std::string::npos) << "a line break in the script's text";
 
         // The article the page hands to the app, as its script holds it.
-        size_t start = html.find("info: ");
-        size_t end = html.rfind("});\n});");
-        ASSERT_TRUE(start != std::string::npos && end != std::string::npos && start < end) << html;
-        auto article = nlohmann::json::parse(html.substr(start + 6, end - start - 6), nullptr, false);
+        nlohmann::json article = devserver_tests::articleOfPage(html);
         ASSERT_TRUE(article.is_object()) << html;
         EXPECT_EQ(article.value("article_id", ""), id);
     }

@@ -449,6 +449,16 @@ std::string smsCodeOf(const std::string& mobile) {
     return code;
 }
 
+std::map<std::string, std::string> nicknamesBySign(KeptState& kept) {
+    std::map<std::string, std::string> nicknames;
+    for (const auto& record : kept.all(UserAccountKind)) {
+        if (record.value.is_object()) {
+            nicknames[textOf(record.value, "user_sign")] = textOf(record.value, "user_name");
+        }
+    }
+    return nicknames;
+}
+
 AvatarRecorder addAccountRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger) {
     auto state = std::make_shared<Accounts>(options, server.keptState(), std::move(ledger));
     auto route = [&server, state](const std::string& action, Reply (Accounts::*answer)(const ReceivedRequest&)) {

@@ -7,6 +7,7 @@
 // is signed with its own texts.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@ namespace devserver {
 
 class CreditLedger;
 class DevServer;
+class KeptState;
 struct Options;
 
 // Makes a picture address the avatar ("avatar_200_200" of "avatar") of the account whose sign is
@@ -24,6 +26,9 @@ using AvatarRecorder = std::function<void(const std::string& userSign, const std
 // "credit_notes", task awards are earned through it. Answers how the avatar upload records its
 // picture in the accounts.
 AvatarRecorder addAccountRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger);
+
+// The accounts' nicknames by their user signs: what others are shown of a user (a comment's writer).
+std::map<std::string, std::string> nicknamesBySign(KeptState& kept);
 
 // The SMS code the server sends to a mobile number (the same each time, so that a test or a
 // person running the app can type it): a code is good once, for the number it was last sent to.

@@ -1,8 +1,15 @@
 #include "ArticlePageRoutes.h"
 
+#include "AccountRoutes.h"
 #include "ApiReplies.h"
+#include "ArticleCatalogue.h"
+#include "ArticleReader.h"
+#include "CommentBook.h"
 #include "DevServer.h"
+#include "DevServerErrnos.h"
+#include "FixtureTimes.h"
 #include "KeptState.h"
+#include "ShopView.h"
 #include "WebPages.h"
 
 #include "kit/base/Digest.h"
@@ -10,6 +17,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+#include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -17,22 +27,14 @@ namespace devserver {
 
 namespace {
 
-constexpr int64_t InitialComments = 3;
-constexpr const char* CommentCountKind = "article comments";
-
-// How many comments each article has, as kept.
-struct Comments {
-    std::shared_ptr<KeptState> kept;
-    int64_t countOf(const std::string& article) {
-        std::optional<nlohmann::json> count = kept->get(CommentCountKind, article);
-        return count && count->is_number_integer() ? count->get<int64_t>() : InitialComments;
-    }
-};
-
 // What the page's "阅读原文" button sends: the article's source, a plain web page of the server.
 constexpr const char* SourceLinkMessage = "{type:\"goAbsPage\",site:\"{{BASE}}/articles/source.html\"}";
+// The name a comment's writer shows under when no account has the writer's sign.
+constexpr const char* UnknownWriter = "露米网友";
+constexpr int64_t BeijingOffset = 8 * 3600;
 
-// The page's script: the bridge object comes from the app's web view.
+// The page's script: the bridge object comes from the app's web view. After a comment the page
+// fetches itself again for the comments.
 constexpr const char* ArticlePageScript = R"JS(
 function zorvaSend(message) {
     var text = typeof message === 'string' ? message : JSON.stringify(message);
@@ -42,11 +44,19 @@ function zorvaCount(delta) {
     var count = document.getElementById('comment_num');
     count.textContent = String(parseInt(count.textContent, 10) + delta);
 }
+function zorvaShowComments() {
+    if (!window.fetch || !window.DOMParser) { return; }
+    fetch(window.location.href).then(function (reply) { return reply.text(); }).then(function (html) {
+        var fresh = new DOMParser().parseFromString(html, 'text/html').getElementById('comment_list');
+        var shown = document.getElementById('comment_list');
+        if (fresh && shown) { shown.innerHTML = fresh.innerHTML; }
+    }).catch(function () {});
+}
 window.addEventListener('load', function () {
     if (window.ZorvaBridge) {
         window.ZorvaBridge.onMessage = function (message) {
             var word = message && message.data;
-            if (word === 'comment') { zorvaCount(1); }
+            if (word === 'comment') { zorvaCount(1); zorvaShowComments(); }
             if (word === 'down') { document.getElementById('comments').scrollIntoView(); }
             if (word === 'collect') { document.body.setAttribute('data-collect-changed', '1'); }
         };
@@ -55,23 +65,58 @@ window.addEventListener('load', function () {
 });
 )JS";
 
-Reply articlePage(Comments& comments, const ReceivedRequest& request) {
+// "12-12 09:30": when a comment was written, in Beijing.
+std::string commentTime(int64_t time) {
+    std::time_t shifted = static_cast<std::time_t>(time + BeijingOffset);
+    std::tm parts{};
+    gmtime_r(&shifted, &parts);
+    char text[16];
+    std::strftime(text, sizeof text, "%m-%d %H:%M", &parts);
+    return text;
+}
+
+// The first text block of an article's content.
+std::string textOfArticle(const nlohmann::json& article) {
+    for (const auto& block : article.value("content", nlohmann::json::array())) {
+        if (block.is_object() && block.value("type", 0) == 1 && block.contains("text") && block["text"].is_string()) {
+            return block["text"].get<std::string>();
+        }
+    }
+    return {};
+}
+
+std::string commentListHTML(const std::vector<CommentBook::Comment>& comments,
+                            const std::map<std::string, std::string>& nicknames) {
+    std::string list = "<ul id='comment_list'>";
+    for (const CommentBook::Comment& comment : comments) {
+        auto nickname = nicknames.find(comment.writer);
+        std::string writer =
+            nickname != nicknames.end() && !nickname->second.empty() ? nickname->second : UnknownWriter;
+        list += "<li><b>" + htmlText(writer) + "</b> <span>" + commentTime(comment.time) + "</span><p>" +
+                htmlText(comment.text) + "</p></li>";
+    }
+    return list + "</ul>";
+}
+
+// The reader is the user the page was asked for (the "user_sign" header, or the "usersign" of its
+// address), else the phone.
+CollectionBook::Collector readerOfPage(const ReceivedRequest& request) {
+    std::string sign = request.header("user_sign").value_or("");
+    if (sign.empty()) {
+        sign = kit::queryValueOfURL(request.target, "usersign");
+    }
+    return {sign, kit::queryValueOfURL(request.target, "device_id")};
+}
+
+Reply articlePage(const ArticleBooks& articles, KeptState& kept, const ReceivedRequest& request) {
     std::string id = kit::queryValueOfURL(request.target, "article_id");
     if (id.empty()) {
         return replyOf(404, "<html><body>文章不存在</body></html>", "text/html; charset=utf-8");
     }
-    int64_t count = comments.countOf(id);
-    std::string title = "露米精选文章 " + id;
-    std::string text = "这是文章 " + id + " 的正文。";
-    nlohmann::json article = {{"article_id", id},
-                              {"article_title", title},
-                              {"text", text},
-                              {"content", text},
-                              {"comment_num", count},
-                              {"collection_status", 0},
-                              {"is_allow_comment", 1},
-                              {"article_share_url", "{{BASE}}/index.php/Share/FxArticle/articleDetail"},
-                              {"channel_list", nlohmann::json::array({{{"channel_id", 7}, {"channel_name", "穿搭"}}})}};
+    nlohmann::json article = articles.readerOf(readerOfPage(request)).record(articles.catalogue->articleOf(id));
+    std::string title = article.value("article_title", "");
+    std::string text = textOfArticle(article);
+    article["text"] = text;
     std::string script = ArticlePageScript;
     script.replace(script.find("ARTICLE"), 7, scriptValue(article));
     auto messageButton = [](const std::string& message, const std::string& label) {
@@ -86,32 +131,40 @@ Reply articlePage(Comments& comments, const ReceivedRequest& request) {
                                      "下一篇") +
                        messageButton("{type:\"goClassify\",info:{channel_id:7,channel_name:\"穿搭\"}}", "更多穿搭") +
                        messageButton(SourceLinkMessage, "阅读原文") +
-                       "<div id='comments'>评论 <span id='comment_num'>" + std::to_string(count) + "</span></div>",
+                       "<div id='comments'>评论 <span id='comment_num'>" + article.value("comment_num", "0") +
+                       "</span>" + commentListHTML(articles.comments->of(id), nicknamesBySign(kept)) + "</div>",
                    script);
 }
 
-Reply sendComment(Comments& comments, const ReceivedRequest& request) {
+Reply sendComment(const Shop& shop, CommentBook& comments, const ReceivedRequest& request) {
+    std::string writer = request.header("usersign").value_or("");
+    if (writer.empty()) {
+        return jsonReply(envelope(NotLoggedInErrno, "请先登录"));
+    }
     std::string id = request.pair("article_id").value_or("");
     auto content = kit::base64Decode(request.pair("content").value_or(""));
     if (id.empty() || !content || content->empty()) {
         return jsonReply(envelope(1, "评论内容不能为空"));
     }
-    comments.kept->put(CommentCountKind, id, comments.countOf(id) + 1);
+    comments.add(id, {writer, *content, shop.momentOf(request)});
     return jsonReply(envelope(0, ""));
 }
 
 } // namespace
 
-void addArticlePageRoutes(DevServer& server) {
-    auto comments = std::make_shared<Comments>();
-    comments->kept = server.keptState();
+void addArticlePageRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop,
+                          const ArticleBooks& articles) {
+    shop->catalogue().load(options.fixtures);
+    articles.catalogue->load(options.fixtures);
+    std::shared_ptr<KeptState> kept = server.keptState();
     server.addRoute("/index.php/AppWeb/FxArticle/articleDetail",
-                    [comments](const ReceivedRequest& request) { return articlePage(*comments, request); });
+                    [articles, kept](const ReceivedRequest& request) { return articlePage(articles, *kept, request); });
     server.addRoute("/articles/source.html", [](const ReceivedRequest&) {
         return webPage("文章原文", "<h1>文章原文</h1><p>本文首发于露米生活，转载请注明出处。</p>");
     });
-    server.addRoute("Fx/sendComment",
-                    [comments](const ReceivedRequest& request) { return sendComment(*comments, request); });
+    server.addRoute("Fx/sendComment", [shop, articles](const ReceivedRequest& request) {
+        return sendComment(*shop, *articles.comments, request);
+    });
     server.addRoute("Fx/doShare", [](const ReceivedRequest& request) {
         if (request.pair("article_id").value_or("").empty() || request.pair("share_type").value_or("").empty()) {
             return jsonReply(envelope(1, "参数错误"));

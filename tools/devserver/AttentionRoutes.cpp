@@ -1,31 +1,34 @@
 #include "AttentionRoutes.h"
 
 #include "ApiReplies.h"
+#include "ArticleCatalogue.h"
+#include "ArticleReader.h"
+#include "CollectionBook.h"
 #include "DevServer.h"
 #include "FixtureFiles.h"
 #include "FixtureTimes.h"
-#include "KeptState.h"
+#include "JsonFields.h"
 #include "ShopView.h"
+#include "WatchBook.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace devserver {
 
 namespace {
 
-using ItemKey = std::pair<int64_t, std::string>;
+using Item = CollectionBook::Item;
 
-// What each device (by "device_id") has taken out of its list, by "<object_type>/<object_id>".
-constexpr const char* AttentionRemovedKind = "attention removed";
-
-std::string keptItemOf(const ItemKey& key) {
-    return std::to_string(key.first) + "/" + key.second;
-}
+enum ItemKind : int64_t { ShopGoods = 0, Article = 1, ArticleGoods = 2, Picture = 3, UnknownKind = 5 };
 
 constexpr const char* TaobaoMall = "441981";
 constexpr const char* TmallMall = "337590";
@@ -33,7 +36,7 @@ constexpr const char* OtherMall = "3";
 
 const char* const Titles[] = {"加厚羊羔绒连帽卫衣", "冬季保暖内衣限时五折", "零食大礼包 9.9 元包邮", "羊毛围巾两条装"};
 
-// The mall a shop goods item of the list was followed in: Tmall and Taobao in turn, now and then
+// The mall a shop goods item of the start was followed in: Tmall and Taobao in turn, now and then
 // another mall, which the app leaves out.
 std::string mallOf(int n) {
     if (n % 20 == 12) {
@@ -42,8 +45,33 @@ std::string mallOf(int n) {
     return n % 8 == 0 ? TaobaoMall : TmallMall;
 }
 
-// The articles of the list (every fourth item) have none, one, two and three pictures in turn.
-nlohmann::json article(int n) {
+// Item n of the start: the four kinds in turn, with now and then one the app leaves out (a shop
+// goods of another mall, an article without its article, an unknown kind).
+Item startItem(const GoodsCatalogue& catalogue, int n) {
+    if (n % 25 == 24) {
+        return {UnknownKind, std::to_string(n)};
+    }
+    if (n % 25 == 23) {
+        return {Article, std::to_string(8000 + n)};
+    }
+    switch (n % 4) {
+    case 0: {
+        // A goods item of the catalogue as the mall it was followed in sells it.
+        std::optional<size_t> goods = catalogue.goodsInTurn(0, n);
+        std::optional<int64_t> id = goods ? catalogue.mallListingId(*goods, mallOf(n)) : std::nullopt;
+        return {ShopGoods, std::to_string(id.value_or(0))};
+    }
+    case 1:
+        return {Article, std::to_string(8000 + n)};
+    case 2:
+        return {ArticleGoods, std::to_string(600000 + n)};
+    default:
+        return {Picture, std::to_string(9000 + n)};
+    }
+}
+
+// The articles of the start (every fourth item) have none, one, two and three pictures in turn.
+nlohmann::json startArticle(int n) {
     nlohmann::json content = nlohmann::json::array();
     for (int picture = 0; picture < n / 4 % 4; ++picture) {
         content.push_back(
@@ -64,7 +92,7 @@ nlohmann::json article(int n) {
         {"tg_user_count", "37"}};
 }
 
-nlohmann::json articleGoods(int n) {
+nlohmann::json startArticleGoods(int n) {
     return {{"goods_id", std::to_string(600000 + n)},
             {"title", Titles[n % 4]},
             {"image_url", "{{BASE}}/static/goods/" + std::to_string(n % 6 + 1) + ".png"},
@@ -75,85 +103,168 @@ nlohmann::json articleGoods(int n) {
             {"shop", "天猫"}};
 }
 
-// Item n of every device's list: the four kinds in turn, with now and then one the app leaves
-// out (a shop goods of another shop, an article without its article, an unknown kind).
-nlohmann::json item(const ShopView& view, int n) {
-    if (n % 25 == 24) {
-        return {{"object_type", 5}, {"object_id", std::to_string(n)}};
-    }
-    if (n % 25 == 23) {
-        return {{"object_type", 1}, {"object_id", std::to_string(8000 + n)}, {"article_info", nullptr}};
-    }
-    switch (n % 4) {
-    case 0: {
-        // A goods item of the catalogue as the mall it was followed in sells it.
-        std::optional<size_t> goods = view.catalogue().goodsInTurn(0, n);
-        std::optional<int64_t> id = goods ? view.catalogue().mallListingId(*goods, mallOf(n)) : std::nullopt;
-        return {{"object_type", 0},
-                {"object_id", std::to_string(id.value_or(0))},
-                {"goods_info", view.recordOf(id.value_or(0)).value_or(nlohmann::json())}};
-    }
-    case 1:
-        return {{"object_type", 1}, {"object_id", std::to_string(8000 + n)}, {"article_info", article(n)}};
-    case 2:
-        return {{"object_type", 2}, {"object_id", std::to_string(600000 + n)}, {"goods_info", articleGoods(n)}};
-    default:
-        return {{"object_type", 3},
-                {"object_id", std::to_string(9000 + n)},
-                {"article_id", std::to_string(8000 + n)},
-                {"article_title", std::string("图片出自：") + Titles[n % 4]},
-                {"image_path", "{{BASE}}/static/articles/" + std::to_string(n % 3 + 1) + ".png"},
-                {"image_desc", "第 " + std::to_string(n) + " 张"}};
-    }
-}
+// What the list shows of its items: the start's own, and what the catalogues hold of the others.
+struct ListedItems {
+    const ShopView& view;
+    const ArticleBooks& articles;
+    const ArticleReader& reader;
+    const std::map<Item, int>& startPlaces;
 
-ItemKey keyOf(const nlohmann::json& entry) {
-    return {entry.value("object_type", int64_t(-1)), entry.value("object_id", std::string())};
-}
-
-Reply listReply(const Shop& shop, KeptState& state, const ReceivedRequest& request) {
-    ShopView view(shop, request);
-    std::set<std::string> removed;
-    for (const auto& record : state.all(AttentionRemovedKind, request.pair("device_id").value_or(""))) {
-        removed.insert(record.item);
+    nlohmann::json entryOf(const Item& item) const {
+        auto start = startPlaces.find(item);
+        return start != startPlaces.end() ? startEntry(item, start->second) : collectedEntry(item);
     }
-    nlohmann::json kept = nlohmann::json::array();
-    for (int n = 0; n < AttentionItemCount; ++n) {
-        nlohmann::json entry = item(view, n);
-        if (!removed.contains(keptItemOf(keyOf(entry)))) {
-            kept.push_back(std::move(entry));
+
+    nlohmann::json startEntry(const Item& item, int n) const {
+        nlohmann::json entry = {{"object_type", item.first}, {"object_id", item.second}};
+        if (n % 25 == 24) {
+            return entry;
+        }
+        if (n % 25 == 23) {
+            entry["article_info"] = nullptr;
+            return entry;
+        }
+        switch (item.first) {
+        case ShopGoods:
+            entry["goods_info"] = shopGoods(item.second).value_or(nlohmann::json());
+            break;
+        case Article:
+            entry["article_info"] = reader.record(startArticle(n));
+            break;
+        case ArticleGoods:
+            entry["goods_info"] = startArticleGoods(n);
+            break;
+        default:
+            entry["article_id"] = std::to_string(8000 + n);
+            entry["article_title"] = std::string("图片出自：") + Titles[n % 4];
+            entry["image_path"] = "{{BASE}}/static/articles/" + std::to_string(n % 3 + 1) + ".png";
+            entry["image_desc"] = "第 " + std::to_string(n) + " 张";
+        }
+        return entry;
+    }
+
+    // An item collected here; null for one the shop has nothing of to show (a picture of no article
+    // it knows, goods it does not sell).
+    nlohmann::json collectedEntry(const Item& item) const {
+        nlohmann::json entry = {{"object_type", item.first}, {"object_id", item.second}};
+        if (item.first == Article) {
+            entry["article_info"] = reader.record(articles.catalogue->articleOf(item.second));
+            return entry;
+        }
+        std::optional<nlohmann::json> goods =
+            item.first == ShopGoods || item.first == ArticleGoods ? shopGoods(item.second) : std::nullopt;
+        if (!goods) {
+            return nullptr;
+        }
+        entry["goods_info"] = item.first == ShopGoods ? *goods : articleGoodsOf(*goods);
+        return entry;
+    }
+
+    std::optional<nlohmann::json> shopGoods(const std::string& id) const {
+        std::optional<int64_t> number = wholeNumberOfText(id);
+        return number ? view.recordOf(*number) : std::nullopt;
+    }
+
+    // A goods item out of an article, as such items are listed.
+    static nlohmann::json articleGoodsOf(const nlohmann::json& goods) {
+        return {{"goods_id", goods.value("goods_id", "")},
+                {"title", goods.value("goods_name", "")},
+                {"image_url", goods.value("goods_image", "")},
+                {"url", goods.value("goods_short_url", "")},
+                {"price", goods.value("price", "")},
+                {"order_value", goods.value("collection_num", "0")},
+                {"collection_status", "1"},
+                {"shop", goods.value("shop_name", "")}};
+    }
+};
+
+// The own ids of the goods the user unwatched: their shop goods items leave the list.
+std::set<int64_t> unwatchedGoods(const Shop& shop, const std::string& sign) {
+    std::set<int64_t> unwatched;
+    if (!shop.watches() || sign.empty()) {
+        return unwatched;
+    }
+    for (const WatchBook::Watch& watch : shop.watches()->all(sign)) {
+        if (std::optional<int64_t> own = wholeNumberOfText(watch.goods); own && !watch.watched) {
+            unwatched.insert(*own);
         }
     }
-    PageSpan span = pageSpanOf(request, static_cast<int64_t>(kept.size()), 40);
-    nlohmann::json data = nlohmann::json::array();
-    for (int64_t index = span.first; index < span.end; ++index) {
-        data.push_back(kept[size_t(index)]);
-    }
-    return jsonReply(envelope(0, "", data.dump()));
+    return unwatched;
 }
 
-Reply toggleReply(KeptState& kept, const ReceivedRequest& request) {
-    ItemKey key{integerPair(request, "object_type", -1), request.pair("object_id").value_or("")};
-    if (key.first < 0 || key.second.empty()) {
-        return jsonReply(envelope(1, "参数错误"));
+class SharedList {
+public:
+    SharedList(std::shared_ptr<Shop> shop, ArticleBooks articles)
+        : m_shop(std::move(shop)), m_articles(std::move(articles)) {
+        std::vector<Item> start;
+        for (int n = 0; n < AttentionItemCount; ++n) {
+            start.push_back(startItem(m_shop->catalogue(), n));
+            m_startPlaces.emplace(start.back(), n);
+        }
+        m_articles.collections->holdFromTheStart(std::move(start));
     }
-    std::string device = request.pair("device_id").value_or("");
-    if (kept.get(AttentionRemovedKind, device, keptItemOf(key))) {
-        kept.erase(AttentionRemovedKind, device, keptItemOf(key));
-    } else {
-        kept.put(AttentionRemovedKind, device, keptItemOf(key), true);
+
+    Reply list(const ReceivedRequest& request) const {
+        ShopView view(*m_shop, request);
+        CollectionBook::Collector collector = collectorOf(request);
+        ArticleReader reader = m_articles.readerOf(collector);
+        ListedItems listed{view, m_articles, reader, m_startPlaces};
+        std::vector<std::string> malls = view.askedFilter(std::nullopt).malls;
+        std::set<int64_t> unwatched = unwatchedGoods(*m_shop, collector.sign);
+        nlohmann::json kept = nlohmann::json::array();
+        for (const Item& item : m_articles.collections->held(collector)) {
+            nlohmann::json entry = listed.entryOf(item);
+            if (!entry.is_null() && (item.first != ShopGoods || showsShopGoods(item.second, malls, unwatched))) {
+                kept.push_back(std::move(entry));
+            }
+        }
+        PageSpan span = pageSpanOf(request, static_cast<int64_t>(kept.size()), 40);
+        nlohmann::json data = nlohmann::json::array();
+        for (int64_t index = span.first; index < span.end; ++index) {
+            data.push_back(kept[size_t(index)]);
+        }
+        return jsonReply(envelope(0, "", data.dump()));
     }
-    return jsonReply(envelope(0, ""));
-}
+
+    Reply toggle(const ReceivedRequest& request) const {
+        Item item{integerPair(request, "object_type", -1), request.pair("object_id").value_or("")};
+        if (item.first < 0 || item.second.empty() ||
+            !m_articles.collections->toggle(collectorOf(request), item).has_value()) {
+            return jsonReply(envelope(1, "参数错误"));
+        }
+        return jsonReply(envelope(0, ""));
+    }
+
+private:
+    // A shop goods item shows when its mall is among those asked (all when none is) and the user has
+    // not unwatched it.
+    bool showsShopGoods(const std::string& id, const std::vector<std::string>& malls,
+                        const std::set<int64_t>& unwatched) const {
+        const GoodsCatalogue& catalogue = m_shop->catalogue();
+        std::optional<int64_t> number = wholeNumberOfText(id);
+        std::optional<size_t> goods = number ? catalogue.goodsItemOf(*number) : std::nullopt;
+        if (!goods) {
+            return true;
+        }
+        std::string mall = catalogue.mallListedAs(*number).value_or("");
+        bool mallAsked = malls.empty() || std::find(malls.begin(), malls.end(), mall) != malls.end();
+        return mallAsked && !unwatched.contains(catalogue.ownId(*goods));
+    }
+
+    std::shared_ptr<Shop> m_shop;
+    ArticleBooks m_articles;
+    std::map<Item, int> m_startPlaces;
+};
 
 } // namespace
 
-void addAttentionRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop) {
+void addAttentionRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop,
+                        const ArticleBooks& articles) {
     shop->catalogue().load(options.fixtures);
-    std::shared_ptr<KeptState> kept = server.keptState();
-    server.addRoute("Fx/getUserAttention",
-                    [kept, shop](const ReceivedRequest& request) { return listReply(*shop, *kept, request); });
-    server.addRoute("Fx/doAttention", [kept](const ReceivedRequest& request) { return toggleReply(*kept, request); });
+    articles.catalogue->load(options.fixtures);
+    auto list = std::make_shared<SharedList>(shop, articles);
+    server.addRoute("Fx/getUserAttention", [list](const ReceivedRequest& request) { return list->list(request); });
+    server.addRoute("Fx/doAttention", [list](const ReceivedRequest& request) { return list->toggle(request); });
 }
 
 } // namespace devserver

@@ -6,9 +6,13 @@
 #include "ActivityPublishRoutes.h"
 #include "ActivityRoutes.h"
 #include "AddressRoutes.h"
+#include "ArticleCatalogue.h"
 #include "ArticlePageRoutes.h"
+#include "ArticleReader.h"
 #include "ArticleRoutes.h"
 #include "AttentionRoutes.h"
+#include "CollectionBook.h"
+#include "CommentBook.h"
 #include "CreditLedger.h"
 #include "DislikeBook.h"
 #include "FeedQueryRoutes.h"
@@ -591,6 +595,11 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     auto dislikes = std::make_shared<DislikeBook>(m_state->kept, shop->sharedCatalogue());
     shop->setDislikes(dislikes);
     auto follows = std::make_shared<SubscriptionBook>(m_state->kept);
+    // Every route that sends an article asks the one article catalogue, with the reader's
+    // collections and the comments written.
+    ArticleBooks articles{std::make_shared<ArticleCatalogue>(shop->sharedCatalogue()),
+                          std::make_shared<CollectionBook>(m_state->kept),
+                          std::make_shared<CommentBook>(m_state->kept)};
     addRouteGroup([&] { addGoodsRoutes(*this, watches, dislikes); });
     addRouteGroup([&] { addGoodsDetailRoutes(*this, m_state->options, shop); });
     addRouteGroup([&] { addStareRoutes(*this, m_state->options, shop, watches); });
@@ -614,13 +623,13 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addRouteGroup([&] { addresses = addAddressRoutes(*this, m_state->options); });
     addRouteGroup([&] { addGiftShippingRoutes(*this, credits, addresses, giftShelf); });
     addRouteGroup([&] { addRecommendRoutes(*this, m_state->options, shop); });
-    addRouteGroup([&] { addAttentionRoutes(*this, m_state->options, shop); });
-    addRouteGroup([&] { addArticlePageRoutes(*this); });
+    addRouteGroup([&] { addAttentionRoutes(*this, m_state->options, shop, articles); });
+    addRouteGroup([&] { addArticlePageRoutes(*this, m_state->options, shop, articles); });
     addRouteGroup([&] { addShopPageRoutes(*this, m_state->options, shop); });
     addRouteGroup([&] { addAcrossScreenRoutes(*this); });
     addRouteGroup([&] { addFeedQueryRoutes(*this, m_state->options, shop, follows); });
     addRouteGroup([&] { addSearchRoutes(*this, m_state->options, shop); });
-    addRouteGroup([&] { addArticleRoutes(*this, m_state->options, shop); });
+    addRouteGroup([&] { addArticleRoutes(*this, m_state->options, shop, articles); });
     addRouteGroup([&] { addSubscribeRoutes(*this, m_state->options, shop, follows); });
     addRouteGroup([&] { addNoticeRoutes(*this, m_state->options, shop); });
     addRouteGroup([&] { addActivityRoutes(*this, m_state->options, activityScreenshots); });

@@ -48,6 +48,41 @@ void FixtureReadLog::noteRead(const std::filesystem::path& file, bool isDamaged)
     }
 }
 
+void FixtureReadOnce::load(const std::vector<std::filesystem::path>& files, const std::function<void()>& read) {
+    FixtureReadLog* log = FixtureReadLog::current();
+    if (log && log->readsNothing) {
+        return;
+    }
+    if (m_loaded) {
+        for (const auto& file : log ? m_read : std::vector<std::filesystem::path>()) {
+            log->noteRead(file, std::find(m_damaged.begin(), m_damaged.end(), file) != m_damaged.end());
+        }
+        if (m_failure) {
+            throw std::runtime_error(*m_failure);
+        }
+        return;
+    }
+    m_loaded = true;
+    auto noteFiles = [&] {
+        for (const auto& file : log ? files : std::vector<std::filesystem::path>()) {
+            if (std::find(log->read.begin(), log->read.end(), file) != log->read.end()) {
+                m_read.push_back(file);
+            }
+            if (std::find(log->damaged.begin(), log->damaged.end(), file) != log->damaged.end()) {
+                m_damaged.push_back(file);
+            }
+        }
+    };
+    try {
+        read();
+    } catch (const std::exception& error) {
+        m_failure = error.what();
+        noteFiles();
+        throw;
+    }
+    noteFiles();
+}
+
 namespace {
 
 bool readsNothing() {

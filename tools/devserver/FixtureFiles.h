@@ -60,6 +60,23 @@ public:
 private:
     FixtureReadLog* m_outer;
 };
+// Fixture files that several sets of routes are made from, read once by the first set: each later
+// set has the files noted in its own log (so that a damaged one makes its routes answer 500 too) and
+// meets the same failure.
+class FixtureReadOnce {
+public:
+    // Runs `read`, which reads `files` and throws as fixtureMember() does, the first time a log in
+    // force reads anything; later notes those of `files` it read in the log in force and throws
+    // again what it threw.
+    void load(const std::vector<std::filesystem::path>& files, const std::function<void()>& read);
+
+private:
+    bool m_loaded = false;
+    std::vector<std::filesystem::path> m_read;
+    std::vector<std::filesystem::path> m_damaged;
+    std::optional<std::string> m_failure;
+};
+
 // The text of an API route's fixture reply ("api/<Controller>/<action>.json"), its times moved as
 // the log in force says; nothing without one.
 std::optional<std::string> fixtureText(const std::filesystem::path& fixtures, const std::string& controllerAndAction);

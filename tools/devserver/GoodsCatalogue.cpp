@@ -74,37 +74,23 @@ std::vector<size_t> GoodsCatalogue::firstOf(std::vector<size_t> goods, int64_t c
 }
 
 void GoodsCatalogue::load(const std::filesystem::path& fixtures) {
-    FixtureReadLog* log = FixtureReadLog::current();
-    if (fixtures.empty() || (log && log->readsNothing)) {
+    if (fixtures.empty()) {
         return;
     }
-    if (m_loaded) {
-        if (log && !m_file.empty()) {
-            log->noteRead(m_file, m_damaged);
-        }
-        if (m_failure) {
-            throw std::runtime_error(*m_failure);
-        }
-        return;
-    }
-    m_loaded = true;
     std::filesystem::path file = fixtures / "goods" / "catalogue.json";
-    nlohmann::json fixture = readJsonFile(file, nullptr);
-    if (log && std::find(log->read.begin(), log->read.end(), file) != log->read.end()) {
-        m_file = file;
-        m_damaged = std::find(log->damaged.begin(), log->damaged.end(), file) != log->damaged.end();
-    }
-    try {
-        readShops(fixture);
-        m_pictures = fixtureMember(fixture, "pictures", nlohmann::json::object());
-        readShelves(fixture);
-        readGoods(fixture);
-        fillShelves();
-    } catch (const std::exception& error) {
-        m_failure = error.what();
-        forget();
-        throw;
-    }
+    m_readOnce.load({file}, [&] {
+        nlohmann::json fixture = readJsonFile(file, nullptr);
+        try {
+            readShops(fixture);
+            m_pictures = fixtureMember(fixture, "pictures", nlohmann::json::object());
+            readShelves(fixture);
+            readGoods(fixture);
+            fillShelves();
+        } catch (const std::exception&) {
+            forget();
+            throw;
+        }
+    });
 }
 
 void GoodsCatalogue::forget() {
@@ -437,6 +423,14 @@ std::optional<int64_t> GoodsCatalogue::mallListingId(size_t index, const std::st
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::string> GoodsCatalogue::mallListedAs(int64_t id) const {
+    std::optional<size_t> index = goodsItemOf(id);
+    if (!index) {
+        return std::nullopt;
+    }
+    return id >= ListingSpan ? m_malls[static_cast<size_t>(id % ListingSpan % MostMalls)].first : m_mallOfGoods[*index];
 }
 
 std::optional<size_t> GoodsCatalogue::goodsItemOf(int64_t id) const {

@@ -6,6 +6,8 @@
 // shared list alone shows goods as a mall sells them (ShopView.h makes every record a route sends).
 // Routes ask the catalogue; the catalogue knows nothing of routes.
 
+#include "FixtureFiles.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -124,6 +126,9 @@ public:
     // sells it; nothing for a mall the catalogue does not know.
     bool isMall(const std::string& mall) const;
     std::optional<int64_t> mallListingId(size_t index, const std::string& mall) const;
+    // The mall a route lists goods under `id` as: a listing's mall, else the goods' own; nothing for
+    // an id no route lists.
+    std::optional<std::string> mallListedAs(int64_t id) const;
 
 private:
     friend class ShopView;
@@ -138,10 +143,7 @@ private:
     void fillShelves();
     void forget();
 
-    bool m_loaded = false;
-    std::filesystem::path m_file;
-    bool m_damaged = false;
-    std::optional<std::string> m_failure;
+    FixtureReadOnce m_readOnce;
     std::vector<nlohmann::json> m_goods;
     std::vector<std::string> m_loweredNames;
     std::vector<int64_t> m_ownIdOf;

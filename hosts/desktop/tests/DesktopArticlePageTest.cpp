@@ -1,9 +1,9 @@
 // The article page in the desktop window: the local server's article page loads in the real
 // engine, its script reports through the bridge that it has loaded, and a comment written from the
-// page's bar reaches the server and raises the count the page shows. The page is laid out at its
-// view's width in points and what the app lays over it (the share panel with its dim, a toast)
-// shows over it, at every screen size and zoom; a change of the screen draws only its own rows
-// again, the page in them included.
+// page's bar reaches the server, raises the count the page shows and is listed on the page. The
+// page is laid out at its view's width in points and what the app lays over it (the share panel
+// with its dim, a toast) shows over it, at every screen size and zoom; a change of the screen draws
+// only its own rows again, the page in them included.
 #include "DesktopTestSupport.h"
 
 #include "account/ShareView.h"
@@ -210,6 +210,14 @@ TEST_F(DesktopArticlePage, ThePageTalksThroughTheBridgeAndShowsACommentSentFromI
     composer->textView()->setText("搭配得真好");
     composer->sendAction();
     EXPECT_TRUE(desktoptest::spinUntil([&] { return count() == "4"; }, 30));
+    EXPECT_TRUE(desktoptest::spinUntil(
+        [&] {
+            return page->webView()
+                       ->evaluateJavaScript("document.getElementById('comment_list').textContent")
+                       .find("搭配得真好") != std::string::npos;
+        },
+        30))
+        << "the page lists the comment";
     EXPECT_TRUE(desktoptest::spinUntil([&] { return nav()->topViewController() == page; }));
 }
 

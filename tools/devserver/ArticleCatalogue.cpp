@@ -1,0 +1,271 @@
+#include "ArticleCatalogue.h"
+
+#include "FixtureTimes.h"
+#include "GoodsCatalogue.h"
+#include "JsonFields.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
+namespace devserver {
+
+namespace {
+
+constexpr int64_t AllChannelsBase = 500000;
+// Tags by position: hot, recommended, plain, plain, none.
+constexpr int64_t Tags[] = {1, 2, 0, 0, -1};
+constexpr int PictureCounts[] = {0, 1, 3};
+// An article's pictures in turn: plain ones, and two as phones' cameras and editors send them.
+constexpr const char* ArticlePictures[] = {"1.png", "2.png", "3.png", "turned-8.jpg", "progressive.jpg"};
+constexpr const char* HeaderFile = "getArticleList_v1.json";
+// A plain article has as many comments as a new article's page shows.
+constexpr const char* PlainArticleComments = "3";
+
+} // namespace
+
+ArticleCatalogue::ArticleCatalogue(std::shared_ptr<const GoodsCatalogue> goods) : m_goods(std::move(goods)) {
+    readFeed(nlohmann::json::object());
+}
+
+void ArticleCatalogue::load(const std::filesystem::path& fixtures) {
+    if (fixtures.empty()) {
+        return;
+    }
+    std::filesystem::path feedFile = fixtures / "articles" / "article_feed.json";
+    std::filesystem::path headerFile = fixtures / "api" / "Fx" / HeaderFile;
+    m_readOnce.load({feedFile, headerFile}, [&] {
+        readFeed(readJsonFile(feedFile, nlohmann::json::object()));
+        m_header = readJsonFile(headerFile, nullptr);
+        if (!m_header.is_object() || !m_header.contains("data") || !m_header["data"].is_array()) {
+            return;
+        }
+        for (const auto& article : m_header["data"]) {
+            if (article.is_object() && !textOf(article, "article_id").empty()) {
+                m_headerArticles[textOf(article, "article_id")] = article;
+            }
+        }
+    });
+}
+
+void ArticleCatalogue::readFeed(const nlohmann::json& feed) {
+    m_feed = feed;
+    for (const char* key : {"channels", "seller_channels", "titles", "authors", "texts"}) {
+        m_feed[key] = fixtureMember(feed, key, nlohmann::json::array());
+    }
+    m_feed["group_buy"] = fixtureMember(feed, "group_buy", nlohmann::json::object());
+}
+
+std::string ArticleCatalogue::textAt(const char* list, int64_t index) const {
+    const nlohmann::json& texts = m_feed[list];
+    if (texts.empty()) {
+        return {};
+    }
+    return texts[static_cast<size_t>(index) % texts.size()].get<std::string>();
+}
+
+nlohmann::json ArticleCatalogue::channels(bool seller) const {
+    nlohmann::json list = nlohmann::json::array();
+    for (const char* key : {"channels", "seller_channels"}) {
+        if (std::string(key) == "seller_channels" && !seller) {
+            continue;
+        }
+        for (const auto& channel : m_feed.value(key, nlohmann::json::array())) {
+            list.push_back(
+                {{"channel_id", channel.value("channel_id", "0")}, {"channel_name", channel.value("channel_name", "")}});
+        }
+    }
+    return list;
+}
+
+nlohmann::json ArticleCatalogue::channel(int64_t channelId) const {
+    for (const char* key : {"channels", "seller_channels"}) {
+        for (const auto& entry : m_feed.value(key, nlohmann::json::array())) {
+            if (entry.value("channel_id", "") == std::to_string(channelId)) {
+                return entry;
+            }
+        }
+    }
+    return nullptr;
+}
+
+int64_t ArticleCatalogue::countOf(int64_t channelId) const {
+    if (isGroupBuyChannel(channelId)) {
+        return groupBuyCount();
+    }
+    if (channelId == AllChannels) {
+        return m_feed.value("all_channels_articles", int64_t(0));
+    }
+    nlohmann::json entry = channel(channelId);
+    return entry.is_object() ? entry.value("articles", int64_t(0)) : 0;
+}
+
+nlohmann::json ArticleCatalogue::articleAt(int64_t channelId, int64_t position) const {
+    int64_t count = countOf(channelId);
+    if (position < 0 || position >= count) {
+        return nullptr;
+    }
+    if (isGroupBuyChannel(channelId)) {
+        return groupBuyItem(position + 1);
+    }
+    return feedArticle(channelId, count, position);
+}
+
+nlohmann::json ArticleCatalogue::feedArticle(int64_t channelId, int64_t count, int64_t position) const {
+    // The feed of all channels shows each article under one of the channels in turn.
+    nlohmann::json shownIn = channel(channelId);
+    if (channelId == AllChannels) {
+        const nlohmann::json& all = m_feed["channels"];
+        shownIn = all.empty() ? nlohmann::json() : all[static_cast<size_t>(position) % all.size()];
+    }
+    int64_t number = count - position;
+    int64_t base = channelId == AllChannels ? AllChannelsBase : channelId * 1000;
+    nlohmann::json content = nlohmann::json::array();
+    content.push_back({{"type", 1}, {"text", textAt("texts", number)}});
+    for (int picture = 0; picture < PictureCounts[position % 3]; ++picture) {
+        content.push_back(
+            {{"type", 2},
+             {"image_min_url", "{{BASE}}/static/articles/" +
+                                   std::string(ArticlePictures[(number + picture) % std::size(ArticlePictures)])}});
+    }
+    nlohmann::json channelList = nlohmann::json::array();
+    if (shownIn.is_object()) {
+        channelList.push_back(
+            {{"channel_id", shownIn.value("channel_id", "")}, {"channel_name", shownIn.value("channel_name", "")}});
+    }
+    auto newest = m_feed.value("newest_time", fixtureTime(1797001200));
+    auto apart = int64_t(m_feed.value("hours_apart", 1.5) * 3600);
+    int64_t titles = static_cast<int64_t>(m_feed["titles"].size());
+    return {{"article_id", std::to_string(base + number)},
+            {"article_title", textAt("titles", number) + (number >= titles ? " · " + std::to_string(number) : "")},
+            {"comment_num", std::to_string(number * 3 % 40)},
+            {"read_num", std::to_string((number * 7919) % 24000 + 36)},
+            {"collection_num", std::to_string(number * 11 % 300)},
+            {"create_time", std::to_string(newest - position * apart)},
+            {"user_info", {{"user_name", textAt("authors", number)}}},
+            {"attr", {{"attr_id", std::to_string(Tags[position % 5])}, {"attr_name", ""}}},
+            {"channel_list", channelList},
+            {"content", content},
+            {"article_url", "{{BASE}}/static/articles/5501.html"},
+            {"article_share_url", "{{BASE}}/static/articles/5501.html"},
+            {"is_allow_comment", "1"}};
+}
+
+nlohmann::json ArticleCatalogue::feedArticleOf(int64_t id) const {
+    int64_t channelId = id >= AllChannelsBase ? AllChannels : id / 1000;
+    int64_t number = id - (channelId == AllChannels ? AllChannelsBase : channelId * 1000);
+    if (id <= 0 || isGroupBuyChannel(channelId) || (channelId != AllChannels && !channel(channelId).is_object())) {
+        return nullptr;
+    }
+    int64_t count = countOf(channelId);
+    return number >= 1 && number <= count ? feedArticle(channelId, count, count - number) : nlohmann::json();
+}
+
+bool ArticleCatalogue::isGroupBuyChannel(int64_t channelId) const {
+    return m_feed["group_buy"].value("channel_id", "") == std::to_string(channelId);
+}
+
+int64_t ArticleCatalogue::groupBuyBase() const {
+    std::string channelId = m_feed["group_buy"].value("channel_id", "0");
+    return std::atoll(channelId.c_str()) % 1000000 * 1000;
+}
+
+int64_t ArticleCatalogue::groupBuyCount() const {
+    return static_cast<int64_t>(m_feed["group_buy"].value("goods", nlohmann::json::array()).size());
+}
+
+// Each goods item of the catalogue the group-buy channel's "goods" names, at its group price, with
+// the time left of its list taken in turn (counted from "ends_from"), so that some end within the
+// hour, after a day and in the past; null for a number of none.
+nlohmann::json ArticleCatalogue::groupBuyItem(int64_t number) const {
+    const nlohmann::json& group = m_feed["group_buy"];
+    auto goods = group.value("goods", nlohmann::json::array());
+    auto left = group.value("seconds_left", nlohmann::json::array());
+    if (number < 1 || number > static_cast<int64_t>(goods.size())) {
+        return nullptr;
+    }
+    int64_t at = number - 1;
+    const nlohmann::json& offer = goods[static_cast<size_t>(at)];
+    std::optional<size_t> item = m_goods->goodsItemOf(wholeNumber(offer, "goods_id"));
+    if (!item) {
+        return nullptr;
+    }
+    const nlohmann::json& secondsLeft = left.empty() ? nlohmann::json(0) : left[static_cast<size_t>(at) % left.size()];
+    int64_t end =
+        group.value("ends_from", int64_t(0)) + (secondsLeft.is_number_integer() ? secondsLeft.get<int64_t>() : 0);
+    // Bought alone, the goods cost their price: the group buy's market price.
+    double market = std::strtod(m_goods->priceOf(*item).c_str(), nullptr);
+    return {{"article_id", std::to_string(groupBuyBase() + number)},
+            {"goods_name", m_goods->nameOf(*item)},
+            {"goods_image", m_goods->pictureOf(*item)},
+            {"price", market},
+            {"new_price1", offer.value("group_price", nlohmann::json(0))},
+            {"new_price2", market},
+            {"tg_start_time", std::to_string(end - 7 * 24 * 3600)},
+            {"tg_end_time", std::to_string(end)},
+            {"tg_user_count", std::to_string(number * 37 % 500 + 3)},
+            {"shop",
+             {{"shop_id", "7"},
+              {"shop_name", "露米小店"},
+              {"intro", "团购好货"},
+              {"avatar", {{"big", "{{BASE}}/static/tags/beauty.png"}, {"tiny", "{{BASE}}/static/tags/beauty.png"}}}}}};
+}
+
+nlohmann::json ArticleCatalogue::plainArticle(const std::string& id) {
+    std::string text = "这是文章 " + id + " 的正文。";
+    return {{"article_id", id},
+            {"article_title", "露米精选文章 " + id},
+            {"comment_num", PlainArticleComments},
+            {"content", nlohmann::json::array({{{"type", 1}, {"text", text}}})},
+            {"is_allow_comment", "1"},
+            {"article_share_url", "{{BASE}}/index.php/Share/FxArticle/articleDetail"},
+            {"channel_list", nlohmann::json::array({{{"channel_id", "7"}, {"channel_name", "穿搭"}}})}};
+}
+
+nlohmann::json ArticleCatalogue::articleOf(const std::string& id) const {
+    if (id.empty()) {
+        return nullptr;
+    }
+    if (auto header = m_headerArticles.find(id); header != m_headerArticles.end()) {
+        return header->second;
+    }
+    if (std::optional<int64_t> number = wholeNumberOfText(id)) {
+        if (nlohmann::json groupBuy = groupBuyItem(*number - groupBuyBase());
+            *number > groupBuyBase() && !groupBuy.is_null()) {
+            return groupBuy;
+        }
+        if (nlohmann::json article = feedArticleOf(*number); !article.is_null()) {
+            return article;
+        }
+    }
+    return plainArticle(id);
+}
+
+// Its group buys ("tuangou") name items of the group-buy channel by their ids.
+nlohmann::json ArticleCatalogue::header() const {
+    nlohmann::json reply = m_header;
+    auto offers = reply.is_object() ? reply.find("tuangou") : reply.end();
+    if (!reply.is_object() || offers == reply.end() || !offers->is_array()) {
+        return reply;
+    }
+    for (auto& offer : *offers) {
+        int64_t number = (offer.is_object() ? wholeNumber(offer, "article_id") : 0) - groupBuyBase();
+        if (nlohmann::json item = groupBuyItem(number); !item.is_null()) {
+            offer = std::move(item);
+        }
+    }
+    return reply;
+}
+
+// The feed publishes one every "hours_apart" back from "newest_time".
+int64_t ArticleCatalogue::publishedAfter(int64_t time) const {
+    int64_t count = m_feed.value("all_channels_articles", int64_t(0));
+    auto newest = m_feed.value("newest_time", fixtureTime(1797001200));
+    auto apart = std::max<int64_t>(1, int64_t(m_feed.value("hours_apart", 1.5) * 3600));
+    if (time >= newest) {
+        return 0;
+    }
+    return std::min(count, (newest - time + apart - 1) / apart);
+}
+
+} // namespace devserver

@@ -1,0 +1,76 @@
+#pragma once
+// The local server's one catalogue of articles, which every route that sends an article asks by its
+// id, so that an article is one record in the channel lists, the home header, the shared list and its
+// page. It holds the article feed of "articles/article_feed.json": its channels ("seller_channels"
+// for the seller union) and each channel's articles, newest first; an article's id is its channel's
+// id times 1000 plus its number in the channel, counted from the oldest (channel 0, the feed of all
+// channels, from 500000); articles in turn have no picture, one, or three, carry the hot,
+// recommended, plain or no tag, and read counts below and above ten thousand. The group-buy channel
+// ("group_buy", channel 33) lists goods of the goods catalogue on offer instead, with group and
+// market prices, end times and buyer counts. The home header ("api/Fx/getArticleList_v1.json") adds
+// its own articles and shows the group buys it names as the channel does. Any other id is a plain
+// article of the site's own, as links between article pages name them.
+//
+// Routes ask the catalogue; it knows nothing of routes, nor of who collected or commented on an
+// article (ArticleReader.h adds that).
+
+#include "FixtureFiles.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace devserver {
+
+class GoodsCatalogue;
+
+class ArticleCatalogue {
+public:
+    static constexpr int64_t AllChannels = 0;
+
+    explicit ArticleCatalogue(std::shared_ptr<const GoodsCatalogue> goods);
+
+    // Reads the fixtures the first time; each set of routes made from the catalogue calls this while
+    // it is set up (FixtureReadOnce). Throws as fixtureMember() does.
+    void load(const std::filesystem::path& fixtures);
+
+    // The channels the articles tab offers, the seller union's own too for `seller`.
+    nlohmann::json channels(bool seller) const;
+    // How many articles a channel lists (the group buys of the group-buy channel; none for a channel
+    // the feed does not know), and the one at a position, newest first (null for none there).
+    int64_t countOf(int64_t channel) const;
+    nlohmann::json articleAt(int64_t channel, int64_t position) const;
+    // The article of an id: the feed's, a group buy, the header's, or a plain one; null for no id.
+    nlohmann::json articleOf(const std::string& id) const;
+    // The home header's reply, its group buys shown as the channel shows them; null without one.
+    nlohmann::json header() const;
+    // How many articles of all the channels were published after `time` (seconds since 1970).
+    int64_t publishedAfter(int64_t time) const;
+
+private:
+    void readFeed(const nlohmann::json& feed);
+    // The channel's entry of the fixture; null for an unknown channel.
+    nlohmann::json channel(int64_t channelId) const;
+    nlohmann::json feedArticle(int64_t channelId, int64_t count, int64_t position) const;
+    bool isGroupBuyChannel(int64_t channelId) const;
+    int64_t groupBuyBase() const;
+    int64_t groupBuyCount() const;
+    nlohmann::json groupBuyItem(int64_t number) const;
+    // The article of a feed id (a channel's, or the feed of all channels'); null for none.
+    nlohmann::json feedArticleOf(int64_t id) const;
+    static nlohmann::json plainArticle(const std::string& id);
+    std::string textAt(const char* list, int64_t index) const;
+
+    std::shared_ptr<const GoodsCatalogue> m_goods;
+    FixtureReadOnce m_readOnce;
+    nlohmann::json m_feed = nlohmann::json::object();
+    nlohmann::json m_header;
+    std::map<std::string, nlohmann::json> m_headerArticles;
+};
+
+} // namespace devserver
