@@ -45,11 +45,15 @@ public:
         };
     }
     nlohmann::json getAs(const std::string& sign, const std::string& routeAndPairs) {
-        httplib::Headers headers{{"timestamp", std::to_string(m_now)}};
-        if (!sign.empty()) {
-            headers.emplace("usersign", sign);
-        }
-        auto result = m_client->Get("/index.php/Mobile/" + routeAndPairs, headers);
+        auto result = m_client->Get("/index.php/Mobile/" + routeAndPairs, headersOf(sign));
+        return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
+    }
+    // A form the app posts to an API route ("Controller/action", the body "key=value&..."), as this
+    // user; null when no reply came.
+    nlohmann::json post(const std::string& route, const std::string& form) { return postAs(m_sign, route, form); }
+    nlohmann::json postAs(const std::string& sign, const std::string& route, const std::string& form) {
+        auto result =
+            m_client->Post("/index.php/Mobile/" + route, headersOf(sign), form, "application/x-www-form-urlencoded");
         return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
     }
     // Every page of a list of `limit` goods a page, up to the first empty one.
@@ -81,6 +85,14 @@ public:
     devserver::DevServer& server() { return *m_server; }
 
 private:
+    httplib::Headers headersOf(const std::string& sign) const {
+        httplib::Headers headers{{"timestamp", std::to_string(m_now)}};
+        if (!sign.empty()) {
+            headers.emplace("usersign", sign);
+        }
+        return headers;
+    }
+
     std::string m_sign;
     std::unique_ptr<devserver::DevServer> m_server;
     std::unique_ptr<httplib::Client> m_client;

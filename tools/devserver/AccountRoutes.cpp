@@ -78,8 +78,10 @@ struct Accounts {
     std::optional<nlohmann::json> signedUser(const ReceivedRequest& received);
     void save(const nlohmann::json& account);
     std::vector<nlohmann::json> accounts();
-    // The record the app receives: no password or outside key, the credits of the ledger.
-    nlohmann::json publicRecord(const nlohmann::json& account) const;
+    // The record the app receives, as of the request's time: no password or outside key, the
+    // credits of the ledger and the last sign-in, so that whichever reply the app stores as its user
+    // knows today's sign-in.
+    nlohmann::json publicRecord(const nlohmann::json& account, const ReceivedRequest& received) const;
 
     std::shared_ptr<KeptState> kept;
     std::shared_ptr<CreditLedger> ledger;
@@ -116,7 +118,7 @@ std::vector<nlohmann::json> Accounts::accounts() {
     return list;
 }
 
-nlohmann::json Accounts::publicRecord(const nlohmann::json& account) const {
+nlohmann::json Accounts::publicRecord(const nlohmann::json& account, const ReceivedRequest& received) const {
     nlohmann::json record = account;
     record.erase("password");
     record.erase("thirdparty");
@@ -125,6 +127,13 @@ nlohmann::json Accounts::publicRecord(const nlohmann::json& account) const {
         record.erase(kept);
     }
     record["score"] = ledger->balance(textOf(account, "user_sign"));
+    record["last_check_in"] = nullptr;
+    if (account.contains("sign_time")) {
+        record["last_check_in"] = {{"ctime", account["sign_time"]},
+                                   {"system_time", requestTime(received)},
+                                   {"con_num", account.value("sign_streak", nlohmann::json())},
+                                   {"nowday_score", account.value("sign_award", nlohmann::json())}};
+    }
     return record;
 }
 
@@ -142,7 +151,7 @@ Reply Accounts::ownLogin(const ReceivedRequest& received, const char* nameKey) {
             // The server's words for a wrong password.
             return refused(RefusedErrno, "sign is wrong");
         }
-        return success(publicRecord(account));
+        return success(publicRecord(account, received));
     }
     return refused(RefusedErrno, "该账号不存在");
 }
@@ -155,10 +164,10 @@ Reply Accounts::outsideLogin(const ReceivedRequest& received) {
     }
     std::string key = type + ":" + id;
     if (auto account = accountWith("thirdparty", key)) {
-        return success(publicRecord(*account));
+        return success(publicRecord(*account, received));
     }
     std::string nick = pairOr(received, "user_name");
-    return success(publicRecord(addAccount(nick, "outside:" + key, {{"thirdparty", key}})));
+    return success(publicRecord(addAccount(nick, "outside:" + key, {{"thirdparty", key}}), received));
 }
 
 Reply Accounts::emailRegister(const ReceivedRequest& received) {
@@ -172,7 +181,8 @@ Reply Accounts::emailRegister(const ReceivedRequest& received) {
     }
     std::string name = pairOr(received, "user_name");
     return success(publicRecord(
-        addAccount(name.empty() ? email : name, "email:" + email, {{"email", email}, {"password", password}})));
+        addAccount(name.empty() ? email : name, "email:" + email, {{"email", email}, {"password", password}}),
+        received));
 }
 
 nlohmann::json Accounts::addAccount(const std::string& name, const std::string& signSeed,
@@ -243,7 +253,8 @@ Reply Accounts::mobileRegister(const ReceivedRequest& received) {
         return refused(WrongVerifyCodeErrno, "验证码错误");
     }
     return success(publicRecord(addAccount("手机用户" + mobile.substr(7), "mobile:" + mobile,
-                                           {{"mobile_number", mobile}, {"password", password}})));
+                                           {{"mobile_number", mobile}, {"password", password}}),
+                                received));
 }
 
 Reply Accounts::forgetPassword(const ReceivedRequest& received) {
@@ -278,28 +289,19 @@ Reply Accounts::bindMobile(const ReceivedRequest& received) {
     }
     (*user)["mobile_number"] = mobile;
     save(*user);
-    return success(publicRecord(*user));
+    return success(publicRecord(*user, received));
 }
 
 std::optional<nlohmann::json> Accounts::signedUser(const ReceivedRequest& received) {
     return accountWith("user_sign", received.header("usersign").value_or(""));
 }
 
-// The record with the last sign-in as of the request's time, which the older sign-in page reads.
 Reply Accounts::userInfo(const ReceivedRequest& received) {
     std::optional<nlohmann::json> user = signedUser(received);
     if (!user) {
         return refused(NotLoggedInErrno, "请先登录");
     }
-    nlohmann::json record = publicRecord(*user);
-    record["last_check_in"] = nullptr;
-    if (user->contains("sign_time")) {
-        record["last_check_in"] = {{"ctime", (*user)["sign_time"]},
-                                   {"system_time", requestTime(received)},
-                                   {"con_num", (*user)["sign_streak"]},
-                                   {"nowday_score", (*user)["sign_award"]}};
-    }
-    return success(record);
+    return success(publicRecord(*user, received));
 }
 
 Reply Accounts::updateUserInfo(const ReceivedRequest& received) {
@@ -314,7 +316,7 @@ Reply Accounts::updateUserInfo(const ReceivedRequest& received) {
     (*user)["user_name"] = name;
     (*user)["intro"] = pairOr(received, "intro");
     save(*user);
-    return success(publicRecord(*user));
+    return success(publicRecord(*user, received));
 }
 
 // The tasks as the task list shows them: all in the first group, the completions of the request's
