@@ -23,6 +23,7 @@ namespace devserver {
 namespace {
 
 constexpr int TaskErrno = 3001;
+constexpr int NoBoundPhoneErrno = 3005;
 constexpr int NoSellerErrno = 9001;
 constexpr int NoSuchNumberErrno = 1802;
 constexpr int NumberRegisteredErrno = 1114;
@@ -373,6 +374,11 @@ Reply Accounts::doTask(const ReceivedRequest& received) {
     std::optional<nlohmann::json> user = signedUser(received);
     if (!user) {
         return refused(NotLoggedInErrno, "请先登录");
+    }
+    // The tasks the user manager does ask the shop to pay only a user with a bound phone number, so
+    // that one person cannot collect the credits of many accounts.
+    if (pairOr(received, "checkSj") == "1" && textOf(*user, "mobile_number").empty()) {
+        return refused(NoBoundPhoneErrno, "请先绑定手机号");
     }
     int64_t taskID = std::atoll(pairOr(received, "task_id").c_str());
     int64_t today = dayOf(received);
