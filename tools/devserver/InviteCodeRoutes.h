@@ -1,8 +1,9 @@
 #pragma once
 // The invitation codes of the credit tasks: each signed-in user has one code of their own
 // ("ScoreTask/getUserRequestCode"), and a friend enters it once ("ScoreTask/useRequestCode"). A
-// user can enter no code of their own and only one code at all; a good code earns both users the
-// task's credits in the ledger. A code is known to the server once its owner has asked for it.
+// user can enter no code of their own and only one code at all, and a phone ("device_id") takes one
+// code whatever account enters it; a good code earns both users the task's credits in the ledger. A
+// code is known to the server once its owner has asked for it.
 
 #include <memory>
 #include <string>
