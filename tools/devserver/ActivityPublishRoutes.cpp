@@ -7,8 +7,7 @@
 #include "FixtureFiles.h"
 #include "JsonFields.h"
 #include "KeptState.h"
-
-#include "kit/base/Digest.h"
+#include "SellerProfiles.h"
 
 #include <nlohmann/json.hpp>
 
@@ -163,20 +162,12 @@ Reply publishRefused(const std::string& errmsg) {
 
 struct PublishedActivities {
     std::shared_ptr<KeptState> kept;
-    std::map<std::string, std::string> codeOfSign;
+    std::shared_ptr<SellerProfiles> sellers;
 
     std::optional<PublishedActivity> withGroup(std::optional<int64_t> group) const {
         std::optional<nlohmann::json> found =
             group ? kept->get(PublishedActivityKind, std::to_string(*group)) : std::nullopt;
         return found && found->is_object() ? std::optional(publishedFrom(*found)) : std::nullopt;
-    }
-
-    std::string codeOf(const std::string& sign) const {
-        auto known = codeOfSign.find(sign);
-        if (known != codeOfSign.end() && !known->second.empty()) {
-            return known->second;
-        }
-        return std::to_string(1000 + std::stoi(kit::sha1Hex("lumi:" + sign).substr(0, 4), nullptr, 16) % 9000);
     }
 
     // The values a publish or change carries, checked as the app checks them; the refusal's text
@@ -247,7 +238,7 @@ struct PublishedActivities {
             activity.groupId = kept->next("published activity group id", 7001);
             activity.owner = sign;
             activity.online = now + OnlineDelay;
-            activity.code = codeOf(sign);
+            activity.code = sellers->codeOf(sign);
         }
         kept->put(PublishedActivityKind, std::to_string(activity.groupId), keptPublished(activity));
         return activityReply(activity);
@@ -280,20 +271,10 @@ struct PublishedActivities {
 
 } // namespace
 
-void addActivityPublishRoutes(DevServer& server, const Options& options) {
+void addActivityPublishRoutes(DevServer& server, std::shared_ptr<SellerProfiles> sellers) {
     auto activities = std::make_shared<PublishedActivities>();
     activities->kept = server.keptState();
-    if (!options.fixtures.empty()) {
-        nlohmann::json accounts = readJsonFile(options.fixtures / "accounts.json", nlohmann::json::object());
-        for (const auto& user : fixtureMember(accounts, "accounts", nlohmann::json::array())) {
-            const nlohmann::json* info =
-                user.is_object() && user.contains("weishang_info") ? &user["weishang_info"] : nullptr;
-            if (info && info->is_object() && (*info).contains("code")) {
-                activities->codeOfSign[user.value("user_sign", "")] =
-                    (*info)["code"].is_string() ? (*info)["code"].get<std::string>() : (*info)["code"].dump();
-            }
-        }
-    }
+    activities->sellers = std::move(sellers);
     server.addRoute("WsApp/getAcTime", [](const ReceivedRequest& received) {
         int64_t now = requestTime(received);
         return success({{"between_time1", now + EarliestStartDelay}, {"between_time2", now + WindowLength}});

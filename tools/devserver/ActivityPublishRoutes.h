@@ -9,11 +9,14 @@
 // Each activity has two ids, as the server names them in "huodong": its group id "ac_id", which the
 // detail asks by under the name "zu_id", and its own id "zu_id"; a change or delete carries both.
 
+#include <memory>
+
 namespace devserver {
 
 class DevServer;
-struct Options;
+class SellerProfiles;
 
-void addActivityPublishRoutes(DevServer& server, const Options& options);
+// The seller's union code, which an activity shows, is the one `sellers` gives.
+void addActivityPublishRoutes(DevServer& server, std::shared_ptr<SellerProfiles> sellers);
 
 } // namespace devserver

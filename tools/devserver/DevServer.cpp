@@ -1,5 +1,6 @@
 #include "DevServer.h"
 
+#include "AccountBook.h"
 #include "AccountRoutes.h"
 #include "AcrossScreenRoutes.h"
 #include "ActivityPreviewRoutes.h"
@@ -29,6 +30,7 @@
 #include "RequestLog.h"
 #include "ScoreNotesRoutes.h"
 #include "SearchRoutes.h"
+#include "SellerProfiles.h"
 #include "ShellRoutes.h"
 #include "ShopPageRoutes.h"
 #include "ShopView.h"
@@ -586,8 +588,11 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addRouteGroup([&] { addStareRoutes(*this, m_state->options, shop, watches); });
     // Credits are earned by the tasks and invitations, spent on gifts and listed as score notes.
     auto credits = std::make_shared<CreditLedger>(m_state->kept);
+    // The union's members and their seller profiles show in every user record.
+    auto accounts = std::make_shared<AccountBook>(m_state->kept);
+    auto sellers = std::make_shared<SellerProfiles>(m_state->kept, accounts);
     AvatarRecorder avatars;
-    addRouteGroup([&] { avatars = addAccountRoutes(*this, m_state->options, credits); });
+    addRouteGroup([&] { avatars = addAccountRoutes(*this, m_state->options, credits, accounts, sellers); });
     decltype(addGiftMallRoutes(*this, m_state->options, credits)) giftShelf;
     addRouteGroup([&] { giftShelf = addGiftMallRoutes(*this, m_state->options, credits); });
     addRouteGroup([&] { addInviteCodeRoutes(*this, m_state->options, credits); });
@@ -598,7 +603,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addRouteGroup([&] { addActivityPreviewRoutes(*this, m_state->options, activityScreenshots); });
     addRouteGroup([&] { addTagGoodsRoute(*this, m_state->options, shop, follows); });
     addRouteGroup([&] { addUploadRoutes(*this, m_state->options, avatars); });
-    addRouteGroup([&] { addWeixinRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addWeixinRoutes(*this, m_state->options, sellers); });
     addRouteGroup([&] { addHeaderRoutes(*this, m_state->options, shop); });
     decltype(addAddressRoutes(*this, m_state->options)) addresses;
     addRouteGroup([&] { addresses = addAddressRoutes(*this, m_state->options); });
@@ -614,7 +619,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addRouteGroup([&] { addSubscribeRoutes(*this, m_state->options, shop, follows); });
     addRouteGroup([&] { addNoticeRoutes(*this, m_state->options, shop); });
     addRouteGroup([&] { addActivityRoutes(*this, m_state->options, activityScreenshots); });
-    addRouteGroup([&] { addActivityPublishRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addActivityPublishRoutes(*this, sellers); });
     addRouteGroup([&] { addUnionRoutes(*this, m_state->options); });
     // What the routes made from the fixtures is the start; from here on requests change it.
     m_state->kept->endSetUp();

@@ -36,10 +36,10 @@ void shipDueGifts(CreditLedger& ledger, const std::string& sign, int64_t now) {
             continue;
         }
         int64_t noteID = wholeNumber(note, "id");
-        ledger.updateNote(sign, noteID,
-                          {{"status", ShippedStatus},
-                           {"transmit",
-                            {{"transmit_company", Carrier}, {"transmit_numbers", trackingNumberOf(sign, noteID)}}}});
+        ledger.updateNote(
+            sign, noteID,
+            {{"status", ShippedStatus},
+             {"transmit", {{"transmit_company", Carrier}, {"transmit_numbers", trackingNumberOf(sign, noteID)}}}});
     }
 }
 
