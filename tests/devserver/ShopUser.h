@@ -56,6 +56,15 @@ public:
             m_client->Post("/index.php/Mobile/" + route, headersOf(sign), form, "application/x-www-form-urlencoded");
         return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
     }
+    // A web page of the server ("Controller/action/..." with its pairs or query) as the app's web
+    // view asks for it, with no header of the app's: its markup, empty when none came. A form the page
+    // posts goes as `form`.
+    std::string page(const std::string& routeAndPairs, const std::string& form = {}) {
+        auto result = form.empty() ? m_client->Get("/index.php/Mobile/" + routeAndPairs)
+                                   : m_client->Post("/index.php/Mobile/" + routeAndPairs, form,
+                                                    "application/x-www-form-urlencoded");
+        return result ? result->body : std::string();
+    }
     // Every page of a list of `limit` goods a page, up to the first empty one.
     std::vector<nlohmann::json> allPages(const std::string& list, int limit = 40) {
         std::vector<nlohmann::json> goods;

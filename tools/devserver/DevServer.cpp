@@ -291,6 +291,8 @@ struct DevServer::State {
     bool holdingEveryRoute = false;
     // Keeps as many as the options say, once they are set.
     RequestLog received{0};
+    // ReceivedRequest::lastAppTime of the next request.
+    std::optional<double> lastAppTime;
 
     std::string baseUrl() const { return "http://" + options.host + ":" + std::to_string(port); }
     // The shops' pages are served by this server too, under another name of its host, so that they
@@ -511,6 +513,11 @@ void DevServer::State::serve(const httplib::Request& request, httplib::Response&
     uint64_t generation = 0;
     {
         std::lock_guard lock(mutex);
+        received.lastAppTime = lastAppTime;
+        if (std::optional<double> time = signedAppTimeOf(received);
+            time && (received.signatureValid || !options.verifySignatures)) {
+            lastAppTime = time;
+        }
         this->received.add(received);
         generation = releaseGeneration;
     }
@@ -620,7 +627,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addRouteGroup([&] { addNoticeRoutes(*this, m_state->options, shop); });
     addRouteGroup([&] { addActivityRoutes(*this, m_state->options, activityScreenshots); });
     addRouteGroup([&] { addActivityPublishRoutes(*this, sellers); });
-    addRouteGroup([&] { addUnionRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addUnionRoutes(*this, m_state->options, accounts, sellers); });
     // What the routes made from the fixtures is the start; from here on requests change it.
     m_state->kept->endSetUp();
 }

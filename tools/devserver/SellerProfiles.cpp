@@ -29,7 +29,9 @@ std::string textForm(const nlohmann::json& value) {
 
 // What WeChat gives as an id: 6 to 20 letters, digits, "_" and "-", a letter first.
 bool isWeChatId(const std::string& id) {
-    auto allowed = [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; };
+    auto allowed = [](unsigned char c) {
+        return std::isalnum(c) || c == '_' || c == '-';
+    };
     return id.size() >= 6 && id.size() <= 20 && std::isalpha(static_cast<unsigned char>(id.front())) &&
            std::all_of(id.begin(), id.end(), allowed);
 }
@@ -167,6 +169,14 @@ std::string SellerProfiles::auditorFor(const std::string& publisherSign, int64_t
         }
     }
     return {};
+}
+
+std::string SellerProfiles::auditorOf(const std::string& sign, int64_t now) const {
+    std::optional<nlohmann::json> profile = sign.empty() ? std::nullopt : m_kept->get(SellerProfileKind, sign);
+    if (!profile || !profile->is_object() || verdictOf(*profile, now).status != Waiting) {
+        return {};
+    }
+    return textOf(profile->value("audit", nlohmann::json::object()), "auditor");
 }
 
 std::vector<nlohmann::json> SellerProfiles::waitingFor(const std::string& auditorSign, int64_t now) const {

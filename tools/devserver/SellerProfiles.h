@@ -56,6 +56,9 @@ public:
     // `now`.
     void showStanding(nlohmann::json& record, const nlohmann::json& account, int64_t now) const;
 
+    // The uid of the member asked to confirm the user's profile while it waits at `now`; empty when
+    // it does not wait for one.
+    std::string auditorOf(const std::string& sign, int64_t now) const;
     // The profiles waiting at `now` for the confirmation of the member with this sign, as shown.
     std::vector<nlohmann::json> waitingFor(const std::string& auditorSign, int64_t now) const;
     // The auditor confirms the profile with this id with its publisher's code; false, with nothing
