@@ -31,8 +31,9 @@ std::string titleOf(const std::string& page) {
 }
 
 nlohmann::json publishProfile(ShopUser& user) {
-    return user.post("WsApp/createWeixin", "wx_avatar_img_id=31&qr_code_img_id=32&wx_id=xiaoman_wx&qq_number=5566"
-                                           "&wx_name=%E5%B0%8F%E6%BB%A1%E5%A5%BD%E7%89%A9&wx_channel_id=5&desc=hi")["data"];
+    return user.post("WsApp/createWeixin",
+                     "wx_avatar_img_id=31&qr_code_img_id=32&wx_id=xiaoman_wx&qq_number=5566"
+                     "&wx_name=%E5%B0%8F%E6%BB%A1%E5%A5%BD%E7%89%A9&wx_channel_id=5&desc=hi")["data"];
 }
 
 TEST(UnionPageRoutesTest, TheJoinPageShowsItsUserTheStandingAndTheUnionCode) {
@@ -75,8 +76,8 @@ TEST(UnionPageRoutesTest, TheAuditPageListsTheProfilesWaitingForItsUserWhoConfir
     EXPECT_FALSE(shows(xiaoman.page("Weixin/wxAudit/user_id/10002/usign/a3f1c9d27e4b8f60"), "阿梨的小铺"));
 
     std::string confirm = "confirm_id=" + xiaomanID + "&code=";
-    EXPECT_FALSE(shows(xiaoman.page("Weixin/wxAudit/user_id/10002/usign/a3f1c9d27e4b8f60", confirm + code),
-                       "\"confirmed\""))
+    EXPECT_FALSE(
+        shows(xiaoman.page("Weixin/wxAudit/user_id/10002/usign/a3f1c9d27e4b8f60", confirm + code), "\"confirmed\""))
         << "another's sign confirms nothing";
     page = xiaoman.page("Weixin/wxAudit" + ZhoumoPages, confirm + "0000");
     EXPECT_TRUE(shows(page, "\"codeError\"")) << "the page tells the app the code was wrong";
@@ -101,11 +102,10 @@ TEST(UnionPageRoutesTest, AMenusPageShowsThatMenuAndTab) {
         const char* path;
         const char* title;
     };
-    for (const Case& each : {Case{"WsWap/menuPage/id/7", "高效加群"}, Case{"WsWap/menuPage/id/10?from=menu", "高效加友"},
-                             Case{"WsWap/menuPage/id/8/tab/sybz", "使用步骤"},
-                             Case{"WsWap/menuPage/id/11/tab/jfyl", "活动说明"},
-                             Case{"WsWap/menuPage/id/11/tab/sybz", "活动步骤"},
-                             Case{"WsWap/menuPage/id/12/tab/none", "朋友圈素材"}}) {
+    for (const Case& each :
+         {Case{"WsWap/menuPage/id/7", "高效加群"}, Case{"WsWap/menuPage/id/10?from=menu", "高效加友"},
+          Case{"WsWap/menuPage/id/8/tab/sybz", "使用步骤"}, Case{"WsWap/menuPage/id/11/tab/jfyl", "活动说明"},
+          Case{"WsWap/menuPage/id/11/tab/sybz", "活动步骤"}, Case{"WsWap/menuPage/id/12/tab/none", "朋友圈素材"}}) {
         EXPECT_EQ(titleOf(shop.page(each.path)), each.title) << each.path;
     }
     EXPECT_EQ(titleOf(shop.page("WsWap/menuPage/id/77")), "页面不存在");

@@ -3,6 +3,7 @@
 #include "AccountBook.h"
 #include "AccountRoutes.h"
 #include "AcrossScreenRoutes.h"
+#include "ActivityBook.h"
 #include "ActivityPreviewRoutes.h"
 #include "ActivityPublishRoutes.h"
 #include "ActivityRoutes.h"
@@ -607,7 +608,9 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addRouteGroup([&] { addStatRoutes(*this, m_state->options); });
     addRouteGroup([&] { addShellRoutes(*this); });
     auto activityScreenshots = std::make_shared<ActivityScreenshots>(m_state->kept);
-    addRouteGroup([&] { addActivityPreviewRoutes(*this, m_state->options, activityScreenshots); });
+    // One set of activities, the fixtures' and those sellers publish, for every route and page.
+    auto activities = std::make_shared<ActivityBook>(m_state->kept, activityScreenshots, accounts, sellers);
+    addRouteGroup([&] { addActivityPreviewRoutes(*this, m_state->options, activities, activityScreenshots); });
     addRouteGroup([&] { addTagGoodsRoute(*this, m_state->options, shop, follows); });
     addRouteGroup([&] { addUploadRoutes(*this, m_state->options, avatars); });
     addRouteGroup([&] { addWeixinRoutes(*this, m_state->options, sellers); });
@@ -625,8 +628,8 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addRouteGroup([&] { addArticleRoutes(*this, m_state->options, shop); });
     addRouteGroup([&] { addSubscribeRoutes(*this, m_state->options, shop, follows); });
     addRouteGroup([&] { addNoticeRoutes(*this, m_state->options, shop); });
-    addRouteGroup([&] { addActivityRoutes(*this, m_state->options, activityScreenshots); });
-    addRouteGroup([&] { addActivityPublishRoutes(*this, sellers); });
+    addRouteGroup([&] { addActivityRoutes(*this, m_state->options, activities); });
+    addRouteGroup([&] { addActivityPublishRoutes(*this, activities, sellers); });
     addRouteGroup([&] { addUnionRoutes(*this, m_state->options, accounts, sellers); });
     // What the routes made from the fixtures is the start; from here on requests change it.
     m_state->kept->endSetUp();
