@@ -81,9 +81,9 @@ TEST_F(OneSetOfActivitiesTest, UsersJoinAPublishedActivityWithTheSellersCode) {
     std::string ownId = huodong["zu_id"];
     EXPECT_EQ(huodong["your_lumi_code"], "100023");
     seller.passSeconds(600);
-    EXPECT_EQ(seller.post("Weijson/addQQNumber", "zu_id=" + groupId + "&identity_id=A&qq_number=123456&app_type=2")
-                  ["errno"],
-              0);
+    EXPECT_EQ(
+        seller.post("Weijson/addQQNumber", "zu_id=" + groupId + "&identity_id=A&qq_number=123456&app_type=2")["errno"],
+        0);
     EXPECT_EQ(seller.get("Weijson/inputCode/ac_id/" + ownId + "/identity_id/A/code/11")["errno"], 4006);
     nlohmann::json code = seller.get("Weijson/inputCode/ac_id/" + ownId + "/identity_id/A/code/100023");
     EXPECT_EQ(code["errno"], 0);
@@ -115,7 +115,9 @@ TEST_F(OneSetOfActivitiesTest, TheFixturesActivitiesAnswerTheSellersDetail) {
 TEST_F(OneSetOfActivitiesTest, TheSellersStatisticsCountViewersCopiesCodesAndShares) {
     std::string groupId = publish()["ac_id"];
     seller.passSeconds(600);
-    auto statistics = [&] { return seller.get("WsApp/getActivityInfo/zu_id/" + groupId)["tongji"]; };
+    auto statistics = [&] {
+        return seller.get("WsApp/getActivityInfo/zu_id/" + groupId)["tongji"];
+    };
     EXPECT_EQ(statistics()["view_count"], 0);
     std::string preview = "/flag/2/user_id/10002/zu_id/" + groupId + "/ac_uid/";
     for (const char* viewer : {"A", "B", "A", "10002"}) {

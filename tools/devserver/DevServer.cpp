@@ -4,6 +4,7 @@
 #include "AccountRoutes.h"
 #include "AcrossScreenRoutes.h"
 #include "ActivityBook.h"
+#include "ActivityPages.h"
 #include "ActivityPreviewRoutes.h"
 #include "ActivityPublishRoutes.h"
 #include "ActivityRoutes.h"
@@ -631,6 +632,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addRouteGroup([&] { addActivityRoutes(*this, m_state->options, activities); });
     addRouteGroup([&] { addActivityPublishRoutes(*this, activities, sellers); });
     addRouteGroup([&] { addUnionRoutes(*this, m_state->options, accounts, sellers); });
+    addRouteGroup([&] { addActivityPages(*this, activities, accounts, credits); });
     // What the routes made from the fixtures is the start; from here on requests change it.
     m_state->kept->endSetUp();
 }

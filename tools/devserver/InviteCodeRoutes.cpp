@@ -113,6 +113,17 @@ std::string inviteCodeOf(const std::string& sign) {
     return code;
 }
 
+int64_t friendsInvitedBy(const CreditLedger& ledger, const std::string& sign) {
+    int64_t friends = 0;
+    for (const nlohmann::json& note : ledger.notes(sign)) {
+        friends += note.is_object() && note.value("source_type", 0) == CreditLedger::Earned &&
+                           note.value("task_id", int64_t(0)) == InviteTask
+                       ? 1
+                       : 0;
+    }
+    return friends;
+}
+
 void addInviteCodeRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger) {
     auto codes = std::make_shared<InviteCodes>();
     codes->kept = server.keptState();

@@ -5,6 +5,7 @@
 // code whatever account enters it; a good code earns both users the task's credits in the ledger. A
 // code is known to the server once its owner has asked for it.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,5 +22,9 @@ void addInviteCodeRoutes(DevServer& server, const Options& options, std::shared_
 // The code of the user with this sign: six letters and digits that are never mistaken for one
 // another, the same each time.
 std::string inviteCodeOf(const std::string& sign);
+
+// How many friends entered the code of the user with this sign: the invitation awards the ledger
+// noted for the user.
+int64_t friendsInvitedBy(const CreditLedger& ledger, const std::string& sign);
 
 } // namespace devserver

@@ -1,11 +1,11 @@
 #include "UnionRoutes.h"
 
 #include "AccountBook.h"
-#include "BridgePages.h"
 #include "DevServer.h"
 #include "FixtureFiles.h"
 #include "JsonFields.h"
 #include "SellerProfiles.h"
+#include "WebPageBridge.h"
 #include "WebPages.h"
 
 #include <algorithm>
@@ -204,12 +204,12 @@ void addUnionRoutes(DevServer& server, const Options& options, std::shared_ptr<A
         return reply;
     });
 
-    server.addRoute("Weixin/renzheng", [pages](const ReceivedRequest& received) { return pages->joinPage(received); });
-    takeEveryRequest(server, "Weixin/renzheng");
-    server.addRoute("Weixin/wxAudit", [pages](const ReceivedRequest& received) { return pages->auditPage(received); });
-    takeEveryRequest(server, "Weixin/wxAudit");
-    server.addRoute("WsWap/menuPage", [pages](const ReceivedRequest& received) { return pages->menuPage(received); });
-    takeEveryRequest(server, "WsWap/menuPage");
+    addPageRoute(server, "Weixin/renzheng",
+                 [pages](const ReceivedRequest& received) { return pages->joinPage(received); });
+    addPageRoute(server, "Weixin/wxAudit",
+                 [pages](const ReceivedRequest& received) { return pages->auditPage(received); });
+    addPageRoute(server, "WsWap/menuPage",
+                 [pages](const ReceivedRequest& received) { return pages->menuPage(received); });
 
     addPage(server, "WsWap/pubToIndex", "如何快速通过身份认证", "按步骤完成认证，审核更快。",
             {{"保存二维码", {{"type", "download"}, {"data", "{{BASE}}/static/goods/1.png"}}},
@@ -227,14 +227,6 @@ void addUnionRoutes(DevServer& server, const Options& options, std::shared_ptr<A
                  {"wx_avatar_img", "{{BASE}}/static/goods/1.png"},
                  {"qr_code_img", "{{BASE}}/static/goods/2.png"}}}}}});
     addPage(server, "WsWap/confirmCodeGuide", "获得微商身份露米码", "请对方在露米购物助手中查看露米码。", {});
-    // The activity tab's page of the official red-envelope activities.
-    addPage(server, "Weitpl/newredenvelope", "露米官方红包活动", "每晚八点开抢，红包直接发到微信群。",
-            {{"检查新版本", {{"action", "checkVersion"}}}});
-    // The organiser's list of red-envelope activities (the activity tab's own lists, an activity's
-    // shared and previewed page), and the energy page an opened red-envelope message leads to.
-    addPage(server, "Weitpl/redEnlpActivityList", "我的红包活动", "你发起和参加的红包活动都在这里，分享给好友一起抢。",
-            {{"检查新版本", {{"action", "checkVersion"}}}});
-    addPage(server, "Weitpl/getHP", "赚体力", "邀请好友、分享活动都能赚体力，体力越多，抢到红包的机会越大。", {});
 }
 
 } // namespace devserver

@@ -25,11 +25,18 @@ struct PageButton {
 Reply bridgePage(const std::string& title, const std::string& bodyHTML, const std::vector<PageButton>& buttons,
                  const nlohmann::json& onLoad = nullptr);
 
+// Answers the page's route with `page`. A web view sends no request signature: the page is open as
+// the server's other pages are.
+void addPageRoute(DevServer& server, const std::string& route, RouteHandler page);
+
 // A paragraph holding the button, for pages that place buttons among their own markup.
 std::string buttonHTML(const PageButton& button);
 
 // `text` as a paragraph, escaped; `id` names it when given.
 std::string paragraph(const std::string& text, const std::string& id = {});
+
+// A value the page's address carries, as a path pair or in its query; empty when it has none.
+std::string pageValue(const ReceivedRequest& received, const std::string& key);
 
 // The moment a page is made as of: the request's own app time, else the app's clock as the server
 // last heard it (a web view sends none), else the server's clock.

@@ -1,7 +1,9 @@
-#include "BridgePages.h"
+#include "WebPageBridge.h"
 
 #include "FixtureTimes.h"
 #include "WebPages.h"
+
+#include "kit/base/Text.h"
 
 #include <cmath>
 
@@ -36,6 +38,11 @@ std::string sendingCall(const nlohmann::json& message) {
 
 } // namespace
 
+void addPageRoute(DevServer& server, const std::string& route, RouteHandler page) {
+    server.addRoute(route, std::move(page));
+    server.setSignatureCheck(route, [](const ReceivedRequest&) { return true; });
+}
+
 std::string buttonHTML(const PageButton& button) {
     return "<p><button onclick=\"" + htmlText(sendingCall(button.message)) + "\">" + htmlText(button.label) +
            "</button></p>";
@@ -44,6 +51,11 @@ std::string buttonHTML(const PageButton& button) {
 std::string paragraph(const std::string& text, const std::string& id) {
     std::string open = id.empty() ? "<p>" : "<p id=\"" + htmlText(id) + "\">";
     return open + htmlText(text) + "</p>";
+}
+
+std::string pageValue(const ReceivedRequest& received, const std::string& key) {
+    std::optional<std::string> pair = received.pair(key);
+    return pair ? *pair : kit::queryValueOfURL(received.target, key);
 }
 
 int64_t pageTime(const ReceivedRequest& received) {
