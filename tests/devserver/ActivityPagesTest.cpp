@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace activity_pages_test {
 
@@ -50,13 +52,13 @@ TEST_F(ActivityPagesTest, TheListShowsWhatItsFlagSellerAndActivityAskFor) {
     std::string published = huodong["ac_id"];
     struct Case {
         std::string query;
-        std::set<std::string> shown;    // among the fixtures' 9001 to 9004 and the published one
+        std::set<std::string> shown; // among the fixtures' 9001 to 9004 and the published one
     };
     const std::string some[] = {"9001", "9002", "9003", "9004", published};
     const Case cases[] = {
         {"user_id=10002&identity_id=10002&flag=3", {published}},
         {"user_id=0&identity_id=10001&flag=3", {}},
-        {"user_id=0&identity_id=10001&flag=1", {"9001", "9002"}},          // 9003 is over, 9004 not online
+        {"user_id=0&identity_id=10001&flag=1", {"9001", "9002"}}, // 9003 is over, 9004 not online
         {"user_id=0&identity_id=10001&flag=2", {"9001", "9002", "9003"}},
         {"no_list=1&zu_id=9002&flag=2", {"9002"}},
         {"no_list=1&zu_id=" + std::string(huodong["zu_id"]) + "&flag=3&user_id=10002", {published}},
@@ -73,6 +75,20 @@ TEST_F(ActivityPagesTest, TheListShowsWhatItsFlagSellerAndActivityAskFor) {
     EXPECT_EQ(first.front(), "9003") << "the asked activity first, then the list";
     EXPECT_GT(first.size(), 1u);
     EXPECT_NE(listPage("user_id=0&flag=3").find("暂时没有红包活动"), std::string::npos);
+}
+
+// The web view sends none of the app's headers, so a page opened before any request of the app
+// goes by the server's clock, which is not the app's: it must not fix the moment the fixtures'
+// times count from.
+TEST_F(ActivityPagesTest, APageOpenedFirstLeavesTheFixturesTimesToTheApp) {
+    std::vector<std::string> onPage = shownIds(listPage("user_id=0&identity_id=10001&flag=1"));
+    EXPECT_TRUE(contains(onPage, "9001") && contains(onPage, "9002") && !contains(onPage, "9004"));
+    nlohmann::json listed = shop.get("Weijson/getZuListForWs/page/1/limit/40/is_hide_not_online/0/flag/1/user_id/0");
+    std::vector<std::string> inApp;
+    for (const nlohmann::json& entry : listed.value("data", nlohmann::json::array())) {
+        inApp.push_back(entry.value("id", ""));
+    }
+    EXPECT_TRUE(contains(inApp, "9001") && contains(inApp, "9002") && !contains(inApp, "9004")) << listed.dump();
 }
 
 TEST_F(ActivityPagesTest, TheListMarksTheViewersJoins) {
@@ -98,8 +114,9 @@ TEST_F(ActivityPagesTest, TheEnergyPageShowsWhatTheUsersInvitationsAndSharesEarn
                                                      page.find('<', at) - at - std::string("你的体力：").size());
     };
     EXPECT_EQ(energyOf("10001"), "0");
-    std::string code = shop.postAs(devserver_tests::Xiaoman, "ScoreTask/getUserRequestCode", "device_id=p0")["data"]
-                           .value("request_code", "");
+    std::string code =
+        shop.postAs(devserver_tests::Xiaoman, "ScoreTask/getUserRequestCode", "device_id=p0")["data"].value(
+            "request_code", "");
     ASSERT_EQ(shop.post("ScoreTask/useRequestCode", "device_id=p1&request_code=" + code)["errno"], 0);
     shop.getAs(devserver_tests::Xiaoman, "WsApp/shareActivity/ac_id/9001");
     shop.getAs(devserver_tests::Xiaoman, "WsApp/shareActivity/ac_id/9002");

@@ -108,14 +108,14 @@ int64_t ActivityBook::at(int64_t time) {
     return time;
 }
 
-int64_t ActivityBook::epoch() const {
+int64_t ActivityBook::epoch(int64_t now) const {
     std::lock_guard lock(m_epochMutex);
-    return m_epoch.value_or(0);
+    return m_epoch.value_or(now);
 }
 
 Activity ActivityBook::fixtureAt(const FixtureActivity& fixture, int64_t now) const {
     Activity activity = fixture.activity;
-    int64_t from = epoch();
+    int64_t from = epoch(now);
     activity.start = from + fixture.startIn;
     activity.online = from + fixture.onlineIn;
     if (fixture.fullIn && from + *fixture.fullIn <= now) {

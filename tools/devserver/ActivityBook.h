@@ -1,7 +1,7 @@
 #pragma once
 // The red-envelope activities, one set for every route and page that shows or changes one: those of
-// the fixtures (activities/activities.json), their times counted from the first moment the server
-// is asked about activities, and those sellers published through the app (kept); with what users
+// the fixtures (activities/activities.json), their times counted from the first moment the app
+// asks the server about activities, and those sellers published through the app (kept); with what users
 // did to each, kept too: joins, copied ids and entered codes (by viewer identity, "identity_id" or
 // "ac_uid"), views of its preview, shares, ratings and reports (by signed user).
 //
@@ -74,7 +74,10 @@ public:
     // The fixture's sellers, report reasons and activities; set-up only.
     void load(const nlohmann::json& fixture);
 
-    // `time` as the moment asked: the first such moment is the one the fixtures' times count from.
+    // `time` as the moment an app request asks at: the first such moment is the one the fixtures'
+    // times count from. Pages do not call it: the web view sends no time of the app's, and a page's
+    // fallback, the server's clock, would set the fixtures' times off the app's. Until a request
+    // fixes the moment, the fixtures' times count from the moment asked.
     int64_t at(int64_t time);
 
     // Every activity as it stands at `now`: the fixtures' first, then the published ones by id.
@@ -114,7 +117,7 @@ public:
     nlohmann::json sellerInfo(const std::string& uid, int64_t now) const;
 
 private:
-    // An activity of the fixture, its times counted from the first moment asked.
+    // An activity of the fixture, its times counted from the first moment the app asked.
     struct FixtureActivity {
         Activity activity;
         int64_t startIn = 0;
@@ -124,7 +127,8 @@ private:
     Activity fixtureAt(const FixtureActivity& fixture, int64_t now) const;
     Activity publishedAt(const nlohmann::json& kept, int64_t now) const;
     void addFixtureActivity(const nlohmann::json& item);
-    int64_t epoch() const;
+    // The moment the fixtures' times count from; `now` while no request fixed it.
+    int64_t epoch(int64_t now) const;
 
     std::shared_ptr<KeptState> m_kept;
     std::shared_ptr<ActivityScreenshots> m_screenshots;

@@ -2,10 +2,10 @@
 
 #include "AccountBook.h"
 #include "ActivityBook.h"
-#include "WebPageBridge.h"
 #include "DevServer.h"
 #include "InviteCodeRoutes.h"
 #include "JsonFields.h"
+#include "WebPageBridge.h"
 
 #include <ctime>
 #include <optional>
@@ -49,7 +49,7 @@ struct ActivityPageBook {
     std::shared_ptr<CreditLedger> ledger;
 
     std::string activityHTML(const Activity& activity, const std::string& viewer, const std::string& asker,
-                              int64_t now) const {
+                             int64_t now) const {
         std::string marks = stateOf(activity, now);
         if (!asker.empty() && activity.sellerUid == asker) {
             marks += " · 我发布的";
@@ -71,7 +71,7 @@ struct ActivityPageBook {
     }
 
     Reply listPage(const ReceivedRequest& received) const {
-        int64_t now = book->at(pageTime(received));
+        int64_t now = pageTime(received);
         std::string seller = pageValue(received, "user_id");
         std::string viewer = pageValue(received, "identity_id");
         std::string flag = pageValue(received, "flag");
@@ -90,8 +90,7 @@ struct ActivityPageBook {
         if (body.empty()) {
             body = paragraph("暂时没有红包活动。");
         }
-        return bridgePage("我的红包活动",
-                          paragraph("你发起和参加的红包活动都在这里，分享给好友一起抢。") + body,
+        return bridgePage("我的红包活动", paragraph("你发起和参加的红包活动都在这里，分享给好友一起抢。") + body,
                           {{"检查新版本", {{"action", "checkVersion"}}}});
     }
 
@@ -101,11 +100,11 @@ struct ActivityPageBook {
             std::string sign = textOf(*user, "user_sign");
             int64_t friends = friendsInvitedBy(*ledger, sign);
             int64_t shares = book->sharesBy(sign);
-            body = paragraph("你的体力：" + std::to_string(friends * EnergyPerFriend + shares * EnergyPerShare),
-                             "energy") +
-                   paragraph("已邀请好友" + std::to_string(friends) + "位，分享活动" + std::to_string(shares) +
-                             "次。") +
-                   body;
+            body =
+                paragraph("你的体力：" + std::to_string(friends * EnergyPerFriend + shares * EnergyPerShare),
+                          "energy") +
+                paragraph("已邀请好友" + std::to_string(friends) + "位，分享活动" + std::to_string(shares) + "次。") +
+                body;
         }
         return bridgePage("赚体力", body, {});
     }
@@ -125,7 +124,8 @@ void addActivityPages(DevServer& server, std::shared_ptr<ActivityBook> book, std
     });
     addPageRoute(server, "Weitpl/redEnlpActivityList",
                  [pages](const ReceivedRequest& received) { return pages->listPage(received); });
-    addPageRoute(server, "Weitpl/getHP", [pages](const ReceivedRequest& received) { return pages->energyPage(received); });
+    addPageRoute(server, "Weitpl/getHP",
+                 [pages](const ReceivedRequest& received) { return pages->energyPage(received); });
 }
 
 } // namespace devserver
