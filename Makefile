@@ -3,7 +3,8 @@
 #   make test   install what is missing, build, run every test
 PRESET ?= dev
 WERROR ?= OFF
-export CCACHE_DIR ?= $(HOME)/.cache/zorva-ccache
+# Without HOME, the user's home folder from the system's user list, as the app's programs take it.
+export CCACHE_DIR ?= $(or $(HOME),$(shell getent passwd "$$(id -u)" | cut -d: -f6))/.cache/zorva-ccache
 # The compiler cache serves a build of the same tree in any clone: paths under the clone are hashed
 # relative to it, and the build folder's own path is left out.
 export CCACHE_SLOPPINESS = time_macros,include_file_mtime,include_file_ctime

@@ -31,8 +31,8 @@ std::unique_ptr<devserver::DevServer> serverWatching(int64_t count) {
     auto server = std::make_unique<devserver::DevServer>(options);
     int64_t watched = 0;
     for (int64_t id = 5101; watched < count && id < 5101 + 1000; ++id) {
-        auto reply = server->answer("POST", "/index.php/Mobile/Goods/addCollection/goods_id/" + std::to_string(id),
-                                    headers());
+        auto reply =
+            server->answer("POST", "/index.php/Mobile/Goods/addCollection/goods_id/" + std::to_string(id), headers());
         if (nlohmann::json::parse(reply.body, nullptr, false).value("errno", -1) == 0) {
             ++watched;
         }
@@ -62,6 +62,5 @@ BENCHMARK(BM_WatchListPageOfAPagesWorth)->Arg(33);
 } // namespace
 
 int main(int argc, char** argv) {
-    return bench::runSideBySide(argc, argv,
-                                {{"BM_WatchListPage/410", "BM_WatchListPageOfAPagesWorth/33", 2.5}});
+    return bench::runSideBySide(argc, argv, {{"BM_WatchListPage/410", "BM_WatchListPageOfAPagesWorth/33", 2}});
 }

@@ -45,17 +45,19 @@ function(zorva_tests name)
     cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${name} ${sources})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock)
     zorva_test_warnings(${name})
     zorva_add_test(${name} SHARDS ${ARG_SHARDS})
 endfunction()
 
 # zorva_add_test(<program> [SHARDS <n>] [COMMAND <launcher...>] [ENVIRONMENT <var=value...>]):
-# registers a GoogleTest program with ctest. With SHARDS, the program becomes n ctest tests
-# (<program>/<i>), each running every n-th test through GoogleTest's sharding, so `ctest -j` spreads
-# one large program over every core.
+# registers a GoogleTest program with ctest and gives it the tests' own main, which keeps whatever the
+# program and the programs it starts write under HOME in a private folder of its own. With SHARDS,
+# the program becomes n ctest tests (<program>/<i>), each running every n-th test through
+# GoogleTest's sharding, so `ctest -j` spreads one large program over every core.
 function(zorva_add_test program)
     cmake_parse_arguments(ARG "" "SHARDS" "COMMAND;ENVIRONMENT" ${ARGN})
+    target_link_libraries(${program} PRIVATE test_main)
     set(environment "TZ=Asia/Shanghai;ZORVA_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENVIRONMENT}")
     if(ZORVA_SANITIZE)
         # What the libraries below us keep for the life of the process is not the app's leak; the

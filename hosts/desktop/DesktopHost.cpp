@@ -3,6 +3,7 @@
 #include "desktop/DesktopNotifications.h"
 #include "desktop/GlibLoopDriver.h"
 #include "desktop/KeyCommands.h"
+#include "desktop/WebData.h"
 #include "desktop/WebKitPage.h"
 
 #include "kit/base/AppContext.h"
@@ -100,6 +101,7 @@ struct DesktopHost::Impl {
     std::shared_ptr<kit::AppContext> context;
     std::shared_ptr<kit::ui::ApplicationDelegate> delegate;
     std::unique_ptr<GlibLoopDriver> driver;
+    std::unique_ptr<WebData> webData;
     std::shared_ptr<DesktopNotifications> notifications;
     std::function<void()> closedHandler;
 
@@ -848,13 +850,14 @@ bool DesktopHost::launch() {
             m_impl.get());
     });
     impl.buildWindow();
+    impl.webData = std::make_unique<WebData>(WebData::foldersOf(impl.home));
     kit::ui::webEngineFactory() =
         [&impl](kit::ui::WebEngineCallbacks callbacks) -> std::unique_ptr<kit::ui::WebEngine> {
         if (!impl.overlay) {
             return nullptr;
         }
-        auto page = std::make_unique<WebKitPage>(impl.overlay, impl.options.zoom, std::move(callbacks),
-                                                 impl.options.ownOrigins);
+        auto page = std::make_unique<WebKitPage>(impl.overlay, impl.webData->context(), impl.options.zoom,
+                                                 std::move(callbacks), impl.options.ownOrigins);
         impl.keepOverPagesOnTop();
         return page;
     };
@@ -883,6 +886,7 @@ void DesktopHost::terminate() {
     kit::ui::webEngineFactory() = nullptr;
     kit::Pasteboard::general().disconnect();
     impl.destroyWindow();
+    impl.webData.reset();
     impl.driver.reset();
     impl.context.reset();
     impl.shown.reset();

@@ -125,6 +125,7 @@ struct Placement {
 
 struct WebKitPage::Impl {
     GtkWidget* overlay = nullptr;
+    WebKitWebContext* engine = nullptr;
     double zoom = 1;
     kit::ui::WebEngineCallbacks callbacks;
     std::vector<std::string> ownOrigins;
@@ -339,11 +340,12 @@ struct WebKitPage::Impl {
     }
 };
 
-WebKitPage::WebKitPage(GtkWidget* overlay, double zoom, kit::ui::WebEngineCallbacks callbacks,
+WebKitPage::WebKitPage(GtkWidget* overlay, WebKitWebContext* engine, double zoom, kit::ui::WebEngineCallbacks callbacks,
                        std::vector<std::string> ownOrigins)
     : m_impl(std::make_unique<Impl>()) {
     auto& impl = *m_impl;
     impl.overlay = overlay;
+    impl.engine = WEBKIT_WEB_CONTEXT(g_object_ref(engine));
     impl.zoom = zoom > 0 ? zoom : 1;
     impl.callbacks = std::move(callbacks);
     impl.ownOrigins = std::move(ownOrigins);
@@ -370,7 +372,8 @@ WebKitPage::WebKitPage(GtkWidget* overlay, double zoom, kit::ui::WebEngineCallba
     webkit_user_content_manager_register_script_message_handler_in_world(impl.content, NavigationHandlerName,
                                                                          BridgeWorld);
 
-    impl.view = webkit_web_view_new_with_user_content_manager(impl.content);
+    impl.view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", impl.engine, "user-content-manager",
+                                        impl.content, static_cast<const char*>(nullptr)));
     g_object_ref_sink(impl.view);
     enableNavigationEvents(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(impl.view)));
     // The window draws only the rows that change, the pages in them included. A page drawn with GL
@@ -414,6 +417,7 @@ WebKitPage::~WebKitPage() {
     g_object_unref(impl.view);
     g_object_unref(impl.clip);
     g_object_unref(impl.content);
+    g_object_unref(impl.engine);
 }
 
 void WebKitPage::load(const kit::HttpRequest& request) {

@@ -20,15 +20,17 @@
 #include <vector>
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitWebContext WebKitWebContext;
 
 namespace desktop {
 
 class WebKitPage : public kit::ui::WebEngine {
 public:
-    // `overlay`: a GtkOverlay over the app's screen; `zoom`: its pixels per point, at which the page
-    // is drawn (its CSS pixels are points). `ownOrigins` (addresses or "scheme://host:port"): the
-    // only servers whose pages' messages are handed on; empty lets none through.
-    WebKitPage(GtkWidget* overlay, double zoom, kit::ui::WebEngineCallbacks callbacks,
+    // `overlay`: a GtkOverlay over the app's screen; `engine`: the context whose folders keep what
+    // the page stores (the home's, see WebData); `zoom`: the overlay's pixels per point, at which the
+    // page is drawn (its CSS pixels are points). `ownOrigins` (addresses or "scheme://host:port"):
+    // the only servers whose pages' messages are handed on; empty lets none through.
+    WebKitPage(GtkWidget* overlay, WebKitWebContext* engine, double zoom, kit::ui::WebEngineCallbacks callbacks,
                std::vector<std::string> ownOrigins);
     ~WebKitPage() override;
     WebKitPage(const WebKitPage&) = delete;

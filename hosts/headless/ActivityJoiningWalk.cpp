@@ -21,6 +21,7 @@
 #include "kit/services/MultiImagePickerController.h"
 #include "kit/services/PhotoBrowser.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/Window.h"
 
 #include <memory>
@@ -108,7 +109,12 @@ void pictureSharePanel(Host& host, WalkPictures& pictures) {
 // Joins with a QQ number, enters the seller's code and closes the congratulation.
 void pictureJoining(Host& host, WalkPictures& pictures, const ActivityPreController& preview) {
     auto area = preview.joinView();
-    if (!typeInto(host, "参与抢红包的QQ号", QQNumber) || !typeInto(host, "再输入一次QQ号", QQNumber)) {
+    if (!typeInto(host, "参与抢红包的QQ号", QQNumber)) {
+        return;
+    }
+    // On a small phone the second field lies below what the keyboard leaves: the page is scrolled.
+    host.scrollUntil(*preview.scrollView(), [&] { return shownField(host, "再输入一次QQ号") != nullptr; });
+    if (!typeInto(host, "再输入一次QQ号", QQNumber)) {
         return;
     }
     pictures.take("activity_join_form");

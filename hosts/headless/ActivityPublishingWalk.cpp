@@ -22,6 +22,7 @@
 #include "kit/services/WebView.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
+#include "kit/ui/Window.h"
 
 #include <memory>
 #include <string>
@@ -96,9 +97,12 @@ std::shared_ptr<ActivityInfoController> publish(Host& host, WalkPictures& pictur
     return topScreenAs<ActivityInfoController>();
 }
 
-// A finger's drag up the detail by `distance` points.
+// A finger's drag up the detail by `distance` points, from a little above the window's bottom.
 void dragUp(Host& host, double distance) {
-    host.drag(kit::ui::Point{160, 480}, kit::ui::Point{160, 480 - distance}, 1);
+    constexpr double AboveBottom = 88;
+    kit::ui::Rect screen = host.window()->bounds();
+    kit::ui::Point from{screen.midX(), screen.maxY() - AboveBottom};
+    host.drag(from, kit::ui::Point{from.x, from.y - distance}, 1);
     host.advance(2);
 }
 

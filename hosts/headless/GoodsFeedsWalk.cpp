@@ -32,6 +32,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/CollectionViewCell.h"
+#include "kit/ui/TableView.h"
 
 #include <algorithm>
 #include <memory>
@@ -82,6 +83,37 @@ void pictureRecommendLinks(Host& host, WalkPictures& pictures) {
         pictures.take("hot_searches");
     }
     popTo(host, root);
+}
+
+// The recommend channel read to its end: the person flicks on, page after page, until the line under
+// its last goods says all of them have been seen.
+void pictureRecommendEnd(Host& host, WalkPictures& pictures) {
+    constexpr const char* EndLine = "推荐商品全部看完了";
+    constexpr int MostFlicks = 400;
+    auto home = showHomePage();
+    auto slot = home ? channelSlot(*home, FirstView::RecommendTagId) : 0;
+    if (!stepDone(host, slot > 0, "goods feeds: the home page has no recommend channel")) {
+        return;
+    }
+    home->didSelectNameButtonIndex(slot);
+    auto list = home->listAt(slot);
+    host.waitAsTimePasses([&] { return list && listShown(*list); });
+    auto goods = list ? list->collectionView() : nullptr;
+    auto flick = [&] {
+        host.drag(goods, {0, -goods->bounds().height() * 0.6}, 0.1);
+        host.settleScreen(SettleSeconds);
+    };
+    for (int flicks = 0; goods && flicks < MostFlicks && !host.findTextContaining(EndLine); ++flicks) {
+        flick();
+    }
+    if (stepDone(host, host.findTextContaining(EndLine) != nullptr, "goods feeds: the recommend list shows no end")) {
+        // Once more, so the list rests at its very end with the line in full.
+        flick();
+        pictures.take("home_recommend_end");
+    }
+    if (goods) {
+        goods->setContentOffset({0, 0});
+    }
 }
 
 // The first slot whose goods count can be tapped: only a begun slot counts its shops' goods.
@@ -192,6 +224,8 @@ void pictureSlotFeed(Host& host, WalkPictures& pictures) {
         slots = std::make_shared<NoticeViewController>();
         pushScreen(host, slots);
         waitUntil(host, [&] { return !slots->isRequesting(); });
+        // On a small phone the begun slot may lie below the first screenful.
+        host.scrollUntil(*slots->tableView(), [&] { return slotWithGoods(host) != nullptr; });
         if ((section = slotWithGoods(host))) {
             break;
         }
@@ -237,6 +271,8 @@ std::vector<std::filesystem::path> walkGoodsFeeds(Host& host, const std::filesys
     pictureRecommendLinks(host, pictures);
     pictureReminder(host, pictures);
     pictureSlotFeed(host, pictures);
+    // Last: the clock runs on while the list is read, which would move the times the pictures above show.
+    pictureRecommendEnd(host, pictures);
     showRootPage(host, 0);
     return pictures.written();
 }

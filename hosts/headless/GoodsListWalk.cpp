@@ -81,6 +81,12 @@ WalkGoods fetchWalkGoods(Host& host) {
         .value_or(MMJsonPaserManager::GoodsList{});
 }
 
+Rect contentArea(const View& window) {
+    constexpr double BarsHeight = 64;
+    Rect bounds = window.bounds();
+    return {0, BarsHeight, bounds.width(), bounds.height() - BarsHeight};
+}
+
 GoodsListOnScreen makeGoodsList(WalkGoods goods, int64_t style, const Rect& frame) {
     auto source = std::make_shared<WalkGoodsList>(std::move(goods), style);
     auto list = ListStyleSet::collectionViewWithCellStyle(style, source, frame);
@@ -109,7 +115,7 @@ std::vector<std::filesystem::path> walkGoodsLists(Host& host, const std::filesys
         return pictures.written();
     }
     for (int64_t style : {ListStyleSet::Small, ListStyleSet::Middle, ListStyleSet::Big}) {
-        auto shown = makeGoodsList(goods, style, ContentArea);
+        auto shown = makeGoodsList(goods, style, contentArea(*window));
         auto list = shown.view;
         window->addSubview(list);
         list->layoutIfNeeded();

@@ -15,6 +15,7 @@ class GoodsModel;
 namespace kit::ui {
 class CollectionView;
 class CollectionViewDataSource;
+class View;
 } // namespace kit::ui
 
 namespace headless {
@@ -23,8 +24,9 @@ class Host;
 
 using WalkGoods = std::vector<std::shared_ptr<GoodsModel>>;
 
-// The area below the navigation bar, where screens put their lists.
-inline const kit::ui::Rect ContentArea{0, 64, 320, 504};
+// The area of `window` below the status and navigation bars, where screens put their lists: the
+// walks lay their pieces there at the window's size, as a screen of that size would.
+kit::ui::Rect contentArea(const kit::ui::View& window);
 
 // A list of goods in the app's goods cells of one list style. The view only refers to its rows'
 // source, so whoever shows the list keeps the pair.

@@ -435,10 +435,12 @@ bool Host::swipeToDelete(kit::ui::TableView& table, const kit::ui::IndexPath& in
 }
 
 bool Host::scrollUntilTextShows(kit::ui::ScrollView& scrollView, std::string_view text) {
+    return scrollUntil(scrollView, [this, text] { return findText(text) != nullptr; });
+}
+
+bool Host::scrollUntil(kit::ui::ScrollView& scrollView, const std::function<bool()>& shows) {
     auto key = window();
-    return key &&
-           kit::ui::input::scrollUntilVisible(
-               *key, scrollView, [this, text] { return findText(text) != nullptr; }, [this](double s) { advance(s); });
+    return key && kit::ui::input::scrollUntilVisible(*key, scrollView, shows, [this](double s) { advance(s); });
 }
 
 bool Host::deleteBackward(int count) {

@@ -174,8 +174,9 @@ public:
     bool flipSwitch(kit::ui::Switch& control);
     // Swipes the row to the left and taps the delete button that shows.
     bool swipeToDelete(kit::ui::TableView& table, const kit::ui::IndexPath& indexPath);
-    // Drags the list a screenful at a time until `text` shows.
+    // Drags the list a screenful at a time until `text` shows, or until `shows` holds.
     bool scrollUntilTextShows(kit::ui::ScrollView& scrollView, std::string_view text);
+    bool scrollUntil(kit::ui::ScrollView& scrollView, const std::function<bool()>& shows);
 
     // The key window drawn at scale 2 now (animations at their current point).
     kit::ui::ImagePtr snapshot() const;

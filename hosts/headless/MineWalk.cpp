@@ -106,6 +106,10 @@ std::vector<std::filesystem::path> walkMine(Host& host, const std::filesystem::p
     }
 
     auto page = showMinePage(host);
+    // The rows above may have scrolled the page's head, and its settings button, out of a small phone.
+    if (page) {
+        host.scrollUntil(*page->tableView(), [&] { return host.isVisible(*page->settingsButton()); });
+    }
     if (page && host.tap(page->settingsButton())) {
         host.advance(1);
         pictures.take("mine_settings");

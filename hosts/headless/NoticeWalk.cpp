@@ -33,12 +33,18 @@ void openFirstSlot(Host& host) {
     }
 }
 
+bool isShopLine(const kit::ui::View& view) {
+    return dynamic_cast<const NoticeCellView*>(&view) != nullptr;
+}
+
 // The open slot's first shop line opens that shop's goods list.
-void pictureShopLine(Host& host, WalkPictures& pictures) {
-    if (host.findAll([](const kit::ui::View& view) { return dynamic_cast<const NoticeCellView*>(&view); }).empty()) {
+void pictureShopLine(Host& host, NoticeViewController& screen, WalkPictures& pictures) {
+    if (host.findAll(isShopLine).empty()) {
         openFirstSlot(host);
     }
-    auto lines = host.findAll([](const kit::ui::View& view) { return dynamic_cast<const NoticeCellView*>(&view); });
+    // On a small phone the open slot's lines may lie below the first screenful.
+    host.scrollUntil(*screen.tableView(), [&] { return !host.findAll(isShopLine).empty(); });
+    auto lines = host.findAll(isShopLine);
     if (!stepDone(host, !lines.empty(), "notices: the open slot shows no shop line")) {
         return;
     }
@@ -66,7 +72,7 @@ std::vector<std::filesystem::path> walkNotices(Host& host, const std::filesystem
     host.advance(SettleSeconds);
     loop.runUntil([&] { return !screen->isRequesting(); }, WaitSeconds);
     pictures.take("notice_slots");
-    pictureShopLine(host, pictures);
+    pictureShopLine(host, *screen, pictures);
     while (nav->viewControllers().size() > depth) {
         nav->popViewController(false);
     }

@@ -1,5 +1,6 @@
 #include "ShellWalk.h"
 
+#include "GoodsListWalk.h"
 #include "Host.h"
 #include "WalkPictures.h"
 #include "WalkSteps.h"
@@ -27,8 +28,6 @@ namespace headless {
 
 namespace {
 
-const Rect WizardPage{0, 64, 320, 504};
-
 std::vector<kit::Value> wizardEntries(const char* key, std::initializer_list<const char*> names) {
     std::vector<kit::Value> list;
     for (const char* name : names) {
@@ -54,18 +53,21 @@ std::vector<std::filesystem::path> walkShell(Host& host, const std::filesystem::
     sheet->setBackgroundColor(Color::white());
     window->addSubview(sheet);
 
-    auto bar = MMBottomBar::initWithFrame({0, 518, 320, 50});
+    constexpr double BarHeight = 50;
+    Rect screen = window->bounds();
+    auto bar = MMBottomBar::initWithFrame({0, screen.height() - BarHeight, screen.width(), BarHeight});
     sheet->addSubview(bar);
     picture("40-bottom-bar");
     bar->removeFromSuperview();
 
-    auto first = FirstCustomView::initWithFrame(WizardPage);
+    const Rect wizardPage = contentArea(*window);
+    auto first = FirstCustomView::initWithFrame(wizardPage);
     sheet->addSubview(first);
     first->setMidSelect();
     picture("41-wizard-list-style");
     first->removeFromSuperview();
 
-    auto second = SecondCustomView::initWithFrame(WizardPage);
+    auto second = SecondCustomView::initWithFrame(wizardPage);
     std::vector<kit::Value> shops;
     for (const char* name : {"天猫", "淘宝", "京东", "苏宁", "唯品会", "亚马逊", "国美", "当当"}) {
         shops.push_back({{"shop_name", name}, {"avatar", {{"big", ""}}}});
@@ -79,7 +81,7 @@ std::vector<std::filesystem::path> walkShell(Host& host, const std::filesystem::
     picture("42-wizard-malls");
     second->removeFromSuperview();
 
-    auto third = ThirdCustomView::initWithFrame(WizardPage);
+    auto third = ThirdCustomView::initWithFrame(wizardPage);
     third->setDataSource(
         wizardEntries("channel_name", {"数码", "美妆", "服饰", "轻奢", "图书", "母婴", "百货", "其他"}));
     third->grid()->reloadData();

@@ -7,6 +7,7 @@
 
 #include "DreloFooterView.h"
 #include "DreloHeaderView.h"
+#include "EditPhotoChooser.h"
 #include "EditPhotoView.h"
 #include "FirstView.h"
 #include "HasNotNewGoodsView.h"
@@ -75,19 +76,20 @@ std::vector<std::filesystem::path> walkWidgets(Host& host, const std::filesystem
     picture("12-alert");
     alert->removeViewFromSuperview();
 
-    auto loading = MMIndicatorView::initWithFrame(ContentArea);
+    const Rect content = contentArea(*window);
+    auto loading = MMIndicatorView::initWithFrame(content);
     window->addSubview(loading);
     loading->show();
     picture("13-loading");
     loading->stopAnimating();
 
-    auto empty = HasNotView::initWithFrame(ContentArea);
+    auto empty = HasNotView::initWithFrame(content);
     window->addSubview(empty);
     picture("14-empty-list");
     empty->removeFromSuperview();
 
     auto owner = std::make_shared<NoOwner>();
-    auto goodsList = makeGoodsList(fetchWalkGoods(host), ListStyleSet::Small, ContentArea);
+    auto goodsList = makeGoodsList(fetchWalkGoods(host), ListStyleSet::Small, content);
     auto list = goodsList.view;
     window->addSubview(list);
     auto header = DreloHeaderView::initWithScrollView(list);
@@ -116,28 +118,29 @@ std::vector<std::filesystem::path> walkWidgets(Host& host, const std::filesystem
     header->free();
     footer->free();
 
-    auto strip = TopScrollView::initWithFrame({0, 64, 320, 36});
+    auto strip = TopScrollView::initWithFrame({0, content.minY(), content.width(), TopScrollView::StripHeight});
     strip->setTagsArray({tab("推荐", 0), tab("女装", 128), tab("数码家电", 36), tab("美食", 12), tab("运动户外", 5),
                          tab("母婴", 3), tab("家居", 0)});
     strip->initWithNameButtons();
     strip->resetWithNewSelID(0, false);
-    list->setFrame({0, 100, 320, 468});
+    list->setFrame({0, strip->frame().maxY(), content.width(), content.maxY() - strip->frame().maxY()});
     list->setContentOffset({0, 0});
     window->addSubview(strip);
     host.tap(strip->btnArray()[1]);
     host.advance(0.5);
     picture("18-tab-strip");
     strip->removeFromSuperview();
-    list->setFrame(ContentArea);
+    list->setFrame(content);
 
     auto box = UploadWaitView::init();
-    box->setCenter({160, 284});
+    box->setCenter({window->bounds().midX(), window->bounds().midY()});
     box->setUpState(1);
     window->addSubview(box);
     picture("19-upload-done");
     box->removeFromSuperview();
 
-    auto sheet = EditPhotoView::initWithFrame({0, 380, 320, 188});
+    auto sheet = EditPhotoView::initWithFrame(
+        {0, content.maxY() - EditPhotoChooser::SheetHeight, content.width(), EditPhotoChooser::SheetHeight});
     window->addSubview(sheet);
     picture("20-photo-chooser");
     sheet->removeFromSuperview();
@@ -145,7 +148,7 @@ std::vector<std::filesystem::path> walkWidgets(Host& host, const std::filesystem
 
     // The home page fetches the day's sale slots after "GetData"; the tip bar then announces the
     // next one at the clock's time, as the sale-slot feed shows it.
-    auto home = FirstView::initWithFrame(ContentArea);
+    auto home = FirstView::initWithFrame(content);
     kit::AppContext::current().notifications().post("GetData");
     host.advance(FirstView::NoticeRequestDelay);
     host.context().loop().runUntil([&] { return !home->isRequestingNotice(); }, 5);

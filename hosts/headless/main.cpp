@@ -4,31 +4,9 @@
 // lists over it, and writes a picture of each into out/screens/ (or --out <folder>). A step of the
 // walk that fails is named on stderr and the program ends with status 1. Its flags are in its --help;
 // a flag or value it does not take is named in one line, with status 2, before anything runs.
-#include "ActivitiesWalk.h"
-#include "ActivityJoiningWalk.h"
-#include "ActivityPublishingWalk.h"
-#include "ActivityTabWalk.h"
-#include "BuyingWalk.h"
-#include "CreditExchangeWalk.h"
-#include "CreditsWalk.h"
-#include "DiscoverWalk.h"
-#include "FirstRunWalk.h"
-#include "GoodsFeedsWalk.h"
-#include "GoodsListWalk.h"
-#include "HomeListsWalk.h"
-#include "HomeWalk.h"
+#include "EveryWalk.h"
 #include "Host.h"
-#include "MineWalk.h"
-#include "NoticeWalk.h"
-#include "OlderPagesWalk.h"
-#include "SearchWalk.h"
-#include "ShellWalk.h"
-#include "SiftFeedWalk.h"
-#include "UnionMemberWalk.h"
-#include "UnionWalk.h"
 #include "WalkPictures.h"
-#include "WatchWalk.h"
-#include "WidgetWalk.h"
 
 #include "AppDelegate.h"
 #include "DevServer.h"
@@ -182,29 +160,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<std::filesystem::path> written;
-    for (const auto& walk : {headless::walkFirstRun,
-                             headless::walkHome,
-                             headless::walkBuying,
-                             headless::walkHomeLists,
-                             headless::walkWidgets,
-                             headless::walkGoodsLists,
-                             headless::walkShell,
-                             headless::walkWatch,
-                             headless::walkSearch,
-                             headless::walkSiftFeed,
-                             headless::walkNotices,
-                             headless::walkDiscover,
-                             headless::walkMine,
-                             headless::walkCredits,
-                             headless::walkCreditExchange,
-                             headless::walkUnion,
-                             headless::walkUnionMember,
-                             headless::walkOlderPages,
-                             headless::walkActivities,
-                             headless::walkActivityTab,
-                             headless::walkActivityJoining,
-                             headless::walkActivityPublishing,
-                             headless::walkGoodsFeeds}) {
+    for (const auto& walk : headless::everyWalk()) {
         auto files = walk(host, out);
         written.insert(written.end(), files.begin(), files.end());
     }

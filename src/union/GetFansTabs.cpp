@@ -44,13 +44,21 @@ void GetFansViewController::itemSelected(int64_t item) {
 }
 
 void GetFansViewController::selectArticleTab(int64_t item) {
+    std::shared_ptr<View> shown;
     if (item == GenFansBottomBar::RightTab) {
         getAddFansView()->removeFromSuperview();
-        view()->addSubview(getMyShareView());
+        shown = getMyShareView();
     } else if (item == GenFansBottomBar::LeftTab) {
         getMyShareView()->removeFromSuperview();
-        view()->addSubview(getAddFansView());
+        shown = getAddFansView();
+    } else {
+        return;
     }
+    // The pages are made as the bar first chooses its tab, before the hub takes its place under the
+    // navigation bar, and an off-screen page does not follow the view's size: each takes the room
+    // above the bar as it shows.
+    shown->setFrame(articlePageFrame());
+    view()->addSubview(shown);
 }
 
 void GetFansViewController::selectActivityViewTab(int64_t item) {

@@ -86,6 +86,10 @@ double GetFansViewController::contentWidth() {
     return Screen::current().applicationFrame().size.width;
 }
 
+Rect GetFansViewController::articlePageFrame() {
+    return {0, 0, contentWidth(), viewHeight() - 46};
+}
+
 int64_t GetFansViewController::menuId() const {
     int64_t id = -1;
     if (m_wsMenu) {
@@ -201,14 +205,14 @@ const std::shared_ptr<HBActivityView>& GetFansViewController::getHbView() {
 
 const std::shared_ptr<ArticleMainView>& GetFansViewController::getAddFansView() {
     if (!m_addFansView) {
-        m_addFansView = ArticleMainView::initWithFrame({0, 0, contentWidth(), viewHeight() - 46});
+        m_addFansView = ArticleMainView::initWithFrame(articlePageFrame());
     }
     return m_addFansView;
 }
 
 const std::shared_ptr<MyShareView>& GetFansViewController::getMyShareView() {
     if (!m_myShareView) {
-        m_myShareView = MyShareView::initWithFrame({0, 0, contentWidth(), viewHeight() - 46});
+        m_myShareView = MyShareView::initWithFrame(articlePageFrame());
     }
     return m_myShareView;
 }

@@ -65,6 +65,8 @@ public:
 private:
     int64_t menuId() const;
     static double contentWidth();
+    // The room an article page fills, above the bar, as the hub's view is now.
+    kit::ui::Rect articlePageFrame();
     void configureTabs();
     void attachBridge();
     void selectArticleTab(int64_t item);

@@ -407,6 +407,44 @@ TEST_F(KeptChangesTest, ARouteWaitingInItsHandlerHoldsUpNoOther) {
     EXPECT_EQ(result->body, "picture");
 }
 
+// What a route makes of what it read, once its change has ended (a page of many records), holds up no
+// other route, and what it reads meanwhile leaves the kept state free for the next change.
+TEST_F(KeptChangesTest, WhatARouteMakesAfterItsChangeHoldsUpNoOther) {
+    testing_support::TempFolder folder;
+    auto server = startServer(folder.path());
+    std::shared_ptr<devserver::KeptState> kept = server->keptState();
+    auto gate = std::make_shared<std::promise<void>>();
+    std::shared_future<void> opened = gate->get_future().share();
+    auto reached = std::make_shared<std::promise<void>>();
+    std::future<void> making = reached->get_future();
+    server->addRoute("Test/page", [kept, opened, reached](const devserver::ReceivedRequest&) {
+        bool before = kept->get("test", "before").has_value();
+        devserver::Reply reply;
+        reply.makeAfterKeeping = [kept, opened, reached, before](devserver::Reply& made) {
+            reached->set_value();
+            // Only a safeguard: made under the kept state's lock, the change below would wait for it.
+            opened.wait_for(std::chrono::seconds(20));
+            made.body = nlohmann::json{{"before", before}, {"after", kept->get("test", "after").has_value()}}.dump();
+        };
+        return reply;
+    });
+    server->addRoute("Test/change", [kept](const devserver::ReceivedRequest& received) {
+        kept->put("test", received.pair("what").value_or(""), true);
+        return devserver::replyOf(200, "{}");
+    });
+    Phone phone(*server);
+    phone.post("Test/change", {{"what", "before"}});
+    auto asking = std::async(std::launch::async, [&] { return Phone(*server).post("Test/page", {}); });
+    making.wait();
+    phone.post("Test/change", {{"what", "after"}});
+    ASSERT_TRUE(kept->get("test", "after")) << "kept while the page is made";
+    gate->set_value();
+    nlohmann::json page = asking.get();
+    EXPECT_EQ(page, (nlohmann::json{{"before", true}, {"after", true}}));
+    phone.post("Test/change", {{"what", "later"}});
+    EXPECT_TRUE(kept->get("test", "later")) << "no change is left open";
+}
+
 } // namespace
 
 } // namespace kept_changes_test

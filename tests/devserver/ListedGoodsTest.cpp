@@ -3,7 +3,7 @@
 // in the state the list asks for by the goods' own times (on sale, coming), until an empty page says
 // there is no more; the counts the category tiles and the home header show equal the lists; the
 // 24-hour best sellers carry their sales, the best sold first.
-#include "LocalServerTest.h"
+#include "ShopUser.h"
 
 #include "FixtureTimes.h"
 
@@ -20,27 +20,14 @@ namespace {
 
 enum class State { OnSale, Coming, Any };
 
-class ListedGoodsTest : public devserver_tests::LocalServerTest {
+class ListedGoodsTest : public ::testing::Test {
 protected:
-    void SetUp() override { startServerTakingEveryRequest(); }
     nlohmann::json api(const std::string& routeAndPairs) {
-        auto reply = m_server->answer("GET", "/index.php/Mobile/" + routeAndPairs, {});
-        nlohmann::json answer = nlohmann::json::parse(reply.body, nullptr, false);
+        nlohmann::json answer = shop.get(routeAndPairs);
         return answer.is_object() ? answer : nlohmann::json::object();
     }
     // Every page of a list of `limit` goods a page, up to the first empty one.
-    std::vector<nlohmann::json> pages(const std::string& list, int limit = 40) {
-        std::vector<nlohmann::json> goods;
-        for (int page = 1; page < 100; ++page) {
-            nlohmann::json data =
-                api(list + "/page/" + std::to_string(page) + "/limit/" + std::to_string(limit))["data"];
-            if (!data.is_array() || data.empty()) {
-                break;
-            }
-            goods.insert(goods.end(), data.begin(), data.end());
-        }
-        return goods;
-    }
+    std::vector<nlohmann::json> pages(const std::string& list, int limit = 40) { return shop.allPages(list, limit); }
     static State stateOf(const nlohmann::json& goods) {
         int64_t start = std::stoll(goods.value("start_time", "0"));
         int64_t stop = std::stoll(goods.value("stop_time", "0"));
@@ -49,6 +36,8 @@ protected:
         }
         return stop > devserver::FixtureMoment ? State::OnSale : State::Any;
     }
+    devserver_tests::ShopUser shop;
+
     static std::string kindOf(const nlohmann::json& goods) {
         const auto& tags = goods.value("goods_tag", nlohmann::json::array());
         return tags.empty() ? std::string() : tags[0].value("tag_name", std::string());

@@ -222,6 +222,60 @@ TEST_F(RouteParametersTest, AHomeChannelHonoursItsTagStatusGenderAndMalls) {
     });
 }
 
+TEST_F(RouteParametersTest, TheHotAndReminderTabsHonourTheStoredGender) {
+    check({
+        {"hot sex", "Goods/getTagGoodsList_v1/tag_id/76/status/1", "Goods/getTagGoodsList_v1/tag_id/76/status/1/sex/1",
+         narrows([](const auto& goods) { return !forWomenAlone(goods); })},
+        {"reminder sex", "Goods/getTagGoodsList_v1/tag_id/55/status/1/is_recommend/2",
+         "Goods/getTagGoodsList_v1/tag_id/55/status/1/is_recommend/2/sex/2",
+         narrows([](const auto& goods) { return !forMenAlone(goods); })},
+    });
+}
+
+// The hot words come a page at a time, as many as asked.
+TEST_F(RouteParametersTest, TheHotWordsComeAsManyAsAskedPageByPage) {
+    for (const char* asked : {"0", "1"}) {
+        SCOPED_TRACE(std::string("is_hot_only ") + asked);
+        std::string words = std::string("GoodsAbout/getHotSearchKeywords/is_hot_only/") + asked;
+        nlohmann::json all = shop.get(words)["data"];
+        ASSERT_GT(all.size(), 4u);
+        nlohmann::json first = shop.get(words + "/page/1/limit/3")["data"];
+        nlohmann::json second = shop.get(words + "/page/2/limit/3")["data"];
+        ASSERT_EQ(first.size(), 3u);
+        EXPECT_EQ(first[0], all[0]);
+        EXPECT_EQ(second[0], all[3]) << "the page after";
+    }
+}
+
+// The articles tab's mark counts the articles published after the phone last opened the tab.
+TEST_F(RouteParametersTest, TheArticlesMarkCountsTheArticlesPublishedSinceThePhoneLastLooked) {
+    nlohmann::json newest = shop.get("Fx/getArticleList/channel_id/0/page/1/limit/3")["data"];
+    ASSERT_EQ(newest.size(), 3u);
+    auto unseen = [&](const std::string& since) {
+        return shop.get("Device/getDeviceInfo/deviceId/d1/articleLastCTime/" + since)["data"].value("article_new_count",
+                                                                                                    -1);
+    };
+    EXPECT_EQ(unseen(newest[0].value("create_time", "")), 0) << "seen since the newest";
+    EXPECT_EQ(unseen(newest[2].value("create_time", "")), 2) << "the two newer than the third";
+    EXPECT_GT(unseen("0"), 3) << "never looked: every article";
+}
+
+// A channel, shop or keyword counts its followers, every user's follow among them.
+TEST_F(RouteParametersTest, AFollowCountsAmongTheFollowersForEveryone) {
+    auto followers = [&](const std::string& sign) {
+        nlohmann::json list = shop.getAs(sign, "Subscribe/getAllUserFollowList_v1")["data"];
+        return std::make_pair(list["channel"][1]["sub"][1].value("followed_num", ""),
+                              list["keywords"][0].value("followed_num", ""));
+    };
+    auto before = followers("");
+    std::string changes =
+        R"([{"type": "1", "content": "602", "status": "1"}, {"type": "3", "content": "5021", "status": "2"}])";
+    shop.getAs("another-user-sign", "Subscribe/batchDealSubscribe/data/" + kit::base64Encode(changes));
+    auto after = followers(devserver_tests::Xiaoman);
+    EXPECT_EQ(std::stoll(after.first), std::stoll(before.first) + 1) << "零食茶饮 gained a follower";
+    EXPECT_EQ(std::stoll(after.second), std::stoll(before.second) - 1) << "雪地靴 lost the one it had from the start";
+}
+
 TEST_F(RouteParametersTest, ATabPageListsItsTagsGoodsWithinItsFootprint) {
     const std::string tab = "Goods/getTagGoodsList_v1/tag_id/2101/status/1/is_recommend/1";
     check({

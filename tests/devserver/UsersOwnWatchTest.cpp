@@ -3,7 +3,7 @@
 // list's id is watched in every list, the search, the detail and the shared list (where a mall's
 // listing shows it), for that user only, until unwatched, also after a restart; the goods every user
 // watches from the start show watched to every logged-in user, and nothing shows watched to a
-// visitor. A user's own watch counts among the goods' watchers ("collection_num").
+// visitor. Every user's watch counts among the goods' watchers ("collection_num").
 #include "EveryGoodsList.h"
 #include "ShopUser.h"
 #include "TempFolder.h"
@@ -101,6 +101,14 @@ TEST(UsersOwnWatchTest, AnUnwatchedGoodsShowsUnwatchedEverywhereAndAWatchCountsA
     EXPECT_EQ(after.value("collection_status", ""), "1");
     EXPECT_EQ(std::stoll(after.value("collection_num", "0")), std::stoll(before.value("collection_num", "0")) + 1);
     EXPECT_EQ(after.value("collection_num", ""), after.value("collection_count", "")) << "one count, two names";
+    auto watchersAs = [&](const std::string& sign) {
+        return std::stoll(shop.getAs(sign, "Goods/getGoodsDetail/goods_id/5149")["data"].value("collection_num", "0"));
+    };
+    shop.getAs("another-user-sign", "Goods/addCollection/goods_id/5149");
+    EXPECT_EQ(watchersAs(devserver_tests::Xiaoman), std::stoll(before.value("collection_num", "0")) + 2)
+        << "another user's watch counts too";
+    EXPECT_EQ(watchersAs(""), watchersAs("another-user-sign")) << "the same count whoever asks";
+    shop.getAs("another-user-sign", "Goods/removeCollection/goods_id/5149");
 
     nlohmann::json fromTheStart = shop.get("Goods/getGoodsDetail/goods_id/5101")["data"];
     shop.unwatch("5149");
@@ -113,6 +121,31 @@ TEST(UsersOwnWatchTest, AnUnwatchedGoodsShowsUnwatchedEverywhereAndAWatchCountsA
     expectWatchedAre(shop, devserver_tests::Xiaoman, watched);
     EXPECT_EQ(shop.get("Goods/getGoodsDetail/goods_id/5149")["data"].value("collection_num", ""),
               before.value("collection_num", ""));
+}
+
+// A goods item the user said they do not like leaves every list of theirs, on whatever list they
+// said it, and no other user's; its detail still opens.
+TEST(UsersOwnWatchTest, AGoodsTheUserDislikesLeavesEveryListOfTheirsAlone) {
+    ShopUser shop;
+    nlohmann::json goods =
+        devserver_tests::goodsOf(
+            shop.get("Goods/getSearchKeywordsGoodsList_v2/keyword_name/羽绒服/status/1/page/1/limit/40"))
+            .at(0);
+    std::string name = goods.value("goods_name", "");
+    nlohmann::json answer = shop.get("Goods/addDislike/goods_id/" + goods.value("goods_id", "") + "/dis_id/2");
+    ASSERT_EQ(answer.value("error", -1), 0);
+    auto listsShowing = [&](const std::string& sign) {
+        size_t showing = 0;
+        for (const auto& [list, item] : everyRecordFor(shop, sign)) {
+            bool watchList = list.find("getUserAttentionGoods") != std::string::npos;
+            showing += item.value("goods_name", "") == name && !watchList ? 1 : 0;
+        }
+        return showing;
+    };
+    EXPECT_EQ(listsShowing(devserver_tests::Xiaoman), 0u) << name;
+    EXPECT_GT(listsShowing("another-user-sign"), 2u);
+    EXPECT_EQ(shop.get("Goods/getGoodsDetail/goods_id/" + goods.value("goods_id", ""))["data"].value("goods_name", ""),
+              name);
 }
 
 } // namespace

@@ -177,6 +177,21 @@ TEST(WatchListTest, AGoodsWatchedFromTheStartKeepsItsWatchAndAnUnwatchedOneComes
     EXPECT_EQ(list[0]["up_or_down"].value("flag", 0), 5) << "watched anew at today's price";
 }
 
+// The helper checks each watched goods item once an hour: the count of checks grows with the hours
+// since the fixtures' moment, and with those of each goods item since it was watched.
+TEST(WatchListTest, TheChecksCountTheHoursEachGoodsItemHasBeenWatched) {
+    Server server;
+    auto checks = [&] {
+        return server.watched()["number"].value("check_goods_count", int64_t{0});
+    };
+    int64_t atStart = checks();
+    server.passSeconds(3600);
+    server.watch("5149");
+    EXPECT_EQ(checks(), atStart + 7) << "an hour of the seven goods watched from the start";
+    server.passSeconds(2 * 3600);
+    EXPECT_EQ(checks(), atStart + 7 * 3 + 2);
+}
+
 } // namespace
 
 } // namespace watch_list_test

@@ -75,15 +75,17 @@ TEST_F(GoodsAndCreditWalksTest, TheExchangeWalkGoesFromTheGiftThroughTheAddressS
     EXPECT_TRUE(received("ScoreTask/addAddress").empty()) << "the new-address form is only looked at";
 }
 
-TEST_F(GoodsAndCreditWalksTest, TheFeedsWalkReachesTheHomeBarsScreensTheFeedsAndTheFiredRemindersDetail) {
+TEST_F(GoodsAndCreditWalksTest,
+       TheFeedsWalkReachesTheHomeBarsScreensTheFeedsTheFiredRemindersDetailAndTheRecommendEnd) {
     // In Beijing time the daily activity notice (10:00) comes before the goods reminder the walk
     // sets; the walk waits for its own reminder all the same.
     ZoneForTheTest beijing("Asia/Shanghai");
     launchPastFirstRun();
     MMLocalNotificationManager::addActivityLocalNotification(0, "新活动");
     auto names = namesOf(headless::walkGoodsFeeds(host(), out.path()));
-    EXPECT_EQ(names, (std::set<std::string>{"home_bar_categories", "home_bar_mine", "tag_feed_best_sellers",
-                                            "hot_searches", "reminder_detail", "reminder_list", "notice_slot_feed"}));
+    EXPECT_EQ(names,
+              (std::set<std::string>{"home_bar_categories", "home_bar_mine", "tag_feed_best_sellers", "hot_searches",
+                                     "reminder_detail", "reminder_list", "notice_slot_feed", "home_recommend_end"}));
     EXPECT_EQ(host().failures(), std::vector<std::string>{});
     for (const char* screen :
          {"SortViewController", "MineViewController", "TagListViewController", "HotSearchController",

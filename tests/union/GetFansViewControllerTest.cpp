@@ -96,6 +96,38 @@ TEST_F(GetFansViewControllerTest, EachMenuHasItsTabsAndPages) {
     }
 }
 
+// The hub is configured, and its first tab chosen, before it is pushed and takes its place under the
+// navigation bar: every tab's page, made then or later, fills the room above the bar and leaves the
+// bar to the finger, back and forth.
+TEST_F(GetFansViewControllerTest, EveryTabsPageEndsAtTheBarAndLeavesItToTheFinger) {
+    for (const char* id : {"7", "9", "11", "12", "99"}) {
+        SCOPED_TRACE(std::string("menu ") + id);
+        auto screen = open(id);
+        auto bar = screen->bottomBar();
+        std::vector<std::shared_ptr<kit::ui::Button>> tabs;
+        for (const auto& button : {bar->leftBtn(), bar->midBtn(), bar->rightBtn()}) {
+            if (button) {
+                tabs.push_back(button);
+            }
+        }
+        for (const auto& tab : {tabs.back(), tabs.front(), tabs.back()}) {
+            ASSERT_TRUE(waitUntil([&] { return !screen->createWebView()->isLoading(); }));
+            advance(GetFansViewController::IndicatorLingerSeconds);
+            EXPECT_TRUE(host().tap(tab)) << tab->titleLabel()->text() << " is covered";
+            ASSERT_TRUE(waitUntil([&] { return !screen->createWebView()->isLoading(); }));
+            advance(GetFansViewController::IndicatorLingerSeconds);
+            for (const auto& page : screen->view()->subviews()) {
+                if (page != bar && !page->isHidden()) {
+                    EXPECT_LE(page->frame().maxY(), bar->frame().minY() + 0.5)
+                        << page->className() << " on " << tab->titleLabel()->text();
+                }
+            }
+        }
+        appNav()->popViewController(false);
+        transition();
+    }
+}
+
 TEST_F(GetFansViewControllerTest, TheBarTakesNoTouchesWhileAPageLoads) {
     holdReply("WsWap/jfyl");
     auto screen = open("11");

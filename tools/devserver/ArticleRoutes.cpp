@@ -153,6 +153,18 @@ struct ArticleFeed {
             settings.value("group_buy", nlohmann::json::object()).value("goods", nlohmann::json::array()).size());
     }
 
+    // How many articles of all the channels were published after `time` (seconds since 1970): the
+    // feed publishes one every "hours_apart" back from "newest_time".
+    int64_t publishedAfter(int64_t time) const {
+        int64_t count = settings.value("all_channels_articles", int64_t(0));
+        auto newest = settings.value("newest_time", fixtureTime(1797001200));
+        auto apart = std::max<int64_t>(1, int64_t(settings.value("hours_apart", 1.5) * 3600));
+        if (time >= newest) {
+            return 0;
+        }
+        return std::min(count, (newest - time + apart - 1) / apart);
+    }
+
     bool isGroupBuyChannel(int64_t channelId) const {
         nlohmann::json group = settings.value("group_buy", nlohmann::json::object());
         return group.value("channel_id", "") == std::to_string(channelId);
@@ -239,6 +251,12 @@ void addArticleRoutes(DevServer& server, const Options& options, const std::shar
         Reply reply;
         reply.body = envelope(0, "", feed->channels(received.pair("is_ws").value_or("") == "1").dump());
         return reply;
+    });
+    // The articles tab's mark: how many articles this phone has not seen, those published after it
+    // last opened the tab.
+    server.addRoute("Device/getDeviceInfo", [feed](const ReceivedRequest& received) {
+        int64_t seen = std::max<int64_t>(0, integerPair(received, "articleLastCTime", 0));
+        return success({{"article_new_count", feed->publishedAfter(seen)}});
     });
     server.addRoute("Fx/getArticleList", [feed, catalogue](const ReceivedRequest& received) {
         return feed->articles(*catalogue, received);

@@ -13,6 +13,7 @@
 #include "ArticleRoutes.h"
 #include "AttentionRoutes.h"
 #include "CreditLedger.h"
+#include "DislikeBook.h"
 #include "FeedQueryRoutes.h"
 #include "FixtureFiles.h"
 #include "FixtureTimes.h"
@@ -311,6 +312,7 @@ struct DevServer::State {
     bool checkSignature(const ReceivedRequest& received) const;
     std::optional<Reply> replyFor(const ReceivedRequest& received);
     Reply answerKeeping(const RouteHandler& handler, const ReceivedRequest& received);
+    Reply keptAnswer(const RouteHandler& handler, const ReceivedRequest& received);
     RouteHandler routeFor(const ReceivedRequest& received) const;
     SignatureCheck signatureCheckFor(const ReceivedRequest& received) const;
     std::optional<Reply> builtInReply(const ReceivedRequest& received) const;
@@ -404,6 +406,15 @@ std::optional<Reply> DevServer::State::replyFor(const ReceivedRequest& received)
 // The route's answer and what it changed, kept as one: a reply of a failure keeps nothing, and a
 // change that cannot be kept fails the reply.
 Reply DevServer::State::answerKeeping(const RouteHandler& handler, const ReceivedRequest& received) {
+    Reply reply = keptAnswer(handler, received);
+    // Made once the change has ended: what the making reads of the kept state is its own.
+    if (auto make = std::exchange(reply.makeAfterKeeping, nullptr); make && reply.status < 500) {
+        make(reply);
+    }
+    return reply;
+}
+
+Reply DevServer::State::keptAnswer(const RouteHandler& handler, const ReceivedRequest& received) {
     KeptState::Change change(*kept, KeptState::Change::Start::AtFirstUse);
     Reply reply = handler(received);
     if (reply.status >= 500) {
@@ -412,9 +423,6 @@ Reply DevServer::State::answerKeeping(const RouteHandler& handler, const Receive
     if (!change.commit()) {
         return replyOf(500, "the server could not reach or keep its state for this request\n",
                        "text/plain; charset=utf-8");
-    }
-    if (auto make = std::exchange(reply.makeAfterKeeping, nullptr)) {
-        make(reply);
     }
     return reply;
 }
@@ -591,8 +599,10 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     auto shop = std::make_shared<Shop>(std::make_shared<GoodsCatalogue>(), m_state->options.now);
     auto watches = std::make_shared<WatchBook>(m_state->kept, shop->sharedCatalogue());
     shop->setWatches(watches);
+    auto dislikes = std::make_shared<DislikeBook>(m_state->kept, shop->sharedCatalogue());
+    shop->setDislikes(dislikes);
     auto follows = std::make_shared<SubscriptionBook>(m_state->kept);
-    addRouteGroup([&] { addGoodsRoutes(*this, watches); });
+    addRouteGroup([&] { addGoodsRoutes(*this, watches, dislikes); });
     addRouteGroup([&] { addGoodsDetailRoutes(*this, m_state->options, shop); });
     addRouteGroup([&] { addStareRoutes(*this, m_state->options, shop, watches); });
     // Credits are earned by the tasks and invitations, spent on gifts and listed as score notes.

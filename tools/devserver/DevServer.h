@@ -73,7 +73,7 @@ struct Reply {
     bool hold = false;
     // What a route makes of what it read once its change of the kept state is over, so that the
     // making (a page of many records) holds up no other request: it sets the reply's body.
-    std::function<void(Reply&)> makeAfterKeeping;
+    std::function<void(Reply&)> makeAfterKeeping = nullptr;
 };
 
 struct Options {

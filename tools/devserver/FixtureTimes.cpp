@@ -3,6 +3,7 @@
 #include "DevServer.h"
 #include "FixtureFiles.h"
 #include "JsonFields.h"
+#include "Seconds.h"
 
 #include "kit/base/Value.h"
 
@@ -14,8 +15,6 @@
 namespace devserver {
 
 namespace {
-
-constexpr int64_t MinuteSeconds = 60;
 
 // The keys under which the fixtures hold moments (seconds since 1970).
 constexpr std::array<std::string_view, 10> TimeKeys = {"start_time",    "stop_time",   "goods_endtime", "create_time",

@@ -318,6 +318,9 @@ SaleState GoodsCatalogue::stateAt(size_t index, int64_t moment) const {
 }
 
 bool GoodsCatalogue::passes(size_t index, const GoodsFilter& filter) const {
+    if (filter.leftOut && filter.leftOut->contains(m_ownIdOf[index])) {
+        return false;
+    }
     if (filter.state && stateAt(index, filter.moment) != *filter.state) {
         return false;
     }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -46,6 +47,8 @@ struct GoodsFilter {
     std::vector<std::string> malls;
     // Only goods whose sale has not started (the lists' "is_yugao" 1, the advance notices).
     bool comingOnly = false;
+    // Goods left out by their own ids (those the asking user does not like); none: no goods.
+    const std::set<int64_t>* leftOut = nullptr;
 };
 
 class GoodsCatalogue {

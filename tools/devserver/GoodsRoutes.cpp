@@ -3,6 +3,7 @@
 #include "ApiReplies.h"
 #include "DevServer.h"
 #include "DevServerErrnos.h"
+#include "DislikeBook.h"
 #include "FixtureTimes.h"
 #include "WatchBook.h"
 
@@ -35,7 +36,7 @@ bool isDislikeReason(const std::string& id) {
 }
 
 // "Goods/addDislike" answers with "error" (not "errno"), as the real server does.
-Reply dislikeReply(const ReceivedRequest& request) {
+Reply dislikeReply(DislikeBook& dislikes, const ReceivedRequest& request) {
     std::string goods = request.pair("goods_id").value_or("");
     if (goods.empty() || goods == "0") {
         return jsonReply(R"({"error": 1, "msg": "商品不存在"})");
@@ -43,13 +44,16 @@ Reply dislikeReply(const ReceivedRequest& request) {
     if (!isDislikeReason(request.pair("dis_id").value_or(""))) {
         return jsonReply(R"({"error": 2, "msg": "原因不存在"})");
     }
+    dislikes.keep(request.header("usersign").value_or(""), goods, request.pair("dis_id").value_or(""));
     return jsonReply(R"({"error": 0, "msg": ""})");
 }
 
 } // namespace
 
-void addGoodsRoutes(DevServer& server, const std::shared_ptr<WatchBook>& watches) {
-    server.addRoute("Goods/addDislike", dislikeReply);
+void addGoodsRoutes(DevServer& server, const std::shared_ptr<WatchBook>& watches,
+                    const std::shared_ptr<DislikeBook>& dislikes) {
+    server.addRoute("Goods/addDislike",
+                    [dislikes](const ReceivedRequest& request) { return dislikeReply(*dislikes, request); });
     server.addRoute("Goods/addCollection",
                     [watches](const ReceivedRequest& request) { return watchReply(*watches, request, true); });
     server.addRoute("Goods/removeCollection",

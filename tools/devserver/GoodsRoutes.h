@@ -7,11 +7,14 @@
 namespace devserver {
 
 class DevServer;
+class DislikeBook;
 class WatchBook;
 
 // "Goods/addCollection" and "Goods/removeCollection": refused without a logged-in user's sign
 // (the "usersign" header), as the real server refuses them; each user's watches go to the book.
-// "Goods/addDislike": taken for a goods id and one of the reasons of "Goods/getDislike".
-void addGoodsRoutes(DevServer& server, const std::shared_ptr<WatchBook>& watches);
+// "Goods/addDislike": taken for a goods id and one of the reasons of "Goods/getDislike", and kept for
+// the user.
+void addGoodsRoutes(DevServer& server, const std::shared_ptr<WatchBook>& watches,
+                    const std::shared_ptr<DislikeBook>& dislikes);
 
 } // namespace devserver

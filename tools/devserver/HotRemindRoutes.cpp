@@ -44,7 +44,7 @@ Reply HotAndReminderFeeds::hotPage(const ReceivedRequest& received) const {
     ShopView view(*m_shop, received);
     int64_t status = integerPair(received, "status", 1) == 2 ? 2 : 1;
     std::vector<size_t> ranked =
-        GoodsCatalogue::firstOf(view.catalogue().goodsWhere(view.inState(stateOfStatus(status))),
+        GoodsCatalogue::firstOf(view.catalogue().goodsWhere(view.askedFilter(stateOfStatus(status))),
                                 member(m_fixture, "hot").value("count", int64_t{0}));
     const nlohmann::json& words = member(member(m_fixture, "hot"), "words");
     return success(pageOfGoods(static_cast<int64_t>(ranked.size()), received, [&](int64_t at) {
@@ -65,7 +65,8 @@ Reply HotAndReminderFeeds::reminderPage(const ReceivedRequest& received) const {
     int64_t status = integerPair(received, "status", 1) == 2 ? 2 : 1;
     int64_t recommend = integerPair(received, "is_recommend", 1) == 2 ? 2 : 1;
     // The reminder channel reads its statuses the other way round from the other lists.
-    std::vector<size_t> goods = catalogue.goodsWhere(view.inState(status == 1 ? SaleState::Coming : SaleState::OnSale));
+    std::vector<size_t> goods =
+        catalogue.goodsWhere(view.askedFilter(status == 1 ? SaleState::Coming : SaleState::OnSale));
     std::stable_sort(goods.begin(), goods.end(), [&](size_t left, size_t right) {
         return status == 1 ? catalogue.saleStart(left) < catalogue.saleStart(right)
                            : catalogue.saleStart(left) > catalogue.saleStart(right);

@@ -4,6 +4,7 @@
 #include "DevServer.h"
 #include "FixtureFiles.h"
 #include "FixtureTimes.h"
+#include "Seconds.h"
 #include "ShopView.h"
 
 #include <nlohmann/json.hpp>
@@ -20,7 +21,6 @@ namespace devserver {
 
 namespace {
 
-constexpr int64_t HourSeconds = 3600;
 constexpr int64_t NoonSeconds = 12 * HourSeconds;
 // A slot opens ten minutes after its start.
 constexpr int64_t OpeningDelay = 600;
@@ -57,8 +57,6 @@ int64_t wholeNumberOr(const nlohmann::json& value, int64_t fallback) {
     }
     return fallback;
 }
-
-constexpr int64_t DaySeconds = 24 * HourSeconds;
 
 // The goods whose sale starts from `start` up to `stop`, in the state a slot's status asks for:
 // status 1 those not ended at the moment asked, status 2 the ended ones.

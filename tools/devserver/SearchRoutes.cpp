@@ -79,6 +79,16 @@ std::shared_ptr<SearchGoods> readSearchGoods(const Options& options, GoodsCatalo
     return search;
 }
 
+// The page of hot words a request asks for ("page" and "limit"; all of them without a limit).
+nlohmann::json pageOfWords(const nlohmann::json& words, const ReceivedRequest& received) {
+    PageSpan span = pageSpanOf(received, static_cast<int64_t>(words.size()), MostPerPage);
+    nlohmann::json page = nlohmann::json::array();
+    for (int64_t at = span.first; at < span.end; ++at) {
+        page.push_back(words[static_cast<size_t>(at)]);
+    }
+    return page;
+}
+
 } // namespace
 
 void addSearchRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop) {
@@ -86,16 +96,22 @@ void addSearchRoutes(DevServer& server, const Options& options, const std::share
     server.addRoute(SearchRoute,
                     [search, shop](const ReceivedRequest& received) { return search->answer(*shop, received); });
 
-    nlohmann::json keywords =
-        readJsonFile(options.fixtures / "feeds" / "search_keywords.json", nlohmann::json::array());
-    requireKind(keywords, nlohmann::json::array(), "the file");
-    auto searchKeywords = std::make_shared<std::string>(envelope(0, "", keywords.dump()));
-    auto homeWords = std::make_shared<std::optional<std::string>>(fixtureText(options.fixtures, HotKeywordsRoute));
-    server.addRoute(HotKeywordsRoute, [searchKeywords, homeWords](const ReceivedRequest& received) {
+    auto keywords = std::make_shared<nlohmann::json>(
+        readJsonFile(options.fixtures / "feeds" / "search_keywords.json", nlohmann::json::array()));
+    requireKind(*keywords, nlohmann::json::array(), "the file");
+    auto homeWords = std::make_shared<nlohmann::json>(
+        nlohmann::json::parse(fixtureText(options.fixtures, HotKeywordsRoute).value_or("null"), nullptr, false));
+    server.addRoute(HotKeywordsRoute, [keywords, homeWords](const ReceivedRequest& received) {
         if (received.pair("is_hot_only").value_or("") == "0") {
-            return jsonReply(*searchKeywords);
+            return success(pageOfWords(*keywords, received));
         }
-        return jsonReply(homeWords->value_or(envelope(0, "", "[]")));
+        if (!homeWords->is_object() || !(*homeWords)["data"].is_array()) {
+            return jsonReply(homeWords->is_discarded() || homeWords->is_null() ? envelope(0, "", "[]")
+                                                                               : homeWords->dump());
+        }
+        nlohmann::json reply = *homeWords;
+        reply["data"] = pageOfWords((*homeWords)["data"], received);
+        return jsonReply(reply.dump());
     });
 }
 

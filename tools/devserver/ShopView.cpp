@@ -1,6 +1,7 @@
 #include "ShopView.h"
 
 #include "DevServer.h"
+#include "DislikeBook.h"
 #include "FixtureFiles.h"
 #include "FixtureTimes.h"
 #include "JsonFields.h"
@@ -42,13 +43,19 @@ int64_t Shop::momentOf(const ReceivedRequest& request) const {
 }
 
 ShopView::ShopView(const Shop& shop, const ReceivedRequest& request)
-    : m_catalogue(shop.catalogue()), m_watches(shop.watches()), m_request(request), m_moment(shop.momentOf(request)),
-      m_sign(request.header("usersign").value_or("")) {}
+    : m_catalogue(shop.catalogue()), m_watches(shop.watches()), m_dislikes(shop.dislikes()), m_request(request),
+      m_moment(shop.momentOf(request)), m_sign(request.header("usersign").value_or("")) {}
 
 GoodsFilter ShopView::inState(std::optional<SaleState> state) const {
     GoodsFilter filter;
     filter.state = state;
     filter.moment = m_moment;
+    if (m_dislikes && !m_sign.empty()) {
+        if (!m_disliked) {
+            m_disliked = m_dislikes->disliked(m_sign);
+        }
+        filter.leftOut = &*m_disliked;
+    }
     return filter;
 }
 
@@ -67,16 +74,16 @@ GoodsFilter ShopView::askedFilter(std::optional<SaleState> state) const {
     return filter;
 }
 
-// The catalogue's count of watchers holds the watch every user has from the start; the user's own
-// watch now is one of them.
+// The catalogue's count of watchers holds the watches every user has from the start; the watches
+// made and dropped here move it.
 void ShopView::addOwnFields(size_t index, nlohmann::json& record) const {
-    bool watching = watches(index);
-    record["collection_status"] = watching ? "1" : "0";
-    bool fromTheStart =
-        m_watches && !m_sign.empty() && m_watches->watchedFromTheStart(std::to_string(m_catalogue.ownId(index)));
-    if (watching != fromTheStart) {
+    record["collection_status"] = watches(index) ? "1" : "0";
+    if (!m_watches) {
+        return;
+    }
+    if (int64_t more = m_watches->moreWatchersOf(m_catalogue.ownId(index))) {
         int64_t count = wholeNumberOfText(record.value("collection_num", std::string())).value_or(0);
-        std::string watchers = std::to_string(std::max<int64_t>(0, count + (watching ? 1 : -1)));
+        std::string watchers = std::to_string(std::max<int64_t>(0, count + more));
         record["collection_num"] = watchers;
         record["collection_count"] = watchers;
     }

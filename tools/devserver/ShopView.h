@@ -18,6 +18,7 @@
 
 namespace devserver {
 
+class DislikeBook;
 class WatchBook;
 struct ReceivedRequest;
 
@@ -33,6 +34,8 @@ public:
     // Set once while the routes are set up, before the server serves.
     void setWatches(std::shared_ptr<const WatchBook> watches) { m_watches = std::move(watches); }
     const WatchBook* watches() const { return m_watches.get(); }
+    void setDislikes(std::shared_ptr<const DislikeBook> dislikes) { m_dislikes = std::move(dislikes); }
+    const DislikeBook* dislikes() const { return m_dislikes.get(); }
     // The server's clock: its now at the start and the time since.
     int64_t now() const;
     // The moment a request asks at: the app's time it was signed with, else the server's clock.
@@ -41,6 +44,7 @@ public:
 private:
     std::shared_ptr<GoodsCatalogue> m_catalogue;
     std::shared_ptr<const WatchBook> m_watches;
+    std::shared_ptr<const DislikeBook> m_dislikes;
     int64_t m_startNow;
     std::chrono::steady_clock::time_point m_started;
 };
@@ -52,7 +56,7 @@ public:
     const GoodsCatalogue& catalogue() const { return m_catalogue; }
     int64_t moment() const { return m_moment; }
     SaleState stateOf(size_t index) const { return m_catalogue.stateAt(index, m_moment); }
-    // A filter of the goods in `state` at the request's moment.
+    // A filter of the goods in `state` at the request's moment, less those the user does not like.
     GoodsFilter inState(std::optional<SaleState> state) const;
     // What the request's "sex", "shops" and "is_yugao" ask of the goods in `state`.
     GoodsFilter askedFilter(std::optional<SaleState> state) const;
@@ -74,11 +78,14 @@ private:
 
     const GoodsCatalogue& m_catalogue;
     const WatchBook* m_watches;
+    const DislikeBook* m_dislikes;
     const ReceivedRequest& m_request;
     int64_t m_moment;
     std::string m_sign;
     // The user's watched goods by own id, read at the first record that needs them.
     mutable std::optional<std::set<int64_t>> m_watched;
+    // The goods the user does not like by own id, read at the first list asked.
+    mutable std::optional<std::set<int64_t>> m_disliked;
 };
 
 } // namespace devserver

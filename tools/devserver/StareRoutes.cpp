@@ -4,6 +4,7 @@
 #include "FixtureFiles.h"
 #include "FixtureTimes.h"
 #include "JsonFields.h"
+#include "Seconds.h"
 #include "ShopView.h"
 #include "WatchBook.h"
 
@@ -31,7 +32,8 @@ constexpr int64_t Preview = 2;
 constexpr int64_t PriceUp = 3;
 constexpr int64_t PriceDown = 4;
 constexpr int64_t Steady = 5;
-constexpr int64_t DaySeconds = 86400;
+// The helper checks each watched goods item this often.
+constexpr int64_t CheckSeconds = 3600;
 // A curve shows the prices of at most this many days.
 constexpr int64_t CurveDays = 7;
 
@@ -185,6 +187,20 @@ nlohmann::json fixtureEntry(const ShopView& view, const Watched& watched) {
 struct AttentionList {
     nlohmann::json fixture;
     std::shared_ptr<Shop> shop;
+    // The fixtures' moment, as the server's times stand: the fixture's count of checks is as of then.
+    int64_t checkedUntil = 0;
+
+    // The checks of the user's goods: the helper checks each watched goods item once an hour, so the
+    // fixture's count of checks (as of the fixtures' moment) grows by every whole hour each goods
+    // item has been watched since then, or since it was watched here.
+    int64_t checks(const std::vector<Watched>& entries, int64_t moment) const {
+        int64_t count = fixture.value("check_goods_count", int64_t{0});
+        for (const Watched& entry : entries) {
+            int64_t since = std::max(checkedUntil, entry.watch.since);
+            count += std::max<int64_t>(0, (moment - since) / CheckSeconds);
+        }
+        return count;
+    }
 
     // The user's watched goods: those watched here, the latest first, then the fixture's that the
     // user has neither unwatched nor watched anew; each with its price class now.
@@ -223,19 +239,25 @@ struct AttentionList {
     // The kept state is read first and let go; the page's entries, all that costs, are made after.
     Reply reply(const ReceivedRequest& request) const {
         std::string sign = request.header("usersign").value_or("");
-        auto kept = std::make_shared<std::vector<WatchBook::Watch>>();
-        if (shop->watches() && !sign.empty()) {
-            *kept = shop->watches()->all(sign);
+        auto read = std::make_shared<Read>();
+        if (const WatchBook* watches = shop->watches()) {
+            read->watches = sign.empty() ? std::vector<WatchBook::Watch>() : watches->all(sign);
         }
         Reply answer;
-        answer.makeAfterKeeping = [this, kept, &request](Reply& made) {
-            made.body = page(request, *kept);
+        answer.makeAfterKeeping = [this, read, &request](Reply& made) {
+            made.body = page(request, *read);
         };
         return answer;
     }
 
-    std::string page(const ReceivedRequest& request, const std::vector<WatchBook::Watch>& kept) const {
+    // What a page reads of the kept state.
+    struct Read {
+        std::vector<WatchBook::Watch> watches;
+    };
+
+    std::string page(const ReceivedRequest& request, const Read& read) const {
         ShopView view(*shop, request);
+        const std::vector<WatchBook::Watch>& kept = read.watches;
         if (shop->watches()) {
             view.knowWatched(shop->watches()->watchedAmong(kept));
         }
@@ -258,7 +280,7 @@ struct AttentionList {
         nlohmann::json body = {{"errno", 0},
                                {"errmsg", ""},
                                {"number",
-                                {{"check_goods_count", fixture.value("check_goods_count", 0)},
+                                {{"check_goods_count", checks(entries, view.moment())},
                                  {"total_count", entries.size()},
                                  {"down_price_count", down},
                                  {"up_price_count", up}}},
@@ -282,6 +304,7 @@ void addStareRoutes(DevServer& server, const Options& options, const std::shared
     }
     watches->watchFromTheStart(std::move(fromTheStart));
     list->shop = shop;
+    list->checkedUntil = fixtureTime(FixtureMoment);
     server.addRoute("Goods/getUserAttentionGoods",
                     [list](const ReceivedRequest& request) { return list->reply(request); });
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -116,7 +117,7 @@ void applyKeyword(nlohmann::json& keywords, const std::string& byKey, const std:
     } else if (!listed && byKey == "keyword_name") {
         keywords.push_back({{"keyword_id", subscription.keywordId.empty() ? "0" : subscription.keywordId},
                             {"keyword_name", value},
-                            {"followed_num", "1"}});
+                            {"followed_num", "0"}});
     }
 }
 
@@ -144,6 +145,27 @@ void countChannelGoods(nlohmann::json& channels, const GoodsFeeds& feeds, const 
     }
 }
 
+// Each followed thing's "followed_num" with the follows made and dropped here counted in.
+void countFollowers(nlohmann::json& entries, const std::string& type, const char* idKey,
+                    const std::map<std::string, int64_t>& more, const SubscriptionBook& follows) {
+    if (!entries.is_array()) {
+        return;
+    }
+    for (auto& entry : entries) {
+        if (!entry.is_object()) {
+            continue;
+        }
+        auto counted = more.find(follows.followedThing(type, textOf(entry, idKey)));
+        if (counted != more.end()) {
+            int64_t count = wholeNumberOfText(textOf(entry, "followed_num")).value_or(0) + counted->second;
+            entry["followed_num"] = std::to_string(std::max<int64_t>(0, count));
+        }
+        if (entry.contains("sub")) {
+            countFollowers(entry["sub"], type, idKey, more, follows);
+        }
+    }
+}
+
 // The fixture's follow list with its counts and the user's subscriptions applied.
 Reply followList(const SubscriptionBook& follows, const std::optional<std::string>& fixture, const GoodsFeeds& feeds,
                  const Shop& shop, const ReceivedRequest& received) {
@@ -167,6 +189,10 @@ Reply followList(const SubscriptionBook& follows, const std::optional<std::strin
             applyKeyword(data["keywords"], "keyword_name", subscription.content, subscription);
         }
     }
+    std::map<std::string, int64_t> more = follows.moreFollowers();
+    countFollowers(data["channel"], "1", "channel_id", more, follows);
+    countFollowers(data["shop"], "2", "shop_id", more, follows);
+    countFollowers(data["keywords"], "4", "keyword_name", more, follows);
     if (data["keywords"].is_array()) {
         for (auto& keyword : data["keywords"]) {
             if (keyword.is_object()) {
@@ -224,8 +250,8 @@ void addSubscribeRoutes(DevServer& server, const Options& options, const std::sh
     });
     auto fixture = std::make_shared<std::optional<std::string>>(fixtureText(options.fixtures, FollowListRoute));
     nlohmann::json listed = fixture->has_value() ? nlohmann::json::parse(**fixture, nullptr, false) : nlohmann::json();
-    if (listed.is_object() && listed["data"].is_object() && listed["data"]["keywords"].is_array()) {
-        follows->listKeywords(listed["data"]["keywords"]);
+    if (listed.is_object() && listed["data"].is_object()) {
+        follows->listFollows(listed["data"]);
     }
     auto feeds = std::make_shared<const GoodsFeeds>(options, shop, follows);
     server.addRoute(FollowListRoute, [follows, fixture, feeds, shop](const ReceivedRequest& received) {

@@ -37,6 +37,7 @@ void WatchBook::set(const std::string& sign, const std::string& goods, bool watc
         watch["since"] = now;
     }
     m_kept->put(WatchKind, sign, own, watch);
+    m_watchers.add(own, watched == watching ? 0 : watched ? 1 : -1);
     change.commit();
 }
 

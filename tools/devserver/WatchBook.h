@@ -5,9 +5,12 @@
 // own id of the goods (an id no list shows as it was sent), so that every id of one goods item is one
 // watch.
 
+#include "Tally.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -22,7 +25,7 @@ class KeptState;
 class WatchBook {
 public:
     WatchBook(std::shared_ptr<KeptState> kept, std::shared_ptr<const GoodsCatalogue> catalogue)
-        : m_kept(std::move(kept)), m_catalogue(std::move(catalogue)) {}
+        : m_kept(kept), m_catalogue(std::move(catalogue)), m_watchers(std::move(kept), "watchers") {}
 
     struct Watch {
         // The catalogue's own id of the goods item (an unknown id as it was sent).
@@ -47,6 +50,9 @@ public:
     std::set<int64_t> watchedGoods(const std::string& sign) const;
     // The same of what all() read of a user.
     std::set<int64_t> watchedAmong(const std::vector<Watch>& watches) const;
+    // How many more users watch a goods item (by own id) than the catalogue counts: every watch made
+    // here, less every watch from the start a user dropped.
+    int64_t moreWatchersOf(int64_t goods) const { return m_watchers.of(std::to_string(goods)); }
 
 private:
     std::string ownIdOf(const std::string& goods) const;
@@ -55,6 +61,7 @@ private:
     std::shared_ptr<KeptState> m_kept;
     std::shared_ptr<const GoodsCatalogue> m_catalogue;
     std::set<std::string> m_fromTheStart;
+    Tally m_watchers;
 };
 
 } // namespace devserver

@@ -2,6 +2,7 @@
 // local API server (the configuration file in $ZORVA_CONFIG names the server). Its flags are in its
 // --help; a flag or value it does not take is named in one line, with status 2, before anything runs.
 #include "desktop/DesktopHost.h"
+#include "desktop/EarlierWebData.h"
 #include "desktop/WebKitPage.h"
 
 #include "AppDelegate.h"
@@ -15,7 +16,6 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -35,7 +35,7 @@ void printUsage(std::FILE* to) {
                  "  --system-version V      the system version the app sees (default 7.1)\n"
                  "  --home DIR              the app's home folder (default ~/.local/share/zorva/home, under\n"
                  "                          $XDG_DATA_HOME when it is set); it keeps the app's settings,\n"
-                 "                          store and login between runs\n"
+                 "                          store, login and web pages' data between runs\n"
                  "%s",
                  hosts::ZoomUsage, hosts::DeviceUsage, hosts::HelpUsage);
 }
@@ -67,11 +67,22 @@ std::optional<int> readFlags(int argc, char** argv, desktop::DesktopOptions& opt
         });
 }
 
+// Under $XDG_DATA_HOME, by its default under HOME, or the user's home folder without HOME.
 std::filesystem::path defaultHome() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    std::filesystem::path base =
-        data && *data ? std::filesystem::path(data) : std::filesystem::path(g_get_home_dir()) / ".local/share";
-    return base / "zorva" / "home";
+    return std::filesystem::path(g_get_user_data_dir()) / "zorva" / "home";
+}
+
+// Earlier versions kept the pages' data outside the home, one for every home: the default home,
+// where they ran unless a person named another, takes it.
+void takeEarlierWebData(const std::filesystem::path& home) {
+    std::error_code error;
+    if (!std::filesystem::equivalent(home, defaultHome(), error)) {
+        return;
+    }
+    auto folders = desktop::WebData::foldersOf(home);
+    for (const std::string& line : desktop::moveEarlierWebData(desktop::earlierWebDataFolders(Program), folders)) {
+        std::printf("%s: %s\n", Program, line.c_str());
+    }
 }
 
 gboolean onSignal(gpointer data) {
@@ -108,6 +119,7 @@ int main(int argc, char** argv) {
     options.ownOrigins = kit::Configuration::load(kit::Configuration::filesOf(resources)).ownOrigins();
 
     options.resources = resources;
+    takeEarlierWebData(options.home);
     desktop::DesktopHost host([] { return std::make_shared<AppDelegate>(); }, options);
     host.setClosedHandler([] { gtk_main_quit(); });
     if (!host.launch()) {

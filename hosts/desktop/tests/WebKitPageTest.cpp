@@ -3,6 +3,7 @@
 // host nor a frame of another server inside an own page can reach the app.
 #include "DesktopTestSupport.h"
 
+#include "desktop/WebData.h"
 #include "desktop/WebKitPage.h"
 #include "kit/base/Digest.h"
 #include "kit/base/Text.h"
@@ -170,7 +171,8 @@ protected:
             m_page->sendToPage(kit::Value{{"reply", "已收到"}});
         };
         m_page = std::make_unique<desktop::WebKitPage>(
-            m_overlay, 1, callbacks, std::vector<std::string>{kit::originOfURL(m_server.url("127.0.0.1"))});
+            m_overlay, m_webData.context(), 1, callbacks,
+            std::vector<std::string>{kit::originOfURL(m_server.url("127.0.0.1"))});
         m_page->place({{0, 64}, {320, 504}}, {{0, 64}, {320, 504}}, true);
         gtk_widget_show_all(m_window);
     }
@@ -192,6 +194,8 @@ protected:
     }
 
     PageServer m_server;
+    testing_support::TempFolder m_home;
+    desktop::WebData m_webData{desktop::WebData::foldersOf(m_home.path())};
     GtkWidget* m_window = nullptr;
     GtkWidget* m_overlay = nullptr;
     std::unique_ptr<desktop::WebKitPage> m_page;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace kit::ui {
 
@@ -85,10 +86,12 @@ Canvas::Canvas(Size size, double scale) : m_scale(scale > 0 ? scale : 1) {
     cairo_surface_set_device_scale(m_ownSurface, m_scale, m_scale);
     m_cr = cairo_create(m_ownSurface);
     m_states.emplace_back();
+    cairo_get_matrix(m_cr, &m_ownSpace);
 }
 
 Canvas::Canvas(cairo_t* context, double scale) : m_cr(cairo_reference(context)), m_scale(scale) {
     m_states.emplace_back();
+    cairo_get_matrix(m_cr, &m_ownSpace);
 }
 
 Canvas::~Canvas() {
@@ -397,6 +400,28 @@ void Canvas::drawText(const std::string& text, Rect rect, const TextStyle& style
 
 void Canvas::drawText(const AttributedString& text, Rect rect, const TextStyle& style) {
     TextLayout(text, style).draw(*this, rect, false);
+}
+
+void Canvas::noteTextDrawn(const std::string& text, Rect ink) const {
+    if (!m_textObserver || ink.isEmpty()) {
+        return;
+    }
+    // User space now, then back from device space to the canvas's own.
+    cairo_matrix_t fromOwn = m_ownSpace;
+    cairo_matrix_invert(&fromOwn);
+    cairo_matrix_t now;
+    cairo_get_matrix(m_cr, &now);
+    cairo_matrix_t toOwn;
+    cairo_matrix_multiply(&toOwn, &now, &fromOwn);
+    double x0 = ink.minX(), y0 = ink.minY(), x1 = ink.maxX(), y1 = ink.maxY();
+    constexpr double Far = std::numeric_limits<double>::infinity();
+    double left = Far, top = Far, right = -Far, bottom = -Far;
+    for (Point corner : {Point{x0, y0}, Point{x1, y0}, Point{x0, y1}, Point{x1, y1}}) {
+        cairo_matrix_transform_point(&toOwn, &corner.x, &corner.y);
+        left = std::min(left, corner.x), right = std::max(right, corner.x);
+        top = std::min(top, corner.y), bottom = std::max(bottom, corner.y);
+    }
+    m_textObserver(text, {left, top, right - left, bottom - top});
 }
 
 } // namespace kit::ui

@@ -9,6 +9,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,13 @@ public:
     void drawText(const std::string& text, Rect rect, const TextStyle& style);
     void drawText(const AttributedString& text, Rect rect, const TextStyle& style);
 
+    // Told of each text drawn from now on, with the box its ink fills in the canvas's own space
+    // (its user space when it was made): where a view's texts show, learnt from its drawing.
+    using TextObserver = std::function<void(const std::string& text, Rect ink)>;
+    void setTextObserver(TextObserver observer) { m_textObserver = std::move(observer); }
+    // Text drawing reports here: `ink` in the current user space.
+    void noteTextDrawn(const std::string& text, Rect ink) const;
+
 private:
     struct State {
         Color fill = Color::black();
@@ -112,6 +120,8 @@ private:
     cairo_surface_t* m_ownSurface = nullptr;
     double m_scale = 1;
     std::vector<State> m_states;
+    cairo_matrix_t m_ownSpace{};
+    TextObserver m_textObserver;
 };
 
 } // namespace kit::ui

@@ -501,6 +501,20 @@ struct Placed {
         pango_layout_line_index_to_x(line.line, int(byte), FALSE, &x);
         return left(line) + double(x) / PANGO_SCALE;
     }
+    // The box around the glyphs of every line, each drawn with its baseline's left end at
+    // (left, top + baseline); lines of spaces alone add nothing.
+    Rect ink() const {
+        Rect box;
+        for (const LineBox& line : arranged.lines) {
+            PangoRectangle glyphs;
+            pango_layout_line_get_extents(line.line, &glyphs, nullptr);
+            Rect lineInk{left(line) + double(glyphs.x) / PANGO_SCALE,
+                         top + line.baseline + double(glyphs.y) / PANGO_SCALE, double(glyphs.width) / PANGO_SCALE,
+                         double(glyphs.height) / PANGO_SCALE};
+            box = box.unionWith(lineInk);
+        }
+        return box;
+    }
 };
 
 Placed place(const Arranged& arranged, const AttributedString& text, const TextStyle& style, Rect rect,
@@ -541,6 +555,7 @@ void TextLayout::draw(Canvas& canvas, Rect rect, bool centredVertically) const {
         pango_cairo_show_layout_line(cr, line.line);
     }
     cairo_restore(cr);
+    canvas.noteTextDrawn(m_text.text(), placed.ink());
 }
 
 Rect TextLayout::caretRect(std::size_t index, Rect rect, bool centredVertically) const {

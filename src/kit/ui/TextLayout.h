@@ -70,7 +70,9 @@ public:
     double fittingScale(double width) const;
 
     // Draws the lines that fit into `rect`: vertically centred as labels draw, or from the top as
-    // strings drawn in a rect are. Nothing is clipped.
+    // strings drawn in a rect are. Nothing is clipped. The canvas is told the text and the box
+    // around the glyphs of the lines drawn, shrunk, truncated and aligned as drawn, which may reach
+    // outside `rect` (a line taller than the rect, a text wider than a box of no width).
     void draw(Canvas& canvas, Rect rect, bool centredVertically = true) const;
 
     // Where editing marks go, in the coordinates draw(canvas, rect, centredVertically) draws in.

@@ -264,7 +264,7 @@ TEST_F(SearchViewControllerTest, HotKeywordsFillFourLinesAndMoreShowsTheRest) {
     EXPECT_EQ(request.pair("page"), "1");
     EXPECT_EQ(request.pair("limit"), "50");
     EXPECT_EQ(request.pair("is_hot_only"), "0");
-    ASSERT_EQ(header->fpArray().size(), 51u);
+    ASSERT_EQ(header->fpArray().size(), 50u) << "as many as the screen asks for";
     ASSERT_LT(header->btnArray().size(), header->fpArray().size());
     std::set<double> lines;
     for (const auto& button : header->btnArray()) {
@@ -333,12 +333,12 @@ TEST_F(SearchViewControllerTest, TheCoverDimsTheHistoryWhileTypingUnlessOpenedFr
 
 TEST_F(SearchViewControllerTest, KeywordsThatNeverComeLeaveTheCachedOnesAndNoLoadingView) {
     openWithKeywords();
-    ASSERT_EQ(SearchHeaderView::getHotKeyModelsArray().value_or(FootprintsModel::List{}).size(), 51u);
+    ASSERT_EQ(SearchHeaderView::getHotKeyModelsArray().value_or(FootprintsModel::List{}).size(), 50u);
     appNav()->popViewController(false);
 
     setReply(HotRoute, devserver::replyOf(500, "<html>busy</html>", "text/html"));
     openWithKeywords();
-    EXPECT_EQ(screen->searchHeaderView()->fpArray().size(), 51u) << "the cached keywords show";
+    EXPECT_EQ(screen->searchHeaderView()->fpArray().size(), 50u) << "the cached keywords show";
     appNav()->popViewController(false);
 
     setApiReply(HotRoute, devserver::envelope(0, "", "[]"));
@@ -346,7 +346,7 @@ TEST_F(SearchViewControllerTest, KeywordsThatNeverComeLeaveTheCachedOnesAndNoLoa
     EXPECT_TRUE(screen->searchHeaderView()->btnArray().empty());
     EXPECT_DOUBLE_EQ(screen->searchHeaderView()->frame().height(), SearchHeaderView::EmptyHeight);
     EXPECT_TRUE(isShowing(SearchHeaderView::Title));
-    EXPECT_EQ(SearchHeaderView::getHotKeyModelsArray().value_or(FootprintsModel::List{}).size(), 51u)
+    EXPECT_EQ(SearchHeaderView::getHotKeyModelsArray().value_or(FootprintsModel::List{}).size(), 50u)
         << "an empty list keeps the cache";
 }
 
