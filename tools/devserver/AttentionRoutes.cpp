@@ -88,10 +88,10 @@ nlohmann::json item(const ShopView& view, int n) {
     case 0: {
         // A goods item of the catalogue as the mall it was followed in sells it.
         std::optional<size_t> goods = view.catalogue().goodsInTurn(0, n);
-        std::optional<int64_t> id = goods ? view.catalogue().mallListingId(*goods, mallOf(n)) : std::nullopt;
+        int64_t id = goods ? view.catalogue().mallListingId(*goods, mallOf(n)).value_or(0) : 0;
         return {{"object_type", 0},
-                {"object_id", std::to_string(id.value_or(0))},
-                {"goods_info", view.recordOf(id.value_or(0)).value_or(nlohmann::json())}};
+                {"object_id", std::to_string(id)},
+                {"goods_info", view.recordOf(id).value_or(nlohmann::json())}};
     }
     case 1:
         return {{"object_type", 1}, {"object_id", std::to_string(8000 + n)}, {"article_info", article(n)}};
