@@ -100,6 +100,13 @@ void ActivityBook::load(const nlohmann::json& fixture) {
     }
 }
 
+bool listedIn(int64_t flag, const Activity& activity, const std::string& seller, int64_t now) {
+    if (flag == 3) {
+        return !seller.empty() && seller != "0" && activity.sellerUid == seller;
+    }
+    return activity.online <= now && (flag != 1 || !activity.over);
+}
+
 int64_t ActivityBook::at(int64_t time) {
     std::lock_guard lock(m_epochMutex);
     if (!m_epoch) {

@@ -62,6 +62,11 @@ struct ActivityJoin {
 
 enum class ActivityIdKind { Group, Own };
 
+// Whether the activity list `flag` holds the activity at `now`: 1 those online and not over, any
+// other those online, 3 all of the seller with uid `seller`, online or not. No seller ("0" is what
+// the app sends for a user outside the union) has none.
+bool listedIn(int64_t flag, const Activity& activity, const std::string& seller, int64_t now);
+
 class ActivityBook {
 public:
     // An activity published through the app is over an hour after its start, when its envelopes

@@ -7,6 +7,7 @@
 #include "JsonFields.h"
 #include "WebPageBridge.h"
 
+#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -63,18 +64,11 @@ struct ActivityPageBook {
                paragraph(marks) + "</div>";
     }
 
-    static bool listed(const Activity& activity, const std::string& flag, const std::string& seller, int64_t now) {
-        if (flag == "3") {
-            return seller != "0" && !seller.empty() && activity.sellerUid == seller;
-        }
-        return activity.online <= now && (flag != "1" || !activity.over);
-    }
-
     Reply listPage(const ReceivedRequest& received) const {
         int64_t now = pageTime(received);
         std::string seller = pageValue(received, "user_id");
         std::string viewer = pageValue(received, "identity_id");
-        std::string flag = pageValue(received, "flag");
+        int64_t flag = std::atoll(pageValue(received, "flag").c_str());
         std::string body;
         std::optional<Activity> first = book->find(pageValue(received, "zu_id"), ActivityIdKind::Group, now);
         if (first) {
@@ -82,7 +76,7 @@ struct ActivityPageBook {
         }
         if (pageValue(received, "no_list") != "1") {
             for (const Activity& activity : book->all(now)) {
-                if ((!first || activity.groupId != first->groupId) && listed(activity, flag, seller, now)) {
+                if ((!first || activity.groupId != first->groupId) && listedIn(flag, activity, seller, now)) {
                     body += activityHTML(activity, viewer, seller, now);
                 }
             }

@@ -48,14 +48,6 @@ struct ActivityRequests {
                 {"is_copy", join && join->copied ? 1 : 0}};
     }
 
-    // Flag 1: online and not over; 2: all online; 3: all of the seller "user_id", online or not.
-    static bool listed(const Activity& activity, int64_t flag, const std::string& seller, int64_t time) {
-        if (flag == 3) {
-            return activity.sellerUid == seller;
-        }
-        return activity.online <= time && (flag != 1 || !activity.over);
-    }
-
     // A "zu_id" keeps only that activity: the preview of one, which counts as a view of it.
     Reply list(const ReceivedRequest& received) {
         int64_t time = now(received);
@@ -67,7 +59,7 @@ struct ActivityRequests {
         std::vector<Activity> shown;
         for (const Activity& activity : book->all(time)) {
             if ((onlyId.empty() || (only && activity.groupId == only->groupId)) &&
-                listed(activity, flag, seller, time)) {
+                listedIn(flag, activity, seller, time)) {
                 shown.push_back(activity);
             }
         }
