@@ -29,16 +29,11 @@ std::vector<std::string> splitIds(const std::string& ids) {
     return result;
 }
 
-// A web view sends no request signature: the pages are open like the server's other pages.
-void takeEveryRequest(DevServer& server, const std::string& route) {
-    server.setSignatureCheck(route, [](const ReceivedRequest&) { return true; });
-}
-
 void addPage(DevServer& server, const std::string& route, const std::string& title, const std::string& text,
              std::vector<PageButton> buttons) {
-    server.addRoute(
-        route, [title, text, buttons](const ReceivedRequest&) { return bridgePage(title, paragraph(text), buttons); });
-    takeEveryRequest(server, route);
+    addPageRoute(server, route, [title, text, buttons](const ReceivedRequest&) {
+        return bridgePage(title, paragraph(text), buttons);
+    });
 }
 
 // What the seller union's own pages show a user: the account the page is for, known by its
