@@ -141,6 +141,45 @@ TEST_F(OneSetOfActivitiesTest, TheSellersStatisticsCountViewersCopiesCodesAndSha
     EXPECT_EQ(seller.get("WsApp/shareActivity/ac_id/424242")["errno"], 1) << "no such activity";
 }
 
+// The statistics' times and rank: how long the envelopes have lasted (from the start, an hour at
+// most), the viewers' average time from joining to entering the code, and the seller's rank by the
+// fans gained, the viewers who copied the seller's id in any of the seller's activities.
+TEST_F(OneSetOfActivitiesTest, TheSellersStatisticsTimeTheActivityAndRankTheSellerByFans) {
+    nlohmann::json huodong = publish();
+    std::string groupId = huodong["ac_id"];
+    std::string ownId = huodong["zu_id"];
+    auto statistics = [&] {
+        return seller.get("WsApp/getActivityInfo/zu_id/" + groupId)["tongji"];
+    };
+    auto joinAndCopy = [&](const std::string& group, const std::string& own, const std::string& viewer) {
+        seller.post("Weijson/addQQNumber", "zu_id=" + group + "&identity_id=" + viewer + "&qq_number=1" + viewer);
+        seller.get("Weijson/copyWxId/ac_id/" + own + "/identity_id/" + viewer + "/qqhao/1");
+    };
+    joinAndCopy("9001", "7001", "X");
+    joinAndCopy("9001", "7001", "Y");
+    seller.passSeconds(600);
+    EXPECT_EQ(statistics()["jiafen_rank"], 2) << "小鹿 gained two fans, 周末 none";
+
+    joinAndCopy(groupId, ownId, "A");
+    EXPECT_EQ(statistics()["jiafen_rank"], 2) << "one fan is fewer than two";
+    seller.passSeconds(120);
+    joinAndCopy(groupId, ownId, "B");
+    seller.passSeconds(300);
+    seller.get("Weijson/inputCode/ac_id/" + ownId + "/identity_id/A/code/100023");
+    seller.get("Weijson/inputCode/ac_id/" + ownId + "/identity_id/B/code/100023");
+    seller.passSeconds(60);
+    seller.get("Weijson/inputCode/ac_id/" + ownId + "/identity_id/A/code/100023");
+
+    nlohmann::json beforeStart = statistics();
+    EXPECT_EQ(beforeStart["jiafen_rank"], 1) << "two fans each share the first place";
+    EXPECT_EQ(beforeStart["confirm_avg_time"], (420 + 300) / 2) << "a code entered again keeps the first time";
+    EXPECT_EQ(beforeStart["ac_useful_time"], 0);
+    seller.setNow(huodong["ac_start_time"].get<int64_t>() + 1800);
+    EXPECT_EQ(statistics()["ac_useful_time"], 1800);
+    seller.passSeconds(7200);
+    EXPECT_EQ(statistics()["ac_useful_time"], 3600) << "the envelopes are gone an hour after the start";
+}
+
 } // namespace
 
 } // namespace one_set_of_activities_test

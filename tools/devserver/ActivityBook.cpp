@@ -31,11 +31,38 @@ constexpr const char* ActivityReportKind = "activity report";
 constexpr const char* VisitorSharer = "-";
 
 nlohmann::json keptJoin(const ActivityJoin& join) {
-    return {{"qq", join.qq}, {"copied", join.copied}, {"code_done", join.codeDone}};
+    return {{"qq", join.qq},
+            {"copied", join.copied},
+            {"code_done", join.codeDone},
+            {"joined_at", join.joinedAt},
+            {"code_at", join.codeAt}};
 }
 
 ActivityJoin joinFrom(const nlohmann::json& kept) {
-    return {kept.value("qq", ""), kept.value("copied", false), kept.value("code_done", false)};
+    return {kept.value("qq", ""), kept.value("copied", false), kept.value("code_done", false),
+            wholeNumber(kept, "joined_at"), wholeNumber(kept, "code_at")};
+}
+
+// From its start until it filled up, or until `now` while it runs, an hour at most.
+int64_t lastedFor(const Activity& activity, int64_t now) {
+    int64_t end = activity.start + ActivityBook::PublishedRunsFor;
+    if (activity.fullAt != 0) {
+        end = std::min(end, activity.fullAt);
+    }
+    return std::max<int64_t>(0, std::min(end, now) - activity.start);
+}
+
+// The average time from a join to its code, over the joins whose code was entered; 0 for none.
+int64_t averageTimeToCode(const std::vector<ActivityJoin>& joins) {
+    int64_t total = 0;
+    int64_t counted = 0;
+    for (const ActivityJoin& join : joins) {
+        if (join.codeDone && join.codeAt >= join.joinedAt) {
+            total += join.codeAt - join.joinedAt;
+            ++counted;
+        }
+    }
+    return counted == 0 ? 0 : total / counted;
 }
 
 bool hasId(const Activity& activity, const std::string& id, ActivityIdKind kind) {
@@ -250,10 +277,35 @@ int64_t ActivityBook::sharesBy(const std::string& sign) const {
     return shares;
 }
 
-nlohmann::json ActivityBook::statisticsOf(const Activity& activity) const {
+int64_t ActivityBook::fansOf(const std::string& sellerUid, int64_t now) const {
+    int64_t fans = 0;
+    for (const Activity& activity : all(now)) {
+        if (activity.sellerUid == sellerUid) {
+            for (const ActivityJoin& join : joins(activity)) {
+                fans += join.copied ? 1 : 0;
+            }
+        }
+    }
+    return fans;
+}
+
+int64_t ActivityBook::fansRankOf(const std::string& sellerUid, int64_t now) const {
+    std::vector<std::string> sellers;
+    for (const Activity& activity : all(now)) {
+        if (std::find(sellers.begin(), sellers.end(), activity.sellerUid) == sellers.end()) {
+            sellers.push_back(activity.sellerUid);
+        }
+    }
+    int64_t fans = fansOf(sellerUid, now);
+    return 1 + std::count_if(sellers.begin(), sellers.end(),
+                             [&](const std::string& other) { return fansOf(other, now) > fans; });
+}
+
+nlohmann::json ActivityBook::statisticsOf(const Activity& activity, int64_t now) const {
     int64_t copies = 0;
     int64_t confirmed = 0;
-    for (const ActivityJoin& join : joins(activity)) {
+    std::vector<ActivityJoin> viewers = joins(activity);
+    for (const ActivityJoin& join : viewers) {
         copies += join.copied ? 1 : 0;
         confirmed += join.codeDone ? 1 : 0;
     }
@@ -261,11 +313,11 @@ nlohmann::json ActivityBook::statisticsOf(const Activity& activity) const {
     for (const auto& record : m_kept->all(ActivityShareKind, activity.groupId)) {
         shares += record.value.is_number_integer() ? record.value.get<int64_t>() : 0;
     }
-    return {{"jiafen_rank", 0},
-            {"ac_useful_time", 0},
+    return {{"jiafen_rank", fansRankOf(activity.sellerUid, now)},
+            {"ac_useful_time", lastedFor(activity, now)},
             {"copy_count", copies},
             {"confirm_count", confirmed},
-            {"confirm_avg_time", 0},
+            {"confirm_avg_time", averageTimeToCode(viewers)},
             {"share_count", shares},
             {"view_count", m_kept->all(ActivityViewKind, activity.groupId).size()}};
 }

@@ -13,6 +13,8 @@
 //
 // Every member may be called from any thread.
 
+#include "Seconds.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -53,11 +55,13 @@ struct Activity {
     std::string contact;
 };
 
-// One viewer's part in an activity.
+// One viewer's part in an activity, with when the viewer joined and first entered the code.
 struct ActivityJoin {
     std::string qq;
     bool copied = false;
     bool codeDone = false;
+    int64_t joinedAt = 0;
+    int64_t codeAt = 0;
 };
 
 enum class ActivityIdKind { Group, Own };
@@ -69,9 +73,9 @@ bool listedIn(int64_t flag, const Activity& activity, const std::string& seller,
 
 class ActivityBook {
 public:
-    // An activity published through the app is over an hour after its start, when its envelopes
-    // have gone.
-    static constexpr int64_t PublishedRunsFor = 3600;
+    // An activity's envelopes last an hour at most: one published through the app is over an hour
+    // after its start, when they have gone.
+    static constexpr int64_t PublishedRunsFor = HourSeconds;
 
     ActivityBook(std::shared_ptr<KeptState> kept, std::shared_ptr<ActivityScreenshots> screenshots,
                  std::shared_ptr<AccountBook> accounts, std::shared_ptr<SellerProfiles> sellers);
@@ -103,9 +107,11 @@ public:
     void noteShare(const Activity& activity, const std::string& sharerSign);
     // How many times the user with this sign shared activities.
     int64_t sharesBy(const std::string& sign) const;
-    // The seller's statistics of the activity ("tongji"): its viewers, the viewers who copied the
-    // seller's id and who entered the code, its shares.
-    nlohmann::json statisticsOf(const Activity& activity) const;
+    // The seller's statistics of the activity at `now` ("tongji"): its viewers, the viewers who
+    // copied the seller's id and who entered the code, its shares; how long its envelopes have
+    // lasted, how long its viewers took from joining to entering the code on average, and its
+    // seller's rank among the sellers by the viewers who copied their ids, the fans they gained.
+    nlohmann::json statisticsOf(const Activity& activity, int64_t now) const;
 
     std::optional<int64_t> scoreBy(const Activity& activity, const std::string& sign) const;
     void keepScore(const Activity& activity, const std::string& sign, int64_t score);
@@ -132,6 +138,10 @@ private:
     Activity fixtureAt(const FixtureActivity& fixture, int64_t now) const;
     Activity publishedAt(const nlohmann::json& kept, int64_t now) const;
     void addFixtureActivity(const nlohmann::json& item);
+    // The viewers of the seller (by uid) who copied the seller's id, over all of the seller's activities.
+    int64_t fansOf(const std::string& sellerUid, int64_t now) const;
+    // 1 for the seller who gained the most fans; sellers with as many share a rank.
+    int64_t fansRankOf(const std::string& sellerUid, int64_t now) const;
     // The moment the fixtures' times count from; `now` while no request fixed it.
     int64_t epoch(int64_t now) const;
 

@@ -86,12 +86,12 @@ nlohmann::json huodongOf(const Activity& activity) {
 }
 
 // The activity beside the envelope's keys, as the app reads it, with the seller's statistics of it.
-Reply activityReply(const Activity& activity, const ActivityBook& book) {
+Reply activityReply(const Activity& activity, const ActivityBook& book, int64_t now) {
     nlohmann::json reply = {{"errno", 0},
                             {"errmsg", ""},
                             {"error", 0},
                             {"huodong", huodongOf(activity)},
-                            {"tongji", book.statisticsOf(activity)}};
+                            {"tongji", book.statisticsOf(activity, now)}};
     Reply made;
     made.body = reply.dump();
     return made;
@@ -181,7 +181,7 @@ struct PublishedActivities {
             activity.code = sellers->codeOf(sign);
         }
         book->keepPublished(activity);
-        return activityReply(activity, *book);
+        return activityReply(activity, *book, now);
     }
 
     // Any activity, the fixtures' too, by its group id.
@@ -191,7 +191,7 @@ struct PublishedActivities {
         if (!found) {
             return refused(NoSuchActivityErrno, "活动不存在");
         }
-        return activityReply(*found, *book);
+        return activityReply(*found, *book, now);
     }
 
     Reply remove(const ReceivedRequest& received) {

@@ -122,7 +122,9 @@ struct ActivityRequests {
                 return refused(JoinRefusedErrno, "该QQ号已参加过这个活动，请换个QQ号");
             }
         }
-        book->keepJoin(*activity, identity, ActivityJoin{qq});
+        ActivityJoin joined{qq};
+        joined.joinedAt = time;
+        book->keepJoin(*activity, identity, joined);
         return success(nullptr);
     }
 
@@ -147,6 +149,9 @@ struct ActivityRequests {
         return afterJoining(received, [&](const Activity& activity, ActivityJoin& join) {
             if (received.pair("code").value_or("") != activity.code) {
                 return refused(WrongLumiCodeErrno, "露米码不正确");
+            }
+            if (!join.codeDone) {
+                join.codeAt = now(received);
             }
             join.codeDone = true;
             return success({{"qun_number", activity.qun}});
