@@ -5,6 +5,7 @@
 #include "DevServer.h"
 #include "InviteCodeRoutes.h"
 #include "JsonFields.h"
+#include "Seconds.h"
 #include "WebPageBridge.h"
 
 #include <cstdlib>
@@ -19,7 +20,7 @@ namespace {
 
 constexpr int64_t EnergyPerFriend = 10;
 constexpr int64_t EnergyPerShare = 2;
-constexpr int64_t BeijingOffset = 8 * 3600;
+constexpr int64_t BeijingOffset = 8 * HourSeconds;
 
 // "12月12日 09:30" in Beijing, where the shop is.
 std::string beijingTime(int64_t time) {

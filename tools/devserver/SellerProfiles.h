@@ -15,6 +15,8 @@
 //
 // Every member may be called from any thread.
 
+#include "Seconds.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -31,7 +33,7 @@ class KeptState;
 class SellerProfiles {
 public:
     // A day: the auditor's time to confirm, and the staff's to audit what is left to them.
-    static constexpr int64_t AuditDelay = 86400;
+    static constexpr int64_t AuditDelay = DaySeconds;
 
     SellerProfiles(std::shared_ptr<KeptState> kept, std::shared_ptr<AccountBook> accounts);
 
