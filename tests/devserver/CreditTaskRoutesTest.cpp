@@ -1,6 +1,7 @@
 // The local server's credit tasks day by day, by the app's clock in the "timestamp" header: the
 // sign-in award grows with the streak, the streak breaks on a missed day, and a task counts once
 // per day.
+#include "AccountRoutes.h"
 #include "LocalServerTest.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,9 @@ namespace credit_task_routes_test {
 
 namespace {
 
-constexpr const char* FirstUser = "a3f1c9d27e4b8f60";  // 120 credits in the fixtures
-constexpr const char* SecondUser = "7b52e0aa91cd3f48"; // 35 credits
+constexpr const char* FirstUser = "a3f1c9d27e4b8f60";   // 120 credits in the fixtures
+constexpr const char* SecondUser = "7b52e0aa91cd3f48";  // 35 credits
+constexpr const char* NoPhoneUser = "c0ffee12d4e5f607"; // no bound phone number, no credits
 constexpr int64_t SecondsPerDay = 86400;
 constexpr int64_t FirstDay = 20800;
 
@@ -31,8 +33,13 @@ protected:
     }
 
     nlohmann::json signIn(const char* user, int64_t day, int64_t secondOfDay = 3600) {
-        auto result = m_client->Post("/index.php/Mobile/ScoreTask/doTask", headers(user, day, secondOfDay),
-                                     "task_id=1&checkSj=1", "application/x-www-form-urlencoded");
+        return post("ScoreTask/doTask", user, day, "task_id=1&checkSj=1", secondOfDay);
+    }
+
+    nlohmann::json post(const std::string& route, const char* user, int64_t day, const std::string& form,
+                        int64_t secondOfDay = 3600) {
+        auto result = m_client->Post("/index.php/Mobile/" + route, headers(user, day, secondOfDay), form,
+                                     "application/x-www-form-urlencoded");
         return json(result);
     }
 
@@ -115,6 +122,28 @@ TEST_F(CreditTaskRoutesTest, EachUserKeepsTheirOwnStreakAndCredits) {
     EXPECT_EQ(other["data"]["total_score"], 40);
     EXPECT_EQ(signInTask(taskList(SecondUser, FirstDay + 1))["continue_num"], 1);
     EXPECT_EQ(signInTask(taskList(FirstUser, FirstDay + 1))["continue_num"], 2);
+}
+
+// The user manager's tasks ("checkSj" 1) pay only a user with a bound phone number; the older
+// sign-in page, which sends no "checkSj", pays anyone.
+TEST_F(CreditTaskRoutesTest, TheUserManagersTasksPayOnlyAUserWithABoundPhone) {
+    nlohmann::json refusedTask = post("ScoreTask/doTask", NoPhoneUser, FirstDay, "task_id=2&checkSj=1");
+    EXPECT_EQ(refusedTask["errno"], 3005);
+    EXPECT_EQ(refusedTask["errmsg"], "请先绑定手机号");
+    EXPECT_EQ(signIn(NoPhoneUser, FirstDay)["errno"], 3005);
+    EXPECT_EQ(taskList(NoPhoneUser, FirstDay)["data"]["total_score"], 0) << "nothing paid";
+    EXPECT_EQ(signInTask(taskList(NoPhoneUser, FirstDay))["finish_num"], 0);
+
+    EXPECT_EQ(post("ScoreTask/doTask", NoPhoneUser, FirstDay, "task_id=1")["errno"], 0) << "the older sign-in page";
+
+    ASSERT_EQ(
+        post("MobileMessage/sendMobileMessage", NoPhoneUser, FirstDay, "type=1&mobile_number=13600136000")["errno"], 0);
+    ASSERT_EQ(post("User/bangMobileNumber", NoPhoneUser, FirstDay,
+                   "mobile_number=13600136000&code=" + devserver::smsCodeOf("13600136000"))["errno"],
+              0);
+    nlohmann::json paid = post("ScoreTask/doTask", NoPhoneUser, FirstDay, "task_id=2&checkSj=1");
+    EXPECT_EQ(paid["errno"], 0) << paid.dump();
+    EXPECT_EQ(paid["data"]["total_score"], 15);
 }
 
 TEST_F(CreditTaskRoutesTest, TasksNeedASignedInUser) {

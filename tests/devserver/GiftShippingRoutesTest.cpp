@@ -22,8 +22,9 @@ protected:
         options.verifySignatures = false;
         startServer(options);
     }
-    nlohmann::json call(const std::string& route, const std::string& user, const std::string& body = "") {
-        httplib::Headers headers{{"timestamp", Timestamp}};
+    nlohmann::json call(const std::string& route, const std::string& user, const std::string& body = "",
+                        const std::string& timestamp = Timestamp) {
+        httplib::Headers headers{{"timestamp", timestamp}};
         if (!user.empty()) {
             headers.emplace("usersign", user);
         }
@@ -90,6 +91,31 @@ TEST_F(GiftShippingRoutesTest, AGrantedExchangeSpendsTheCreditsAndTakesTheLastOn
     nlohmann::json soldOut = exchange("305", "501");
     EXPECT_EQ(soldOut.value("errmsg", ""), "礼品已兑完");
     EXPECT_EQ(credits(Xiaoman), 90);
+}
+
+// The shop ships the gift two days after the exchange, by the app's clock: its note then says
+// shipped, with the carrier and a tracking number that stay.
+TEST_F(GiftShippingRoutesTest, AnExchangedGiftShipsTwoDaysLaterWithItsCarrierAndTrackingNumber) {
+    ASSERT_EQ(exchange("305", "502").value("errno", -1), 0);
+    auto noteAt = [&](int64_t secondsLater) {
+        nlohmann::json notes = call("ScoreTask/getUserScoreNotesList", Xiaoman, "type=3",
+                                    std::to_string(std::stoll(Timestamp) + secondsLater))
+                                   .value("data", nlohmann::json());
+        return notes.is_array() && !notes.empty() ? notes.front() : nlohmann::json();
+    };
+    constexpr int64_t TwoDays = 2 * 86400;
+    for (int64_t later : {int64_t(0), TwoDays - 1}) {
+        nlohmann::json waiting = noteAt(later);
+        EXPECT_EQ(waiting.value("status", 0), 1) << later;
+        EXPECT_TRUE(waiting["transmit"].is_null()) << later;
+    }
+    nlohmann::json shipped = noteAt(TwoDays);
+    EXPECT_EQ(shipped.value("status", 0), 2);
+    EXPECT_EQ(shipped["transmit"].value("transmit_company", ""), "顺丰速运");
+    std::string tracking = shipped["transmit"].value("transmit_numbers", "");
+    EXPECT_EQ(tracking.size(), 12u);
+    EXPECT_EQ(noteAt(TwoDays + 86400)["transmit"].value("transmit_numbers", ""), tracking) << "it stays";
+    EXPECT_EQ(shipped["address"].value("name", ""), "林大满") << "the rest of the note stays";
 }
 
 } // namespace

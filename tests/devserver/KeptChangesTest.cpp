@@ -219,7 +219,8 @@ const Change Changes[] = {
                                              {"ac_start_time", std::to_string(Now + 7200)}});
      },
      [](Phone& phone) {
-         nlohmann::json reply = phone.post("WsApp/getActivityInfo", {{"zu_id", "7001"}});
+         // The first group id of an activity published through the app.
+         nlohmann::json reply = phone.post("WsApp/getActivityInfo", {{"zu_id", "8001"}});
          return reply.is_object() && reply.value("errno", -1) == 0 &&
                 reply["huodong"].value("ws_nick_name", "") == "小满的红包";
      }},

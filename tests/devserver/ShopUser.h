@@ -45,12 +45,25 @@ public:
         };
     }
     nlohmann::json getAs(const std::string& sign, const std::string& routeAndPairs) {
-        httplib::Headers headers{{"timestamp", std::to_string(m_now)}};
-        if (!sign.empty()) {
-            headers.emplace("usersign", sign);
-        }
-        auto result = m_client->Get("/index.php/Mobile/" + routeAndPairs, headers);
+        auto result = m_client->Get("/index.php/Mobile/" + routeAndPairs, headersOf(sign));
         return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
+    }
+    // A form the app posts to an API route ("Controller/action", the body "key=value&..."), as this
+    // user; null when no reply came.
+    nlohmann::json post(const std::string& route, const std::string& form) { return postAs(m_sign, route, form); }
+    nlohmann::json postAs(const std::string& sign, const std::string& route, const std::string& form) {
+        auto result =
+            m_client->Post("/index.php/Mobile/" + route, headersOf(sign), form, "application/x-www-form-urlencoded");
+        return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
+    }
+    // A web page of the server ("Controller/action/..." with its pairs or query) as the app's web
+    // view asks for it, with no header of the app's: its markup, empty when none came. A form the page
+    // posts goes as `form`.
+    std::string page(const std::string& routeAndPairs, const std::string& form = {}) {
+        auto result = form.empty() ? m_client->Get("/index.php/Mobile/" + routeAndPairs)
+                                   : m_client->Post("/index.php/Mobile/" + routeAndPairs, form,
+                                                    "application/x-www-form-urlencoded");
+        return result ? result->body : std::string();
     }
     // Every page of a list of `limit` goods a page, up to the first empty one.
     std::vector<nlohmann::json> allPages(const std::string& list, int limit = 40) {
@@ -81,6 +94,14 @@ public:
     devserver::DevServer& server() { return *m_server; }
 
 private:
+    httplib::Headers headersOf(const std::string& sign) const {
+        httplib::Headers headers{{"timestamp", std::to_string(m_now)}};
+        if (!sign.empty()) {
+            headers.emplace("usersign", sign);
+        }
+        return headers;
+    }
+
     std::string m_sign;
     std::unique_ptr<devserver::DevServer> m_server;
     std::unique_ptr<httplib::Client> m_client;

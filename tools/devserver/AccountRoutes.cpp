@@ -1,5 +1,6 @@
 #include "AccountRoutes.h"
 
+#include "AccountBook.h"
 #include "ApiReplies.h"
 #include "CreditLedger.h"
 #include "DevServer.h"
@@ -7,6 +8,7 @@
 #include "FixtureFiles.h"
 #include "JsonFields.h"
 #include "KeptState.h"
+#include "SellerProfiles.h"
 
 #include "kit/base/Digest.h"
 #include "kit/base/Files.h"
@@ -23,12 +25,11 @@ namespace devserver {
 namespace {
 
 constexpr int TaskErrno = 3001;
-constexpr int NoSellerErrno = 9001;
+constexpr int NoBoundPhoneErrno = 3005;
 constexpr int NoSuchNumberErrno = 1802;
 constexpr int NumberRegisteredErrno = 1114;
 constexpr int WrongVerifyCodeErrno = 1116;
 constexpr int NumberBoundErrno = 1118;
-constexpr const char* UserAccountKind = "account";
 constexpr const char* SentCodeKind = "sms code";
 
 std::string pairOr(const ReceivedRequest& received, const std::string& key) {
@@ -40,7 +41,8 @@ std::string pairOr(const ReceivedRequest& received, const std::string& key) {
 // What the server knows of its users: the accounts (by uid) and the SMS codes sent (by number)
 // are kept records, each handler reads them as they stand and keeps what it changes.
 struct Accounts {
-    Accounts(const Options& options, std::shared_ptr<KeptState> kept, std::shared_ptr<CreditLedger> ledger);
+    Accounts(const Options& options, std::shared_ptr<KeptState> kept, std::shared_ptr<CreditLedger> ledger,
+             std::shared_ptr<AccountBook> book, std::shared_ptr<SellerProfiles> sellers);
 
     Reply emailLogin(const ReceivedRequest& received) { return ownLogin(received, "email"); }
     Reply mobileLogin(const ReceivedRequest& received) { return ownLogin(received, "mobile_number"); }
@@ -58,7 +60,6 @@ struct Accounts {
     Reply userInfo(const ReceivedRequest& received);
     Reply updateUserInfo(const ReceivedRequest& received);
     Reply taskList(const ReceivedRequest& received);
-    Reply weiXin(const ReceivedRequest& received);
     Reply doTask(const ReceivedRequest& received);
     // The day of the app's clock the request was sent on (its "timestamp" header, in UTC days).
     static int64_t dayOf(const ReceivedRequest& received);
@@ -76,19 +77,24 @@ struct Accounts {
     nlohmann::json addAccount(const std::string& name, const std::string& signSeed, const nlohmann::json& details);
     // The account whose sign the request carries.
     std::optional<nlohmann::json> signedUser(const ReceivedRequest& received);
-    void save(const nlohmann::json& account);
-    std::vector<nlohmann::json> accounts();
-    // The record the app receives: no password or outside key, the credits of the ledger.
-    nlohmann::json publicRecord(const nlohmann::json& account) const;
+    void save(const nlohmann::json& account) { book->save(account); }
+    // The record the app receives, as of the request's time: no password or outside key, the
+    // credits of the ledger, the last sign-in and the union standing, so that whichever reply the app
+    // stores as its user knows them.
+    nlohmann::json publicRecord(const nlohmann::json& account, const ReceivedRequest& received) const;
 
     std::shared_ptr<KeptState> kept;
     std::shared_ptr<CreditLedger> ledger;
+    std::shared_ptr<AccountBook> book;
+    std::shared_ptr<SellerProfiles> sellers;
     nlohmann::json tasks = nlohmann::json::array();
 };
 
 Accounts::Accounts(const Options& options, std::shared_ptr<KeptState> keptState,
-                   std::shared_ptr<CreditLedger> creditLedger)
-    : kept(std::move(keptState)), ledger(std::move(creditLedger)) {
+                   std::shared_ptr<CreditLedger> creditLedger, std::shared_ptr<AccountBook> accountBook,
+                   std::shared_ptr<SellerProfiles> sellerProfiles)
+    : kept(std::move(keptState)), ledger(std::move(creditLedger)), book(std::move(accountBook)),
+      sellers(std::move(sellerProfiles)) {
     if (options.fixtures.empty()) {
         return;
     }
@@ -104,19 +110,7 @@ Accounts::Accounts(const Options& options, std::shared_ptr<KeptState> keptState,
     }
 }
 
-void Accounts::save(const nlohmann::json& account) {
-    kept->put(UserAccountKind, std::to_string(account.value("uid", int64_t(0))), account);
-}
-
-std::vector<nlohmann::json> Accounts::accounts() {
-    std::vector<nlohmann::json> list;
-    for (auto& record : kept->all(UserAccountKind)) {
-        list.push_back(std::move(record.value));
-    }
-    return list;
-}
-
-nlohmann::json Accounts::publicRecord(const nlohmann::json& account) const {
+nlohmann::json Accounts::publicRecord(const nlohmann::json& account, const ReceivedRequest& received) const {
     nlohmann::json record = account;
     record.erase("password");
     record.erase("thirdparty");
@@ -125,6 +119,14 @@ nlohmann::json Accounts::publicRecord(const nlohmann::json& account) const {
         record.erase(kept);
     }
     record["score"] = ledger->balance(textOf(account, "user_sign"));
+    record["last_check_in"] = nullptr;
+    if (account.contains("sign_time")) {
+        record["last_check_in"] = {{"ctime", account["sign_time"]},
+                                   {"system_time", requestTime(received)},
+                                   {"con_num", account.value("sign_streak", nlohmann::json())},
+                                   {"nowday_score", account.value("sign_award", nlohmann::json())}};
+    }
+    sellers->showStanding(record, account, requestTime(received));
     return record;
 }
 
@@ -134,7 +136,7 @@ Reply Accounts::ownLogin(const ReceivedRequest& received, const char* nameKey) {
     if (name.empty() || password.empty()) {
         return refused(RefusedErrno, "请输入账号和密码");
     }
-    for (const auto& account : accounts()) {
+    for (const auto& account : book->all()) {
         if (textOf(account, nameKey) != name) {
             continue;
         }
@@ -142,7 +144,7 @@ Reply Accounts::ownLogin(const ReceivedRequest& received, const char* nameKey) {
             // The server's words for a wrong password.
             return refused(RefusedErrno, "sign is wrong");
         }
-        return success(publicRecord(account));
+        return success(publicRecord(account, received));
     }
     return refused(RefusedErrno, "该账号不存在");
 }
@@ -155,10 +157,10 @@ Reply Accounts::outsideLogin(const ReceivedRequest& received) {
     }
     std::string key = type + ":" + id;
     if (auto account = accountWith("thirdparty", key)) {
-        return success(publicRecord(*account));
+        return success(publicRecord(*account, received));
     }
     std::string nick = pairOr(received, "user_name");
-    return success(publicRecord(addAccount(nick, "outside:" + key, {{"thirdparty", key}})));
+    return success(publicRecord(addAccount(nick, "outside:" + key, {{"thirdparty", key}}), received));
 }
 
 Reply Accounts::emailRegister(const ReceivedRequest& received) {
@@ -172,7 +174,8 @@ Reply Accounts::emailRegister(const ReceivedRequest& received) {
     }
     std::string name = pairOr(received, "user_name");
     return success(publicRecord(
-        addAccount(name.empty() ? email : name, "email:" + email, {{"email", email}, {"password", password}})));
+        addAccount(name.empty() ? email : name, "email:" + email, {{"email", email}, {"password", password}}),
+        received));
 }
 
 nlohmann::json Accounts::addAccount(const std::string& name, const std::string& signSeed,
@@ -194,15 +197,7 @@ nlohmann::json Accounts::addAccount(const std::string& name, const std::string& 
 }
 
 std::optional<nlohmann::json> Accounts::accountWith(const char* key, const std::string& value) {
-    if (value.empty()) {
-        return std::nullopt;
-    }
-    for (auto& account : accounts()) {
-        if (textOf(account, key) == value) {
-            return std::move(account);
-        }
-    }
-    return std::nullopt;
+    return book->withText(key, value);
 }
 
 bool Accounts::takeCode(const std::string& mobile, const std::string& code) {
@@ -243,7 +238,8 @@ Reply Accounts::mobileRegister(const ReceivedRequest& received) {
         return refused(WrongVerifyCodeErrno, "验证码错误");
     }
     return success(publicRecord(addAccount("手机用户" + mobile.substr(7), "mobile:" + mobile,
-                                           {{"mobile_number", mobile}, {"password", password}})));
+                                           {{"mobile_number", mobile}, {"password", password}}),
+                                received));
 }
 
 Reply Accounts::forgetPassword(const ReceivedRequest& received) {
@@ -278,28 +274,19 @@ Reply Accounts::bindMobile(const ReceivedRequest& received) {
     }
     (*user)["mobile_number"] = mobile;
     save(*user);
-    return success(publicRecord(*user));
+    return success(publicRecord(*user, received));
 }
 
 std::optional<nlohmann::json> Accounts::signedUser(const ReceivedRequest& received) {
     return accountWith("user_sign", received.header("usersign").value_or(""));
 }
 
-// The record with the last sign-in as of the request's time, which the older sign-in page reads.
 Reply Accounts::userInfo(const ReceivedRequest& received) {
     std::optional<nlohmann::json> user = signedUser(received);
     if (!user) {
         return refused(NotLoggedInErrno, "请先登录");
     }
-    nlohmann::json record = publicRecord(*user);
-    record["last_check_in"] = nullptr;
-    if (user->contains("sign_time")) {
-        record["last_check_in"] = {{"ctime", (*user)["sign_time"]},
-                                   {"system_time", requestTime(received)},
-                                   {"con_num", (*user)["sign_streak"]},
-                                   {"nowday_score", (*user)["sign_award"]}};
-    }
-    return success(record);
+    return success(publicRecord(*user, received));
 }
 
 Reply Accounts::updateUserInfo(const ReceivedRequest& received) {
@@ -314,7 +301,7 @@ Reply Accounts::updateUserInfo(const ReceivedRequest& received) {
     (*user)["user_name"] = name;
     (*user)["intro"] = pairOr(received, "intro");
     save(*user);
-    return success(publicRecord(*user));
+    return success(publicRecord(*user, received));
 }
 
 // The tasks as the task list shows them: all in the first group, the completions of the request's
@@ -352,25 +339,15 @@ Reply Accounts::taskList(const ReceivedRequest& received) {
                     {"task_list", list}});
 }
 
-// A seller's WeChat record; 9001 for a user who is no seller.
-Reply Accounts::weiXin(const ReceivedRequest& received) {
-    std::optional<nlohmann::json> user = signedUser(received);
-    if (!user) {
-        return refused(NotLoggedInErrno, "请先登录");
-    }
-    const nlohmann::json info = user->value("weishang_info", nlohmann::json());
-    if (!info.is_object()) {
-        return refused(NoSellerErrno, "还不是微商");
-    }
-    nlohmann::json record = info;
-    record["user_id"] = std::to_string(user->value("uid", 0));
-    return success(record);
-}
-
 Reply Accounts::doTask(const ReceivedRequest& received) {
     std::optional<nlohmann::json> user = signedUser(received);
     if (!user) {
         return refused(NotLoggedInErrno, "请先登录");
+    }
+    // The tasks the user manager does ask the shop to pay only a user with a bound phone number, so
+    // that one person cannot collect the credits of many accounts.
+    if (pairOr(received, "checkSj") == "1" && textOf(*user, "mobile_number").empty()) {
+        return refused(NoBoundPhoneErrno, "请先绑定手机号");
     }
     int64_t taskID = std::atoll(pairOr(received, "task_id").c_str());
     int64_t today = dayOf(received);
@@ -449,18 +426,10 @@ std::string smsCodeOf(const std::string& mobile) {
     return code;
 }
 
-std::map<std::string, std::string> nicknamesBySign(KeptState& kept) {
-    std::map<std::string, std::string> nicknames;
-    for (const auto& record : kept.all(UserAccountKind)) {
-        if (record.value.is_object()) {
-            nicknames[textOf(record.value, "user_sign")] = textOf(record.value, "user_name");
-        }
-    }
-    return nicknames;
-}
-
-AvatarRecorder addAccountRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger) {
-    auto state = std::make_shared<Accounts>(options, server.keptState(), std::move(ledger));
+AvatarRecorder addAccountRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger,
+                                std::shared_ptr<AccountBook> accounts, std::shared_ptr<SellerProfiles> sellers) {
+    auto state = std::make_shared<Accounts>(options, server.keptState(), std::move(ledger), std::move(accounts),
+                                            std::move(sellers));
     auto route = [&server, state](const std::string& action, Reply (Accounts::*answer)(const ReceivedRequest&)) {
         server.addRoute(action,
                         [state, answer](const ReceivedRequest& received) { return (*state.*answer)(received); });
@@ -478,7 +447,6 @@ AvatarRecorder addAccountRoutes(DevServer& server, const Options& options, std::
     route("User/updateUserInfo", &Accounts::updateUserInfo);
     route("ScoreTask/getTaskList", &Accounts::taskList);
     route("ScoreTask/doTask", &Accounts::doTask);
-    route("WsApp/getUserWeixin", &Accounts::weiXin);
 
     SigningKeys keys = options.noticeKeys;
     server.setSignatureCheck("Basis/getSystemNotice", [keys](const ReceivedRequest& received) {

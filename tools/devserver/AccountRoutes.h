@@ -7,15 +7,15 @@
 // is signed with its own texts.
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
 namespace devserver {
 
+class AccountBook;
 class CreditLedger;
 class DevServer;
-class KeptState;
+class SellerProfiles;
 struct Options;
 
 // Makes a picture address the avatar ("avatar_200_200" of "avatar") of the account whose sign is
@@ -23,12 +23,11 @@ struct Options;
 using AvatarRecorder = std::function<void(const std::string& userSign, const std::string& url)>;
 
 // The users' credits are kept in `ledger`: fixture users open it with their "score" and
-// "credit_notes", task awards are earned through it. Answers how the avatar upload records its
-// picture in the accounts.
-AvatarRecorder addAccountRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger);
-
-// The accounts' nicknames by their user signs: what others are shown of a user (a comment's writer).
-std::map<std::string, std::string> nicknamesBySign(KeptState& kept);
+// "credit_notes", task awards are earned through it. The accounts are kept in `accounts`, the
+// fixtures' put in at the set-up; each user record shows its union standing as `sellers` says.
+// Answers how the avatar upload records its picture in the accounts.
+AvatarRecorder addAccountRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger,
+                                std::shared_ptr<AccountBook> accounts, std::shared_ptr<SellerProfiles> sellers);
 
 // The SMS code the server sends to a mobile number (the same each time, so that a test or a
 // person running the app can type it): a code is good once, for the number it was last sent to.

@@ -1,6 +1,8 @@
 #include "ActivityPreviewRoutes.h"
 
+#include "ActivityBook.h"
 #include "ApiReplies.h"
+#include "CreditLedger.h"
 #include "DevServer.h"
 #include "KeptPictures.h"
 #include "KeptState.h"
@@ -60,15 +62,16 @@ bool uploadSignatureHolds(const ReceivedRequest& received, const SigningKeys& ke
 
 } // namespace
 
-void addActivityPreviewRoutes(DevServer& server, const Options& options,
+void addActivityPreviewRoutes(DevServer& server, const Options& options, std::shared_ptr<ActivityBook> book,
                               std::shared_ptr<ActivityScreenshots> screenshots) {
     std::shared_ptr<KeptState> kept = server.keptState();
-    server.addRoute(ShareRoute, [kept](const ReceivedRequest& received) {
-        std::string activity = received.pair("ac_id").value_or("");
-        if (activity.empty()) {
+    server.addRoute(ShareRoute, [book](const ReceivedRequest& received) {
+        std::optional<Activity> activity =
+            book->find(received.pair("ac_id").value_or(""), ActivityIdKind::Group, book->at(requestTime(received)));
+        if (!activity) {
             return replyOf(200, envelope(MissingActivityErrno, "活动不存在"));
         }
-        kept->next("activity shares " + activity, 1);
+        book->noteShare(*activity, received.header("usersign").value_or(""));
         return replyOf(200, envelope(0, ""));
     });
 

@@ -1,14 +1,12 @@
 #include "ActivityPublishRoutes.h"
 
+#include "ActivityBook.h"
 #include "ApiReplies.h"
 #include "CreditLedger.h"
 #include "DevServer.h"
 #include "DevServerErrnos.h"
 #include "FixtureFiles.h"
-#include "JsonFields.h"
-#include "KeptState.h"
-
-#include "kit/base/Digest.h"
+#include "SellerProfiles.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,55 +29,6 @@ constexpr int64_t WindowLength = 7 * 86400;
 constexpr int64_t OnlineDelay = 600;
 constexpr int64_t MaxAmountFen = 10000;
 constexpr int64_t MaxCount = 200;
-// The published activities by group id.
-constexpr const char* PublishedActivityKind = "published activity";
-
-struct PublishedActivity {
-    int64_t ownId = 0;   // "zu_id"
-    int64_t groupId = 0; // "ac_id"
-    std::string owner;
-    std::string name;
-    int64_t start = 0;
-    int64_t online = 0;
-    int64_t contactType = 1;
-    std::string contact;
-    std::string qun;
-    int64_t amountFen = 0;
-    int64_t count = 0;
-    std::string code;
-};
-
-nlohmann::json keptPublished(const PublishedActivity& activity) {
-    return {{"own_id", activity.ownId},
-            {"group_id", activity.groupId},
-            {"owner", activity.owner},
-            {"name", activity.name},
-            {"start", activity.start},
-            {"online", activity.online},
-            {"contact_type", activity.contactType},
-            {"contact", activity.contact},
-            {"qun", activity.qun},
-            {"amount_fen", activity.amountFen},
-            {"count", activity.count},
-            {"code", activity.code}};
-}
-
-PublishedActivity publishedFrom(const nlohmann::json& kept) {
-    PublishedActivity activity;
-    activity.ownId = wholeNumber(kept, "own_id");
-    activity.groupId = wholeNumber(kept, "group_id");
-    activity.owner = textOf(kept, "owner");
-    activity.name = textOf(kept, "name");
-    activity.start = wholeNumber(kept, "start");
-    activity.online = wholeNumber(kept, "online");
-    activity.contactType = wholeNumber(kept, "contact_type");
-    activity.contact = textOf(kept, "contact");
-    activity.qun = textOf(kept, "qun");
-    activity.amountFen = wholeNumber(kept, "amount_fen");
-    activity.count = wholeNumber(kept, "count");
-    activity.code = textOf(kept, "code");
-    return activity;
-}
 
 std::string amountText(int64_t fen) {
     std::string text = std::to_string(fen / 100);
@@ -122,9 +71,9 @@ std::optional<int64_t> digitsValue(const std::optional<std::string>& text) {
     return std::stoll(*text);
 }
 
-nlohmann::json huodongOf(const PublishedActivity& activity) {
-    return {{"zu_id", std::to_string(activity.ownId)},
-            {"ac_id", std::to_string(activity.groupId)},
+nlohmann::json huodongOf(const Activity& activity) {
+    return {{"zu_id", activity.ownId},
+            {"ac_id", activity.groupId},
             {"ws_nick_name", activity.name},
             {"ac_start_time", activity.start},
             {"ac_online_time", activity.online},
@@ -136,20 +85,13 @@ nlohmann::json huodongOf(const PublishedActivity& activity) {
             {"hongbao_num", activity.count}};
 }
 
-// The activity beside the envelope's keys, as the app reads it; its statistics start empty.
-Reply activityReply(const PublishedActivity& activity) {
+// The activity beside the envelope's keys, as the app reads it, with the seller's statistics of it.
+Reply activityReply(const Activity& activity, const ActivityBook& book, int64_t now) {
     nlohmann::json reply = {{"errno", 0},
                             {"errmsg", ""},
                             {"error", 0},
                             {"huodong", huodongOf(activity)},
-                            {"tongji",
-                             {{"jiafen_rank", 0},
-                              {"ac_useful_time", 0},
-                              {"copy_count", 0},
-                              {"confirm_count", 0},
-                              {"confirm_avg_time", 0},
-                              {"share_count", 0},
-                              {"view_count", 0}}}};
+                            {"tongji", book.statisticsOf(activity, now)}};
     Reply made;
     made.body = reply.dump();
     return made;
@@ -162,26 +104,12 @@ Reply publishRefused(const std::string& errmsg) {
 }
 
 struct PublishedActivities {
-    std::shared_ptr<KeptState> kept;
-    std::map<std::string, std::string> codeOfSign;
-
-    std::optional<PublishedActivity> withGroup(std::optional<int64_t> group) const {
-        std::optional<nlohmann::json> found =
-            group ? kept->get(PublishedActivityKind, std::to_string(*group)) : std::nullopt;
-        return found && found->is_object() ? std::optional(publishedFrom(*found)) : std::nullopt;
-    }
-
-    std::string codeOf(const std::string& sign) const {
-        auto known = codeOfSign.find(sign);
-        if (known != codeOfSign.end() && !known->second.empty()) {
-            return known->second;
-        }
-        return std::to_string(1000 + std::stoi(kit::sha1Hex("lumi:" + sign).substr(0, 4), nullptr, 16) % 9000);
-    }
+    std::shared_ptr<ActivityBook> book;
+    std::shared_ptr<SellerProfiles> sellers;
 
     // The values a publish or change carries, checked as the app checks them; the refusal's text
     // when one is wrong.
-    std::optional<std::string> read(const ReceivedRequest& received, PublishedActivity& activity) const {
+    std::optional<std::string> read(const ReceivedRequest& received, Activity& activity) const {
         activity.name = received.pair("ws_nick_name").value_or("");
         activity.contact = received.pair("ws_no").value_or("");
         activity.qun = received.pair("ac_qun").value_or("");
@@ -215,10 +143,12 @@ struct PublishedActivities {
         return std::nullopt;
     }
 
-    std::optional<PublishedActivity> owned(const ReceivedRequest& received, const std::string& sign) const {
-        std::optional<PublishedActivity> found = withGroup(digitsValue(received.pair("ac_id")));
-        auto own = digitsValue(received.pair("zu_id"));
-        if (!found || !own || found->ownId != *own || found->owner != sign) {
+    // The seller's own activity published through the app, named by both its ids.
+    std::optional<Activity> owned(const ReceivedRequest& received, const std::string& sign) const {
+        std::optional<Activity> found =
+            book->find(received.pair("ac_id").value_or(""), ActivityIdKind::Group, requestTime(received));
+        if (!found || found->groupId != received.pair("ac_id") || found->ownId != received.pair("zu_id") ||
+            found->ownerSign.empty() || found->ownerSign != sign) {
             return std::nullopt;
         }
         return found;
@@ -230,7 +160,7 @@ struct PublishedActivities {
             return publishRefused("请先登录");
         }
         bool change = received.pair("zu_id").has_value() || received.pair("ac_id").has_value();
-        std::optional<PublishedActivity> existing = change ? owned(received, sign) : std::nullopt;
+        std::optional<Activity> existing = change ? owned(received, sign) : std::nullopt;
         if (change && !existing) {
             return publishRefused("活动不存在");
         }
@@ -238,27 +168,30 @@ struct PublishedActivities {
         if (existing && now >= existing->online) {
             return publishRefused("活动已上线，无法修改活动信息");
         }
-        PublishedActivity activity = existing ? *existing : PublishedActivity{};
+        Activity activity = existing ? *existing : Activity{};
         if (auto problem = read(received, activity)) {
             return publishRefused(*problem);
         }
         if (!existing) {
-            activity.ownId = kept->next("published activity own id", 501);
-            activity.groupId = kept->next("published activity group id", 7001);
-            activity.owner = sign;
+            auto [ownId, groupId] = book->newIds();
+            activity.ownId = std::to_string(ownId);
+            activity.groupId = std::to_string(groupId);
+            activity.ownerSign = sign;
             activity.online = now + OnlineDelay;
-            activity.code = codeOf(sign);
+            activity.code = sellers->codeOf(sign);
         }
-        kept->put(PublishedActivityKind, std::to_string(activity.groupId), keptPublished(activity));
-        return activityReply(activity);
+        book->keepPublished(activity);
+        return activityReply(activity, *book, now);
     }
 
+    // Any activity, the fixtures' too, by its group id.
     Reply info(const ReceivedRequest& received) {
-        std::optional<PublishedActivity> found = withGroup(digitsValue(received.pair("zu_id")));
+        int64_t now = book->at(requestTime(received));
+        std::optional<Activity> found = book->find(received.pair("zu_id").value_or(""), ActivityIdKind::Group, now);
         if (!found) {
             return refused(NoSuchActivityErrno, "活动不存在");
         }
-        return activityReply(*found);
+        return activityReply(*found, *book, now);
     }
 
     Reply remove(const ReceivedRequest& received) {
@@ -266,34 +199,25 @@ struct PublishedActivities {
         if (sign.empty()) {
             return refused(NotLoggedInErrno, "请先登录");
         }
-        std::optional<PublishedActivity> existing = owned(received, sign);
+        std::optional<Activity> existing = owned(received, sign);
         if (!existing) {
             return refused(NoSuchActivityErrno, "活动不存在");
         }
         if (requestTime(received) >= existing->online) {
             return refused(PublishRefusedErrno, "活动已上线，无法删除");
         }
-        kept->erase(PublishedActivityKind, std::to_string(existing->groupId));
+        book->erasePublished(*existing);
         return success(nullptr);
     }
 };
 
 } // namespace
 
-void addActivityPublishRoutes(DevServer& server, const Options& options) {
+void addActivityPublishRoutes(DevServer& server, std::shared_ptr<ActivityBook> book,
+                              std::shared_ptr<SellerProfiles> sellers) {
     auto activities = std::make_shared<PublishedActivities>();
-    activities->kept = server.keptState();
-    if (!options.fixtures.empty()) {
-        nlohmann::json accounts = readJsonFile(options.fixtures / "accounts.json", nlohmann::json::object());
-        for (const auto& user : fixtureMember(accounts, "accounts", nlohmann::json::array())) {
-            const nlohmann::json* info =
-                user.is_object() && user.contains("weishang_info") ? &user["weishang_info"] : nullptr;
-            if (info && info->is_object() && (*info).contains("code")) {
-                activities->codeOfSign[user.value("user_sign", "")] =
-                    (*info)["code"].is_string() ? (*info)["code"].get<std::string>() : (*info)["code"].dump();
-            }
-        }
-    }
+    activities->book = std::move(book);
+    activities->sellers = std::move(sellers);
     server.addRoute("WsApp/getAcTime", [](const ReceivedRequest& received) {
         int64_t now = requestTime(received);
         return success({{"between_time1", now + EarliestStartDelay}, {"between_time2", now + WindowLength}});

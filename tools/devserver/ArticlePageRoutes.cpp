@@ -1,6 +1,6 @@
 #include "ArticlePageRoutes.h"
 
-#include "AccountRoutes.h"
+#include "AccountBook.h"
 #include "ApiReplies.h"
 #include "ArticleCatalogue.h"
 #include "ArticleReader.h"
@@ -9,6 +9,7 @@
 #include "DevServerErrnos.h"
 #include "FixtureTimes.h"
 #include "KeptState.h"
+#include "ShopTime.h"
 #include "ShopView.h"
 #include "WebPages.h"
 
@@ -31,7 +32,6 @@ namespace {
 constexpr const char* SourceLinkMessage = "{type:\"goAbsPage\",site:\"{{BASE}}/articles/source.html\"}";
 // The name a comment's writer shows under when no account has the writer's sign.
 constexpr const char* UnknownWriter = "露米网友";
-constexpr int64_t BeijingOffset = 8 * 3600;
 
 // The page's script: the bridge object comes from the app's web view. After a comment the page
 // fetches itself again for the comments.
@@ -65,16 +65,6 @@ window.addEventListener('load', function () {
 });
 )JS";
 
-// "12-12 09:30": when a comment was written, in Beijing.
-std::string commentTime(int64_t time) {
-    std::time_t shifted = static_cast<std::time_t>(time + BeijingOffset);
-    std::tm parts{};
-    gmtime_r(&shifted, &parts);
-    char text[16];
-    std::strftime(text, sizeof text, "%m-%d %H:%M", &parts);
-    return text;
-}
-
 // The first text block of an article's content.
 std::string textOfArticle(const nlohmann::json& article) {
     for (const auto& block : article.value("content", nlohmann::json::array())) {
@@ -85,14 +75,15 @@ std::string textOfArticle(const nlohmann::json& article) {
     return {};
 }
 
-std::string commentListHTML(const std::vector<CommentBook::Comment>& comments,
-                            const std::map<std::string, std::string>& nicknames) {
+std::string commentListHTML(const std::vector<CommentBook::Comment>& comments, const AccountBook& accounts) {
     std::string list = "<ul id='comment_list'>";
     for (const CommentBook::Comment& comment : comments) {
-        auto nickname = nicknames.find(comment.writer);
-        std::string writer =
-            nickname != nicknames.end() && !nickname->second.empty() ? nickname->second : UnknownWriter;
-        list += "<li><b>" + htmlText(writer) + "</b> <span>" + commentTime(comment.time) + "</span><p>" +
+        auto account = accounts.withSign(comment.writer);
+        std::string writer = account ? account->value("user_name", "") : "";
+        if (writer.empty()) {
+            writer = UnknownWriter;
+        }
+        list += "<li><b>" + htmlText(writer) + "</b> <span>" + beijingTime(comment.time, "%m-%d %H:%M") + "</span><p>" +
                 htmlText(comment.text) + "</p></li>";
     }
     return list + "</ul>";
@@ -108,7 +99,7 @@ CollectionBook::Collector readerOfPage(const ReceivedRequest& request) {
     return {sign, kit::queryValueOfURL(request.target, "device_id")};
 }
 
-Reply articlePage(const ArticleBooks& articles, KeptState& kept, const ReceivedRequest& request) {
+Reply articlePage(const ArticleBooks& articles, const AccountBook& accounts, const ReceivedRequest& request) {
     std::string id = kit::queryValueOfURL(request.target, "article_id");
     if (id.empty()) {
         return replyOf(404, "<html><body>文章不存在</body></html>", "text/html; charset=utf-8");
@@ -132,7 +123,7 @@ Reply articlePage(const ArticleBooks& articles, KeptState& kept, const ReceivedR
                        messageButton("{type:\"goClassify\",info:{channel_id:7,channel_name:\"穿搭\"}}", "更多穿搭") +
                        messageButton(SourceLinkMessage, "阅读原文") +
                        "<div id='comments'>评论 <span id='comment_num'>" + article.value("comment_num", "0") +
-                       "</span>" + commentListHTML(articles.comments->of(id), nicknamesBySign(kept)) + "</div>",
+                       "</span>" + commentListHTML(articles.comments->of(id), accounts) + "</div>",
                    script);
 }
 
@@ -153,12 +144,12 @@ Reply sendComment(const Shop& shop, CommentBook& comments, const ReceivedRequest
 } // namespace
 
 void addArticlePageRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop,
-                          const ArticleBooks& articles) {
+                          const ArticleBooks& articles, std::shared_ptr<const AccountBook> accounts) {
     shop->catalogue().load(options.fixtures);
     articles.catalogue->load(options.fixtures);
-    std::shared_ptr<KeptState> kept = server.keptState();
-    server.addRoute("/index.php/AppWeb/FxArticle/articleDetail",
-                    [articles, kept](const ReceivedRequest& request) { return articlePage(articles, *kept, request); });
+    server.addRoute("/index.php/AppWeb/FxArticle/articleDetail", [articles, accounts](const ReceivedRequest& request) {
+        return articlePage(articles, *accounts, request);
+    });
     server.addRoute("/articles/source.html", [](const ReceivedRequest&) {
         return webPage("文章原文", "<h1>文章原文</h1><p>本文首发于露米生活，转载请注明出处。</p>");
     });

@@ -6,18 +6,20 @@
 // it has loaded, offers buttons for the shares, another article, an outside page and the channel,
 // and raises its count and shows the comments again when the app says "comment". "Fx/sendComment"
 // keeps a comment (Base64 content, "/" sent as "_a" in the signed pairs) under the article and its
-// writer; an empty or undecodable content, or no writer, is refused. "Fx/doShare" is answered.
+// writer, shown on the page by the writer's nickname; an empty or undecodable content, or no writer, is refused.
+// "Fx/doShare" is answered.
 
 #include <memory>
 
 namespace devserver {
 
+class AccountBook;
 class DevServer;
 class Shop;
 struct ArticleBooks;
 struct Options;
 
 void addArticlePageRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop,
-                          const ArticleBooks& articles);
+                          const ArticleBooks& articles, std::shared_ptr<const AccountBook> accounts);
 
 } // namespace devserver

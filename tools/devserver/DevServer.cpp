@@ -1,7 +1,10 @@
 #include "DevServer.h"
 
+#include "AccountBook.h"
 #include "AccountRoutes.h"
 #include "AcrossScreenRoutes.h"
+#include "ActivityBook.h"
+#include "ActivityPages.h"
 #include "ActivityPreviewRoutes.h"
 #include "ActivityPublishRoutes.h"
 #include "ActivityRoutes.h"
@@ -34,6 +37,7 @@
 #include "RequestLog.h"
 #include "ScoreNotesRoutes.h"
 #include "SearchRoutes.h"
+#include "SellerProfiles.h"
 #include "ShellRoutes.h"
 #include "ShopPageRoutes.h"
 #include "ShopView.h"
@@ -294,6 +298,8 @@ struct DevServer::State {
     bool holdingEveryRoute = false;
     // Keeps as many as the options say, once they are set.
     RequestLog received{0};
+    // ReceivedRequest::lastAppTime of the next request.
+    std::optional<double> lastAppTime;
 
     std::string baseUrl() const { return "http://" + options.host + ":" + std::to_string(port); }
     // The shops' pages are served by this server too, under another name of its host, so that they
@@ -521,6 +527,11 @@ void DevServer::State::serve(const httplib::Request& request, httplib::Response&
     uint64_t generation = 0;
     {
         std::lock_guard lock(mutex);
+        received.lastAppTime = lastAppTime;
+        if (std::optional<double> time = signedAppTimeOf(received);
+            time && (received.signatureValid || !options.verifySignatures)) {
+            lastAppTime = time;
+        }
         this->received.add(received);
         generation = releaseGeneration;
     }
@@ -605,8 +616,11 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addRouteGroup([&] { addStareRoutes(*this, m_state->options, shop, watches); });
     // Credits are earned by the tasks and invitations, spent on gifts and listed as score notes.
     auto credits = std::make_shared<CreditLedger>(m_state->kept);
+    // The union's members and their seller profiles show in every user record.
+    auto accounts = std::make_shared<AccountBook>(m_state->kept);
+    auto sellers = std::make_shared<SellerProfiles>(m_state->kept, accounts);
     AvatarRecorder avatars;
-    addRouteGroup([&] { avatars = addAccountRoutes(*this, m_state->options, credits); });
+    addRouteGroup([&] { avatars = addAccountRoutes(*this, m_state->options, credits, accounts, sellers); });
     decltype(addGiftMallRoutes(*this, m_state->options, credits)) giftShelf;
     addRouteGroup([&] { giftShelf = addGiftMallRoutes(*this, m_state->options, credits); });
     addRouteGroup([&] { addInviteCodeRoutes(*this, m_state->options, credits); });
@@ -614,17 +628,19 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addRouteGroup([&] { addStatRoutes(*this, m_state->options); });
     addRouteGroup([&] { addShellRoutes(*this); });
     auto activityScreenshots = std::make_shared<ActivityScreenshots>(m_state->kept);
-    addRouteGroup([&] { addActivityPreviewRoutes(*this, m_state->options, activityScreenshots); });
+    // One set of activities, the fixtures' and those sellers publish, for every route and page.
+    auto activities = std::make_shared<ActivityBook>(m_state->kept, activityScreenshots, accounts, sellers);
+    addRouteGroup([&] { addActivityPreviewRoutes(*this, m_state->options, activities, activityScreenshots); });
     addRouteGroup([&] { addTagGoodsRoute(*this, m_state->options, shop, follows); });
     addRouteGroup([&] { addUploadRoutes(*this, m_state->options, avatars); });
-    addRouteGroup([&] { addWeixinRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addWeixinRoutes(*this, m_state->options, sellers); });
     addRouteGroup([&] { addHeaderRoutes(*this, m_state->options, shop); });
     decltype(addAddressRoutes(*this, m_state->options)) addresses;
     addRouteGroup([&] { addresses = addAddressRoutes(*this, m_state->options); });
     addRouteGroup([&] { addGiftShippingRoutes(*this, credits, addresses, giftShelf); });
     addRouteGroup([&] { addRecommendRoutes(*this, m_state->options, shop); });
     addRouteGroup([&] { addAttentionRoutes(*this, m_state->options, shop, articles); });
-    addRouteGroup([&] { addArticlePageRoutes(*this, m_state->options, shop, articles); });
+    addRouteGroup([&] { addArticlePageRoutes(*this, m_state->options, shop, articles, accounts); });
     addRouteGroup([&] { addShopPageRoutes(*this, m_state->options, shop); });
     addRouteGroup([&] { addAcrossScreenRoutes(*this); });
     addRouteGroup([&] { addFeedQueryRoutes(*this, m_state->options, shop, follows); });
@@ -632,9 +648,10 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addRouteGroup([&] { addArticleRoutes(*this, m_state->options, shop, articles); });
     addRouteGroup([&] { addSubscribeRoutes(*this, m_state->options, shop, follows); });
     addRouteGroup([&] { addNoticeRoutes(*this, m_state->options, shop); });
-    addRouteGroup([&] { addActivityRoutes(*this, m_state->options, activityScreenshots); });
-    addRouteGroup([&] { addActivityPublishRoutes(*this, m_state->options); });
-    addRouteGroup([&] { addUnionRoutes(*this, m_state->options); });
+    addRouteGroup([&] { addActivityRoutes(*this, m_state->options, activities); });
+    addRouteGroup([&] { addActivityPublishRoutes(*this, activities, sellers); });
+    addRouteGroup([&] { addUnionRoutes(*this, m_state->options, accounts, sellers); });
+    addRouteGroup([&] { addActivityPages(*this, activities, accounts, credits); });
     // What the routes made from the fixtures is the start; from here on requests change it.
     m_state->kept->endSetUp();
 }

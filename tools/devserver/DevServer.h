@@ -52,6 +52,10 @@ struct ReceivedRequest {
     std::vector<UploadedFile> files;
     // API requests: whether the "sign" header matched; other paths: true.
     bool signatureValid = true;
+    // The app's clock as the server last heard it before this request: the "timestamp" of the latest
+    // request taken as signed that carried one; none before any. A web page's request carries no time
+    // of its own, and is answered as of this one, the world the app's requests see.
+    std::optional<double> lastAppTime;
 
     bool isApi() const { return !controller.empty(); }
     // Header lookup ignores case; nullopt when absent.

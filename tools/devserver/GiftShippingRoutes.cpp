@@ -5,14 +5,12 @@
 #include "DevServer.h"
 #include "DevServerErrnos.h"
 #include "FixtureFiles.h"
+#include "GiftDispatch.h"
 #include "JsonFields.h"
 
 namespace devserver {
 
 namespace {
-
-constexpr int64_t ShippedLevel = 2;
-constexpr int NotShippedYet = 1;
 
 // The address as the note keeps it: the six texts, without the book's id.
 nlohmann::json shippingAddress(const nlohmann::json& address) {
@@ -30,8 +28,8 @@ nlohmann::json exchangeNote(const nlohmann::json& gift, const nlohmann::json& ad
             {"gift_id", wholeNumber(gift, "gift_id")},
             {"gift_info", textOf(gift, "gift_info")},
             {"exchange_rule", textOf(gift, "exchange_desc")},
-            {"level", ShippedLevel},
-            {"status", NotShippedYet},
+            {"level", ShippedGiftLevel},
+            {"status", NotShippedStatus},
             {"transmit", nullptr},
             {"address", shippingAddress(address)}};
 }

@@ -20,12 +20,15 @@ namespace {
 constexpr int OwnCodeErrno = 3002;
 constexpr int CodeUsedErrno = 3003;
 constexpr int NoSuchCodeErrno = 3004;
+constexpr int PhoneUsedErrno = 3006;
 constexpr int64_t InviteTask = 5;
 constexpr int64_t EnterCodeTask = 6;
 constexpr int64_t DefaultAward = 20;
-// The owner's sign by code; whether a user has entered a code, by sign.
+// The owner's sign by code; whether a user has entered a code, by sign; who entered a code on a
+// phone, by the phone's id.
 constexpr const char* InviteOwnerKind = "invite code";
 constexpr const char* InviteEnteredKind = "invite code entered";
+constexpr const char* InviteEnteredOnPhoneKind = "invite code entered on phone";
 
 struct TaskAward {
     std::string title;
@@ -80,7 +83,15 @@ struct InviteCodes {
         if (kept->get(InviteEnteredKind, *sign)) {
             return refused(CodeUsedErrno, "你已经使用过邀请码了");
         }
+        // One invitation per phone as well: new accounts made on one phone earn it nothing more.
+        std::string phone = received.pair("device_id").value_or("");
+        if (!phone.empty() && kept->get(InviteEnteredOnPhoneKind, phone)) {
+            return refused(PhoneUsedErrno, "这台手机已经使用过邀请码了");
+        }
         kept->put(InviteEnteredKind, *sign, true);
+        if (!phone.empty()) {
+            kept->put(InviteEnteredOnPhoneKind, phone, *sign);
+        }
         int64_t time = requestTime(received);
         ledger->earn(*sign, friendAward.score, time,
                      {{"detail", friendAward.title}, {"task_id", EnterCodeTask}, {"level", 0}});
@@ -100,6 +111,17 @@ std::string inviteCodeOf(const std::string& sign) {
         code += Letters[std::stoi(digest.substr(at, 2), nullptr, 16) % (sizeof(Letters) - 1)];
     }
     return code;
+}
+
+int64_t friendsInvitedBy(const CreditLedger& ledger, const std::string& sign) {
+    int64_t friends = 0;
+    for (const nlohmann::json& note : ledger.notes(sign)) {
+        friends += note.is_object() && note.value("source_type", 0) == CreditLedger::Earned &&
+                           note.value("task_id", int64_t(0)) == InviteTask
+                       ? 1
+                       : 0;
+    }
+    return friends;
 }
 
 void addInviteCodeRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger) {

@@ -1,9 +1,11 @@
 #pragma once
 // The invitation codes of the credit tasks: each signed-in user has one code of their own
 // ("ScoreTask/getUserRequestCode"), and a friend enters it once ("ScoreTask/useRequestCode"). A
-// user can enter no code of their own and only one code at all; a good code earns both users the
-// task's credits in the ledger. A code is known to the server once its owner has asked for it.
+// user can enter no code of their own and only one code at all, and a phone ("device_id") takes one
+// code whatever account enters it; a good code earns both users the task's credits in the ledger. A
+// code is known to the server once its owner has asked for it.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,5 +22,9 @@ void addInviteCodeRoutes(DevServer& server, const Options& options, std::shared_
 // The code of the user with this sign: six letters and digits that are never mistaken for one
 // another, the same each time.
 std::string inviteCodeOf(const std::string& sign);
+
+// How many friends entered the code of the user with this sign: the invitation awards the ledger
+// noted for the user.
+int64_t friendsInvitedBy(const CreditLedger& ledger, const std::string& sign);
 
 } // namespace devserver

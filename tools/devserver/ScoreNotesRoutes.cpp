@@ -4,6 +4,7 @@
 #include "DevServer.h"
 #include "DevServerErrnos.h"
 #include "FixtureFiles.h"
+#include "GiftDispatch.h"
 
 #include <nlohmann/json.hpp>
 
@@ -36,13 +37,14 @@ bool ofType(const nlohmann::json& note, int64_t type) {
     return true;
 }
 
-Reply notesPage(const CreditLedger& ledger, const ReceivedRequest& received) {
+Reply notesPage(CreditLedger& ledger, const ReceivedRequest& received) {
     std::string sign = received.header("usersign").value_or("");
     Reply reply;
     if (sign.empty()) {
         reply.body = envelope(NotLoggedInErrno, "请先登录");
         return reply;
     }
+    shipDueGifts(ledger, sign, requestTime(received));
     int64_t type = leadingNumberPair(received, "type", 1);
     std::vector<nlohmann::json> notes;
     for (const nlohmann::json& note : ledger.notes(sign)) {

@@ -1,10 +1,12 @@
 #include "WeixinRoutes.h"
 
 #include "ApiReplies.h"
+#include "CreditLedger.h"
 #include "DevServer.h"
 #include "DevServerErrnos.h"
 #include "FixtureFiles.h"
 #include "KeptState.h"
+#include "SellerProfiles.h"
 #include "UploadRoutes.h"
 
 #include <nlohmann/json.hpp>
@@ -21,8 +23,6 @@ namespace {
 
 constexpr int NoProfileErrno = 9002;
 constexpr int ProfileRefusedErrno = 1;
-// Every user's own seller profile, by sign.
-constexpr const char* SellerProfileKind = "seller profile";
 
 int64_t integerOf(const std::optional<std::string>& text) {
     try {
@@ -40,9 +40,9 @@ int64_t idOf(const nlohmann::json& value) {
     return value.is_string() ? integerOf(value.get<std::string>()) : 0;
 }
 
-// The sellers of the fixture and every user's own profile, as kept.
+// The sellers of the fixture and every user's own profile, as the union keeps it.
 struct SellerBook {
-    SellerBook(const Options& options, std::shared_ptr<KeptState> kept);
+    SellerBook(const Options& options, std::shared_ptr<KeptState> kept, std::shared_ptr<SellerProfiles> profiles);
 
     Reply userProfile(const ReceivedRequest& received);
     Reply publish(const ReceivedRequest& received);
@@ -53,10 +53,13 @@ struct SellerBook {
     nlohmann::json profileFrom(const ReceivedRequest& received, const nlohmann::json& before);
 
     std::shared_ptr<KeptState> kept;
+    std::shared_ptr<SellerProfiles> profiles;
     nlohmann::json sellers = nlohmann::json::array();
 };
 
-SellerBook::SellerBook(const Options& options, std::shared_ptr<KeptState> keptState) : kept(std::move(keptState)) {
+SellerBook::SellerBook(const Options& options, std::shared_ptr<KeptState> keptState,
+                       std::shared_ptr<SellerProfiles> sellerProfiles)
+    : kept(std::move(keptState)), profiles(std::move(sellerProfiles)) {
     nlohmann::json fixture = options.fixtures.empty()
                                  ? nlohmann::json::object()
                                  : readJsonFile(options.fixtures / "union" / "sellers.json", nlohmann::json::object());
@@ -76,15 +79,12 @@ SellerBook::SellerBook(const Options& options, std::shared_ptr<KeptState> keptSt
                            {"wx_avatar_img", "{{BASE}}/static/goods/" + std::to_string(1 + number % 6) + ".png"},
                            {"qr_code_img", "{{BASE}}/static/goods/" + std::to_string(1 + (number + 3) % 6) + ".png"}});
     }
-    nlohmann::json listed = fixtureMember(fixture, "profiles", nlohmann::json::object());
-    for (auto& [sign, profile] : listed.items()) {
-        kept->put(SellerProfileKind, sign, profile);
-    }
+    profiles->seed(fixtureMember(fixture, "profiles", nlohmann::json::object()));
 }
 
 Reply SellerBook::userProfile(const ReceivedRequest& received) {
-    std::string sign = received.header("usersign").value_or("");
-    std::optional<nlohmann::json> found = sign.empty() ? std::nullopt : kept->get(SellerProfileKind, sign);
+    std::optional<nlohmann::json> found =
+        profiles->profileOf(received.header("usersign").value_or(""), requestTime(received));
     if (!found) {
         return refused(NoProfileErrno, "你还没有完善微商信息");
     }
@@ -111,7 +111,7 @@ std::optional<std::string> SellerBook::refusalOf(const ReceivedRequest& received
 }
 
 // The profile a publish makes: a picture keeps its address while its id stays, a new id shows the
-// picture uploaded under it. A changed profile waits for the audit again.
+// picture uploaded under it.
 nlohmann::json SellerBook::profileFrom(const ReceivedRequest& received, const nlohmann::json& before) {
     nlohmann::json profile = before.is_object() ? before : nlohmann::json::object();
     if (!profile.contains("id")) {
@@ -131,8 +131,6 @@ nlohmann::json SellerBook::profileFrom(const ReceivedRequest& received, const nl
     profile["weixin_name"] = received.pair("wx_name").value_or("");
     profile["desc"] = received.pair("desc").value_or("");
     profile["channel_id"] = received.pair("wx_channel_id").value_or("");
-    profile["wx_status"] = "0";
-    profile["ws_status_word"] = "";
     return profile;
 }
 
@@ -144,9 +142,9 @@ Reply SellerBook::publish(const ReceivedRequest& received) {
     if (std::optional<std::string> refusal = refusalOf(received)) {
         return refused(ProfileRefusedErrno, *refusal);
     }
-    nlohmann::json profile = profileFrom(received, kept->get(SellerProfileKind, sign).value_or(nlohmann::json()));
-    kept->put(SellerProfileKind, sign, profile);
-    return success(profile);
+    int64_t now = requestTime(received);
+    nlohmann::json profile = profileFrom(received, profiles->profileOf(sign, now).value_or(nlohmann::json()));
+    return success(profiles->publish(sign, std::move(profile), now));
 }
 
 Reply SellerBook::page(const ReceivedRequest& received) {
@@ -164,18 +162,16 @@ Reply SellerBook::info(const ReceivedRequest& received) {
             return success(seller);
         }
     }
-    for (const auto& profile : kept->all(SellerProfileKind)) {
-        if (profile.value.is_object() && profile.value.value("id", "") == id) {
-            return success(profile.value);
-        }
+    if (std::optional<nlohmann::json> profile = profiles->profileWithId(id, requestTime(received))) {
+        return success(*profile);
     }
     return refused(NothingMoreErrno, "没有这个微商");
 }
 
 } // namespace
 
-void addWeixinRoutes(DevServer& server, const Options& options) {
-    auto book = std::make_shared<SellerBook>(options, server.keptState());
+void addWeixinRoutes(DevServer& server, const Options& options, std::shared_ptr<SellerProfiles> profiles) {
+    auto book = std::make_shared<SellerBook>(options, server.keptState(), std::move(profiles));
     auto route = [&server, book](const char* name, Reply (SellerBook::*handler)(const ReceivedRequest&)) {
         server.addRoute(name,
                         [book, handler](const ReceivedRequest& received) { return ((*book).*handler)(received); });
