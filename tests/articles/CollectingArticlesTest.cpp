@@ -57,7 +57,8 @@ protected:
             return nullptr;
         }
         const auto& rows = channel->list()->dataSource();
-        auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& article) { return article->article_id == id; });
+        auto row =
+            std::find_if(rows.begin(), rows.end(), [&](const auto& article) { return article->article_id == id; });
         return row == rows.end() ? nullptr : *row;
     }
     std::shared_ptr<List> openSharedList() {

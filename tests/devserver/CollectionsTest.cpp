@@ -183,7 +183,7 @@ nlohmann::json findArticle(const nlohmann::json& list, const std::string& id) {
 }
 
 std::function<nlohmann::json(ShopUser&, const std::string&)> inList(const std::string& list, const char* member,
-                                                                   const std::string& id) {
+                                                                    const std::string& id) {
     return [=](ShopUser& shop, const std::string& sign) {
         return findArticle(shop.getAs(sign, list)[member], id);
     };
@@ -191,7 +191,8 @@ std::function<nlohmann::json(ShopUser&, const std::string&)> inList(const std::s
 
 const Place Places[] = {
     {"channel list", "7033", inList("Fx/getArticleList/page/1/limit/30/channel_id/7/device_id/d1", "data", "7033")},
-    {"every channel", "500090", inList("Fx/getArticleList/page/1/limit/30/channel_id/0/device_id/d1", "data", "500090")},
+    {"every channel", "500090",
+     inList("Fx/getArticleList/page/1/limit/30/channel_id/0/device_id/d1", "data", "500090")},
     {"group buys", "33001", inList("Fx/getArticleList/page/1/limit/40/channel_id/33/device_id/d1", "data", "33001")},
     {"home header", "6101", inList("Fx/getArticleList_v1/device_id/d1/qid/1", "data", "6101")},
     {"home header's group buy", "33001", inList("Fx/getArticleList_v1/device_id/d1/qid/1", "tuangou", "33001")},
@@ -205,7 +206,9 @@ TEST(CollectionsTest, EveryArticleRecordSaysWhetherTheAskerCollectedItAndCountsE
     for (const Place& place : Places) {
         SCOPED_TRACE(place.name);
         ShopUser shop;
-        auto status = [&](const std::string& sign) { return place.record(shop, sign).value("collection_status", ""); };
+        auto status = [&](const std::string& sign) {
+            return place.record(shop, sign).value("collection_status", "");
+        };
         auto collectors = [&](const std::string& sign) {
             return std::stoll(place.record(shop, sign).value("collection_num", "-1"));
         };
@@ -274,8 +277,7 @@ TEST(CollectionsTest, WhatAKeptStateFromBeforeHoldsIsStillRead) {
     EXPECT_NE(std::find(keys.begin(), keys.end(), "3/9003"), keys.end());
     EXPECT_EQ(keysOf(shop, "", "d1"), without(keys, "3/9003"));
     toggle(shop, "", "d1", "3/9003");
-    EXPECT_EQ(keysOf(shop, "", "d1"), withFirst({"3/9003"}, without(keys, "3/9003")))
-        << "collected again, as new";
+    EXPECT_EQ(keysOf(shop, "", "d1"), withFirst({"3/9003"}, without(keys, "3/9003"))) << "collected again, as new";
 
     auto comments = [&] {
         return devserver_tests::articleOfPage(devserver_tests::articlePage(shop.server(), "41"))

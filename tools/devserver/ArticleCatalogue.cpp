@@ -71,8 +71,8 @@ nlohmann::json ArticleCatalogue::channels(bool seller) const {
             continue;
         }
         for (const auto& channel : m_feed.value(key, nlohmann::json::array())) {
-            list.push_back(
-                {{"channel_id", channel.value("channel_id", "0")}, {"channel_name", channel.value("channel_name", "")}});
+            list.push_back({{"channel_id", channel.value("channel_id", "0")},
+                            {"channel_name", channel.value("channel_name", "")}});
         }
     }
     return list;
