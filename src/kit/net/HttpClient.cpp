@@ -17,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -402,6 +403,9 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
     std::shared_ptr<UrlCache> cache;
     std::shared_ptr<HttpCookieStorage> cookies;
     std::string userAgent;
+    // Requests whose end is posted to the loop but not yet delivered: off the wire, so not in
+    // `running`, while their callbacks are still to be called.
+    std::unordered_map<HttpTask::State*, std::weak_ptr<HttpTask::State>> delivering;
 
     explicit Impl(RunLoop& runLoop) : loop(runLoop) {
         initCurlOnce();
@@ -442,6 +446,16 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
             state->discardBodyFile();
         }
         running.clear();
+        // An end posted but not delivered holds its callbacks the same way.
+        for (auto& [key, weakState] : delivering) {
+            if (auto state = weakState.lock(); state && state->phase == Phase::Running) {
+                state->phase = Phase::Cancelled;
+                dropped.push_back(std::move(state->callbacks));
+                state->callbacks = {};
+                state->discardBodyFile();
+            }
+        }
+        delivering.clear();
         for (auto& [socket, watch] : sockets) {
             loop.unwatch(watch);
         }
@@ -612,7 +626,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
             return;
         }
         state->discardBodyFile();
-        loop.post([state, error] { deliverFail(state, error); });
+        failLater(state, error);
     }
 
     static size_t onWrite(char* data, size_t size, size_t count, void* userp) {
@@ -702,7 +716,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
                 buildResponse(state);
                 storeInCache(*state);
                 endTransfer(*state, true);
-                loop.post([state] { deliverFinish(state); });
+                deliverLater(state, [state] { deliverFinish(state); });
             } else {
                 HttpError error =
                     state->bodyTooLarge ? bodyTooLargeError(state->request.maxBodyBytes)
@@ -712,9 +726,24 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
                 state->body = {};
                 state->discardBodyFile();
                 endTransfer(*state, true);
-                loop.post([state, error] { deliverFail(state, error); });
+                failLater(state, error);
             }
         }
+    }
+
+    // Every request's end (its answer or its failure) reaches the loop through here, so that a
+    // client ended before the loop delivers it drops its callbacks as it drops those on the wire.
+    void deliverLater(const StatePtr& state, std::function<void()> deliver) {
+        delivering.emplace(state.get(), state);
+        loop.post([weakSelf = weak_from_this(), key = state.get(), deliver = std::move(deliver)] {
+            if (auto self = weakSelf.lock()) {
+                self->delivering.erase(key);
+            }
+            deliver();
+        });
+    }
+    void failLater(const StatePtr& state, const HttpError& error) {
+        deliverLater(state, [state, error] { deliverFail(state, error); });
     }
 
     static void deliverFinish(const StatePtr& state) {
@@ -791,7 +820,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         state->response = std::move(cached->response);
         state->body = std::move(cached->body);
         state->responseBuilt = true;
-        loop.post([state] {
+        deliverLater(state, [state] {
             if (state->phase == Phase::Running && state->callbacks.onResponse) {
                 state->callbacks.onResponse(state->response);
             }
@@ -808,7 +837,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
             HttpError error;
             error.code = HttpError::BadUrl;
             error.description = "The address names its server in a way readers differ on.";
-            loop.post([state, error] { deliverFail(state, error); });
+            failLater(state, error);
             return;
         }
         if (serveFromCache(state)) {
@@ -816,7 +845,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         }
         if (!state->request.bodyFile.empty() && !state->openBodyFile()) {
             HttpError error = bodyFileError(HttpError::CannotCreateFile, state->request.bodyFile, errno);
-            loop.post([state, error] { deliverFail(state, error); });
+            failLater(state, error);
             return;
         }
         state->hop = state->request;
@@ -829,7 +858,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         if (!easy) {
             HttpError error;
             error.description = "The request could not be created.";
-            loop.post([state, error] { deliverFail(state, error); });
+            failLater(state, error);
             return;
         }
         state->easy = easy;
@@ -873,7 +902,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
             endTransfer(*state, true);
             HttpError error;
             error.description = "The request could not be started.";
-            loop.post([state, error] { deliverFail(state, error); });
+            failLater(state, error);
         }
     }
 

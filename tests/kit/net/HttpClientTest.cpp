@@ -313,6 +313,30 @@ TEST(HttpClientEndTest, EndingTheClientReleasesOwnersKeptByTheirRunningRequests)
     EXPECT_TRUE(watched.expired());
 }
 
+TEST(HttpClientEndTest, EndingTheClientReleasesOwnersKeptByRequestsWhoseEndIsNotYetDelivered) {
+    auto clock = std::make_shared<kit::ManualClock>();
+    kit::RunLoop loop{clock};
+    testing_support::TempFolder folder;
+    std::weak_ptr<SelfKeepingOwner> watched;
+    {
+        auto client = std::make_unique<kit::HttpClient>(loop);
+        auto owner = std::make_shared<SelfKeepingOwner>();
+        watched = owner;
+        kit::HttpCallbacks callbacks;
+        callbacks.onFail = [owner](const kit::HttpError&) {
+        };
+        // A body file that cannot be made fails the request at once: its failure waits for the
+        // loop's next turn, which comes after the client has ended.
+        kit::HttpRequest request;
+        request.url = "http://127.0.0.1:9/never";
+        request.bodyFile = (folder.path() / "no-such-folder" / "body").string();
+        owner->task = client->send(request, std::move(callbacks));
+        owner.reset();
+        EXPECT_FALSE(watched.expired());
+    }
+    EXPECT_TRUE(watched.expired());
+}
+
 TEST_F(HttpClientTest, TimesOutAfterTenSecondsOnTheLoopClock) {
     server.http.Get("/hang", [&](const httplib::Request&, httplib::Response& res) {
         server.holdUntilReleased();
