@@ -379,6 +379,30 @@ TEST_F(HomePageTest, ClosingTheEditorAppliesItsTabsAndStoresWhatWasLeftOut) {
     EXPECT_EQ(std::count(names.begin(), names.end(), "鞋包"), 0) << "left out, not top";
 }
 
+TEST_F(HomePageTest, TheTabsChosenInTheEditorLeadTheTabsOfTheSameUserOnAnotherPhone) {
+    const kit::Value user{{"uid", "7"}, {"user_sign", "u-sign-7"}, {"isActived", true}};
+    MMUserInfoManager::sharedPaser()->storeUserInfo(user);
+    getData();
+    auto tabs = page->topScrollView()->tagsArray();
+    auto byId = [&](int64_t id) {
+        return *std::find_if(tabs.begin(), tabs.end(), [id](const auto& tab) { return tab->tag_id == id; });
+    };
+    page->endEdiTags({byId(-99), byId(21), byId(12), byId(-10)}, {byId(66), byId(76), byId(48), byId(15)});
+    ASSERT_TRUE(waitForRequests("User/updateUserTag"));
+    ASSERT_TRUE(waitForQuiet());
+
+    // Another phone: a fresh home, the same user logging in.
+    launchPastFirstRun();
+    ASSERT_TRUE(waitForQuiet());
+    page = homePage();
+    ASSERT_TRUE(page);
+    MMUserInfoManager::sharedPaser()->storeUserInfo(user);
+    getData();
+    // The phone shows every tag it is sent, 推荐 always first; the user's tabs lead the others.
+    EXPECT_EQ(tabNames(), (std::vector<std::string>{"搜索", "推荐", "美食", "女装", "热门", "限时", "鞋包", "美妆",
+                                                    "母婴", "数码", "家居", "足迹"}));
+}
+
 TEST_F(HomePageTest, AWatchedGoodsPictureFliesToTheTopBarOnlyWhileTheRootIsOnTop) {
     getData();
     // A channel list, whose goods show at its top.

@@ -28,6 +28,7 @@
 #include "GoodsDetailRoutes.h"
 #include "GoodsRoutes.h"
 #include "HeaderRoutes.h"
+#include "HomeTabRoutes.h"
 #include "InviteCodeRoutes.h"
 #include "KeptPictures.h"
 #include "KeptState.h"
@@ -647,6 +648,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addRouteGroup([&] { addSearchRoutes(*this, m_state->options, shop); });
     addRouteGroup([&] { addArticleRoutes(*this, m_state->options, shop, articles); });
     addRouteGroup([&] { addSubscribeRoutes(*this, m_state->options, shop, follows); });
+    addRouteGroup([&] { addHomeTabRoutes(*this, m_state->options, m_state->kept); });
     addRouteGroup([&] { addNoticeRoutes(*this, m_state->options, shop); });
     addRouteGroup([&] { addActivityRoutes(*this, m_state->options, activities); });
     addRouteGroup([&] { addActivityPublishRoutes(*this, activities, sellers); });
