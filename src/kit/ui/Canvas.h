@@ -106,6 +106,8 @@ public:
     // (its user space when it was made): where a view's texts show, learnt from its drawing.
     using TextObserver = std::function<void(const std::string& text, Rect ink)>;
     void setTextObserver(TextObserver observer) { m_textObserver = std::move(observer); }
+    // Whether anyone is told: text drawing works out its ink only then.
+    bool observesTexts() const { return bool(m_textObserver); }
     // Text drawing reports here: `ink` in the current user space.
     void noteTextDrawn(const std::string& text, Rect ink) const;
 

@@ -555,7 +555,9 @@ void TextLayout::draw(Canvas& canvas, Rect rect, bool centredVertically) const {
         pango_cairo_show_layout_line(cr, line.line);
     }
     cairo_restore(cr);
-    canvas.noteTextDrawn(m_text.text(), placed.ink());
+    if (canvas.observesTexts()) {
+        canvas.noteTextDrawn(m_text.text(), placed.ink());
+    }
 }
 
 Rect TextLayout::caretRect(std::size_t index, Rect rect, bool centredVertically) const {
