@@ -1,21 +1,17 @@
 #include "FileText.h"
 
+#include "kit/base/Files.h"
+
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace testing_support {
 
 std::string fileText(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return kit::readFile(file).value_or("");
 }
 
 void writeText(const std::filesystem::path& file, const std::string& text) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << text;
+    kit::writeFileAtomically(file, text);
 }
 
 std::vector<std::string> strayFiles(const std::filesystem::path& folder,
