@@ -136,6 +136,7 @@ private:
         std::optional<int64_t> fullIn;
     };
     Activity fixtureAt(const FixtureActivity& fixture, int64_t now) const;
+    // A published activity as kept; all() gives it its seller's uid.
     Activity publishedAt(const nlohmann::json& kept, int64_t now) const;
     void addFixtureActivity(const nlohmann::json& item);
     // The viewers of the seller (by uid) who copied the seller's id, over all of the seller's activities.
