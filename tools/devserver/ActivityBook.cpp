@@ -286,28 +286,16 @@ int64_t ActivityBook::sharesBy(const std::string& sign) const {
     return shares;
 }
 
-int64_t ActivityBook::fansOf(const std::string& sellerUid, int64_t now) const {
-    int64_t fans = 0;
-    for (const Activity& activity : all(now)) {
-        if (activity.sellerUid == sellerUid) {
-            for (const ActivityJoin& join : joins(activity)) {
-                fans += join.copied ? 1 : 0;
-            }
-        }
-    }
-    return fans;
-}
-
 int64_t ActivityBook::fansRankOf(const std::string& sellerUid, int64_t now) const {
-    std::vector<std::string> sellers;
+    std::map<std::string, int64_t> fans;
     for (const Activity& activity : all(now)) {
-        if (std::find(sellers.begin(), sellers.end(), activity.sellerUid) == sellers.end()) {
-            sellers.push_back(activity.sellerUid);
+        int64_t& gained = fans[activity.sellerUid];
+        for (const ActivityJoin& join : joins(activity)) {
+            gained += join.copied ? 1 : 0;
         }
     }
-    int64_t fans = fansOf(sellerUid, now);
-    return 1 + std::count_if(sellers.begin(), sellers.end(),
-                             [&](const std::string& other) { return fansOf(other, now) > fans; });
+    int64_t mine = fans[sellerUid];
+    return 1 + std::count_if(fans.begin(), fans.end(), [&](const auto& other) { return other.second > mine; });
 }
 
 nlohmann::json ActivityBook::statisticsOf(const Activity& activity, int64_t now) const {
