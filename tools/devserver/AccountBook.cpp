@@ -47,6 +47,15 @@ std::optional<nlohmann::json> AccountBook::withUid(const std::string& uid) const
     return found && found->is_object() ? found : std::nullopt;
 }
 
+std::map<std::string, nlohmann::json> AccountBook::bySign() const {
+    std::map<std::string, nlohmann::json> accounts;
+    for (auto& account : all()) {
+        std::string sign = textOf(account, "user_sign");
+        accounts.emplace(std::move(sign), std::move(account));
+    }
+    return accounts;
+}
+
 std::string AccountBook::uidOf(const std::string& sign) const {
     std::optional<nlohmann::json> account = withSign(sign);
     return account ? std::to_string(wholeNumber(*account, "uid")) : std::string();

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ public:
     std::optional<nlohmann::json> withText(const char* key, const std::string& value) const;
     std::optional<nlohmann::json> withSign(const std::string& sign) const { return withText("user_sign", sign); }
     std::optional<nlohmann::json> withUid(const std::string& uid) const;
+    // Every account by its sign, read at once for a list that names many users; where two share a
+    // sign, the one withSign() finds.
+    std::map<std::string, nlohmann::json> bySign() const;
     // The uid of the account with this sign, as a text; empty for a sign no account has.
     std::string uidOf(const std::string& sign) const;
 

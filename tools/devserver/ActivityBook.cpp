@@ -8,6 +8,7 @@
 #include "SellerProfiles.h"
 
 #include <algorithm>
+#include <map>
 
 namespace devserver {
 
@@ -163,7 +164,6 @@ Activity ActivityBook::publishedAt(const nlohmann::json& kept, int64_t now) cons
     activity.ownId = std::to_string(wholeNumber(kept, "own_id"));
     activity.groupId = std::to_string(wholeNumber(kept, "group_id"));
     activity.ownerSign = textOf(kept, "owner");
-    activity.sellerUid = m_accounts->uidOf(activity.ownerSign);
     activity.name = textOf(kept, "name");
     activity.start = wholeNumber(kept, "start");
     activity.online = wholeNumber(kept, "online");
@@ -186,9 +186,18 @@ std::vector<Activity> ActivityBook::all(int64_t now) const {
     std::sort(published.begin(), published.end(), [](const auto& left, const auto& right) {
         return wholeNumber(left.value, "group_id") < wholeNumber(right.value, "group_id");
     });
+    // The sellers' accounts are read once for all the published activities.
+    std::map<std::string, nlohmann::json> accounts;
+    if (!published.empty()) {
+        accounts = m_accounts->bySign();
+    }
     for (const auto& record : published) {
         if (record.value.is_object()) {
-            list.push_back(publishedAt(record.value, now));
+            Activity activity = publishedAt(record.value, now);
+            if (auto seller = accounts.find(activity.ownerSign); seller != accounts.end()) {
+                activity.sellerUid = std::to_string(wholeNumber(seller->second, "uid"));
+            }
+            list.push_back(std::move(activity));
         }
     }
     return list;
@@ -277,28 +286,16 @@ int64_t ActivityBook::sharesBy(const std::string& sign) const {
     return shares;
 }
 
-int64_t ActivityBook::fansOf(const std::string& sellerUid, int64_t now) const {
-    int64_t fans = 0;
-    for (const Activity& activity : all(now)) {
-        if (activity.sellerUid == sellerUid) {
-            for (const ActivityJoin& join : joins(activity)) {
-                fans += join.copied ? 1 : 0;
-            }
-        }
-    }
-    return fans;
-}
-
 int64_t ActivityBook::fansRankOf(const std::string& sellerUid, int64_t now) const {
-    std::vector<std::string> sellers;
+    std::map<std::string, int64_t> fans;
     for (const Activity& activity : all(now)) {
-        if (std::find(sellers.begin(), sellers.end(), activity.sellerUid) == sellers.end()) {
-            sellers.push_back(activity.sellerUid);
+        int64_t& gained = fans[activity.sellerUid];
+        for (const ActivityJoin& join : joins(activity)) {
+            gained += join.copied ? 1 : 0;
         }
     }
-    int64_t fans = fansOf(sellerUid, now);
-    return 1 + std::count_if(sellers.begin(), sellers.end(),
-                             [&](const std::string& other) { return fansOf(other, now) > fans; });
+    int64_t mine = fans[sellerUid];
+    return 1 + std::count_if(fans.begin(), fans.end(), [&](const auto& other) { return other.second > mine; });
 }
 
 nlohmann::json ActivityBook::statisticsOf(const Activity& activity, int64_t now) const {

@@ -136,11 +136,11 @@ private:
         std::optional<int64_t> fullIn;
     };
     Activity fixtureAt(const FixtureActivity& fixture, int64_t now) const;
+    // A published activity as kept; all() gives it its seller's uid.
     Activity publishedAt(const nlohmann::json& kept, int64_t now) const;
     void addFixtureActivity(const nlohmann::json& item);
-    // The viewers of the seller (by uid) who copied the seller's id, over all of the seller's activities.
-    int64_t fansOf(const std::string& sellerUid, int64_t now) const;
-    // 1 for the seller who gained the most fans; sellers with as many share a rank.
+    // 1 for the seller who gained the most fans, the viewers who copied the seller's id over all of
+    // the seller's activities; sellers with as many share a rank.
     int64_t fansRankOf(const std::string& sellerUid, int64_t now) const;
     // The moment the fixtures' times count from; `now` while no request fixed it.
     int64_t epoch(int64_t now) const;

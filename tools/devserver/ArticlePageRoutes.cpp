@@ -7,8 +7,6 @@
 #include "CommentBook.h"
 #include "DevServer.h"
 #include "DevServerErrnos.h"
-#include "FixtureTimes.h"
-#include "KeptState.h"
 #include "ShopTime.h"
 #include "ShopView.h"
 #include "WebPages.h"
@@ -18,8 +16,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -77,9 +73,10 @@ std::string textOfArticle(const nlohmann::json& article) {
 
 std::string commentListHTML(const std::vector<CommentBook::Comment>& comments, const AccountBook& accounts) {
     std::string list = "<ul id='comment_list'>";
+    const std::map<std::string, nlohmann::json> writers = accounts.bySign();
     for (const CommentBook::Comment& comment : comments) {
-        auto account = accounts.withSign(comment.writer);
-        std::string writer = account ? account->value("user_name", "") : "";
+        auto account = writers.find(comment.writer);
+        std::string writer = account != writers.end() ? account->second.value("user_name", "") : "";
         if (writer.empty()) {
             writer = UnknownWriter;
         }

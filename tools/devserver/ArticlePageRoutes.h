@@ -1,13 +1,13 @@
 #pragma once
 // The local API server's article pages and what the article screen sends about them: the page
-// "/index.php/AppWeb/FxArticle/articleDetail?article_id=…" shows the catalogue's article (its title,
-// text and the comments written on it, the newest first) with a script that talks to the app through
-// the bridge: it reports "jsonloaded" with the article as its reader sees it (ArticleReader.h) when
-// it has loaded, offers buttons for the shares, another article, an outside page and the channel,
-// and raises its count and shows the comments again when the app says "comment". "Fx/sendComment"
-// keeps a comment (Base64 content, "/" sent as "_a" in the signed pairs) under the article and its
-// writer, shown on the page by the writer's nickname; an empty or undecodable content, or no writer, is refused.
-// "Fx/doShare" is answered.
+// "/index.php/AppWeb/FxArticle/articleDetail?article_id=…" shows the catalogue's article (its
+// title, text and the comments written on it, the newest first) with a script that talks to the app
+// through the bridge: it reports "jsonloaded" with the article as its reader sees it
+// (ArticleReader.h) when it has loaded, offers buttons for the shares, another article, an outside
+// page and the channel, and raises its count and shows the comments again when the app says
+// "comment". "Fx/sendComment" keeps a comment (Base64 content, "/" sent as "_a" in the signed
+// pairs) under the article and its writer, shown on the page by the writer's nickname; an empty or
+// undecodable content, or no writer, is refused. "Fx/doShare" is answered.
 
 #include <memory>
 

@@ -65,6 +65,15 @@ bool wasMember(const nlohmann::json& profile) {
     return audit.is_object() && audit.value("member", false);
 }
 
+// The union code of the user with this sign and account (null for a sign no account has).
+std::string unionCodeOf(const nlohmann::json* account, const std::string& sign) {
+    const nlohmann::json info = account ? account->value("weishang_info", nlohmann::json()) : nlohmann::json();
+    if (info.is_object() && !textForm(info.value("code", nlohmann::json())).empty()) {
+        return textForm(info["code"]);
+    }
+    return std::to_string(1000 + std::stoi(kit::sha1Hex("lumi:" + sign).substr(0, 4), nullptr, 16) % 9000);
+}
+
 } // namespace
 
 SellerProfiles::SellerProfiles(std::shared_ptr<KeptState> kept, std::shared_ptr<AccountBook> accounts)
@@ -120,15 +129,15 @@ nlohmann::json SellerProfiles::publish(const std::string& sign, nlohmann::json p
 
 std::string SellerProfiles::codeOf(const std::string& sign) const {
     std::optional<nlohmann::json> account = m_accounts->withSign(sign);
-    const nlohmann::json info = account ? account->value("weishang_info", nlohmann::json()) : nlohmann::json();
-    if (info.is_object() && !textForm(info.value("code", nlohmann::json())).empty()) {
-        return textForm(info["code"]);
-    }
-    return std::to_string(1000 + std::stoi(kit::sha1Hex("lumi:" + sign).substr(0, 4), nullptr, 16) % 9000);
+    return unionCodeOf(account ? &*account : nullptr, sign);
 }
 
 bool SellerProfiles::isMember(const std::string& sign, int64_t now) const {
     std::optional<nlohmann::json> account = m_accounts->withSign(sign);
+    return isMember(account ? &*account : nullptr, sign, now);
+}
+
+bool SellerProfiles::isMember(const nlohmann::json* account, const std::string& sign, int64_t now) const {
     if (account && wholeNumber(*account, "is_weishang") != 0) {
         return true;
     }
@@ -138,7 +147,7 @@ bool SellerProfiles::isMember(const std::string& sign, int64_t now) const {
 
 void SellerProfiles::showStanding(nlohmann::json& record, const nlohmann::json& account, int64_t now) const {
     std::string sign = textOf(account, "user_sign");
-    bool member = isMember(sign, now);
+    bool member = isMember(&account, sign, now);
     nlohmann::json info = account.value("weishang_info", nlohmann::json());
     if (!member && !info.is_object()) {
         return;
@@ -155,8 +164,8 @@ void SellerProfiles::showStanding(nlohmann::json& record, const nlohmann::json& 
             info[key] = profile->value(key, nlohmann::json());
         }
     }
-    info["code"] = codeOf(sign);
-    info["not_audit_count"] = waitingFor(sign, now).size();
+    info["code"] = unionCodeOf(&account, sign);
+    info["not_audit_count"] = waitingForUid(std::to_string(wholeNumber(account, "uid")), now).size();
     record["is_weishang"] = member ? 1 : wholeNumber(account, "is_weishang");
     record["weishang_info"] = info;
 }
@@ -164,7 +173,7 @@ void SellerProfiles::showStanding(nlohmann::json& record, const nlohmann::json& 
 std::string SellerProfiles::auditorFor(const std::string& publisherSign, int64_t now) const {
     for (const nlohmann::json& account : m_accounts->all()) {
         std::string sign = textOf(account, "user_sign");
-        if (sign != publisherSign && isMember(sign, now)) {
+        if (sign != publisherSign && isMember(&account, sign, now)) {
             return std::to_string(wholeNumber(account, "uid"));
         }
     }
@@ -180,7 +189,10 @@ std::string SellerProfiles::auditorOf(const std::string& sign, int64_t now) cons
 }
 
 std::vector<nlohmann::json> SellerProfiles::waitingFor(const std::string& auditorSign, int64_t now) const {
-    std::string uid = m_accounts->uidOf(auditorSign);
+    return waitingForUid(m_accounts->uidOf(auditorSign), now);
+}
+
+std::vector<nlohmann::json> SellerProfiles::waitingForUid(const std::string& uid, int64_t now) const {
     std::vector<nlohmann::json> waiting;
     if (uid.empty()) {
         return waiting;

@@ -73,6 +73,10 @@ private:
         nlohmann::json profile;
     };
     std::optional<Kept> keptWithId(const std::string& id) const;
+    // As isMember(sign, now), for a user whose account is at hand (null for a sign no account has).
+    bool isMember(const nlohmann::json* account, const std::string& sign, int64_t now) const;
+    // As waitingFor(), for the member with this uid.
+    std::vector<nlohmann::json> waitingForUid(const std::string& uid, int64_t now) const;
     nlohmann::json shown(const std::string& sign, nlohmann::json profile, int64_t now) const;
     // The uid of the first member other than the publisher, who is asked to confirm a profile;
     // empty when there is none.
