@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,25 @@ std::vector<nlohmann::json> standingsOf(ShopUser& user) {
     return standings;
 }
 
+// The WeChat ids of the union's seller list, page after page, as the seller list reads it.
+std::vector<std::string> listedSellers(ShopUser& user) {
+    std::vector<std::string> ids;
+    for (int page = 1; page < 100; ++page) {
+        nlohmann::json reply = user.get("WsApp/getWeixinList/page/" + std::to_string(page) + "/limit/40");
+        if (reply["errno"] != 0) {
+            break;
+        }
+        for (const nlohmann::json& seller : reply["data"]) {
+            ids.push_back(seller.value("weixin_id", ""));
+        }
+    }
+    return ids;
+}
+
+long countOf(const std::vector<std::string>& ids, const std::string& id) {
+    return std::count(ids.begin(), ids.end(), id);
+}
+
 TEST(AccountRoutesTest, APublishedProfilePassesTheAuditADayLaterAndMakesItsPublisherAMember) {
     ShopUser xiaoman;
     nlohmann::json published = publishProfile(xiaoman, "xiaoman_wx");
@@ -85,6 +105,8 @@ TEST(AccountRoutesTest, APublishedProfilePassesTheAuditADayLaterAndMakesItsPubli
         return xiaoman.getAs(Zhoumo, "User/getUserInfo")["data"]["weishang_info"]["not_audit_count"];
     };
     EXPECT_EQ(waitingForZhoumo(), 2) << "the fixtures' applicant and this one wait for the member's confirmation";
+    EXPECT_EQ(countOf(listedSellers(xiaoman), "xiaoman_wx"), 0) << "the list shows members only";
+    EXPECT_EQ(countOf(listedSellers(xiaoman), "zhoumo_shop"), 1) << "the fixtures' member is listed";
 
     xiaoman.passSeconds(AuditDelay - 1);
     EXPECT_EQ(xiaoman.get("WsApp/getUserWeixin")["data"]["wx_status"], "0");
@@ -106,11 +128,15 @@ TEST(AccountRoutesTest, APublishedProfilePassesTheAuditADayLaterAndMakesItsPubli
         EXPECT_EQ(info["not_audit_count"], 0);
     }
     EXPECT_EQ(waitingForZhoumo(), 0);
+    std::vector<std::string> members = listedSellers(xiaoman);
+    EXPECT_EQ(countOf(members, "xiaoman_wx"), 1) << "a new member is listed among the sellers, once";
+    EXPECT_EQ(members.back(), "xiaoman_wx") << "after those who joined before";
 
     // A changed profile waits for the audit again; its publisher stays a member meanwhile.
     EXPECT_EQ(publishProfile(xiaoman, "xiaoman_wx2")["wx_status"], "0");
     EXPECT_EQ(standingsOf(xiaoman).front()["is_weishang"], 1);
     EXPECT_EQ(standingsOf(xiaoman).front()["weishang_info"]["wx_status"], "0");
+    EXPECT_EQ(countOf(listedSellers(xiaoman), "xiaoman_wx2"), 0) << "a changed profile is listed once it passes";
 }
 
 // The staff refuse a profile whose WeChat id is none WeChat gives, with their words; its publisher

@@ -73,12 +73,12 @@ TEST_F(MicroBusinessTest, PagesOfFortyAreAskedForAgainWhenTheyDidNotArrive) {
 
     server().clearReplies();
     pullUp(list);
-    ASSERT_TRUE(rowsArrive(list, 45));
+    ASSERT_TRUE(rowsArrive(list, 46));
     pullUp(list);
     ASSERT_TRUE(waitForRequests(ListRoute, 4));
     EXPECT_TRUE(waitForText("暂时只有这么多了~"));
     ASSERT_TRUE(waitUntil([&] { return list->page() == 2; }));
-    EXPECT_EQ(list->dataSource().size(), 45u);
+    EXPECT_EQ(list->dataSource().size(), 46u);
 
     list->refreshViewBeginRefreshing(*list->header());
     ASSERT_TRUE(waitForRequests(ListRoute, 5));

@@ -119,6 +119,22 @@ std::optional<nlohmann::json> SellerProfiles::profileWithId(const std::string& i
     return found ? std::optional(shown(found->sign, std::move(found->profile), now)) : std::nullopt;
 }
 
+std::vector<nlohmann::json> SellerProfiles::passed(int64_t now) const {
+    std::vector<std::pair<int64_t, nlohmann::json>> byId;
+    for (auto& record : m_kept->all(SellerProfileKind)) {
+        if (record.value.is_object() && verdictOf(record.value, now).status == Passed) {
+            int64_t id = wholeNumber(record.value, "id");
+            byId.emplace_back(id, shown(record.owner, std::move(record.value), now));
+        }
+    }
+    std::sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<nlohmann::json> profiles;
+    for (auto& [id, profile] : byId) {
+        profiles.push_back(std::move(profile));
+    }
+    return profiles;
+}
+
 nlohmann::json SellerProfiles::publish(const std::string& sign, nlohmann::json profile, int64_t now) {
     bool member = isMember(sign, now);
     profile["wx_status"] = Waiting;

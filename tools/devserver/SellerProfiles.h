@@ -47,6 +47,9 @@ public:
     std::optional<nlohmann::json> profileOf(const std::string& sign, int64_t now) const;
     // The profile with this "id", whoever published it.
     std::optional<nlohmann::json> profileWithId(const std::string& id, int64_t now) const;
+    // Every profile that has passed its audit at `now`, as shown, in the order they were published:
+    // the union's sellers besides the fixture's.
+    std::vector<nlohmann::json> passed(int64_t now) const;
     // Keeps `profile` as the user's own, waiting for the audit from `now`; returns it as shown.
     nlohmann::json publish(const std::string& sign, nlohmann::json profile, int64_t now);
 

@@ -147,12 +147,17 @@ Reply SellerBook::publish(const ReceivedRequest& received) {
     return success(profiles->publish(sign, std::move(profile), now));
 }
 
+// The fixture's sellers, then every user whose profile passed the union's audit by now.
 Reply SellerBook::page(const ReceivedRequest& received) {
-    PageSpan span = pageSpanOf(received, static_cast<int64_t>(sellers.size()), 1);
+    nlohmann::json listed = sellers;
+    for (nlohmann::json& profile : profiles->passed(requestTime(received))) {
+        listed.push_back(std::move(profile));
+    }
+    PageSpan span = pageSpanOf(received, static_cast<int64_t>(listed.size()), 1);
     if (span.empty()) {
         return refused(NothingMoreErrno, "暂时只有这么多了");
     }
-    return success(nlohmann::json(sellers.begin() + span.first, sellers.begin() + span.end));
+    return success(nlohmann::json(listed.begin() + span.first, listed.begin() + span.end));
 }
 
 Reply SellerBook::info(const ReceivedRequest& received) {
