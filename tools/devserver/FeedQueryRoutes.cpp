@@ -41,16 +41,6 @@ bool carries(const ReceivedRequest& received, const std::string& key, const nloh
            });
 }
 
-std::vector<std::string> splitAtCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    for (size_t start = 0; start <= text.size();) {
-        size_t end = std::min(text.find(',', start), text.size());
-        parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
 // Keeps those of `goods` for which `keep` holds.
 template <typename Keep> void keepOnly(std::vector<size_t>& goods, Keep keep) {
     std::erase_if(goods, [&](size_t index) { return !keep(index); });
@@ -123,7 +113,7 @@ std::vector<size_t> GoodsFeeds::asked(const ReceivedRequest& received, int64_t s
         onShelves({shelf});
     }
     std::vector<int64_t> channelShelves;
-    for (const std::string& channel : splitAtCommas(received.pair("channels").value_or(""))) {
+    for (const std::string& channel : listPair(received, "channels")) {
         if (int64_t shelf = catalogue.shelfOfChannel(channel)) {
             channelShelves.push_back(shelf);
         }
