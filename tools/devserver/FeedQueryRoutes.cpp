@@ -3,6 +3,7 @@
 #include "ApiReplies.h"
 #include "FixtureFiles.h"
 #include "JsonFields.h"
+#include "Seconds.h"
 #include "ShopView.h"
 #include "SubscriptionBook.h"
 
@@ -21,7 +22,7 @@ constexpr const char* QueryFeedsFile = "feed_goods.json";
 // The tab pages of the footprint and operation-tag screens, in a file of their own.
 constexpr const char* TabFeedsFile = "tab_goods.json";
 // Goods whose sale began within this long of the moment asked are new ("is_new").
-constexpr int64_t NewGoodsSeconds = 24 * 3600;
+constexpr int64_t NewGoodsSeconds = DaySeconds;
 
 // Whether the request carries the pair `key` with the value `wanted`, with one of the values when
 // `wanted` is a list, or with any value when it is true.
