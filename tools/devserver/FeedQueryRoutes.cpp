@@ -3,6 +3,7 @@
 #include "ApiReplies.h"
 #include "FixtureFiles.h"
 #include "JsonFields.h"
+#include "Seconds.h"
 #include "ShopView.h"
 #include "SubscriptionBook.h"
 
@@ -21,7 +22,7 @@ constexpr const char* QueryFeedsFile = "feed_goods.json";
 // The tab pages of the footprint and operation-tag screens, in a file of their own.
 constexpr const char* TabFeedsFile = "tab_goods.json";
 // Goods whose sale began within this long of the moment asked are new ("is_new").
-constexpr int64_t NewGoodsSeconds = 24 * 3600;
+constexpr int64_t NewGoodsSeconds = DaySeconds;
 
 // Whether the request carries the pair `key` with the value `wanted`, with one of the values when
 // `wanted` is a list, or with any value when it is true.
@@ -39,16 +40,6 @@ bool carries(const ReceivedRequest& received, const std::string& key, const nloh
     return wanted.is_array() && std::any_of(wanted.begin(), wanted.end(), [&](const nlohmann::json& one) {
                return one.is_string() && *value == one.get<std::string>();
            });
-}
-
-std::vector<std::string> splitAtCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    for (size_t start = 0; start <= text.size();) {
-        size_t end = std::min(text.find(',', start), text.size());
-        parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
 }
 
 // Keeps those of `goods` for which `keep` holds.
@@ -123,7 +114,7 @@ std::vector<size_t> GoodsFeeds::asked(const ReceivedRequest& received, int64_t s
         onShelves({shelf});
     }
     std::vector<int64_t> channelShelves;
-    for (const std::string& channel : splitAtCommas(received.pair("channels").value_or(""))) {
+    for (const std::string& channel : listPair(received, "channels")) {
         if (int64_t shelf = catalogue.shelfOfChannel(channel)) {
             channelShelves.push_back(shelf);
         }

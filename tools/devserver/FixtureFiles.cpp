@@ -163,6 +163,19 @@ std::optional<int64_t> wholeNumberPair(const ReceivedRequest& received, const st
     return wholeNumberOfText(*text);
 }
 
+std::vector<std::string> listPair(const ReceivedRequest& received, const std::string& key) {
+    std::string text = received.pair(key).value_or("");
+    std::vector<std::string> values;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = std::min(text.find(',', start), text.size());
+        if (end > start) {
+            values.push_back(text.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return values;
+}
+
 PageSpan pageSpan(std::optional<int64_t> page, std::optional<int64_t> limit, int64_t count) {
     if (!page || !limit || *page < 1 || *limit < 1 || *limit > MostPerPage || count <= 0 ||
         *page - 1 > (count - 1) / *limit) {

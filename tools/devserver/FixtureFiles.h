@@ -86,6 +86,9 @@ int64_t integerPair(const ReceivedRequest& received, const std::string& key, int
 // A pair's whole number; `fallback` when it is absent, nothing when it is there but no whole number
 // (or beyond what 64 bits hold).
 std::optional<int64_t> wholeNumberPair(const ReceivedRequest& received, const std::string& key, int64_t fallback);
+// The values a pair lists between commas ("shops", "channels"), in order, empty ones left out; none
+// when it is absent.
+std::vector<std::string> listPair(const ReceivedRequest& received, const std::string& key);
 
 // The positions of one page of a list: from `first` up to, not including, `end`.
 struct PageSpan {

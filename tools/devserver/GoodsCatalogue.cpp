@@ -103,6 +103,7 @@ void GoodsCatalogue::forget() {
     m_audiences.clear();
     m_shopOfGoods.clear();
     m_mallOfGoods.clear();
+    m_kindShelves.clear();
     m_ownIds.clear();
     m_shops.clear();
     m_malls.clear();
@@ -191,6 +192,7 @@ void GoodsCatalogue::readGoods(const nlohmann::json& fixture) {
         m_prices.push_back(std::strtod(textIn(item, "price").c_str(), nullptr));
         m_starts.push_back(wholeNumberOfText(textIn(item, "start_time")).value_or(0));
         m_ends.push_back(std::max<int64_t>(0, wholeNumberOfText(textIn(item, "stop_time")).value_or(0)));
+        m_kindShelves.push_back(shelfNamed(textIn(item, "kind")));
         std::string shop = textIn(item, "shop_id");
         auto known = m_shops.find(shop);
         m_shopOfGoods.push_back(shop);
@@ -215,9 +217,8 @@ void GoodsCatalogue::readGoods(const nlohmann::json& fixture) {
                 whom = Audience::Everyone;
             }
         }
-        if (!whom) {
-            int64_t shelf = shelfNamed(textIn(m_goods[index], "kind"));
-            whom = shelf > 0 ? audienceOfText(textIn(m_shelves[static_cast<size_t>(shelf)], "sex")) : std::nullopt;
+        if (int64_t shelf = m_kindShelves[index]; !whom && shelf > 0) {
+            whom = audienceOfText(textIn(m_shelves[static_cast<size_t>(shelf)], "sex"));
         }
         m_audiences.push_back(whom.value_or(Audience::Everyone));
     }
@@ -406,10 +407,6 @@ int64_t GoodsCatalogue::shelfNamed(const std::string& name) const {
         }
     }
     return 0;
-}
-
-int64_t GoodsCatalogue::shelfOfGoods(size_t index) const {
-    return shelfNamed(textIn(m_goods[index], "kind"));
 }
 
 bool GoodsCatalogue::isMall(const std::string& mall) const {

@@ -120,7 +120,7 @@ public:
     int64_t shelfOfChannel(const std::string& channel) const;
     int64_t shelfNamed(const std::string& name) const;
     // The shelf of a goods item's kind (0 when no shelf is named after it).
-    int64_t shelfOfGoods(size_t index) const;
+    int64_t shelfOfGoods(size_t index) const { return m_kindShelves[index]; }
 
     // The mall of a "shops" id, and the id the shared list lists goods item `index` under as `mall`
     // sells it; nothing for a mall the catalogue does not know.
@@ -153,6 +153,8 @@ private:
     std::vector<Audience> m_audiences;
     std::vector<std::string> m_shopOfGoods;
     std::vector<std::string> m_mallOfGoods;
+    // Each goods item's kind's shelf, read once: every record names its tag.
+    std::vector<int64_t> m_kindShelves;
     std::map<int64_t, size_t> m_ownIds;
     // Shop id: its name and the mall it sells in.
     std::map<std::string, std::pair<std::string, std::string>> m_shops;

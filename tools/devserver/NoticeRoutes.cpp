@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace devserver {
 
@@ -103,8 +104,12 @@ struct Notices {
 
     // A slot counts its goods, and each of its shop sales those of its mall.
     static void countGoods(const ShopView& view, nlohmann::json& slot, int64_t start, int64_t stop) {
+        // The slot's two statuses together: its goods, ended or not.
         auto countOf = [&](const GoodsFilter& filter) {
-            return slotGoods(view, filter, start, stop, 1).size() + slotGoods(view, filter, start, stop, 2).size();
+            std::vector<size_t> goods = view.catalogue().goodsWhere(filter);
+            return std::count_if(goods.begin(), goods.end(), [&](size_t index) {
+                return view.catalogue().saleStart(index) >= start && view.catalogue().saleStart(index) < stop;
+            });
         };
         slot["count"] = std::to_string(countOf(view.inState(std::nullopt)));
         auto sales = slot.find("activitys");

@@ -12,22 +12,6 @@
 
 namespace devserver {
 
-namespace {
-
-std::vector<std::string> splitAtCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    for (size_t start = 0; start <= text.size();) {
-        size_t end = std::min(text.find(',', start), text.size());
-        if (end > start) {
-            parts.push_back(text.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    return parts;
-}
-
-} // namespace
-
 Shop::Shop(std::shared_ptr<GoodsCatalogue> catalogue, std::optional<int64_t> now)
     : m_catalogue(std::move(catalogue)), m_startNow(now.value_or(FixtureMoment)),
       m_started(std::chrono::steady_clock::now()) {}
@@ -65,7 +49,7 @@ GoodsFilter ShopView::askedFilter(std::optional<SaleState> state) const {
     filter.audience = sex == 1 ? Audience::Men : sex == 2 ? Audience::Women : Audience::Everyone;
     // "shops" names the malls a list is of; a list of every mall, or of none the catalogue knows, is
     // of them all.
-    for (const std::string& mall : splitAtCommas(m_request.pair("shops").value_or(""))) {
+    for (const std::string& mall : listPair(m_request, "shops")) {
         if (m_catalogue.isMall(mall)) {
             filter.malls.push_back(mall);
         }

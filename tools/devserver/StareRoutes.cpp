@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -97,71 +96,74 @@ double priceOf(const std::string& text) {
     return std::strtod(text.c_str(), nullptr);
 }
 
-// What the list says of a watched goods item's price: its class from the price then to its state and
-// price now, and the words for it.
-struct PriceClass {
-    int64_t flag = Steady;
-    std::string word;
-};
-
-PriceClass priceClassOf(const ShopView& view, size_t item, double then, int64_t days) {
-    double price = view.catalogue().priceValueOf(item);
-    if (view.stateOf(item) == SaleState::Ended) {
-        return {OffShelf, "商品已下架，上架后会告诉你"};
-    }
-    if (view.stateOf(item) == SaleState::Coming) {
-        return {Preview, "开抢前价格"};
-    }
-    if (std::round(price * 100) > std::round(then * 100)) {
-        return {PriceUp, "比被盯时涨了" + priceText(price - then) + "元"};
-    }
-    if (std::round(price * 100) < std::round(then * 100)) {
-        return {PriceDown, "比被盯时降了" + priceText(then - price) + "元"};
-    }
-    return {Steady, days > 0 ? "最近" + std::to_string(std::min(days, CurveDays)) + "天价格没有变化"
-                             : "价格有变化会第一时间告诉你"};
-}
-
-nlohmann::json upOrDown(const ShopView& view, size_t item, const PriceClass& priceClass, double then) {
-    double price = view.catalogue().priceValueOf(item);
-    return {{"flag", priceClass.flag}, {"price", priceText(std::abs(price - then))}, {"ding_price", priceText(then)}};
-}
-
 // One goods item of the list: one the user watched here, or one of the fixture's watched from the
-// start.
+// start; its price when it was watched, since when (0: from the start), and the class of its price
+// from then to its state and price now.
 struct Watched {
     size_t goods;
     const nlohmann::json* fromTheStart = nullptr;
-    WatchBook::Watch watch;
-    PriceClass priceClass;
+    double then = 0;
+    int64_t since = 0;
+    int64_t flag = Steady;
 
-    double priceThen(const ShopView& view) const {
-        if (fromTheStart) {
-            return priceOf(textOf((*fromTheStart)["up_or_down"], "ding_price"));
-        }
-        return watch.price ? priceOf(*watch.price) : view.catalogue().priceValueOf(goods);
-    }
-    int64_t daysWatched(int64_t now) const {
-        return watch.since > 0 ? std::max<int64_t>(0, (now - watch.since) / DaySeconds) : 0;
-    }
+    int64_t daysWatched(int64_t now) const { return since > 0 ? std::max<int64_t>(0, (now - since) / DaySeconds) : 0; }
 };
+
+int64_t priceFlagOf(const ShopView& view, size_t item, double then) {
+    double price = view.catalogue().priceValueOf(item);
+    if (view.stateOf(item) == SaleState::Ended) {
+        return OffShelf;
+    }
+    if (view.stateOf(item) == SaleState::Coming) {
+        return Preview;
+    }
+    if (std::round(price * 100) > std::round(then * 100)) {
+        return PriceUp;
+    }
+    return std::round(price * 100) < std::round(then * 100) ? PriceDown : Steady;
+}
+
+// What the list says of a watched goods item's price class; made only for the entries of the page.
+std::string priceWordOf(const ShopView& view, const Watched& watched) {
+    double price = view.catalogue().priceValueOf(watched.goods);
+    int64_t days = watched.daysWatched(view.moment());
+    switch (watched.flag) {
+    case OffShelf:
+        return "商品已下架，上架后会告诉你";
+    case Preview:
+        return "开抢前价格";
+    case PriceUp:
+        return "比被盯时涨了" + priceText(price - watched.then) + "元";
+    case PriceDown:
+        return "比被盯时降了" + priceText(watched.then - price) + "元";
+    default:
+        return days > 0 ? "最近" + std::to_string(std::min(days, CurveDays)) + "天价格没有变化"
+                        : "价格有变化会第一时间告诉你";
+    }
+}
+
+nlohmann::json upOrDown(const ShopView& view, const Watched& watched) {
+    double price = view.catalogue().priceValueOf(watched.goods);
+    return {{"flag", watched.flag},
+            {"price", priceText(std::abs(price - watched.then))},
+            {"ding_price", priceText(watched.then)}};
+}
 
 // The entry of a goods item the user watched here: its price then and now, the price class from
 // then to now, a curve of its prices over the days since (the catalogue keeps one price: each day the
 // price of then until today's), and how long it has been watched.
 nlohmann::json watchEntry(const ShopView& view, const Watched& watched) {
-    double then = watched.priceThen(view);
     int64_t days = watched.daysWatched(view.moment());
     nlohmann::json curve = nlohmann::json::array();
     int64_t points = std::clamp<int64_t>(days + 1, 2, CurveDays);
     for (int64_t point = 0; point + 1 < points; ++point) {
-        curve.push_back(priceText(then));
+        curve.push_back(priceText(watched.then));
     }
     curve.push_back(priceText(view.catalogue().priceValueOf(watched.goods)));
     return {{"goodsInfo", view.record(watched.goods)},
-            {"up_or_down", upOrDown(view, watched.goods, watched.priceClass, then)},
+            {"up_or_down", upOrDown(view, watched)},
             {"curve", curve},
-            {"curve_word", {watched.priceClass.word}},
+            {"curve_word", {priceWordOf(view, watched)}},
             {"ding", days > 0 ? "小助手已经帮你盯了" + std::to_string(days) + "天" : "小助手从今天开始帮你盯"}};
 }
 
@@ -177,9 +179,9 @@ nlohmann::json fixtureEntry(const ShopView& view, const Watched& watched) {
         }
     }
     entry["goodsInfo"] = std::move(goods);
-    if (flagOf(entry) != watched.priceClass.flag) {
-        entry["up_or_down"] = upOrDown(view, watched.goods, watched.priceClass, watched.priceThen(view));
-        entry["curve_word"] = {watched.priceClass.word};
+    if (flagOf(entry) != watched.flag) {
+        entry["up_or_down"] = upOrDown(view, watched);
+        entry["curve_word"] = {priceWordOf(view, watched)};
     }
     return entry;
 }
@@ -196,42 +198,43 @@ struct AttentionList {
     int64_t checks(const std::vector<Watched>& entries, int64_t moment) const {
         int64_t count = fixture.value("check_goods_count", int64_t{0});
         for (const Watched& entry : entries) {
-            int64_t since = std::max(checkedUntil, entry.watch.since);
+            int64_t since = std::max(checkedUntil, entry.since);
             count += std::max<int64_t>(0, (moment - since) / CheckSeconds);
         }
         return count;
     }
 
     // The user's watched goods: those watched here, the latest first, then the fixture's that the
-    // user has neither unwatched nor watched anew; each with its price class now.
-    std::vector<Watched> watched(const ShopView& view, std::vector<WatchBook::Watch> kept) const {
+    // user has neither unwatched nor watched anew; each with its price class now. A watch of a
+    // fixture's goods kept before the book kept prices leaves the fixture's entry in place.
+    std::vector<Watched> watched(const ShopView& view, const std::vector<WatchBook::Watch>& kept) const {
         const GoodsCatalogue& catalogue = view.catalogue();
-        std::map<std::string, const WatchBook::Watch*> byGoods;
-        for (const auto& watch : kept) {
-            byGoods[watch.goods] = &watch;
-        }
-        std::vector<Watched> fromTheStart;
-        for (const nlohmann::json& item : fixture["goods"]) {
-            auto watch = byGoods.find(goodsIdOf(item));
-            std::optional<size_t> goods = catalogue.goodsItemOf(watchedIdOf(item).value_or(0));
-            if (goods && (watch == byGoods.end() || (watch->second->watched && !watch->second->price))) {
-                fromTheStart.push_back({*goods, &item, {}, {}});
-            }
-        }
-        std::stable_sort(kept.begin(), kept.end(),
-                         [](const auto& left, const auto& right) { return left.since > right.since; });
+        const WatchBook& watches = *shop->watches();
         std::vector<Watched> all;
+        std::set<std::string> fixtureLeft;
         for (const auto& watch : kept) {
+            bool inFixture = watches.watchedFromTheStart(watch.goods);
+            if (inFixture && (!watch.watched || watch.price)) {
+                fixtureLeft.insert(watch.goods);
+            }
             std::optional<int64_t> id = wholeNumberOfText(watch.goods);
             std::optional<size_t> item = id ? catalogue.goodsWithOwnId(*id) : std::nullopt;
-            bool inFixture = shop->watches()->watchedFromTheStart(watch.goods);
             if (watch.watched && item && (watch.price || !inFixture)) {
-                all.push_back({*item, nullptr, watch, {}});
+                double then = watch.price ? priceOf(*watch.price) : catalogue.priceValueOf(*item);
+                all.push_back({*item, nullptr, then, watch.since});
             }
         }
-        all.insert(all.end(), fromTheStart.begin(), fromTheStart.end());
+        std::stable_sort(all.begin(), all.end(),
+                         [](const auto& left, const auto& right) { return left.since > right.since; });
+        for (const nlohmann::json& item : fixture["goods"]) {
+            std::optional<size_t> goods = catalogue.goodsItemOf(watchedIdOf(item).value_or(0));
+            if (goods && !fixtureLeft.contains(goodsIdOf(item))) {
+                double then = priceOf(textOf(item.value("up_or_down", nlohmann::json::object()), "ding_price"));
+                all.push_back({*goods, &item, then, 0});
+            }
+        }
         for (Watched& one : all) {
-            one.priceClass = priceClassOf(view, one.goods, one.priceThen(view), one.daysWatched(view.moment()));
+            one.flag = priceFlagOf(view, one.goods, one.then);
         }
         return all;
     }
@@ -267,9 +270,9 @@ struct AttentionList {
         int64_t down = 0;
         int64_t up = 0;
         for (const Watched& entry : entries) {
-            down += entry.priceClass.flag == PriceDown ? 1 : 0;
-            up += entry.priceClass.flag == PriceUp ? 1 : 0;
-            if (listedOnTab(tab, entry.priceClass.flag)) {
+            down += entry.flag == PriceDown ? 1 : 0;
+            up += entry.flag == PriceUp ? 1 : 0;
+            if (listedOnTab(tab, entry.flag)) {
                 listed.push_back(&entry);
             }
         }

@@ -86,18 +86,18 @@ std::set<int64_t> WatchBook::watchedGoods(const std::string& sign) const {
 }
 
 std::set<int64_t> WatchBook::watchedAmong(const std::vector<Watch>& watches) const {
-    std::set<std::string> ids = m_fromTheStart;
-    for (const Watch& watch : watches) {
-        if (watch.watched) {
-            ids.insert(watch.goods);
-        } else {
-            ids.erase(watch.goods);
-        }
-    }
     std::set<int64_t> watched;
-    for (const std::string& id : ids) {
+    for (const std::string& id : m_fromTheStart) {
         if (std::optional<int64_t> own = wholeNumberOfText(id)) {
             watched.insert(*own);
+        }
+    }
+    // all() gives each goods item once: its watch settles it.
+    for (const Watch& watch : watches) {
+        if (std::optional<int64_t> own = wholeNumberOfText(watch.goods); own && watch.watched) {
+            watched.insert(*own);
+        } else if (own) {
+            watched.erase(*own);
         }
     }
     return watched;
