@@ -1,7 +1,8 @@
 // The local server's credit tasks day by day, by the app's clock in the "timestamp" header: the
 // sign-in award grows with the streak, the streak breaks on a missed day, and a task counts once
-// per day.
+// per day, the shop's day in Beijing whatever the machine's time zone.
 #include "AccountRoutes.h"
+#include "BeijingClock.h"
 #include "LocalServerTest.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,9 @@ namespace {
 constexpr const char* FirstUser = "a3f1c9d27e4b8f60";   // 120 credits in the fixtures
 constexpr const char* SecondUser = "7b52e0aa91cd3f48";  // 35 credits
 constexpr const char* NoPhoneUser = "c0ffee12d4e5f607"; // no bound phone number, no credits
-constexpr int64_t SecondsPerDay = 86400;
+using devserver_tests::BeijingDay;
+using devserver_tests::BeijingHour;
+// A day of Beijing's calendar (in days from 1970-01-01).
 constexpr int64_t FirstDay = 20800;
 
 class CreditTaskRoutesTest : public devserver_tests::LocalServerTest {
@@ -26,37 +29,38 @@ protected:
         startServer(options);
     }
 
-    // `secondOfDay` places the request within the day, so that early and late requests of one day
-    // count as the same day.
-    static httplib::Headers headers(const char* user, int64_t day, int64_t secondOfDay = 3600) {
-        return {{"timestamp", std::to_string(day * SecondsPerDay + secondOfDay)}, {"usersign", user}};
+    // `secondOfDay` places the request within the Beijing day, so that early and late requests of
+    // one day count as the same day.
+    static httplib::Headers headers(const char* user, int64_t day, int64_t secondOfDay = 9 * BeijingHour) {
+        return {{"timestamp", std::to_string(devserver_tests::onBeijingDay(day, secondOfDay))}, {"usersign", user}};
     }
 
-    nlohmann::json signIn(const char* user, int64_t day, int64_t secondOfDay = 3600) {
+    nlohmann::json signIn(const char* user, int64_t day, int64_t secondOfDay = 9 * BeijingHour) {
         return post("ScoreTask/doTask", user, day, "task_id=1&checkSj=1", secondOfDay);
     }
 
     nlohmann::json post(const std::string& route, const char* user, int64_t day, const std::string& form,
-                        int64_t secondOfDay = 3600) {
+                        int64_t secondOfDay = 9 * BeijingHour) {
         auto result = m_client->Post("/index.php/Mobile/" + route, headers(user, day, secondOfDay), form,
                                      "application/x-www-form-urlencoded");
         return json(result);
     }
 
-    nlohmann::json taskList(const char* user, int64_t day) {
-        auto result = m_client->Get("/index.php/Mobile/ScoreTask/getTaskList", headers(user, day));
+    nlohmann::json taskList(const char* user, int64_t day, int64_t secondOfDay = 9 * BeijingHour) {
+        auto result = m_client->Get("/index.php/Mobile/ScoreTask/getTaskList", headers(user, day, secondOfDay));
         return json(result);
     }
 
-    // The sign-in entry of a task list reply.
-    static nlohmann::json signInTask(const nlohmann::json& reply) {
+    // The entry of a task of a task list reply.
+    static nlohmann::json taskOf(const nlohmann::json& reply, int64_t taskID) {
         for (const auto& task : reply["data"]["task_list"]) {
-            if (task["task_id"] == 1) {
+            if (task["task_id"] == taskID) {
                 return task;
             }
         }
         return {};
     }
+    static nlohmann::json signInTask(const nlohmann::json& reply) { return taskOf(reply, 1); }
 };
 
 TEST_F(CreditTaskRoutesTest, TheSignInAwardFollowsTheStreakAndAMissedDayStartsItAgain) {
@@ -103,7 +107,7 @@ TEST_F(CreditTaskRoutesTest, TheSignInAwardFollowsTheStreakAndAMissedDayStartsIt
 
 TEST_F(CreditTaskRoutesTest, ASecondSignInTheSameDayIsRefusedAndAddsNothing) {
     ASSERT_EQ(signIn(FirstUser, FirstDay, 10)["errno"], 0);
-    nlohmann::json again = signIn(FirstUser, FirstDay, SecondsPerDay - 1);
+    nlohmann::json again = signIn(FirstUser, FirstDay, BeijingDay - 1);
     EXPECT_EQ(again["errno"], 3001);
     EXPECT_EQ(again["errmsg"], "任务已完成");
     EXPECT_EQ(taskList(FirstUser, FirstDay)["data"]["total_score"], 125);
@@ -111,6 +115,45 @@ TEST_F(CreditTaskRoutesTest, ASecondSignInTheSameDayIsRefusedAndAddsNothing) {
     nlohmann::json nextDay = signIn(FirstUser, FirstDay + 1, 0);
     EXPECT_EQ(nextDay["errno"], 0) << "the day turns at midnight";
     EXPECT_EQ(nextDay["data"]["task_score"], 10);
+}
+
+// The days of the sign-in and the daily tasks are Beijing's: they turn at its midnight, not at
+// UTC's (08:00 in Beijing) nor at the machine's.
+TEST_F(CreditTaskRoutesTest, TheTasksDayTurnsAtMidnightInBeijing) {
+    struct Visits {
+        const char* what;
+        int64_t firstSecond; // of FirstDay: the sign-in and the profile task
+        int64_t laterDay;    // days after FirstDay
+        int64_t laterSecond; // of that day: the task list, then a sign-in
+        bool sameDay;
+        int64_t award; // of the later sign-in, when it is paid
+    };
+    const Visits visits[] = {
+        {"20:00, then 07:00 the next morning", 20 * BeijingHour, 1, 7 * BeijingHour, false, 10},
+        {"07:00, then 09:00 the next day", 7 * BeijingHour, 1, 9 * BeijingHour, false, 10},
+        {"23:59:59, then midnight", BeijingDay - 1, 1, 0, false, 10},
+        {"just after midnight, then just before the next", 10, 0, BeijingDay - 1, true, 0},
+        {"07:00, then 09:00 two days on", 7 * BeijingHour, 2, 9 * BeijingHour, false, 5},
+    };
+    for (const Visits& each : visits) {
+        SCOPED_TRACE(each.what);
+        startServerTakingEveryRequest();
+        ASSERT_EQ(signIn(FirstUser, FirstDay, each.firstSecond)["errno"], 0);
+        ASSERT_EQ(post("ScoreTask/doTask", FirstUser, FirstDay, "task_id=2&checkSj=1", each.firstSecond)["errno"], 0);
+
+        int64_t day = FirstDay + each.laterDay;
+        nlohmann::json later = taskList(FirstUser, day, each.laterSecond);
+        EXPECT_EQ(signInTask(later)["finish_num"], each.sameDay ? 1 : 0);
+        EXPECT_EQ(taskOf(later, 2)["finish_num"], each.sameDay ? 1 : 0) << "the profile task";
+        nlohmann::json again = signIn(FirstUser, day, each.laterSecond);
+        if (each.sameDay) {
+            EXPECT_EQ(again["errno"], 3001);
+            EXPECT_EQ(again["errmsg"], "任务已完成");
+        } else {
+            EXPECT_EQ(again["errno"], 0) << again.dump();
+            EXPECT_EQ(again["data"]["task_score"], each.award);
+        }
+    }
 }
 
 TEST_F(CreditTaskRoutesTest, EachUserKeepsTheirOwnStreakAndCredits) {

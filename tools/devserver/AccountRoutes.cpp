@@ -9,6 +9,7 @@
 #include "JsonFields.h"
 #include "KeptState.h"
 #include "SellerProfiles.h"
+#include "ShopTime.h"
 
 #include "kit/base/Digest.h"
 #include "kit/base/Files.h"
@@ -61,7 +62,7 @@ struct Accounts {
     Reply updateUserInfo(const ReceivedRequest& received);
     Reply taskList(const ReceivedRequest& received);
     Reply doTask(const ReceivedRequest& received);
-    // The day of the app's clock the request was sent on (its "timestamp" header, in UTC days).
+    // The shop's day the request was sent on by the app's clock (its "timestamp" header).
     static int64_t dayOf(const ReceivedRequest& received);
     // The ids of the tasks the user completed on `today`; emptied when the day has turned.
     static nlohmann::json& doneToday(nlohmann::json& user, int64_t today);
@@ -388,9 +389,7 @@ Reply Accounts::doTask(const ReceivedRequest& received) {
 }
 
 int64_t Accounts::dayOf(const ReceivedRequest& received) {
-    constexpr int64_t SecondsPerDay = 86400;
-    int64_t seconds = requestTime(received);
-    return seconds >= 0 ? seconds / SecondsPerDay : (seconds - SecondsPerDay + 1) / SecondsPerDay;
+    return shopDayOf(requestTime(received));
 }
 
 nlohmann::json& Accounts::doneToday(nlohmann::json& user, int64_t today) {

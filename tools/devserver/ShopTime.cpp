@@ -1,14 +1,24 @@
 #include "ShopTime.h"
 
-#include "Seconds.h"
-
 #include <ctime>
 
 namespace devserver {
 
+int64_t shopDayOf(int64_t moment) {
+    int64_t local = moment + ShopUtcOffset;
+    return local / DaySeconds - (local % DaySeconds < 0 ? 1 : 0);
+}
+
+int64_t shopDayStart(int64_t day) {
+    return day * DaySeconds - ShopUtcOffset;
+}
+
+int64_t shopMidnightOf(int64_t moment) {
+    return shopDayStart(shopDayOf(moment));
+}
+
 std::string beijingTime(int64_t moment, const char* format) {
-    constexpr int64_t BeijingOffset = 8 * HourSeconds;
-    std::time_t shifted = static_cast<std::time_t>(moment + BeijingOffset);
+    std::time_t shifted = static_cast<std::time_t>(moment + ShopUtcOffset);
     std::tm parts{};
     gmtime_r(&shifted, &parts);
     char text[64];
