@@ -119,7 +119,8 @@ TEST_F(RouteParametersTest, TheFilteredFeedsHonourEveryParameter) {
         {"is_hot", feed + onSale, feed + "/is_hot/1" + onSale,
          narrows([](const auto& goods) { return goods.value("is_hot", "") == "1"; })},
         {"is_new", feed + onSale, feed + "/is_new/1" + onSale,
-         narrows([this](const auto& goods) { return timeOf(goods, "start_time") > shop.now() - 86400; })},
+         // The fixtures' moment is 09:00 in Beijing: new today, since its midnight.
+         narrows([this](const auto& goods) { return timeOf(goods, "start_time") >= shop.now() - 9 * 3600; })},
         {"sex 1", feed + onSale, feed + "/sex/1" + onSale,
          narrows([](const auto& goods) { return !forWomenAlone(goods); })},
         {"sex 2", feed + onSale, feed + "/sex/2" + onSale,

@@ -108,7 +108,7 @@ TEST(SaleTimesTest, EachAdvanceNoticeSlotListsTheGoodsWhoseSaleStartsInItAndCoun
 // Watched, a goods item of a slot is flagged by its own state: none on sale shows as taken off.
 TEST(SaleTimesTest, AWatchedNoticeGoodsIsFlaggedByItsOwnState) {
     ShopUser shop;
-    // The slot with the most goods, whichever it is in the server's time zone.
+    // The slot with the most goods.
     nlohmann::json slots = shop.get("Basis/getPredictionList")["data"];
     nlohmann::json slot = *std::max_element(slots.begin(), slots.end(), [](const auto& left, const auto& right) {
         return std::stoll(left.value("count", "0")) < std::stoll(right.value("count", "0"));

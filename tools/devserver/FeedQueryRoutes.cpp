@@ -3,7 +3,7 @@
 #include "ApiReplies.h"
 #include "FixtureFiles.h"
 #include "JsonFields.h"
-#include "Seconds.h"
+#include "ShopTime.h"
 #include "ShopView.h"
 #include "SubscriptionBook.h"
 
@@ -21,8 +21,6 @@ namespace {
 constexpr const char* QueryFeedsFile = "feed_goods.json";
 // The tab pages of the footprint and operation-tag screens, in a file of their own.
 constexpr const char* TabFeedsFile = "tab_goods.json";
-// Goods whose sale began within this long of the moment asked are new ("is_new").
-constexpr int64_t NewGoodsSeconds = DaySeconds;
 
 // Whether the request carries the pair `key` with the value `wanted`, with one of the values when
 // `wanted` is a list, or with any value when it is true.
@@ -133,9 +131,10 @@ std::vector<size_t> GoodsFeeds::asked(const ReceivedRequest& received, int64_t s
         keepOnly(goods, [&](size_t index) { return textOf(catalogue.item(index), "is_hot") == "1"; });
     }
     if (received.pair("is_new").value_or("") == "1") {
+        // New today: begun on the shop's day, by the moment asked.
+        int64_t today = shopMidnightOf(view.moment());
         keepOnly(goods, [&](size_t index) {
-            return catalogue.saleStart(index) <= view.moment() &&
-                   catalogue.saleStart(index) > view.moment() - NewGoodsSeconds;
+            return catalogue.saleStart(index) <= view.moment() && catalogue.saleStart(index) >= today;
         });
     }
     return goods;

@@ -5,6 +5,7 @@
 #include "FixtureFiles.h"
 #include "FixtureTimes.h"
 #include "Seconds.h"
+#include "ShopTime.h"
 #include "ShopView.h"
 
 #include <nlohmann/json.hpp>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,27 +22,9 @@ namespace devserver {
 
 namespace {
 
-constexpr int64_t NoonSeconds = 12 * HourSeconds;
 // A slot opens ten minutes after its start.
 constexpr int64_t OpeningDelay = 600;
 constexpr int64_t DefaultLength = 2 * HourSeconds;
-
-std::tm localTime(int64_t seconds) {
-    std::time_t time = static_cast<std::time_t>(seconds);
-    std::tm parts{};
-    localtime_r(&time, &parts);
-    return parts;
-}
-
-// Midnight of the local day that holds `seconds`.
-int64_t dayStartOf(int64_t seconds) {
-    std::tm parts = localTime(seconds);
-    parts.tm_hour = 0;
-    parts.tm_min = 0;
-    parts.tm_sec = 0;
-    parts.tm_isdst = -1;
-    return static_cast<int64_t>(std::mktime(&parts));
-}
 
 // A JSON number or numeric text as a whole number.
 int64_t wholeNumberOr(const nlohmann::json& value, int64_t fallback) {
@@ -78,13 +60,14 @@ struct Notices {
     nlohmann::json slots = nlohmann::json::array();
     std::shared_ptr<Shop> shop;
 
-    // The template's slots on the day of `dayStart`, begun by the clock, each counting its goods.
+    // The template's slots at their hours of the shop's day asked ("day_time", a moment of it: the
+    // app sends its noon; the day of the moment asked without one), begun by the clock, each
+    // counting its goods.
     Reply daySlots(const ReceivedRequest& received) const {
         ShopView view(*shop, received);
         auto current = static_cast<double>(view.moment());
-        int64_t noon = integerPair(received, "day_time", 0);
-        int64_t dayStart =
-            noon > 0 && noon < MostSeconds ? noon - NoonSeconds : dayStartOf(static_cast<int64_t>(current));
+        int64_t dayTime = integerPair(received, "day_time", 0);
+        int64_t dayStart = shopMidnightOf(dayTime > 0 && dayTime < MostSeconds ? dayTime : view.moment());
         nlohmann::json data = nlohmann::json::array();
         for (nlohmann::json slot : slots) {
             int64_t hour = wholeNumberOr(slot.value("hour", nlohmann::json()), 0);
