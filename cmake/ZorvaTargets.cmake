@@ -38,27 +38,30 @@ function(zorva_library name)
     zorva_warnings(${name})
 endfunction()
 
-# zorva_tests(<name> DEPS <targets...> [SHARDS <n>]): one test program of every .cpp in the calling
-# folder. Each test file keeps its helpers in a namespace named after the file, since the files of a
-# program are compiled together in unity batches.
+# zorva_tests(<name> DEPS <targets...> [SHARDS <n>] [ZONES <zone...>]): one test program of every
+# .cpp in the calling folder. Each test file keeps its helpers in a namespace named after the file,
+# since the files of a program are compiled together in unity batches.
 function(zorva_tests name)
-    cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SHARDS" "DEPS;ZONES" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock)
     zorva_test_warnings(${name})
-    zorva_add_test(${name} SHARDS ${ARG_SHARDS})
+    zorva_add_test(${name} SHARDS ${ARG_SHARDS} ZONES ${ARG_ZONES})
 endfunction()
 
-# zorva_add_test(<program> [SHARDS <n>] [COMMAND <launcher...>] [ENVIRONMENT <var=value...>]):
-# registers a GoogleTest program with ctest and gives it the tests' own main, which keeps whatever the
-# program and the programs it starts write under HOME in a private folder of its own. With SHARDS,
-# the program becomes n ctest tests (<program>/<i>), each running every n-th test through
-# GoogleTest's sharding, so `ctest -j` spreads one large program over every core.
+# zorva_add_test(<program> [SHARDS <n>] [ZONES <zone...>] [COMMAND <launcher...>]
+# [ENVIRONMENT <var=value...>]): registers a GoogleTest program with ctest and gives it the tests' own
+# main, which keeps whatever the program and the programs it starts write under HOME in a private
+# folder of its own. Tests run in Beijing time (TZ=Asia/Shanghai); with ZONES an unsharded program
+# also runs once in each of those time zones (<program>@<zone>), for a program whose answers must not
+# depend on the machine's zone. With SHARDS, the program becomes n ctest tests (<program>/<i>), each
+# running every n-th test through GoogleTest's sharding, so `ctest -j` spreads one large program over
+# every core.
 function(zorva_add_test program)
-    cmake_parse_arguments(ARG "" "SHARDS" "COMMAND;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "" "SHARDS" "COMMAND;ENVIRONMENT;ZONES" ${ARGN})
     target_link_libraries(${program} PRIVATE test_main)
-    set(environment "TZ=Asia/Shanghai;ZORVA_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENVIRONMENT}")
+    set(environment "ZORVA_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENVIRONMENT}")
     if(ZORVA_SANITIZE)
         # What the libraries below us keep for the life of the process is not the app's leak; the
         # programs a test starts inherit the list.
@@ -66,9 +69,17 @@ function(zorva_add_test program)
     endif()
     if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
         add_test(NAME ${program} COMMAND ${ARG_COMMAND} $<TARGET_FILE:${program}> --gtest_brief=1)
-        set_tests_properties(${program} PROPERTIES ENVIRONMENT "${environment}")
+        set_tests_properties(${program} PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai;${environment}")
+        foreach(zone ${ARG_ZONES})
+            add_test(NAME ${program}@${zone} COMMAND ${ARG_COMMAND} $<TARGET_FILE:${program}> --gtest_brief=1)
+            set_tests_properties(${program}@${zone} PROPERTIES ENVIRONMENT "TZ=${zone};${environment}")
+        endforeach()
         return()
     endif()
+    if(ARG_ZONES)
+        message(FATAL_ERROR "zorva_add_test(${program}): ZONES is for a program run whole, not in shards")
+    endif()
+    set(environment "TZ=Asia/Shanghai;${environment}")
     math(EXPR last "${ARG_SHARDS} - 1")
     foreach(index RANGE ${last})
         add_test(NAME ${program}/${index} COMMAND ${ARG_COMMAND} $<TARGET_FILE:${program}> --gtest_brief=1)
