@@ -3,7 +3,10 @@
 // per day, the shop's day in Beijing whatever the machine's time zone.
 #include "AccountRoutes.h"
 #include "BeijingClock.h"
+#include "KeptState.h"
 #include "LocalServerTest.h"
+#include "ShopUser.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -154,6 +157,31 @@ TEST_F(CreditTaskRoutesTest, TheTasksDayTurnsAtMidnightInBeijing) {
             EXPECT_EQ(again["data"]["task_score"], each.award);
         }
     }
+}
+
+// A sign-in kept while the server counted UTC days holds its day of Beijing: signed in at 07:00
+// (still the day before in UTC), the user keeps the streak with a sign-in the next day.
+TEST(CreditTaskKeptStateTest, ASignInKeptWhileDaysWereCountedInUtcKeepsItsStreak) {
+    testing_support::TempFolder folder;
+    {
+        devserver_tests::ShopUser before(folder.path(), FirstUser);
+        before.setNow(devserver_tests::onBeijingDay(FirstDay, 7 * BeijingHour));
+        ASSERT_EQ(before.post("ScoreTask/doTask", "task_id=1")["errno"], 0);
+    }
+    {
+        devserver::KeptState kept(folder.path());
+        kept.endSetUp();
+        std::optional<nlohmann::json> account = kept.get("account", "10001");
+        ASSERT_TRUE(account);
+        (*account)["sign_day"] = FirstDay - 1;
+        kept.put("account", "10001", *account);
+    }
+    devserver_tests::ShopUser after(folder.path(), FirstUser);
+    after.setNow(devserver_tests::onBeijingDay(FirstDay + 1, 9 * BeijingHour));
+    nlohmann::json next = after.post("ScoreTask/doTask", "task_id=1");
+    EXPECT_EQ(next["errno"], 0);
+    EXPECT_EQ(next["data"]["task_score"], 10);
+    EXPECT_EQ(next["data"]["con_num"], 2);
 }
 
 TEST_F(CreditTaskRoutesTest, EachUserKeepsTheirOwnStreakAndCredits) {

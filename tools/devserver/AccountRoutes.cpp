@@ -367,7 +367,6 @@ Reply Accounts::doTask(const ReceivedRequest& received) {
         if (taskID == 1) {
             SignInState signIn = signInState(*user, today);
             score = signIn.award;
-            (*user)["sign_day"] = today;
             (*user)["sign_streak"] = signIn.streak + 1;
             (*user)["sign_total"] = user->value("sign_total", int64_t(0)) + 1;
             note["day_num"] = (*user)["sign_streak"];
@@ -402,7 +401,12 @@ nlohmann::json& Accounts::doneToday(nlohmann::json& user, int64_t today) {
 }
 
 Accounts::SignInState Accounts::signInState(const nlohmann::json& user, int64_t today) {
-    int64_t lastDay = user.value("sign_day", std::numeric_limits<int64_t>::min());
+    // The day of the last sign-in's time, so that one kept while the days were counted in UTC
+    // ("sign_day") holds its day of the shop too; the kept day for one kept without its time.
+    auto time = user.find("sign_time");
+    int64_t lastDay = time != user.end() && time->is_number_integer()
+                          ? shopDayOf(time->get<int64_t>())
+                          : user.value("sign_day", std::numeric_limits<int64_t>::min());
     int64_t streak = user.value("sign_streak", int64_t(0));
     auto awardOf = [](int64_t day) {
         return day <= 1 ? int64_t(5) : day == 2 ? int64_t(10) : int64_t(20);
