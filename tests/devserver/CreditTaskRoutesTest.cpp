@@ -217,6 +217,15 @@ TEST_F(CreditTaskRoutesTest, TheUserManagersTasksPayOnlyAUserWithABoundPhone) {
     EXPECT_EQ(paid["data"]["total_score"], 15);
 }
 
+// A day is counted for any time a request carries, to the ends of the range.
+TEST_F(CreditTaskRoutesTest, TheTaskListAnswersAtAnyTime) {
+    for (const char* time : {"-9223372036854775808", "-1", "0", "9223372036854775807"}) {
+        auto list = m_client->Get("/index.php/Mobile/ScoreTask/getTaskList",
+                                  httplib::Headers{{"timestamp", time}, {"usersign", FirstUser}});
+        EXPECT_EQ(json(list)["errno"], 0) << time;
+    }
+}
+
 TEST_F(CreditTaskRoutesTest, TasksNeedASignedInUser) {
     auto list = m_client->Get("/index.php/Mobile/ScoreTask/getTaskList", httplib::Headers{{"timestamp", "0"}});
     ASSERT_TRUE(list);

@@ -5,8 +5,15 @@
 namespace devserver {
 
 int64_t shopDayOf(int64_t moment) {
-    int64_t local = moment + ShopUtcOffset;
-    return local / DaySeconds - (local % DaySeconds < 0 ? 1 : 0);
+    // The UTC day and its second, then the offset: adding it to the moment first would overflow
+    // for a request's time near the ends of the range.
+    int64_t day = moment / DaySeconds;
+    int64_t second = moment % DaySeconds;
+    if (second < 0) {
+        second += DaySeconds;
+        --day;
+    }
+    return second + ShopUtcOffset >= DaySeconds ? day + 1 : day;
 }
 
 int64_t shopDayStart(int64_t day) {
