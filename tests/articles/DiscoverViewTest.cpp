@@ -1,7 +1,8 @@
 // The article list of one channel as a person uses it, against the local server's article feed:
 // the row class and height of each picture count, a refresh merged in front without repeating an
 // article, the next pages by the footer and by scrolling near the end, a tapped article read,
-// opened and still drawn as read after a relaunch, and each channel's cache after a relaunch.
+// opened and still drawn as read after a relaunch, its read counted there too, and each channel's
+// cache after a relaunch.
 #include "ArticleTesting.h"
 
 #include "articles/DiscoverInfoVC.h"
@@ -429,6 +430,31 @@ TEST_F(DiscoverViewTest, ATappedArticleIsReadAndOpenedAndStillDrawnAsReadAfterAR
     makeFeed(3);
     ASSERT_TRUE(titleLabel(title));
     EXPECT_EQ(titleLabel(title)->textColor(), Color::fromRGB(162, 162, 162));
+}
+
+TEST_F(DiscoverViewTest, TheReadCountTheListShowsAfterAReadStillCountsItAfterARelaunch) {
+    loadFeed(3);
+    const auto& rows = m_feed->dataSource();
+    auto article = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row->read_num < 9999; });
+    ASSERT_NE(article, rows.end()) << "an article whose count shows every read";
+    std::string title = (*article)->article_title;
+    int64_t reads = (*article)->read_num;
+    ASSERT_TRUE(tapText(title));
+    transition();
+    ASSERT_TRUE(waitForRequests("/index.php/AppWeb/FxArticle/articleDetail")) << "the article's page was read";
+    appNav()->popViewController(false);
+    transition();
+    EXPECT_TRUE(isShowing(ArticleRowRules::readText(reads + 1))) << "the list counts the read at once";
+
+    relaunch();
+    auto feed = makeFeed(3);
+    feed->reloadTableList();
+    ASSERT_TRUE(waitUntil([&] { return !feed->isFirst(); })) << "the reply replaced the stored list";
+    auto again = std::find_if(feed->dataSource().begin(), feed->dataSource().end(),
+                              [&](const auto& row) { return row->article_title == title; });
+    ASSERT_NE(again, feed->dataSource().end());
+    EXPECT_EQ((*again)->read_num, reads + 1) << "the server counted the read";
+    EXPECT_TRUE(isShowing(ArticleRowRules::readText(reads + 1)));
 }
 
 TEST_F(DiscoverViewTest, AnArticleWithTheIdZeroDoesNotOpen) {

@@ -2,9 +2,10 @@
 // through "Fx/doAttention" is its collector's (the user, else the phone), first in the collector's
 // shared list, the newest first, over the items every collector starts with, and the same request
 // takes it out again; the list leaves out shop goods of malls not asked for and those the user
-// unwatched; every article record says whether the asker collected it and counts every collector
-// and every comment; a comment is kept under its writer and listed on the article's page; what a
-// kept state from before holds (a phone's removals, an article's comment count) is still read.
+// unwatched; every article record says whether the asker collected it and counts every collector,
+// every comment and every read of its page; a comment is kept under its writer and listed on the
+// article's page; what a kept state from before holds (a phone's removals, an article's comment
+// count) is still read.
 #include "ArticlePages.h"
 #include "KeptState.h"
 #include "ShopUser.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -232,6 +234,46 @@ TEST(CollectionsTest, EveryArticleRecordSaysWhetherTheAskerCollectedItAndCountsE
                   .value("collection_status", ""),
               "1")
         << "an article every collector holds from the start";
+}
+
+TEST(CollectionsTest, EveryArticleRecordCountsTheReadsOfItsPageAlsoAfterARestart) {
+    testing_support::TempFolder folder;
+    auto readsIn = [](ShopUser& shop, const Place& place) {
+        return std::stoll(place.record(shop, Xiaoman).value("read_num", "-1"));
+    };
+    auto readsOnPage = [](const std::string& page) {
+        return std::stoll(devserver_tests::articleOfPage(page).value("read_num", "-1"));
+    };
+    // Every place but the page, whose showing is a read itself.
+    std::vector<const Place*> lists;
+    std::set<std::string> articles;
+    for (const Place& place : Places) {
+        if (std::string(place.name) != "article page") {
+            lists.push_back(&place);
+            articles.insert(place.article);
+        }
+    }
+    std::map<std::string, int64_t> before;
+    {
+        ShopUser shop(folder.path());
+        for (const Place* place : lists) {
+            before[place->name] = readsIn(shop, *place);
+            EXPECT_GE(before[place->name], 0) << place->name;
+        }
+        for (const std::string& article : articles) {
+            // Read by a user, then on a phone without one: each page the app opens counts, its own
+            // read included.
+            int64_t first = readsOnPage(devserver_tests::articlePage(shop.server(), article, Xiaoman));
+            EXPECT_EQ(readsOnPage(devserver_tests::articlePage(shop.server(), article)), first + 1) << article;
+        }
+        // The page's script fetching its comments again reads nothing.
+        httplib::Client client(shop.server().baseUrl());
+        ASSERT_TRUE(client.Get("/index.php/AppWeb/FxArticle/articleDetail?article_id=7033&device_id=d1&part=comments"));
+    }
+    ShopUser shop(folder.path());
+    for (const Place* place : lists) {
+        EXPECT_EQ(readsIn(shop, *place), before[place->name] + 2) << place->name;
+    }
 }
 
 TEST(CollectionsTest, ACommentIsKeptUnderItsWriterListedOnThePageNewestFirstAndCounted) {

@@ -9,6 +9,7 @@
 #include "DevServerErrnos.h"
 #include "ShopTime.h"
 #include "ShopView.h"
+#include "Tally.h"
 #include "WebPages.h"
 
 #include "kit/base/Digest.h"
@@ -26,11 +27,13 @@ namespace {
 
 // What the page's "阅读原文" button sends: the article's source, a plain web page of the server.
 constexpr const char* SourceLinkMessage = "{type:\"goAbsPage\",site:\"{{BASE}}/articles/source.html\"}";
+// The "part" of the page its script asks for when it shows the comments again.
+constexpr const char* CommentsPart = "comments";
 // The name a comment's writer shows under when no account has the writer's sign.
 constexpr const char* UnknownWriter = "露米网友";
 
 // The page's script: the bridge object comes from the app's web view. After a comment the page
-// fetches itself again for the comments.
+// fetches its comments again, asking for them alone ("part"): that fetch is no read of the page.
 constexpr const char* ArticlePageScript = R"JS(
 function zorvaSend(message) {
     var text = typeof message === 'string' ? message : JSON.stringify(message);
@@ -41,8 +44,10 @@ function zorvaCount(delta) {
     count.textContent = String(parseInt(count.textContent, 10) + delta);
 }
 function zorvaShowComments() {
-    if (!window.fetch || !window.DOMParser) { return; }
-    fetch(window.location.href).then(function (reply) { return reply.text(); }).then(function (html) {
+    if (!window.fetch || !window.DOMParser || !window.URL) { return; }
+    var address = new URL(window.location.href);
+    address.searchParams.set('part', 'comments');
+    fetch(address.toString()).then(function (reply) { return reply.text(); }).then(function (html) {
         var fresh = new DOMParser().parseFromString(html, 'text/html').getElementById('comment_list');
         var shown = document.getElementById('comment_list');
         if (fresh && shown) { shown.innerHTML = fresh.innerHTML; }
@@ -100,6 +105,9 @@ Reply articlePage(const ArticleBooks& articles, const AccountBook& accounts, con
     std::string id = kit::queryValueOfURL(request.target, "article_id");
     if (id.empty()) {
         return replyOf(404, "<html><body>文章不存在</body></html>", "text/html; charset=utf-8");
+    }
+    if (kit::queryValueOfURL(request.target, "part") != CommentsPart) {
+        articles.reads->add(id, 1);
     }
     nlohmann::json article = articles.readerOf(readerOfPage(request)).record(articles.catalogue->articleOf(id));
     std::string title = article.value("article_title", "");

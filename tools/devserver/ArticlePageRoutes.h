@@ -5,7 +5,9 @@
 // through the bridge: it reports "jsonloaded" with the article as its reader sees it
 // (ArticleReader.h) when it has loaded, offers buttons for the shares, another article, an outside
 // page and the channel, and raises its count and shows the comments again when the app says
-// "comment". "Fx/sendComment" keeps a comment (Base64 content, "/" sent as "_a" in the signed
+// "comment". Each time the page is served it counts a read of its article, which every record of
+// the article shows in "read_num" (its script's own fetch of the comments reads nothing).
+// "Fx/sendComment" keeps a comment (Base64 content, "/" sent as "_a" in the signed
 // pairs) under the article and its writer, shown on the page by the writer's nickname; an empty or
 // undecodable content, or no writer, is refused. "Fx/doShare" is answered.
 

@@ -36,6 +36,7 @@ nlohmann::json ArticleReader::record(nlohmann::json article) const {
     article["collection_num"] =
         countedWith(article, "collection_num", m_collections.moreCollectorsOf({ArticleItem, id}));
     article["comment_num"] = countedWith(article, "comment_num", m_comments.moreCommentsOf(id));
+    article["read_num"] = countedWith(article, "read_num", m_reads.of(id));
     return article;
 }
 

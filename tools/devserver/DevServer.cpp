@@ -47,6 +47,7 @@
 #include "SubscribeRoutes.h"
 #include "SubscriptionBook.h"
 #include "TagGoodsRoute.h"
+#include "Tally.h"
 #include "UnionRoutes.h"
 #include "UploadRoutes.h"
 #include "WatchBook.h"
@@ -608,10 +609,10 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     shop->setDislikes(dislikes);
     auto follows = std::make_shared<SubscriptionBook>(m_state->kept);
     // Every route that sends an article asks the one article catalogue, with the reader's
-    // collections and the comments written.
+    // collections, the comments written and the reads of the articles' pages.
     ArticleBooks articles{std::make_shared<ArticleCatalogue>(shop->sharedCatalogue()),
-                          std::make_shared<CollectionBook>(m_state->kept),
-                          std::make_shared<CommentBook>(m_state->kept)};
+                          std::make_shared<CollectionBook>(m_state->kept), std::make_shared<CommentBook>(m_state->kept),
+                          std::make_shared<Tally>(m_state->kept, "article reads")};
     addRouteGroup([&] { addGoodsRoutes(*this, watches, dislikes); });
     addRouteGroup([&] { addGoodsDetailRoutes(*this, m_state->options, shop); });
     addRouteGroup([&] { addStareRoutes(*this, m_state->options, shop, watches); });

@@ -45,6 +45,17 @@ template <typename Keep> void keepOnly(std::vector<size_t>& goods, Keep keep) {
     std::erase_if(goods, [&](size_t index) { return !keep(index); });
 }
 
+// The state a feed request asks for: 1 on sale, 2 coming.
+int64_t statusOf(const ReceivedRequest& received) {
+    return integerPair(received, "status", 1) == 2 ? 2 : 1;
+}
+
+// The list of the state a feed request asks for: "is_recommend" 1 and 2 one list; 0 (a sorted list) or
+// none, both.
+int64_t recommendOf(const ReceivedRequest& received) {
+    return std::clamp<int64_t>(integerPair(received, "is_recommend", 0), 0, 2);
+}
+
 nlohmann::json readFeeds(const Options& options, const char* file) {
     nlohmann::json fixture = readJsonFile(options.fixtures / "feeds" / file, nlohmann::json::object());
     fixture["feeds"] = fixtureMember(fixture, "feeds", nlohmann::json::array());
@@ -158,12 +169,21 @@ std::vector<std::vector<size_t>> GoodsFeeds::lists(const Feeds& feeds, const Rec
 }
 
 std::vector<size_t> GoodsFeeds::listedOverAllStages(const ReceivedRequest& received) const {
-    bool isQuery = received.pair("is_yugao").has_value();
-    ReceivedRequest named = withKeywordNamed(received);
+    const Feeds& feeds = received.pair("is_yugao") ? m_queries : m_tabs;
     std::vector<size_t> listed;
-    for (int64_t status : {int64_t{1}, int64_t{2}}) {
-        for (const std::vector<size_t>& list : lists(isQuery ? m_queries : m_tabs, named, status)) {
-            listed.insert(listed.end(), list.begin(), list.end());
+    std::vector<bool> seen(m_shop->catalogue().size(), false);
+    for (const char* status : {"1", "2"}) {
+        for (const char* list : {"1", "2"}) {
+            // The stage's pairs go first, as a list sends them, so that a pair of the list's own wins (the
+            // second "is_recommend" of a footprint of recommended goods).
+            ReceivedRequest stage = received;
+            stage.pairs.insert(stage.pairs.begin(), {{"status", status}, {"is_recommend", list}});
+            for (const Listed& one : listedBy(feeds, withKeywordNamed(stage))) {
+                if (!seen[one.goods]) {
+                    seen[one.goods] = true;
+                    listed.push_back(one.goods);
+                }
+            }
         }
     }
     return listed;
@@ -173,21 +193,10 @@ Reply GoodsFeeds::answer(const ReceivedRequest& received) const {
     return page(received.pair("is_yugao") ? m_queries : m_tabs, withKeywordNamed(received));
 }
 
-Reply GoodsFeeds::page(const Feeds& feeds, const ReceivedRequest& received) const {
-    const nlohmann::json& feed = feeds.feedAt(feeds.feedOf(received));
-    int64_t status = integerPair(received, "status", 1) == 2 ? 2 : 1;
-    // "is_recommend" 1 and 2 ask for one list of the status; 0 (a sorted list) or none, for both.
-    int64_t recommend = std::clamp<int64_t>(integerPair(received, "is_recommend", 0), 0, 2);
-    std::string page = std::to_string(status) + "/" + std::to_string(recommend) + "/" +
-                       std::to_string(std::max<int64_t>(1, integerPair(received, "page", 1)));
-    if (auto failing = failingPage(feed, page)) {
-        return *failing;
-    }
+std::vector<GoodsFeeds::Listed> GoodsFeeds::listedBy(const Feeds& feeds, const ReceivedRequest& received) const {
+    int64_t status = statusOf(received);
+    int64_t recommend = recommendOf(received);
     std::vector<std::vector<size_t>> listsOfStatus = lists(feeds, received, status);
-    struct Listed {
-        size_t goods;
-        int64_t marker;
-    };
     std::vector<Listed> listed;
     for (int64_t list : {int64_t{1}, int64_t{2}}) {
         if (recommend != 0 && recommend != list) {
@@ -198,6 +207,17 @@ Reply GoodsFeeds::page(const Feeds& feeds, const ReceivedRequest& received) cons
             listed.push_back({ofList[at], NewestMarker - status * 100000 - list * 10000 - static_cast<int64_t>(at)});
         }
     }
+    return listed;
+}
+
+Reply GoodsFeeds::page(const Feeds& feeds, const ReceivedRequest& received) const {
+    const nlohmann::json& feed = feeds.feedAt(feeds.feedOf(received));
+    std::string page = std::to_string(statusOf(received)) + "/" + std::to_string(recommendOf(received)) + "/" +
+                       std::to_string(std::max<int64_t>(1, integerPair(received, "page", 1)));
+    if (auto failing = failingPage(feed, page)) {
+        return *failing;
+    }
+    std::vector<Listed> listed = listedBy(feeds, received);
     ShopView view(*m_shop, received);
     std::vector<size_t> order(listed.size());
     for (size_t at = 0; at < listed.size(); ++at) {
@@ -220,39 +240,83 @@ Reply GoodsFeeds::page(const Feeds& feeds, const ReceivedRequest& received) cons
 
 namespace {
 
-// A tag list with each tag's "valid_num" counting the goods of the list it opens.
+// The pairs a footprint's tab pages send beside their tag, after the stage's own, by the "type" and
+// "object" the footprint's tag list is asked with; nothing for a type that does not tell them: ""
+// is a typed search, whose words the tag list does not carry, or an entry of no kind. A shop's tab
+// pages name no shop: they list their tags' goods.
+std::optional<Pairs> tabPairsOfType(const std::string& type, const std::string& object) {
+    if (type == "2") {
+        return Pairs{};
+    }
+    if (type == "3") {
+        return Pairs{{"keyword_id", object}};
+    }
+    if (type == "4") {
+        return Pairs{{"keyword_name", object}};
+    }
+    if (type == "5") {
+        return Pairs{{"is_new", "1"}};
+    }
+    if (type == "6") {
+        return Pairs{{"is_hot", "1"}};
+    }
+    if (type == "7") {
+        return Pairs{{"is_recommend", "1"}};
+    }
+    if (type == "8") {
+        return Pairs{{"activity_id", object}};
+    }
+    return std::nullopt;
+}
+
+// A tag list with each tag's "valid_num" counting the goods its tab page lists over its four stages
+// for the asking user at the moment asked: the page's requests carry the tag, the tag list's "shops"
+// and `tabPairs`. Without `tabPairs` no tag carries a count, and the app shows no badge: any number
+// would be a guess.
 nlohmann::json countedTags(nlohmann::json tags, const GoodsFeeds& feeds, const ReceivedRequest& received,
-                           const Pairs& footprint) {
+                           const std::optional<Pairs>& tabPairs) {
     if (!tags.is_array()) {
         return tags;
     }
     for (auto& tag : tags) {
         std::string id = tag.is_object() ? textOf(tag, "tag_id") : std::string();
-        if (id.empty() || !tag.contains("valid_num")) {
+        if (id.empty()) {
             continue;
         }
-        ReceivedRequest tagList;
-        tagList.headers = received.headers;
-        tagList.pairs = footprint;
-        tagList.pairs.emplace_back("tag_id", id);
-        tag["valid_num"] = std::to_string(feeds.listedOverAllStages(tagList).size());
+        if (!tabPairs) {
+            tag.erase("valid_num");
+            continue;
+        }
+        ReceivedRequest tab;
+        tab.headers = received.headers;
+        tab.pairs = {{"tag_id", id}};
+        if (std::optional<std::string> shops = received.pair("shops")) {
+            tab.pairs.emplace_back("shops", *shops);
+        }
+        tab.pairs.insert(tab.pairs.end(), tabPairs->begin(), tabPairs->end());
+        tag["valid_num"] = std::to_string(feeds.listedOverAllStages(tab).size());
     }
     return tags;
 }
 
-// The tags of a channel or of a footprint's type and object; the route's fixture file (or none)
-// for others.
-Reply tagList(const nlohmann::json& tags, const std::string& group, const std::string& key,
-              const std::optional<std::string>& fallback, const GoodsFeeds& feeds, const ReceivedRequest& received,
-              const Pairs& footprint) {
-    const nlohmann::json& listed = tags.value(group, nlohmann::json::object());
-    auto found = listed.find(key);
-    if (found != listed.end()) {
-        return success(countedTags(*found, feeds, received, footprint));
+// The tags of `group` ("channel", "type") in `tags` under `key`, counted; else those of `others`
+// (the route's fixture file as read, sent as it is when it holds no list), or none.
+Reply tagList(const nlohmann::json& tags, const char* group, const std::string& key,
+              const std::optional<std::string>& others, const GoodsFeeds& feeds, const ReceivedRequest& received,
+              const std::optional<Pairs>& tabPairs) {
+    auto named = tags.find(group);
+    if (named != tags.end() && named->is_object() && named->contains(key)) {
+        return success(countedTags(named->at(key), feeds, received, tabPairs));
     }
-    Reply reply;
-    reply.body = fallback.value_or(envelope(0, "", "[]"));
-    return reply;
+    if (!others) {
+        return success(nlohmann::json::array());
+    }
+    nlohmann::json reply = nlohmann::json::parse(*others, nullptr, false);
+    if (!reply.is_object() || !reply.contains("data")) {
+        return jsonReply(*others);
+    }
+    reply["data"] = countedTags(reply["data"], feeds, received, tabPairs);
+    return jsonReply(reply.dump());
 }
 
 } // namespace
@@ -260,26 +324,20 @@ Reply tagList(const nlohmann::json& tags, const std::string& group, const std::s
 void addFeedQueryRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop,
                         const std::shared_ptr<const SubscriptionBook>& follows) {
     auto feeds = std::make_shared<const GoodsFeeds>(options, shop, follows);
-    auto tags = std::make_shared<nlohmann::json>(
+    auto tags = std::make_shared<const nlohmann::json>(
         readJsonFile(options.fixtures / "feeds" / "feed_tags.json", nlohmann::json::object()));
     requireKind(*tags, nlohmann::json::object(), "the file");
-    // A tab page sends what its footprint names: a channel's tabs its channel, a keyword's its keyword.
+    // A channel's tab pages ask for the goods of their channel.
     server.addRoute("Subscribe/getTagListByChannel", [tags, feeds](const ReceivedRequest& received) {
         std::string channel = received.pair("channel_id").value_or("");
-        return tagList(*tags, "channel", channel, std::nullopt, *feeds, received, {{"channels", channel}});
+        return tagList(*tags, "channel", channel, std::nullopt, *feeds, received, Pairs{{"channels", channel}});
     });
     auto byType =
         std::make_shared<std::optional<std::string>>(fixtureText(options.fixtures, "Subscribe/getTagListByType"));
     server.addRoute("Subscribe/getTagListByType", [tags, byType, feeds](const ReceivedRequest& received) {
         std::string type = received.pair("type").value_or("");
         std::string object = received.pair("object").value_or("");
-        Pairs footprint;
-        if (type == "3") {
-            footprint = {{"keyword_id", object}};
-        } else if (type == "4") {
-            footprint = {{"keyword_name", object}};
-        }
-        return tagList(*tags, "type", type + "/" + object, *byType, *feeds, received, footprint);
+        return tagList(*tags, "type", type + "/" + object, *byType, *feeds, received, tabPairsOfType(type, object));
     });
 }
 

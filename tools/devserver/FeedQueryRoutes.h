@@ -3,8 +3,8 @@
 // goods feed query: "Goods/getTagGoodsList_v1" requests carrying "is_yugao") and their tab pages
 // (the footprint and operation-tag pages, without "is_yugao"), from "feeds/feed_goods.json" and
 // "feeds/tab_goods.json", and their tag lists ("Subscribe/getTagListByChannel",
-// "Subscribe/getTagListByType", from "feeds/feed_tags.json", each tag counting the goods its list
-// holds).
+// "Subscribe/getTagListByType", from "feeds/feed_tags.json" or the route's fixture file, each tag
+// counting the goods its tab page lists; a typed search's tags carry no count, its words unsent).
 //
 // A feed lists the goods its request asks for, each once: those of its tag's shelf, of the shelves
 // of its channels, whose names carry its keyword (by name, or by the id of a followed keyword), the
@@ -40,8 +40,9 @@ public:
     bool namesTab(const ReceivedRequest& received) const;
     // The page a feed query or tab page request asks for.
     Reply answer(const ReceivedRequest& received) const;
-    // The goods the feed of a request lists over all its stages, in order: what a tile or a tag
-    // counts of the list it opens.
+    // The goods a list asked with the request's pairs lists over its four stages (status 1 and 2, each
+    // with "is_recommend" 1 and 2, as the app's lists ask them), each once, in order, for the request's
+    // user at its moment: what a tile or a tab counts of the list it opens.
     std::vector<size_t> listedOverAllStages(const ReceivedRequest& received) const;
 
 private:
@@ -50,9 +51,16 @@ private:
         std::optional<size_t> feedOf(const ReceivedRequest& received) const;
         const nlohmann::json& feedAt(std::optional<size_t> index) const;
     };
+    // A goods item a request lists, with its paging marker.
+    struct Listed {
+        size_t goods;
+        int64_t marker;
+    };
     ReceivedRequest withKeywordNamed(const ReceivedRequest& received) const;
     std::vector<size_t> asked(const ReceivedRequest& received, int64_t status) const;
     std::vector<std::vector<size_t>> lists(const Feeds& feeds, const ReceivedRequest& received, int64_t status) const;
+    // The goods a request lists over all its pages, in the order of its lists.
+    std::vector<Listed> listedBy(const Feeds& feeds, const ReceivedRequest& received) const;
     Reply page(const Feeds& feeds, const ReceivedRequest& received) const;
 
     std::shared_ptr<Shop> m_shop;

@@ -203,6 +203,23 @@ TEST_F(GoodsListViewControllerTest, APageWalksTheFourStagesAndEnds) {
     EXPECT_EQ(page(0)->footer()->state(), DreloBaseView::StateNormal);
 }
 
+TEST_F(GoodsListViewControllerTest, TheChosenTabsBadgeCountsTheRowsItsPageListsToItsEnd) {
+    open(entry(FootprintsModel::KindShop, 3410, "优选小铺"));
+    for (const char* name : {"精选", "新品"}) {
+        SCOPED_TRACE(name);
+        chooseTab(name);
+        auto index = size_t(screen->curIndex());
+        auto list = page(index);
+        for (int pull = 0; pull < 5 && !list->isOver(); ++pull) {
+            pullUp(list);
+        }
+        ASSERT_TRUE(list->isOver());
+        const auto& badge = screen->topScrollView()->saleCntLabelArray().at(index);
+        EXPECT_TRUE(host().isVisible(*badge));
+        EXPECT_EQ(badge->text(), std::to_string(list->goodsArray().size()));
+    }
+}
+
 TEST_F(GoodsListViewControllerTest, ATappedGoodsItemCarriesTheTagsPageIdAndTheEntranceOfItsRow) {
     open(entry(FootprintsModel::KindShop, 3410, "优选小铺"), "商家");
     auto cells = page(0)->collectionView()->visibleCells();
