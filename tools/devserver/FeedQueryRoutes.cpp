@@ -185,31 +185,19 @@ Reply GoodsFeeds::page(const Feeds& feeds, const ReceivedRequest& received) cons
         return *failing;
     }
     std::vector<std::vector<size_t>> listsOfStatus = lists(feeds, received, status);
-    struct Listed {
-        size_t goods;
-        int64_t marker;
-    };
-    std::vector<Listed> listed;
+    std::vector<size_t> listed;
     for (int64_t list : {int64_t{1}, int64_t{2}}) {
-        if (recommend != 0 && recommend != list) {
-            continue;
-        }
-        const std::vector<size_t>& ofList = listsOfStatus[static_cast<size_t>(list - 1)];
-        for (size_t at = 0; at < ofList.size(); ++at) {
-            listed.push_back({ofList[at], NewestMarker - status * 100000 - list * 10000 - static_cast<int64_t>(at)});
+        if (recommend == 0 || recommend == list) {
+            const std::vector<size_t>& ofList = listsOfStatus[static_cast<size_t>(list - 1)];
+            listed.insert(listed.end(), ofList.begin(), ofList.end());
         }
     }
     ShopView view(*m_shop, received);
-    std::vector<size_t> order(listed.size());
-    for (size_t at = 0; at < listed.size(); ++at) {
-        order[at] = at;
-    }
-    view.catalogue().order(order, integerPair(received, "sort_type", 1), integerPair(received, "sort_rule", 1),
-                           [&](size_t at) { return listed[at].goods; });
-    nlohmann::json data = pageOfGoods(static_cast<int64_t>(order.size()), received, [&](int64_t at) {
-        const Listed& one = listed[order[static_cast<size_t>(at)]];
-        return view.record(one.goods, {{"last_create_time_gid", std::to_string(one.marker)}});
-    });
+    GoodsCatalogue::GoodsOrder order =
+        view.catalogue().orderOf(integerPair(received, "sort_type", 1), integerPair(received, "sort_rule", 1));
+    std::sort(listed.begin(), listed.end(), order);
+    nlohmann::json data =
+        itemsIn(view.pageOf(listed, order), [&](int64_t at) { return view.record(listed[static_cast<size_t>(at)]); });
     auto children = feed.find("child_tags");
     if (children == feed.end()) {
         return success(data);

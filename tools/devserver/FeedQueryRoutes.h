@@ -13,9 +13,9 @@
 // malls "shops" names; on sale in status 1 and coming in status 2 at the moment asked (only the
 // coming ones with "is_yugao" 1). The recommended ones ("is_recommend" 1) come first, each list as
 // long as the feed counts at most ("is_recommend" 0 or none: both); ordered by "sort_type" and
-// "sort_rule", paged by "page" and "limit". A feed may answer chosen pages with broken JSON or HTTP
-// 500, and a feed with "child_tags" sends them beside the envelope's keys (an operation tag's
-// children).
+// "sort_rule", paged as every goods list is (ShopView::pageOf). A feed may answer chosen pages with
+// broken JSON or HTTP 500, and a feed with "child_tags" sends them beside the envelope's keys (an
+// operation tag's children).
 
 #include "DevServer.h"
 

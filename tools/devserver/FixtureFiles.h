@@ -109,6 +109,8 @@ PageSpan pageSpanOf(const ReceivedRequest& received, int64_t count, int64_t defa
 // `goodsAt` from its position (JSON null: none there).
 nlohmann::json pageOfGoods(int64_t count, const ReceivedRequest& received,
                            const std::function<nlohmann::json(int64_t)>& goodsAt);
+// The items of a page, each made by `itemAt` from its position (JSON null: none there).
+nlohmann::json itemsIn(PageSpan span, const std::function<nlohmann::json(int64_t)>& itemAt);
 // The reply of a page a fixture's feed names as failing: HTTP 500 for a page of its "fail" list,
 // broken JSON for one of its "broken" list; nothing for any other page.
 std::optional<Reply> failingPage(const nlohmann::json& feed, const std::string& page);

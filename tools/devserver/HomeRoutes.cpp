@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,10 +41,8 @@ Reply ChannelFeeds::channelPage(const ReceivedRequest& received) const {
     std::vector<size_t> listed =
         GoodsCatalogue::firstOf(view.catalogue().goodsOn({&shelf, 1}, view.askedFilter(stateOfStatus(status))),
                                 channel(tagId).value(status == 2 ? "status2" : "status1", int64_t{0}));
-    return success(pageOfGoods(static_cast<int64_t>(listed.size()), received, [&](int64_t at) {
-        return view.record(listed[static_cast<size_t>(at)],
-                           {{"last_create_time_gid", std::to_string(NewestMarker - status * 100000 - at)}});
-    }));
+    return success(itemsIn(view.pageOf(listed, std::less<size_t>()),
+                           [&](int64_t at) { return view.record(listed[static_cast<size_t>(at)]); }));
 }
 
 // The general feed's goods, each named by the id of a catalogue goods item (others as they are);

@@ -58,6 +58,18 @@ GoodsFilter ShopView::askedFilter(std::optional<SaleState> state) const {
     return filter;
 }
 
+PageSpan ShopView::pageOf(const std::vector<size_t>& listed, const GoodsCatalogue::GoodsOrder& before) const {
+    auto count = static_cast<int64_t>(listed.size());
+    std::optional<int64_t> key = wholeNumberPair(m_request, "last_create_time_gid", 0);
+    std::optional<size_t> last = key ? m_catalogue.goodsWithPagingKey(*key) : std::nullopt;
+    if (!last) {
+        return pageSpanOf(m_request, count, 40);
+    }
+    int64_t first = std::upper_bound(listed.begin(), listed.end(), *last, before) - listed.begin();
+    PageSpan rest = pageSpan(1, wholeNumberPair(m_request, "limit", 40), count - first);
+    return {first + rest.first, first + rest.end};
+}
+
 // The catalogue's count of watchers holds the watches every user has from the start; the watches
 // made and dropped here move it.
 void ShopView::addOwnFields(size_t index, nlohmann::json& record) const {

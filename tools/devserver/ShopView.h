@@ -5,6 +5,7 @@
 // own id whatever id the list gives it). Every route that sends goods records makes them here, so no
 // list can leave the user's watch out.
 
+#include "FixtureFiles.h"
 #include "GoodsCatalogue.h"
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace devserver {
 
@@ -61,8 +63,16 @@ public:
     // What the request's "sex", "shops" and "is_yugao" ask of the goods in `state`.
     GoodsFilter askedFilter(std::optional<SaleState> state) const;
 
-    // The record of goods item `index` under its own id with what a list sets on it (its paging
-    // marker, the editors' words), and the user's own fields.
+    // The page a list request asks for out of `listed`, which `before` orders: the goods right after
+    // the one that carries the request's "last_create_time_gid" (the last goods of the page before),
+    // or after the place that goods would stand in when it has left the list since (disliked, or out
+    // of the state asked), so that nothing that leaves a list moves a goods item past the next page;
+    // by "page" without a key, or with one no goods item carries. As many as "limit" asks (40 when
+    // absent).
+    PageSpan pageOf(const std::vector<size_t>& listed, const GoodsCatalogue::GoodsOrder& before) const;
+
+    // The record of goods item `index` under its own id with what a list sets on it (the editors'
+    // words), and the user's own fields.
     nlohmann::json record(size_t index, const nlohmann::json& changes = nlohmann::json::object()) const;
     // The record a route lists under `id` (an own id or a mall's listing), with the user's own
     // fields; nothing for an id no route lists.
