@@ -196,15 +196,16 @@ Reply GoodsFeeds::page(const Feeds& feeds, const ReceivedRequest& received) cons
     GoodsCatalogue::GoodsOrder order =
         view.catalogue().orderOf(integerPair(received, "sort_type", 1), integerPair(received, "sort_rule", 1));
     std::sort(listed.begin(), listed.end(), order);
-    nlohmann::json data =
-        itemsIn(view.pageOf(listed, order), [&](int64_t at) { return view.record(listed[static_cast<size_t>(at)]); });
+    std::vector<ListedGoods> onPage = ShopView::listedIn(listed, view.pageOf(listed, order));
     auto children = feed.find("child_tags");
     if (children == feed.end()) {
-        return success(data);
+        return view.pageReply(std::move(onPage));
     }
     // An operation tag's child tags ride beside the envelope's keys.
-    nlohmann::json reply = {{"errno", 0}, {"errmsg", ""}, {"data", data}, {"child_tags", *children}};
-    return replyOf(200, reply.dump());
+    return view.reply(std::move(onPage), [children = *children](const GoodsRecords& records) {
+        nlohmann::json reply = {{"errno", 0}, {"errmsg", ""}, {"data", records.all()}, {"child_tags", children}};
+        return replyOf(200, reply.dump());
+    });
 }
 
 namespace {

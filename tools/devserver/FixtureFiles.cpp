@@ -189,11 +189,6 @@ PageSpan pageSpanOf(const ReceivedRequest& received, int64_t count, int64_t defa
     return pageSpan(wholeNumberPair(received, "page", 1), wholeNumberPair(received, "limit", defaultLimit), count);
 }
 
-nlohmann::json pageOfGoods(int64_t count, const ReceivedRequest& received,
-                           const std::function<nlohmann::json(int64_t)>& goodsAt) {
-    return itemsIn(pageSpanOf(received, count, 40), goodsAt);
-}
-
 nlohmann::json itemsIn(PageSpan span, const std::function<nlohmann::json(int64_t)>& itemAt) {
     nlohmann::json items = nlohmann::json::array();
     for (int64_t at = span.first; at < span.end; ++at) {

@@ -3,7 +3,7 @@
 // id, its kind, shop (and the mall the shop sells in), who it is for, tip, picture, prices, sale times
 // and sales (of the last 24 hours too). Every route that lists goods lists these, each goods item at
 // most once in a list, under its own id, in its state at the moment the list is asked for; the
-// shared list alone shows goods as a mall sells them (ShopView.h makes every record a route sends).
+// shared list alone shows goods as a mall sells them (GoodsRecords.h makes every record a route sends).
 // Routes ask the catalogue; the catalogue knows nothing of routes.
 
 #include "FixtureFiles.h"
@@ -22,8 +22,6 @@
 #include <vector>
 
 namespace devserver {
-
-class ShopView;
 
 // The goods' paging keys count down from here in the catalogue's order.
 inline constexpr int64_t NewestMarker = 1797000000;
@@ -138,10 +136,10 @@ public:
     std::optional<std::string> mallListedAs(int64_t id) const;
 
 private:
-    friend class ShopView;
+    friend class GoodsRecords;
     // The record every route serves of goods item `index` under `id`: ids, texts, picture, shop,
-    // links to its page on the shops' host ("{{SHOPS}}"), prices and times. ShopView adds what the
-    // asking user's own state says of it.
+    // links to its page on the shops' host ("{{SHOPS}}"), prices and times. GoodsRecords adds what
+    // the asking user's own state says of it.
     nlohmann::json recordOf(size_t index, int64_t id) const;
 
     void readShops(const nlohmann::json& fixture);

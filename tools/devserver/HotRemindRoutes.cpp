@@ -48,13 +48,12 @@ Reply HotAndReminderFeeds::hotPage(const ReceivedRequest& received) const {
         GoodsCatalogue::firstOf(view.catalogue().goodsWhere(view.askedFilter(stateOfStatus(status))),
                                 member(m_fixture, "hot").value("count", int64_t{0}));
     const nlohmann::json& words = member(member(m_fixture, "hot"), "words");
-    return success(itemsIn(view.pageOf(ranked, std::less<size_t>()), [&](int64_t at) {
-        nlohmann::json changes = nlohmann::json::object();
-        if (words.is_array() && !words.empty()) {
-            changes["words"] = words[static_cast<size_t>(at) % words.size()];
-        }
-        return view.record(ranked[static_cast<size_t>(at)], changes);
-    }));
+    PageSpan span = view.pageOf(ranked, std::less<size_t>());
+    std::vector<ListedGoods> page = ShopView::listedIn(ranked, span);
+    for (size_t at = 0; at < page.size() && words.is_array() && !words.empty(); ++at) {
+        page[at].changes["words"] = words[(static_cast<size_t>(span.first) + at) % words.size()];
+    }
+    return view.pageReply(std::move(page));
 }
 
 // A reminder feed: the goods in the state of its status, the soonest to begin (status 1) or the
@@ -85,8 +84,7 @@ Reply HotAndReminderFeeds::reminderPage(const ReceivedRequest& received) const {
     size_t end = std::min(goods.size(), first + static_cast<size_t>(count(recommend)));
     std::vector<size_t> listed(goods.begin() + static_cast<std::ptrdiff_t>(first),
                                goods.begin() + static_cast<std::ptrdiff_t>(end));
-    return success(
-        itemsIn(view.pageOf(listed, before), [&](int64_t at) { return view.record(listed[static_cast<size_t>(at)]); }));
+    return view.pageReply(ShopView::listedIn(listed, view.pageOf(listed, before)));
 }
 
 } // namespace devserver

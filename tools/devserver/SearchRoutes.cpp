@@ -64,8 +64,8 @@ struct SearchGoods {
         std::sort(
             listed.begin(), listed.end(),
             view.catalogue().orderOf(integerPair(received, "sort_type", 1), integerPair(received, "sort_rule", 1)));
-        return success(pageOfGoods(static_cast<int64_t>(listed.size()), received,
-                                   [&](int64_t at) { return view.record(listed[static_cast<size_t>(at)]); }));
+        return view.pageReply(
+            ShopView::listedIn(listed, pageSpanOf(received, static_cast<int64_t>(listed.size()), 40)));
     }
 };
 
