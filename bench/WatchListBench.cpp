@@ -1,7 +1,12 @@
-// Cost of one page of the local server's watch list, as the app asks it (40 entries), for a user who
-// watches every goods of the catalogue, beside the same page for a user who watches only a page's
-// worth: the reference is the page's own entries, so a page that made every watched entry before
-// cutting its 40 shows as the ratio.
+// Cost of one page of the local server's lists, as the app asks them (40 entries), for a user who
+// watches many goods beside one who watches few or none:
+// - the watch list for a user who watches every goods of the catalogue, beside the same page for a
+//   user who watches only a page's worth: the reference is the page's own entries, so a page that
+//   made every watched entry before cutting its 40 shows as the ratio;
+// - a page of the goods lists the app pages through (a home channel, the filtered feed, a tab page)
+//   for a user who watches 2,000 goods (every goods of the catalogue, and goods no list shows),
+//   beside the same page for a user who watches none: a page that reads or parses every watch of its
+//   user shows as the ratio.
 #include "DevServer.h"
 #include "FixtureTimes.h"
 #include "SideBySide.h"
@@ -16,13 +21,14 @@
 namespace {
 
 constexpr const char* Sign = "bench-user-sign";
+constexpr int64_t ManyWatches = 2000;
 
 devserver::Pairs headers() {
     return {{"usersign", Sign}, {"timestamp", std::to_string(devserver::FixtureMoment)}};
 }
 
-// A server whose user watches the first `count` goods of the catalogue (by the home feed of every
-// goods on sale and coming).
+// A server whose user watches `count` goods by id from 5101 on: the catalogue's goods first (those on
+// sale and coming), then ids of goods no list shows, each one watch as any other.
 std::unique_ptr<devserver::DevServer> serverWatching(int64_t count) {
     devserver::Options options;
     options.fixtures = DEVSERVER_FIXTURES;
@@ -30,7 +36,7 @@ std::unique_ptr<devserver::DevServer> serverWatching(int64_t count) {
     options.requestsKept = 0;
     auto server = std::make_unique<devserver::DevServer>(options);
     int64_t watched = 0;
-    for (int64_t id = 5101; watched < count && id < 5101 + 1000; ++id) {
+    for (int64_t id = 5101; watched < count && id < 5101 + 2 * count; ++id) {
         auto reply =
             server->answer("POST", "/index.php/Mobile/Goods/addCollection/goods_id/" + std::to_string(id), headers());
         if (nlohmann::json::parse(reply.body, nullptr, false).value("errno", -1) == 0) {
@@ -59,8 +65,38 @@ void BM_WatchListPageOfAPagesWorth(benchmark::State& state) {
 }
 BENCHMARK(BM_WatchListPageOfAPagesWorth)->Arg(33);
 
+// The goods lists the app pages through: a home channel, the filtered feed and a tab page.
+const char* const GoodsLists[] = {
+    "/index.php/Mobile/Goods/getTagGoodsList_v1/tag_id/15/status/1/sort_type/1/sort_rule/1/page/1/limit/40",
+    "/index.php/Mobile/Goods/getTagGoodsList_v1/tag_id/0/is_yugao/0/status/1/is_recommend/1/page/1/limit/40",
+    "/index.php/Mobile/Goods/getTagGoodsList_v1/tag_id/3411/status/1/is_recommend/1/page/1/limit/40",
+};
+
+void pageOfGoodsList(benchmark::State& state) {
+    auto server = serverWatching(state.range(0));
+    const char* list = GoodsLists[state.range(1)];
+    for (auto _ : state) {
+        auto reply = server->answer("POST", list, headers());
+        benchmark::DoNotOptimize(reply.body.data());
+    }
+}
+
+void BM_GoodsListPageAtManyWatches(benchmark::State& state) {
+    pageOfGoodsList(state);
+}
+BENCHMARK(BM_GoodsListPageAtManyWatches)->Args({ManyWatches, 0})->Args({ManyWatches, 1})->Args({ManyWatches, 2});
+
+void BM_GoodsListPageAtNoWatch(benchmark::State& state) {
+    pageOfGoodsList(state);
+}
+BENCHMARK(BM_GoodsListPageAtNoWatch)->Args({0, 0})->Args({0, 1})->Args({0, 2});
+
 } // namespace
 
 int main(int argc, char** argv) {
-    return bench::runSideBySide(argc, argv, {{"BM_WatchListPage/410", "BM_WatchListPageOfAPagesWorth/33", 2}});
+    return bench::runSideBySide(argc, argv,
+                                {{"BM_WatchListPage/410", "BM_WatchListPageOfAPagesWorth/33", 2},
+                                 {"BM_GoodsListPageAtManyWatches/2000/0", "BM_GoodsListPageAtNoWatch/0/0", 1.3},
+                                 {"BM_GoodsListPageAtManyWatches/2000/1", "BM_GoodsListPageAtNoWatch/0/1", 1.3},
+                                 {"BM_GoodsListPageAtManyWatches/2000/2", "BM_GoodsListPageAtNoWatch/0/2", 1.3}});
 }

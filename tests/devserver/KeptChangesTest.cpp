@@ -445,6 +445,70 @@ TEST_F(KeptChangesTest, WhatARouteMakesAfterItsChangeHoldsUpNoOther) {
     EXPECT_TRUE(kept->get("test", "later")) << "no change is left open";
 }
 
+// A goods list's page is made once its change of the kept state is over, from what it read within
+// it: while the page is being made, a request that changes the kept state is answered, and even one
+// that holds the kept state does not hold up the making; the page says what the state was when it was
+// read (the goods the same user watches meanwhile shows unwatched on it).
+TEST_F(KeptChangesTest, AGoodsListPageIsMadeAfterItsChangeHoldingUpNoOther) {
+    struct List {
+        const char* name;
+        std::string route;
+        Pairs pairs;
+    };
+    const std::vector<List> lists = {
+        {"home channel",
+         "Goods/getTagGoodsList_v1",
+         {{"tag_id", "15"}, {"status", "1"}, {"sort_type", "1"}, {"sort_rule", "1"}, {"page", "1"}, {"limit", "40"}}},
+        {"filtered feed",
+         "Goods/getTagGoodsList_v1",
+         {{"tag_id", "0"}, {"is_yugao", "0"}, {"status", "1"}, {"is_recommend", "1"}, {"page", "1"}, {"limit", "40"}}},
+        {"search", "Goods/getSearchKeywordsGoodsList_v2", {{"keyword_name", "羽绒服"}, {"status", "1"}, {"page", "1"}}},
+        {"recommend feed", "Goods/getTjGoodsList", {{"page", "1"}}},
+        {"goods detail", "Goods/getGoodsDetail", {{"goods_id", "5150"}}},
+    };
+    testing_support::TempFolder folder;
+    auto server = startServer(folder.path());
+    std::shared_ptr<devserver::KeptState> kept = server->keptState();
+    Phone phone(*server);
+    for (const List& list : lists) {
+        SCOPED_TRACE(list.name);
+        auto goodsOf = [](const nlohmann::json& data) {
+            return data.is_array() ? data : nlohmann::json::array({data});
+        };
+        std::string unwatched;
+        for (const auto& goods : goodsOf(phone.data(list.route, list.pairs))) {
+            if (unwatched.empty() && goods.value("collection_status", "") == "0") {
+                unwatched = goods.value("goods_id", "");
+            }
+        }
+        ASSERT_FALSE(unwatched.empty());
+
+        server->holdMaking(list.route);
+        auto asking = std::async(std::launch::async, [&] { return Phone(*server).data(list.route, list.pairs); });
+        while (server->heldMakings() == 0 &&
+               asking.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+        }
+        ASSERT_EQ(server->heldMakings(), 1u) << "the page is being made";
+        EXPECT_EQ(phone.post("Goods/addCollection", {{"goods_id", unwatched}}).value("errno", -1), 0);
+        {
+            devserver::KeptState::Change holding(*kept);
+            server->releaseHeldReplies();
+            // Only a safeguard: made while the kept state is held, a page that read it would wait.
+            ASSERT_EQ(asking.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        }
+        bool listed = false;
+        for (const auto& goods : goodsOf(asking.get())) {
+            if (goods.value("goods_id", "") == unwatched) {
+                listed = true;
+                EXPECT_EQ(goods.value("collection_status", ""), "0") << "as it was read";
+            }
+        }
+        EXPECT_TRUE(listed);
+        phone.post("Goods/removeCollection", {{"goods_id", unwatched}});
+        server->clearReplies();
+    }
+}
+
 } // namespace
 
 } // namespace kept_changes_test

@@ -5,6 +5,7 @@
 // watches from the start show watched to every logged-in user, and nothing shows watched to a
 // visitor. Every user's watch counts among the goods' watchers ("collection_num").
 #include "EveryGoodsList.h"
+#include "KeptState.h"
 #include "ShopUser.h"
 #include "TempFolder.h"
 
@@ -121,6 +122,30 @@ TEST(UsersOwnWatchTest, AnUnwatchedGoodsShowsUnwatchedEverywhereAndAWatchCountsA
     expectWatchedAre(shop, devserver_tests::Xiaoman, watched);
     EXPECT_EQ(shop.get("Goods/getGoodsDetail/goods_id/5149")["data"].value("collection_num", ""),
               before.value("collection_num", ""));
+}
+
+// Watches kept by an earlier server, before it kept each user's watched goods beside them as one
+// record of numbers, show in every list as they were kept, and stay with a watch made now.
+TEST(UsersOwnWatchTest, WatchesKeptByAnEarlierServerShowEverywhereAndStayWithANewWatch) {
+    testing_support::TempFolder folder;
+    {
+        devserver::KeptState earlier(folder.path());
+        earlier.endSetUp();
+        // A watch kept before prices were kept, and a goods of the start unwatched.
+        earlier.put("watch", devserver_tests::Xiaoman, "5150", true);
+        earlier.put("watch", devserver_tests::Xiaoman, "5101", nlohmann::json{{"watched", false}});
+    }
+    ShopUser shop(folder.path());
+    auto nameOf = [&](const std::string& id) {
+        return shop.get("Goods/getGoodsDetail/goods_id/" + id)["data"].value("goods_name", "");
+    };
+    std::set<std::string> watched = FromTheStart;
+    watched.erase(nameOf("5101"));
+    watched.insert(nameOf("5150"));
+    expectWatchedAre(shop, devserver_tests::Xiaoman, watched);
+    shop.watch("5151");
+    watched.insert(nameOf("5151"));
+    expectWatchedAre(shop, devserver_tests::Xiaoman, watched);
 }
 
 // A goods item the user said they do not like leaves every list of theirs, on whatever list they

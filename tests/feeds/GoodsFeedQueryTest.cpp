@@ -287,12 +287,12 @@ TEST_F(GoodsFeedQueryTest, DefaultOrderPagesAStageByFortyThenAsksTheNextStageAtO
     pullUp();
     pullUp();
     // 100 recommended goods on sale: 40, 40, 20; then the other three stages are empty.
-    EXPECT_EQ(asked(), (std::vector<std::string>{"1/1/1@0", "1/1/2@1796889961", "1/1/3@1796889921", "1/2/1@0",
+    EXPECT_EQ(asked(), (std::vector<std::string>{"1/1/1@0", "1/1/2@1796999927", "1/1/3@1796999882", "1/2/1@0",
                                                  "2/1/1@0", "2/2/1@0"}));
     EXPECT_EQ(outcomes(), (std::vector<Outcome>{Outcome::Full, Outcome::Full, Outcome::NextStage, Outcome::NextStage,
                                                 Outcome::NextStage, Outcome::End}));
     EXPECT_EQ(pager->goodsArray().size(), 100u);
-    EXPECT_EQ(pager->goodsArray()[40]->last_create_time_gid, 1796889960) << "page 2 starts after page 1's last";
+    EXPECT_EQ(pager->goodsArray()[40]->last_create_time_gid, 1796999926) << "page 2 starts after page 1's last";
     EXPECT_TRUE(pager->isOver());
 
     pager->requestNextPage();
@@ -316,7 +316,7 @@ TEST_F(GoodsFeedQueryTest, APageOfFortyWithADislikedGoodsItemIsStillFull) {
 
     pullUp();
     // Page 2 of stage 3 carries the marker of the disliked last goods the server sent.
-    EXPECT_EQ(asked(), (std::vector<std::string>{"1/1/1@0", "1/1/2@1796889961", "1/2/1@0", "2/1/1@0", "2/2/1@0"}));
+    EXPECT_EQ(asked(), (std::vector<std::string>{"1/1/1@0", "1/1/2@1796999927", "1/2/1@0", "2/1/1@0", "2/2/1@0"}));
     EXPECT_EQ(outcomes(), (std::vector<Outcome>{Outcome::Full, Outcome::NextStage, Outcome::NextStage,
                                                 Outcome::NextStage, Outcome::End}));
     EXPECT_EQ(pager->goodsArray().size(), 39u + 11u + 7u);
@@ -328,7 +328,7 @@ TEST_F(GoodsFeedQueryTest, BrokenReplyIsAFailureThatKeepsTheStageAndIsAskedAgain
     // advance notices.
     open([](GoodsFeedQuery& q) { q.tagId = 903; });
     pullUp();
-    EXPECT_EQ(asked(), (std::vector<std::string>{"1/1/1@0", "1/1/2@1796889961", "1/2/1@0"}));
+    EXPECT_EQ(asked(), (std::vector<std::string>{"1/1/1@0", "1/1/2@1796999927", "1/2/1@0"}));
     EXPECT_EQ(pager->goodsArray().size(), 45u);
     EXPECT_FALSE(pager->isOver());
     EXPECT_EQ(pager->query().feedListState, 4) << "the stage stays";
@@ -347,7 +347,7 @@ TEST_F(GoodsFeedQueryTest, FailedPageIsAskedAgainByTheNextPullUp) {
     EXPECT_EQ(pager->query().feedListState, 3) << "a failure never skips the rest of the stage";
     EXPECT_FALSE(pager->isOver());
     pullUp();
-    EXPECT_EQ(asked(), (std::vector<std::string>{"1/1/1@0", "1/1/2@1796889961", "1/1/2@1796889961"}));
+    EXPECT_EQ(asked(), (std::vector<std::string>{"1/1/1@0", "1/1/2@1796999927", "1/1/2@1796999927"}));
     EXPECT_EQ(pager->goodsArray().size(), 40u);
 
     stopServer();

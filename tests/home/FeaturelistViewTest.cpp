@@ -145,8 +145,10 @@ TEST_F(FeaturelistViewTest, TwoFullPagesAskForAThirdThenStageTwoFromItsStart) {
 
     auto seen = stages();
     ASSERT_EQ(seen.size(), 4u);
-    std::string marker40 = std::to_string(1797000000 - 100000 - 39);
-    std::string marker80 = std::to_string(1797000000 - 100000 - 79);
+    // Each next page carries the key of the last goods of the page before.
+    ASSERT_EQ(list->goodsArray().size(), 80u);
+    std::string marker40 = std::to_string(list->goodsArray()[39]->last_create_time_gid);
+    std::string marker80 = std::to_string(list->goodsArray()[79]->last_create_time_gid);
     std::vector<std::tuple<std::string, std::string, std::string>> expected{
         {"1", "1", "0"}, {"1", "2", marker40}, {"1", "3", marker80}, {"2", "1", "0"}};
     for (size_t i = 0; i < seen.size(); ++i) {

@@ -115,7 +115,9 @@ TEST_F(RemindListViewTest, ReadsTheFourFeedsInOrderPageByPageThenEnds) {
 
     scrollToEnd();
     ASSERT_TRUE(waitUntil([&] { return list->isOver(); }));
-    std::string marker = std::to_string(1797000000 - 100000 - 20000 - 39);
+    // Page 2 of the second feed carries the key of its page 1's last goods, after the first feed's 12.
+    ASSERT_GT(list->goodsArray().size(), 51u);
+    std::string marker = std::to_string(list->goodsArray()[51]->last_create_time_gid);
     std::vector<Feed> expectedFeeds{{"1", "1", "1", "0"},
                                     {"1", "2", "1", "0"},
                                     {"1", "2", "2", marker},

@@ -162,7 +162,8 @@ struct ListedItems {
 
     std::optional<nlohmann::json> shopGoods(const std::string& id) const {
         std::optional<int64_t> number = wholeNumberOfText(id);
-        return number ? view.recordOf(*number) : std::nullopt;
+        std::optional<ListedGoods> goods = number ? view.listedUnder(*number) : std::nullopt;
+        return goods ? std::optional(view.records({std::move(*goods)}).record(0)) : std::nullopt;
     }
 
     // A goods item out of an article, as such items are listed.

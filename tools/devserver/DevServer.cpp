@@ -298,6 +298,9 @@ struct DevServer::State {
     // Routes (or paths) whose own answers wait for a release, by route key.
     std::set<std::string> heldRoutes;
     bool holdingEveryRoute = false;
+    // Routes whose making after their change waits for a release, and how many makings wait now.
+    std::set<std::string> heldMakings;
+    size_t makingsWaiting = 0;
     // Keeps as many as the options say, once they are set.
     RequestLog received{0};
     // ReceivedRequest::lastAppTime of the next request.
@@ -327,6 +330,7 @@ struct DevServer::State {
     // Binds `wanted` (0: any free port) and listens there; the port, or -1.
     int bind(int wanted);
     void waitWhileHeld(uint64_t generation);
+    void waitWhileMakingHeld(const ReceivedRequest& received);
 };
 
 ReceivedRequest DevServer::State::record(const httplib::Request& request) const {
@@ -415,6 +419,7 @@ Reply DevServer::State::answerKeeping(const RouteHandler& handler, const Receive
     Reply reply = keptAnswer(handler, received);
     // Made once the change has ended: what the making reads of the kept state is its own.
     if (auto make = std::exchange(reply.makeAfterKeeping, nullptr); make && reply.status < 500) {
+        waitWhileMakingHeld(received);
         make(reply);
     }
     return reply;
@@ -441,6 +446,17 @@ std::string routeKey(const ReceivedRequest& received) {
 }
 
 } // namespace
+
+void DevServer::State::waitWhileMakingHeld(const ReceivedRequest& received) {
+    std::unique_lock lock(mutex);
+    if (!heldMakings.contains(routeKey(received))) {
+        return;
+    }
+    ++makingsWaiting;
+    uint64_t generation = releaseGeneration;
+    released.wait(lock, [&] { return stopping || releaseGeneration != generation; });
+    --makingsWaiting;
+}
 
 RouteHandler DevServer::State::routeFor(const ReceivedRequest& received) const {
     std::lock_guard lock(mutex);
@@ -827,11 +843,22 @@ void DevServer::clearReplies() {
     m_state->replies.clear();
     m_state->heldRoutes.clear();
     m_state->holdingEveryRoute = false;
+    m_state->heldMakings.clear();
 }
 
 void DevServer::holdRoute(const std::string& controllerAndAction) {
     std::lock_guard lock(m_state->mutex);
     m_state->heldRoutes.insert(controllerAndAction);
+}
+
+void DevServer::holdMaking(const std::string& controllerAndAction) {
+    std::lock_guard lock(m_state->mutex);
+    m_state->heldMakings.insert(controllerAndAction);
+}
+
+size_t DevServer::heldMakings() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->makingsWaiting;
 }
 
 void DevServer::holdEveryRoute() {

@@ -72,7 +72,8 @@ struct Reply {
     // The reply waits until releaseHeldReplies() or stop(): lets a test run a client time-out.
     bool hold = false;
     // What a route makes of what it read once its change of the kept state is over, so that the
-    // making (a page of many records) holds up no other request: it sets the reply's body.
+    // making (a page of many records) holds up no other request: it sets the reply (its body, and its
+    // status and kind where they are not the usual ones).
     std::function<void(Reply&)> makeAfterKeeping = nullptr;
 };
 
@@ -146,6 +147,12 @@ public:
     // The same for every route and path: the app shows what it shows while all it asked for is on
     // its way.
     void holdEveryRoute();
+    // What "Controller/action" makes once its change of the kept state is over (Reply::
+    // makeAfterKeeping: a page of records) waits from now on until releaseHeldReplies(), its change
+    // ended: lets a test show what the making holds up. clearReplies() ends the holding.
+    void holdMaking(const std::string& controllerAndAction);
+    // How many makings wait now.
+    size_t heldMakings() const;
     void releaseHeldReplies();
 
     // Answers "Controller/action" (or a path outside the API, "/pv.php") with the handler (a reply

@@ -178,10 +178,10 @@ std::vector<size_t> GoodsFeeds::listedOverAllStages(const ReceivedRequest& recei
             // second "is_recommend" of a footprint of recommended goods).
             ReceivedRequest stage = received;
             stage.pairs.insert(stage.pairs.begin(), {{"status", status}, {"is_recommend", list}});
-            for (const Listed& one : listedBy(feeds, withKeywordNamed(stage))) {
-                if (!seen[one.goods]) {
-                    seen[one.goods] = true;
-                    listed.push_back(one.goods);
+            for (size_t goods : listedBy(feeds, withKeywordNamed(stage))) {
+                if (!seen[goods]) {
+                    seen[goods] = true;
+                    listed.push_back(goods);
                 }
             }
         }
@@ -193,18 +193,15 @@ Reply GoodsFeeds::answer(const ReceivedRequest& received) const {
     return page(received.pair("is_yugao") ? m_queries : m_tabs, withKeywordNamed(received));
 }
 
-std::vector<GoodsFeeds::Listed> GoodsFeeds::listedBy(const Feeds& feeds, const ReceivedRequest& received) const {
+std::vector<size_t> GoodsFeeds::listedBy(const Feeds& feeds, const ReceivedRequest& received) const {
     int64_t status = statusOf(received);
     int64_t recommend = recommendOf(received);
     std::vector<std::vector<size_t>> listsOfStatus = lists(feeds, received, status);
-    std::vector<Listed> listed;
+    std::vector<size_t> listed;
     for (int64_t list : {int64_t{1}, int64_t{2}}) {
-        if (recommend != 0 && recommend != list) {
-            continue;
-        }
-        const std::vector<size_t>& ofList = listsOfStatus[static_cast<size_t>(list - 1)];
-        for (size_t at = 0; at < ofList.size(); ++at) {
-            listed.push_back({ofList[at], NewestMarker - status * 100000 - list * 10000 - static_cast<int64_t>(at)});
+        if (recommend == 0 || recommend == list) {
+            const std::vector<size_t>& ofList = listsOfStatus[static_cast<size_t>(list - 1)];
+            listed.insert(listed.end(), ofList.begin(), ofList.end());
         }
     }
     return listed;
@@ -217,25 +214,21 @@ Reply GoodsFeeds::page(const Feeds& feeds, const ReceivedRequest& received) cons
     if (auto failing = failingPage(feed, page)) {
         return *failing;
     }
-    std::vector<Listed> listed = listedBy(feeds, received);
+    std::vector<size_t> listed = listedBy(feeds, received);
     ShopView view(*m_shop, received);
-    std::vector<size_t> order(listed.size());
-    for (size_t at = 0; at < listed.size(); ++at) {
-        order[at] = at;
-    }
-    view.catalogue().order(order, integerPair(received, "sort_type", 1), integerPair(received, "sort_rule", 1),
-                           [&](size_t at) { return listed[at].goods; });
-    nlohmann::json data = pageOfGoods(static_cast<int64_t>(order.size()), received, [&](int64_t at) {
-        const Listed& one = listed[order[static_cast<size_t>(at)]];
-        return view.record(one.goods, {{"last_create_time_gid", std::to_string(one.marker)}});
-    });
+    GoodsCatalogue::GoodsOrder order =
+        view.catalogue().orderOf(integerPair(received, "sort_type", 1), integerPair(received, "sort_rule", 1));
+    std::sort(listed.begin(), listed.end(), order);
+    std::vector<ListedGoods> onPage = ShopView::listedIn(listed, view.pageOf(listed, order));
     auto children = feed.find("child_tags");
     if (children == feed.end()) {
-        return success(data);
+        return view.pageReply(std::move(onPage));
     }
     // An operation tag's child tags ride beside the envelope's keys.
-    nlohmann::json reply = {{"errno", 0}, {"errmsg", ""}, {"data", data}, {"child_tags", *children}};
-    return replyOf(200, reply.dump());
+    return view.reply(std::move(onPage), [children = *children](const GoodsRecords& records) {
+        nlohmann::json reply = {{"errno", 0}, {"errmsg", ""}, {"data", records.all()}, {"child_tags", children}};
+        return replyOf(200, reply.dump());
+    });
 }
 
 namespace {

@@ -13,9 +13,9 @@
 // malls "shops" names; on sale in status 1 and coming in status 2 at the moment asked (only the
 // coming ones with "is_yugao" 1). The recommended ones ("is_recommend" 1) come first, each list as
 // long as the feed counts at most ("is_recommend" 0 or none: both); ordered by "sort_type" and
-// "sort_rule", paged by "page" and "limit". A feed may answer chosen pages with broken JSON or HTTP
-// 500, and a feed with "child_tags" sends them beside the envelope's keys (an operation tag's
-// children).
+// "sort_rule", paged as every goods list is (ShopView::pageOf). A feed may answer chosen pages with
+// broken JSON or HTTP 500, and a feed with "child_tags" sends them beside the envelope's keys (an
+// operation tag's children).
 
 #include "DevServer.h"
 
@@ -51,16 +51,11 @@ private:
         std::optional<size_t> feedOf(const ReceivedRequest& received) const;
         const nlohmann::json& feedAt(std::optional<size_t> index) const;
     };
-    // A goods item a request lists, with its paging marker.
-    struct Listed {
-        size_t goods;
-        int64_t marker;
-    };
     ReceivedRequest withKeywordNamed(const ReceivedRequest& received) const;
     std::vector<size_t> asked(const ReceivedRequest& received, int64_t status) const;
     std::vector<std::vector<size_t>> lists(const Feeds& feeds, const ReceivedRequest& received, int64_t status) const;
     // The goods a request lists over all its pages, in the order of its lists.
-    std::vector<Listed> listedBy(const Feeds& feeds, const ReceivedRequest& received) const;
+    std::vector<size_t> listedBy(const Feeds& feeds, const ReceivedRequest& received) const;
     Reply page(const Feeds& feeds, const ReceivedRequest& received) const;
 
     std::shared_ptr<Shop> m_shop;

@@ -189,16 +189,14 @@ PageSpan pageSpanOf(const ReceivedRequest& received, int64_t count, int64_t defa
     return pageSpan(wholeNumberPair(received, "page", 1), wholeNumberPair(received, "limit", defaultLimit), count);
 }
 
-nlohmann::json pageOfGoods(int64_t count, const ReceivedRequest& received,
-                           const std::function<nlohmann::json(int64_t)>& goodsAt) {
-    PageSpan span = pageSpanOf(received, count, 40);
-    nlohmann::json goods = nlohmann::json::array();
+nlohmann::json itemsIn(PageSpan span, const std::function<nlohmann::json(int64_t)>& itemAt) {
+    nlohmann::json items = nlohmann::json::array();
     for (int64_t at = span.first; at < span.end; ++at) {
-        if (nlohmann::json item = goodsAt(at); !item.is_null()) {
-            goods.push_back(std::move(item));
+        if (nlohmann::json item = itemAt(at); !item.is_null()) {
+            items.push_back(std::move(item));
         }
     }
-    return goods;
+    return items;
 }
 
 std::optional<Reply> failingPage(const nlohmann::json& feed, const std::string& page) {

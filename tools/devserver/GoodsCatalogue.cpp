@@ -365,21 +365,31 @@ std::vector<size_t> GoodsCatalogue::goodsCarrying(const std::string& word, const
     return goods;
 }
 
-void GoodsCatalogue::order(std::vector<size_t>& positions, int64_t sortType, int64_t sortRule,
-                           const std::function<size_t(size_t)>& goodsAt) const {
-    auto number = [&](size_t position) -> double {
-        size_t index = goodsAt(position);
+GoodsCatalogue::GoodsOrder GoodsCatalogue::orderOf(int64_t sortType, int64_t sortRule) const {
+    if (sortType != 2 && sortType != 5 && sortType != 6) {
+        return std::less<size_t>();
+    }
+    auto number = [this, sortType](size_t index) -> double {
         if (sortType == 6) {
             return static_cast<double>(m_starts[index]);
         }
         return std::strtod(textIn(m_goods[index], sortType == 2 ? "price" : "collection_count").c_str(), nullptr);
     };
-    if (sortType != 2 && sortType != 5 && sortType != 6) {
-        return;
+    return [number, ascending = sortRule == 2](size_t left, size_t right) {
+        double leftValue = number(left);
+        double rightValue = number(right);
+        if (leftValue != rightValue) {
+            return ascending ? leftValue < rightValue : leftValue > rightValue;
+        }
+        return left < right;
+    };
+}
+
+std::optional<size_t> GoodsCatalogue::goodsWithPagingKey(int64_t key) const {
+    if (key > NewestMarker || key <= NewestMarker - static_cast<int64_t>(m_goods.size())) {
+        return std::nullopt;
     }
-    std::stable_sort(positions.begin(), positions.end(), [&](size_t left, size_t right) {
-        return sortRule == 2 ? number(left) < number(right) : number(left) > number(right);
-    });
+    return static_cast<size_t>(NewestMarker - key);
 }
 
 std::optional<size_t> GoodsCatalogue::goodsInTurn(int64_t shelf, int64_t place) const {
@@ -498,7 +508,7 @@ nlohmann::json GoodsCatalogue::recordOf(size_t index, int64_t id) const {
                              {"shop", {{"shop_id", shopId}, {"shop_name", shopName}}},
                              {"intro", tip},
                              {"details_words", tip},
-                             {"last_create_time_gid", std::to_string(NewestMarker - static_cast<int64_t>(index))}};
+                             {"last_create_time_gid", std::to_string(pagingKeyOf(index))}};
     nlohmann::json tags = nlohmann::json::array();
     if (int64_t shelf = shelfOfGoods(index); shelf > 0) {
         std::vector<std::string> shelfTags = textsOf(m_shelves[static_cast<size_t>(shelf)], "tags");

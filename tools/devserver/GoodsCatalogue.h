@@ -3,7 +3,7 @@
 // id, its kind, shop (and the mall the shop sells in), who it is for, tip, picture, prices, sale times
 // and sales (of the last 24 hours too). Every route that lists goods lists these, each goods item at
 // most once in a list, under its own id, in its state at the moment the list is asked for; the
-// shared list alone shows goods as a mall sells them (ShopView.h makes every record a route sends).
+// shared list alone shows goods as a mall sells them (GoodsRecords.h makes every record a route sends).
 // Routes ask the catalogue; the catalogue knows nothing of routes.
 
 #include "FixtureFiles.h"
@@ -23,9 +23,7 @@
 
 namespace devserver {
 
-class ShopView;
-
-// The goods feeds' paging markers count down from here: newer goods have larger markers.
+// The goods' paging keys count down from here in the catalogue's order.
 inline constexpr int64_t NewestMarker = 1797000000;
 
 // Where a goods item stands by its sale times at a moment.
@@ -100,11 +98,18 @@ public:
     std::vector<size_t> goodsOn(std::span<const int64_t> shelves, const GoodsFilter& filter) const;
     // The goods items whose names carry `word` (letters in any case) that pass the filter.
     std::vector<size_t> goodsCarrying(const std::string& word, const GoodsFilter& filter) const;
-    // Puts a list's positions in the order a request's "sort_type" and "sort_rule" ask: by price (2),
-    // by attention (5) or the newest sale first (6), "sort_rule" 2 ascending and any other descending;
-    // any other sort leaves the list's own order. `goodsAt` names the goods item at a position.
-    void order(std::vector<size_t>& positions, int64_t sortType, int64_t sortRule,
-               const std::function<size_t(size_t)>& goodsAt) const;
+    // Whether goods item `left` stands before `right` in a list.
+    using GoodsOrder = std::function<bool(size_t, size_t)>;
+    // The order a request's "sort_type" and "sort_rule" ask for: by price (2), by attention (5) or
+    // the newest sale first (6), "sort_rule" 2 ascending and any other descending, goods of one value
+    // in the catalogue's order; any other sort the catalogue's order. It orders every goods item of the
+    // catalogue, so a goods item that has left a list still has its place there.
+    GoodsOrder orderOf(int64_t sortType, int64_t sortRule) const;
+    // The paging key ("last_create_time_gid") every record of goods item `index` carries: one of its
+    // own on every list, so that a list can find the place of the last goods a page sent.
+    static int64_t pagingKeyOf(size_t index) { return NewestMarker - static_cast<int64_t>(index); }
+    // The goods item that carries a paging key; nothing for a key no goods item carries.
+    std::optional<size_t> goodsWithPagingKey(int64_t key) const;
     // The goods item at `place` of a list that takes a shelf's goods in turn; nothing for a shelf
     // without goods or a place below 0.
     std::optional<size_t> goodsInTurn(int64_t shelf, int64_t place) const;
@@ -131,10 +136,10 @@ public:
     std::optional<std::string> mallListedAs(int64_t id) const;
 
 private:
-    friend class ShopView;
+    friend class GoodsRecords;
     // The record every route serves of goods item `index` under `id`: ids, texts, picture, shop,
-    // links to its page on the shops' host ("{{SHOPS}}"), prices and times. ShopView adds what the
-    // asking user's own state says of it.
+    // links to its page on the shops' host ("{{SHOPS}}"), prices and times. GoodsRecords adds what
+    // the asking user's own state says of it.
     nlohmann::json recordOf(size_t index, int64_t id) const;
 
     void readShops(const nlohmann::json& fixture);

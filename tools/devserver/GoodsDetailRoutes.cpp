@@ -17,8 +17,12 @@ namespace devserver {
 namespace {
 
 Reply detailReply(const Shop& shop, const ReceivedRequest& request) {
-    std::optional<nlohmann::json> goods = ShopView(shop, request).recordOf(integerPair(request, "goods_id", 0));
-    return goods ? success(*goods) : refused(NoGoods, NoGoodsMessage);
+    ShopView view(shop, request);
+    std::optional<ListedGoods> goods = view.listedUnder(integerPair(request, "goods_id", 0));
+    if (!goods) {
+        return refused(NoGoods, NoGoodsMessage);
+    }
+    return view.reply({std::move(*goods)}, [](const GoodsRecords& records) { return success(records.record(0)); });
 }
 
 Reply lookNoteReply(const ReceivedRequest& request) {

@@ -57,10 +57,11 @@ struct HeaderGoods {
             return success(goods);
         }
         ShopView view(shop, received);
+        std::vector<ListedGoods> listed;
         for (size_t other : related(view, view.catalogue().goodsItemOf(integerPair(received, "goods_id", 0)))) {
-            goods.push_back(view.record(other));
+            listed.emplace_back(other);
         }
-        return success(goods);
+        return view.pageReply(std::move(listed));
     }
 
     // The goods on sale that sold in the last 24 hours, the best sold first.
@@ -83,11 +84,7 @@ struct HeaderGoods {
         int64_t pageSize = std::clamp<int64_t>(settings.value("best_sellers_page", 20), 1, MostPerPage);
         std::vector<size_t> listed = GoodsCatalogue::firstOf(bestSold(view), settings.value("best_sellers", 50));
         PageSpan span = pageSpan(wholeNumberPair(received, "page", 1), pageSize, static_cast<int64_t>(listed.size()));
-        nlohmann::json goods = nlohmann::json::array();
-        for (int64_t at = span.first; at < span.end; ++at) {
-            goods.push_back(view.record(listed[static_cast<size_t>(at)]));
-        }
-        return success(goods);
+        return view.pageReply(ShopView::listedIn(listed, span));
     }
 };
 

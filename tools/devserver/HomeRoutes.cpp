@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,10 +41,7 @@ Reply ChannelFeeds::channelPage(const ReceivedRequest& received) const {
     std::vector<size_t> listed =
         GoodsCatalogue::firstOf(view.catalogue().goodsOn({&shelf, 1}, view.askedFilter(stateOfStatus(status))),
                                 channel(tagId).value(status == 2 ? "status2" : "status1", int64_t{0}));
-    return success(pageOfGoods(static_cast<int64_t>(listed.size()), received, [&](int64_t at) {
-        return view.record(listed[static_cast<size_t>(at)],
-                           {{"last_create_time_gid", std::to_string(NewestMarker - status * 100000 - at)}});
-    }));
+    return view.pageReply(ShopView::listedIn(listed, view.pageOf(listed, std::less<size_t>())));
 }
 
 // The general feed's goods, each named by the id of a catalogue goods item (others as they are);
@@ -61,13 +59,22 @@ Reply ChannelFeeds::generalFeed(const ReceivedRequest& received) const {
         data->erase(data->begin() + MostPerPage, data->end());
     }
     ShopView view(*m_shop, received);
-    for (auto& entry : *data) {
+    std::vector<ListedGoods> listed;
+    std::vector<size_t> places;
+    for (size_t at = 0; at < data->size(); ++at) {
+        const nlohmann::json& entry = (*data)[at];
         std::optional<int64_t> id = entry.is_object() ? wholeNumberOfText(textOf(entry, "goods_id")) : std::nullopt;
-        if (auto goods = id ? view.recordOf(*id) : std::nullopt) {
-            entry = std::move(*goods);
+        if (std::optional<ListedGoods> goods = id ? view.listedUnder(*id) : std::nullopt) {
+            listed.push_back(std::move(*goods));
+            places.push_back(at);
         }
     }
-    return jsonReply(reply.dump());
+    return view.reply(std::move(listed), [reply = std::move(reply), places](const GoodsRecords& records) mutable {
+        for (size_t at = 0; at < places.size(); ++at) {
+            reply["data"][places[at]] = records.record(at);
+        }
+        return jsonReply(reply.dump());
+    });
 }
 
 } // namespace devserver

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,13 +48,12 @@ Reply HotAndReminderFeeds::hotPage(const ReceivedRequest& received) const {
         GoodsCatalogue::firstOf(view.catalogue().goodsWhere(view.askedFilter(stateOfStatus(status))),
                                 member(m_fixture, "hot").value("count", int64_t{0}));
     const nlohmann::json& words = member(member(m_fixture, "hot"), "words");
-    return success(pageOfGoods(static_cast<int64_t>(ranked.size()), received, [&](int64_t at) {
-        nlohmann::json changes = {{"last_create_time_gid", std::to_string(NewestMarker - at)}};
-        if (words.is_array() && !words.empty()) {
-            changes["words"] = words[static_cast<size_t>(at) % words.size()];
-        }
-        return view.record(ranked[static_cast<size_t>(at)], changes);
-    }));
+    PageSpan span = view.pageOf(ranked, std::less<size_t>());
+    std::vector<ListedGoods> page = ShopView::listedIn(ranked, span);
+    for (size_t at = 0; at < page.size() && words.is_array() && !words.empty(); ++at) {
+        page[at].changes["words"] = words[(static_cast<size_t>(span.first) + at) % words.size()];
+    }
+    return view.pageReply(std::move(page));
 }
 
 // A reminder feed: the goods in the state of its status, the soonest to begin (status 1) or the
@@ -67,20 +67,24 @@ Reply HotAndReminderFeeds::reminderPage(const ReceivedRequest& received) const {
     // The reminder channel reads its statuses the other way round from the other lists.
     std::vector<size_t> goods =
         catalogue.goodsWhere(view.askedFilter(status == 1 ? SaleState::Coming : SaleState::OnSale));
-    std::stable_sort(goods.begin(), goods.end(), [&](size_t left, size_t right) {
-        return status == 1 ? catalogue.saleStart(left) < catalogue.saleStart(right)
-                           : catalogue.saleStart(left) > catalogue.saleStart(right);
-    });
+    // The soonest to begin or the latest begun first, goods of one start in the catalogue's order.
+    auto before = [&catalogue, status](size_t left, size_t right) {
+        if (catalogue.saleStart(left) != catalogue.saleStart(right)) {
+            return status == 1 ? catalogue.saleStart(left) < catalogue.saleStart(right)
+                               : catalogue.saleStart(left) > catalogue.saleStart(right);
+        }
+        return left < right;
+    };
+    std::sort(goods.begin(), goods.end(), before);
     auto count = [&](int64_t list) {
         const nlohmann::json& feeds = member(member(m_fixture, "reminder"), "feeds");
         return GoodsCatalogue::listLength(feeds.value(std::to_string(status) + "/" + std::to_string(list), int64_t{0}));
     };
     size_t first = recommend == 1 ? 0 : std::min(goods.size(), static_cast<size_t>(count(1)));
     size_t end = std::min(goods.size(), first + static_cast<size_t>(count(recommend)));
-    return success(pageOfGoods(static_cast<int64_t>(end - first), received, [&](int64_t at) {
-        int64_t marker = NewestMarker - status * 100000 - recommend * 10000 - at;
-        return view.record(goods[first + static_cast<size_t>(at)], {{"last_create_time_gid", std::to_string(marker)}});
-    }));
+    std::vector<size_t> listed(goods.begin() + static_cast<std::ptrdiff_t>(first),
+                               goods.begin() + static_cast<std::ptrdiff_t>(end));
+    return view.pageReply(ShopView::listedIn(listed, view.pageOf(listed, before)));
 }
 
 } // namespace devserver

@@ -125,9 +125,12 @@ struct Notices {
             return success(nlohmann::json::array());
         }
         std::vector<size_t> goods = slotGoods(view, view.askedFilter(std::nullopt), start, stop, status);
-        return success(pageOfGoods(static_cast<int64_t>(goods.size()), received, [&](int64_t at) {
-            return view.record(goods[static_cast<size_t>(at)], {{"template", "9"}});
-        }));
+        std::vector<ListedGoods> page =
+            ShopView::listedIn(goods, pageSpanOf(received, static_cast<int64_t>(goods.size()), 40));
+        for (ListedGoods& one : page) {
+            one.changes["template"] = "9";
+        }
+        return view.pageReply(std::move(page));
     }
 };
 

@@ -24,11 +24,7 @@ Reply recommendPage(const RecommendFeed& feed, const Shop& shop, const ReceivedR
     ShopView view(shop, received);
     std::vector<size_t> goods = feed.goods(view);
     PageSpan span = pageSpan(wholeNumberPair(received, "page", 1), PageSize, static_cast<int64_t>(goods.size()));
-    nlohmann::json page = nlohmann::json::array();
-    for (int64_t at = span.first; at < span.end; ++at) {
-        page.push_back(view.record(goods[static_cast<size_t>(at)]));
-    }
-    return success(page);
+    return view.pageReply(ShopView::listedIn(goods, span));
 }
 
 } // namespace

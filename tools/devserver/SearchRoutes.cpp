@@ -61,10 +61,11 @@ struct SearchGoods {
         }
         ShopView view(shop, received);
         std::vector<size_t> listed = view.catalogue().goodsCarrying(word, view.askedFilter(stateOfStatus(status)));
-        view.catalogue().order(listed, integerPair(received, "sort_type", 1), integerPair(received, "sort_rule", 1),
-                               [](size_t goods) { return goods; });
-        return success(pageOfGoods(static_cast<int64_t>(listed.size()), received,
-                                   [&](int64_t at) { return view.record(listed[static_cast<size_t>(at)]); }));
+        std::sort(
+            listed.begin(), listed.end(),
+            view.catalogue().orderOf(integerPair(received, "sort_type", 1), integerPair(received, "sort_rule", 1)));
+        return view.pageReply(
+            ShopView::listedIn(listed, pageSpanOf(received, static_cast<int64_t>(listed.size()), 40)));
     }
 };
 

@@ -29,20 +29,25 @@ Reply goodsPage(const Shop& shop, const ReceivedRequest& request) {
     std::string id = kit::queryValueOfURL(request.target, "id");
     char* end = nullptr;
     long long number = std::strtoll(id.c_str(), &end, 10);
-    std::optional<nlohmann::json> goods =
-        id.empty() || *end != '\0' ? std::nullopt : ShopView(shop, request).recordOf(static_cast<int64_t>(number));
+    ShopView view(shop, request);
+    std::optional<ListedGoods> goods =
+        id.empty() || *end != '\0' ? std::nullopt : view.listedUnder(static_cast<int64_t>(number));
     if (!goods) {
         Reply missing = webPage("商品不存在", "<p>这件商品不存在或已下架。</p>");
         missing.status = 404;
         return missing;
     }
-    auto text = [&](const char* key) {
-        return htmlText(goods->value(key, std::string()));
-    };
-    std::string body = "<img src=\"" + text("goods_image") + "\" width=\"100%\"><p>" + text("goods_name") +
-                       "</p><p><span class=\"price\">¥" + text("price") + "</span> <span class=\"old\">¥" +
-                       text("market_price") + "</span></p><p>" + text("shop_name") + "</p><p>" + text("intro") + "</p>";
-    return webPage(goods->value("goods_name", std::string()), body, {}, GoodsPageHead);
+    return view.reply({std::move(*goods)}, [](const GoodsRecords& records) {
+        nlohmann::json goods = records.record(0);
+        auto text = [&](const char* key) {
+            return htmlText(goods.value(key, std::string()));
+        };
+        std::string body = "<img src=\"" + text("goods_image") + "\" width=\"100%\"><p>" + text("goods_name") +
+                           "</p><p><span class=\"price\">¥" + text("price") + "</span> <span class=\"old\">¥" +
+                           text("market_price") + "</span></p><p>" + text("shop_name") + "</p><p>" + text("intro") +
+                           "</p>";
+        return webPage(goods.value("goods_name", std::string()), body, {}, GoodsPageHead);
+    });
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ShopView.h"
 
+#include "ApiReplies.h"
 #include "DevServer.h"
 #include "DislikeBook.h"
 #include "FixtureFiles.h"
@@ -58,38 +59,61 @@ GoodsFilter ShopView::askedFilter(std::optional<SaleState> state) const {
     return filter;
 }
 
-// The catalogue's count of watchers holds the watches every user has from the start; the watches
-// made and dropped here move it.
-void ShopView::addOwnFields(size_t index, nlohmann::json& record) const {
-    record["collection_status"] = watches(index) ? "1" : "0";
-    if (!m_watches) {
-        return;
+PageSpan ShopView::pageOf(const std::vector<size_t>& listed, const GoodsCatalogue::GoodsOrder& before) const {
+    auto count = static_cast<int64_t>(listed.size());
+    std::optional<int64_t> key = wholeNumberPair(m_request, "last_create_time_gid", 0);
+    std::optional<size_t> last = key ? m_catalogue.goodsWithPagingKey(*key) : std::nullopt;
+    if (!last) {
+        return pageSpanOf(m_request, count, 40);
     }
-    if (int64_t more = m_watches->moreWatchersOf(m_catalogue.ownId(index))) {
-        int64_t count = wholeNumberOfText(record.value("collection_num", std::string())).value_or(0);
-        std::string watchers = std::to_string(std::max<int64_t>(0, count + more));
-        record["collection_num"] = watchers;
-        record["collection_count"] = watchers;
-    }
+    int64_t first = std::upper_bound(listed.begin(), listed.end(), *last, before) - listed.begin();
+    PageSpan rest = pageSpan(1, wholeNumberPair(m_request, "limit", 40), count - first);
+    return {first + rest.first, first + rest.end};
 }
 
-nlohmann::json ShopView::record(size_t index, const nlohmann::json& changes) const {
-    nlohmann::json record = m_catalogue.recordOf(index, m_catalogue.ownId(index));
-    for (const auto& [key, value] : changes.items()) {
-        record[key] = value;
+std::vector<ListedGoods> ShopView::listedIn(const std::vector<size_t>& listed, PageSpan span) {
+    std::vector<ListedGoods> page;
+    for (int64_t at = span.first; at < span.end; ++at) {
+        page.emplace_back(listed[static_cast<size_t>(at)]);
     }
-    addOwnFields(index, record);
-    return record;
+    return page;
 }
 
-std::optional<nlohmann::json> ShopView::recordOf(int64_t id) const {
+std::optional<ListedGoods> ShopView::listedUnder(int64_t id) const {
     std::optional<size_t> index = m_catalogue.goodsItemOf(id);
     if (!index) {
         return std::nullopt;
     }
-    nlohmann::json record = m_catalogue.recordOf(*index, id);
-    addOwnFields(*index, record);
-    return record;
+    return ListedGoods(*index, nlohmann::json::object(), id);
+}
+
+GoodsRecords ShopView::records(std::vector<ListedGoods> listed) const {
+    std::vector<GoodsRecords::Kept> kept;
+    std::vector<int64_t> ownIds;
+    for (const ListedGoods& goods : listed) {
+        kept.push_back({watches(goods.goods), 0});
+        ownIds.push_back(m_catalogue.ownId(goods.goods));
+    }
+    if (m_watches && !listed.empty()) {
+        std::vector<int64_t> more = m_watches->moreWatchersOf(ownIds);
+        for (size_t at = 0; at < kept.size(); ++at) {
+            kept[at].moreWatchers = more[at];
+        }
+    }
+    return {m_catalogue, std::move(listed), std::move(kept)};
+}
+
+Reply ShopView::reply(std::vector<ListedGoods> listed, std::function<Reply(const GoodsRecords&)> made) const {
+    auto read = std::make_shared<const GoodsRecords>(records(std::move(listed)));
+    Reply answer;
+    answer.makeAfterKeeping = [read, made = std::move(made)](Reply& reply) {
+        reply = made(*read);
+    };
+    return answer;
+}
+
+Reply ShopView::pageReply(std::vector<ListedGoods> page) const {
+    return reply(std::move(page), [](const GoodsRecords& records) { return success(records.all()); });
 }
 
 bool ShopView::watches(size_t index) const {
@@ -99,7 +123,7 @@ bool ShopView::watches(size_t index) const {
     if (!m_watched) {
         m_watched = m_watches->watchedGoods(m_sign);
     }
-    return m_watched->contains(m_catalogue.ownId(index));
+    return std::binary_search(m_watched->begin(), m_watched->end(), m_catalogue.ownId(index));
 }
 
 } // namespace devserver

@@ -3,18 +3,24 @@
 // was sent (the app's clock, else the server's), and every record of a goods item with what the
 // asking user's own state says of it ("collection_status": whether the user watches it, by the goods'
 // own id whatever id the list gives it). Every route that sends goods records makes them here, so no
-// list can leave the user's watch out.
+// list can leave the user's watch out; and it makes them once the request's change of the kept state
+// is over, from what it read within it, so a page of records holds up no other request.
 
+#include "DevServer.h"
+#include "FixtureFiles.h"
 #include "GoodsCatalogue.h"
+#include "GoodsRecords.h"
 
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace devserver {
 
@@ -61,20 +67,38 @@ public:
     // What the request's "sex", "shops" and "is_yugao" ask of the goods in `state`.
     GoodsFilter askedFilter(std::optional<SaleState> state) const;
 
-    // The record of goods item `index` under its own id with what a list sets on it (its paging
-    // marker, the editors' words), and the user's own fields.
-    nlohmann::json record(size_t index, const nlohmann::json& changes = nlohmann::json::object()) const;
-    // The record a route lists under `id` (an own id or a mall's listing), with the user's own
-    // fields; nothing for an id no route lists.
-    std::optional<nlohmann::json> recordOf(int64_t id) const;
-    // Whether the asking user watches the goods item.
-    bool watches(size_t index) const;
-    // What the user watches, where the route has read it already (by own id).
-    void knowWatched(std::set<int64_t> watched) { m_watched = std::move(watched); }
+    // The page a list request asks for out of `listed`, which `before` orders: the goods right after
+    // the one that carries the request's "last_create_time_gid" (the last goods of the page before),
+    // or after the place that goods would stand in when it has left the list since (disliked, or out
+    // of the state asked), so that nothing that leaves a list moves a goods item past the next page;
+    // by "page" without a key, or with one no goods item carries. As many as "limit" asks (40 when
+    // absent).
+    PageSpan pageOf(const std::vector<size_t>& listed, const GoodsCatalogue::GoodsOrder& before) const;
+
+    // The goods items of `listed` within `span`.
+    static std::vector<ListedGoods> listedIn(const std::vector<size_t>& listed, PageSpan span);
+    // The goods item a route lists under `id` (an own id or a mall's listing); nothing for an id no
+    // route lists.
+    std::optional<ListedGoods> listedUnder(int64_t id) const;
+
+    // The reply a route answers with records of goods: what the records of `listed` need of the kept
+    // state (the user's watches, the goods' watchers) is read now, within the request's change of it,
+    // and `made` makes the reply of the records once the change is over (Reply::makeAfterKeeping).
+    // `made` keeps what it needs of the route by value: it runs after the route has returned.
+    Reply reply(std::vector<ListedGoods> listed, std::function<Reply(const GoodsRecords&)> made) const;
+    // The reply of a list's page: its records as the envelope's "data".
+    Reply pageReply(std::vector<ListedGoods> page) const;
+    // The records of `listed` with what the kept state says of them now, for a route that makes its
+    // records once its change is over already (the watch list, whose page is known only then), or
+    // whose reply is made of more of the kept state than goods records (the shared list, with its
+    // articles); any other route answers through reply().
+    GoodsRecords records(std::vector<ListedGoods> listed) const;
+    // What the user watches, where the route has read it already (own ids, ascending).
+    void knowWatched(std::vector<int64_t> watched) { m_watched = std::move(watched); }
     const std::string& sign() const { return m_sign; }
 
 private:
-    void addOwnFields(size_t index, nlohmann::json& record) const;
+    bool watches(size_t index) const;
 
     const GoodsCatalogue& m_catalogue;
     const WatchBook* m_watches;
@@ -82,8 +106,8 @@ private:
     const ReceivedRequest& m_request;
     int64_t m_moment;
     std::string m_sign;
-    // The user's watched goods by own id, read at the first record that needs them.
-    mutable std::optional<std::set<int64_t>> m_watched;
+    // The user's watched goods by own id, read once, at the first records asked for.
+    mutable std::optional<std::vector<int64_t>> m_watched;
     // The goods the user does not like by own id, read at the first list asked.
     mutable std::optional<std::set<int64_t>> m_disliked;
 };

@@ -152,7 +152,7 @@ nlohmann::json upOrDown(const ShopView& view, const Watched& watched) {
 // The entry of a goods item the user watched here: its price then and now, the price class from
 // then to now, a curve of its prices over the days since (the catalogue keeps one price: each day the
 // price of then until today's), and how long it has been watched.
-nlohmann::json watchEntry(const ShopView& view, const Watched& watched) {
+nlohmann::json watchEntry(const ShopView& view, const Watched& watched, nlohmann::json goods) {
     int64_t days = watched.daysWatched(view.moment());
     nlohmann::json curve = nlohmann::json::array();
     int64_t points = std::clamp<int64_t>(days + 1, 2, CurveDays);
@@ -160,7 +160,7 @@ nlohmann::json watchEntry(const ShopView& view, const Watched& watched) {
         curve.push_back(priceText(watched.then));
     }
     curve.push_back(priceText(view.catalogue().priceValueOf(watched.goods)));
-    return {{"goodsInfo", view.record(watched.goods)},
+    return {{"goodsInfo", std::move(goods)},
             {"up_or_down", upOrDown(view, watched)},
             {"curve", curve},
             {"curve_word", {priceWordOf(view, watched)}},
@@ -170,9 +170,8 @@ nlohmann::json watchEntry(const ShopView& view, const Watched& watched) {
 // A fixture's entry with its goods as the catalogue has it and what only the watch list says of it
 // (an activity) added; its price class is the goods' own now, and where that is not the one the
 // fixture wrote, the words of the fixture's class give way to those of the goods' own.
-nlohmann::json fixtureEntry(const ShopView& view, const Watched& watched) {
+nlohmann::json fixtureEntry(const ShopView& view, const Watched& watched, nlohmann::json goods) {
     nlohmann::json entry = *watched.fromTheStart;
-    nlohmann::json goods = view.record(watched.goods);
     for (const auto& [key, value] : entry["goodsInfo"].items()) {
         if (!goods.contains(key)) {
             goods[key] = value;
@@ -276,9 +275,17 @@ struct AttentionList {
                 listed.push_back(&entry);
             }
         }
-        nlohmann::json page = pageOfGoods(int64_t(listed.size()), request, [&](int64_t position) {
+        PageSpan span = pageSpanOf(request, int64_t(listed.size()), 40);
+        std::vector<ListedGoods> goods;
+        for (int64_t position = span.first; position < span.end; ++position) {
+            goods.emplace_back(listed[size_t(position)]->goods);
+        }
+        GoodsRecords records = view.records(std::move(goods));
+        nlohmann::json page = itemsIn(span, [&](int64_t position) {
             const Watched& one = *listed[size_t(position)];
-            return one.fromTheStart ? fixtureEntry(view, one) : watchEntry(view, one);
+            nlohmann::json record = records.record(size_t(position - span.first));
+            return one.fromTheStart ? fixtureEntry(view, one, std::move(record))
+                                    : watchEntry(view, one, std::move(record));
         });
         nlohmann::json body = {{"errno", 0},
                                {"errmsg", ""},

@@ -4,6 +4,9 @@
 #include "JsonFields.h"
 #include "KeptState.h"
 
+#include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <map>
 
 namespace devserver {
@@ -11,6 +14,54 @@ namespace devserver {
 namespace {
 
 constexpr const char* WatchKind = "watch";
+// Beside each user's watches, their own ids in ascending order as texts of numbers:
+// {"watched": "5101,5102", "unwatched": "5149"}, read in one pass however many a user keeps. A user
+// whose watches were kept before it was kept has none until the next watch makes it.
+constexpr const char* SettledKind = "watch-settled";
+
+std::string textOfIds(const std::vector<int64_t>& ids) {
+    std::string text;
+    for (int64_t id : ids) {
+        if (!text.empty()) {
+            text += ',';
+        }
+        text += std::to_string(id);
+    }
+    return text;
+}
+
+std::vector<int64_t> idsInText(const nlohmann::json& record, const char* key) {
+    std::vector<int64_t> ids;
+    auto found = record.find(key);
+    if (found == record.end() || !found->is_string()) {
+        return ids;
+    }
+    const std::string& text = found->get_ref<const std::string&>();
+    const char* at = text.data();
+    const char* end = at + text.size();
+    while (at < end) {
+        int64_t id = 0;
+        auto [next, error] = std::from_chars(at, end, id);
+        if (error == std::errc()) {
+            ids.push_back(id);
+        }
+        const char* comma = std::find(next, end, ',');
+        at = comma == end ? end : comma + 1;
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// Puts `id` into `ids` (ascending) or takes it out.
+void setIn(std::vector<int64_t>& ids, int64_t id, bool in) {
+    auto place = std::lower_bound(ids.begin(), ids.end(), id);
+    bool there = place != ids.end() && *place == id;
+    if (in && !there) {
+        ids.insert(place, id);
+    } else if (!in && there) {
+        ids.erase(place);
+    }
+}
 
 } // namespace
 
@@ -36,9 +87,57 @@ void WatchBook::set(const std::string& sign, const std::string& goods, bool watc
         watch["price"] = m_catalogue->priceOf(*item);
         watch["since"] = now;
     }
+    Settled settled = settledOf(sign);
+    if (id) {
+        setIn(settled.watched, *id, watched);
+        setIn(settled.unwatched, *id, !watched);
+    }
     m_kept->put(WatchKind, sign, own, watch);
+    m_kept->put(SettledKind, sign,
+                nlohmann::json{{"watched", textOfIds(settled.watched)}, {"unwatched", textOfIds(settled.unwatched)}});
     m_watchers.add(own, watched == watching ? 0 : watched ? 1 : -1);
     change.commit();
+}
+
+void WatchBook::watchFromTheStart(std::set<std::string> goods) {
+    m_fromTheStart = std::move(goods);
+    m_fromTheStartIds.clear();
+    for (const std::string& id : m_fromTheStart) {
+        if (std::optional<int64_t> own = wholeNumberOfText(id)) {
+            m_fromTheStartIds.push_back(*own);
+        }
+    }
+    std::sort(m_fromTheStartIds.begin(), m_fromTheStartIds.end());
+}
+
+WatchBook::Settled WatchBook::settledOf(const std::string& sign) const {
+    if (std::optional<nlohmann::json> kept = m_kept->get(SettledKind, sign); kept && kept->is_object()) {
+        return {idsInText(*kept, "watched"), idsInText(*kept, "unwatched")};
+    }
+    return settledAmong(all(sign));
+}
+
+// all() gives each goods item once: its watch settles it.
+WatchBook::Settled WatchBook::settledAmong(const std::vector<Watch>& watches) {
+    Settled settled;
+    for (const Watch& watch : watches) {
+        if (std::optional<int64_t> own = wholeNumberOfText(watch.goods)) {
+            (watch.watched ? settled.watched : settled.unwatched).push_back(*own);
+        }
+    }
+    std::sort(settled.watched.begin(), settled.watched.end());
+    std::sort(settled.unwatched.begin(), settled.unwatched.end());
+    return settled;
+}
+
+std::vector<int64_t> WatchBook::watchedOf(const Settled& settled) const {
+    std::vector<int64_t> fromTheStart;
+    std::set_difference(m_fromTheStartIds.begin(), m_fromTheStartIds.end(), settled.unwatched.begin(),
+                        settled.unwatched.end(), std::back_inserter(fromTheStart));
+    std::vector<int64_t> watched;
+    std::set_union(fromTheStart.begin(), fromTheStart.end(), settled.watched.begin(), settled.watched.end(),
+                   std::back_inserter(watched));
+    return watched;
 }
 
 // A record kept before the book kept prices is a plain true or false.
@@ -81,26 +180,22 @@ std::vector<WatchBook::Watch> WatchBook::all(const std::string& sign) const {
     return watches;
 }
 
-std::set<int64_t> WatchBook::watchedGoods(const std::string& sign) const {
-    return sign.empty() ? std::set<int64_t>() : watchedAmong(all(sign));
+std::vector<int64_t> WatchBook::watchedGoods(const std::string& sign) const {
+    return sign.empty() ? std::vector<int64_t>() : watchedOf(settledOf(sign));
 }
 
-std::set<int64_t> WatchBook::watchedAmong(const std::vector<Watch>& watches) const {
-    std::set<int64_t> watched;
-    for (const std::string& id : m_fromTheStart) {
-        if (std::optional<int64_t> own = wholeNumberOfText(id)) {
-            watched.insert(*own);
-        }
+std::vector<int64_t> WatchBook::moreWatchersOf(const std::vector<int64_t>& goods) const {
+    KeptState::Change reading(*m_kept);
+    std::vector<int64_t> more;
+    for (int64_t id : goods) {
+        more.push_back(m_watchers.of(std::to_string(id)));
     }
-    // all() gives each goods item once: its watch settles it.
-    for (const Watch& watch : watches) {
-        if (std::optional<int64_t> own = wholeNumberOfText(watch.goods); own && watch.watched) {
-            watched.insert(*own);
-        } else if (own) {
-            watched.erase(*own);
-        }
-    }
-    return watched;
+    reading.commit();
+    return more;
+}
+
+std::vector<int64_t> WatchBook::watchedAmong(const std::vector<Watch>& watches) const {
+    return watchedOf(settledAmong(watches));
 }
 
 } // namespace devserver
