@@ -1,0 +1,138 @@
+#include "AppRequestsTable.h"
+
+#include "FormDecoding.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace testing_support {
+
+namespace {
+
+// The keys of a query ("a=1&b=2") or a form body.
+std::vector<std::string> keysOf(const std::string& pairs) {
+    std::vector<std::string> keys;
+    std::stringstream fields(pairs);
+    std::string field;
+    while (std::getline(fields, field, '&')) {
+        if (!field.empty()) {
+            keys.push_back(devserver::formDecoded(field.substr(0, field.find('='))));
+        }
+    }
+    return keys;
+}
+
+bool isFormPost(const devserver::ReceivedRequest& received) {
+    return received.method == "POST" &&
+           received.header("Content-Type").value_or("").find("x-www-form-urlencoded") != std::string::npos;
+}
+
+// A picture, wherever a reply puts it, or a page under /static/: a file, asked with no parameter.
+bool isFile(const devserver::ReceivedRequest& received) {
+    if (received.path.rfind("/static/", 0) == 0) {
+        return true;
+    }
+    std::string extension = std::filesystem::path(received.path).extension().string();
+    bool picture = extension == ".png" || extension == ".jpg" || extension == ".jpeg" || extension == ".gif";
+    return picture && !received.isApi() && received.target.find('?') == std::string::npos;
+}
+
+std::string asSent(const devserver::ReceivedRequest& received) {
+    constexpr size_t ShownBody = 300;
+    std::string shown = received.method + " " + received.target;
+    if (isFormPost(received) && !received.body.empty()) {
+        shown += " " + received.body.substr(0, ShownBody);
+    }
+    return shown;
+}
+
+} // namespace
+
+SentRequest sentBy(const devserver::ReceivedRequest& received) {
+    SentRequest sent{received.isApi() ? received.controller + "/" + received.action : received.path, {}};
+    // An API request's pairs are its path's and, posted as a form, its body's (a page's form too).
+    for (const auto& [key, value] : received.pairs) {
+        sent.parameters.push_back(key);
+    }
+    if (size_t query = received.target.find('?'); query != std::string::npos) {
+        for (const std::string& key : keysOf(received.target.substr(query + 1))) {
+            sent.parameters.push_back(key);
+        }
+    }
+    if (!received.isApi() && isFormPost(received)) {
+        for (const std::string& key : keysOf(received.body)) {
+            sent.parameters.push_back(key);
+        }
+    }
+    return sent;
+}
+
+AppRequestsTable AppRequestsTable::read(const std::filesystem::path& readme) {
+    std::ifstream in(readme);
+    AppRequestsTable table;
+    std::string line;
+    std::string request;
+    while (std::getline(in, line)) {
+        if (line.rfind("### `", 0) == 0) {
+            request = line.substr(5, line.find('`', 5) - 5);
+            table.m_rows[request];
+        } else if (line.rfind("## ", 0) == 0) {
+            request.clear();
+        } else if (!request.empty() && line.rfind("| `", 0) == 0) {
+            table.m_rows[request].insert(line.substr(3, line.find('`', 3) - 3));
+        }
+    }
+    return table;
+}
+
+const AppRequestsTable& AppRequestsTable::ofLocalServer() {
+    static const AppRequestsTable table = read(ZORVA_DEVSERVER_README);
+    return table;
+}
+
+bool AppRequestsTable::names(const std::string& request, const std::string& parameter) const {
+    auto found = m_rows.find(request);
+    return found != m_rows.end() && found->second.contains(parameter);
+}
+
+void SentRequests::note(const devserver::ReceivedRequest& received) {
+    if (isFile(received)) {
+        return;
+    }
+    SentRequest sent = sentBy(received);
+    std::lock_guard lock(m_mutex);
+    if (!m_requests.contains(sent.request)) {
+        m_requests[sent.request] = asSent(received);
+    }
+    std::map<std::string, AsSent>& parameters = m_parameters[sent.request];
+    for (const std::string& parameter : sent.parameters) {
+        if (!parameters.contains(parameter)) {
+            parameters[parameter] = asSent(received);
+        }
+    }
+}
+
+std::vector<std::string> SentRequests::outside(const AppRequestsTable& table,
+                                               const std::set<std::string>& leftOut) const {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> lines;
+    for (const auto& [request, first] : m_requests) {
+        if (leftOut.contains(request)) {
+            continue;
+        }
+        if (!table.names(request)) {
+            lines.push_back("tools/devserver/README.md does not name the request " + request + " (as sent: " + first +
+                            ")");
+            continue;
+        }
+        for (const auto& [parameter, sentWith] : m_parameters.at(request)) {
+            if (!table.names(request, parameter)) {
+                lines.push_back("tools/devserver/README.md does not say how the server honours " + request + "'s " +
+                                parameter + " (as sent: " + sentWith + ")");
+            }
+        }
+    }
+    return lines;
+}
+
+} // namespace testing_support
