@@ -1,11 +1,14 @@
 // The local server's README names every request the app sends with every parameter, saying how the
 // server honours each, and every screen test checks what the app sent in it against that table
-// (ScreenTest.h). Here the whole walk drives the app as a person would, and the check is shown to
-// read every key a request was sent with (a page's form fields too) and to name what the table lacks.
+// (ScreenTest.h). Here the whole walk drives the app as a person would, the check is shown to read
+// every key a request was sent with (a page's form fields too) and to name what the table lacks, and
+// the replies the app reads whole through a record's field table have a row for each field read.
 #include "headless/EveryWalk.h"
 #include "headless/Host.h"
 
 #include "AppDelegate.h"
+#include "activities/WSActivityModel.h"
+#include "store/GoodsModel.h"
 
 #include "AppRequestsTable.h"
 #include "ScreenTest.h"
@@ -93,13 +96,18 @@ TEST(AppRequestsTableCheckTest, TheCheckNamesEachRequestAndParameterTheTableLack
                                                   "| sent or read | how the server honours it |\n"
                                                   "|---|---|\n"
                                                   "| `page` | The page. |\n"
-                                                  "| reply `collection_status` | Watched or not. |\n\n"
+                                                  "| reply `collection_status` | Watched or not. |\n"
+                                                  "| reply `shop` | Its shop. |\n\n"
                                                   "### `/hr.html`\n\n"
                                                   "## Requests not answered here\n\n"
                                                   "| `stray` | no request's row |\n";
     const AppRequestsTable table = AppRequestsTable::read(folder.path() / "README.md");
     EXPECT_TRUE(table.names("Goods/getTjGoodsList", "page"));
     EXPECT_FALSE(table.names("Goods/getTjGoodsList", "collection_status")) << "a reply row names no parameter";
+    EXPECT_TRUE(table.namesReply("Goods/getTjGoodsList", "collection_status"));
+    EXPECT_TRUE(table.namesReply("Goods/getTjGoodsList", "shop.shop_name")) << "a row of the object that holds it";
+    EXPECT_FALSE(table.namesReply("Goods/getTjGoodsList", "shopping"));
+    EXPECT_FALSE(table.namesReply("Goods/getTjGoodsList", "page")) << "a parameter's row names no reply field";
     EXPECT_TRUE(table.names("/hr.html"));
 
     devserver::Options options;
@@ -121,6 +129,24 @@ TEST(AppRequestsTableCheckTest, TheCheckNamesEachRequestAndParameterTheTableLack
                   "/index.php/Mobile/Goods/getDislike)",
                   "tools/devserver/README.md does not say how the server honours Goods/getTjGoodsList's sort (as "
                   "sent: GET /index.php/Mobile/Goods/getTjGoodsList/page/2/sort/1)"}));
+}
+
+// What the app reads of a reply is not recorded; but where it reads a reply whole through a record's
+// field table, every field the table reads needs a row that says how the server fills it.
+TEST(AppRequestsTableCheckTest, ARecordReadWholeHasARowForEveryFieldItsReaderReads) {
+    const AppRequestsTable& table = AppRequestsTable::ofLocalServer();
+    auto expectRows = [&](const std::string& request, const auto& fields, unsigned reader) {
+        for (const auto& field : fields) {
+            if (field.replyKey && (field.readers & reader) != 0) {
+                std::string name = field.replyContainer ? std::string(field.replyContainer) + "." + field.replyKey
+                                                        : std::string(field.replyKey);
+                EXPECT_TRUE(table.namesReply(request, name)) << request << " has no row for reply " << name;
+            }
+        }
+    };
+    // The reminder detail reads the goods' detail as the general lists read their goods.
+    expectRows("Goods/getGoodsDetail", GoodsModel::fields(), GoodsModel::GeneralFeed);
+    expectRows("Weijson/getZuListForWs", WSActivityModel::fields(), AllReaders);
 }
 
 } // namespace

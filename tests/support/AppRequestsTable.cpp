@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace testing_support {
 
@@ -80,6 +81,8 @@ AppRequestsTable AppRequestsTable::read(const std::filesystem::path& readme) {
             request.clear();
         } else if (!request.empty() && line.rfind("| `", 0) == 0) {
             table.m_rows[request].insert(line.substr(3, line.find('`', 3) - 3));
+        } else if (constexpr std::string_view Reply = "| reply `"; !request.empty() && line.rfind(Reply, 0) == 0) {
+            table.m_replyRows[request].insert(line.substr(Reply.size(), line.find('`', Reply.size()) - Reply.size()));
         }
     }
     return table;
@@ -93,6 +96,21 @@ const AppRequestsTable& AppRequestsTable::ofLocalServer() {
 bool AppRequestsTable::names(const std::string& request, const std::string& parameter) const {
     auto found = m_rows.find(request);
     return found != m_rows.end() && found->second.contains(parameter);
+}
+
+bool AppRequestsTable::namesReply(const std::string& request, const std::string& field) const {
+    auto found = m_replyRows.find(request);
+    if (found == m_replyRows.end()) {
+        return false;
+    }
+    for (std::string holder = field;; holder.erase(holder.rfind('.'))) {
+        if (found->second.contains(holder)) {
+            return true;
+        }
+        if (holder.find('.') == std::string::npos) {
+            return false;
+        }
+    }
 }
 
 void SentRequests::note(const devserver::ReceivedRequest& received) {

@@ -23,7 +23,7 @@ struct SentRequest {
 };
 SentRequest sentBy(const devserver::ReceivedRequest& received);
 
-// The README's table: each request with the parameters its rows name.
+// The README's table: each request with the parameters and the reply fields its rows name.
 class AppRequestsTable {
 public:
     static AppRequestsTable read(const std::filesystem::path& readme);
@@ -33,9 +33,13 @@ public:
     size_t size() const { return m_rows.size(); }
     bool names(const std::string& request) const { return m_rows.contains(request); }
     bool names(const std::string& request, const std::string& parameter) const;
+    // Whether a reply row of the request names the field ("shop.shop_name"), or an object that
+    // holds it ("shop").
+    bool namesReply(const std::string& request, const std::string& field) const;
 
 private:
     std::map<std::string, std::set<std::string>> m_rows;
+    std::map<std::string, std::set<std::string>> m_replyRows;
 };
 
 // Every request the server received while a test ran, by what it names (many thousands of requests
