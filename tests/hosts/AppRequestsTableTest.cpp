@@ -45,7 +45,7 @@ TEST_F(AppRequestsTableTest, EveryRequestTheAppSendsAlongTheWalkIsInTheServersTa
     EXPECT_GT(api, 200u) << "the walk drives the server; the fixture checks what it sent as the test ends";
 }
 
-TEST(AppRequestsTableCheckTest, ARequestNamesItsRouteOrPathWithEveryKeyItWasSentWith) {
+TEST(AppRequestsTableCheckTest, ARequestNamesItsRouteOrPathWithEveryKeyItWasSentWithAndHow) {
     devserver::Options options;
     options.verifySignatures = false;
     devserver::DevServer server(options);
@@ -55,27 +55,42 @@ TEST(AppRequestsTableCheckTest, ARequestNamesItsRouteOrPathWithEveryKeyItWasSent
         std::string form; // a form body, posted as a form
         std::string request;
         std::vector<std::string> parameters;
+        std::string how;
     };
     const Case cases[] = {
-        {"GET", "/index.php/Mobile/Goods/getTjGoodsList/page/2", "", "Goods/getTjGoodsList", {"page"}},
+        {"GET",
+         "/index.php/Mobile/Goods/getTjGoodsList/page/2",
+         "",
+         "Goods/getTjGoodsList",
+         {"page"},
+         "GET with pairs in its path"},
+        {"GET", "/index.php/Mobile/Goods/getDislike/", "", "Goods/getDislike", {}, "GET"},
         {"POST",
          "/index.php/Mobile/Fx/sendComment",
          "article_id=7&content=5aW9",
          "Fx/sendComment",
-         {"article_id", "content"}},
-        {"GET", "/index.php/Mobile/WsWap/menuPage/id/7?type=ios", "", "WsWap/menuPage", {"id", "type"}},
+         {"article_id", "content"},
+         "POST"},
+        {"GET",
+         "/index.php/Mobile/WsWap/menuPage/id/7?type=ios",
+         "",
+         "WsWap/menuPage",
+         {"id", "type"},
+         "GET with pairs in its path with a query"},
         // A page's form, posted to the page's own address.
         {"POST",
          "/index.php/Mobile/Weixin/wxAudit/user_id/10002/usign/a-b",
          "confirm_id=202&code=1234",
          "Weixin/wxAudit",
-         {"user_id", "usign", "confirm_id", "code"}},
-        {"POST", "/pv.php", "type=pv&s=ios&p%5B0%5D=1", "/pv.php", {"type", "s", "p[0]"}},
+         {"user_id", "usign", "confirm_id", "code"},
+         "POST with pairs in its path"},
+        {"POST", "/pv.php", "type=pv&s=ios&p%5B0%5D=1", "/pv.php", {"type", "s", "p[0]"}, "POST"},
         {"GET",
          "/index.php/AppWeb/FxArticle/articleDetail?article_id=3&qid=1",
          "",
          "/index.php/AppWeb/FxArticle/articleDetail",
-         {"article_id", "qid"}},
+         {"article_id", "qid"},
+         "GET with a query"},
     };
     for (const Case& c : cases) {
         devserver::Pairs headers;
@@ -86,13 +101,15 @@ TEST(AppRequestsTableCheckTest, ARequestNamesItsRouteOrPathWithEveryKeyItWasSent
         testing_support::SentRequest sent = testing_support::sentBy(*server.lastRequest());
         EXPECT_EQ(sent.request, c.request) << c.target;
         EXPECT_EQ(sent.parameters, c.parameters) << c.target;
+        EXPECT_EQ(sent.shape.words(), c.how) << c.target;
     }
 }
 
-TEST(AppRequestsTableCheckTest, TheCheckNamesEachRequestAndParameterTheTableLacksButFilesAndWhatATestLeavesOut) {
+TEST(AppRequestsTableCheckTest, TheCheckNamesWhatTheTableLacksOrMisstatesButFilesAndWhatATestLeavesOut) {
     testing_support::TempFolder folder;
     std::ofstream(folder.path() / "README.md") << "## What the app asks\n\n"
                                                   "### `Goods/getTjGoodsList`\n\n"
+                                                  "GET path from the recommend tab; the catalogue's goods.\n\n"
                                                   "| sent or read | how the server honours it |\n"
                                                   "|---|---|\n"
                                                   "| `page` | The page. |\n"
@@ -121,12 +138,17 @@ TEST(AppRequestsTableCheckTest, TheCheckNamesEachRequestAndParameterTheTableLack
         server.answer("GET", target, {});
         sent.note(*server.lastRequest());
     }
+    server.answer("POST", "/index.php/Mobile/Goods/getTjGoodsList",
+                  {{"Content-Type", "application/x-www-form-urlencoded"}}, "page=3");
+    sent.note(*server.lastRequest());
     EXPECT_EQ(sent.outside(table, {"/made/up.html"}),
               (std::vector<std::string>{
                   "tools/devserver/README.md does not say how the server honours /hr.html's from (as sent: GET "
                   "/hr.html?from=mine)",
                   "tools/devserver/README.md does not name the request Goods/getDislike (as sent: GET "
                   "/index.php/Mobile/Goods/getDislike)",
+                  "tools/devserver/README.md says Goods/getTjGoodsList is sent as \"GET path from the recommend "
+                  "tab\", but it came as POST (as sent: POST /index.php/Mobile/Goods/getTjGoodsList page=3)",
                   "tools/devserver/README.md does not say how the server honours Goods/getTjGoodsList's sort (as "
                   "sent: GET /index.php/Mobile/Goods/getTjGoodsList/page/2/sort/1)"}));
 }

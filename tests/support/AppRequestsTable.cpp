@@ -10,6 +10,9 @@ namespace testing_support {
 
 namespace {
 
+// Where the API routes start; the pairs follow the route.
+constexpr std::string_view ApiRoutesRoot = "/index.php/Mobile/";
+
 // The keys of a query ("a=1&b=2") or a form body.
 std::vector<std::string> keysOf(const std::string& pairs) {
     std::vector<std::string> keys;
@@ -47,10 +50,44 @@ std::string asSent(const devserver::ReceivedRequest& received) {
     return shown;
 }
 
+// Whether an API request's path carries pairs after its action.
+bool hasPathPairs(const devserver::ReceivedRequest& received) {
+    if (!received.isApi()) {
+        return false;
+    }
+    std::string path = received.target.substr(0, received.target.find('?'));
+    std::string afterRoot = path.substr(ApiRoutesRoot.size());
+    size_t action = afterRoot.find('/');
+    size_t pairs = action == std::string::npos ? std::string::npos : afterRoot.find('/', action + 1);
+    return pairs != std::string::npos && pairs + 1 < afterRoot.size();
+}
+
+bool startsWith(const std::string& text, const std::string& start) {
+    return text.rfind(start, 0) == 0;
+}
+
 } // namespace
 
+std::string SentShape::words() const {
+    std::string text = method;
+    if (pathPairs) {
+        text += " with pairs in its path";
+    }
+    if (query) {
+        text += " with a query";
+    }
+    if (multipart) {
+        text += " as a multipart upload";
+    }
+    return text;
+}
+
 SentRequest sentBy(const devserver::ReceivedRequest& received) {
-    SentRequest sent{received.isApi() ? received.controller + "/" + received.action : received.path, {}};
+    SentRequest sent{received.isApi() ? received.controller + "/" + received.action : received.path, {}, {}};
+    sent.shape.method = received.method;
+    sent.shape.pathPairs = hasPathPairs(received);
+    sent.shape.query = received.target.find('?') != std::string::npos;
+    sent.shape.multipart = startsWith(received.header("Content-Type").value_or(""), "multipart/");
     // An API request's pairs are its path's and, posted as a form, its body's (a page's form too).
     for (const auto& [key, value] : received.pairs) {
         sent.parameters.push_back(key);
@@ -77,6 +114,8 @@ AppRequestsTable AppRequestsTable::read(const std::filesystem::path& readme) {
         if (line.rfind("### `", 0) == 0) {
             request = line.substr(5, line.find('`', 5) - 5);
             table.m_rows[request];
+        } else if (!request.empty() && !line.empty() && line[0] != '|' && !table.m_howSent.contains(request)) {
+            table.m_howSent[request] = line;
         } else if (line.rfind("## ", 0) == 0) {
             request.clear();
         } else if (!request.empty() && line.rfind("| `", 0) == 0) {
@@ -113,14 +152,40 @@ bool AppRequestsTable::namesReply(const std::string& request, const std::string&
     }
 }
 
+std::optional<std::string> AppRequestsTable::misstates(const std::string& request, const SentShape& shape) const {
+    auto found = m_howSent.find(request);
+    if (found == m_howSent.end()) {
+        return std::nullopt;
+    }
+    const std::string& said = found->second;
+    bool right = true;
+    if (startsWith(said, "GET without pairs")) {
+        right = shape.method == "GET" && !shape.pathPairs && !shape.query;
+    } else if (startsWith(said, "GET path")) {
+        right = shape.method == "GET" && !shape.query;
+    } else if (startsWith(said, "POST form")) {
+        right = shape.method == "POST" && !shape.pathPairs && !shape.query && !shape.multipart;
+    } else if (startsWith(said, "POST") && said.find("pairs in the path") != std::string::npos) {
+        right = shape.method == "POST" && shape.pathPairs;
+    } else if (startsWith(said, "Signed multipart upload")) {
+        right = shape.method == "POST" && shape.multipart;
+    }
+    if (right) {
+        return std::nullopt;
+    }
+    std::string words = said.substr(0, said.find_first_of("(;"));
+    return words.substr(0, words.find_last_not_of(' ') + 1);
+}
+
 void SentRequests::note(const devserver::ReceivedRequest& received) {
     if (isFile(received)) {
         return;
     }
     SentRequest sent = sentBy(received);
     std::lock_guard lock(m_mutex);
-    if (!m_requests.contains(sent.request)) {
-        m_requests[sent.request] = asSent(received);
+    std::map<SentShape, AsSent>& shapes = m_requests[sent.request];
+    if (!shapes.contains(sent.shape)) {
+        shapes[sent.shape] = asSent(received);
     }
     std::map<std::string, AsSent>& parameters = m_parameters[sent.request];
     for (const std::string& parameter : sent.parameters) {
@@ -134,14 +199,20 @@ std::vector<std::string> SentRequests::outside(const AppRequestsTable& table,
                                                const std::set<std::string>& leftOut) const {
     std::lock_guard lock(m_mutex);
     std::vector<std::string> lines;
-    for (const auto& [request, first] : m_requests) {
+    for (const auto& [request, shapes] : m_requests) {
         if (leftOut.contains(request)) {
             continue;
         }
         if (!table.names(request)) {
-            lines.push_back("tools/devserver/README.md does not name the request " + request + " (as sent: " + first +
-                            ")");
+            lines.push_back("tools/devserver/README.md does not name the request " + request +
+                            " (as sent: " + shapes.begin()->second + ")");
             continue;
+        }
+        for (const auto& [shape, sentSo] : shapes) {
+            if (std::optional<std::string> said = table.misstates(request, shape)) {
+                lines.push_back("tools/devserver/README.md says " + request + " is sent as \"" + *said +
+                                "\", but it came as " + shape.words() + " (as sent: " + sentSo + ")");
+            }
         }
         for (const auto& [parameter, sentWith] : m_parameters.at(request)) {
             if (!table.names(request, parameter)) {

@@ -34,8 +34,8 @@
 //
 // What the app sent: at its end every test checks each request the server received in it (but
 // pictures and pages under /static/) against the server's README, which must name the request and
-// each parameter it was sent with (AppRequestsTable.h), so that what the app sends is answered as
-// the README says, whichever test is the one to send it. A test that makes the app send a request
+// each parameter it was sent with, and say how it is sent (AppRequestsTable.h), so that what the app
+// sends is answered as the README says, whichever test is the one to send it. A test that makes the app send a request
 // of its own making says so:
 //
 //         // An outside site's page, which the test serves here.
