@@ -28,6 +28,10 @@ constexpr RecordField<WSActivityModel> ListActivityFields[] = {
 
 } // namespace
 
+std::span<const RecordField<WSActivityModel>> WSActivityModel::fields() {
+    return ListActivityFields;
+}
+
 std::shared_ptr<WSActivityModel> WSActivityModel::jsonPaserWsActivityModelWithData(const kit::Value& entry) {
     return initWithDic(entry);
 }
@@ -37,7 +41,7 @@ std::shared_ptr<WSActivityModel> WSActivityModel::initWithDic(const kit::Value& 
         return nullptr;
     }
     auto activity = std::make_shared<WSActivityModel>();
-    if (!readReplyFields(std::span<const RecordField<WSActivityModel>>(ListActivityFields), *activity, dictionary)) {
+    if (!readReplyFields(fields(), *activity, dictionary)) {
         return nullptr;
     }
     activity->status = derivedStatus(activity->is_over, activity->is_for_me, activity->fullTime, activity->is_copy);

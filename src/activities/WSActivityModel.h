@@ -5,8 +5,11 @@
 
 #include "kit/base/Value.h"
 
+#include "store/RecordFields.h"
+
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 class WSActivityModel {
@@ -27,6 +30,8 @@ public:
 
     // The status that the flags and times of a record give.
     static int64_t derivedStatus(bool isOver, int64_t isForMe, double fullTime, bool isCopy);
+    // The fields a list entry is read from.
+    static std::span<const RecordField<WSActivityModel>> fields();
 
     bool is_over = false;
     bool is_copy = false;    // the user copied the seller's WeChat id

@@ -129,7 +129,8 @@ TEST_F(ShopPagesTest, EachPurposeOpensItsOwnAddressAndTipWord) {
         const char* path;
         const char* tip;
     } cases[] = {{OrderTryViewController::Orders, "天猫订单", "/shops/tmall/orders.html", "请用 天猫 账号登录订单中心"},
-                 {OrderTryViewController::Trials, "淘宝试用", "/shops/taobao/try.html", "请用 淘宝 账号登录试用中心"}};
+                 {OrderTryViewController::Trials, "淘宝试用", "/shops/taobao/try.html", "请用 淘宝 账号登录试用中心"},
+                 {OrderTryViewController::Cart, "天猫购物车", "/shops/tmall/cart.html", "请用 天猫 账号登录购物车"}};
     for (const Case& c : cases) {
         openList(c.purpose);
         ASSERT_TRUE(tapText(c.row));

@@ -39,6 +39,10 @@ protected:
         options.configuration["taobao_redirect_uri"] = base + "/oauth/taobao";
         setReply("/authorize", page(SignInPage));
         setReply("/oauth/taobao", page("<html><body>ok</body></html>"));
+        // The marketplace's sign-in, which the server does not answer, is played here by the test.
+        for (const char* path : {"/authorize", "/oauth/taobao", "/token", "/router/rest"}) {
+            sendsOutsideTheTable(path);
+        }
         launchWith([] { return std::make_shared<AppDelegate>(); }, options);
         advance(5);
     }

@@ -80,7 +80,11 @@ private:
 
 class MMViewControllerTest : public testing_support::ScreenTest {
 protected:
-    void SetUp() override { SampleListScreen::handled = 0; }
+    void SetUp() override {
+        SampleListScreen::handled = 0;
+        // A list route of the test's own, standing for any list screen's.
+        sendsOutsideTheTable(ListRoute);
+    }
 
     std::shared_ptr<SampleListScreen> showList() {
         std::shared_ptr<SampleListScreen> screen;

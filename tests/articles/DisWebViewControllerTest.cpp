@@ -28,6 +28,8 @@ TEST_F(DisWebViewControllerTest, AWebPageLoadsUnderTheLoadingViewThatGoesOnceItI
     // otherwise answer while the push runs.
     setReply("/outside/page.html",
              devserver::replyOf(200, "<html><body>外站文章</body></html>", "text/html; charset=utf-8"));
+    // An outside site's page, which the test serves here.
+    sendsOutsideTheTable("/outside/page.html");
     holdReply("/outside/page.html");
     auto page = openPage(serverBase() + "/outside/page.html");
     EXPECT_EQ(page->title(), "");

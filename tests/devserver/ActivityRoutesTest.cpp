@@ -1,6 +1,6 @@
 // The local server's activities: times counted from its first request, each identity's joins,
-// copied ids and codes kept apart from everyone else's, and the organiser's uploaded screenshots in
-// the activity's screenshot list.
+// copied ids and codes kept apart from everyone else's, full once its envelopes are taken and over
+// an hour after its start, and the organiser's uploaded screenshots in the activity's screenshot list.
 #include "LocalServerTest.h"
 
 namespace activity_routes_test {
@@ -85,6 +85,29 @@ TEST_F(ActivityRoutesTest, EachSignedUserRatesAndReportsOnce) {
     EXPECT_EQ(post("WsApp/userReportWs", "ac_id=9003&content=虚假活动", "s8")["errno"], 0);
     EXPECT_EQ(post("WsApp/userReportWs", "ac_id=9003&content=虚假活动", "s8")["errno"], 4012);
     EXPECT_EQ(post("WsApp/userReportWs", "ac_id=9003&content=虚假活动", "s9")["errno"], 0);
+}
+
+TEST_F(ActivityRoutesTest, AnActivityFillsWithTheJoinThatTakesItsLastEnvelopeAndIsOverAnHourAfterItsStart) {
+    // One of the fixture's open activities: five envelopes, its grabbing two hours on.
+    auto seen = [&](int64_t time) {
+        nlohmann::json list = get("Weijson/getZuListForWs/flag/2/page/1/limit/40/user_id/8/zu_id/9101/ac_uid/A", time);
+        return list["data"].empty() ? nlohmann::json() : list["data"][0];
+    };
+    ASSERT_EQ(seen(Start)["hongbao_num"], 5);
+    for (int viewer = 1; viewer <= 5; ++viewer) {
+        EXPECT_EQ(seen(Start)["full_time"], 0) << viewer - 1 << " envelopes taken";
+        std::string id = std::to_string(viewer);
+        EXPECT_EQ(post("Weijson/addQQNumber", "zu_id=9101&identity_id=V" + id + "&qq_number=1000" + id)["errno"], 0);
+    }
+    EXPECT_EQ(seen(Start)["full_time"], Start) << "the fifth join took the last envelope";
+    EXPECT_EQ(post("Weijson/addQQNumber", "zu_id=9101&identity_id=V6&qq_number=10006")["errno"], 4001);
+
+    EXPECT_EQ(seen(Start + 7200 + 3599)["is_over"], 0);
+    EXPECT_EQ(seen(Start + 7200 + 3600)["is_over"], 1) << "its envelopes have gone";
+    nlohmann::json going = get("Weijson/getZuListForWs/flag/1/page/1/limit/40/user_id/8/ac_uid/A", Start + 7200 + 3600);
+    for (const auto& activity : going["data"]) {
+        EXPECT_NE(activity["id"], "9101") << "the list of those not over leaves it out";
+    }
 }
 
 TEST_F(ActivityRoutesTest, UploadedScreenshotsJoinTheActivitysScreenListForEveryViewer) {

@@ -139,20 +139,23 @@ protected:
         MMDBManager::sharedManager()->insertOneDislikeOfGoods(goods, "不喜欢");
     }
     // The id of the goods at `position` of page 1 of a list of feed 902 as the server lists it at the
-    // app's time, asked before the screen is; the asking is not counted among the screen's requests.
+    // app's time, asked as the app asks (a signed form) before the screen is; the asking is not counted
+    // among the screen's requests.
     int64_t listedId(const std::string& recommend, size_t position) {
         std::map<std::string, std::string> pairs = {{"tag_id", "902"},           {"is_yugao", "0"}, {"status", "1"},
                                                     {"is_recommend", recommend}, {"page", "1"},     {"limit", "40"}};
-        std::string path = "/index.php/Mobile/" + std::string(Route);
+        std::string form;
         for (const auto& [key, value] : pairs) {
-            path += "/" + key + "/" + value;
+            form += (form.empty() ? "" : "&") + key + "=" + value;
         }
         std::string now = std::to_string(int64_t(kit::AppContext::current().now()));
         pairs["timestamp"] = now;
         auto reply = server().answer(
-            "GET", path,
+            "POST", "/index.php/Mobile/" + std::string(Route),
             {{"timestamp", now},
-             {"sign", devserver::signatureOf(pairs, devserver::signingKeysOf(*kit::Configuration::shared()))}});
+             {"Content-Type", "application/x-www-form-urlencoded"},
+             {"sign", devserver::signatureOf(pairs, devserver::signingKeysOf(*kit::Configuration::shared()))}},
+            form);
         server().clearRequests();
         auto goods = nlohmann::json::parse(reply.body, nullptr, false)["data"][position];
         return std::stoll(goods.value("goods_id", std::string("0")));

@@ -163,6 +163,8 @@ TEST_F(GoodsLinkViewControllerTest, TheOverlayStaysThroughTheRedirectAndTheServe
     redirectPage.body = "<html><body>跳转中</body></html>";
     redirectPage.contentType = "text/html; charset=utf-8";
     setReply("/go/s.click.html", redirectPage);
+    // A shop's redirecting link, which the test serves here.
+    sendsOutsideTheTable("/go/s.click.html");
     const std::string redirect = serverBase() + "/go/s.click.html";
     auto item = goods(5, redirect);
     auto shown = open(item, std::make_shared<Opener>(), "首页_热门&type=9_3");

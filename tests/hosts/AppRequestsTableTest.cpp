@@ -1,22 +1,23 @@
 // The local server's README names every request the app sends with every parameter, saying how the
-// server honours each. Along the whole walk, the app drives the server as a person would; every
-// request it sends must be one the README names, with only parameters the README names for it, so
-// a parameter the app starts sending cannot be left unanswered unseen.
+// server honours each, and every screen test checks what the app sent in it against that table
+// (ScreenTest.h). Here the whole walk drives the app as a person would, the check is shown to read
+// every key a request was sent with (a page's form fields too) and to name what the table lacks, and
+// the replies the app reads whole through a record's field table have a row for each field read.
 #include "headless/EveryWalk.h"
 #include "headless/Host.h"
 
 #include "AppDelegate.h"
-#include "FormDecoding.h"
+#include "activities/WSActivityModel.h"
+#include "store/GoodsModel.h"
 
+#include "AppRequestsTable.h"
 #include "ScreenTest.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,73 +25,12 @@ namespace app_requests_table_test {
 
 namespace {
 
-constexpr const char* ApiRoot = "/index.php/Mobile/";
-
-// The README's table: each request (an API route "Controller/action", or another path) with the
-// parameters its rows name.
-using Table = std::map<std::string, std::set<std::string>>;
-
-Table readTable(const std::string& file) {
-    std::ifstream in(file);
-    Table table;
-    std::string line;
-    std::string request;
-    while (std::getline(in, line)) {
-        if (line.rfind("### `", 0) == 0) {
-            request = line.substr(5, line.find('`', 5) - 5);
-            table[request];
-        } else if (line.rfind("## ", 0) == 0) {
-            request.clear();
-        } else if (!request.empty() && line.rfind("| `", 0) == 0) {
-            table[request].insert(line.substr(3, line.find('`', 3) - 3));
-        }
-    }
-    return table;
-}
-
-// The keys of a query ("a=1&b=2") or a form body.
-std::vector<std::string> keysOf(const std::string& pairs) {
-    std::vector<std::string> keys;
-    std::stringstream fields(pairs);
-    std::string field;
-    while (std::getline(fields, field, '&')) {
-        if (!field.empty()) {
-            keys.push_back(devserver::formDecoded(field.substr(0, field.find('='))));
-        }
-    }
-    return keys;
-}
-
-struct Sent {
-    std::string request;
-    std::vector<std::string> parameters;
-};
-
-// What a request the server received names: its route or path, and its pairs, query and form keys.
-Sent sentBy(const devserver::ReceivedRequest& received) {
-    Sent sent{received.isApi() ? received.controller + "/" + received.action : received.path, {}};
-    for (const auto& [key, value] : received.pairs) {
-        sent.parameters.push_back(key);
-    }
-    if (size_t query = received.target.find('?'); query != std::string::npos) {
-        for (const std::string& key : keysOf(received.target.substr(query + 1))) {
-            sent.parameters.push_back(key);
-        }
-    }
-    std::string type = received.header("Content-Type").value_or("");
-    if (!received.isApi() && received.method == "POST" && type.find("x-www-form-urlencoded") != std::string::npos) {
-        for (const std::string& key : keysOf(received.body)) {
-            sent.parameters.push_back(key);
-        }
-    }
-    return sent;
-}
+using testing_support::AppRequestsTable;
 
 class AppRequestsTableTest : public testing_support::ScreenTest {};
 
 TEST_F(AppRequestsTableTest, EveryRequestTheAppSendsAlongTheWalkIsInTheServersTableWithEachParameter) {
-    const Table table = readTable(ZORVA_DEVSERVER_README);
-    ASSERT_GT(table.size(), 50u) << "the README's table is read";
+    ASSERT_GT(AppRequestsTable::ofLocalServer().size(), 50u) << "the README's table is read";
     server().keepRequests(1'000'000);
     launch([] { return std::make_shared<AppDelegate>(); });
     testing_support::TempFolder out;
@@ -98,39 +38,137 @@ TEST_F(AppRequestsTableTest, EveryRequestTheAppSendsAlongTheWalkIsInTheServersTa
         walk(host(), out.path());
     }
     EXPECT_TRUE(host().failures().empty()) << host().failures().front();
-
-    std::map<std::string, std::set<std::string>> missing;
-    std::map<std::string, std::string> asSent;
     size_t api = 0;
     for (const auto& received : server().requests()) {
-        // Pictures and the pages under /static/ are files, asked with no parameter.
-        if (received.path.rfind("/static/", 0) == 0) {
-            continue;
-        }
-        Sent sent = sentBy(received);
         api += received.isApi() ? 1 : 0;
-        auto named = table.find(sent.request);
-        if (named == table.end()) {
-            missing[sent.request].insert("(the request)");
-            asSent[sent.request] = received.target;
-            continue;
+    }
+    EXPECT_GT(api, 200u) << "the walk drives the server; the fixture checks what it sent as the test ends";
+}
+
+TEST(AppRequestsTableCheckTest, ARequestNamesItsRouteOrPathWithEveryKeyItWasSentWithAndHow) {
+    devserver::Options options;
+    options.verifySignatures = false;
+    devserver::DevServer server(options);
+    struct Case {
+        std::string method;
+        std::string target;
+        std::string form; // a form body, posted as a form
+        std::string request;
+        std::vector<std::string> parameters;
+        std::string how;
+    };
+    const Case cases[] = {
+        {"GET",
+         "/index.php/Mobile/Goods/getTjGoodsList/page/2",
+         "",
+         "Goods/getTjGoodsList",
+         {"page"},
+         "GET with pairs in its path"},
+        {"GET", "/index.php/Mobile/Goods/getDislike/", "", "Goods/getDislike", {}, "GET"},
+        {"POST",
+         "/index.php/Mobile/Fx/sendComment",
+         "article_id=7&content=5aW9",
+         "Fx/sendComment",
+         {"article_id", "content"},
+         "POST"},
+        {"GET",
+         "/index.php/Mobile/WsWap/menuPage/id/7?type=ios",
+         "",
+         "WsWap/menuPage",
+         {"id", "type"},
+         "GET with pairs in its path with a query"},
+        // A page's form, posted to the page's own address.
+        {"POST",
+         "/index.php/Mobile/Weixin/wxAudit/user_id/10002/usign/a-b",
+         "confirm_id=202&code=1234",
+         "Weixin/wxAudit",
+         {"user_id", "usign", "confirm_id", "code"},
+         "POST with pairs in its path"},
+        {"POST", "/pv.php", "type=pv&s=ios&p%5B0%5D=1", "/pv.php", {"type", "s", "p[0]"}, "POST"},
+        {"GET",
+         "/index.php/AppWeb/FxArticle/articleDetail?article_id=3&qid=1",
+         "",
+         "/index.php/AppWeb/FxArticle/articleDetail",
+         {"article_id", "qid"},
+         "GET with a query"},
+    };
+    for (const Case& c : cases) {
+        devserver::Pairs headers;
+        if (!c.form.empty()) {
+            headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
         }
-        for (const std::string& parameter : sent.parameters) {
-            if (!named->second.contains(parameter)) {
-                missing[sent.request].insert(parameter);
-                asSent[sent.request] = received.target;
+        server.answer(c.method, c.target, headers, c.form);
+        testing_support::SentRequest sent = testing_support::sentBy(*server.lastRequest());
+        EXPECT_EQ(sent.request, c.request) << c.target;
+        EXPECT_EQ(sent.parameters, c.parameters) << c.target;
+        EXPECT_EQ(sent.shape.words(), c.how) << c.target;
+    }
+}
+
+TEST(AppRequestsTableCheckTest, TheCheckNamesWhatTheTableLacksOrMisstatesButFilesAndWhatATestLeavesOut) {
+    testing_support::TempFolder folder;
+    std::ofstream(folder.path() / "README.md") << "## What the app asks\n\n"
+                                                  "### `Goods/getTjGoodsList`\n\n"
+                                                  "GET path from the recommend tab; the catalogue's goods.\n\n"
+                                                  "| sent or read | how the server honours it |\n"
+                                                  "|---|---|\n"
+                                                  "| `page` | The page. |\n"
+                                                  "| reply `collection_status` | Watched or not. |\n"
+                                                  "| reply `shop` | Its shop. |\n\n"
+                                                  "### `/hr.html`\n\n"
+                                                  "## Requests not answered here\n\n"
+                                                  "| `stray` | no request's row |\n";
+    const AppRequestsTable table = AppRequestsTable::read(folder.path() / "README.md");
+    EXPECT_TRUE(table.names("Goods/getTjGoodsList", "page"));
+    EXPECT_FALSE(table.names("Goods/getTjGoodsList", "collection_status")) << "a reply row names no parameter";
+    EXPECT_TRUE(table.namesReply("Goods/getTjGoodsList", "collection_status"));
+    EXPECT_TRUE(table.namesReply("Goods/getTjGoodsList", "shop.shop_name")) << "a row of the object that holds it";
+    EXPECT_FALSE(table.namesReply("Goods/getTjGoodsList", "shopping"));
+    EXPECT_FALSE(table.namesReply("Goods/getTjGoodsList", "page")) << "a parameter's row names no reply field";
+    EXPECT_TRUE(table.names("/hr.html"));
+
+    devserver::Options options;
+    options.verifySignatures = false;
+    devserver::DevServer server(options);
+    testing_support::SentRequests sent;
+    for (const char* target :
+         {"/index.php/Mobile/Goods/getTjGoodsList/page/1", "/index.php/Mobile/Goods/getTjGoodsList/page/2/sort/1",
+          "/hr.html", "/hr.html?from=mine", "/index.php/Mobile/Goods/getDislike", "/static/goods/1.png",
+          "/pictures/goods0.png", "/made/up.html"}) {
+        server.answer("GET", target, {});
+        sent.note(*server.lastRequest());
+    }
+    server.answer("POST", "/index.php/Mobile/Goods/getTjGoodsList",
+                  {{"Content-Type", "application/x-www-form-urlencoded"}}, "page=3");
+    sent.note(*server.lastRequest());
+    EXPECT_EQ(sent.outside(table, {"/made/up.html"}),
+              (std::vector<std::string>{
+                  "tools/devserver/README.md does not say how the server honours /hr.html's from (as sent: GET "
+                  "/hr.html?from=mine)",
+                  "tools/devserver/README.md does not name the request Goods/getDislike (as sent: GET "
+                  "/index.php/Mobile/Goods/getDislike)",
+                  "tools/devserver/README.md says Goods/getTjGoodsList is sent as \"GET path from the recommend "
+                  "tab\", but it came as POST (as sent: POST /index.php/Mobile/Goods/getTjGoodsList page=3)",
+                  "tools/devserver/README.md does not say how the server honours Goods/getTjGoodsList's sort (as "
+                  "sent: GET /index.php/Mobile/Goods/getTjGoodsList/page/2/sort/1)"}));
+}
+
+// What the app reads of a reply is not recorded; but where it reads a reply whole through a record's
+// field table, every field the table reads needs a row that says how the server fills it.
+TEST(AppRequestsTableCheckTest, ARecordReadWholeHasARowForEveryFieldItsReaderReads) {
+    const AppRequestsTable& table = AppRequestsTable::ofLocalServer();
+    auto expectRows = [&](const std::string& request, const auto& fields, unsigned reader) {
+        for (const auto& field : fields) {
+            if (field.replyKey && (field.readers & reader) != 0) {
+                std::string name = field.replyContainer ? std::string(field.replyContainer) + "." + field.replyKey
+                                                        : std::string(field.replyKey);
+                EXPECT_TRUE(table.namesReply(request, name)) << request << " has no row for reply " << name;
             }
         }
-    }
-    EXPECT_GT(api, 200u) << "the walk drives the server";
-    for (const auto& [request, parameters] : missing) {
-        std::string names;
-        for (const auto& parameter : parameters) {
-            names += " " + parameter;
-        }
-        ADD_FAILURE() << "tools/devserver/README.md does not say how the server honours " << request << ":" << names
-                      << " (as sent: " << asSent[request] << ")";
-    }
+    };
+    // The reminder detail reads the goods' detail as the general lists read their goods.
+    expectRows("Goods/getGoodsDetail", GoodsModel::fields(), GoodsModel::GeneralFeed);
+    expectRows("Weijson/getZuListForWs", WSActivityModel::fields(), AllReaders);
 }
 
 } // namespace

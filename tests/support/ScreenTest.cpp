@@ -75,6 +75,10 @@ ScreenTest::~ScreenTest() {
     if (m_server) {
         m_server->releaseHeldReplies();
     }
+    // Once the app has gone, so that what it sent as it ended is checked too.
+    for (const std::string& outside : m_sent->outside(AppRequestsTable::ofLocalServer(), m_outsideTheTable)) {
+        ADD_FAILURE() << outside;
+    }
 }
 
 void ScreenTest::startServer(int port, devserver::SigningKeys keys) {
@@ -83,6 +87,9 @@ void ScreenTest::startServer(int port, devserver::SigningKeys keys) {
     options.keys = std::move(keys);
     options.port = port;
     options.now = m_serverNow;
+    options.onReceived = [sent = m_sent](const devserver::ReceivedRequest& received) {
+        sent->note(received);
+    };
     // A stopped server holds its port until it goes: the new one binds beside it first, so the
     // port is never free for another test program's server in between.
     auto next = std::make_unique<devserver::DevServer>(options);

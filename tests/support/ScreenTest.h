@@ -32,11 +32,21 @@
 //         host().type("运动");
 //     }
 //
+// What the app sent: at its end every test checks each request the server received in it (but
+// pictures and pages under /static/) against the server's README, which must name the request and
+// each parameter it was sent with, and say how it is sent (AppRequestsTable.h), so that what the app
+// sends is answered as the README says, whichever test is the one to send it. A test that makes the app send a request
+// of its own making says so:
+//
+//         // An outside site's page, which the test serves here.
+//         sendsOutsideTheTable("/outside/page.html");
+//
 // Waiting: the server answers on its own thread, so a test turns the app's loop until a condition
 // holds (waitUntil, waitForText, waitForRequests); the clock only moves through advance(). A wait
 // ends as soon as its condition holds, so its limit only bounds a failing test: it is long enough for
 // a slow machine running the sanitizers and the whole suite at once, and no test needs a longer one.
 
+#include "AppRequestsTable.h"
 #include "DevServer.h"
 
 #include "headless/Host.h"
@@ -48,6 +58,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +115,11 @@ protected:
     // clock. It listens on a new address, so the app is launched after.
     void startServerAt(int64_t now);
 
+    // The test makes the app send `request` (an API route or a path) though the server's README names
+    // no such request: an address the test made up, an outside site it serves here. The check at the
+    // end of the test leaves that request out.
+    void sendsOutsideTheTable(const std::string& request) { m_outsideTheTable.insert(request); }
+
     // What the server received, oldest first: the requests of one route, or all of them. The test
     // fails where the server kept fewer than it received (a test that reads more requests than
     // devserver::Options::DefaultRequestsKept asks server() to keep them).
@@ -138,6 +154,9 @@ private:
     static std::filesystem::path fixtureFile(const std::string& route);
     std::string pathOf(const std::string& route) const;
 
+    // Before the server, which tells it every request it receives.
+    std::shared_ptr<SentRequests> m_sent = std::make_shared<SentRequests>();
+    std::set<std::string> m_outsideTheTable;
     std::unique_ptr<devserver::DevServer> m_server;
     std::optional<int64_t> m_serverNow;
     std::map<std::string, devserver::Reply> m_replies;

@@ -27,6 +27,10 @@ protected:
         ServerAppFixture::SetUp();
         MMUserInfoManager::sharedPaser()->storeUserInfo(
             {{"uid", "8"}, {"user_sign", "a+b/c"}, {"isActived", 1}, {"is_weishang", 1}, {"weishang_info", m_details}});
+        // The test's menus name pages of their own (the server's menus name its menu pages).
+        for (const char* page : {"WsWap/tzlj", "WsWap/ksjr", "WsWap/jfyl", "WsWap/sybz"}) {
+            sendsOutsideTheTable(page);
+        }
     }
     std::string page(const std::string& path) const { return serverBase() + "/index.php/Mobile/" + path; }
     std::shared_ptr<GetFansViewController> open(const std::string& id) {

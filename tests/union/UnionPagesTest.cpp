@@ -300,6 +300,44 @@ TEST_F(UnionPagesTest, TheAuditPageLowersTheWaitingCountOnlyForAConfirmedSeller)
     EXPECT_TRUE(std::dynamic_pointer_cast<GetCodeViewController>(top()));
 }
 
+// The audit page's form posts to the page's own address, so the server knows the auditor by the
+// page's pairs: the waiting seller's id and the code the member typed. A wrong code confirms nobody.
+TEST_F(UnionPagesTest, TheAuditPagesFormPostsTheWaitingSellerAndTheTypedCodeToThePageItself) {
+    // The server's union member, for whom a seller's profile waits.
+    auto users = MMUserInfoManager::sharedPaser();
+    users->zorvaLoginWithTel("13900139000", "pass1234", false);
+    ASSERT_TRUE(waitUntil(
+        [&] { return kit::readText(users->curUserInfo().value_or(kit::Value()), "user_sign") == "7b52e0aa91cd3f48"; }));
+    auto audit = open(std::make_shared<CerViewController>());
+    auto web = audit->webView();
+    const std::string waiting = web->pageHTML();
+    ASSERT_NE(waiting.find("阿梨的小铺"), std::string::npos);
+    const std::string idField = R"(name="confirm_id" value=")";
+    size_t id = waiting.find(idField);
+    ASSERT_NE(id, std::string::npos) << waiting;
+    id += idField.size();
+    const std::string seller = waiting.substr(id, waiting.find('"', id) - id);
+    const std::string page = web->currentURL();
+
+    // The member types a code into the seller's form and sends it: the engine posts the form.
+    kit::HttpRequest form;
+    form.method = "POST";
+    form.url = page;
+    form.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    form.body = "confirm_id=" + seller + "&code=1234";
+    web->loadRequest(form);
+    ASSERT_TRUE(waitForRequests("Weixin/wxAudit", 2));
+    ASSERT_TRUE(waitUntil([&] { return !web->isLoading(); }));
+    devserver::ReceivedRequest posted = received("Weixin/wxAudit").back();
+    EXPECT_EQ(posted.method, "POST");
+    EXPECT_EQ(serverBase() + posted.target, page);
+    EXPECT_EQ(posted.pair("user_id"), "10002");
+    EXPECT_EQ(posted.pair("confirm_id"), seller);
+    EXPECT_EQ(posted.pair("code"), "1234");
+    EXPECT_NE(web->pageHTML().find("codeError"), std::string::npos) << "the page tells the app the code was wrong";
+    EXPECT_NE(web->pageHTML().find("阿梨的小铺"), std::string::npos) << "the seller still waits";
+}
+
 } // namespace
 
 } // namespace union_pages_test

@@ -135,6 +135,9 @@ TEST_F(WsWebWithJSTest, ACopyIsPastedAndItsAlertOffersTheApp) {
 }
 
 TEST_F(WsWebWithJSTest, ACountedCopyIsCountedOnceOnTheApiHostWithItsValuesEncoded) {
+    // The test plays a page that asks the app for a signed request of its own, which none of the
+    // server's pages does.
+    sendsOutsideTheTable("WsApp/copyCount");
     struct Case {
         std::string type;
         std::string url;

@@ -28,6 +28,8 @@ constexpr const char* ActivityViewKind = "activity view";
 constexpr const char* ActivityShareKind = "activity share";
 constexpr const char* ActivityScoreKind = "activity score";
 constexpr const char* ActivityReportKind = "activity report";
+// By group id: when the last envelope was taken, for the activities that joins filled.
+constexpr const char* ActivityFullKind = "activity full";
 // A share by nobody signed in.
 constexpr const char* VisitorSharer = "-";
 
@@ -46,7 +48,7 @@ ActivityJoin joinFrom(const nlohmann::json& kept) {
 
 // From its start until it filled up, or until `now` while it runs, an hour at most.
 int64_t lastedFor(const Activity& activity, int64_t now) {
-    int64_t end = activity.start + ActivityBook::PublishedRunsFor;
+    int64_t end = activity.start + ActivityBook::RunsFor;
     if (activity.fullAt != 0) {
         end = std::min(end, activity.fullAt);
     }
@@ -159,7 +161,7 @@ Activity ActivityBook::fixtureAt(const FixtureActivity& fixture, int64_t now) co
     return activity;
 }
 
-Activity ActivityBook::publishedAt(const nlohmann::json& kept, int64_t now) const {
+Activity ActivityBook::publishedAt(const nlohmann::json& kept) const {
     Activity activity;
     activity.ownId = std::to_string(wholeNumber(kept, "own_id"));
     activity.groupId = std::to_string(wholeNumber(kept, "group_id"));
@@ -167,7 +169,6 @@ Activity ActivityBook::publishedAt(const nlohmann::json& kept, int64_t now) cons
     activity.name = textOf(kept, "name");
     activity.start = wholeNumber(kept, "start");
     activity.online = wholeNumber(kept, "online");
-    activity.over = activity.start + PublishedRunsFor <= now;
     activity.contactType = wholeNumber(kept, "contact_type");
     activity.contact = textOf(kept, "contact");
     activity.qun = textOf(kept, "qun");
@@ -178,6 +179,24 @@ Activity ActivityBook::publishedAt(const nlohmann::json& kept, int64_t now) cons
 }
 
 std::vector<Activity> ActivityBook::all(int64_t now) const {
+    std::vector<Activity> list = listedAt(now);
+    std::map<std::string, int64_t> filled;
+    for (const auto& record : m_kept->all(ActivityFullKind)) {
+        if (record.value.is_number_integer()) {
+            filled[record.owner] = record.value.get<int64_t>();
+        }
+    }
+    for (Activity& activity : list) {
+        if (auto full = filled.find(activity.groupId);
+            activity.fullAt == 0 && full != filled.end() && full->second <= now) {
+            activity.fullAt = full->second;
+        }
+        activity.over = activity.over || activity.start + RunsFor <= now;
+    }
+    return list;
+}
+
+std::vector<Activity> ActivityBook::listedAt(int64_t now) const {
     std::vector<Activity> list;
     for (const FixtureActivity& fixture : m_fixtures) {
         list.push_back(fixtureAt(fixture, now));
@@ -193,7 +212,7 @@ std::vector<Activity> ActivityBook::all(int64_t now) const {
     }
     for (const auto& record : published) {
         if (record.value.is_object()) {
-            Activity activity = publishedAt(record.value, now);
+            Activity activity = publishedAt(record.value);
             if (auto seller = accounts.find(activity.ownerSign); seller != accounts.end()) {
                 activity.sellerUid = std::to_string(wholeNumber(seller->second, "uid"));
             }
@@ -261,6 +280,14 @@ std::vector<ActivityJoin> ActivityBook::joins(const Activity& activity) const {
 
 void ActivityBook::keepJoin(const Activity& activity, const std::string& identity, const ActivityJoin& join) {
     m_kept->put(ActivityJoinKind, activity.groupId, identity, keptJoin(join));
+}
+
+void ActivityBook::keepNewJoin(const Activity& activity, const std::string& identity, const ActivityJoin& join) {
+    keepJoin(activity, identity, join);
+    if (activity.count > 0 && static_cast<int64_t>(joins(activity).size()) >= activity.count &&
+        !m_kept->get(ActivityFullKind, activity.groupId)) {
+        m_kept->put(ActivityFullKind, activity.groupId, join.joinedAt);
+    }
 }
 
 void ActivityBook::noteView(const Activity& activity, const std::string& viewer) {

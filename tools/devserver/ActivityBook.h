@@ -73,9 +73,9 @@ bool listedIn(int64_t flag, const Activity& activity, const std::string& seller,
 
 class ActivityBook {
 public:
-    // An activity's envelopes last an hour at most: one published through the app is over an hour
-    // after its start, when they have gone.
-    static constexpr int64_t PublishedRunsFor = HourSeconds;
+    // An activity's envelopes last an hour at most: every activity is over an hour after its start,
+    // when they have gone (a fixture's may be marked over sooner).
+    static constexpr int64_t RunsFor = HourSeconds;
 
     ActivityBook(std::shared_ptr<KeptState> kept, std::shared_ptr<ActivityScreenshots> screenshots,
                  std::shared_ptr<AccountBook> accounts, std::shared_ptr<SellerProfiles> sellers);
@@ -89,7 +89,8 @@ public:
     // fixes the moment, the fixtures' times count from the moment asked.
     int64_t at(int64_t time);
 
-    // Every activity as it stands at `now`: the fixtures' first, then the published ones by id.
+    // Every activity as it stands at `now`: the fixtures' first, then the published ones by id; full
+    // since its last envelope was taken (or the fixture's moment), over an hour after its start.
     std::vector<Activity> all(int64_t now) const;
     std::optional<Activity> find(const std::string& id, ActivityIdKind kind, int64_t now) const;
 
@@ -101,6 +102,8 @@ public:
     std::optional<ActivityJoin> joinOf(const Activity& activity, const std::string& identity) const;
     std::vector<ActivityJoin> joins(const Activity& activity) const;
     void keepJoin(const Activity& activity, const std::string& identity, const ActivityJoin& join);
+    // A viewer joins: the join that takes the activity's last envelope fills it, at the join's time.
+    void keepNewJoin(const Activity& activity, const std::string& identity, const ActivityJoin& join);
     // A viewer other than the seller opened the activity's preview: counted once per viewer.
     void noteView(const Activity& activity, const std::string& viewer);
     // A share by the user with this sign (empty: by a visitor).
@@ -135,9 +138,12 @@ private:
         int64_t onlineIn = 0;
         std::optional<int64_t> fullIn;
     };
+    // The fixtures' activities, then the published ones by id, as they stand at `now` before joins
+    // filled them and their time ended them.
+    std::vector<Activity> listedAt(int64_t now) const;
     Activity fixtureAt(const FixtureActivity& fixture, int64_t now) const;
     // A published activity as kept; all() gives it its seller's uid.
-    Activity publishedAt(const nlohmann::json& kept, int64_t now) const;
+    Activity publishedAt(const nlohmann::json& kept) const;
     void addFixtureActivity(const nlohmann::json& item);
     // 1 for the seller who gained the most fans, the viewers who copied the seller's id over all of
     // the seller's activities; sellers with as many share a rank.

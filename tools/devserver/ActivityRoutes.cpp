@@ -124,7 +124,7 @@ struct ActivityRequests {
         }
         ActivityJoin joined{qq};
         joined.joinedAt = time;
-        book->keepJoin(*activity, identity, joined);
+        book->keepNewJoin(*activity, identity, joined);
         return success(nullptr);
     }
 

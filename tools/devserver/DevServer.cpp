@@ -553,6 +553,9 @@ void DevServer::State::serve(const httplib::Request& request, httplib::Response&
         this->received.add(received);
         generation = releaseGeneration;
     }
+    if (options.onReceived) {
+        options.onReceived(received);
+    }
     if (options.verifySignatures && !received.signatureValid) {
         response.set_content(envelope(SignatureErrno, "签名错误"), "application/json; charset=utf-8");
         return;

@@ -100,6 +100,9 @@ struct Options {
     // test that needs more (a whole walk's) asks for its bound here or with keepRequests().
     static constexpr size_t DefaultRequestsKept = 10000;
     size_t requestsKept = DefaultRequestsKept;
+    // Hears every request as it is received, on the server's thread, whatever is kept of it: for a
+    // check over all a test sent (tests/support/ScreenTest.h). None: nobody hears.
+    std::function<void(const ReceivedRequest&)> onReceived;
 };
 
 // Answers one API route in code, for routes whose reply depends on what came before (accounts,
