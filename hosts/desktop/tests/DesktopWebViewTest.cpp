@@ -11,6 +11,7 @@
 #include "kit/services/WebView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ApplicationDelegate.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ScrollView.h"
@@ -192,6 +193,31 @@ TEST(DesktopWebView, PageFollowsItsViewWhenTheListScrollsOrHides) {
     ASSERT_TRUE(desktoptest::spinUntil([&] { return !shownPage(*page).visible; }));
     loop.post([&] { list->setHidden(false); });
     ASSERT_TRUE(desktoptest::spinUntil([&] { return shownPage(*page).visible; }));
+}
+
+// The app closes a page that lay over a button, and the pointer clicks the button at once: the page's
+// window is gone from under the pointer by then, so the click reaches the app.
+TEST(DesktopWebView, AClickRightAfterAPageClosesReachesWhatLayUnderIt) {
+    REQUIRE_DISPLAY();
+    auto screen = std::make_shared<WebScreen>();
+    desktop::DesktopHost host([screen] { return screen; });
+    ASSERT_TRUE(host.launch());
+    ASSERT_TRUE(desktoptest::waitForWindow(host));
+    auto button = kit::ui::Button::make(kit::ui::ButtonType::Custom, {0, 64, 320, 400});
+    int clicks = 0;
+    button->addTarget(kit::ui::ControlEvent::TouchUpInside, [&](kit::ui::Control&) { ++clicks; });
+    screen->window->addSubview(button);
+    auto web = std::make_shared<kit::ui::WebView>(kit::ui::Rect{0, 64, 320, 400});
+    screen->window->addSubview(web);
+    web->loadHTMLString("<p>商品详情</p>", "http://127.0.0.1/detail");
+    auto* page = dynamic_cast<desktop::WebKitPage*>(web->engine());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return !web->isLoading() && gtk_widget_get_mapped(page->widget()); }));
+
+    host.context().loop().post([&] { web->removeFromSuperview(); });
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return !shownPage(*page).visible; }));
+    desktoptest::clickAt(host, {160, 200});
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return clicks == 1; })) << "the click went to the closed page's window";
 }
 
 // A list screen with a screen pushed over it whose page has a text field; counts the phone's
