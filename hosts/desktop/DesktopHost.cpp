@@ -884,12 +884,16 @@ void DesktopHost::terminate() {
     impl.delegate.reset();
     impl.context->end();
     kit::ui::webEngineFactory() = nullptr;
+    // A page lives in the window: one whose view outlives the app goes now, with the window.
+    kit::ui::WebView::releaseEngines();
     kit::Pasteboard::general().disconnect();
     impl.destroyWindow();
-    impl.webData.reset();
     impl.driver.reset();
     impl.context.reset();
     impl.shown.reset();
+    // Last, once every page has gone: it waits for the engine to end, turning the main loop, whose
+    // callbacks into the host find it ended.
+    impl.webData.reset();
 }
 
 bool DesktopHost::isRunning() const {

@@ -27,6 +27,9 @@ public:
     // A context of the engine that keeps everything in `folders`, which it makes when it first needs
     // them.
     explicit WebData(const WebDataFolders& folders);
+    // The engine's network process writes into the folders as it ends, which it does once the
+    // program's last context has gone with its pages: the last one turns the main loop until that
+    // process has ended, so that the folders (a temporary home with them) may go as soon as it has.
     ~WebData();
     WebData(const WebData&) = delete;
     WebData& operator=(const WebData&) = delete;

@@ -39,7 +39,7 @@ constexpr const char* QQNumber = "20150601";
 
 // Taps the list row whose card names the activity and waits for the preview's organiser.
 std::shared_ptr<ActivityPreController> openPreview(Host& host, const char* activity) {
-    auto name = host.findTextContaining(activity);
+    auto name = host.waitToShow([&] { return host.findTextContaining(activity); });
     if (!stepDone(host, name != nullptr, std::string("no activity ") + activity + " shows") ||
         !tapShown(host, name->displayedText())) {
         return nullptr;
@@ -134,7 +134,7 @@ void pictureJoining(Host& host, WalkPictures& pictures, const ActivityPreControl
 
 // The organiser's activities the preview's header opens; true when they show.
 bool pictureSellerActivities(Host& host, WalkPictures& pictures) {
-    auto count = host.findTextContaining("活动:");
+    auto count = host.waitToShow([&] { return host.findTextContaining("活动:"); });
     if (!count || !host.tap(count)) {
         return false;
     }

@@ -69,13 +69,15 @@ bool waitFor(Host& host, const std::function<bool()>& done) {
 }
 
 bool tapButton(Host& host, std::string_view title, Where where) {
-    auto found = host.findAll([&](const kit::ui::View& view) {
-        auto button = dynamic_cast<const kit::ui::Button*>(&view);
-        return button && button->currentTitle() == title;
+    auto button = host.waitToShow([&]() -> Host::ViewPtr {
+        auto found = host.findAll([&](const kit::ui::View& view) {
+            auto shown = dynamic_cast<const kit::ui::Button*>(&view);
+            return shown && shown->currentTitle() == title;
+        });
+        return found.empty() ? nullptr : found.front();
     });
-    if (!stepDone(host, !found.empty(), "no button \"" + std::string(title) + "\" shows", where) ||
-        !stepDone(host, host.tap(found.front()), "the button \"" + std::string(title) + "\" did not take the tap",
-                  where)) {
+    if (!stepDone(host, button != nullptr, "no button \"" + std::string(title) + "\" shows", where) ||
+        !stepDone(host, host.tap(button), "the button \"" + std::string(title) + "\" did not take the tap", where)) {
         return false;
     }
     host.advance(SettleSeconds);

@@ -73,7 +73,7 @@ void pictureBuyLink(Host& host, WalkPictures& pictures, GoodsLinkViewController&
 
 // A share panel's item is a picture button over its caption; the caption itself takes no tap.
 std::shared_ptr<kit::ui::View> shareItemButton(Host& host, std::string_view caption) {
-    auto label = host.findText(caption);
+    auto label = host.waitToShow([&] { return host.findText(caption); });
     auto panel = label ? label->superview() : nullptr;
     if (!panel) {
         return nullptr;

@@ -79,7 +79,7 @@ void pictureAddressScreens(Host& host, WalkPictures& pictures, const EntityExcVi
         return;
     }
     // The card's own tap area lies over its labels and takes the finger.
-    host.tap(host.findText("收货人：" + confirmation.address()->strName));
+    host.tapText("收货人：" + confirmation.address()->strName);
     host.settleScreen(TransitionSeconds);
     auto list = expectScreen<AddressListViewController>(host, "exchange: the consignee card's address list");
     if (!list) {

@@ -75,7 +75,7 @@ std::vector<std::filesystem::path> walkDiscover(Host& host, const std::filesyste
     if (article && tapShown(host, article->article_title) && stackDepth() > root + 1) {
         pictures.take("article_detail");
         // The bar's pen opens the comment composer for the logged-in user.
-        if (stepDone(host, host.tap(host.findTag(DiscoverInfoVC::WriteCommentTag)),
+        if (stepDone(host, host.tap(host.waitToShow([&] { return host.findTag(DiscoverInfoVC::WriteCommentTag); })),
                      "article detail: the write-comment button took no tap") &&
             expectScreen<CommentVC>(host, "article detail: the comment composer")) {
             pictures.take("article_comment_composer");

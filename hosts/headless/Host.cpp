@@ -318,8 +318,22 @@ std::optional<Point> Host::touchPointOf(const View& view) const {
     return key ? kit::ui::visibleMiddle(view, *key) : std::nullopt;
 }
 
+Host::ViewPtr Host::waitToShow(const std::function<ViewPtr()>& find) {
+    auto shown = [&]() -> ViewPtr {
+        auto view = find();
+        return view && isVisible(*view) ? view : nullptr;
+    };
+    ViewPtr view = shown();
+    if (view || !m_context) {
+        return view;
+    }
+    auto& loop = m_context->loop();
+    loop.runUntil([&] { return (view = shown()) || (!isBusy() && !loop.runOnce(0)); }, m_options.quietWaitSeconds);
+    return view;
+}
+
 bool Host::tap(const ViewPtr& view) {
-    if (!view) {
+    if (!view || !waitToShow([&] { return view; })) {
         return false;
     }
     layout();
@@ -335,7 +349,7 @@ bool Host::tap(const ViewPtr& view) {
 }
 
 bool Host::tapText(std::string_view text) {
-    return tap(findText(text));
+    return tap(waitToShow([&] { return findText(text); }));
 }
 
 void Host::tapAt(Point windowPoint) {
@@ -374,7 +388,7 @@ void Host::drag(Point from, Point to, double seconds) {
 }
 
 bool Host::drag(const ViewPtr& view, Point translation, double seconds) {
-    if (!view) {
+    if (!view || !waitToShow([&] { return view; })) {
         return false;
     }
     layout();
@@ -387,7 +401,7 @@ bool Host::drag(const ViewPtr& view, Point translation, double seconds) {
 }
 
 bool Host::longPress(const ViewPtr& view, double seconds) {
-    if (!view) {
+    if (!view || !waitToShow([&] { return view; })) {
         return false;
     }
     layout();

@@ -149,13 +149,19 @@ public:
         return nullptr;
     }
     bool isShowing(std::string_view text) const { return findText(text) != nullptr; }
+    // What a person is about to act on may come with a reply still on its way: turns the loop, the
+    // clock standing still, until `find` gives a view that shows. Gives up once the app is quiet (no
+    // reply or picture it waits for could bring the view any more) or the wait for quiet has ended.
+    // The view that shows, or nullptr. Every action on a view waits through this first; when the
+    // view shows already, nothing runs.
+    ViewPtr waitToShow(const std::function<ViewPtr()>& find);
     // Every text that shows, back to front.
     std::vector<std::string> visibleTexts() const;
     bool isVisible(const kit::ui::View& view) const;
 
-    // A finger taps the middle of the view's visible part. True when the finger landed on the view,
-    // inside it, or on the control that holds it (a button's title label); false when something in
-    // front of it took the tap instead.
+    // A finger taps the middle of the view's visible part, once it shows (see waitToShow). True when
+    // the finger landed on the view, inside it, or on the control that holds it (a button's title
+    // label); false when it never showed or something in front of it took the tap instead.
     bool tap(const ViewPtr& view);
     bool tapText(std::string_view text);
     void tapAt(kit::ui::Point windowPoint);

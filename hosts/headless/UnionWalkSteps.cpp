@@ -127,7 +127,7 @@ bool pickFromAlbum(Host& host, size_t number) {
     }
     host.advance(SettleSeconds);
     // The album's pictures are tagged from 1 in the picker.
-    bool picked = host.tap(host.findTag(int64_t(number)));
+    bool picked = host.tap(host.waitToShow([&] { return host.findTag(int64_t(number)); }));
     // The picker reads the picture off the main thread.
     picked = host.waitForQuiet() && picked;
     host.advance(SettleSeconds);

@@ -60,7 +60,7 @@ std::shared_ptr<MineView> showMinePage(Host& host, Where where) {
 }
 
 bool tapShown(Host& host, std::string_view text, Where where) {
-    auto target = host.findText(text);
+    auto target = host.waitToShow([&] { return host.findText(text); });
     if (!stepDone(host, target != nullptr, "no \"" + std::string(text) + "\" shows to tap", where)) {
         return false;
     }
@@ -85,7 +85,8 @@ std::shared_ptr<kit::ui::TextField> shownField(Host& host, std::string_view plac
 }
 
 bool typeInto(Host& host, std::string_view placeholder, std::string_view text, Where where) {
-    auto field = shownField(host, placeholder);
+    auto field = std::dynamic_pointer_cast<kit::ui::TextField>(
+        host.waitToShow([&]() -> Host::ViewPtr { return shownField(host, placeholder); }));
     if (!stepDone(host, field != nullptr, "no field \"" + std::string(placeholder) + "\" shows", where)) {
         return false;
     }

@@ -40,14 +40,15 @@ std::shared_ptr<kit::ui::View> showRootPage(Host& host, int64_t index, Where whe
 // showRootPage for the Mine page.
 std::shared_ptr<MineView> showMinePage(Host& host, Where where = Where::current());
 
-// Taps what shows `text`: the table row or collection cell around it when it sits in one, else the
-// view itself; then lets a push finish. False (a failed step) when the text does not show.
+// Taps what shows `text` once it shows (a reply on its way is waited for, see Host::waitToShow): the
+// table row or collection cell around it when it sits in one, else the view itself; then lets a
+// push finish. False (a failed step) when the text does not show.
 bool tapShown(Host& host, std::string_view text, Where where = Where::current());
 
 // The text field that shows the placeholder `placeholder`, if one does.
 std::shared_ptr<kit::ui::TextField> shownField(Host& host, std::string_view placeholder);
-// Taps the text field whose placeholder is `placeholder` and types `text` into it; false (a failed
-// step) when no such field shows or it takes no typing.
+// Taps the text field whose placeholder is `placeholder`, once it shows, and types `text` into it;
+// false (a failed step) when no such field shows or it takes no typing.
 bool typeInto(Host& host, std::string_view placeholder, std::string_view text, Where where = Where::current());
 
 // The number of screens on the app's stack, and going back to that many without animation.

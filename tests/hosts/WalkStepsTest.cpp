@@ -7,6 +7,8 @@
 
 #include "AppDelegate.h"
 #include "MainViewController.h"
+#include "feeds/search/SearchListViewController.h"
+#include "feeds/search/SearchViewController.h"
 
 #include "ScreenTest.h"
 #include "TempFolder.h"
@@ -54,6 +56,23 @@ TEST_F(WalkStepsTest, StepsThatCannotBeTakenAreNamedWithTheWalksLine) {
         EXPECT_NE(failure.find(step.named), std::string::npos) << failure;
         EXPECT_EQ(failure.rfind("WalkStepsTest.cpp:", 0), 0u) << failure;
     }
+}
+
+// What a step acts on may come with a reply still on its way: the step waits for it to show before
+// it acts. The search screen's hot words are asked for as it opens, and the loop has not turned since.
+TEST_F(WalkStepsTest, AStepTapsWhatAReplyStillOnItsWayBrings) {
+    launch([] { return std::make_shared<AppDelegate>(); });
+    auto nav = AppDelegate::current()->nav();
+    nav->popToRootViewController(false);
+    ASSERT_TRUE(waitForQuiet());
+    auto search = std::make_shared<SearchViewController>();
+    search->setIsHome(true);
+    nav->pushViewController(search, false);
+    ASSERT_FALSE(isShowing("羊羔绒卫衣"));
+
+    EXPECT_TRUE(headless::tapShown(host(), "羊羔绒卫衣"));
+    EXPECT_EQ(host().failures(), std::vector<std::string>{});
+    EXPECT_NE(headless::topScreenAs<SearchListViewController>(), nullptr) << "the hot word did not open its goods";
 }
 
 // On a fresh home the first-run pages must show: a root screen in their place is a failed step.

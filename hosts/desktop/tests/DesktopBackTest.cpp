@@ -41,8 +41,7 @@ TEST_F(DesktopBack, EscapeClosesAnAlertAsItsCancelDoesThenTheZoomedPictureViewer
     // A double click zooms the picture in, as a double tap does.
     auto middle = desktoptest::shownMiddle(*viewer->imgShow()->scrCenter());
     ASSERT_TRUE(middle);
-    desktoptest::clickAt(host(), *middle);
-    desktoptest::clickAt(host(), *middle);
+    desktoptest::clickAt(host(), *middle, 2);
     ASSERT_TRUE(desktoptest::spinUntil(
         [&] { return viewer->imgShow()->scrCenter()->zoomScale() == MRImgShowView::MaximumZoom; }));
 

@@ -5,6 +5,7 @@
 #include "kit/base/AppFolders.h"
 #include "kit/base/Configuration.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/ShownViews.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
@@ -79,22 +80,56 @@ bool waitForWindow(desktop::DesktopHost& host) {
 
 namespace {
 
-void clickServerPixel(Display* display, int x, int y) {
+// The pointer moves to the X server's pixel (x, y) and the first button clicks there `clicks` times.
+void clickServerPixel(Display* display, int x, int y, int clicks) {
     XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display, 1, False, 30);
+    for (int click = 0; click < clicks; ++click) {
+        XTestFakeButtonEvent(display, 1, True, click == 0 ? CurrentTime : 30);
+        XTestFakeButtonEvent(display, 1, False, 30);
+    }
     XFlush(display);
+}
+
+// Turns the main loop until the window's frame clock has been through a whole frame (its layout,
+// where GTK moves, shows and hides the windows of its widgets, then its paint) and the X server has
+// handled what that sent. A window that is not on screen draws no frames: it is only synced.
+void layOutWindow(GtkWidget* toplevel) {
+    GdkWindow* window = toplevel ? gtk_widget_get_window(toplevel) : nullptr;
+    if (window && gtk_widget_get_mapped(toplevel) && !(gdk_window_get_state(window) & GDK_WINDOW_STATE_ICONIFIED)) {
+        GdkFrameClock* clock = gdk_window_get_frame_clock(window);
+        bool painted = false;
+        gulong handler = g_signal_connect(
+            clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer done) { *static_cast<bool*>(done) = true; }),
+            &painted);
+        gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_LAYOUT);
+        spinUntil([&] { return painted; });
+        g_signal_handler_disconnect(clock, handler);
+    }
+    settle();
+}
+
+void sendClicks(desktop::DesktopHost& host, kit::ui::Point point, int clicks) {
+    auto [x, y] = serverPixel(host, point);
+    clickServerPixel(GDK_WINDOW_XDISPLAY(gtk_widget_get_window(host.screenWidget())), x, y, clicks);
+    // The X server has sent every event of the clicks once it answers; they are handled on the way.
+    settle();
 }
 
 } // namespace
 
-void clickAt(desktop::DesktopHost& host, kit::ui::Point point) {
-    auto [x, y] = serverPixel(host, point);
-    clickServerPixel(GDK_WINDOW_XDISPLAY(gtk_widget_get_window(host.screenWidget())), x, y);
+void catchUp(desktop::DesktopHost& host) {
+    host.renderPendingFrame();
+    layOutWindow(host.toplevel());
+}
+
+void clickAt(desktop::DesktopHost& host, kit::ui::Point point, int clicks) {
+    catchUp(host);
+    sendClicks(host, point, clicks);
 }
 
 bool clickWidgetAt(GtkWidget* widget, int x, int y) {
     GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
+    layOutWindow(toplevel);
     GdkWindow* window = gtk_widget_get_window(toplevel);
     int inToplevelX = 0;
     int inToplevelY = 0;
@@ -105,11 +140,13 @@ bool clickWidgetAt(GtkWidget* widget, int x, int y) {
     int originY = 0;
     gdk_window_get_origin(window, &originX, &originY);
     int scale = gdk_window_get_scale_factor(window);
-    clickServerPixel(GDK_WINDOW_XDISPLAY(window), (originX + inToplevelX) * scale, (originY + inToplevelY) * scale);
+    clickServerPixel(GDK_WINDOW_XDISPLAY(window), (originX + inToplevelX) * scale, (originY + inToplevelY) * scale, 1);
+    settle();
     return true;
 }
 
 void turnWheelAt(desktop::DesktopHost& host, kit::ui::Point point, int notches) {
+    catchUp(host);
     Display* display = GDK_WINDOW_XDISPLAY(gtk_widget_get_window(host.screenWidget()));
     auto [x, y] = serverPixel(host, point);
     XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
@@ -123,6 +160,7 @@ void turnWheelAt(desktop::DesktopHost& host, kit::ui::Point point, int notches) 
 }
 
 void dragAlong(desktop::DesktopHost& host, kit::ui::Point from, kit::ui::Point to, double seconds) {
+    catchUp(host);
     Display* display = GDK_WINDOW_XDISPLAY(gtk_widget_get_window(host.screenWidget()));
     constexpr int Steps = 12;
     auto stepDelay = static_cast<unsigned long>(std::max(1.0, seconds * 1000 / Steps));
@@ -175,18 +213,50 @@ std::string shownTexts() {
     return texts;
 }
 
-bool clickOn(desktop::DesktopHost& host, const std::shared_ptr<kit::ui::View>& view) {
-    if (!view) {
+bool standsStill(const kit::ui::View& view) {
+    auto moving = [](const kit::ui::View& v) {
+        auto scroll = dynamic_cast<const kit::ui::ScrollView*>(&v);
+        return scroll && (scroll->isDragging() || scroll->isDecelerating() || scroll->isAnimating());
+    };
+    if (moving(view)) {
         return false;
     }
-    if (auto key = kit::ui::Window::keyWindow()) {
-        key->layoutIfNeeded();
+    for (auto up = view.superview(); up; up = up->superview()) {
+        if (moving(*up)) {
+            return false;
+        }
     }
-    auto middle = shownMiddle(*view);
-    if (!middle) {
+    return true;
+}
+
+bool clickOn(desktop::DesktopHost& host, const std::function<std::shared_ptr<kit::ui::View>()>& find, double seconds,
+             std::optional<kit::ui::Point> spot) {
+    auto target = [&]() -> std::optional<kit::ui::Point> {
+        auto view = find();
+        if (!view || !standsStill(*view)) {
+            return std::nullopt;
+        }
+        if (!spot) {
+            return shownMiddle(*view);
+        }
+        auto bounds = view->bounds();
+        return view->convertPointTo(
+            {bounds.minX() + bounds.width() * spot->x, bounds.minY() + bounds.height() * spot->y}, nullptr);
+    };
+    // What the window shows may change while it catches up: the view is looked for again after.
+    std::optional<kit::ui::Point> point;
+    if (!spinUntil(
+            [&] {
+                if (!target()) {
+                    return false;
+                }
+                catchUp(host);
+                return (point = target()).has_value();
+            },
+            seconds)) {
         return false;
     }
-    clickAt(host, *middle);
+    sendClicks(host, *point, 1);
     return true;
 }
 

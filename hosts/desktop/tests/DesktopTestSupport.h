@@ -46,9 +46,17 @@ void settle();
 // The window is on screen and has shown its first picture.
 bool waitForWindow(desktop::DesktopHost& host);
 
-// The pointer moves to `point` (app points) over the window and the first button clicks there,
-// as X input events from the server.
-void clickAt(desktop::DesktopHost& host, kit::ui::Point point);
+// The window's X windows are where the app last laid its screen out: the frame the app asked for
+// is drawn, the pages are placed on it, and GTK has moved, shown or hidden their windows at the X
+// server. The server hands a pointer event to whichever of its windows lies under the pointer, and
+// a page the app has just closed or moved keeps its old window until GTK lays the window out again:
+// a click sent before that goes to the old window instead. Every pointer action here does this first.
+void catchUp(desktop::DesktopHost& host);
+
+// The pointer moves to `point` (app points) over the window and the first button clicks there
+// `clicks` times in quick succession (two: a double click), as X input events from the server; the
+// app has handled them on return.
+void clickAt(desktop::DesktopHost& host, kit::ui::Point point, int clicks = 1);
 // The same at (x, y) of `widget` (its own pixels); false when the widget is not on screen.
 bool clickWidgetAt(GtkWidget* widget, int x, int y);
 
@@ -80,8 +88,16 @@ template <class T> std::shared_ptr<T> findShown() {
 std::string shownTexts();
 // The middle of the part of the view that shows, in app points.
 std::optional<kit::ui::Point> shownMiddle(const kit::ui::View& view);
-// The pointer clicks the middle of the part of the view that shows; false when none of it shows.
-bool clickOn(desktop::DesktopHost& host, const std::shared_ptr<kit::ui::View>& view);
+// Nothing carries the view along: neither it nor a list or page it lies in is being dragged, flung
+// or scrolled to a place, so a point found on it now is where it will be.
+bool standsStill(const kit::ui::View& view);
+// Once `find` gives a view that shows and stands still, the pointer clicks it: at `spot` when given
+// (fractions of its width and height: {0.75, 0.5} is the middle of its right half), else at the
+// middle of the part that shows. True once the app has handled the click; false when no such view
+// came within `seconds`. `find` is asked again as the screen changes (a reply comes in, a list
+// slides to its page), as a person looks again.
+bool clickOn(desktop::DesktopHost& host, const std::function<std::shared_ptr<kit::ui::View>()>& find, double seconds,
+             std::optional<kit::ui::Point> spot = std::nullopt);
 
 // 0xRRGGBB of the pixel under `point` (app points) of a picture (a frame or what the window shows).
 uint32_t pixel(const kit::ui::Image& image, kit::ui::Point point);

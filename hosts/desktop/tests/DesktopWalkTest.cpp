@@ -61,6 +61,7 @@
 #include "watch/reminders/AlertViewController.h"
 #include "watch/stare/STCurveTableViewCell.h"
 #include "watch/stare/STGoodsTableViewCell.h"
+#include "watch/stare/StareGoodsModel.h"
 #include "watch/stare/StareViewController.h"
 
 #include "kit/services/JavascriptBridge.h"
@@ -75,6 +76,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,11 +143,11 @@ protected:
                    : nullptr;
     }
 
-    // Clicks the view once it shows.
-    bool click(const std::function<std::shared_ptr<kit::ui::View>()>& find) {
-        std::shared_ptr<kit::ui::View> view;
-        desktoptest::spinUntil([&] { return (view = find()) != nullptr; }, WaitSeconds);
-        return desktoptest::clickOn(host(), view);
+    // Clicks the view once it shows and stands still (at `spot`, fractions of its size, when given);
+    // the app has handled the click on return.
+    bool click(const std::function<std::shared_ptr<kit::ui::View>()>& find,
+               std::optional<kit::ui::Point> spot = std::nullopt) {
+        return desktoptest::clickOn(host(), find, WaitSeconds, spot);
     }
     bool click(const std::string& text) {
         return click([&] { return findText(text); });
@@ -166,7 +168,7 @@ protected:
                 return field = found.empty() ? nullptr : found.front();
             }) ||
             !desktoptest::spinUntil(
-                [&] { return std::static_pointer_cast<kit::ui::TextField>(field)->isFirstResponder(); })) {
+                [&] { return std::static_pointer_cast<kit::ui::TextField>(field)->isFirstResponder(); }, WaitSeconds)) {
             return false;
         }
         desktoptest::typeKeys(host(), text);
@@ -183,16 +185,21 @@ protected:
     }
 
     // The pointer clicks the page's button that shows `label`, where the window shows it (the
-    // page's CSS pixels are points).
+    // page's CSS pixels are points), once the page shows it.
     bool clickInPage(kit::ui::WebView& page, const std::string& label) {
-        std::string middle = page.evaluateJavaScript(
-            "(function() { var b = Array.from(document.querySelectorAll('button')).find(function(e) { return "
-            "e.textContent == '" +
-            label +
-            "'; }); if (!b) return ''; var r = b.getBoundingClientRect(); return (r.left + r.width / 2) + ',' + (r.top "
-            "+ r.height / 2); })()");
-        auto comma = middle.find(',');
-        if (comma == std::string::npos) {
+        std::string middle;
+        auto comma = std::string::npos;
+        if (!desktoptest::spinUntil(
+                [&] {
+                    middle = page.evaluateJavaScript(
+                        "(function() { var b = Array.from(document.querySelectorAll('button')).find(function(e) { "
+                        "return e.textContent == '" +
+                        label +
+                        "'; }); if (!b) return ''; var r = b.getBoundingClientRect(); return (r.left + r.width / 2) "
+                        "+ ',' + (r.top + r.height / 2); })()");
+                    return (comma = middle.find(',')) != std::string::npos;
+                },
+                WaitSeconds)) {
             return false;
         }
         auto origin = page.convertRectTo(page.bounds(), nullptr).origin;
@@ -496,17 +503,13 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
         {"desktop_walk_63_sellers_activities",
          [&] {
              desktoptest::pressKey(host(), XK_Escape);
-             auto segment = findShown<kit::ui::SegmentedControl>();
-             if (!desktoptest::spinUntil(
-                     [&] {
-                         return top<ActivityViewController>() && (segment = findShown<kit::ui::SegmentedControl>());
-                     },
-                     WaitSeconds)) {
-                 return false;
-             }
-             auto frame = segment->convertRectTo(segment->bounds(), nullptr);
-             desktoptest::clickAt(host(), {frame.maxX() - frame.width() / 4, frame.midY()});
-             return true;
+             return click(
+                 [&]() -> std::shared_ptr<kit::ui::View> {
+                     return top<ActivityViewController>() && !nav()->isTransitioning()
+                                ? findShown<kit::ui::SegmentedControl>()
+                                : nullptr;
+                 },
+                 kit::ui::Point{0.75, 0.5});
          },
          [&] {
              // The pages slide sideways to the sellers' lists.
@@ -534,21 +537,36 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
     });
 
     // Mine: the watch list and a price curve, its entries, the reminders and notices, the settings.
+    std::shared_ptr<StareGoodsModel> curved;
+    auto foldOfCurvedRow = [&]() -> std::shared_ptr<kit::ui::View> {
+        for (const auto& view :
+             findShown([](const kit::ui::View& v) { return dynamic_cast<const STGoodsTableViewCell*>(&v); })) {
+            const auto& goods = std::static_pointer_cast<STGoodsTableViewCell>(view)->stareGoods();
+            if (goods && (curved ? goods == curved : goods->isShowCurve)) {
+                curved = goods;
+                return std::static_pointer_cast<STGoodsTableViewCell>(view)->foldButton();
+            }
+        }
+        return nullptr;
+    };
     walk({
         {"desktop_walk_70_watch_list", [&] { return openRootPage(MainView::MinePage) && click("盯着的商品"); },
          [&] {
              return top<StareViewController>() && !top<StareViewController>()->isLoadingList() &&
                     findShown<STGoodsTableViewCell>();
          }},
-        {"desktop_walk_71_price_curve",
+        // The list opens its first goods item's price curve by itself: the row's fold closes it and
+        // opens it again.
+        {"desktop_walk_71_price_curve_closed", [&] { return click(foldOfCurvedRow); },
          [&] {
-             return click([] {
-                 auto row = findShown<STGoodsTableViewCell>();
-                 return row ? row->foldButton() : nullptr;
-             });
-         },
+             auto watch = top<StareViewController>();
+             return watch && curved && !curved->isShowCurve && !findShown<STCurveTableViewCell>() &&
+                    stillUnder(watch->tableView());
+         }},
+        {"desktop_walk_71_price_curve", [&] { return click(foldOfCurvedRow); },
          [&] {
-             return findShown<STCurveTableViewCell>() != nullptr;
+             auto curve = findShown<STCurveTableViewCell>();
+             return curve && curve->stareGoods() == curved && stillUnder(curve);
          }},
         {"desktop_walk_72_watch_price_down",
          [&] { return click(StareViewController::tabTitles()[StareViewController::PriceDownGoods]); },
@@ -632,7 +650,8 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
         {"desktop_walk_93_search_hot_word_results",
          [&] {
              desktoptest::pressKey(host(), XK_Escape);
-             return desktoptest::spinUntil([&] { return top<SearchViewController>() != nullptr; }, WaitSeconds) &&
+             return desktoptest::spinUntil([&] { return top<SearchViewController>() && !nav()->isTransitioning(); },
+                                           WaitSeconds) &&
                     click("羽绒服");
          },
          [&] {

@@ -3,14 +3,17 @@
 // buttons work while the page holds the keyboard, and the pasteboard is the desktop clipboard.
 #include "DesktopTestSupport.h"
 
+#include "desktop/EngineProcesses.h"
 #include "desktop/WebKitPage.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/base/AppFolders.h"
 #include "kit/base/RunLoop.h"
 #include "kit/services/Pasteboard.h"
 #include "kit/services/WebView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ApplicationDelegate.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ScrollView.h"
@@ -21,6 +24,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -84,6 +88,32 @@ TEST(DesktopWebView, PageIsShownByTheEngineAndTheDelegateHearsTheLoad) {
     EXPECT_EQ(recorder->calls.front(), "should http://127.0.0.1/refused");
     EXPECT_EQ(std::count(recorder->calls.begin(), recorder->calls.end(), "start"), 0);
     EXPECT_EQ(web->currentURL(), "http://127.0.0.1/shop");
+}
+
+// A window on a home of its own removes it as it goes, and only once the web engine has stopped
+// writing into it: the engine's network process records the origin of each page's data in the
+// home as it ends. So also when the page's view outlives the window (the screen holding it is kept).
+TEST(DesktopWebView, TheWindowsOwnHomeStaysGoneOnceTheEngineHasEnded) {
+    REQUIRE_DISPLAY();
+    for (bool screenKept : {false, true}) {
+        SCOPED_TRACE(screenKept ? "the screen is kept" : "the screen goes with the app");
+        std::filesystem::path home;
+        {
+            auto kept = screenKept ? std::make_shared<WebScreen>() : nullptr;
+            desktop::DesktopHost host([kept] { return kept ? kept : std::make_shared<WebScreen>(); });
+            ASSERT_TRUE(host.launch());
+            home = host.context().folders().home();
+            auto web = std::make_shared<kit::ui::WebView>(kit::ui::Rect{0, 64, 320, 400});
+            host.window()->addSubview(web);
+            web->loadHTMLString("<script>localStorage.setItem('seen', 'yes')</script>", "http://127.0.0.1/kept");
+            ASSERT_TRUE(desktoptest::spinUntil(
+                [&] { return !web->isLoading() && web->evaluateJavaScript("localStorage.getItem('seen')") == "yes"; }));
+        }
+        EXPECT_FALSE(std::filesystem::exists(home)) << "the window left its home";
+        ASSERT_TRUE(desktoptest::spinUntil([] { return desktop::runningEngineProcesses().empty(); }, 30))
+            << "the engine did not end";
+        EXPECT_FALSE(std::filesystem::exists(home)) << "the engine wrote into the home after it was removed";
+    }
 }
 
 // Answers every form post with the body it got, and remembers the method.
@@ -192,6 +222,31 @@ TEST(DesktopWebView, PageFollowsItsViewWhenTheListScrollsOrHides) {
     ASSERT_TRUE(desktoptest::spinUntil([&] { return !shownPage(*page).visible; }));
     loop.post([&] { list->setHidden(false); });
     ASSERT_TRUE(desktoptest::spinUntil([&] { return shownPage(*page).visible; }));
+}
+
+// The app closes a page that lay over a button, and the pointer clicks the button at once: the page's
+// window is gone from under the pointer by then, so the click reaches the app.
+TEST(DesktopWebView, AClickRightAfterAPageClosesReachesWhatLayUnderIt) {
+    REQUIRE_DISPLAY();
+    auto screen = std::make_shared<WebScreen>();
+    desktop::DesktopHost host([screen] { return screen; });
+    ASSERT_TRUE(host.launch());
+    ASSERT_TRUE(desktoptest::waitForWindow(host));
+    auto button = kit::ui::Button::make(kit::ui::ButtonType::Custom, {0, 64, 320, 400});
+    int clicks = 0;
+    button->addTarget(kit::ui::ControlEvent::TouchUpInside, [&](kit::ui::Control&) { ++clicks; });
+    screen->window->addSubview(button);
+    auto web = std::make_shared<kit::ui::WebView>(kit::ui::Rect{0, 64, 320, 400});
+    screen->window->addSubview(web);
+    web->loadHTMLString("<p>商品详情</p>", "http://127.0.0.1/detail");
+    auto* page = dynamic_cast<desktop::WebKitPage*>(web->engine());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return !web->isLoading() && gtk_widget_get_mapped(page->widget()); }));
+
+    host.context().loop().post([&] { web->removeFromSuperview(); });
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return !shownPage(*page).visible; }));
+    desktoptest::clickAt(host, {160, 200});
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return clicks == 1; })) << "the click went to the closed page's window";
 }
 
 // A list screen with a screen pushed over it whose page has a text field; counts the phone's

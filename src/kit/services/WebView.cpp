@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <utility>
+#include <vector>
 
 namespace kit::ui {
 
@@ -349,6 +350,15 @@ WebEngine* WebView::engine() {
         }
     }
     return m_engine.get();
+}
+
+void WebView::releaseEngines() {
+    // Taken first: an engine going may not change the list it is taken from.
+    std::vector<WebView*> views = std::exchange(viewsWithEngines(), {});
+    for (WebView* view : views) {
+        view->m_engine.reset();
+        view->m_engineShown.reset();
+    }
 }
 
 WebEngineCallbacks WebView::engineCallbacks() {

@@ -105,6 +105,10 @@ public:
     // host's engine factory is installed.
     WebEngine* engine();
 
+    // The host whose factory made the engines ends, and its window with it: every view lets its
+    // engine go (nothing of a page outlives the host that showed it) and loads with the headless
+    // engine until a host installs a factory again.
+    static void releaseEngines();
     // Moves every engine's page to where its web view is now. Scrolling, animations and hiding
     // an ancestor change where a view shows without telling it, so a host with real pages calls
     // this after each frame it draws.
