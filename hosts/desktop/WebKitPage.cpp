@@ -544,6 +544,14 @@ void WebKitPage::place(const kit::ui::Rect& frame, const kit::ui::Rect& shown, b
     gtk_layout_move(GTK_LAYOUT(impl.clip), impl.view, placement.pageX, placement.pageY);
     gtk_widget_set_size_request(impl.view, placement.pageWidth, placement.pageHeight);
     gtk_widget_set_visible(impl.clip, visible);
+    if (!visible) {
+        // The overlay keeps the page in an X window of its own and hides that window only at its next
+        // layout: until then a click meant for what lay under the page would still land on it.
+        GdkWindow* holder = gtk_widget_get_parent_window(impl.clip);
+        if (holder && impl.overlay && holder != gtk_widget_get_window(impl.overlay)) {
+            gdk_window_hide(holder);
+        }
+    }
 }
 
 GtkWidget* WebKitPage::widget() const {

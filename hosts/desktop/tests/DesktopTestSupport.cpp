@@ -122,6 +122,10 @@ void catchUp(desktop::DesktopHost& host) {
     layOutWindow(host.toplevel());
 }
 
+void clickAtOnce(desktop::DesktopHost& host, kit::ui::Point point) {
+    sendClicks(host, point, 1);
+}
+
 void clickAt(desktop::DesktopHost& host, kit::ui::Point point, int clicks) {
     catchUp(host);
     sendClicks(host, point, clicks);

@@ -57,6 +57,8 @@ void catchUp(desktop::DesktopHost& host);
 // `clicks` times in quick succession (two: a double click), as X input events from the server; the
 // app has handled them on return.
 void clickAt(desktop::DesktopHost& host, kit::ui::Point point, int clicks = 1);
+// One click at once, without catching up with the window first: a quick person's click.
+void clickAtOnce(desktop::DesktopHost& host, kit::ui::Point point);
 // The same at (x, y) of `widget` (its own pixels); false when the widget is not on screen.
 bool clickWidgetAt(GtkWidget* widget, int x, int y);
 

@@ -222,6 +222,11 @@ TEST(DesktopWebView, PageFollowsItsViewWhenTheListScrollsOrHides) {
     ASSERT_TRUE(desktoptest::spinUntil([&] { return !shownPage(*page).visible; }));
     loop.post([&] { list->setHidden(false); });
     ASSERT_TRUE(desktoptest::spinUntil([&] { return shownPage(*page).visible; }));
+    // Shown again, the page's own window is back on screen with it.
+    EXPECT_TRUE(desktoptest::spinUntil([&] {
+        GdkWindow* holder = gtk_widget_get_parent_window(page->shownPart());
+        return gtk_widget_get_mapped(page->widget()) && holder && gdk_window_is_viewable(holder);
+    }));
 }
 
 // The app closes a page that lay over a button, and the pointer clicks the button at once: the page's
@@ -245,7 +250,7 @@ TEST(DesktopWebView, AClickRightAfterAPageClosesReachesWhatLayUnderIt) {
 
     host.context().loop().post([&] { web->removeFromSuperview(); });
     ASSERT_TRUE(desktoptest::spinUntil([&] { return !shownPage(*page).visible; }));
-    desktoptest::clickAt(host, {160, 200});
+    desktoptest::clickAtOnce(host, {160, 200});
     EXPECT_TRUE(desktoptest::spinUntil([&] { return clicks == 1; })) << "the click went to the closed page's window";
 }
 
