@@ -58,6 +58,22 @@ TEST_F(ActivityPublishRoutesTest, APublishAnswersTheActivityWithItsTwoIdsAndTheA
     EXPECT_EQ(info(huodong["ac_id"])["huodong"], huodong) << "the detail asks by the group id";
 }
 
+TEST_F(ActivityPublishRoutesTest, ATimeThatIsNoTimeGetsNoWindowAndPublishesNothing) {
+    for (const char* stamp : {"9223372036854775807", "-9223372036854775808", "1e300", "soon", ""}) {
+        SCOPED_TRACE(stamp);
+        nlohmann::json window =
+            json(m_client->Get("/index.php/Mobile/WsApp/getAcTime", httplib::Headers{{"timestamp", stamp}}));
+        EXPECT_EQ(window["errno"], 1) << window.dump();
+        EXPECT_EQ(window["errmsg"], "请求时间不正确");
+
+        httplib::Headers headers{{"timestamp", stamp}, {"usersign", Xiaoman}};
+        nlohmann::json reply = json(m_client->Post("/index.php/Mobile/WsApp/createActivity", headers, publishBody(),
+                                                   "application/x-www-form-urlencoded"));
+        EXPECT_EQ(reply["error"], 1) << reply.dump();
+        EXPECT_FALSE(reply.contains("huodong"));
+    }
+}
+
 TEST_F(ActivityPublishRoutesTest, WrongValuesAreRefusedWithErrorOne) {
     struct Case {
         std::string body;

@@ -219,8 +219,12 @@ void addActivityPublishRoutes(DevServer& server, std::shared_ptr<ActivityBook> b
     activities->book = std::move(book);
     activities->sellers = std::move(sellers);
     server.addRoute("WsApp/getAcTime", [](const ReceivedRequest& received) {
-        int64_t now = requestTime(received);
-        return success({{"between_time1", now + EarliestStartDelay}, {"between_time2", now + WindowLength}});
+        // The window is the app's own: without a time to count it from there is none to give.
+        std::optional<int64_t> now = readableRequestTime(received);
+        if (!now) {
+            return refused(1, "请求时间不正确");
+        }
+        return success({{"between_time1", *now + EarliestStartDelay}, {"between_time2", *now + WindowLength}});
     });
     server.addRoute("WsApp/createActivity",
                     [activities](const ReceivedRequest& received) { return activities->create(received); });

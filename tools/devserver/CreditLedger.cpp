@@ -1,9 +1,11 @@
 #include "CreditLedger.h"
 
 #include "DevServer.h"
+#include "FixtureTimes.h"
 #include "JsonFields.h"
 #include "KeptState.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace devserver {
@@ -154,8 +156,13 @@ std::vector<nlohmann::json> CreditLedger::notes(const std::string& sign) const {
     return {notes.rbegin(), notes.rend()};
 }
 
+std::optional<int64_t> readableRequestTime(const ReceivedRequest& received) {
+    std::optional<double> time = signedAppTimeOf(received);
+    return time ? std::optional(static_cast<int64_t>(std::floor(*time))) : std::nullopt;
+}
+
 int64_t requestTime(const ReceivedRequest& received) {
-    return std::atoll(received.header("timestamp").value_or("0").c_str());
+    return readableRequestTime(received).value_or(0);
 }
 
 } // namespace devserver

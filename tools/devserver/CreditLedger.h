@@ -62,7 +62,10 @@ private:
 };
 
 // The app's clock at the time it sent the request: its "timestamp" header in Unix seconds (0 when
-// absent), so that notes and days follow the clock a test gives the app.
+// absent, or when it reads as no time the shop counts: a day or a week added to it stays a time),
+// so that notes and days follow the clock a test gives the app.
 int64_t requestTime(const ReceivedRequest& received);
+// The same, none where the header is absent or reads as no such time.
+std::optional<int64_t> readableRequestTime(const ReceivedRequest& received);
 
 } // namespace devserver
