@@ -8,6 +8,7 @@
 #include "KeptState.h"
 #include "ShopUser.h"
 #include "TempFolder.h"
+#include "kit/base/Sqlite.h"
 
 #include <cstdint>
 #include <map>
@@ -145,6 +146,43 @@ TEST(UsersOwnWatchTest, WatchesKeptByAnEarlierServerShowEverywhereAndStayWithANe
     expectWatchedAre(shop, devserver_tests::Xiaoman, watched);
     shop.watch("5151");
     watched.insert(nameOf("5151"));
+    expectWatchedAre(shop, devserver_tests::Xiaoman, watched);
+}
+
+// A server of an earlier version on the same folder keeps watches and nothing beside them: what it
+// changed shows in every list and in the watch list alike, and a watch of one it watched keeps it.
+TEST(UsersOwnWatchTest, WatchesAnEarlierServerChangesBesideThisOneShowEverywhereAsTheWatchListHasThem) {
+    testing_support::TempFolder folder;
+    ShopUser shop(folder.path());
+    auto nameOf = [&](const std::string& id) {
+        return shop.get("Goods/getGoodsDetail/goods_id/" + id)["data"].value("goods_name", "");
+    };
+    shop.watch("5151");
+    shop.watch("5152");
+    {
+        // As that server writes them: straight into the file, while this one runs.
+        auto earlier = kit::SqliteDatabase::open(folder.path() / devserver::KeptState::FileName);
+        ASSERT_TRUE(earlier);
+        const std::string writeWatch = "INSERT OR REPLACE INTO records(kind, owner, item, value) VALUES ('watch', '" +
+                                       std::string(devserver_tests::Xiaoman) + "', ";
+        ASSERT_TRUE(earlier->execute(writeWatch + "'5150', '{\"watched\":true,\"price\":\"9.90\",\"since\":1}')"));
+        ASSERT_TRUE(earlier->execute(writeWatch + "'5151', '{\"watched\":false}')"));
+        ASSERT_TRUE(earlier->execute(writeWatch + "'5101', 'false')"));
+    }
+    std::set<std::string> watched = FromTheStart;
+    watched.erase(nameOf("5101"));
+    watched.insert({nameOf("5150"), nameOf("5152")});
+    expectWatchedAre(shop, devserver_tests::Xiaoman, watched);
+    std::set<std::string> listed;
+    nlohmann::json list = shop.watched();
+    for (const auto& entry : list["data"]) {
+        listed.insert(entry["goodsInfo"].value("goods_name", ""));
+    }
+    EXPECT_EQ(listed, watched) << "the watch list and the marks agree";
+
+    shop.watch("5150");
+    shop.watch("5153");
+    watched.insert(nameOf("5153"));
     expectWatchedAre(shop, devserver_tests::Xiaoman, watched);
 }
 

@@ -24,6 +24,38 @@ constexpr int64_t ApplicationId = 0x5A4B5354;
 constexpr const char* Schema = "CREATE TABLE records(kind TEXT NOT NULL, owner TEXT NOT NULL, item TEXT NOT NULL, "
                                "value TEXT, PRIMARY KEY(kind, owner, item)) WITHOUT ROWID";
 
+// The counts of changes (countChangesOf), kept by the database itself: a trigger counts each
+// record written or erased of a counted kind, whatever program writes it.
+constexpr const char* ChangesSchema = "CREATE TABLE IF NOT EXISTS changes(kind TEXT NOT NULL, owner TEXT NOT NULL, "
+                                      "count INTEGER NOT NULL, PRIMARY KEY(kind, owner)) WITHOUT ROWID";
+
+// The text of `text` as an SQL string literal.
+std::string sqlText(std::string_view text) {
+    std::string literal = "'";
+    for (char c : text) {
+        literal += c;
+        if (c == '\'') {
+            literal += c;
+        }
+    }
+    return literal + "'";
+}
+
+// The triggers that count the changes of the records of `kind`: an insert or replace (every write
+// of the server, of whatever version), an update and a delete.
+std::vector<std::string> changeCountingOf(std::string_view kind) {
+    std::vector<std::string> triggers;
+    for (auto [event, row] : {std::pair{"INSERT", "NEW"}, {"UPDATE", "NEW"}, {"DELETE", "OLD"}}) {
+        std::string name = "\"count " + std::string(kind) + " " + event + "\"";
+        triggers.push_back("CREATE TRIGGER IF NOT EXISTS " + name + " AFTER " + event + " ON records WHEN " + row +
+                           ".kind = " + sqlText(kind) + " BEGIN INSERT INTO changes(kind, owner, count) VALUES (" +
+                           row + ".kind, " + row +
+                           ".owner, 1) ON CONFLICT(kind, owner) DO UPDATE SET count = count + "
+                           "1; END");
+    }
+    return triggers;
+}
+
 // How a file that cannot be read is set aside: "kept.db.damaged-<time>".
 constexpr const char* DamagedLabel = "damaged";
 constexpr const char* OtherVersionLabel = "other-version";
@@ -552,6 +584,52 @@ std::vector<KeptState::Record> KeptState::merged(std::string_view kind, const st
         list.push_back({key.first, key.second, std::move(value)});
     }
     return list;
+}
+
+void KeptState::countChangesOf(std::string_view kind) {
+    std::lock_guard lock(m_mutex);
+    if (!m_database || kind.find('"') != std::string_view::npos) {
+        return;
+    }
+    // Made once in a file, by whichever server comes first: a file that has them is only read.
+    kit::SqliteTransaction transaction(*m_database);
+    bool made = transaction.begun() && m_database->execute(ChangesSchema);
+    for (const std::string& trigger : changeCountingOf(kind)) {
+        made = made && m_database->execute(trigger);
+    }
+    if (made && transaction.commit()) {
+        m_countedKinds.emplace(kind);
+    } else {
+        std::fprintf(stderr, "zorva_devserver: the kept state %s: counting the changes of %s failed (%s)\n",
+                     m_file.empty() ? "in memory" : m_file.c_str(), std::string(kind).c_str(),
+                     m_database->lastError().c_str());
+    }
+}
+
+std::optional<int64_t> KeptState::changesOf(std::string_view kind, std::string_view owner) {
+    startWaitingChange();
+    std::lock_guard lock(m_mutex);
+    if (!m_countedKinds.contains(kind) || m_settingUp || inFailedChange()) {
+        return std::nullopt;
+    }
+    kit::SqliteStatement* statement = m_database->prepare("SELECT count FROM changes WHERE kind = ?1 AND owner = ?2");
+    if (!statement || !statement->bindAll(std::string(kind), std::string(owner))) {
+        noteFailure("reading a count of changes");
+        return std::nullopt;
+    }
+    switch (statement->step()) {
+    case kit::SqliteStatement::StepResult::Row: {
+        int64_t count = statement->columnInteger(0);
+        statement->reset();
+        return count;
+    }
+    case kit::SqliteStatement::StepResult::Done:
+        return 0;
+    case kit::SqliteStatement::StepResult::Error:
+        break;
+    }
+    noteFailure("reading a count of changes");
+    return std::nullopt;
 }
 
 int64_t KeptState::next(std::string_view sequence, int64_t first) {

@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -83,6 +84,14 @@ public:
     std::vector<Record> all(std::string_view kind);
     // Every record of the kind and owner, by item.
     std::vector<Record> all(std::string_view kind, std::string_view owner);
+
+    // Counts every change of the records of `kind`, whoever makes it (a server of another version
+    // on the same file too: the file counts them itself), so that a record made from them (a summary
+    // kept beside them) can tell whether it still stands for them. Called while the routes are set up.
+    void countChangesOf(std::string_view kind);
+    // How many times the records of `kind` and `owner` have changed since their changes were first
+    // counted; none where they are not counted (the count could not be set up, or is not asked for).
+    std::optional<int64_t> changesOf(std::string_view kind, std::string_view owner);
 
     // The next number of a sequence (new ids): `first` the first time, then one more each time.
     int64_t next(std::string_view sequence, int64_t first);
@@ -171,6 +180,8 @@ private:
     std::filesystem::path m_file;
     std::unique_ptr<kit::SqliteDatabase> m_database;
     std::map<Key, nlohmann::json> m_fixtures;
+    // The kinds whose changes the database counts.
+    std::set<std::string, std::less<>> m_countedKinds;
     PictureCleanUp m_pictures;
     bool m_settingUp = true;
     int m_changeDepth = 0;

@@ -14,9 +14,11 @@ namespace devserver {
 namespace {
 
 constexpr const char* WatchKind = "watch";
-// Beside each user's watches, their own ids in ascending order as texts of numbers:
-// {"watched": "5101,5102", "unwatched": "5149"}, read in one pass however many a user keeps. A user
-// whose watches were kept before it was kept has none until the next watch makes it.
+// Beside each user's watches, their own ids in ascending order as texts of numbers, and the count of
+// changes of the user's watches it stands for: {"watched": "5101,5102", "unwatched": "5149",
+// "changes": 12}, read in one pass however many a user keeps. Where the watches have changed since
+// (a server of an earlier version on the same folder writes watches and nothing beside them), or it
+// is missing, the watches themselves are read and it is made anew.
 constexpr const char* SettledKind = "watch-settled";
 
 std::string textOfIds(const std::vector<int64_t>& ids) {
@@ -65,6 +67,11 @@ void setIn(std::vector<int64_t>& ids, int64_t id, bool in) {
 
 } // namespace
 
+WatchBook::WatchBook(std::shared_ptr<KeptState> kept, std::shared_ptr<const GoodsCatalogue> catalogue)
+    : m_kept(kept), m_catalogue(std::move(catalogue)), m_watchers(kept, "watchers") {
+    m_kept->countChangesOf(WatchKind);
+}
+
 std::string WatchBook::ownIdOf(const std::string& goods) const {
     std::optional<int64_t> id = wholeNumberOfText(goods);
     std::optional<size_t> item = id ? m_catalogue->goodsItemOf(*id) : std::nullopt;
@@ -93,8 +100,7 @@ void WatchBook::set(const std::string& sign, const std::string& goods, bool watc
         setIn(settled.unwatched, *id, !watched);
     }
     m_kept->put(WatchKind, sign, own, watch);
-    m_kept->put(SettledKind, sign,
-                nlohmann::json{{"watched", textOfIds(settled.watched)}, {"unwatched", textOfIds(settled.unwatched)}});
+    keepSettled(sign, settled);
     m_watchers.add(own, watched == watching ? 0 : watched ? 1 : -1);
     change.commit();
 }
@@ -111,10 +117,24 @@ void WatchBook::watchFromTheStart(std::set<std::string> goods) {
 }
 
 WatchBook::Settled WatchBook::settledOf(const std::string& sign) const {
-    if (std::optional<nlohmann::json> kept = m_kept->get(SettledKind, sign); kept && kept->is_object()) {
+    std::optional<int64_t> changes = m_kept->changesOf(WatchKind, sign);
+    std::optional<nlohmann::json> kept = changes ? m_kept->get(SettledKind, sign) : std::nullopt;
+    if (kept && kept->is_object() && kept->value("changes", int64_t{-1}) == *changes) {
         return {idsInText(*kept, "watched"), idsInText(*kept, "unwatched")};
     }
-    return settledAmong(all(sign));
+    Settled settled = settledAmong(all(sign));
+    keepSettled(sign, settled);
+    return settled;
+}
+
+void WatchBook::keepSettled(const std::string& sign, const Settled& settled) const {
+    // Without a count of the watches' changes nothing could tell it out of date: none is kept.
+    if (std::optional<int64_t> changes = m_kept->changesOf(WatchKind, sign)) {
+        m_kept->put(SettledKind, sign,
+                    nlohmann::json{{"watched", textOfIds(settled.watched)},
+                                   {"unwatched", textOfIds(settled.unwatched)},
+                                   {"changes", *changes}});
+    }
 }
 
 // all() gives each goods item once: its watch settles it.

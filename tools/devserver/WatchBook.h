@@ -24,8 +24,7 @@ class KeptState;
 
 class WatchBook {
 public:
-    WatchBook(std::shared_ptr<KeptState> kept, std::shared_ptr<const GoodsCatalogue> catalogue)
-        : m_kept(kept), m_catalogue(std::move(catalogue)), m_watchers(std::move(kept), "watchers") {}
+    WatchBook(std::shared_ptr<KeptState> kept, std::shared_ptr<const GoodsCatalogue> catalogue);
 
     struct Watch {
         // The catalogue's own id of the goods item (an unknown id as it was sent).
@@ -61,7 +60,10 @@ private:
         std::vector<int64_t> watched;
         std::vector<int64_t> unwatched;
     };
+    // Read from the record beside the watches where it stands for them as they are, else from the
+    // watches, and then kept anew.
     Settled settledOf(const std::string& sign) const;
+    void keepSettled(const std::string& sign, const Settled& settled) const;
     static Settled settledAmong(const std::vector<Watch>& watches);
     // Those from the start that the user has not unwatched, with those the user watched here.
     std::vector<int64_t> watchedOf(const Settled& settled) const;
