@@ -15,6 +15,7 @@
 #include "kit/base/Configuration.h"
 #include "kit/base/HomeLock.h"
 
+#include "PhoneZone.h"
 #include "ProgramFlags.h"
 
 #include <cstdio>
@@ -110,6 +111,7 @@ std::unique_ptr<devserver::DevServer> startLocalServer() {
 } // namespace
 
 int main(int argc, char** argv) {
+    hosts::runOnThePhonesZone();
     Arguments arguments;
     if (auto status = readFlags(argc, argv, arguments)) {
         return *status;

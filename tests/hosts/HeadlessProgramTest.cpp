@@ -3,11 +3,14 @@
 // uses, it says so and stops; an option it does not know gets the usage, --help says what each flag
 // does, and a value a flag does not take is named in one line before anything runs. Run twice on one
 // home and into one folder, the second walk passes over the first-run pages and leaves only its own
-// pictures beside what a person put there.
+// pictures beside what a person put there. On a machine in any time zone it walks the app on the
+// phone's, China's, and draws the same days and hours.
+#include "FileText.h"
 #include "ProgramRun.h"
 #include "TempFolder.h"
 
 #include "kit/base/HomeLock.h"
+#include "kit/ui/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +151,41 @@ TEST(HeadlessProgramTest, ASecondWalkOnTheSameHomeRunsToItsEndAndLeavesOnlyItsOw
     }
     for (const char* own : {"holiday.png", "notes.txt"}) {
         EXPECT_TRUE(std::filesystem::exists(out / own)) << own;
+    }
+}
+
+// The pictures that show the phone's days and hours (the notices' slots, the records' times, a
+// publishing form's start, an ended activity), and the home's top (its date, the tip bar naming the
+// next sale slot) above what counts down by the wall clock (the group buys' time left).
+TEST(HeadlessProgramTest, OnAMachineInAnyZoneTheWalkDrawsTheDaysAndHoursOfThePhonesZone) {
+    testing_support::TempFolder folder;
+    const std::filesystem::path beijing = folder.path() / "beijing";
+    const std::filesystem::path losAngeles = folder.path() / "los-angeles";
+    auto walkIn = [](const char* zone, const std::filesystem::path& out) {
+        return std::string("TZ=") + zone + " '" ZORVA_HEADLESS_PROGRAM "' --out '" + out.string() + "'";
+    };
+    // Both at once: each has a home and a server of its own.
+    auto outcome = runProgram(walkIn("Asia/Shanghai", beijing) + " & first=$!; " +
+                              walkIn("America/Los_Angeles", losAngeles) + "; second=$?; wait $first && exit $second");
+    ASSERT_EQ(outcome.status, 0) << outcome.output;
+    for (const char* picture : {"notice_slots.png", "credit_records.png", "credit_exchange_records.png",
+                                "activity_publish_time.png", "activity_preview_ended.png", "union_hub_12_left.png"}) {
+        SCOPED_TRACE(picture);
+        std::string inBeijing = testing_support::fileText(beijing / picture);
+        ASSERT_FALSE(inBeijing.empty());
+        EXPECT_TRUE(inBeijing == testing_support::fileText(losAngeles / picture));
+    }
+    // The top 125 points: the bars, the tip bar over them and the date under them.
+    auto topOf = [](const std::filesystem::path& picture) {
+        auto whole = kit::ui::Image::fromFile(picture);
+        auto top = whole ? whole->cropped({0, 0, double(whole->pixelWidth()), 250}) : nullptr;
+        return top ? top->pngData().value_or("") : std::string();
+    };
+    for (const char* picture : {"07-root-screen.png", "21-next-sale-slot.png"}) {
+        SCOPED_TRACE(picture);
+        std::string inBeijing = topOf(beijing / picture);
+        ASSERT_FALSE(inBeijing.empty());
+        EXPECT_TRUE(inBeijing == topOf(losAngeles / picture));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "desktop/WebKitPage.h"
 
 #include "AppDelegate.h"
+#include "PhoneZone.h"
 #include "ProgramFlags.h"
 
 #include "kit/base/AppFolders.h"
@@ -94,6 +95,7 @@ gboolean onSignal(gpointer data) {
 } // namespace
 
 int main(int argc, char** argv) {
+    hosts::runOnThePhonesZone();
     desktop::DesktopOptions options;
     options.home = defaultHome();
     if (auto status = readFlags(argc, argv, options)) {
