@@ -37,7 +37,7 @@ constexpr const char* SellerWithActivities = "501";
 
 // Waits for the first page; true when the list shows cards or its placeholder (not a failure).
 bool waitForList(Host& host, const ActivityListView& list) {
-    host.context().loop().runUntil([&] { return !list.isLoading(); }, WaitSeconds);
+    host.waitFor([&] { return !list.isLoading(); });
     host.advance(1);
     return !list.dataSource().empty() || list.shownPlaceholder();
 }
@@ -87,8 +87,9 @@ void pictureRating(Host& host, WalkPictures& pictures, const ActivityEndView& en
     if (!stepDone(host, stars.size() >= 4, "activity rating: fewer than four stars show")) {
         return;
     }
-    const auto& fourth = stars[3];
-    host.tapAt(fourth->convertPointTo({fourth->bounds().midX(), fourth->bounds().midY()}, nullptr));
+    if (!stepDone(host, host.tap(stars[3]), "activity rating: the fourth star did not take the tap")) {
+        return;
+    }
     if (tapButton(host, "提交评分") && waitUntil(host, [&] { return host.isShowing("评分成功"); })) {
         pictures.take("activity_rating_sent");
         host.tapText("确定");

@@ -48,7 +48,11 @@ std::shared_ptr<kit::ui::TextField> fieldStartingWith(Host& host, const std::str
 
 // Types into the field with `placeholder`, dragging the form up until it shows.
 bool typeIntoActivityForm(Host& host, const char* placeholder, const char* text) {
-    for (int drag = 0; drag < 5 && !shownField(host, placeholder); ++drag) {
+    auto form = topScreenAs<PublishActivityController>();
+    for (int drag = 0; form && drag < 5 && !shownField(host, placeholder); ++drag) {
+        if (!host.waitToShow([&] { return form->view(); })) {
+            break;
+        }
         host.drag(kit::ui::Point{160, 400}, kit::ui::Point{160, 250});
         host.advance(1);
     }

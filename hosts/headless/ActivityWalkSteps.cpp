@@ -61,9 +61,7 @@ bool waitUntil(Host& host, const std::function<bool()>& done, Where where) {
 }
 
 bool waitFor(Host& host, const std::function<bool()>& done) {
-    // Once every reply is in and nothing is left to run, more waiting changes nothing.
-    auto& loop = host.context().loop();
-    bool held = loop.runUntil([&] { return done() || (!host.isBusy() && !loop.runOnce(0)); }, WaitSeconds) && done();
+    bool held = host.waitFor(done);
     host.advance(SettleSeconds);
     return held || done();
 }
@@ -85,6 +83,9 @@ bool tapButton(Host& host, std::string_view title, Where where) {
 }
 
 bool tapSegment(Host& host, kit::ui::SegmentedControl& segment, int index) {
+    if (!host.waitToShow([&] { return segment.shared_from_this(); })) {
+        return false;
+    }
     kit::ui::Rect rect = segment.rectForSegment(index);
     host.tapAt(segment.convertPointTo({rect.midX(), rect.midY()}, nullptr));
     host.advance(SettleSeconds);

@@ -30,7 +30,7 @@ void walkTasks(Host& host, WalkPictures& pictures) {
     if (!tasks) {
         return;
     }
-    host.context().loop().runUntil([&] { return !tasks->dataArray().empty(); }, WaitSeconds);
+    host.waitFor([&] { return !tasks->dataArray().empty(); });
     pictures.take("credit_tasks");
     auto depth = stackDepth();
     for (const auto& group : tasks->dataArray()) {
@@ -57,8 +57,7 @@ std::vector<std::filesystem::path> walkCredits(Host& host, const std::filesystem
         return {};
     }
     auto root = stackDepth();
-    auto& loop = host.context().loop();
-    loop.runUntil([&] { return !mall->isRequesting() && !mall->integralArray().empty(); }, WaitSeconds);
+    host.waitFor([&] { return !mall->isRequesting() && !mall->integralArray().empty(); });
     pictures.take("credit_mall_page");
     if (!mall->integralArray().empty() && tapShown(host, mall->integralArray().front()->inteTitle) &&
         stackDepth() > root) {
@@ -76,7 +75,7 @@ std::vector<std::filesystem::path> walkCredits(Host& host, const std::filesystem
 
     auto records = std::make_shared<CreditViewController>();
     pushScreen(host, records);
-    loop.runUntil([&] { return !records->isRequesting(); }, WaitSeconds);
+    host.waitFor([&] { return !records->isRequesting(); });
     pictures.take("credit_records");
     popTo(host, root);
     return pictures.written();

@@ -56,12 +56,11 @@ void pictureSourcePage(Host& host, WalkPictures& pictures) {
 
 std::vector<std::filesystem::path> walkDiscover(Host& host, const std::filesystem::path& folder) {
     WalkPictures pictures(host, folder);
-    auto& loop = host.context().loop();
     auto categories = std::dynamic_pointer_cast<SortView>(showRootPage(host, SortPage));
     if (!stepDone(host, categories != nullptr, "the category page did not show")) {
         return {};
     }
-    loop.runUntil([&] { return !categories->channelArray().empty(); }, WaitSeconds);
+    host.waitFor([&] { return !categories->channelArray().empty(); });
     pictures.take("sort_page");
 
     // The article feed as the home page's welfare footer opens it, and its first article.
@@ -69,7 +68,7 @@ std::vector<std::filesystem::path> walkDiscover(Host& host, const std::filesyste
     auto feed = std::make_shared<ArticleMainController>();
     feed->setTitleString("福利");
     AppDelegate::current()->nav()->pushViewController(feed, false);
-    loop.runUntil([&] { return firstArticle(*feed) != nullptr; }, WaitSeconds);
+    host.waitFor([&] { return firstArticle(*feed) != nullptr; });
     pictures.take("articles_feed");
     auto article = firstArticle(*feed);
     if (article && tapShown(host, article->article_title) && stackDepth() > root + 1) {

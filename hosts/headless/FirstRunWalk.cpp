@@ -35,7 +35,7 @@ namespace {
 
 // The Mine page with the user's head, once the avatar's picture and the page's requests are in.
 void pictureLoggedInHead(Host& host, const std::shared_ptr<MineView>& mine, WalkPictures& pictures) {
-    host.context().loop().runUntil([&] { return mine->task() != nullptr; }, WaitSeconds);
+    host.waitFor([&] { return mine->task() != nullptr; });
     host.settle();
     pictures.takeAsItIs("09-mine-logged-in");
 }
@@ -135,7 +135,7 @@ std::vector<std::filesystem::path> pictureLogin(Host& host, const std::filesyste
         typeInto(host, placeholder, text);
     }
     stepDone(host, host.tapText("登录"), "login: the login button took no tap");
-    host.context().loop().runUntil([] { return MMUserInfoManager::sharedPaser()->userIsLogin(); }, WaitSeconds);
+    host.waitFor([] { return MMUserInfoManager::sharedPaser()->userIsLogin(); });
     host.advance(SettleSeconds);
     auto head = std::dynamic_pointer_cast<MineView>(host.findClass("MineView"));
     if (stepDone(host, head && topScreenAs<MainViewController>(), "login: the root screen did not come back")) {
@@ -151,8 +151,7 @@ std::vector<std::filesystem::path> pictureRootScreen(Host& host, const std::file
     }
     // Start-up's requests: the configuration at once, the follow list on "GetData" after the
     // notice, the mall attributes two seconds later.
-    host.context().loop().runUntil(
-        [] { return kit::AppContext::current().settings().objectForKey("activityConfig").is_array(); }, WaitSeconds);
+    host.waitFor([] { return kit::AppContext::current().settings().objectForKey("activityConfig").is_array(); });
     host.advance(2.5);
     WalkPictures pictures(host, folder);
     pictures.take(name);

@@ -71,7 +71,7 @@ WalkGoods fetchWalkGoods(Host& host) {
                                                         MMHTTPRequest::pathForm(pairs), reply);
     request->setHTTPBody(MMHTTPRequest::formBody(pairs));
     request->startRequest();
-    host.context().loop().runUntil([&] { return reply->done; }, WaitSeconds);
+    host.waitFor([&] { return reply->done; });
     // The hot channel's feed, as the home page's hot list reads it.
     auto channel = TagModel::initTag();
     channel->tag_id = 76;
@@ -119,7 +119,7 @@ std::vector<std::filesystem::path> walkGoodsLists(Host& host, const std::filesys
         auto list = shown.view;
         window->addSubview(list);
         list->layoutIfNeeded();
-        host.context().loop().runUntil([&] { return picturesLoaded(*list); }, WaitSeconds);
+        host.waitFor([&] { return picturesLoaded(*list); });
         pictures.takeAsItIs("30-goods-list-style-" + std::to_string(style));
         list->removeFromSuperview();
     }

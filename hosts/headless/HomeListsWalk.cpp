@@ -53,12 +53,11 @@ std::vector<std::filesystem::path> walkHomeLists(Host& host, const std::filesyst
     if (!stepDone(host, page != nullptr, "home lists: the home page is not there")) {
         return pictures.written();
     }
-    auto& loop = host.context().loop();
-    loop.runUntil([&] { return channelSlot(*page, FirstView::HotTagId) > 0; }, WaitSeconds);
+    host.waitFor([&] { return channelSlot(*page, FirstView::HotTagId) > 0; });
     if (int64_t slot = channelSlot(*page, FirstView::HotTagId); slot > 0) {
         page->didSelectNameButtonIndex(slot);
         host.advance(SettleSeconds);
-        loop.runUntil([&] { return listShown(*page->listAt(slot)); }, WaitSeconds);
+        host.waitFor([&] { return listShown(*page->listAt(slot)); });
         host.advance(SettleSeconds);
         pictures.take("home_hot");
     }
@@ -68,7 +67,7 @@ std::vector<std::filesystem::path> walkHomeLists(Host& host, const std::filesyst
     host.advance(SettleSeconds);
     if (screen->list) {
         screen->list->tableViewReloadDataForce(false);
-        loop.runUntil([&] { return !screen->list->isRequesting() && listShown(*screen->list); }, WaitSeconds);
+        host.waitFor([&] { return !screen->list->isRequesting() && listShown(*screen->list); });
         host.advance(SettleSeconds);
         pictures.take("home_remind");
     }
@@ -78,7 +77,7 @@ std::vector<std::filesystem::path> walkHomeLists(Host& host, const std::filesyst
     // The group-buy list that the home page's group-buy block opens.
     auto groups = std::make_shared<GroupViewController>();
     AppDelegate::current()->nav()->pushViewController(groups, false);
-    loop.runUntil([&] { return !groups->dataSource().empty() && !groups->isLoading(); }, WaitSeconds);
+    host.waitFor([&] { return !groups->dataSource().empty() && !groups->isLoading(); });
     host.advance(SettleSeconds);
     pictures.take("group_buy");
     AppDelegate::current()->nav()->popViewController(false);

@@ -70,7 +70,6 @@ namespace {
 // The footprints slot, last of all: its invitation while nothing has been opened, then the goods
 // item a person opened from a channel and closed again.
 void walkFootprints(Host& host, FirstView& page, const std::function<void(const std::string&)>& take) {
-    auto& loop = host.context().loop();
     auto footprints = int64_t(page.subViewArray().size()) - 1;
     page.didSelectNameButtonIndex(footprints);
     host.advance(SettleSeconds);
@@ -78,7 +77,7 @@ void walkFootprints(Host& host, FirstView& page, const std::function<void(const 
 
     page.didSelectNameButtonIndex(PictureSlot);
     host.advance(SettleSeconds);
-    loop.runUntil([&] { return shown(page); }, WaitSeconds);
+    host.waitFor([&] { return shown(page); });
     auto list = page.listAt(PictureSlot);
     auto cells =
         list ? list->collectionView()->visibleCells() : std::vector<std::shared_ptr<kit::ui::CollectionViewCell>>{};
@@ -90,7 +89,7 @@ void walkFootprints(Host& host, FirstView& page, const std::function<void(const 
     app->nav()->popToRootViewController(false);
     page.didSelectNameButtonIndex(footprints);
     host.advance(SettleSeconds);
-    loop.runUntil([&] { return shown(page); }, WaitSeconds);
+    host.waitFor([&] { return shown(page); });
     host.advance(SettleSeconds);
     take("home_footprints");
 }
@@ -117,10 +116,8 @@ std::vector<std::filesystem::path> walkHome(Host& host, const std::filesystem::p
         return {};
     }
     // The tabs as the server has them now: a tag list that comes later puts the pager back to slot 1.
-    auto& loop = host.context().loop();
     kit::AppContext::current().notifications().post("GetData");
-    loop.runUntil([&] { return page->subViewArray().size() > size_t(PictureSlot) && !page->isRequestingTags(); },
-                  WaitSeconds);
+    host.waitFor([&] { return page->subViewArray().size() > size_t(PictureSlot) && !page->isRequestingTags(); });
     // A tag list asked for at launch may still be on its way.
     host.settleScreen(SettleSeconds);
     if (page->subViewArray().size() <= size_t(PictureSlot)) {
@@ -138,15 +135,16 @@ std::vector<std::filesystem::path> walkHome(Host& host, const std::filesystem::p
         page->toRefreshFlvStyle();
         page->didSelectNameButtonIndex(PictureSlot);
         host.advance(SettleSeconds);
-        loop.runUntil([&] { return shown(*page); }, WaitSeconds);
+        host.waitFor([&] { return shown(*page); });
         host.advance(SettleSeconds);
         take("home_style" + std::to_string(style));
     }
     // A finger swipes to the next channel.
     double width = page->scrollView()->bounds().width();
+    host.waitToShow([&] { return page->scrollView(); });
     host.drag({width - 20, 300}, {20, 300}, 0.3);
     host.advance(SettleSeconds);
-    loop.runUntil([&] { return shown(*page); }, WaitSeconds);
+    host.waitFor([&] { return shown(*page); });
     host.advance(SettleSeconds);
     take("home_swiped");
 

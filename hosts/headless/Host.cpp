@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,10 @@ bool holdsAnEarlierRun(const std::filesystem::path& home) {
     }
     return false;
 }
+
+// However slowly it goes, a wait that keeps moving this much longer than it may stand still is a
+// repeat that never ends (a reply that asks again at once, for ever).
+constexpr double MostTimesStill = 30;
 
 std::string secondsText(double seconds) {
     char text[32];
@@ -177,25 +182,87 @@ std::vector<std::string> Host::picturesLoading() const {
     return images ? images->pendingAddresses() : std::vector<std::string>{};
 }
 
-bool Host::waitForQuiet() {
-    return waitForQuiet(m_options.quietWaitSeconds);
+Host::Motion Host::motion() const {
+    Motion now;
+    if (auto http = m_context->sharedIfCreated<kit::HttpClient>()) {
+        now.requests = http->progressCount();
+    }
+    if (auto images = m_context->sharedIfCreated<kit::ImageLoader>()) {
+        now.picturesPending = images->pendingCount();
+        now.picturesRead = images->readsBegun().count;
+    }
+    return now;
 }
 
-bool Host::waitForQuiet(double realTimeoutSeconds) {
-    m_lastLoading.clear();
-    if (!m_context) {
-        return true;
-    }
+Host::WaitEnd Host::turnUntil(const std::function<bool()>& done, double stillSeconds) {
+    using Clock = std::chrono::steady_clock;
     auto& loop = m_context->loop();
-    return loop.runUntil(
+    Motion last = motion();
+    Clock::time_point moved = Clock::now();
+    WaitEnd end = WaitEnd::Endless;
+    loop.runUntil(
         [&] {
+            if (done()) {
+                end = WaitEnd::Done;
+                return true;
+            }
             // A picture read again and again is pending only now and then: the last one seen is named.
             if (auto loading = picturesLoading(); !loading.empty()) {
                 m_lastLoading = std::move(loading);
             }
-            return !isBusy() && !loop.runOnce(0);
+            if (!isBusy() && !loop.runOnce(0)) {
+                end = WaitEnd::Quiet;
+                return true;
+            }
+            if (Motion now = motion(); now != last) {
+                last = now;
+                moved = Clock::now();
+            } else if (std::chrono::duration<double>(Clock::now() - moved).count() >= stillSeconds) {
+                end = WaitEnd::Still;
+                return true;
+            }
+            return false;
         },
-        realTimeoutSeconds);
+        stillSeconds * MostTimesStill);
+    if (end == WaitEnd::Endless && done()) {
+        end = WaitEnd::Done;
+    }
+    return end;
+}
+
+bool Host::waitForQuiet() {
+    return waitForQuiet(m_options.quietWaitSeconds);
+}
+
+bool Host::waitForQuiet(double stillSeconds) {
+    m_lastLoading.clear();
+    m_whyNotQuiet.clear();
+    if (!m_context) {
+        return true;
+    }
+    switch (turnUntil([] { return false; }, stillSeconds)) {
+    case WaitEnd::Done:
+    case WaitEnd::Quiet:
+        return true;
+    case WaitEnd::Still:
+        m_whyNotQuiet = "nothing came in for " + secondsText(stillSeconds);
+        return false;
+    case WaitEnd::Endless:
+        m_whyNotQuiet = "still busy after " + secondsText(stillSeconds * MostTimesStill);
+        return false;
+    }
+    return false;
+}
+
+bool Host::waitFor(const std::function<bool()>& done) {
+    if (done()) {
+        return true;
+    }
+    if (!m_context) {
+        return false;
+    }
+    m_lastLoading.clear();
+    return turnUntil(done, m_options.quietWaitSeconds) == WaitEnd::Done;
 }
 
 bool Host::settleScreen(double animationSeconds, std::string_view screen) {
@@ -203,12 +270,11 @@ bool Host::settleScreen(double animationSeconds, std::string_view screen) {
     // rounds bring any screen to rest. A screen that polls the server for ever is taken as it is
     // then, but its pictures have all been read by then: one still read in the last round is read
     // again for ever (a view that keeps asking for a sharper copy), however quickly each read ends.
-    const std::string notQuiet = "not quiet within " + secondsText(m_options.quietWaitSeconds);
     constexpr int Rounds = 4;
     bool readInRound = false;
     for (int round = 0; round < Rounds; ++round) {
         if (!waitForQuiet()) {
-            return noteNotAtRest(screen, notQuiet);
+            return noteNotAtRest(screen, m_whyNotQuiet);
         }
         uint64_t readsBefore = picturesRead().count;
         advance(animationSeconds);
@@ -218,7 +284,7 @@ bool Host::settleScreen(double animationSeconds, std::string_view screen) {
         }
     }
     if (!waitForQuiet()) {
-        return noteNotAtRest(screen, notQuiet);
+        return noteNotAtRest(screen, m_whyNotQuiet);
     }
     if (readInRound) {
         m_lastLoading = {picturesRead().latestAddress};
@@ -323,12 +389,8 @@ Host::ViewPtr Host::waitToShow(const std::function<ViewPtr()>& find) {
         auto view = find();
         return view && isVisible(*view) ? view : nullptr;
     };
-    ViewPtr view = shown();
-    if (view || !m_context) {
-        return view;
-    }
-    auto& loop = m_context->loop();
-    loop.runUntil([&] { return (view = shown()) || (!isBusy() && !loop.runOnce(0)); }, m_options.quietWaitSeconds);
+    ViewPtr view;
+    waitFor([&] { return (view = shown()) != nullptr; });
     return view;
 }
 

@@ -11,6 +11,7 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/Screen.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -52,7 +53,9 @@ struct HostOptions {
     std::map<std::string, std::string> configuration;
     // Values over the package file's ("CFBundleShortVersionString": the version the app runs).
     std::map<std::string, std::string> packageInfo;
-    // How long, in real time, a wait for quiet lasts: the wait for replies and pictures.
+    // How long, in real time, a wait for replies and pictures lasts while nothing moves (no request
+    // begun or ended, no piece of a reply received, no picture read): an app that stays that still
+    // with work on its way is stuck. A reply that comes slowly but comes is waited for.
     double quietWaitSeconds = 10;
 };
 
@@ -95,14 +98,19 @@ public:
     void settle();
     // Turns the loop, the clock standing still, until every request the app sent has been answered
     // (or has failed), every picture it asked for has arrived and nothing is left to run. False
-    // when that has not happened within `realTimeoutSeconds` (the options' quietWaitSeconds when
-    // not given); it ends as soon as it happens.
+    // when nothing has moved for `stillSeconds` of real time (the options' quietWaitSeconds when not
+    // given) before that, or when the app is still busy after many times that (a repeat that never
+    // ends); it ends as soon as it happens.
     bool waitForQuiet();
-    bool waitForQuiet(double realTimeoutSeconds);
+    bool waitForQuiet(double stillSeconds);
+    // Turns the loop the same way until `done` holds: true. False once nothing could make it hold any
+    // more: the app is quiet, or it stopped as waitForQuiet() gives up. Every wait of a walk for what
+    // a reply brings goes through this, so none gives up while replies are still coming.
+    bool waitFor(const std::function<bool()>& done);
     // The screen as a person sees it once it has come to rest: quiet, then the clock moved on by
     // `animationSeconds` so that animations end, and quiet again after what that started. A screen
-    // that asks the server again each time the clock moves is taken as it is then; but one that is
-    // not quiet within the wait, or whose pictures are still being read after the clock has moved
+    // that asks the server again each time the clock moves is taken as it is then; but one that
+    // waitForQuiet() gives up on, or whose pictures are still being read after the clock has moved
     // on a few times, has not come to rest: false, and a failure noted, prefixed with `screen`,
     // that names the pictures still loading.
     bool settleScreen(double animationSeconds = 1, std::string_view screen = {});
@@ -197,6 +205,17 @@ private:
     std::optional<kit::ui::Point> touchPointOf(const kit::ui::View& view) const;
     void layout() const;
     bool picturesPending() const;
+    // How a wait of the loop ended.
+    enum class WaitEnd { Done, Quiet, Still, Endless };
+    WaitEnd turnUntil(const std::function<bool()>& done, double stillSeconds);
+    // What the app has on its way, as it moves: requests and pictures.
+    struct Motion {
+        uint64_t requests = 0;
+        size_t picturesPending = 0;
+        uint64_t picturesRead = 0;
+        bool operator==(const Motion&) const = default;
+    };
+    Motion motion() const;
     kit::ImageLoader::ReadsBegun picturesRead() const;
     // Notes that the screen named `screen` did not come to rest, `why`, and what was loading.
     bool noteNotAtRest(std::string_view screen, const std::string& why);
@@ -216,6 +235,8 @@ private:
     std::set<std::string> m_picturedScreens;
     // The pictures last seen on their way during the latest wait for quiet.
     std::vector<std::string> m_lastLoading;
+    // Why the latest wait for quiet gave up.
+    std::string m_whyNotQuiet;
 };
 
 } // namespace headless

@@ -64,13 +64,12 @@ std::vector<std::filesystem::path> walkNotices(Host& host, const std::filesystem
     if (!nav) {
         return {};
     }
-    auto& loop = host.context().loop();
     WalkPictures pictures(host, folder);
     auto depth = nav->viewControllers().size();
     auto screen = std::make_shared<NoticeViewController>();
     nav->pushViewController(screen, false);
     host.advance(SettleSeconds);
-    loop.runUntil([&] { return !screen->isRequesting(); }, WaitSeconds);
+    host.waitFor([&] { return !screen->isRequesting(); });
     pictures.take("notice_slots");
     pictureShopLine(host, *screen, pictures);
     while (nav->viewControllers().size() > depth) {

@@ -49,7 +49,7 @@ void walkOlderCredit(Host& host, WalkPictures& pictures) {
     auto root = nav->viewControllers().front();
     auto page = MyCreditView::initWithFrame(root->view()->bounds());
     root->view()->addSubview(page);
-    host.context().loop().runUntil([&] { return !page->isRequesting(); }, WaitSeconds);
+    host.waitFor([&] { return !page->isRequesting(); });
     host.advance(1);
     pictures.take("older_my_credit");
 
@@ -68,9 +68,8 @@ void walkOlderCredit(Host& host, WalkPictures& pictures) {
     if (auto exchange = exchangeButtonOf(*page); exchange && host.tap(exchange)) {
         host.advance(1);
         if (auto mall = topScreenAs<IntegralMallViewController>()) {
-            host.context().loop().runUntil(
-                [&] { return !mall->mallView()->isRequesting() && !mall->mallView()->integralArray().empty(); },
-                WaitSeconds);
+            host.waitFor(
+                [&] { return !mall->mallView()->isRequesting() && !mall->mallView()->integralArray().empty(); });
             pictures.take("older_gift_mall");
         }
     }
@@ -108,7 +107,7 @@ void walkOlderSignIn(Host& host, WalkPictures& pictures) {
     if (!signIn->todayAtted()) {
         pictures.take("older_sign_in_open");
         host.tap(signIn->attView());
-        host.context().loop().runUntil([&] { return signIn->todayAtted() && !signIn->indicator(); }, WaitSeconds);
+        host.waitFor([&] { return signIn->todayAtted() && !signIn->indicator(); });
         host.advance(1);
     }
     if (signIn->todayAtted()) {

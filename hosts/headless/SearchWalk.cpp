@@ -45,14 +45,13 @@ std::vector<std::filesystem::path> walkSearch(Host& host, const std::filesystem:
     if (!nav) {
         return {};
     }
-    auto& loop = host.context().loop();
     WalkPictures pictures(host, folder);
     auto depth = nav->viewControllers().size();
     auto screen = std::make_shared<SearchViewController>();
     screen->setIsHome(true);
     nav->pushViewController(screen, false);
     host.advance(SettleSeconds);
-    loop.runUntil([&] { return !screen->indicator(); }, WaitSeconds);
+    host.waitFor([&] { return !screen->indicator(); });
     pictures.take("search_screen");
     if (host.type(Keyword)) {
         pictures.take("search_typed");
@@ -60,7 +59,7 @@ std::vector<std::filesystem::path> walkSearch(Host& host, const std::filesystem:
         host.advance(SettleSeconds);
         auto results = std::dynamic_pointer_cast<SearchListViewController>(nav->topViewController());
         if (results) {
-            loop.runUntil([&] { return !results->isRequesting() && !results->goodsArray().empty(); }, WaitSeconds);
+            host.waitFor([&] { return !results->isRequesting() && !results->goodsArray().empty(); });
             pictures.take("search_results");
         }
         popTo(host, depth + 1);

@@ -96,7 +96,7 @@ std::vector<std::filesystem::path> walkShell(Host& host, const std::filesystem::
     auto panel = StatisGoodsCountView::initWithFrame(window->bounds());
     window->addSubview(panel);
     panel->getStatisGoods();
-    host.context().loop().runUntil([&] { return !host.isVisible(*panel->loadingView()); }, WaitSeconds);
+    host.waitFor([&] { return !host.isVisible(*panel->loadingView()); });
     host.advance(0.2);
     picture("44-goods-statistics");
     panel->removeFromSuperview();

@@ -49,7 +49,6 @@ std::vector<std::filesystem::path> walkSiftFeed(Host& host, const std::filesyste
     if (!nav) {
         return {};
     }
-    auto& loop = host.context().loop();
     WalkPictures pictures(host, folder);
     auto depth = nav->viewControllers().size();
     auto tag = TagModel::initTag();
@@ -61,7 +60,7 @@ std::vector<std::filesystem::path> walkSiftFeed(Host& host, const std::filesyste
     feed->setMoreRadioCat(SiftFeedListViewController::CategoryGroup);
     nav->pushViewController(feed, false);
     host.advance(SettleSeconds);
-    loop.runUntil([&] { return !feed->isRequesting() && !feed->goodsArray().empty(); }, WaitSeconds);
+    host.waitFor([&] { return !feed->isRequesting() && !feed->goodsArray().empty(); });
     pictures.take("sift_feed");
     if (host.tap(feed->rightBtn())) {
         host.advance(SlideSeconds);

@@ -90,12 +90,13 @@ std::shared_ptr<MicroBusinessViewController> openOwnMicroBusiness(Host& host) {
 }
 
 void closeAlert(Host& host, const char* button) {
-    auto alert = host.find<MMCustomAlertView>();
+    auto alert =
+        std::dynamic_pointer_cast<MMCustomAlertView>(host.waitToShow([&] { return host.find<MMCustomAlertView>(); }));
     if (alert && alert->closeBtn()) {
         host.tap(alert->closeBtn());
     } else if (button) {
         host.tapText(button);
-    } else {
+    } else if (alert) {
         // A sheet closes on a tap on the dimmed screen above it.
         host.tapAt({10, 10});
     }

@@ -1,10 +1,9 @@
 #pragma once
-// The times the walks give the app: real time for the local server, clock time for animations.
+// The clock times the walks give the app's animations. A wait for the local server's replies and
+// pictures is no time of these: it lasts while they come (Host::waitFor).
 
 namespace headless {
 
-// How long a walk waits, in real time, for the local server's replies and pictures.
-inline constexpr double WaitSeconds = 5;
 // Long enough for a screen's animations (a pop's reveal, a bounce) to end.
 inline constexpr double SettleSeconds = 1;
 // Long enough for a push or pop to end.

@@ -21,15 +21,14 @@ std::vector<std::filesystem::path> walkWatch(Host& host, const std::filesystem::
     if (!nav) {
         return {};
     }
-    auto& loop = host.context().loop();
     WalkPictures pictures(host, folder);
     auto screen = std::make_shared<StareViewController>();
     nav->pushViewController(screen, false);
     host.advance(SettleSeconds);
-    loop.runUntil([&] { return !screen->isLoadingList(); }, WaitSeconds);
+    host.waitFor([&] { return !screen->isLoadingList(); });
     pictures.take("watch_all");
     if (host.tapText(StareViewController::tabTitles()[StareViewController::PriceDownGoods])) {
-        loop.runUntil([&] { return !screen->isLoadingList(); }, WaitSeconds);
+        host.waitFor([&] { return !screen->isLoadingList(); });
         pictures.take("watch_price_down");
     }
     nav->popViewController(false);

@@ -151,7 +151,7 @@ std::vector<std::filesystem::path> walkWidgets(Host& host, const std::filesystem
     auto home = FirstView::initWithFrame(content);
     kit::AppContext::current().notifications().post("GetData");
     host.advance(FirstView::NoticeRequestDelay);
-    host.context().loop().runUntil([&] { return !home->isRequestingNotice(); }, 5);
+    host.waitFor([&] { return !home->isRequestingNotice(); });
     Utils::shareUtils()->showTipBarViewWithTip(Utils::shareUtils()->tipBarView()->teaserTitle(0), 64);
     host.advance(0.5);
     picture("21-next-sale-slot");

@@ -9,6 +9,7 @@
 #include "kit/base/AppContext.h"
 #include "kit/base/Files.h"
 #include "kit/base/Timer.h"
+#include "kit/net/HttpClient.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/services/RemoteImage.h"
 #include "kit/ui/ImageView.h"
@@ -16,9 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace screen_rest_test {
@@ -27,7 +31,7 @@ namespace {
 
 class ScreenRestTest : public testing_support::ScreenTest {
 protected:
-    static constexpr double QuietWait = 0.5;
+    static constexpr double QuietWait = 1;
 
     // A plain screen with one picture view of 200 x 100 points that fits its picture in.
     std::shared_ptr<kit::ui::ImageView> showPictureView() {
@@ -55,8 +59,8 @@ TEST_F(ScreenRestTest, APictureThatNeverArrivesFailsTheRestNamingItsAddress) {
     kit::loadImageInto(view, picture("1.png"), nullptr);
 
     EXPECT_FALSE(host().settleScreen(1, "held"));
-    EXPECT_EQ(host().failures(), std::vector<std::string>{"held: the screen did not come to rest (not quiet within "
-                                                          "0.5 s): the picture loader is still loading " +
+    EXPECT_EQ(host().failures(), std::vector<std::string>{"held: the screen did not come to rest (nothing came in "
+                                                          "for 1 s): the picture loader is still loading " +
                                                           picture("1.png")});
     releaseReplies();
 }
@@ -79,6 +83,45 @@ TEST_F(ScreenRestTest, APictureReadAgainEachTimeTheClockMovesFailsTheRestNamingI
                                                           "read again each time the clock moves on): the picture "
                                                           "loader is still loading " +
                                                           picture("turned-3.jpg")});
+}
+
+// On a busy machine replies come slowly but they come: a screen that asks one thing after another,
+// each answer a moment after its request, comes to rest however long all of them take together.
+TEST_F(ScreenRestTest, RepliesThatComeSlowlyOneAfterAnotherStillBringTheScreenToRest) {
+    showPictureView();
+    sendsOutsideTheTable("/slow/step");
+    setReply("/slow/step", devserver::Reply{});
+    holdReply("/slow/step");
+    constexpr int Steps = 30;
+    int answered = 0;
+    std::function<void()> ask = [&] {
+        kit::HttpRequest request;
+        request.url = serverBase() + "/slow/step";
+        request.useCache = false;
+        kit::HttpCallbacks callbacks;
+        callbacks.onFinish = [&](const kit::HttpResponse&, std::string) {
+            if (++answered < Steps) {
+                ask();
+            }
+        };
+        kit::HttpClient::shared()->send(request, callbacks);
+    };
+    ask();
+    // The server answers each a tenth of a second after it came, so that all of them take three times
+    // as long as the screen may stand still.
+    std::atomic<bool> resting = false;
+    std::thread slowServer([&] {
+        while (!resting) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            releaseReplies();
+        }
+    });
+    bool rested = host().settleScreen(1, "slow");
+    resting = true;
+    slowServer.join();
+    EXPECT_TRUE(rested);
+    EXPECT_EQ(answered, Steps);
+    EXPECT_EQ(host().failures(), std::vector<std::string>{});
 }
 
 // Each shows the right way up: the turned ones tall or wide as their subject is.

@@ -406,6 +406,8 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
     // Requests whose end is posted to the loop but not yet delivered: off the wire, so not in
     // `running`, while their callbacks are still to be called.
     std::unordered_map<HttpTask::State*, std::weak_ptr<HttpTask::State>> delivering;
+    // Grows with every request put on the wire or taken off it and every piece of a reply received.
+    uint64_t progress = 0;
 
     explicit Impl(RunLoop& runLoop) : loop(runLoop) {
         initCurlOnce();
@@ -648,6 +650,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
             return 0;
         }
         state->lastActivity = client->loop.now();
+        ++client->progress;
         if (state->callbacks.onData) {
             client->loop.post([self, piece = std::string(chunk)] {
                 if (self->phase == Phase::Running && self->callbacks.onData) {
@@ -795,6 +798,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
             curl_multi_remove_handle(multi, state.easy);
             if (forget) {
                 running.erase(state.easy);
+                ++progress;
             }
         }
         state.releaseTransfer();
@@ -896,6 +900,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, state->headerList);
 
         running[easy] = state;
+        ++progress;
         state->lastActivity = loop.now();
         armTimeout(state, request.timeoutSeconds);
         if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
@@ -1060,6 +1065,10 @@ void HttpClient::setUserAgent(std::string userAgent) {
 
 size_t HttpClient::runningCount() const {
     return m_impl->running.size();
+}
+
+uint64_t HttpClient::progressCount() const {
+    return m_impl->progress;
 }
 
 } // namespace kit

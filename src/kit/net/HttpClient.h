@@ -207,6 +207,9 @@ public:
 
     // Requests on the wire now (for tests and the status of the app's activity indicator).
     size_t runningCount() const;
+    // Grows with every request put on the wire or taken off it and every piece of a reply received:
+    // while it grows the requests are moving, however slowly.
+    uint64_t progressCount() const;
 
 private:
     // The curl multi handle and the transfers on it, kept alive by running requests.
