@@ -16,6 +16,24 @@ bool isPagingPair(const std::string& key) {
     return key == "page" || key == "last_create_time_gid" || key == "timestamp";
 }
 
+// The place in `listed` right after the last goods of `served` it still holds; its start when it holds
+// none of them.
+size_t placeAfterLastOf(const std::vector<size_t>& served, const std::vector<size_t>& listed) {
+    if (served.empty()) {
+        return 0;
+    }
+    std::unordered_map<size_t, size_t> placeOf;
+    for (size_t at = 0; at < listed.size(); ++at) {
+        placeOf.emplace(listed[at], at);
+    }
+    for (auto goods = served.rbegin(); goods != served.rend(); ++goods) {
+        if (auto found = placeOf.find(*goods); found != placeOf.end()) {
+            return found->second + 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 std::optional<std::string> PageCursors::listAskedBy(const ReceivedRequest& request) {
@@ -34,20 +52,9 @@ std::optional<std::string> PageCursors::listAskedBy(const ReceivedRequest& reque
 
 std::vector<size_t> PageCursors::placesAfter(const std::vector<size_t>& listed, const std::vector<size_t>& served,
                                              int64_t length) {
-    std::unordered_map<size_t, size_t> placeOf;
-    for (size_t at = 0; at < listed.size(); ++at) {
-        placeOf.emplace(listed[at], at);
-    }
-    size_t start = 0;
-    for (auto goods = served.rbegin(); goods != served.rend(); ++goods) {
-        if (auto found = placeOf.find(*goods); found != placeOf.end()) {
-            start = found->second + 1;
-            break;
-        }
-    }
     std::unordered_set<size_t> seen(served.begin(), served.end());
     std::vector<size_t> places;
-    for (size_t at = start; at < listed.size() && static_cast<int64_t>(places.size()) < length; ++at) {
+    for (size_t at = placeAfterLastOf(served, listed); at < listed.size() && std::ssize(places) < length; ++at) {
         if (!seen.contains(listed[at])) {
             places.push_back(at);
         }
