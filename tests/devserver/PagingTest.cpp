@@ -82,6 +82,14 @@ TEST_F(PagingTest, APageOrLimitOutOfRangeGetsAnEmptyPageAndTheServerGoesOn) {
             }
         }
     }
+    // A key places its page whatever number the page carries, the largest too; the page after that
+    // number is past any list.
+    const std::string keyed = "Goods/getTagGoodsList_v1/tag_id/12/status/1/limit/40/last_create_time_gid/";
+    std::string key = get(keyed + "0/page/1")["data"][0].value("last_create_time_gid", "");
+    for (int asked = 0; asked < 2; ++asked) {
+        EXPECT_EQ(get(keyed + key + "/page/9223372036854775807")["data"].size(), 40u);
+        EXPECT_TRUE(get(keyed + "0/page/9223372036854775807")["data"].empty());
+    }
 }
 
 // The goods ids of a list's page as `sign` asks for it with the paging key `key` ("0": none).

@@ -68,7 +68,7 @@ std::optional<std::vector<size_t>> PageCursors::servedBefore(const std::string& 
     }
     std::lock_guard lock(m_mutex);
     const Cursor* cursor = use(list);
-    if (!cursor || page <= cursor->firstPage || page > cursor->lastPage() + 1) {
+    if (!cursor || page == cursor->firstPage || !cursor->reaches(page)) {
         return std::nullopt;
     }
     auto end = cursor->goods.begin() + static_cast<std::ptrdiff_t>(cursor->endOf(page - 1));
@@ -90,7 +90,7 @@ void PageCursors::served(const std::string& list, int64_t page, std::vector<size
             end = end - oldEnd + goods.size();
         }
     } else {
-        if (page < cursor.firstPage || page > cursor.lastPage() + 1 || cursor.pageEnds.empty()) {
+        if (cursor.pageEnds.empty() || !cursor.reaches(page)) {
             cursor = Cursor{page, {}, {}};
         }
         cursor.cutAt(page);

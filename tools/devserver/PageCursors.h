@@ -54,7 +54,10 @@ private:
         std::vector<size_t> goods;
         std::vector<size_t> pageEnds;
 
-        int64_t lastPage() const { return firstPage + static_cast<int64_t>(pageEnds.size()) - 1; }
+        int64_t lastPage() const { return firstPage - 1 + static_cast<int64_t>(pageEnds.size()); }
+        // Whether page `page` follows the cursor's pages, or is one of them (a page's number may be
+        // the largest there is).
+        bool reaches(int64_t page) const { return page >= firstPage && page - 1 <= lastPage(); }
         size_t endOf(int64_t page) const;
         // Keeps the pages before `page` only.
         void cutAt(int64_t page);
