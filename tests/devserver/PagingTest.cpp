@@ -282,12 +282,11 @@ void browse(Browse& browse, WhileBrowsing meanwhile, const PagedList& list) {
         browse.page(2);
         browse.leave(first[1]);
         break;
-    case WhileBrowsing::RefreshThenALeave: {
+    case WhileBrowsing::RefreshThenALeave:
         browse.leave(browse.show(2).at(0));
         browse.shown.clear();
         browse.leave(browse.show(1).at(1));
         break;
-    }
     case WhileBrowsing::RefreshKeepingTheRows:
         browse.show(2);
         browse.leave(first[1]);
