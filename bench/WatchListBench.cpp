@@ -6,7 +6,10 @@
 // - a page of the goods lists the app pages through (a home channel, the filtered feed, a tab page)
 //   for a user who watches 2,000 goods (every goods of the catalogue, and goods no list shows),
 //   beside the same page for a user who watches none: a page that reads or parses every watch of its
-//   user shows as the ratio.
+//   user shows as the ratio;
+// - a later page of the recommend feed, placed right after the goods its user was served on the six
+//   pages before it, beside its first page (nothing served before it): what placing a page after
+//   those served costs shows as the ratio.
 #include "DevServer.h"
 #include "FixtureTimes.h"
 #include "SideBySide.h"
@@ -91,6 +94,29 @@ void BM_GoodsListPageAtNoWatch(benchmark::State& state) {
 }
 BENCHMARK(BM_GoodsListPageAtNoWatch)->Args({0, 0})->Args({0, 1})->Args({0, 2});
 
+// The recommend feed's page `page` again and again, its pages before it served first.
+void pageOfRecommendFeed(benchmark::State& state, int64_t page) {
+    auto server = serverWatching(0);
+    const std::string feed = "/index.php/Mobile/Goods/getTjGoodsList/page/";
+    for (int64_t before = 1; before < page; ++before) {
+        server->answer("GET", feed + std::to_string(before), headers());
+    }
+    for (auto _ : state) {
+        auto reply = server->answer("GET", feed + std::to_string(page), headers());
+        benchmark::DoNotOptimize(reply.body.data());
+    }
+}
+
+void BM_RecommendPageAfterThoseServed(benchmark::State& state) {
+    pageOfRecommendFeed(state, 7);
+}
+BENCHMARK(BM_RecommendPageAfterThoseServed);
+
+void BM_RecommendFirstPage(benchmark::State& state) {
+    pageOfRecommendFeed(state, 1);
+}
+BENCHMARK(BM_RecommendFirstPage);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -98,5 +124,6 @@ int main(int argc, char** argv) {
                                 {{"BM_WatchListPage/410", "BM_WatchListPageOfAPagesWorth/33", 2},
                                  {"BM_GoodsListPageAtManyWatches/2000/0", "BM_GoodsListPageAtNoWatch/0/0", 1.3},
                                  {"BM_GoodsListPageAtManyWatches/2000/1", "BM_GoodsListPageAtNoWatch/0/1", 1.3},
-                                 {"BM_GoodsListPageAtManyWatches/2000/2", "BM_GoodsListPageAtNoWatch/0/2", 1.3}});
+                                 {"BM_GoodsListPageAtManyWatches/2000/2", "BM_GoodsListPageAtNoWatch/0/2", 1.3},
+                                 {"BM_RecommendPageAfterThoseServed", "BM_RecommendFirstPage", 1.3}});
 }

@@ -1,12 +1,19 @@
 // Every route of the local server that pages a list answers a page or limit out of range (huge,
 // zero, negative, not a number) with an empty page, or the "no more" refusal the route gives past
 // its end, and goes on answering. A list the app pages with the paging key of the last goods it was
-// sent starts its next page right after that goods, whatever left the list meanwhile.
+// sent starts its next page right after that goods, whatever left the list meanwhile; a list it pages
+// by "page" alone starts its next page right after the goods the user was served before it, so a
+// dislike or an unwatch loses no goods and shows none twice, and what the server remembers of it
+// stays within its bounds.
 #include "LocalServerTest.h"
 #include "ShopUser.h"
 
+#include "PageCursors.h"
+
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +81,14 @@ TEST_F(PagingTest, APageOrLimitOutOfRangeGetsAnEmptyPageAndTheServerGoesOn) {
                 EXPECT_EQ(reply.value("errno", -1), 9001) << reply.dump();
             }
         }
+    }
+    // A key places its page whatever number the page carries, the largest too; the page after that
+    // number is past any list.
+    const std::string keyed = "Goods/getTagGoodsList_v1/tag_id/12/status/1/limit/40/last_create_time_gid/";
+    std::string key = get(keyed + "0/page/1")["data"][0].value("last_create_time_gid", "");
+    for (int asked = 0; asked < 2; ++asked) {
+        EXPECT_EQ(get(keyed + key + "/page/9223372036854775807")["data"].size(), 40u);
+        EXPECT_TRUE(get(keyed + "0/page/9223372036854775807")["data"].empty());
     }
 }
 
@@ -170,6 +185,227 @@ TEST(PagingByKeyTest, TheNextPageStartsRightAfterTheGoodsCarryingTheKeyWhateverL
             EXPECT_EQ(idsOnPage(shop, sign, keyed.list, 2, key), expected);
         }
     }
+}
+
+// A list the app pages by "page" alone, as it asks for it.
+struct PagedList {
+    const char* name;
+    std::string list;
+    // Another list of the same route, which the user may page meanwhile.
+    std::string other;
+    // The watch list: its goods leave it by an unwatch, and its user watches a hundred goods.
+    bool watchList = false;
+};
+
+// What happens to a person's list while they page it.
+enum class WhileBrowsing {
+    OneOfPageOneLeaves,
+    PageOnesLastLeaves,
+    // Page 2's reply is lost, one of page 1 leaves, and page 2 is asked again.
+    PageTwoRetriedAfterALeave,
+    // One of page 2 leaves, the list starts again from page 1 (a pull-down) and one of that leaves.
+    RefreshThenALeave,
+    // One of page 1 leaves and page 1 comes again while the list keeps its rows and pages on past
+    // them, as the hot tab does when its first goods has not changed.
+    RefreshKeepingTheRows,
+    // One of page 1 leaves; another user pages the same list, and the user another list of the route.
+    OthersPageBetween,
+};
+
+// A person paging a list: the goods ids the app lists, in order, and those that left the list.
+class Browse {
+public:
+    Browse(devserver_tests::ShopUser& shop, std::string sign, const PagedList& list)
+        : m_shop(shop), m_sign(std::move(sign)), m_list(list) {}
+
+    std::vector<std::string> page(int number, const std::string& sign, const std::string& list) {
+        std::vector<std::string> ids;
+        nlohmann::json reply = m_shop.getAs(sign, list + "/page/" + std::to_string(number));
+        for (const auto& entry : reply.value("data", nlohmann::json::array())) {
+            const nlohmann::json& goods = m_list.watchList ? entry.value("goodsInfo", nlohmann::json()) : entry;
+            ids.push_back(goods.value("goods_id", ""));
+        }
+        return ids;
+    }
+    std::vector<std::string> page(int number) { return page(number, m_sign, m_list.list); }
+    const std::string& sign() const { return m_sign; }
+    // Shows page `number`; returns its ids.
+    std::vector<std::string> show(int number) {
+        std::vector<std::string> ids = page(number);
+        shown.insert(shown.end(), ids.begin(), ids.end());
+        return ids;
+    }
+    // Pages on from `number` to the end.
+    void showFrom(int number) {
+        for (; number < 60 && !show(number).empty(); ++number) {
+        }
+    }
+    void leave(const std::string& id) {
+        ASSERT_FALSE(id.empty());
+        left.insert(id);
+        m_shop.getAs(m_sign, m_list.watchList ? "Goods/removeCollection/goods_id/" + id
+                                              : "Goods/addDislike/goods_id/" + id + "/dis_id/2");
+    }
+    // The whole list as it stands now, paged anew.
+    std::vector<std::string> whole() {
+        std::vector<std::string> ids;
+        for (int number = 1; number < 60; ++number) {
+            std::vector<std::string> more = page(number);
+            if (more.empty()) {
+                break;
+            }
+            ids.insert(ids.end(), more.begin(), more.end());
+        }
+        return ids;
+    }
+
+    std::vector<std::string> shown;
+    std::set<std::string> left;
+
+private:
+    devserver_tests::ShopUser& m_shop;
+    std::string m_sign;
+    const PagedList& m_list;
+};
+
+void browse(Browse& browse, WhileBrowsing meanwhile, const PagedList& list) {
+    std::vector<std::string> first = browse.show(1);
+    ASSERT_GT(first.size(), 2u);
+    switch (meanwhile) {
+    case WhileBrowsing::OneOfPageOneLeaves:
+        browse.leave(first[1]);
+        break;
+    case WhileBrowsing::PageOnesLastLeaves:
+        browse.leave(first.back());
+        break;
+    case WhileBrowsing::PageTwoRetriedAfterALeave:
+        browse.page(2);
+        browse.leave(first[1]);
+        break;
+    case WhileBrowsing::RefreshThenALeave:
+        browse.leave(browse.show(2).at(0));
+        browse.shown.clear();
+        browse.leave(browse.show(1).at(1));
+        break;
+    case WhileBrowsing::RefreshKeepingTheRows:
+        browse.show(2);
+        browse.leave(first[1]);
+        browse.page(1);
+        browse.showFrom(3);
+        return;
+    case WhileBrowsing::OthersPageBetween:
+        browse.leave(first[1]);
+        for (int number = 1; number <= 3; ++number) {
+            browse.page(number, "another-pager", list.list);
+        }
+        for (int number = 1; number <= 2; ++number) {
+            browse.page(number, browse.sign(), list.other);
+        }
+        break;
+    }
+    browse.showFrom(2);
+}
+
+// After a dislike, or an unwatch on the watch list, the pages that follow hold every goods that
+// followed the ones shown, each once: nothing is lost and nothing shows twice, whatever page is asked
+// again, and whoever pages what meanwhile.
+TEST(PagingByCursorTest, ADislikeOrAnUnwatchLosesNoGoodsFromAListPagedByPage) {
+    devserver_tests::ShopUser shop;
+    std::string slot;
+    size_t most = 0;
+    for (const auto& one : shop.get("Basis/getPredictionList").value("data", nlohmann::json::array())) {
+        size_t count = std::stoul(one.value("count", "0"));
+        if (count > most) {
+            most = count;
+            slot = "start_time/" + one.value("start_time", "") + "/stop_time/" + one.value("stop_time", "");
+        }
+    }
+    const std::string search = "Goods/getSearchKeywordsGoodsList_v2/keyword_name/女/status/1/sort_type/";
+    const std::string tags = "Goods/getTagGoodsList_v1/";
+    const std::vector<PagedList> lists = {
+        {"search", search + "1/sort_rule/1/limit/40/shops/441981,337590/is_yugao/0/sex/0",
+         search + "2/sort_rule/1/limit/40/shops/441981,337590/is_yugao/0/sex/0"},
+        {"search with filters", search + "2/sort_rule/2/limit/40/shops/337590/is_yugao/0/sex/2",
+         search + "2/sort_rule/2/limit/40/shops/441981/is_yugao/0/sex/2"},
+        {"recommend", "Goods/getTjGoodsList", "Goods/getTjGoodsList/sex/1"},
+        {"hot tab",
+         tags + "tag_id/76/status/1/sort_type/1/sort_rule/1/limit/40/shops/441981,337590/is_total/1/baokuan_time/0",
+         tags +
+             "tag_id/76/status/1/sort_type/1/sort_rule/1/limit/40/shops/441981,337590/is_total/1/baokuan_time/0/sex/2"},
+        {"notice slot",
+         "Goods/getPridictionGoodsList/" + slot + "/status/1/sort_type/1/sort_rule/1/limit/40/shops/441981,337590",
+         "Goods/getPridictionGoodsList/" + slot + "/status/2/sort_type/1/sort_rule/1/limit/40/shops/441981,337590"},
+        {"best sellers", "Goods/getTaokeHotGoodsList", "Goods/getTaokeHotGoodsList/sex/1"},
+        {"filtered feed by price without a key",
+         tags + "tag_id/0/is_yugao/0/status/1/sort_type/2/sort_rule/2/limit/40/last_create_time_gid/0",
+         tags + "tag_id/0/is_yugao/0/status/1/sort_type/2/sort_rule/1/limit/40/last_create_time_gid/0"},
+        {"home channel without a key",
+         tags + "tag_id/15/status/1/sort_type/1/sort_rule/1/limit/40/last_create_time_gid/0",
+         tags + "tag_id/12/status/1/sort_type/1/sort_rule/1/limit/40/last_create_time_gid/0"},
+        {"watch list", "Goods/getUserAttentionGoods/type/0/limit/40", "Goods/getUserAttentionGoods/type/3/limit/40",
+         true},
+    };
+    int signs = 0;
+    for (const PagedList& list : lists) {
+        for (WhileBrowsing meanwhile : {WhileBrowsing::OneOfPageOneLeaves, WhileBrowsing::PageOnesLastLeaves,
+                                        WhileBrowsing::PageTwoRetriedAfterALeave, WhileBrowsing::RefreshThenALeave,
+                                        WhileBrowsing::RefreshKeepingTheRows, WhileBrowsing::OthersPageBetween}) {
+            SCOPED_TRACE(std::string(list.name) + ", meanwhile " + std::to_string(static_cast<int>(meanwhile)));
+            std::string sign = "pager-" + std::to_string(++signs);
+            if (list.watchList) {
+                for (int id = 5101; id < 5201; ++id) {
+                    shop.getAs(sign, "Goods/addCollection/goods_id/" + std::to_string(id));
+                }
+            }
+            Browse person(shop, sign, list);
+            std::vector<std::string> before = person.whole();
+            ASSERT_GT(before.size(), 45u) << "a list of more than a page";
+            browse(person, meanwhile, list);
+            std::vector<std::string> now = person.whole();
+            std::set<std::string> once(person.shown.begin(), person.shown.end());
+            EXPECT_EQ(once.size(), person.shown.size()) << "nothing shows twice";
+            // A goods that came into the list meanwhile (one more within a list's count, where one
+            // has left) may stand among those shown already, as it would for a key.
+            for (const std::string& id : now) {
+                bool listedBefore = std::find(before.begin(), before.end(), id) != before.end();
+                EXPECT_TRUE(once.contains(id) || !listedBefore) << id << " of the list never showed";
+            }
+            for (const std::string& id : person.shown) {
+                EXPECT_TRUE(std::find(now.begin(), now.end(), id) != now.end() || person.left.contains(id))
+                    << id << " showed though it is none of the list's";
+            }
+        }
+    }
+}
+
+// However many users page however many lists, the server keeps no more than its bound of cursors,
+// the one used least lately going first, and a cursor no more goods than its list and a page.
+TEST(PageCursorsTest, WhatTheServerRemembersOfThePagesItServedStaysWithinItsBounds) {
+    devserver::PageCursors cursors;
+    std::vector<size_t> page(40);
+    for (size_t list = 0; list < devserver::PageCursors::MostCursors + 10; ++list) {
+        cursors.served("list " + std::to_string(list), 1, page, 400);
+        if (list == devserver::PageCursors::MostCursors / 2) {
+            EXPECT_TRUE(cursors.servedBefore("list 0", 2)) << "the first list, used again";
+        }
+    }
+    EXPECT_EQ(cursors.size(), devserver::PageCursors::MostCursors);
+    EXPECT_TRUE(cursors.servedBefore("list 0", 2));
+    EXPECT_FALSE(cursors.servedBefore("list 1", 2)) << "the list used least lately is forgotten";
+    EXPECT_TRUE(cursors.servedBefore("list " + std::to_string(devserver::PageCursors::MostCursors + 9), 2));
+
+    // Pages of goods of their own each, of a list said to hold 100: the cursor keeps the latest of them.
+    for (int number = 1; number < 30; ++number) {
+        std::vector<size_t> goods;
+        for (size_t at = 0; at < 10; ++at) {
+            goods.push_back(static_cast<size_t>(number) * 10 + at);
+        }
+        cursors.served("long", number, goods, 100);
+    }
+    std::optional<std::vector<size_t>> served = cursors.servedBefore("long", 30);
+    ASSERT_TRUE(served) << "the latest pages are kept";
+    EXPECT_LE(served->size(), 110u);
+    EXPECT_EQ(served->back(), 299u);
 }
 
 } // namespace

@@ -83,8 +83,7 @@ struct HeaderGoods {
         ShopView view(shop, received);
         int64_t pageSize = std::clamp<int64_t>(settings.value("best_sellers_page", 20), 1, MostPerPage);
         std::vector<size_t> listed = GoodsCatalogue::firstOf(bestSold(view), settings.value("best_sellers", 50));
-        PageSpan span = pageSpan(wholeNumberPair(received, "page", 1), pageSize, static_cast<int64_t>(listed.size()));
-        return view.pageReply(ShopView::listedIn(listed, span));
+        return view.pageReply(ShopView::listedIn(listed, view.pageOfLength(listed, pageSize)));
     }
 };
 

@@ -48,10 +48,10 @@ Reply HotAndReminderFeeds::hotPage(const ReceivedRequest& received) const {
         GoodsCatalogue::firstOf(view.catalogue().goodsWhere(view.askedFilter(stateOfStatus(status))),
                                 member(m_fixture, "hot").value("count", int64_t{0}));
     const nlohmann::json& words = member(member(m_fixture, "hot"), "words");
-    PageSpan span = view.pageOf(ranked, std::less<size_t>());
-    std::vector<ListedGoods> page = ShopView::listedIn(ranked, span);
+    PagePlaces places = view.pageOf(ranked, std::less<size_t>());
+    std::vector<ListedGoods> page = ShopView::listedIn(ranked, places);
     for (size_t at = 0; at < page.size() && words.is_array() && !words.empty(); ++at) {
-        page[at].changes["words"] = words[(static_cast<size_t>(span.first) + at) % words.size()];
+        page[at].changes["words"] = words[places[at] % words.size()];
     }
     return view.pageReply(std::move(page));
 }

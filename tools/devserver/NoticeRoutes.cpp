@@ -125,8 +125,7 @@ struct Notices {
             return success(nlohmann::json::array());
         }
         std::vector<size_t> goods = slotGoods(view, view.askedFilter(std::nullopt), start, stop, status);
-        std::vector<ListedGoods> page =
-            ShopView::listedIn(goods, pageSpanOf(received, static_cast<int64_t>(goods.size()), 40));
+        std::vector<ListedGoods> page = ShopView::listedIn(goods, view.pageOf(goods));
         for (ListedGoods& one : page) {
             one.changes["template"] = "9";
         }

@@ -23,8 +23,7 @@ constexpr int64_t PageSize = 40;
 Reply recommendPage(const RecommendFeed& feed, const Shop& shop, const ReceivedRequest& received) {
     ShopView view(shop, received);
     std::vector<size_t> goods = feed.goods(view);
-    PageSpan span = pageSpan(wholeNumberPair(received, "page", 1), PageSize, static_cast<int64_t>(goods.size()));
-    return view.pageReply(ShopView::listedIn(goods, span));
+    return view.pageReply(ShopView::listedIn(goods, view.pageOfLength(goods, PageSize)));
 }
 
 } // namespace

@@ -64,8 +64,7 @@ struct SearchGoods {
         std::sort(
             listed.begin(), listed.end(),
             view.catalogue().orderOf(integerPair(received, "sort_type", 1), integerPair(received, "sort_rule", 1)));
-        return view.pageReply(
-            ShopView::listedIn(listed, pageSpanOf(received, static_cast<int64_t>(listed.size()), 40)));
+        return view.pageReply(ShopView::listedIn(listed, view.pageOf(listed)));
     }
 };
 

@@ -28,8 +28,8 @@ int64_t Shop::momentOf(const ReceivedRequest& request) const {
 }
 
 ShopView::ShopView(const Shop& shop, const ReceivedRequest& request)
-    : m_catalogue(shop.catalogue()), m_watches(shop.watches()), m_dislikes(shop.dislikes()), m_request(request),
-      m_moment(shop.momentOf(request)), m_sign(request.header("usersign").value_or("")) {}
+    : m_catalogue(shop.catalogue()), m_cursors(shop.cursors()), m_watches(shop.watches()), m_dislikes(shop.dislikes()),
+      m_request(request), m_moment(shop.momentOf(request)), m_sign(request.header("usersign").value_or("")) {}
 
 GoodsFilter ShopView::inState(std::optional<SaleState> state) const {
     GoodsFilter filter;
@@ -59,22 +59,68 @@ GoodsFilter ShopView::askedFilter(std::optional<SaleState> state) const {
     return filter;
 }
 
-PageSpan ShopView::pageOf(const std::vector<size_t>& listed, const GoodsCatalogue::GoodsOrder& before) const {
-    auto count = static_cast<int64_t>(listed.size());
+PagePlaces ShopView::pageOf(const std::vector<size_t>& listed, const GoodsCatalogue::GoodsOrder& before) const {
     std::optional<int64_t> key = wholeNumberPair(m_request, "last_create_time_gid", 0);
     std::optional<size_t> last = key ? m_catalogue.goodsWithPagingKey(*key) : std::nullopt;
     if (!last) {
-        return pageSpanOf(m_request, count, 40);
+        return pageOf(listed);
     }
+    auto count = static_cast<int64_t>(listed.size());
     int64_t first = std::upper_bound(listed.begin(), listed.end(), *last, before) - listed.begin();
     PageSpan rest = pageSpan(1, wholeNumberPair(m_request, "limit", 40), count - first);
-    return {first + rest.first, first + rest.end};
+    PagePlaces places;
+    for (int64_t at = first + rest.first; at < first + rest.end; ++at) {
+        places.push_back(static_cast<size_t>(at));
+    }
+    remember(PageCursors::listAskedBy(m_request), listed, places);
+    return places;
 }
 
-std::vector<ListedGoods> ShopView::listedIn(const std::vector<size_t>& listed, PageSpan span) {
+PagePlaces ShopView::pageOf(const std::vector<size_t>& listed) const {
+    return numberedPage(listed, wholeNumberPair(m_request, "limit", 40));
+}
+
+PagePlaces ShopView::pageOfLength(const std::vector<size_t>& listed, int64_t length) const {
+    return numberedPage(listed, length);
+}
+
+PagePlaces ShopView::numberedPage(const std::vector<size_t>& listed, std::optional<int64_t> length) const {
+    std::optional<int64_t> page = wholeNumberPair(m_request, "page", 1);
+    if (!page || *page < 1 || !length || *length < 1 || *length > MostPerPage) {
+        return {};
+    }
+    std::optional<std::string> list = PageCursors::listAskedBy(m_request);
+    std::optional<std::vector<size_t>> served = list ? m_cursors.servedBefore(*list, *page) : std::nullopt;
+    PagePlaces places;
+    if (served) {
+        places = PageCursors::placesAfter(listed, *served, *length);
+    } else {
+        PageSpan span = pageSpan(page, length, static_cast<int64_t>(listed.size()));
+        for (int64_t at = span.first; at < span.end; ++at) {
+            places.push_back(static_cast<size_t>(at));
+        }
+    }
+    remember(list, listed, places);
+    return places;
+}
+
+void ShopView::remember(const std::optional<std::string>& list, const std::vector<size_t>& listed,
+                        const PagePlaces& places) const {
+    std::optional<int64_t> page = wholeNumberPair(m_request, "page", 1);
+    if (!list || !page) {
+        return;
+    }
+    std::vector<size_t> goods;
+    for (size_t place : places) {
+        goods.push_back(listed[place]);
+    }
+    m_cursors.served(*list, *page, std::move(goods), listed.size());
+}
+
+std::vector<ListedGoods> ShopView::listedIn(const std::vector<size_t>& listed, const PagePlaces& places) {
     std::vector<ListedGoods> page;
-    for (int64_t at = span.first; at < span.end; ++at) {
-        page.emplace_back(listed[static_cast<size_t>(at)]);
+    for (size_t place : places) {
+        page.emplace_back(listed[place]);
     }
     return page;
 }

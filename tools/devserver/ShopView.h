@@ -10,6 +10,7 @@
 #include "FixtureFiles.h"
 #include "GoodsCatalogue.h"
 #include "GoodsRecords.h"
+#include "PageCursors.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,7 +29,8 @@ class DislikeBook;
 class WatchBook;
 struct ReceivedRequest;
 
-// What the routes that list goods share: the catalogue, the users' watches and the server's clock.
+// What the routes that list goods share: the catalogue, the users' watches and dislikes, the pages
+// each user was served and the server's clock.
 class Shop {
 public:
     // `now`: the server's now when it starts (seconds since 1970); none: the fixtures' moment, for an
@@ -46,14 +48,20 @@ public:
     int64_t now() const;
     // The moment a request asks at: the app's time it was signed with, else the server's clock.
     int64_t momentOf(const ReceivedRequest& request) const;
+    // What the server remembers of the pages each user was served of each list.
+    PageCursors& cursors() const { return *m_cursors; }
 
 private:
     std::shared_ptr<GoodsCatalogue> m_catalogue;
     std::shared_ptr<const WatchBook> m_watches;
     std::shared_ptr<const DislikeBook> m_dislikes;
+    std::unique_ptr<PageCursors> m_cursors = std::make_unique<PageCursors>();
     int64_t m_startNow;
     std::chrono::steady_clock::time_point m_started;
 };
+
+// The places in a list of the goods of one of its pages, in order.
+using PagePlaces = std::vector<size_t>;
 
 class ShopView {
 public:
@@ -71,12 +79,21 @@ public:
     // the one that carries the request's "last_create_time_gid" (the last goods of the page before),
     // or after the place that goods would stand in when it has left the list since (disliked, or out
     // of the state asked), so that nothing that leaves a list moves a goods item past the next page;
-    // by "page" without a key, or with one no goods item carries. As many as "limit" asks (40 when
-    // absent).
-    PageSpan pageOf(const std::vector<size_t>& listed, const GoodsCatalogue::GoodsOrder& before) const;
+    // by "page" as pageOf(listed) places it without a key, or with one no goods item carries. As many
+    // as "limit" asks (40 when absent).
+    PagePlaces pageOf(const std::vector<size_t>& listed, const GoodsCatalogue::GoodsOrder& before) const;
+    // The page "page" asks for out of `listed`, as many as "limit" asks (40 when absent): right after
+    // the goods the asking user was served on the pages before it, as the list stands now, and none
+    // of them again (PageCursors), so that a goods that has left the list since moves none past the
+    // page; a page that follows no pages served to the user (a first request after a restart, a page
+    // skipped, a request without a sign) by its number alone. Every list of goods paged by "page"
+    // is placed here.
+    PagePlaces pageOf(const std::vector<size_t>& listed) const;
+    // The same for a list whose pages are `length` goods long whatever "limit" asks.
+    PagePlaces pageOfLength(const std::vector<size_t>& listed, int64_t length) const;
 
-    // The goods items of `listed` within `span`.
-    static std::vector<ListedGoods> listedIn(const std::vector<size_t>& listed, PageSpan span);
+    // The goods items of `listed` at `places`.
+    static std::vector<ListedGoods> listedIn(const std::vector<size_t>& listed, const PagePlaces& places);
     // The goods item a route lists under `id` (an own id or a mall's listing); nothing for an id no
     // route lists.
     std::optional<ListedGoods> listedUnder(int64_t id) const;
@@ -99,8 +116,16 @@ public:
 
 private:
     bool watches(size_t index) const;
+    // The page of `length` goods "page" asks for, placed by the user's cursor of the list where it
+    // can be, and kept there.
+    PagePlaces numberedPage(const std::vector<size_t>& listed, std::optional<int64_t> length) const;
+    // Keeps in the cursor of `list` (PageCursors::listAskedBy) that the request's page served the
+    // goods of `listed` at `places`.
+    void remember(const std::optional<std::string>& list, const std::vector<size_t>& listed,
+                  const PagePlaces& places) const;
 
     const GoodsCatalogue& m_catalogue;
+    PageCursors& m_cursors;
     const WatchBook* m_watches;
     const DislikeBook* m_dislikes;
     const ReceivedRequest& m_request;

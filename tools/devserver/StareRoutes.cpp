@@ -266,6 +266,7 @@ struct AttentionList {
         int64_t tab = integerPair(request, "type", 0);
         std::vector<Watched> entries = watched(view, kept);
         std::vector<const Watched*> listed;
+        std::vector<size_t> listedGoods;
         int64_t down = 0;
         int64_t up = 0;
         for (const Watched& entry : entries) {
@@ -273,20 +274,18 @@ struct AttentionList {
             up += entry.flag == PriceUp ? 1 : 0;
             if (listedOnTab(tab, entry.flag)) {
                 listed.push_back(&entry);
+                listedGoods.push_back(entry.goods);
             }
         }
-        PageSpan span = pageSpanOf(request, int64_t(listed.size()), 40);
-        std::vector<ListedGoods> goods;
-        for (int64_t position = span.first; position < span.end; ++position) {
-            goods.emplace_back(listed[size_t(position)]->goods);
+        PagePlaces places = view.pageOf(listedGoods);
+        GoodsRecords records = view.records(ShopView::listedIn(listedGoods, places));
+        nlohmann::json page = nlohmann::json::array();
+        for (size_t at = 0; at < places.size(); ++at) {
+            const Watched& one = *listed[places[at]];
+            nlohmann::json record = records.record(at);
+            page.push_back(one.fromTheStart ? fixtureEntry(view, one, std::move(record))
+                                            : watchEntry(view, one, std::move(record)));
         }
-        GoodsRecords records = view.records(std::move(goods));
-        nlohmann::json page = itemsIn(span, [&](int64_t position) {
-            const Watched& one = *listed[size_t(position)];
-            nlohmann::json record = records.record(size_t(position - span.first));
-            return one.fromTheStart ? fixtureEntry(view, one, std::move(record))
-                                    : watchEntry(view, one, std::move(record));
-        });
         nlohmann::json body = {{"errno", 0},
                                {"errmsg", ""},
                                {"number",

@@ -1,17 +1,21 @@
 // The search results against the local API server: the two stages (35 goods make a full page),
 // the end of the list, the empty result, the keyword reaching the server as typed, a new search
 // in place recorded in the history, the sort bar, the filter panel with its advance notices and
-// button look, a failed page asked again, and automatic loading only towards the end.
+// button look, a failed page asked again, a dislike on the first page hiding none of the goods that
+// follow, and automatic loading only towards the end.
 #include "net/state/ServerAppFixture.h"
 
 #include "feeds/search/SearchListViewController.h"
 #include "feeds/search/SearchNoGoodsView.h"
 #include "feeds/sift/SiftRightView.h"
 #include "feeds/sift/SiftTopView.h"
+#include "goods/CollectGoodsView.h"
 #include "goods/GoodsCell.h"
 #include "goods/GoodsRemindCell.h"
 #include "goods/ListStyleSet.h"
 #include "goods/NavUniPush.h"
+#include "net/MMHTTPRequest.h"
+#include "net/state/MMUserInfoManager.h"
 #include "store/FootprintsModel.h"
 #include "store/GoodsModel.h"
 #include "store/SearchHistory.h"
@@ -19,12 +23,19 @@
 #include "widgets/MMIndicatorView.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/base/Configuration.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Settings.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/NavigationController.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace search_list_view_controller_test {
 
@@ -306,6 +317,81 @@ TEST_F(SearchListViewControllerTest, ATappedGoodsItemCarriesTheKeywordAndTheList
     kit::AppContext::current().notifications().post("removeDislikeGoods", disliked);
     ASSERT_EQ(list->goodsArray().size(), 31u);
     EXPECT_NE(list->goodsArray()[0], disliked);
+}
+
+// The goods ids of the search the app asked with `first`, as the server lists them now for its user:
+// its pages asked as the app asks them (a signed form), not counted among the screen's requests.
+std::vector<int64_t> listedNow(devserver::DevServer& server, const devserver::ReceivedRequest& first) {
+    std::vector<int64_t> ids;
+    std::string sign = first.header("usersign").value_or("");
+    std::string now = first.header("timestamp").value_or("");
+    for (int page = 1; page < 30; ++page) {
+        std::map<std::string, std::string> pairs;
+        for (const auto& [key, value] : first.pairs) {
+            pairs[key] = value;
+        }
+        pairs["page"] = std::to_string(page);
+        std::string form = MMHTTPRequest::formBody({pairs.begin(), pairs.end()});
+        pairs["timestamp"] = now;
+        pairs["user_sign"] = sign;
+        auto reply = server.answer(
+            "POST", "/index.php/Mobile/" + std::string(SearchRoute),
+            {{"timestamp", now},
+             {"usersign", sign},
+             {"Content-Type", "application/x-www-form-urlencoded"},
+             {"sign", devserver::signatureOf(pairs, devserver::signingKeysOf(*kit::Configuration::shared()))}},
+            form);
+        nlohmann::json goods = nlohmann::json::parse(reply.body, nullptr, false).value("data", nlohmann::json());
+        if (!goods.is_array() || goods.empty()) {
+            break;
+        }
+        for (const auto& one : goods) {
+            ids.push_back(std::stoll(one.value("goods_id", std::string("0"))));
+        }
+    }
+    server.clearRequests();
+    return ids;
+}
+
+// A person dislikes a goods item of the first page and scrolls on to the end: every goods item of
+// the search that followed it shows, each once.
+TEST_F(SearchListViewControllerTest, AGoodsDislikedOnTheFirstPageHidesNoneOfThoseThatFollow) {
+    MMUserInfoManager::sharedPaser()->storeUserInfo({{"uid", "7"}, {"user_sign", "u-sign-7"}, {"isActived", true}});
+    open("女");
+    ASSERT_EQ(list->goodsArray().size(), 40u);
+    auto cell = std::dynamic_pointer_cast<GoodsCell>(list->collectionView()->cellForItem({0, 1}));
+    ASSERT_TRUE(cell);
+    int64_t disliked = cell->goodsModel()->feed_id;
+    ASSERT_TRUE(host().tap(cell->gRightBtn()));
+    advance(0.5);
+    ASSERT_TRUE(waitUntil([] {
+        return !kit::AppContext::current().settings().arrayForKey(CollectGoodsView::DislikeListSetting).empty();
+    }));
+    ASSERT_TRUE(host().tap(cell->collectView()->dislikeBtn()));
+    ASSERT_TRUE(tapText("价格不够优惠"));
+    ASSERT_TRUE(waitUntil([&] { return isShowing(CollectGoodsView::DislikeAcceptedToast); }));
+    ASSERT_EQ(list->goodsArray().size(), 39u);
+
+    for (int pull = 0; pull < 20 && !list->isOver(); ++pull) {
+        pullUp();
+    }
+    ASSERT_TRUE(list->isOver());
+    std::vector<int64_t> shown;
+    for (const auto& goods : list->goodsArray()) {
+        shown.push_back(goods->feed_id);
+    }
+    std::vector<devserver::ReceivedRequest> searches = received(SearchRoute);
+    std::vector<int64_t> expected;
+    for (const char* status : {"1", "2"}) {
+        auto first = std::find_if(searches.begin(), searches.end(),
+                                  [&](const auto& request) { return request.pair("status") == status; });
+        ASSERT_NE(first, searches.end());
+        std::vector<int64_t> listed = listedNow(server(), *first);
+        expected.insert(expected.end(), listed.begin(), listed.end());
+    }
+    ASSERT_GT(expected.size(), 80u);
+    EXPECT_EQ(std::find(expected.begin(), expected.end(), disliked), expected.end());
+    EXPECT_EQ(shown, expected);
 }
 
 TEST_F(SearchListViewControllerTest, ScrollingLoadsMoreOnlyWhileMovingTowardsTheEnd) {
