@@ -99,7 +99,7 @@ TEST(CollectionsTest, AnItemCollectedIsTheCollectorsFirstNewestFirstUntilTheSame
         ShopUser shop(folder.path());
         start = keysOf(shop, Xiaoman, "d1");
         ASSERT_GT(start.size(), 80u);
-        ASSERT_NE(std::find(start.begin(), start.end(), "1/8001"), start.end());
+        ASSERT_NE(std::find(start.begin(), start.end(), "1/1001"), start.end());
 
         // An article of a channel collected from its page, then goods out of an article from their page.
         for (const char* key : {"1/7033", "2/5149"}) {
@@ -120,9 +120,9 @@ TEST(CollectionsTest, AnItemCollectedIsTheCollectorsFirstNewestFirstUntilTheSame
 
         // Taken out, and a start item taken out and collected again: as new, first.
         toggle(shop, Xiaoman, "d1", "1/7033");
-        toggle(shop, Xiaoman, "d1", "1/8001");
-        EXPECT_EQ(keysOf(shop, Xiaoman, "d1"), withFirst({"2/5149"}, without(start, "1/8001")));
-        toggle(shop, Xiaoman, "d1", "1/8001");
+        toggle(shop, Xiaoman, "d1", "1/1001");
+        EXPECT_EQ(keysOf(shop, Xiaoman, "d1"), withFirst({"2/5149"}, without(start, "1/1001")));
+        toggle(shop, Xiaoman, "d1", "1/1001");
 
         toggle(shop, "", "d1", "3/9003");
         EXPECT_EQ(keysOf(shop, "", "d1"), without(start, "3/9003"));
@@ -130,7 +130,7 @@ TEST(CollectionsTest, AnItemCollectedIsTheCollectorsFirstNewestFirstUntilTheSame
         EXPECT_EQ(toggle(shop, "", "", "3/9003").value("errno", -1), 1) << "neither user nor phone";
     }
     ShopUser restarted(folder.path());
-    EXPECT_EQ(keysOf(restarted, Xiaoman, "d1"), withFirst({"1/8001", "2/5149"}, without(start, "1/8001")));
+    EXPECT_EQ(keysOf(restarted, Xiaoman, "d1"), withFirst({"1/1001", "2/5149"}, without(start, "1/1001")));
     EXPECT_EQ(keysOf(restarted, "", "d1"), without(start, "3/9003"));
 }
 
@@ -230,7 +230,7 @@ TEST(CollectionsTest, EveryArticleRecordSaysWhetherTheAskerCollectedItAndCountsE
         EXPECT_EQ(collectors(Xiaoman), before + 1);
     }
     ShopUser shop;
-    EXPECT_EQ(devserver_tests::articleOfPage(devserver_tests::articlePage(shop.server(), "8001", Xiaoman))
+    EXPECT_EQ(devserver_tests::articleOfPage(devserver_tests::articlePage(shop.server(), "1001", Xiaoman))
                   .value("collection_status", ""),
               "1")
         << "an article every collector holds from the start";

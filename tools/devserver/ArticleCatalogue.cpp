@@ -21,6 +21,8 @@ constexpr const char* ArticlePictures[] = {"1.png", "2.png", "3.png", "turned-8.
 constexpr const char* HeaderFile = "getArticleList_v1.json";
 // A plain article has as many comments as a new article's page shows.
 constexpr const char* PlainArticleComments = "3";
+// Every article is shown by the one page of the server's own.
+constexpr const char* ArticlePage = "{{BASE}}/index.php/AppWeb/FxArticle/articleDetail";
 
 } // namespace
 
@@ -48,12 +50,14 @@ void ArticleCatalogue::load(const std::filesystem::path& fixtures) {
     });
 }
 
+// A feed that does not read leaves the one read before (or none) whole.
 void ArticleCatalogue::readFeed(const nlohmann::json& feed) {
-    m_feed = feed;
+    nlohmann::json read = feed;
     for (const char* key : {"channels", "seller_channels", "titles", "authors", "texts"}) {
-        m_feed[key] = fixtureMember(feed, key, nlohmann::json::array());
+        read[key] = fixtureMember(feed, key, nlohmann::json::array());
     }
-    m_feed["group_buy"] = fixtureMember(feed, "group_buy", nlohmann::json::object());
+    read["group_buy"] = fixtureMember(feed, "group_buy", nlohmann::json::object());
+    m_feed = std::move(read);
 }
 
 std::string ArticleCatalogue::textAt(const char* list, int64_t index) const {
@@ -146,7 +150,7 @@ nlohmann::json ArticleCatalogue::feedArticle(int64_t channelId, int64_t count, i
             {"attr", {{"attr_id", std::to_string(Tags[position % 5])}, {"attr_name", ""}}},
             {"channel_list", channelList},
             {"content", content},
-            {"article_url", "{{BASE}}/static/articles/5501.html"},
+            {"article_url", ArticlePage},
             {"article_share_url", "{{BASE}}/static/articles/5501.html"},
             {"is_allow_comment", "1"}};
 }
@@ -195,18 +199,34 @@ nlohmann::json ArticleCatalogue::groupBuyItem(int64_t number) const {
         group.value("ends_from", int64_t(0)) + (secondsLeft.is_number_integer() ? secondsLeft.get<int64_t>() : 0);
     // Bought alone, the goods cost their price: the group buy's market price.
     double market = std::strtod(m_goods->priceOf(*item).c_str(), nullptr);
+    std::string name = m_goods->nameOf(*item);
+    nlohmann::json groupPrice = offer.value("group_price", nlohmann::json(0));
+    nlohmann::json content = nlohmann::json::array(
+        {{{"type", 1},
+          {"text", name + "，团购价 " + groupPrice.dump() + " 元，单买 " + m_goods->priceOf(*item) + " 元。"}},
+         {{"type", 2}, {"image_min_url", m_goods->pictureOf(*item)}}});
+    const char* shopName = "露米小店";
+    // An offer runs a week; listed as an article (the shared list shows it so), it was published when
+    // it began.
+    int64_t start = end - 7 * 24 * 3600;
     return {{"article_id", std::to_string(groupBuyBase() + number)},
-            {"goods_name", m_goods->nameOf(*item)},
+            {"article_title", name},
+            {"create_time", std::to_string(start)},
+            {"user_info", {{"user_name", shopName}}},
+            {"channel_list", nlohmann::json::array({{{"channel_id", group.value("channel_id", "")},
+                                                     {"channel_name", group.value("channel_name", "")}}})},
+            {"content", content},
+            {"goods_name", name},
             {"goods_image", m_goods->pictureOf(*item)},
             {"price", market},
-            {"new_price1", offer.value("group_price", nlohmann::json(0))},
+            {"new_price1", groupPrice},
             {"new_price2", market},
-            {"tg_start_time", std::to_string(end - 7 * 24 * 3600)},
+            {"tg_start_time", std::to_string(start)},
             {"tg_end_time", std::to_string(end)},
             {"tg_user_count", std::to_string(number * 37 % 500 + 3)},
             {"shop",
              {{"shop_id", "7"},
-              {"shop_name", "露米小店"},
+              {"shop_name", shopName},
               {"intro", "团购好货"},
               {"avatar", {{"big", "{{BASE}}/static/tags/beauty.png"}, {"tiny", "{{BASE}}/static/tags/beauty.png"}}}}}};
 }
@@ -239,6 +259,31 @@ nlohmann::json ArticleCatalogue::articleOf(const std::string& id) const {
         }
     }
     return plainArticle(id);
+}
+
+std::string ArticleCatalogue::articleInTurn(int64_t place, bool withPictures) const {
+    const nlohmann::json& listed = m_feed["channels"];
+    if (listed.empty() || place < 0) {
+        return {};
+    }
+    auto channels = static_cast<int64_t>(listed.size());
+    int64_t channelId = wholeNumber(listed[static_cast<size_t>(place % channels)], "channel_id");
+    int64_t count = countOf(channelId);
+    if (count == 0) {
+        return {};
+    }
+    // Each channel starts a place further on, so that the channels' turns name different titles.
+    int64_t number = 1 + (place / channels + place % channels) % count;
+    // Every third article of a list, from its newest, shows no picture; the one older than it does.
+    for (int step = 0; withPictures && count > 1 && step < 2 && (count - number) % 3 == 0; ++step) {
+        number = number > 1 ? number - 1 : count;
+    }
+    return std::to_string(channelId * 1000 + number);
+}
+
+std::string ArticleCatalogue::groupBuyInTurn(int64_t place) const {
+    int64_t count = groupBuyCount();
+    return count == 0 || place < 0 ? std::string() : std::to_string(groupBuyBase() + count - place % count);
 }
 
 // Its group buys ("tuangou") name items of the group-buy channel by their ids.

@@ -6,10 +6,10 @@
 // id times 1000 plus its number in the channel, counted from the oldest (channel 0, the feed of all
 // channels, from 500000); articles in turn have no picture, one, or three, carry the hot,
 // recommended, plain or no tag, and read counts below and above ten thousand. The group-buy channel
-// ("group_buy", channel 33) lists goods of the goods catalogue on offer instead, with group and
-// market prices, end times and buyer counts. The home header ("api/Fx/getArticleList_v1.json") adds
-// its own articles and shows the group buys it names as the channel does. Any other id is a plain
-// article of the site's own, as links between article pages name them.
+// ("group_buy", channel 33) lists goods of the goods catalogue on offer instead, titled with the
+// goods' names, with group and market prices, end times and buyer counts. The home header
+// ("api/Fx/getArticleList_v1.json") adds its own articles and shows the group buys it names as the channel does. Any
+// other id is a plain article of the site's own, as links between article pages name them.
 //
 // Routes ask the catalogue; it knows nothing of routes, nor of who collected or commented on an
 // article (ArticleReader.h adds that).
@@ -51,6 +51,11 @@ public:
     nlohmann::json header() const;
     // How many articles of all the channels were published after `time` (seconds since 1970).
     int64_t publishedAfter(int64_t time) const;
+    // The articles of the listed channels in turn, the oldest of each first (with `withPictures`, the
+    // first of them from there that shows a picture), and the group buys in turn from the last: what
+    // the shared list's collectors hold from the start. Empty when there is none.
+    std::string articleInTurn(int64_t place, bool withPictures) const;
+    std::string groupBuyInTurn(int64_t place) const;
 
 private:
     void readFeed(const nlohmann::json& feed);
