@@ -19,6 +19,9 @@ constexpr int PictureCounts[] = {0, 1, 3};
 // An article's pictures in turn: plain ones, and two as phones' cameras and editors send them.
 constexpr const char* ArticlePictures[] = {"1.png", "2.png", "3.png", "turned-8.jpg", "progressive.jpg"};
 constexpr const char* HeaderFile = "getArticleList_v1.json";
+// Where the channels are: those the articles tab offers, the seller union's, and those only articles
+// name.
+constexpr const char* ChannelLists[] = {"channels", "seller_channels", "unlisted_channels"};
 // A plain article has as many comments as a new article's page shows.
 constexpr const char* PlainArticleComments = "3";
 // Every article is shown by the one page of the server's own.
@@ -43,8 +46,9 @@ void ArticleCatalogue::load(const std::filesystem::path& fixtures) {
             return;
         }
         for (const auto& article : m_header["data"]) {
-            if (article.is_object() && !textOf(article, "article_id").empty()) {
-                m_headerArticles[textOf(article, "article_id")] = article;
+            std::string id = article.is_object() ? textOf(article, "article_id") : std::string();
+            if (!id.empty() && m_headerArticles.emplace(id, article).second) {
+                m_headerOrder.push_back(id);
             }
         }
     });
@@ -53,16 +57,15 @@ void ArticleCatalogue::load(const std::filesystem::path& fixtures) {
 // A feed that does not read leaves the one read before (or none) whole.
 void ArticleCatalogue::readFeed(const nlohmann::json& feed) {
     nlohmann::json read = feed;
-    for (const char* key : {"channels", "seller_channels", "titles", "authors", "texts"}) {
+    for (const char* key : {"channels", "seller_channels", "unlisted_channels", "titles", "authors", "texts"}) {
         read[key] = fixtureMember(feed, key, nlohmann::json::array());
     }
     read["group_buy"] = fixtureMember(feed, "group_buy", nlohmann::json::object());
     m_feed = std::move(read);
 }
 
-std::string ArticleCatalogue::textAt(const char* list, int64_t index) const {
-    const nlohmann::json& texts = m_feed[list];
-    if (texts.empty()) {
+std::string ArticleCatalogue::textAt(const nlohmann::json& texts, int64_t index) const {
+    if (!texts.is_array() || texts.empty()) {
         return {};
     }
     return texts[static_cast<size_t>(index) % texts.size()].get<std::string>();
@@ -83,7 +86,7 @@ nlohmann::json ArticleCatalogue::channels(bool seller) const {
 }
 
 nlohmann::json ArticleCatalogue::channel(int64_t channelId) const {
-    for (const char* key : {"channels", "seller_channels"}) {
+    for (const char* key : ChannelLists) {
         for (const auto& entry : m_feed.value(key, nlohmann::json::array())) {
             if (entry.value("channel_id", "") == std::to_string(channelId)) {
                 return entry;
@@ -125,7 +128,7 @@ nlohmann::json ArticleCatalogue::feedArticle(int64_t channelId, int64_t count, i
     int64_t number = count - position;
     int64_t base = channelId == AllChannels ? AllChannelsBase : channelId * 1000;
     nlohmann::json content = nlohmann::json::array();
-    content.push_back({{"type", 1}, {"text", textAt("texts", number)}});
+    content.push_back({{"type", 1}, {"text", textAt(m_feed["texts"], number)}});
     for (int picture = 0; picture < PictureCounts[position % 3]; ++picture) {
         content.push_back(
             {{"type", 2},
@@ -139,14 +142,17 @@ nlohmann::json ArticleCatalogue::feedArticle(int64_t channelId, int64_t count, i
     }
     auto newest = m_feed.value("newest_time", fixtureTime(1797001200));
     auto apart = int64_t(m_feed.value("hours_apart", 1.5) * 3600);
-    int64_t titles = static_cast<int64_t>(m_feed["titles"].size());
+    // A channel of its own kind names its own titles.
+    nlohmann::json own = channel(channelId);
+    const nlohmann::json& titleList = own.is_object() && own.contains("titles") ? own["titles"] : m_feed["titles"];
+    int64_t titles = titleList.is_array() ? static_cast<int64_t>(titleList.size()) : 0;
     return {{"article_id", std::to_string(base + number)},
-            {"article_title", textAt("titles", number) + (number >= titles ? " · " + std::to_string(number) : "")},
+            {"article_title", textAt(titleList, number) + (number >= titles ? " · " + std::to_string(number) : "")},
             {"comment_num", std::to_string(number * 3 % 40)},
             {"read_num", std::to_string((number * 7919) % 24000 + 36)},
             {"collection_num", std::to_string(number * 11 % 300)},
             {"create_time", std::to_string(newest - position * apart)},
-            {"user_info", {{"user_name", textAt("authors", number)}}},
+            {"user_info", {{"user_name", textAt(m_feed["authors"], number)}}},
             {"attr", {{"attr_id", std::to_string(Tags[position % 5])}, {"attr_name", ""}}},
             {"channel_list", channelList},
             {"content", content},
@@ -259,6 +265,34 @@ nlohmann::json ArticleCatalogue::articleOf(const std::string& id) const {
         }
     }
     return plainArticle(id);
+}
+
+std::string ArticleCatalogue::nextOf(const std::string& id) const {
+    if (auto header = std::find(m_headerOrder.begin(), m_headerOrder.end(), id); header != m_headerOrder.end()) {
+        return std::next(header) == m_headerOrder.end() ? std::string() : *std::next(header);
+    }
+    // Of the feed's articles only (a group buy has no next); the list is newest first, and the
+    // numbers count from the oldest.
+    std::optional<int64_t> number = wholeNumberOfText(id);
+    if (!number || std::to_string(*number) != id || feedArticleOf(*number).is_null()) {
+        return {};
+    }
+    return feedArticleOf(*number - 1).is_null() ? std::string() : std::to_string(*number - 1);
+}
+
+nlohmann::json ArticleCatalogue::channelOfArticle(const nlohmann::json& article) const {
+    const nlohmann::json* channels = article.is_object() && article.contains("channel_list") &&
+                                             article["channel_list"].is_array() && !article["channel_list"].empty()
+                                         ? &article["channel_list"]
+                                         : nullptr;
+    const nlohmann::json* first = channels && (*channels)[0].is_object() ? &(*channels)[0] : nullptr;
+    int64_t channelId = first ? wholeNumber(*first, "channel_id") : AllChannels;
+    if (channelId == AllChannels || countOf(channelId) == 0) {
+        return nullptr;
+    }
+    nlohmann::json entry = isGroupBuyChannel(channelId) ? m_feed["group_buy"] : channel(channelId);
+    std::string name = entry.is_object() ? entry.value("channel_name", "") : std::string();
+    return {{"channel_id", channelId}, {"channel_name", name.empty() ? first->value("channel_name", "") : name}};
 }
 
 std::string ArticleCatalogue::articleInTurn(int64_t place, bool withPictures) const {
