@@ -383,9 +383,9 @@ TEST(CollectionsTest, WhatAKeptStateFromBeforeHoldsIsStillRead) {
     {
         devserver::KeptState kept(folder.path());
         kept.endSetUp();
-        // A phone took a picture out of its list; an article's page counted two comments over its three.
+        // A phone took a picture out of its list; an article's page counted two comments over three.
         kept.put("attention removed", "d1", "3/9003", true);
-        kept.put("article comments", "41", 5);
+        kept.put("article comments", "7001", 5);
     }
     ShopUser shop(folder.path());
     std::vector<std::string> keys = keysOf(shop, "", "d2");
@@ -395,11 +395,12 @@ TEST(CollectionsTest, WhatAKeptStateFromBeforeHoldsIsStillRead) {
     EXPECT_EQ(keysOf(shop, "", "d1"), withFirst({"3/9003"}, without(keys, "3/9003"))) << "collected again, as new";
 
     auto comments = [&] {
-        return devserver_tests::articleOfPage(devserver_tests::articlePage(shop.server(), "41"))
+        return devserver_tests::articleOfPage(devserver_tests::articlePage(shop.server(), "7001"))
             .value("comment_num", "");
     };
+    // The catalogue counts three comments of it, and the two of before come on top.
     EXPECT_EQ(comments(), "5");
-    sendComment(shop, Xiaoman, "41", "再来一条");
+    sendComment(shop, Xiaoman, "7001", "再来一条");
     EXPECT_EQ(comments(), "6");
 }
 

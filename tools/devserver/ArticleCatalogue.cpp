@@ -22,8 +22,6 @@ constexpr const char* HeaderFile = "getArticleList_v1.json";
 // Where the channels are: those the articles tab offers, the seller union's, and those only articles
 // name.
 constexpr const char* ChannelLists[] = {"channels", "seller_channels", "unlisted_channels"};
-// A plain article has as many comments as a new article's page shows.
-constexpr const char* PlainArticleComments = "3";
 // Every article is shown by the one page of the server's own.
 constexpr const char* ArticlePage = "{{BASE}}/index.php/AppWeb/FxArticle/articleDetail";
 
@@ -237,34 +235,20 @@ nlohmann::json ArticleCatalogue::groupBuyItem(int64_t number) const {
               {"avatar", {{"big", "{{BASE}}/static/tags/beauty.png"}, {"tiny", "{{BASE}}/static/tags/beauty.png"}}}}}};
 }
 
-nlohmann::json ArticleCatalogue::plainArticle(const std::string& id) {
-    std::string text = "这是文章 " + id + " 的正文。";
-    return {{"article_id", id},
-            {"article_title", "露米精选文章 " + id},
-            {"comment_num", PlainArticleComments},
-            {"content", nlohmann::json::array({{{"type", 1}, {"text", text}}})},
-            {"is_allow_comment", "1"},
-            {"article_share_url", "{{BASE}}/index.php/Share/FxArticle/articleDetail"},
-            {"channel_list", nlohmann::json::array({{{"channel_id", "7"}, {"channel_name", "穿搭"}}})}};
-}
-
 nlohmann::json ArticleCatalogue::articleOf(const std::string& id) const {
-    if (id.empty()) {
-        return nullptr;
-    }
     if (auto header = m_headerArticles.find(id); header != m_headerArticles.end()) {
         return header->second;
     }
-    if (std::optional<int64_t> number = wholeNumberOfText(id)) {
-        if (nlohmann::json groupBuy = groupBuyItem(*number - groupBuyBase());
-            *number > groupBuyBase() && !groupBuy.is_null()) {
+    std::optional<int64_t> number = wholeNumberOfText(id);
+    if (!number || std::to_string(*number) != id) {
+        return nullptr;
+    }
+    if (*number > groupBuyBase()) {
+        if (nlohmann::json groupBuy = groupBuyItem(*number - groupBuyBase()); !groupBuy.is_null()) {
             return groupBuy;
         }
-        if (nlohmann::json article = feedArticleOf(*number); !article.is_null()) {
-            return article;
-        }
     }
-    return plainArticle(id);
+    return feedArticleOf(*number);
 }
 
 std::string ArticleCatalogue::nextOf(const std::string& id) const {

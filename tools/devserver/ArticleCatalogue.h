@@ -9,8 +9,8 @@
 // tag, and read counts below and above ten thousand. The group-buy channel ("group_buy", channel 33)
 // lists goods of the goods catalogue on offer instead, with group and market prices, end times and
 // buyer counts. The home header ("api/Fx/getArticleList_v1.json") adds its own articles and shows the
-// group buys it names as the channel does. Any other id is a plain article of the site's own, as
-// links between article pages name them.
+// group buys it names as the channel does. The catalogue holds no other article: an id it does not
+// hold is no article's.
 //
 // Routes ask the catalogue; it knows nothing of routes, nor of who collected or commented on an
 // article (ArticleReader.h adds that).
@@ -47,7 +47,8 @@ public:
     // the feed does not know), and the one at a position, newest first (null for none there).
     int64_t countOf(int64_t channel) const;
     nlohmann::json articleAt(int64_t channel, int64_t position) const;
-    // The article of an id: the feed's, a group buy, the header's, or a plain one; null for no id.
+    // The article of an id: the feed's, a group buy or the header's; null for an id the catalogue
+    // does not hold (an id is held as the catalogue writes it, without signs or leading zeros).
     nlohmann::json articleOf(const std::string& id) const;
     // The article a reader goes on to from `id` ("下一篇"): the one after it in its channel's list,
     // newest first, or in the home header's list; empty after the last one, and for a group buy, which
@@ -78,7 +79,6 @@ private:
     nlohmann::json groupBuyItem(int64_t number) const;
     // The article of a feed id (a channel's, or the feed of all channels'); null for none.
     nlohmann::json feedArticleOf(int64_t id) const;
-    static nlohmann::json plainArticle(const std::string& id);
     std::string textAt(const nlohmann::json& texts, int64_t index) const;
 
     std::shared_ptr<const GoodsCatalogue> m_goods;

@@ -103,7 +103,8 @@ CollectionBook::Collector readerOfPage(const ReceivedRequest& request) {
     return {sign, kit::queryValueOfURL(request.target, "device_id")};
 }
 
-// A page asked for no article.
+// A page asked for no article, or for one the catalogue does not hold: nothing of it is shown, and
+// no read is counted.
 Reply noArticlePage() {
     Reply reply = webPage("文章不存在", "<h1>文章不存在</h1><p>这篇文章不存在或已被删除。</p>");
     reply.status = 404;
@@ -157,7 +158,7 @@ Reply articlePage(const ArticleBooks& articles, const AccountBook& accounts, con
                    script);
 }
 
-Reply sendComment(const Shop& shop, CommentBook& comments, const ReceivedRequest& request) {
+Reply sendComment(const Shop& shop, const ArticleBooks& articles, const ReceivedRequest& request) {
     std::string writer = request.header("usersign").value_or("");
     if (writer.empty()) {
         return jsonReply(envelope(NotLoggedInErrno, "请先登录"));
@@ -167,7 +168,10 @@ Reply sendComment(const Shop& shop, CommentBook& comments, const ReceivedRequest
     if (id.empty() || !content || content->empty()) {
         return jsonReply(envelope(1, "评论内容不能为空"));
     }
-    comments.add(id, {writer, *content, shop.momentOf(request)});
+    if (articles.catalogue->articleOf(id).is_null()) {
+        return jsonReply(envelope(1, "文章不存在"));
+    }
+    articles.comments->add(id, {writer, *content, shop.momentOf(request)});
     return jsonReply(envelope(0, ""));
 }
 
@@ -183,9 +187,8 @@ void addArticlePageRoutes(DevServer& server, const Options& options, const std::
     server.addRoute("/articles/source.html", [](const ReceivedRequest&) {
         return webPage("文章原文", "<h1>文章原文</h1><p>本文首发于露米生活，转载请注明出处。</p>");
     });
-    server.addRoute("Fx/sendComment", [shop, articles](const ReceivedRequest& request) {
-        return sendComment(*shop, *articles.comments, request);
-    });
+    server.addRoute("Fx/sendComment",
+                    [shop, articles](const ReceivedRequest& request) { return sendComment(*shop, articles, request); });
     server.addRoute("Fx/doShare", [](const ReceivedRequest& request) {
         if (request.pair("article_id").value_or("").empty() || request.pair("share_type").value_or("").empty()) {
             return jsonReply(envelope(1, "参数错误"));

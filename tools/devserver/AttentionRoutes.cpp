@@ -193,16 +193,32 @@ public:
         return jsonReply(envelope(0, "", data.dump()));
     }
 
+    // An item the collector holds is taken out whatever it is; one the shops hold nothing of (an
+    // article the catalogue does not hold, goods no list shows, a picture or kind the list never had)
+    // is refused, and nothing is kept of it.
     Reply toggle(const ReceivedRequest& request) const {
         Item item{integerPair(request, "object_type", -1), request.pair("object_id").value_or("")};
-        if (item.first < 0 || item.second.empty() ||
-            !m_articles.collections->toggle(collectorOf(request), item).has_value()) {
+        CollectionBook::Collector collector = collectorOf(request);
+        if (item.first < 0 || item.second.empty() || collector.owner().empty()) {
+            return jsonReply(envelope(1, "参数错误"));
+        }
+        std::vector<Item> held = m_articles.collections->held(collector);
+        if (std::find(held.begin(), held.end(), item) == held.end() && !shopsHold(request, item)) {
+            return jsonReply(envelope(1, "收藏的内容不存在"));
+        }
+        if (!m_articles.collections->toggle(collector, item).has_value()) {
             return jsonReply(envelope(1, "参数错误"));
         }
         return jsonReply(envelope(0, ""));
     }
 
 private:
+    bool shopsHold(const ReceivedRequest& request, const Item& item) const {
+        ShopView view(*m_shop, request);
+        ArticleReader reader = m_articles.readerOf(collectorOf(request));
+        return !ListedItems{view, m_articles, reader, m_startPlaces}.entryOf(item).is_null();
+    }
+
     // A shop goods item shows when its mall is among those asked (all when none is) and the user has
     // not unwatched it.
     bool showsShopGoods(const std::string& id, const std::vector<std::string>& malls,
