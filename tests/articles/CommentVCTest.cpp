@@ -26,11 +26,11 @@ namespace {
 class CommentVCTest : public article_testing::ArticleScreenTest {
 protected:
     // The composer opens from an article page for a logged-in reader only, under whom the server
-    // keeps the comment.
+    // keeps the comment on an article it holds.
     std::shared_ptr<CommentVC> openComposer() {
         MMUserInfoManager::sharedPaser()->storeUserInfo({{"uid", "8"}, {"user_sign", "s8"}, {"isActived", 1}});
         m_article = std::make_shared<ArticleModel>();
-        m_article->article_id = "77";
+        m_article->article_id = "7033";
         m_article->comment_num = 4;
         auto composer = std::make_shared<CommentVC>();
         composer->setArticleChannel(2);
@@ -70,7 +70,7 @@ TEST_F(CommentVCTest, OnlyATrimmedTextOfOneTo120CharactersIsSent) {
     auto sent = received("Fx/sendComment").back();
     EXPECT_TRUE(sent.signatureValid);
     EXPECT_EQ(kit::base64Decode(sent.pair("content").value_or("")), text);
-    EXPECT_EQ(sent.pair("article_id"), "77");
+    EXPECT_EQ(sent.pair("article_id"), "7033");
     EXPECT_EQ(sent.pair("qid"), "2");
     EXPECT_EQ(sent.pair("user_ip"), CommentVC::getAddress());
 }

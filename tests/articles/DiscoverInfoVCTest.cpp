@@ -32,6 +32,9 @@ namespace {
 
 using article_testing::ArticleScreenTest;
 
+// An article of the server's catalogue, which keeps collections and comments of no other.
+constexpr const char* HeldArticle = "7033";
+
 class DiscoverInfoVCTest : public ArticleScreenTest {
 protected:
     std::shared_ptr<ArticleModel> article(const std::string& id = "77", int64_t comments = 0) {
@@ -287,7 +290,7 @@ TEST_F(DiscoverInfoVCTest, ASuccessfulShareIsReportedWithItsTargetAndTheSourceOn
 }
 
 TEST_F(DiscoverInfoVCTest, CollectingFlipsAtOnceAndRollsBackUnlessTheServerConfirms) {
-    auto page = open(article());
+    auto page = open(article(HeldArticle));
     page->collectAction(DiscoverInfoVC::ArticleObjectType);
     EXPECT_TRUE(isShowing("这个功能需要登录才能使用哦"));
     EXPECT_TRUE(received("Fx/doAttention").empty());
@@ -317,7 +320,7 @@ TEST_F(DiscoverInfoVCTest, CollectingFlipsAtOnceAndRollsBackUnlessTheServerConfi
 }
 
 TEST_F(DiscoverInfoVCTest, ACommentWrittenFromThePageRaisesTheBadgeAndTellsThePage) {
-    auto page = open(article("77", 0));
+    auto page = open(article(HeldArticle, 0));
     page->btnClicked(DiscoverInfoVC::WriteCommentTag);
     transition();
     EXPECT_EQ(appNav()->topViewController(), page) << "logged out: the login prompt only";

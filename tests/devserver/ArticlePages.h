@@ -1,8 +1,9 @@
 #pragma once
-// The local server's article page as the app asks for it, and the article its script hands to the
-// app when it has loaded.
+// The local server's article page as the app asks for it; what it hands to the app is read as
+// ServerPageText.h reads it.
 
 #include "DevServer.h"
+#include "ServerPageText.h"
 
 #include "kit/base/Digest.h"
 
@@ -27,14 +28,6 @@ inline std::string articlePage(devserver::DevServer& server, const std::string& 
     return page && page->status == 200 ? page->body : std::string();
 }
 
-// The article the page's script reports to the app ("jsonloaded"); null when there is none.
-inline nlohmann::json articleOfPage(const std::string& html) {
-    size_t start = html.find("info: ");
-    size_t end = html.rfind("});\n});");
-    if (start == std::string::npos || end == std::string::npos || start > end) {
-        return nullptr;
-    }
-    return nlohmann::json::parse(html.substr(start + 6, end - start - 6), nullptr, false);
-}
+using testing_support::articleOfPage;
 
 } // namespace devserver_tests

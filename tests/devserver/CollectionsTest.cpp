@@ -99,7 +99,7 @@ TEST(CollectionsTest, AnItemCollectedIsTheCollectorsFirstNewestFirstUntilTheSame
         ShopUser shop(folder.path());
         start = keysOf(shop, Xiaoman, "d1");
         ASSERT_GT(start.size(), 80u);
-        ASSERT_NE(std::find(start.begin(), start.end(), "1/8001"), start.end());
+        ASSERT_NE(std::find(start.begin(), start.end(), "1/1001"), start.end());
 
         // An article of a channel collected from its page, then goods out of an article from their page.
         for (const char* key : {"1/7033", "2/5149"}) {
@@ -120,9 +120,9 @@ TEST(CollectionsTest, AnItemCollectedIsTheCollectorsFirstNewestFirstUntilTheSame
 
         // Taken out, and a start item taken out and collected again: as new, first.
         toggle(shop, Xiaoman, "d1", "1/7033");
-        toggle(shop, Xiaoman, "d1", "1/8001");
-        EXPECT_EQ(keysOf(shop, Xiaoman, "d1"), withFirst({"2/5149"}, without(start, "1/8001")));
-        toggle(shop, Xiaoman, "d1", "1/8001");
+        toggle(shop, Xiaoman, "d1", "1/1001");
+        EXPECT_EQ(keysOf(shop, Xiaoman, "d1"), withFirst({"2/5149"}, without(start, "1/1001")));
+        toggle(shop, Xiaoman, "d1", "1/1001");
 
         toggle(shop, "", "d1", "3/9003");
         EXPECT_EQ(keysOf(shop, "", "d1"), without(start, "3/9003"));
@@ -130,7 +130,7 @@ TEST(CollectionsTest, AnItemCollectedIsTheCollectorsFirstNewestFirstUntilTheSame
         EXPECT_EQ(toggle(shop, "", "", "3/9003").value("errno", -1), 1) << "neither user nor phone";
     }
     ShopUser restarted(folder.path());
-    EXPECT_EQ(keysOf(restarted, Xiaoman, "d1"), withFirst({"1/8001", "2/5149"}, without(start, "1/8001")));
+    EXPECT_EQ(keysOf(restarted, Xiaoman, "d1"), withFirst({"1/1001", "2/5149"}, without(start, "1/1001")));
     EXPECT_EQ(keysOf(restarted, "", "d1"), without(start, "3/9003"));
 }
 
@@ -230,10 +230,83 @@ TEST(CollectionsTest, EveryArticleRecordSaysWhetherTheAskerCollectedItAndCountsE
         EXPECT_EQ(collectors(Xiaoman), before + 1);
     }
     ShopUser shop;
-    EXPECT_EQ(devserver_tests::articleOfPage(devserver_tests::articlePage(shop.server(), "8001", Xiaoman))
+    EXPECT_EQ(devserver_tests::articleOfPage(devserver_tests::articlePage(shop.server(), "1001", Xiaoman))
                   .value("collection_status", ""),
               "1")
         << "an article every collector holds from the start";
+}
+
+// An article record as a reply sends it, and the reply.
+struct SentArticle {
+    std::string where;
+    nlohmann::json record;
+};
+
+// Every article record of the replies that send articles: the lists of the channels the channel list
+// offers (to a seller), the group buys, the home header and the shared list (its articles, and the
+// articles its pictures come from, named by their id and title).
+std::vector<SentArticle> everySentArticle(ShopUser& shop, const nlohmann::json& channels) {
+    std::vector<SentArticle> sent;
+    auto addList = [&](const std::string& where, const std::string& list, int limit) {
+        for (const auto& article : shop.allPages(list, limit)) {
+            sent.push_back({where, article});
+        }
+    };
+    for (const auto& channel : channels) {
+        std::string id = channel.value("channel_id", "");
+        addList("channel " + id, "Fx/getArticleList/channel_id/" + id + "/sort_type/1/attr_id/0/device_id/d1", 30);
+    }
+    addList("group buys", "Fx/getArticleList/channel_id/33/sort_type/1/attr_id/0/device_id/d1", 40);
+    nlohmann::json header = shop.get("Fx/getArticleList_v1/device_id/d1/qid/1");
+    for (const char* part : {"data", "tuangou"}) {
+        for (const auto& article : header.value(part, nlohmann::json::array())) {
+            sent.push_back({std::string("home header ") + part, article});
+        }
+    }
+    for (const auto& item : sharedList(shop, Xiaoman, "d1")) {
+        if (item.value("object_type", -1) == 1) {
+            sent.push_back({"shared list", item["article_info"]});
+        } else if (item.value("object_type", -1) == 3) {
+            sent.push_back(
+                {"shared list's picture " + item.value("object_id", ""),
+                 {{"article_id", item.value("article_id", "")}, {"article_title", item.value("article_title", "")}}});
+        }
+    }
+    return sent;
+}
+
+TEST(CollectionsTest, EveryArticleARecordNamesIsTheCataloguesAndItsChannelHoldsArticlesUnderItsListedName) {
+    ShopUser shop;
+    nlohmann::json channels = shop.get("WsApp/getArticleChannelList/is_ws/1")["data"];
+    ASSERT_TRUE(channels.is_array() && !channels.empty());
+    std::map<std::string, std::string> listedNames;
+    for (const auto& channel : channels) {
+        listedNames[channel.value("channel_id", "")] = channel.value("channel_name", "");
+    }
+    std::map<std::string, bool> channelHoldsArticles;
+    for (const SentArticle& sent : everySentArticle(shop, channels)) {
+        std::string id = sent.record.value("article_id", "");
+        SCOPED_TRACE(sent.where + ": " + id);
+        nlohmann::json page = devserver_tests::articleOfPage(devserver_tests::articlePage(shop.server(), id));
+        ASSERT_TRUE(page.is_object()) << "no page of the article";
+        EXPECT_EQ(page.value("article_title", "?"), sent.record.value("article_title", ""));
+        for (const char* count : {"comment_num", "collection_num"}) {
+            if (sent.record.contains(count)) {
+                EXPECT_EQ(page.value(count, "?"), sent.record.value(count, "")) << count;
+            }
+        }
+        for (const auto& channel : sent.record.value("channel_list", nlohmann::json::array())) {
+            std::string channelId = channel.value("channel_id", "");
+            if (listedNames.contains(channelId)) {
+                EXPECT_EQ(channel.value("channel_name", ""), listedNames[channelId]) << "channel " << channelId;
+            }
+            if (!channelHoldsArticles.contains(channelId)) {
+                channelHoldsArticles[channelId] =
+                    !shop.get("Fx/getArticleList/channel_id/" + channelId + "/page/1/limit/30")["data"].empty();
+            }
+            EXPECT_TRUE(channelHoldsArticles[channelId]) << "channel " << channelId << " holds no article";
+        }
+    }
 }
 
 TEST(CollectionsTest, EveryArticleRecordCountsTheReadsOfItsPageAlsoAfterARestart) {
@@ -310,9 +383,9 @@ TEST(CollectionsTest, WhatAKeptStateFromBeforeHoldsIsStillRead) {
     {
         devserver::KeptState kept(folder.path());
         kept.endSetUp();
-        // A phone took a picture out of its list; an article's page counted two comments over its three.
+        // A phone took a picture out of its list; an article's page counted two comments over three.
         kept.put("attention removed", "d1", "3/9003", true);
-        kept.put("article comments", "41", 5);
+        kept.put("article comments", "7001", 5);
     }
     ShopUser shop(folder.path());
     std::vector<std::string> keys = keysOf(shop, "", "d2");
@@ -322,11 +395,12 @@ TEST(CollectionsTest, WhatAKeptStateFromBeforeHoldsIsStillRead) {
     EXPECT_EQ(keysOf(shop, "", "d1"), withFirst({"3/9003"}, without(keys, "3/9003"))) << "collected again, as new";
 
     auto comments = [&] {
-        return devserver_tests::articleOfPage(devserver_tests::articlePage(shop.server(), "41"))
+        return devserver_tests::articleOfPage(devserver_tests::articlePage(shop.server(), "7001"))
             .value("comment_num", "");
     };
+    // The catalogue counts three comments of it, and the two of before come on top.
     EXPECT_EQ(comments(), "5");
-    sendComment(shop, Xiaoman, "41", "再来一条");
+    sendComment(shop, Xiaoman, "7001", "再来一条");
     EXPECT_EQ(comments(), "6");
 }
 

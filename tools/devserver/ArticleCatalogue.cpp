@@ -19,8 +19,11 @@ constexpr int PictureCounts[] = {0, 1, 3};
 // An article's pictures in turn: plain ones, and two as phones' cameras and editors send them.
 constexpr const char* ArticlePictures[] = {"1.png", "2.png", "3.png", "turned-8.jpg", "progressive.jpg"};
 constexpr const char* HeaderFile = "getArticleList_v1.json";
-// A plain article has as many comments as a new article's page shows.
-constexpr const char* PlainArticleComments = "3";
+// Where the channels are: those the articles tab offers, the seller union's, and those only articles
+// name.
+constexpr const char* ChannelLists[] = {"channels", "seller_channels", "unlisted_channels"};
+// Every article is shown by the one page of the server's own.
+constexpr const char* ArticlePage = "{{BASE}}/index.php/AppWeb/FxArticle/articleDetail";
 
 } // namespace
 
@@ -41,24 +44,26 @@ void ArticleCatalogue::load(const std::filesystem::path& fixtures) {
             return;
         }
         for (const auto& article : m_header["data"]) {
-            if (article.is_object() && !textOf(article, "article_id").empty()) {
-                m_headerArticles[textOf(article, "article_id")] = article;
+            std::string id = article.is_object() ? textOf(article, "article_id") : std::string();
+            if (!id.empty() && m_headerArticles.emplace(id, article).second) {
+                m_headerOrder.push_back(id);
             }
         }
     });
 }
 
+// A feed that does not read leaves the one read before (or none) whole.
 void ArticleCatalogue::readFeed(const nlohmann::json& feed) {
-    m_feed = feed;
-    for (const char* key : {"channels", "seller_channels", "titles", "authors", "texts"}) {
-        m_feed[key] = fixtureMember(feed, key, nlohmann::json::array());
+    nlohmann::json read = feed;
+    for (const char* key : {"channels", "seller_channels", "unlisted_channels", "titles", "authors", "texts"}) {
+        read[key] = fixtureMember(feed, key, nlohmann::json::array());
     }
-    m_feed["group_buy"] = fixtureMember(feed, "group_buy", nlohmann::json::object());
+    read["group_buy"] = fixtureMember(feed, "group_buy", nlohmann::json::object());
+    m_feed = std::move(read);
 }
 
-std::string ArticleCatalogue::textAt(const char* list, int64_t index) const {
-    const nlohmann::json& texts = m_feed[list];
-    if (texts.empty()) {
+std::string ArticleCatalogue::textAt(const nlohmann::json& texts, int64_t index) const {
+    if (!texts.is_array() || texts.empty()) {
         return {};
     }
     return texts[static_cast<size_t>(index) % texts.size()].get<std::string>();
@@ -79,7 +84,7 @@ nlohmann::json ArticleCatalogue::channels(bool seller) const {
 }
 
 nlohmann::json ArticleCatalogue::channel(int64_t channelId) const {
-    for (const char* key : {"channels", "seller_channels"}) {
+    for (const char* key : ChannelLists) {
         for (const auto& entry : m_feed.value(key, nlohmann::json::array())) {
             if (entry.value("channel_id", "") == std::to_string(channelId)) {
                 return entry;
@@ -121,7 +126,7 @@ nlohmann::json ArticleCatalogue::feedArticle(int64_t channelId, int64_t count, i
     int64_t number = count - position;
     int64_t base = channelId == AllChannels ? AllChannelsBase : channelId * 1000;
     nlohmann::json content = nlohmann::json::array();
-    content.push_back({{"type", 1}, {"text", textAt("texts", number)}});
+    content.push_back({{"type", 1}, {"text", textAt(m_feed["texts"], number)}});
     for (int picture = 0; picture < PictureCounts[position % 3]; ++picture) {
         content.push_back(
             {{"type", 2},
@@ -135,18 +140,21 @@ nlohmann::json ArticleCatalogue::feedArticle(int64_t channelId, int64_t count, i
     }
     auto newest = m_feed.value("newest_time", fixtureTime(1797001200));
     auto apart = int64_t(m_feed.value("hours_apart", 1.5) * 3600);
-    int64_t titles = static_cast<int64_t>(m_feed["titles"].size());
+    // A channel of its own kind names its own titles.
+    nlohmann::json own = channel(channelId);
+    const nlohmann::json& titleList = own.is_object() && own.contains("titles") ? own["titles"] : m_feed["titles"];
+    int64_t titles = titleList.is_array() ? static_cast<int64_t>(titleList.size()) : 0;
     return {{"article_id", std::to_string(base + number)},
-            {"article_title", textAt("titles", number) + (number >= titles ? " · " + std::to_string(number) : "")},
+            {"article_title", textAt(titleList, number) + (number >= titles ? " · " + std::to_string(number) : "")},
             {"comment_num", std::to_string(number * 3 % 40)},
             {"read_num", std::to_string((number * 7919) % 24000 + 36)},
             {"collection_num", std::to_string(number * 11 % 300)},
             {"create_time", std::to_string(newest - position * apart)},
-            {"user_info", {{"user_name", textAt("authors", number)}}},
+            {"user_info", {{"user_name", textAt(m_feed["authors"], number)}}},
             {"attr", {{"attr_id", std::to_string(Tags[position % 5])}, {"attr_name", ""}}},
             {"channel_list", channelList},
             {"content", content},
-            {"article_url", "{{BASE}}/static/articles/5501.html"},
+            {"article_url", ArticlePage},
             {"article_share_url", "{{BASE}}/static/articles/5501.html"},
             {"is_allow_comment", "1"}};
 }
@@ -195,50 +203,105 @@ nlohmann::json ArticleCatalogue::groupBuyItem(int64_t number) const {
         group.value("ends_from", int64_t(0)) + (secondsLeft.is_number_integer() ? secondsLeft.get<int64_t>() : 0);
     // Bought alone, the goods cost their price: the group buy's market price.
     double market = std::strtod(m_goods->priceOf(*item).c_str(), nullptr);
+    std::string name = m_goods->nameOf(*item);
+    nlohmann::json groupPrice = offer.value("group_price", nlohmann::json(0));
+    nlohmann::json content = nlohmann::json::array(
+        {{{"type", 1},
+          {"text", name + "，团购价 " + groupPrice.dump() + " 元，单买 " + m_goods->priceOf(*item) + " 元。"}},
+         {{"type", 2}, {"image_min_url", m_goods->pictureOf(*item)}}});
+    const char* shopName = "露米小店";
+    // An offer runs a week; listed as an article (the shared list shows it so), it was published when
+    // it began.
+    int64_t start = end - 7 * 24 * 3600;
     return {{"article_id", std::to_string(groupBuyBase() + number)},
-            {"goods_name", m_goods->nameOf(*item)},
+            {"article_title", name},
+            {"create_time", std::to_string(start)},
+            {"user_info", {{"user_name", shopName}}},
+            {"channel_list", nlohmann::json::array({{{"channel_id", group.value("channel_id", "")},
+                                                     {"channel_name", group.value("channel_name", "")}}})},
+            {"content", content},
+            {"goods_name", name},
             {"goods_image", m_goods->pictureOf(*item)},
             {"price", market},
-            {"new_price1", offer.value("group_price", nlohmann::json(0))},
+            {"new_price1", groupPrice},
             {"new_price2", market},
-            {"tg_start_time", std::to_string(end - 7 * 24 * 3600)},
+            {"tg_start_time", std::to_string(start)},
             {"tg_end_time", std::to_string(end)},
             {"tg_user_count", std::to_string(number * 37 % 500 + 3)},
             {"shop",
              {{"shop_id", "7"},
-              {"shop_name", "露米小店"},
+              {"shop_name", shopName},
               {"intro", "团购好货"},
               {"avatar", {{"big", "{{BASE}}/static/tags/beauty.png"}, {"tiny", "{{BASE}}/static/tags/beauty.png"}}}}}};
 }
 
-nlohmann::json ArticleCatalogue::plainArticle(const std::string& id) {
-    std::string text = "这是文章 " + id + " 的正文。";
-    return {{"article_id", id},
-            {"article_title", "露米精选文章 " + id},
-            {"comment_num", PlainArticleComments},
-            {"content", nlohmann::json::array({{{"type", 1}, {"text", text}}})},
-            {"is_allow_comment", "1"},
-            {"article_share_url", "{{BASE}}/index.php/Share/FxArticle/articleDetail"},
-            {"channel_list", nlohmann::json::array({{{"channel_id", "7"}, {"channel_name", "穿搭"}}})}};
-}
-
 nlohmann::json ArticleCatalogue::articleOf(const std::string& id) const {
-    if (id.empty()) {
-        return nullptr;
-    }
     if (auto header = m_headerArticles.find(id); header != m_headerArticles.end()) {
         return header->second;
     }
-    if (std::optional<int64_t> number = wholeNumberOfText(id)) {
-        if (nlohmann::json groupBuy = groupBuyItem(*number - groupBuyBase());
-            *number > groupBuyBase() && !groupBuy.is_null()) {
+    std::optional<int64_t> number = wholeNumberOfText(id);
+    if (!number || std::to_string(*number) != id) {
+        return nullptr;
+    }
+    if (*number > groupBuyBase()) {
+        if (nlohmann::json groupBuy = groupBuyItem(*number - groupBuyBase()); !groupBuy.is_null()) {
             return groupBuy;
         }
-        if (nlohmann::json article = feedArticleOf(*number); !article.is_null()) {
-            return article;
-        }
     }
-    return plainArticle(id);
+    return feedArticleOf(*number);
+}
+
+std::string ArticleCatalogue::nextOf(const std::string& id) const {
+    if (auto header = std::find(m_headerOrder.begin(), m_headerOrder.end(), id); header != m_headerOrder.end()) {
+        return std::next(header) == m_headerOrder.end() ? std::string() : *std::next(header);
+    }
+    // Of the feed's articles only (a group buy has no next); the list is newest first, and the
+    // numbers count from the oldest.
+    std::optional<int64_t> number = wholeNumberOfText(id);
+    if (!number || std::to_string(*number) != id || feedArticleOf(*number).is_null()) {
+        return {};
+    }
+    return feedArticleOf(*number - 1).is_null() ? std::string() : std::to_string(*number - 1);
+}
+
+nlohmann::json ArticleCatalogue::channelOfArticle(const nlohmann::json& article) const {
+    const nlohmann::json* channels = article.is_object() && article.contains("channel_list") &&
+                                             article["channel_list"].is_array() && !article["channel_list"].empty()
+                                         ? &article["channel_list"]
+                                         : nullptr;
+    const nlohmann::json* first = channels && (*channels)[0].is_object() ? &(*channels)[0] : nullptr;
+    int64_t channelId = first ? wholeNumber(*first, "channel_id") : AllChannels;
+    if (channelId == AllChannels || countOf(channelId) == 0) {
+        return nullptr;
+    }
+    nlohmann::json entry = isGroupBuyChannel(channelId) ? m_feed["group_buy"] : channel(channelId);
+    std::string name = entry.is_object() ? entry.value("channel_name", "") : std::string();
+    return {{"channel_id", channelId}, {"channel_name", name.empty() ? first->value("channel_name", "") : name}};
+}
+
+std::string ArticleCatalogue::articleInTurn(int64_t place, bool withPictures) const {
+    const nlohmann::json& listed = m_feed["channels"];
+    if (listed.empty() || place < 0) {
+        return {};
+    }
+    auto channels = static_cast<int64_t>(listed.size());
+    int64_t channelId = wholeNumber(listed[static_cast<size_t>(place % channels)], "channel_id");
+    int64_t count = countOf(channelId);
+    if (count == 0) {
+        return {};
+    }
+    // Each channel starts a place further on, so that the channels' turns name different titles.
+    int64_t number = 1 + (place / channels + place % channels) % count;
+    // Every third article of a list, from its newest, shows no picture; the one older than it does.
+    for (int step = 0; withPictures && count > 1 && step < 2 && (count - number) % 3 == 0; ++step) {
+        number = number > 1 ? number - 1 : count;
+    }
+    return std::to_string(channelId * 1000 + number);
+}
+
+std::string ArticleCatalogue::groupBuyInTurn(int64_t place) const {
+    int64_t count = groupBuyCount();
+    return count == 0 || place < 0 ? std::string() : std::to_string(groupBuyBase() + count - place % count);
 }
 
 // Its group buys ("tuangou") name items of the group-buy channel by their ids.

@@ -2,14 +2,15 @@
 // The local server's one catalogue of articles, which every route that sends an article asks by its
 // id, so that an article is one record in the channel lists, the home header, the shared list and its
 // page. It holds the article feed of "articles/article_feed.json": its channels ("seller_channels"
-// for the seller union) and each channel's articles, newest first; an article's id is its channel's
-// id times 1000 plus its number in the channel, counted from the oldest (channel 0, the feed of all
-// channels, from 500000); articles in turn have no picture, one, or three, carry the hot,
-// recommended, plain or no tag, and read counts below and above ten thousand. The group-buy channel
-// ("group_buy", channel 33) lists goods of the goods catalogue on offer instead, with group and
-// market prices, end times and buyer counts. The home header ("api/Fx/getArticleList_v1.json") adds
-// its own articles and shows the group buys it names as the channel does. Any other id is a plain
-// article of the site's own, as links between article pages name them.
+// for the seller union, "unlisted_channels" for those the articles tab does not offer but articles
+// name) and each channel's articles, newest first; an article's id is its channel's id times 1000
+// plus its number in the channel, counted from the oldest (channel 0, the feed of all channels, from
+// 500000); articles in turn have no picture, one, or three, carry the hot, recommended, plain or no
+// tag, and read counts below and above ten thousand. The group-buy channel ("group_buy", channel 33)
+// lists goods of the goods catalogue on offer instead, with group and market prices, end times and
+// buyer counts. The home header ("api/Fx/getArticleList_v1.json") adds its own articles and shows the
+// group buys it names as the channel does. The catalogue holds no other article: an id it does not
+// hold is no article's.
 //
 // Routes ask the catalogue; it knows nothing of routes, nor of who collected or commented on an
 // article (ArticleReader.h adds that).
@@ -24,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace devserver {
 
@@ -45,8 +47,22 @@ public:
     // the feed does not know), and the one at a position, newest first (null for none there).
     int64_t countOf(int64_t channel) const;
     nlohmann::json articleAt(int64_t channel, int64_t position) const;
-    // The article of an id: the feed's, a group buy, the header's, or a plain one; null for no id.
+    // The article of an id: the feed's, a group buy or the header's; null for an id the catalogue
+    // does not hold (an id is held as the catalogue writes it, without signs or leading zeros).
     nlohmann::json articleOf(const std::string& id) const;
+    // The article a reader goes on to from `id` ("下一篇"): the one after it in its channel's list,
+    // newest first, or in the home header's list; empty after the last one, and for a group buy, which
+    // is an offer rather than a read.
+    std::string nextOf(const std::string& id) const;
+    // The channel an article record belongs to (the first of its "channel_list"), as {"channel_id",
+    // "channel_name"} with the name the channel list gives it; null when the record names none that
+    // holds articles.
+    nlohmann::json channelOfArticle(const nlohmann::json& article) const;
+    // The articles of the listed channels in turn, the oldest of each first (with `withPictures`, the
+    // first of them from there that shows a picture), and the group buys in turn from the last: what
+    // the shared list's collectors hold from the start. Empty when there is none.
+    std::string articleInTurn(int64_t place, bool withPictures) const;
+    std::string groupBuyInTurn(int64_t place) const;
     // The home header's reply, its group buys shown as the channel shows them; null without one.
     nlohmann::json header() const;
     // How many articles of all the channels were published after `time` (seconds since 1970).
@@ -54,7 +70,7 @@ public:
 
 private:
     void readFeed(const nlohmann::json& feed);
-    // The channel's entry of the fixture; null for an unknown channel.
+    // The channel's entry of the fixture, listed or not; null for an unknown channel.
     nlohmann::json channel(int64_t channelId) const;
     nlohmann::json feedArticle(int64_t channelId, int64_t count, int64_t position) const;
     bool isGroupBuyChannel(int64_t channelId) const;
@@ -63,14 +79,15 @@ private:
     nlohmann::json groupBuyItem(int64_t number) const;
     // The article of a feed id (a channel's, or the feed of all channels'); null for none.
     nlohmann::json feedArticleOf(int64_t id) const;
-    static nlohmann::json plainArticle(const std::string& id);
-    std::string textAt(const char* list, int64_t index) const;
+    std::string textAt(const nlohmann::json& texts, int64_t index) const;
 
     std::shared_ptr<const GoodsCatalogue> m_goods;
     FixtureReadOnce m_readOnce;
     nlohmann::json m_feed = nlohmann::json::object();
     nlohmann::json m_header;
     std::map<std::string, nlohmann::json> m_headerArticles;
+    // The header's articles in its order.
+    std::vector<std::string> m_headerOrder;
 };
 
 } // namespace devserver

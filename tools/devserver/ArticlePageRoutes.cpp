@@ -25,8 +25,10 @@ namespace devserver {
 
 namespace {
 
-// What the page's "阅读原文" button sends: the article's source, a plain web page of the server.
-constexpr const char* SourceLinkMessage = "{type:\"goAbsPage\",site:\"{{BASE}}/articles/source.html\"}";
+// The article page's own address, which its "下一篇" names with the next article's id.
+constexpr const char* ArticlePagePath = "/index.php/AppWeb/FxArticle/articleDetail";
+// The article's source, a plain web page of the server, which the page's "阅读原文" opens.
+constexpr const char* SourcePage = "{{BASE}}/articles/source.html";
 // The "part" of the page its script asks for when it shows the comments again.
 constexpr const char* CommentsPart = "comments";
 // The name a comment's writer shows under when no account has the writer's sign.
@@ -101,38 +103,62 @@ CollectionBook::Collector readerOfPage(const ReceivedRequest& request) {
     return {sign, kit::queryValueOfURL(request.target, "device_id")};
 }
 
+// A page asked for no article, or for one the catalogue does not hold: nothing of it is shown, and
+// no read is counted.
+Reply noArticlePage() {
+    Reply reply = webPage("文章不存在", "<h1>文章不存在</h1><p>这篇文章不存在或已被删除。</p>");
+    reply.status = 404;
+    return reply;
+}
+
+// A button of the page that sends the app `message` when clicked.
+std::string messageButton(const nlohmann::json& message, const std::string& label) {
+    return "<button onclick=\"zorvaSend(" + htmlText(scriptValue(message)) + ")\">" + htmlText(label) + "</button>";
+}
+
+// The page's links on to other places, each offered only where there is one: the next article of
+// the list it is read from, the other articles of its channel (named as the channel list names it),
+// and its source.
+std::string linkButtons(const ArticleCatalogue& catalogue, const std::string& id, const nlohmann::json& article) {
+    std::string buttons;
+    if (std::string next = catalogue.nextOf(id); !next.empty()) {
+        buttons += messageButton({{"type", "goArtPage"},
+                                  {"site", std::string("{{BASE}}") + ArticlePagePath + "?article_id=" + next},
+                                  {"title", catalogue.articleOf(next).value("article_title", "")}},
+                                 "下一篇");
+    }
+    if (nlohmann::json channel = catalogue.channelOfArticle(article); !channel.is_null()) {
+        buttons +=
+            messageButton({{"type", "goClassify"}, {"info", channel}}, "更多" + channel.value("channel_name", ""));
+    }
+    return buttons + messageButton({{"type", "goAbsPage"}, {"site", SourcePage}}, "阅读原文");
+}
+
 Reply articlePage(const ArticleBooks& articles, const AccountBook& accounts, const ReceivedRequest& request) {
     std::string id = kit::queryValueOfURL(request.target, "article_id");
-    if (id.empty()) {
-        return replyOf(404, "<html><body>文章不存在</body></html>", "text/html; charset=utf-8");
+    nlohmann::json held = articles.catalogue->articleOf(id);
+    if (held.is_null()) {
+        return noArticlePage();
     }
     if (kit::queryValueOfURL(request.target, "part") != CommentsPart) {
         articles.reads->add(id, 1);
     }
-    nlohmann::json article = articles.readerOf(readerOfPage(request)).record(articles.catalogue->articleOf(id));
+    nlohmann::json article = articles.readerOf(readerOfPage(request)).record(std::move(held));
     std::string title = article.value("article_title", "");
     std::string text = textOfArticle(article);
     article["text"] = text;
     std::string script = ArticlePageScript;
     script.replace(script.find("ARTICLE"), 7, scriptValue(article));
-    auto messageButton = [](const std::string& message, const std::string& label) {
-        return "<button onclick=\"zorvaSend(" + htmlText(message) + ")\">" + htmlText(label) + "</button>";
-    };
     return webPage(title,
                    "<h1>" + htmlText(title) + "</h1><p>" + htmlText(text) + "</p>" +
-                       messageButton("{type:\"art\",site:\"weixin\"}", "分享给微信好友") +
-                       messageButton("{type:\"goArtPage\",site:\"{{BASE}}/index.php/AppWeb/FxArticle/articleDetail"
-                                     "?article_id=" +
-                                         std::to_string(std::atoi(id.c_str()) + 1) + "\",title:\"下一篇\"}",
-                                     "下一篇") +
-                       messageButton("{type:\"goClassify\",info:{channel_id:7,channel_name:\"穿搭\"}}", "更多穿搭") +
-                       messageButton(SourceLinkMessage, "阅读原文") +
+                       messageButton({{"type", "art"}, {"site", "weixin"}}, "分享给微信好友") +
+                       linkButtons(*articles.catalogue, id, article) +
                        "<div id='comments'>评论 <span id='comment_num'>" + article.value("comment_num", "0") +
                        "</span>" + commentListHTML(articles.comments->of(id), accounts) + "</div>",
                    script);
 }
 
-Reply sendComment(const Shop& shop, CommentBook& comments, const ReceivedRequest& request) {
+Reply sendComment(const Shop& shop, const ArticleBooks& articles, const ReceivedRequest& request) {
     std::string writer = request.header("usersign").value_or("");
     if (writer.empty()) {
         return jsonReply(envelope(NotLoggedInErrno, "请先登录"));
@@ -142,7 +168,10 @@ Reply sendComment(const Shop& shop, CommentBook& comments, const ReceivedRequest
     if (id.empty() || !content || content->empty()) {
         return jsonReply(envelope(1, "评论内容不能为空"));
     }
-    comments.add(id, {writer, *content, shop.momentOf(request)});
+    if (articles.catalogue->articleOf(id).is_null()) {
+        return jsonReply(envelope(1, "文章不存在"));
+    }
+    articles.comments->add(id, {writer, *content, shop.momentOf(request)});
     return jsonReply(envelope(0, ""));
 }
 
@@ -158,9 +187,8 @@ void addArticlePageRoutes(DevServer& server, const Options& options, const std::
     server.addRoute("/articles/source.html", [](const ReceivedRequest&) {
         return webPage("文章原文", "<h1>文章原文</h1><p>本文首发于露米生活，转载请注明出处。</p>");
     });
-    server.addRoute("Fx/sendComment", [shop, articles](const ReceivedRequest& request) {
-        return sendComment(*shop, *articles.comments, request);
-    });
+    server.addRoute("Fx/sendComment",
+                    [shop, articles](const ReceivedRequest& request) { return sendComment(*shop, articles, request); });
     server.addRoute("Fx/doShare", [](const ReceivedRequest& request) {
         if (request.pair("article_id").value_or("").empty() || request.pair("share_type").value_or("").empty()) {
             return jsonReply(envelope(1, "参数错误"));

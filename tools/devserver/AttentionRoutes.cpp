@@ -6,7 +6,6 @@
 #include "CollectionBook.h"
 #include "DevServer.h"
 #include "FixtureFiles.h"
-#include "FixtureTimes.h"
 #include "JsonFields.h"
 #include "ShopView.h"
 #include "WatchBook.h"
@@ -34,8 +33,6 @@ constexpr const char* TaobaoMall = "441981";
 constexpr const char* TmallMall = "337590";
 constexpr const char* OtherMall = "3";
 
-const char* const Titles[] = {"加厚羊羔绒连帽卫衣", "冬季保暖内衣限时五折", "零食大礼包 9.9 元包邮", "羊毛围巾两条装"};
-
 // The mall a shop goods item of the start was followed in: Tmall and Taobao in turn, now and then
 // another mall, which the app leaves out.
 std::string mallOf(int n) {
@@ -45,62 +42,47 @@ std::string mallOf(int n) {
     return n % 8 == 0 ? TaobaoMall : TmallMall;
 }
 
-// Item n of the start: the four kinds in turn, with now and then one the app leaves out (a shop
-// goods of another mall, an article without its article, an unknown kind).
-Item startItem(const GoodsCatalogue& catalogue, int n) {
+// Item n of the start: the four kinds in turn, each naming what the shops hold (shop goods of the
+// catalogue as the mall it was followed in sells them, the catalogue's articles and now and then a
+// group buy, goods of the catalogue out of an article, pictures out of the catalogue's articles), with
+// now and then one the app leaves out (a shop goods item of another mall, an unknown kind).
+Item startItem(const GoodsCatalogue& goods, const ArticleCatalogue& articles, int n) {
     if (n % 25 == 24) {
         return {UnknownKind, std::to_string(n)};
     }
-    if (n % 25 == 23) {
-        return {Article, std::to_string(8000 + n)};
-    }
     switch (n % 4) {
     case 0: {
-        // A goods item of the catalogue as the mall it was followed in sells it.
-        std::optional<size_t> goods = catalogue.goodsInTurn(0, n);
-        std::optional<int64_t> id = goods ? catalogue.mallListingId(*goods, mallOf(n)) : std::nullopt;
+        std::optional<size_t> item = goods.goodsInTurn(0, n);
+        std::optional<int64_t> id = item ? goods.mallListingId(*item, mallOf(n)) : std::nullopt;
         return {ShopGoods, std::to_string(id.value_or(0))};
     }
     case 1:
-        return {Article, std::to_string(8000 + n)};
-    case 2:
-        return {ArticleGoods, std::to_string(600000 + n)};
+        return {Article, n % 8 == 1 ? articles.groupBuyInTurn(n / 8) : articles.articleInTurn(n / 8, false)};
+    case 2: {
+        std::optional<size_t> item = goods.goodsInTurn(0, n);
+        return {ArticleGoods, item ? std::to_string(goods.ownId(*item)) : std::string()};
+    }
     default:
         return {Picture, std::to_string(9000 + n)};
     }
 }
 
-// The articles of the start (every fourth item) have none, one, two and three pictures in turn.
-nlohmann::json startArticle(int n) {
-    nlohmann::json content = nlohmann::json::array();
-    for (int picture = 0; picture < n / 4 % 4; ++picture) {
-        content.push_back(
-            {{"type", 2}, {"image_min_url", "{{BASE}}/static/articles/" + std::to_string(picture + 1) + ".png"}});
+// A picture of the start (every fourth item) is out of an article of the catalogue that shows
+// pictures: its first one, named by the article's title.
+nlohmann::json startPicture(const ArticleCatalogue& articles, const Item& item, int n) {
+    nlohmann::json entry = {{"object_type", item.first}, {"object_id", item.second}};
+    nlohmann::json article = articles.articleOf(articles.articleInTurn(n / 4, true));
+    std::string picture;
+    for (const auto& block : article.value("content", nlohmann::json::array())) {
+        if (picture.empty() && block.value("type", 0) == 2) {
+            picture = block.value("image_min_url", "");
+        }
     }
-    return {
-        {"article_id", std::to_string(8000 + n)},
-        {"article_title", std::string("分享过的文章：") + Titles[n % 4]},
-        {"read_num", "128"},
-        {"create_time", std::to_string(fixtureTime(1797001200))},
-        {"user_info", {{"user_name", "福利君"}}},
-        {"channel_list", {{{"channel_id", n % 8 == 1 ? "33" : "7"}, {"channel_name", n % 8 == 1 ? "团购" : "福利"}}}},
-        {"content", content},
-        {"goods_name", Titles[n % 4]},
-        {"goods_image", "{{BASE}}/static/goods/2.png"},
-        {"price", "168.00"},
-        {"new_price1", "59.00"},
-        {"tg_user_count", "37"}};
-}
-
-nlohmann::json startArticleGoods(int n) {
-    return {{"goods_id", std::to_string(600000 + n)},
-            {"title", Titles[n % 4]},
-            {"image_url", "{{BASE}}/static/goods/" + std::to_string(n % 6 + 1) + ".png"},
-            {"url", "{{BASE}}/static/goods/1.html"},
-            {"price", "39.90"},
-            {"order_value", "3"},
-            {"collection_status", "0"},
-            {"shop", "天猫"}};
+    entry["article_id"] = article.value("article_id", "");
+    entry["article_title"] = article.value("article_title", "");
+    entry["image_path"] = picture;
+    entry["image_desc"] = "第 " + std::to_string(n) + " 张";
+    return entry;
 }
 
 // What the list shows of its items: the start's own, and what the catalogues hold of the others.
@@ -110,45 +92,29 @@ struct ListedItems {
     const ArticleReader& reader;
     const std::map<Item, int>& startPlaces;
 
+    // The start's pictures and items of unknown kinds are its own; the catalogues hold the others.
     nlohmann::json entryOf(const Item& item) const {
         auto start = startPlaces.find(item);
-        return start != startPlaces.end() ? startEntry(item, start->second) : collectedEntry(item);
+        if (start == startPlaces.end() || item.first == ShopGoods || item.first == Article ||
+            item.first == ArticleGoods) {
+            return collectedEntry(item);
+        }
+        if (item.first == Picture) {
+            return startPicture(*articles.catalogue, item, start->second);
+        }
+        return {{"object_type", item.first}, {"object_id", item.second}};
     }
 
-    nlohmann::json startEntry(const Item& item, int n) const {
-        nlohmann::json entry = {{"object_type", item.first}, {"object_id", item.second}};
-        if (n % 25 == 24) {
-            return entry;
-        }
-        if (n % 25 == 23) {
-            entry["article_info"] = nullptr;
-            return entry;
-        }
-        switch (item.first) {
-        case ShopGoods:
-            entry["goods_info"] = shopGoods(item.second).value_or(nlohmann::json());
-            break;
-        case Article:
-            entry["article_info"] = reader.record(startArticle(n));
-            break;
-        case ArticleGoods:
-            entry["goods_info"] = startArticleGoods(n);
-            break;
-        default:
-            entry["article_id"] = std::to_string(8000 + n);
-            entry["article_title"] = std::string("图片出自：") + Titles[n % 4];
-            entry["image_path"] = "{{BASE}}/static/articles/" + std::to_string(n % 3 + 1) + ".png";
-            entry["image_desc"] = "第 " + std::to_string(n) + " 张";
-        }
-        return entry;
-    }
-
-    // An item collected here; null for one the shop has nothing of to show (a picture of no article
-    // it knows, goods it does not sell).
+    // An item collected here; null for one the shop has nothing of to show (an article the catalogue
+    // does not hold, a picture of the start no more, goods it does not sell).
     nlohmann::json collectedEntry(const Item& item) const {
         nlohmann::json entry = {{"object_type", item.first}, {"object_id", item.second}};
         if (item.first == Article) {
-            entry["article_info"] = reader.record(articles.catalogue->articleOf(item.second));
+            nlohmann::json article = articles.catalogue->articleOf(item.second);
+            if (article.is_null()) {
+                return nullptr;
+            }
+            entry["article_info"] = reader.record(std::move(article));
             return entry;
         }
         std::optional<nlohmann::json> goods =
@@ -199,7 +165,7 @@ public:
         : m_shop(std::move(shop)), m_articles(std::move(articles)) {
         std::vector<Item> start;
         for (int n = 0; n < AttentionItemCount; ++n) {
-            start.push_back(startItem(m_shop->catalogue(), n));
+            start.push_back(startItem(m_shop->catalogue(), *m_articles.catalogue, n));
             m_startPlaces.emplace(start.back(), n);
         }
         m_articles.collections->holdFromTheStart(std::move(start));
@@ -227,16 +193,32 @@ public:
         return jsonReply(envelope(0, "", data.dump()));
     }
 
+    // An item the collector holds is taken out whatever it is; one the shops hold nothing of (an
+    // article the catalogue does not hold, goods no list shows, a picture or kind the list never had)
+    // is refused, and nothing is kept of it.
     Reply toggle(const ReceivedRequest& request) const {
         Item item{integerPair(request, "object_type", -1), request.pair("object_id").value_or("")};
-        if (item.first < 0 || item.second.empty() ||
-            !m_articles.collections->toggle(collectorOf(request), item).has_value()) {
+        CollectionBook::Collector collector = collectorOf(request);
+        if (item.first < 0 || item.second.empty() || collector.owner().empty()) {
+            return jsonReply(envelope(1, "参数错误"));
+        }
+        std::vector<Item> held = m_articles.collections->held(collector);
+        if (std::find(held.begin(), held.end(), item) == held.end() && !shopsHold(request, item)) {
+            return jsonReply(envelope(1, "收藏的内容不存在"));
+        }
+        if (!m_articles.collections->toggle(collector, item).has_value()) {
             return jsonReply(envelope(1, "参数错误"));
         }
         return jsonReply(envelope(0, ""));
     }
 
 private:
+    bool shopsHold(const ReceivedRequest& request, const Item& item) const {
+        ShopView view(*m_shop, request);
+        ArticleReader reader = m_articles.readerOf(collectorOf(request));
+        return !ListedItems{view, m_articles, reader, m_startPlaces}.entryOf(item).is_null();
+    }
+
     // A shop goods item shows when its mall is among those asked (all when none is) and the user has
     // not unwatched it.
     bool showsShopGoods(const std::string& id, const std::vector<std::string>& malls,

@@ -116,12 +116,12 @@ double meanBrightness(const kit::ui::Image& picture, const std::vector<Point>& p
 
 class DesktopArticlePage : public desktoptest::LocalServerApp {
 protected:
-    // Opens article 41 and waits until its screen has loaded.
+    // Opens article 7001, the oldest of the welfare channel, and waits until its screen has loaded.
     std::shared_ptr<DiscoverInfoVC> openArticle() {
         MMUserInfoManager::sharedPaser()->storeUserInfo({{"uid", "8"}, {"user_sign", "s8"}, {"isActived", 1}});
         auto article = std::make_shared<ArticleModel>();
-        article->article_id = "41";
-        article->article_title = "露米精选文章 41";
+        article->article_id = "7001";
+        article->article_title = "年货清单：这些零食囤起来不后悔";
         article->article_url = DiscoverInfoVC::articleDetailURL();
         article->is_allow_comment = true;
         auto page = std::make_shared<DiscoverInfoVC>();
@@ -150,7 +150,7 @@ protected:
         desktoptest::LocalServerApp::TearDown();
     }
 
-    // Launches, opens article 41 and waits until its page has talked and the engine has drawn it
+    // Launches, opens article 7001 and waits until its page has talked and the engine has drawn it
     // (laid out at the view's width in points); false when this desktop has no web engine (or,
     // with a failure told, when it did not launch).
     bool launchAndOpenDrawnArticle() {
@@ -195,7 +195,7 @@ TEST_F(DesktopArticlePage, ThePageTalksThroughTheBridgeAndShowsACommentSentFromI
 
     ASSERT_TRUE(pageHasTalked(*page));
     EXPECT_FALSE(page->isPageLoading());
-    EXPECT_EQ(page->artModel()->content, "这是文章 41 的正文。");
+    EXPECT_EQ(page->artModel()->content, "按口味和预算挑好这一份清单，送人自用都合适。");
     auto count = [&] {
         return page->webView()->evaluateJavaScript("document.getElementById('comment_num').textContent");
     };

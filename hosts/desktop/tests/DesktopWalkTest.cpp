@@ -341,14 +341,15 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
              return article && !article->isPageLoading() && !article->bridge()->lastMessageOrigin().empty();
          }},
         // A button of the page itself, clicked with the pointer: the engine takes the click and the
-        // page asks the app for the channel's article list.
+        // page asks the app for the article list of its channel, the feed's first (攻略).
         {"desktop_walk_24_article_channel",
          [&] {
              auto article = top<DiscoverInfoVC>();
-             return article && clickInPage(*article->webView(), "更多穿搭");
+             return article && clickInPage(*article->webView(), "更多攻略");
          },
          [&] {
-             return top<ChannelViewController>() != nullptr;
+             auto channel = top<ChannelViewController>();
+             return channel && channel->channel_name() == "攻略";
          }},
     });
 

@@ -1,0 +1,120 @@
+#pragma once
+// What the local server's web pages show, read from their markup: the title and the first heading,
+// and what an article page hands to the app as its script and its buttons would hand it: the
+// article the script reports when the page has loaded ("jsonloaded"), and the message each button
+// sends when clicked. The headless web view runs no script, so the tests play the page's side with
+// these.
+
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+// The article the page's script reports to the app; null when there is none.
+inline nlohmann::json articleOfPage(const std::string& html) {
+    size_t start = html.find("info: ");
+    size_t end = html.rfind("});\n});");
+    if (start == std::string::npos || end == std::string::npos || start > end) {
+        return nullptr;
+    }
+    return nlohmann::json::parse(html.substr(start + 6, end - start - 6), nullptr, false);
+}
+
+// Markup text as the page shows it: the entities the server writes read back.
+inline std::string unescapedHTML(std::string_view text) {
+    static const std::pair<std::string_view, char> Entities[] = {
+        {"&quot;", '"'}, {"&#39;", '\''}, {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}};
+    std::string plain;
+    for (size_t at = 0; at < text.size();) {
+        bool replaced = false;
+        for (const auto& [entity, character] : Entities) {
+            if (text.substr(at, entity.size()) == entity) {
+                plain += character;
+                at += entity.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) {
+            plain += text[at++];
+        }
+    }
+    return plain;
+}
+
+// A script's object value as JSON: its bare keys ({type:"art"}) quoted as the page's script quotes
+// them when it sends the value; null when it is no such value.
+inline nlohmann::json jsonOfScriptValue(std::string_view value) {
+    std::string json;
+    bool inText = false;
+    for (size_t at = 0; at < value.size(); ++at) {
+        char c = value[at];
+        if (inText) {
+            json += c;
+            if (c == '\\' && at + 1 < value.size()) {
+                json += value[++at];
+            } else if (c == '"') {
+                inText = false;
+            }
+            continue;
+        }
+        bool keyStarts = (std::isalpha(static_cast<unsigned char>(c)) || c == '_') && !json.empty() &&
+                         (json.back() == '{' || json.back() == ',');
+        if (keyStarts) {
+            size_t end = at;
+            while (end < value.size() && (std::isalnum(static_cast<unsigned char>(value[end])) || value[end] == '_')) {
+                ++end;
+            }
+            json += '"' + std::string(value.substr(at, end - at)) + '"';
+            at = end - 1;
+            continue;
+        }
+        inText = c == '"';
+        json += c;
+    }
+    return nlohmann::json::parse(json, nullptr, false);
+}
+
+// The page's buttons by their labels, each with the message it sends the app (its "zorvaSend"
+// value); a message that is no script object reads as discarded.
+inline std::map<std::string, nlohmann::json> pageButtons(const std::string& html) {
+    constexpr std::string_view Open = "<button onclick=\"zorvaSend(";
+    constexpr std::string_view Close = ")\">";
+    std::map<std::string, nlohmann::json> buttons;
+    for (size_t at = html.find(Open); at != std::string::npos; at = html.find(Open, at + 1)) {
+        size_t message = at + Open.size();
+        size_t label = html.find(Close, message);
+        size_t end = label == std::string::npos ? label : html.find("</button>", label);
+        if (end == std::string::npos) {
+            break;
+        }
+        std::string sent = unescapedHTML(std::string_view(html).substr(message, label - message));
+        buttons[unescapedHTML(std::string_view(html).substr(label + Close.size(), end - label - Close.size()))] =
+            jsonOfScriptValue(sent);
+    }
+    return buttons;
+}
+
+// The text of the page's first element `tag` ("h1", "title"); empty when it has none.
+inline std::string elementText(const std::string& html, std::string_view tag) {
+    std::string open = "<" + std::string(tag) + ">";
+    size_t start = html.find(open);
+    size_t end = start == std::string::npos ? start : html.find("</" + std::string(tag) + ">", start);
+    return end == std::string::npos
+               ? std::string()
+               : unescapedHTML(std::string_view(html).substr(start + open.size(), end - start - open.size()));
+}
+
+inline std::string headingOfPage(const std::string& html) {
+    return elementText(html, "h1");
+}
+
+inline std::string titleOfPage(const std::string& html) {
+    return elementText(html, "title");
+}
+
+} // namespace testing_support
