@@ -14,6 +14,7 @@
 #include "home/FirstGoodsListView.h"
 #include "home/FirstView.h"
 #include "home/HotListView.h"
+#include "home/RemindListView.h"
 #include "widgets/BundlePicture.h"
 
 #include "kit/base/AppContext.h"
@@ -161,8 +162,9 @@ protected:
         int lists = 0;
         for (int64_t slot = 1; slot < int64_t(home->subViewArray().size()); ++slot) {
             auto list = std::dynamic_pointer_cast<FirstGoodsListView>(home->listAt(slot));
-            // The hot list keeps its one layout.
-            if (list && !std::dynamic_pointer_cast<HotListView>(list)) {
+            // The hot and reminder lists keep their one layout.
+            if (list && !std::dynamic_pointer_cast<HotListView>(list) &&
+                !std::dynamic_pointer_cast<RemindListView>(list)) {
                 EXPECT_EQ(list->curCellModel(), style) << "slot " << slot;
                 ++lists;
             }

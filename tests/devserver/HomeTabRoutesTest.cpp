@@ -48,8 +48,8 @@ nlohmann::json chooseTabs(ShopUser& shop, const std::string& sign, const std::st
 }
 
 // 限时, 女装 and 美食 chosen, in that order.
-const Tabs ChosenFirst{{"48", "1"}, {"12", "1"}, {"21", "1"}, {"66", "0"}, {"76", "0"},
-                       {"15", "0"}, {"27", "0"}, {"33", "0"}, {"39", "0"}, {"52", "0"}};
+const Tabs ChosenFirst{{"48", "1"}, {"12", "1"}, {"21", "1"}, {"66", "0"}, {"76", "0"}, {"15", "0"},
+                       {"27", "0"}, {"33", "0"}, {"39", "0"}, {"52", "0"}, {"55", "0"}};
 
 } // namespace
 

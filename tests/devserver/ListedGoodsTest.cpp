@@ -75,7 +75,7 @@ protected:
 };
 
 TEST_F(ListedGoodsTest, AHomeChannelListsItsKindsGoodsOnSaleThenComingEachOnce) {
-    const std::map<std::string, std::string> channels = {{"12", "女装"}, {"15", "鞋包"}, {"21", "美食"}, {"27", ""},
+    const std::map<std::string, std::string> channels = {{"12", "女装"}, {"15", "鞋包"}, {"21", "美食"}, {"27", "美妆"},
                                                          {"33", "母婴"}, {"39", "数码"}, {"48", ""},     {"52", "家居"},
                                                          {"76", ""},     {"999", ""}};
     for (const auto& [tag, kind] : channels) {
@@ -86,6 +86,7 @@ TEST_F(ListedGoodsTest, AHomeChannelListsItsKindsGoodsOnSaleThenComingEachOnce) 
         expectDistinct(coming, State::Coming, kind);
         onSale.insert(onSale.end(), coming.begin(), coming.end());
         expectDistinct(onSale, State::Any);
+        EXPECT_FALSE(onSale.empty()) << "every home channel lists goods";
     }
     EXPECT_EQ(pages("Goods/getTagGoodsList_v1/tag_id/15/status/1").size(), 80u) << "a channel long enough to page";
 }

@@ -32,7 +32,7 @@ struct Slot {
     const char* count;
 };
 // At the fixtures' moment the early slot has been open since 08:10, the others are to come.
-const Slot FixtureDaySlots[] = {{8, "1", "115"}, {10, "0", "36"}, {12, "0", "11"},
+const Slot FixtureDaySlots[] = {{8, "1", "115"}, {10, "0", "36"}, {12, "0", "17"},
                                 {14, "0", "0"},  {16, "0", "0"},  {20, "0", "15"}};
 
 TEST(ShopDayTest, TheNoticeSlotsAreTheShopsHoursOfTheDayAsked) {

@@ -109,21 +109,21 @@ TEST_F(FeedTagListRequestTest, EachKindAsksItsRouteWithItsTypeAndObject) {
 }
 
 TEST_F(FeedTagListRequestTest, RepliesBecomeTagsWithoutTheEntriesThatHaveNoIdOrName) {
-    auto channel = ask(*footprint(1, 12));
+    auto channel = ask(*footprint(1, 3));
     ASSERT_TRUE(channel->tags);
     std::vector<std::string> names;
     for (const auto& tag : *channel->tags) {
         names.push_back(tag->tagName);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"连衣裙", "羽绒服", "毛衣"}));
-    const TagModel& first = *channel->tags->front();
-    EXPECT_EQ(first.tag_id, 1201);
-    EXPECT_EQ(first.followed_num, 3021);
-    EXPECT_EQ(first.effectCnt, 102) << "the goods its tab lists";
-    EXPECT_EQ(first.tagDesc, "当季新款");
-    EXPECT_EQ(first.cellTemplate, 4);
-    EXPECT_EQ(channel->tags->back()->cellTemplate, 3) << "no template part below 11";
-    EXPECT_EQ(channel->tags->back()->tagType, 2);
+    EXPECT_EQ(names, (std::vector<std::string>{"全部", "羽绒服", "连衣裙"}));
+    EXPECT_EQ(channel->tags->front()->tag_id, 45);
+    EXPECT_EQ(channel->tags->front()->tagType, 1);
+    const TagModel& dresses = *channel->tags->back();
+    EXPECT_EQ(dresses.tag_id, 1201);
+    EXPECT_EQ(dresses.followed_num, 3021);
+    EXPECT_EQ(dresses.effectCnt, 102) << "the goods its tab lists";
+    EXPECT_EQ(dresses.tagDesc, "当季新款");
+    EXPECT_EQ(dresses.cellTemplate, 4);
 
     auto keyword = ask(*footprint(3, -1, "羽绒服"));
     ASSERT_TRUE(keyword->tags);

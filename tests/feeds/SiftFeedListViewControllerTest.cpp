@@ -52,10 +52,10 @@ std::shared_ptr<TagModel> tag(int64_t id, const std::string& name, int64_t cellT
 std::shared_ptr<FootprintsModel> channelFootprint() {
     auto entry = FootprintsModel::initFootprintsModel();
     entry->fpCat = FootprintsModel::KindChannel;
-    entry->fpID = 12;
+    entry->fpID = 3;
     entry->fpName = "女装";
     entry->fpDesc = "女装上新，每日更新";
-    entry->subChannels = "12,15";
+    entry->subChannels = "301,302";
     return entry;
 }
 
@@ -177,7 +177,7 @@ TEST_F(SiftFeedListViewControllerTest, EachWayOfOpeningSendsItsFirstRequest) {
              f.setFpModel(channelFootprint());
              f.setMoreRadioCat(Feed::PromotionGroup);
          },
-         {{"tag_id", "0"}, {"channels", "12,15"}, {"is_recommend", "1"}, {"sex", "0"}},
+         {{"tag_id", "0"}, {"channels", "301,302"}, {"is_recommend", "1"}, {"sex", "0"}},
          false,
          "女装"},
     };
@@ -198,7 +198,7 @@ TEST_F(SiftFeedListViewControllerTest, EachWayOfOpeningSendsItsFirstRequest) {
     }
     auto tagLists = received("Subscribe/getTagListByChannel");
     ASSERT_EQ(tagLists.size(), 1u) << "only the footprint without a tag asks for its tag list";
-    EXPECT_EQ(tagLists[0].pair("channel_id"), "12");
+    EXPECT_EQ(tagLists[0].pair("channel_id"), "3");
 }
 
 struct CellCase {
@@ -312,14 +312,15 @@ TEST_F(SiftFeedListViewControllerTest, APromotionOfTheFootprintBecomesTheFeedsTa
     ASSERT_TRUE(host().tap(feed->rightBtn()));
     advance(0.35);
     EXPECT_TRUE(isShowing("促销选择"));
-    for (const char* name : {"全部促销", "连衣裙", "羽绒服", "毛衣"}) {
+    for (const char* name : {"全部促销", "全部", "羽绒服", "连衣裙"}) {
         EXPECT_TRUE(isShowing(name)) << name;
     }
     ASSERT_TRUE(tapText("羽绒服"));
     ASSERT_TRUE(tapText("确定"));
     advance(0.35);
     settle();
-    expectPairs(received(GoodsRoute).back(), {{"tag_id", "1202"}, {"channels", "12,15"}, {"page", "1"}}, "a promotion");
+    expectPairs(received(GoodsRoute).back(), {{"tag_id", "1202"}, {"channels", "301,302"}, {"page", "1"}},
+                "a promotion");
     EXPECT_EQ(feed->tagModel()->tag_id, 1202);
     EXPECT_TRUE(filterLooksActive());
 

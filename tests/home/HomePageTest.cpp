@@ -15,6 +15,7 @@
 #include "home/HotListView.h"
 #include "home/MMTopNavBar.h"
 #include "home/RecommendListView.h"
+#include "home/RemindListView.h"
 
 #include "account/GenderSelectController.h"
 #include "app/AppDelegate.h"
@@ -140,7 +141,7 @@ TEST_F(HomePageTest, TheServersTabsBecomeSlotsWithTheSearchBlockFirstAndFootprin
     auto request = received(TagsRoute).back();
     EXPECT_EQ(request.pair("shops"), "441981,337590");
     EXPECT_EQ(tabNames(), (std::vector<std::string>{"搜索", "推荐", "热门", "限时", "女装", "鞋包", "美食", "美妆",
-                                                    "母婴", "数码", "家居", "足迹"}));
+                                                    "母婴", "数码", "家居", "提醒", "足迹"}));
     EXPECT_EQ(page->subViewArray()[0], page->searchView());
     EXPECT_EQ(page->listAt(int64_t(page->subViewArray().size()) - 1)->tagModel()->tag_id, FirstView::FootprintsTagId);
     EXPECT_TRUE(std::dynamic_pointer_cast<BrowseCacheView>(page->listAt(int64_t(page->subViewArray().size()) - 1)));
@@ -302,8 +303,8 @@ TEST_F(HomePageTest, AStyleStepRestylesEveryListAndKeepsItsGoods) {
     EXPECT_EQ(ListStyleSet::currentStyle(), ListStyleSet::Big);
     for (int64_t slot = 1; slot < int64_t(page->subViewArray().size()); ++slot) {
         auto list = std::dynamic_pointer_cast<FirstGoodsListView>(page->listAt(slot));
-        // The hot list keeps its one layout.
-        if (list && !std::dynamic_pointer_cast<HotListView>(list)) {
+        // The hot and reminder lists keep their one layout.
+        if (list && !std::dynamic_pointer_cast<HotListView>(list) && !std::dynamic_pointer_cast<RemindListView>(list)) {
             EXPECT_EQ(list->curCellModel(), ListStyleSet::Big) << "slot " << slot;
         }
     }
@@ -400,7 +401,7 @@ TEST_F(HomePageTest, TheTabsChosenInTheEditorLeadTheTabsOfTheSameUserOnAnotherPh
     getData();
     // The phone shows every tag it is sent, 推荐 always first; the user's tabs lead the others.
     EXPECT_EQ(tabNames(), (std::vector<std::string>{"搜索", "推荐", "美食", "女装", "热门", "限时", "鞋包", "美妆",
-                                                    "母婴", "数码", "家居", "足迹"}));
+                                                    "母婴", "数码", "家居", "提醒", "足迹"}));
 }
 
 TEST_F(HomePageTest, AWatchedGoodsPictureFliesToTheTopBarOnlyWhileTheRootIsOnTop) {

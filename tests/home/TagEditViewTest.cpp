@@ -279,14 +279,17 @@ TEST_F(TagEditViewTest, TapsInEditModeMoveChannelsBetweenTheGroups) {
 
     page.reset();
     editor.reset();
+    holdServerReply("Subscribe/getTagList_v2");
     ASSERT_TRUE(host().relaunch());
     findPage();
     Names applied{"搜索", "推荐", "热门", "鞋包", "美食", "家居", "足迹"};
     EXPECT_EQ(tabs(), applied) << "kept after a relaunch";
-    // The server's tags that come after the relaunch keep the top channels the user left out.
+    // The server's tags that come after the relaunch keep the top channels the user left out; its
+    // reminder tab, which the stored choice never saw, joins them.
     ASSERT_TRUE(waitForRequests("Subscribe/getTagList_v2", 2));
+    releaseReplies();
     ASSERT_TRUE(waitUntil([&] { return !page->isRequestingTags(); }));
-    EXPECT_EQ(tabs(), applied);
+    EXPECT_EQ(tabs(), (Names{"搜索", "推荐", "热门", "鞋包", "美食", "家居", "提醒", "足迹"}));
 }
 
 TEST_F(TagEditViewTest, DragsReorderOrMoveAcrossByWhereTheTileIsLetGo) {

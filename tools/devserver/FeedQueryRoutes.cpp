@@ -2,6 +2,7 @@
 
 #include "ApiReplies.h"
 #include "FixtureFiles.h"
+#include "FootprintTags.h"
 #include "JsonFields.h"
 #include "ShopTime.h"
 #include "ShopView.h"
@@ -122,13 +123,14 @@ std::vector<size_t> GoodsFeeds::asked(const ReceivedRequest& received, int64_t s
     if (int64_t shelf = catalogue.shelfOfTag(received.pair("tag_id").value_or(""))) {
         onShelves({shelf});
     }
-    std::vector<int64_t> channelShelves;
-    for (const std::string& channel : listPair(received, "channels")) {
-        if (int64_t shelf = catalogue.shelfOfChannel(channel)) {
-            channelShelves.push_back(shelf);
+    // Channels name their shelves together; a channel no shelf stands for names no goods.
+    std::vector<std::string> channels = listPair(received, "channels");
+    if (!channels.empty()) {
+        std::vector<int64_t> channelShelves;
+        for (const std::string& channel : channels) {
+            const std::vector<int64_t>& shelves = catalogue.shelvesOfChannel(channel);
+            channelShelves.insert(channelShelves.end(), shelves.begin(), shelves.end());
         }
-    }
-    if (!channelShelves.empty()) {
         onShelves(channelShelves);
     }
     if (std::optional<std::string> keyword = received.pair("keyword_name")) {
@@ -231,107 +233,14 @@ Reply GoodsFeeds::page(const Feeds& feeds, const ReceivedRequest& received) cons
     });
 }
 
-namespace {
-
-// The pairs a footprint's tab pages send beside their tag, after the stage's own, by the "type" and
-// "object" the footprint's tag list is asked with; nothing for a type that does not tell them: ""
-// is a typed search, whose words the tag list does not carry, or an entry of no kind. A shop's tab
-// pages name no shop: they list their tags' goods.
-std::optional<Pairs> tabPairsOfType(const std::string& type, const std::string& object) {
-    if (type == "2") {
-        return Pairs{};
-    }
-    if (type == "3") {
-        return Pairs{{"keyword_id", object}};
-    }
-    if (type == "4") {
-        return Pairs{{"keyword_name", object}};
-    }
-    if (type == "5") {
-        return Pairs{{"is_new", "1"}};
-    }
-    if (type == "6") {
-        return Pairs{{"is_hot", "1"}};
-    }
-    if (type == "7") {
-        return Pairs{{"is_recommend", "1"}};
-    }
-    if (type == "8") {
-        return Pairs{{"activity_id", object}};
-    }
-    return std::nullopt;
-}
-
-// A tag list with each tag's "valid_num" counting the goods its tab page lists over its four stages
-// for the asking user at the moment asked: the page's requests carry the tag, the tag list's "shops"
-// and `tabPairs`. Without `tabPairs` no tag carries a count, and the app shows no badge: any number
-// would be a guess.
-nlohmann::json countedTags(nlohmann::json tags, const GoodsFeeds& feeds, const ReceivedRequest& received,
-                           const std::optional<Pairs>& tabPairs) {
-    if (!tags.is_array()) {
-        return tags;
-    }
-    for (auto& tag : tags) {
-        std::string id = tag.is_object() ? textOf(tag, "tag_id") : std::string();
-        if (id.empty()) {
-            continue;
-        }
-        if (!tabPairs) {
-            tag.erase("valid_num");
-            continue;
-        }
-        ReceivedRequest tab;
-        tab.headers = received.headers;
-        tab.pairs = {{"tag_id", id}};
-        if (std::optional<std::string> shops = received.pair("shops")) {
-            tab.pairs.emplace_back("shops", *shops);
-        }
-        tab.pairs.insert(tab.pairs.end(), tabPairs->begin(), tabPairs->end());
-        tag["valid_num"] = std::to_string(feeds.listedOverAllStages(tab).size());
-    }
-    return tags;
-}
-
-// The tags of `group` ("channel", "type") in `tags` under `key`, counted; else those of `others`
-// (the route's fixture file as read, sent as it is when it holds no list), or none.
-Reply tagList(const nlohmann::json& tags, const char* group, const std::string& key,
-              const std::optional<std::string>& others, const GoodsFeeds& feeds, const ReceivedRequest& received,
-              const std::optional<Pairs>& tabPairs) {
-    auto named = tags.find(group);
-    if (named != tags.end() && named->is_object() && named->contains(key)) {
-        return success(countedTags(named->at(key), feeds, received, tabPairs));
-    }
-    if (!others) {
-        return success(nlohmann::json::array());
-    }
-    nlohmann::json reply = nlohmann::json::parse(*others, nullptr, false);
-    if (!reply.is_object() || !reply.contains("data")) {
-        return jsonReply(*others);
-    }
-    reply["data"] = countedTags(reply["data"], feeds, received, tabPairs);
-    return jsonReply(reply.dump());
-}
-
-} // namespace
-
 void addFeedQueryRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop,
                         const std::shared_ptr<const SubscriptionBook>& follows) {
-    auto feeds = std::make_shared<const GoodsFeeds>(options, shop, follows);
-    auto tags = std::make_shared<const nlohmann::json>(
-        readJsonFile(options.fixtures / "feeds" / "feed_tags.json", nlohmann::json::object()));
-    requireKind(*tags, nlohmann::json::object(), "the file");
-    // A channel's tab pages ask for the goods of their channel.
-    server.addRoute("Subscribe/getTagListByChannel", [tags, feeds](const ReceivedRequest& received) {
-        std::string channel = received.pair("channel_id").value_or("");
-        return tagList(*tags, "channel", channel, std::nullopt, *feeds, received, Pairs{{"channels", channel}});
-    });
-    auto byType =
-        std::make_shared<std::optional<std::string>>(fixtureText(options.fixtures, "Subscribe/getTagListByType"));
-    server.addRoute("Subscribe/getTagListByType", [tags, byType, feeds](const ReceivedRequest& received) {
-        std::string type = received.pair("type").value_or("");
-        std::string object = received.pair("object").value_or("");
-        return tagList(*tags, "type", type + "/" + object, *byType, *feeds, received, tabPairsOfType(type, object));
-    });
+    auto tags =
+        std::make_shared<const FootprintTags>(options, std::make_shared<const GoodsFeeds>(options, shop, follows));
+    server.addRoute("Subscribe/getTagListByChannel",
+                    [tags](const ReceivedRequest& received) { return tags->channelTags(received); });
+    server.addRoute("Subscribe/getTagListByType",
+                    [tags](const ReceivedRequest& received) { return tags->typeTags(received); });
 }
 
 } // namespace devserver

@@ -2,20 +2,18 @@
 // The local API server's goods feeds of a tag, a footprint entry or a filter-panel category (the
 // goods feed query: "Goods/getTagGoodsList_v1" requests carrying "is_yugao") and their tab pages
 // (the footprint and operation-tag pages, without "is_yugao"), from "feeds/feed_goods.json" and
-// "feeds/tab_goods.json", and their tag lists ("Subscribe/getTagListByChannel",
-// "Subscribe/getTagListByType", from "feeds/feed_tags.json" or the route's fixture file, each tag
-// counting the goods its tab page lists; a typed search's tags carry no count, its words unsent).
+// "feeds/tab_goods.json", and the routes of their tag lists (FootprintTags.h).
 //
 // A feed lists the goods its request asks for, each once: those of its tag's shelf, of the shelves
-// of its channels, whose names carry its keyword (by name, or by the id of a followed keyword), the
-// hot ones ("is_hot") or those new today ("is_new"), all of these it names together (every goods item
-// when it names none); for whom "sex" asks (1 men, 2 women: theirs and those for everyone); of the
-// malls "shops" names; on sale in status 1 and coming in status 2 at the moment asked (only the
-// coming ones with "is_yugao" 1). The recommended ones ("is_recommend" 1) come first, each list as
-// long as the feed counts at most ("is_recommend" 0 or none: both); ordered by "sort_type" and
-// "sort_rule", paged as every goods list is (ShopView::pageOf). A feed may answer chosen pages with
-// broken JSON or HTTP 500, and a feed with "child_tags" sends them beside the envelope's keys (an
-// operation tag's children).
+// of its channels (none for a channel no shelf stands for), whose names carry its keyword (by name,
+// or by the id of a followed keyword), the hot ones ("is_hot") or those new today ("is_new"), all of
+// these it names together (every goods item when it names none); for whom "sex" asks (1 men, 2
+// women: theirs and those for everyone); of the malls "shops" names; on sale in status 1 and coming
+// in status 2 at the moment asked (only the coming ones with "is_yugao" 1). The recommended ones
+// ("is_recommend" 1) come first, each list as long as the feed counts at most ("is_recommend" 0 or
+// none: both); ordered by "sort_type" and "sort_rule", paged as every goods list is
+// (ShopView::pageOf). A feed may answer chosen pages with broken JSON or HTTP 500, and a feed with
+// "child_tags" sends them beside the envelope's keys (an operation tag's children).
 
 #include "DevServer.h"
 
@@ -64,7 +62,7 @@ private:
     Feeds m_tabs;
 };
 
-// The tag-list routes, each tag counting what its list holds.
+// The tag-list routes of the footprint screens, each tag counting what its list holds.
 void addFeedQueryRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop,
                         const std::shared_ptr<const SubscriptionBook>& follows);
 

@@ -166,7 +166,10 @@ void GoodsCatalogue::readShelves(const nlohmann::json& fixture) {
             m_tagShelves.emplace(tag, index);
         }
         for (const std::string& channel : textsOf(shelf, "channels")) {
-            m_channelShelves.emplace(channel, index);
+            m_channelShelves[channel].push_back(index);
+        }
+        if (std::string mall = textIn(shelf, "mall"); !mall.empty() && !isMall(mall)) {
+            throw std::runtime_error("the shelf \"" + textIn(shelf, "name") + "\" is of no mall of \"malls\"");
         }
         textsOf(shelf, "words");
         m_shelves.push_back(shelf);
@@ -231,6 +234,7 @@ struct ShelfRule {
     std::string name;
     std::string kind;
     std::string shop;
+    std::string mall;
     const std::vector<size_t>* within = nullptr;
     std::vector<std::string> words;
     // A shelf named after a kind, and nothing else, holds the goods of that kind.
@@ -247,16 +251,21 @@ void GoodsCatalogue::fillShelves() {
     // A shelf within another comes after it, so the other's goods are known.
     for (size_t shelf = 1; shelf < m_shelves.size(); ++shelf) {
         const nlohmann::json& definition = m_shelves[shelf];
-        ShelfRule rule{textIn(definition, "name"), textIn(definition, "kind"), textIn(definition, "shop"), nullptr,
+        ShelfRule rule{textIn(definition, "name"),
+                       textIn(definition, "kind"),
+                       textIn(definition, "shop"),
+                       textIn(definition, "mall"),
+                       nullptr,
                        textsOf(definition, "words")};
         if (std::string within = textIn(definition, "within"); !within.empty()) {
             rule.within = &m_shelfGoods[static_cast<size_t>(shelfNamed(within))];
         }
-        rule.isKind = rule.kind.empty() && !rule.within && rule.words.empty() && rule.shop.empty() &&
+        bool ofSeller = !rule.shop.empty() || !rule.mall.empty();
+        rule.isKind = rule.kind.empty() && !rule.within && rule.words.empty() && !ofSeller &&
                       std::any_of(m_goods.begin(), m_goods.end(),
                                   [&](const nlohmann::json& item) { return textIn(item, "kind") == rule.name; });
-        // A shop's shelf holds the shop's goods; any other names goods by its words, else its name.
-        if (rule.words.empty() && rule.shop.empty()) {
+        // A shop's or a mall's shelf holds its goods; any other names goods by its words, else its name.
+        if (rule.words.empty() && !ofSeller) {
             rule.words.push_back(rule.name);
         }
         for (size_t index = 0; index < m_goods.size() && !rule.name.empty(); ++index) {
@@ -268,6 +277,7 @@ void GoodsCatalogue::fillShelves() {
                 listed =
                     (rule.kind.empty() || kind == rule.kind) &&
                     (rule.shop.empty() || m_shopOfGoods[index] == rule.shop) &&
+                    (rule.mall.empty() || m_mallOfGoods[index] == rule.mall) &&
                     (!rule.within || std::binary_search(rule.within->begin(), rule.within->end(), index)) &&
                     (rule.words.empty() || std::any_of(rule.words.begin(), rule.words.end(), [&](const auto& word) {
                          return !word.empty() && m_loweredNames[index].find(lowered(word)) != std::string::npos;
@@ -405,9 +415,10 @@ int64_t GoodsCatalogue::shelfOfTag(const std::string& tag) const {
     return found == m_tagShelves.end() ? 0 : found->second;
 }
 
-int64_t GoodsCatalogue::shelfOfChannel(const std::string& channel) const {
+const std::vector<int64_t>& GoodsCatalogue::shelvesOfChannel(const std::string& channel) const {
+    static const std::vector<int64_t> none;
     auto found = m_channelShelves.find(channel);
-    return found == m_channelShelves.end() ? 0 : found->second;
+    return found == m_channelShelves.end() ? none : found->second;
 }
 
 int64_t GoodsCatalogue::shelfNamed(const std::string& name) const {

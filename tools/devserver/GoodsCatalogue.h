@@ -117,13 +117,15 @@ public:
     // The goods items of a shelf, in the catalogue's order (shelf 0: all of them).
     const std::vector<size_t>& shelfGoods(int64_t shelf) const;
     int64_t shelfCount() const { return static_cast<int64_t>(m_shelves.size()); }
-    // The shelf a home channel's or a tab's tag, a category page's channel or a shelf's name stands
-    // for; 0 for none. A shelf holds the goods of its kind, or of its shop, or those whose names carry
-    // one of its words (its name when it names neither kind, shop nor words), within a kind, a shop
-    // or another shelf when it names one.
+    // The shelf a home channel's or a tab's tag or a shelf's name stands for; 0 for none. A shelf holds
+    // the goods of its kind, or of its shop, or of its mall's shops, or those whose names carry one of
+    // its words (its name when it names neither kind, shop, mall nor words), within a kind, a shop, a
+    // mall or another shelf when it names one.
     int64_t shelfOfTag(const std::string& tag) const;
-    int64_t shelfOfChannel(const std::string& channel) const;
     int64_t shelfNamed(const std::string& name) const;
+    // The shelves a category page's channel stands for, together: a channel of channels is the shelves
+    // of its channels. None for a channel no shelf names.
+    const std::vector<int64_t>& shelvesOfChannel(const std::string& channel) const;
     // The shelf of a goods item's kind (0 when no shelf is named after it).
     int64_t shelfOfGoods(size_t index) const { return m_kindShelves[index]; }
 
@@ -172,7 +174,7 @@ private:
     std::vector<nlohmann::json> m_shelves;
     std::vector<std::vector<size_t>> m_shelfGoods;
     std::map<std::string, int64_t> m_tagShelves;
-    std::map<std::string, int64_t> m_channelShelves;
+    std::map<std::string, std::vector<int64_t>> m_channelShelves;
 };
 
 } // namespace devserver

@@ -85,16 +85,15 @@ struct Notices {
         return reply;
     }
 
-    // A slot counts its goods, and each of its shop sales those of its mall.
+    // A slot counts its goods, and each of its shop sales those of its shop (a mall's: of its shops).
     static void countGoods(const ShopView& view, nlohmann::json& slot, int64_t start, int64_t stop) {
+        const GoodsCatalogue& catalogue = view.catalogue();
         // The slot's two statuses together: its goods, ended or not.
-        auto countOf = [&](const GoodsFilter& filter) {
-            std::vector<size_t> goods = view.catalogue().goodsWhere(filter);
-            return std::count_if(goods.begin(), goods.end(), [&](size_t index) {
-                return view.catalogue().saleStart(index) >= start && view.catalogue().saleStart(index) < stop;
-            });
-        };
-        slot["count"] = std::to_string(countOf(view.inState(std::nullopt)));
+        std::vector<size_t> goods = catalogue.goodsWhere(view.inState(std::nullopt));
+        std::erase_if(goods, [&](size_t index) {
+            return catalogue.saleStart(index) < start || catalogue.saleStart(index) >= stop;
+        });
+        slot["count"] = std::to_string(goods.size());
         auto sales = slot.find("activitys");
         if (sales == slot.end() || !sales->is_array()) {
             return;
@@ -103,9 +102,10 @@ struct Notices {
             if (!sale.is_object()) {
                 continue;
             }
-            GoodsFilter ofMall = view.inState(std::nullopt);
-            ofMall.malls = {sale.value("shop_id", std::string())};
-            sale["goods_num"] = std::to_string(view.catalogue().isMall(ofMall.malls.front()) ? countOf(ofMall) : 0);
+            std::string seller = sale.value("shop_id", std::string());
+            sale["goods_num"] = std::to_string(std::count_if(goods.begin(), goods.end(), [&](size_t index) {
+                return !seller.empty() && (catalogue.shopOf(index) == seller || catalogue.mallOf(index) == seller);
+            }));
         }
     }
 

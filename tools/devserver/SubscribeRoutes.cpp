@@ -5,6 +5,7 @@
 #include "DevServerErrnos.h"
 #include "FeedQueryRoutes.h"
 #include "FixtureFiles.h"
+#include "FootprintTags.h"
 #include "JsonFields.h"
 #include "ShopView.h"
 #include "SubscriptionBook.h"
@@ -122,8 +123,8 @@ void applyKeyword(nlohmann::json& keywords, const std::string& byKey, const std:
 }
 
 // Each channel's count of goods ("valid_num") as its list holds them: a sub-channel's list is the
-// goods feed of its id, a channel's that of its sub-channels together (the category page's tile
-// shows the sum of its sub-channels' counts and opens their list).
+// goods feed of its id, a channel's that of its sub-channels together (the category page's tile and
+// the channel table's row open their list).
 void countChannelGoods(nlohmann::json& channels, const GoodsFeeds& feeds, const ReceivedRequest& received) {
     if (!channels.is_array()) {
         return;
@@ -132,16 +133,30 @@ void countChannelGoods(nlohmann::json& channels, const GoodsFeeds& feeds, const 
         if (!channel.is_object() || !channel.contains("sub") || !channel["sub"].is_array()) {
             continue;
         }
-        size_t total = 0;
+        std::string joined;
         for (auto& sub : channel["sub"]) {
             if (!sub.is_object()) {
                 continue;
             }
-            size_t count = listOf(feeds, received, {{"channels", textOf(sub, "channel_id")}}).size();
-            sub["valid_num"] = std::to_string(count);
-            total += count;
+            std::string id = textOf(sub, "channel_id");
+            sub["valid_num"] = std::to_string(listOf(feeds, received, {{"channels", id}}).size());
+            joined += (joined.empty() ? "" : ",") + id;
         }
-        channel["valid_num"] = std::to_string(total);
+        channel["valid_num"] =
+            std::to_string(joined.empty() ? 0 : listOf(feeds, received, {{"channels", joined}}).size());
+    }
+}
+
+// Each shop's count of goods ("valid_num", the follow editor's "…个商品抢购中") as its tabs list them
+// together.
+void countShopGoods(nlohmann::json& shops, const FootprintTags& tags, const ReceivedRequest& received) {
+    if (!shops.is_array()) {
+        return;
+    }
+    for (auto& shop : shops) {
+        if (shop.is_object()) {
+            shop["valid_num"] = std::to_string(tags.shopGoods(received, textOf(shop, "shop_id")).size());
+        }
     }
 }
 
@@ -168,7 +183,7 @@ void countFollowers(nlohmann::json& entries, const std::string& type, const char
 
 // The fixture's follow list with its counts and the user's subscriptions applied.
 Reply followList(const SubscriptionBook& follows, const std::optional<std::string>& fixture, const GoodsFeeds& feeds,
-                 const Shop& shop, const ReceivedRequest& received) {
+                 const FootprintTags& tags, const Shop& shop, const ReceivedRequest& received) {
     if (!fixture) {
         return jsonReply(envelope(0, "", "[]"));
     }
@@ -178,6 +193,7 @@ Reply followList(const SubscriptionBook& follows, const std::optional<std::strin
     }
     nlohmann::json& data = list["data"];
     countChannelGoods(data["channel"], feeds, received);
+    countShopGoods(data["shop"], tags, received);
     for (const auto& subscription : follows.all(received.header("usersign").value_or(""))) {
         if (subscription.type == "1") {
             markFollowed(data["channel"], "channel_id", subscription.content, subscription.followed);
@@ -254,8 +270,9 @@ void addSubscribeRoutes(DevServer& server, const Options& options, const std::sh
         follows->listFollows(listed["data"]);
     }
     auto feeds = std::make_shared<const GoodsFeeds>(options, shop, follows);
-    server.addRoute(FollowListRoute, [follows, fixture, feeds, shop](const ReceivedRequest& received) {
-        return followList(*follows, *fixture, *feeds, *shop, received);
+    auto tags = std::make_shared<const FootprintTags>(options, feeds);
+    server.addRoute(FollowListRoute, [follows, fixture, feeds, tags, shop](const ReceivedRequest& received) {
+        return followList(*follows, *fixture, *feeds, *tags, *shop, received);
     });
 }
 

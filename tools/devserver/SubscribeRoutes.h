@@ -6,7 +6,8 @@
 // "参数错误"; a request without a user gets errno 2001 "请先登录". The changes are kept per user, and
 // the user's follow list ("Subscribe/getAllUserFollowList_v1", the fixture's) shows them: the
 // channels and shops followed or not, the keywords followed (a new name gets an id) or dropped. The
-// follow list counts each channel's and keyword's goods as its list holds them.
+// follow list counts each channel's, shop's and keyword's goods as its list holds them (a shop's list:
+// what its tabs list together).
 
 #include <memory>
 #include <optional>

@@ -105,11 +105,11 @@ protected:
 };
 
 TEST_F(GoodsListViewControllerTest, TheTagListIsAskedByTheKindOfTheEntry) {
-    open(entry(FootprintsModel::KindChannel, 12, "女装"));
+    open(entry(FootprintsModel::KindChannel, 3, "女装"));
     ASSERT_EQ(received("Subscribe/getTagListByChannel").size(), 1u);
     auto channel = received("Subscribe/getTagListByChannel").front();
     EXPECT_EQ(channel.method, "GET");
-    EXPECT_EQ(channel.pair("channel_id"), "12");
+    EXPECT_EQ(channel.pair("channel_id"), "3");
     EXPECT_TRUE(channel.signatureValid);
     EXPECT_EQ(screen->title(), "女装");
     // The null tag of the reply is left out.
@@ -276,6 +276,10 @@ TEST_F(GoodsListViewControllerTest, WithTheSortPopUpOpenATapOnlyClosesItAndAChoi
 }
 
 TEST_F(GoodsListViewControllerTest, TheAllTagWithoutAnyGoodsTurnsTheScreenIntoItsEmptyState) {
+    // A channel the catalogue holds no goods of, which the server would give no tabs.
+    setApiReply("Subscribe/getTagListByChannel",
+                devserver::envelope(
+                    0, "", R"([{"tag_id": "45", "tag_name": "全部"}, {"tag_id": "3402", "tag_name": "上新"}])"));
     open(entry(FootprintsModel::KindChannel, 3400, "空频道"));
     EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"45/1/1/1", "45/1/2/1", "45/2/1/1", "45/2/2/1"}));
     EXPECT_EQ(received(GoodsRoute).front().pair("channels"), "3400");

@@ -122,7 +122,7 @@ TEST_F(NoticeFeedListViewControllerTest, PagesOfStatusOneThenOfStatusTwo) {
 // The noon slot's goods sell for an hour: at a quarter past one every one of them has ended.
 TEST_F(NoticeFeedListViewControllerTest, ASlotWithoutStatusOneGoodsShowsItsStatusTwoGoodsAtOnce) {
     openFeed(12, at(13, 15));
-    EXPECT_EQ(feed->goodsArray().size(), 11u);
+    EXPECT_EQ(feed->goodsArray().size(), 17u);
     EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1/1", "2/1"}));
     EXPECT_FALSE(feed->noGoodsView());
     EXPECT_TRUE(feed->feedIndicator()->isHidden());
