@@ -193,8 +193,13 @@ struct PagedList {
     std::string list;
     // Another list of the same route, which the user may page meanwhile.
     std::string other;
-    // The watch list: its goods leave it by an unwatch, and its user watches a hundred goods.
-    bool watchList = false;
+    enum class Kind {
+        Goods,
+        // The watch list: its goods leave it by an unwatch, and its user watches a hundred goods.
+        Watches,
+        // The shared list: articles, goods and pictures, each leaving it as the collector takes it out.
+        Shared,
+    } kind = Kind::Goods;
 };
 
 // What happens to a person's list while they page it.
@@ -222,8 +227,18 @@ public:
         std::vector<std::string> ids;
         nlohmann::json reply = m_shop.getAs(sign, list + "/page/" + std::to_string(number));
         for (const auto& entry : reply.value("data", nlohmann::json::array())) {
-            const nlohmann::json& goods = m_list.watchList ? entry.value("goodsInfo", nlohmann::json()) : entry;
-            ids.push_back(goods.value("goods_id", ""));
+            switch (m_list.kind) {
+            case PagedList::Kind::Goods:
+                ids.push_back(entry.value("goods_id", ""));
+                break;
+            case PagedList::Kind::Watches:
+                ids.push_back(entry.value("goodsInfo", nlohmann::json()).value("goods_id", ""));
+                break;
+            case PagedList::Kind::Shared:
+                ids.push_back("object_type/" + std::to_string(entry.value("object_type", -1)) + "/object_id/" +
+                              entry.value("object_id", ""));
+                break;
+            }
         }
         return ids;
     }
@@ -243,8 +258,17 @@ public:
     void leave(const std::string& id) {
         ASSERT_FALSE(id.empty());
         left.insert(id);
-        m_shop.getAs(m_sign, m_list.watchList ? "Goods/removeCollection/goods_id/" + id
-                                              : "Goods/addDislike/goods_id/" + id + "/dis_id/2");
+        switch (m_list.kind) {
+        case PagedList::Kind::Goods:
+            m_shop.getAs(m_sign, "Goods/addDislike/goods_id/" + id + "/dis_id/2");
+            break;
+        case PagedList::Kind::Watches:
+            m_shop.getAs(m_sign, "Goods/removeCollection/goods_id/" + id);
+            break;
+        case PagedList::Kind::Shared:
+            m_shop.getAs(m_sign, "Fx/doAttention/" + id);
+            break;
+        }
     }
     // The whole list as it stands now, paged anew.
     std::vector<std::string> whole() {
@@ -306,9 +330,9 @@ void browse(Browse& browse, WhileBrowsing meanwhile, const PagedList& list) {
     browse.showFrom(2);
 }
 
-// After a dislike, or an unwatch on the watch list, the pages that follow hold every goods that
-// followed the ones shown, each once: nothing is lost and nothing shows twice, whatever page is asked
-// again, and whoever pages what meanwhile.
+// After a dislike, an unwatch on the watch list or an item taken out of the shared list, the pages
+// that follow hold every goods or item that followed the ones shown, each once: nothing is lost and nothing shows
+// twice, whatever page is asked again, and whoever pages what meanwhile.
 TEST(PagingByCursorTest, ADislikeOrAnUnwatchLosesNoGoodsFromAListPagedByPage) {
     devserver_tests::ShopUser shop;
     std::string slot;
@@ -343,7 +367,9 @@ TEST(PagingByCursorTest, ADislikeOrAnUnwatchLosesNoGoodsFromAListPagedByPage) {
          tags + "tag_id/15/status/1/sort_type/1/sort_rule/1/limit/40/last_create_time_gid/0",
          tags + "tag_id/12/status/1/sort_type/1/sort_rule/1/limit/40/last_create_time_gid/0"},
         {"watch list", "Goods/getUserAttentionGoods/type/0/limit/40", "Goods/getUserAttentionGoods/type/3/limit/40",
-         true},
+         PagedList::Kind::Watches},
+        {"shared list", "Fx/getUserAttention/limit/40/shops/441981,337590", "Fx/getUserAttention/limit/40",
+         PagedList::Kind::Shared},
     };
     int signs = 0;
     for (const PagedList& list : lists) {
@@ -352,7 +378,7 @@ TEST(PagingByCursorTest, ADislikeOrAnUnwatchLosesNoGoodsFromAListPagedByPage) {
                                         WhileBrowsing::RefreshKeepingTheRows, WhileBrowsing::OthersPageBetween}) {
             SCOPED_TRACE(std::string(list.name) + ", meanwhile " + std::to_string(static_cast<int>(meanwhile)));
             std::string sign = "pager-" + std::to_string(++signs);
-            if (list.watchList) {
+            if (list.kind == PagedList::Kind::Watches) {
                 for (int id = 5101; id < 5201; ++id) {
                     shop.getAs(sign, "Goods/addCollection/goods_id/" + std::to_string(id));
                 }

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -179,16 +180,19 @@ public:
         std::vector<std::string> malls = view.askedFilter(std::nullopt).malls;
         std::set<int64_t> unwatched = unwatchedGoods(*m_shop, collector.sign);
         nlohmann::json kept = nlohmann::json::array();
+        std::vector<size_t> numbers;
         for (const Item& item : m_articles.collections->held(collector)) {
             nlohmann::json entry = listed.entryOf(item);
             if (!entry.is_null() && (item.first != ShopGoods || showsShopGoods(item.second, malls, unwatched))) {
                 kept.push_back(std::move(entry));
+                numbers.push_back(numberOf(item));
             }
         }
-        PageSpan span = pageSpanOf(request, static_cast<int64_t>(kept.size()), 40);
+        // Paged as every list of goods is, so that an item taken out or unwatched meanwhile moves no
+        // other into the pages the collector was served already.
         nlohmann::json data = nlohmann::json::array();
-        for (int64_t index = span.first; index < span.end; ++index) {
-            data.push_back(kept[size_t(index)]);
+        for (size_t place : view.pageOf(numbers)) {
+            data.push_back(kept[place]);
         }
         return jsonReply(envelope(0, "", data.dump()));
     }
@@ -213,6 +217,11 @@ public:
     }
 
 private:
+    // The same number for an item in every list and at every request.
+    static size_t numberOf(const Item& item) {
+        return std::hash<std::string>{}(std::to_string(item.first) + "/" + item.second);
+    }
+
     bool shopsHold(const ReceivedRequest& request, const Item& item) const {
         ShopView view(*m_shop, request);
         ArticleReader reader = m_articles.readerOf(collectorOf(request));
