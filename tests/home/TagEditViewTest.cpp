@@ -80,15 +80,18 @@ protected:
     void SetUp() override {
         launchPastFirstRun();
         findPage();
-        // The app's own tag request comes first; then the user's earlier choice is what is stored.
+        // The app's own tag requests come first (the launch's, and the login's when it lands after
+        // it), each answered; then the user's earlier choice is what is stored.
         ASSERT_TRUE(waitForRequests("Subscribe/getTagList_v2"));
         ASSERT_TRUE(waitUntil([&] { return page->subViewArray().size() > 1 && !page->isRequestingTags(); }));
+        ASSERT_TRUE(waitForQuiet());
         advance(1);
         // The root screen announces a new remind tag over everything; the user closes it.
         if (auto announced = host().find<NewTagView>()) {
             announced->closeAction();
             advance(1);
         }
+        ASSERT_TRUE(waitForQuiet());
         store(Mine, More);
         page->reloadListsWithTagArray(tagsNamed(Mine));
         advance(0.5);
@@ -279,16 +282,20 @@ TEST_F(TagEditViewTest, TapsInEditModeMoveChannelsBetweenTheGroups) {
 
     page.reset();
     editor.reset();
+    size_t asked = received("Subscribe/getTagList_v2").size();
     holdServerReply("Subscribe/getTagList_v2");
     ASSERT_TRUE(host().relaunch());
     findPage();
     Names applied{"搜索", "推荐", "热门", "鞋包", "美食", "家居", "足迹"};
     EXPECT_EQ(tabs(), applied) << "kept after a relaunch";
     // The server's tags that come after the relaunch keep the top channels the user left out; its
-    // reminder tab, which the stored choice never saw, joins them.
-    ASSERT_TRUE(waitForRequests("Subscribe/getTagList_v2", 2));
-    releaseReplies();
-    ASSERT_TRUE(waitUntil([&] { return !page->isRequestingTags(); }));
+    // reminder tab, which the stored choice never saw, joins them. Every tag request the relaunch
+    // sends is answered.
+    ASSERT_TRUE(waitForRequests("Subscribe/getTagList_v2", asked + 1));
+    ASSERT_TRUE(waitUntil([&] {
+        releaseReplies();
+        return !page->isRequestingTags() && !host().isBusy();
+    }));
     EXPECT_EQ(tabs(), (Names{"搜索", "推荐", "热门", "鞋包", "美食", "家居", "提醒", "足迹"}));
 }
 
