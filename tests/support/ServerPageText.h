@@ -7,7 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cctype>
 #include <map>
 #include <string>
 #include <string_view>
@@ -46,41 +45,8 @@ inline std::string unescapedHTML(std::string_view text) {
     return plain;
 }
 
-// A script's object value as JSON: its bare keys ({type:"art"}) quoted as the page's script quotes
-// them when it sends the value; null when it is no such value.
-inline nlohmann::json jsonOfScriptValue(std::string_view value) {
-    std::string json;
-    bool inText = false;
-    for (size_t at = 0; at < value.size(); ++at) {
-        char c = value[at];
-        if (inText) {
-            json += c;
-            if (c == '\\' && at + 1 < value.size()) {
-                json += value[++at];
-            } else if (c == '"') {
-                inText = false;
-            }
-            continue;
-        }
-        bool keyStarts = (std::isalpha(static_cast<unsigned char>(c)) || c == '_') && !json.empty() &&
-                         (json.back() == '{' || json.back() == ',');
-        if (keyStarts) {
-            size_t end = at;
-            while (end < value.size() && (std::isalnum(static_cast<unsigned char>(value[end])) || value[end] == '_')) {
-                ++end;
-            }
-            json += '"' + std::string(value.substr(at, end - at)) + '"';
-            at = end - 1;
-            continue;
-        }
-        inText = c == '"';
-        json += c;
-    }
-    return nlohmann::json::parse(json, nullptr, false);
-}
-
 // The page's buttons by their labels, each with the message it sends the app (its "zorvaSend"
-// value); a message that is no script object reads as discarded.
+// value, which the server writes as JSON); a message that is no JSON reads as discarded.
 inline std::map<std::string, nlohmann::json> pageButtons(const std::string& html) {
     constexpr std::string_view Open = "<button onclick=\"zorvaSend(";
     constexpr std::string_view Close = ")\">";
@@ -94,7 +60,7 @@ inline std::map<std::string, nlohmann::json> pageButtons(const std::string& html
         }
         std::string sent = unescapedHTML(std::string_view(html).substr(message, label - message));
         buttons[unescapedHTML(std::string_view(html).substr(label + Close.size(), end - label - Close.size()))] =
-            jsonOfScriptValue(sent);
+            nlohmann::json::parse(sent, nullptr, false);
     }
     return buttons;
 }

@@ -189,16 +189,6 @@ PageSpan pageSpanOf(const ReceivedRequest& received, int64_t count, int64_t defa
     return pageSpan(wholeNumberPair(received, "page", 1), wholeNumberPair(received, "limit", defaultLimit), count);
 }
 
-nlohmann::json itemsIn(PageSpan span, const std::function<nlohmann::json(int64_t)>& itemAt) {
-    nlohmann::json items = nlohmann::json::array();
-    for (int64_t at = span.first; at < span.end; ++at) {
-        if (nlohmann::json item = itemAt(at); !item.is_null()) {
-            items.push_back(std::move(item));
-        }
-    }
-    return items;
-}
-
 std::optional<Reply> failingPage(const nlohmann::json& feed, const std::string& page) {
     auto listedIn = [&](const char* key) {
         const nlohmann::json& pages = feed.value(key, nlohmann::json::array());

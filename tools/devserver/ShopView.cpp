@@ -59,6 +59,18 @@ GoodsFilter ShopView::askedFilter(std::optional<SaleState> state) const {
     return filter;
 }
 
+namespace {
+
+PagePlaces placesIn(PageSpan span) {
+    PagePlaces places;
+    for (int64_t at = span.first; at < span.end; ++at) {
+        places.push_back(static_cast<size_t>(at));
+    }
+    return places;
+}
+
+} // namespace
+
 PagePlaces ShopView::pageOf(const std::vector<size_t>& listed, const GoodsCatalogue::GoodsOrder& before) const {
     std::optional<int64_t> key = wholeNumberPair(m_request, "last_create_time_gid", 0);
     std::optional<size_t> last = key ? m_catalogue.goodsWithPagingKey(*key) : std::nullopt;
@@ -68,10 +80,7 @@ PagePlaces ShopView::pageOf(const std::vector<size_t>& listed, const GoodsCatalo
     auto count = static_cast<int64_t>(listed.size());
     int64_t first = std::upper_bound(listed.begin(), listed.end(), *last, before) - listed.begin();
     PageSpan rest = pageSpan(1, wholeNumberPair(m_request, "limit", 40), count - first);
-    PagePlaces places;
-    for (int64_t at = first + rest.first; at < first + rest.end; ++at) {
-        places.push_back(static_cast<size_t>(at));
-    }
+    PagePlaces places = placesIn({first + rest.first, first + rest.end});
     remember(PageCursors::listAskedBy(m_request), listed, places);
     return places;
 }
@@ -95,10 +104,7 @@ PagePlaces ShopView::numberedPage(const std::vector<size_t>& listed, std::option
     if (served) {
         places = PageCursors::placesAfter(listed, *served, *length);
     } else {
-        PageSpan span = pageSpan(page, length, static_cast<int64_t>(listed.size()));
-        for (int64_t at = span.first; at < span.end; ++at) {
-            places.push_back(static_cast<size_t>(at));
-        }
+        places = placesIn(pageSpan(page, length, static_cast<int64_t>(listed.size())));
     }
     remember(list, listed, places);
     return places;
