@@ -7,6 +7,8 @@
 #include "widgets/Utils.h"
 
 #include "kit/ui/Application.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
@@ -16,6 +18,15 @@ using namespace kit::ui;
 namespace ArticleBarSkin {
 
 namespace {
+
+// The screen's back button (the base screen's) shows the light bar's arrow, pressed or not.
+void showBackArrow(MMViewController& screen) {
+    auto item = screen.navigationItem().leftBarButtonItem();
+    if (auto back = item ? std::dynamic_pointer_cast<Button>(item->customView()) : nullptr) {
+        back->setImage(bundlePicture(BackPicture), ControlState::Normal);
+        back->setImage(bundlePicture(BackPicture), ControlState::Highlighted);
+    }
+}
 
 void setTitleColor(NavigationController& nav, const Color& color) {
     TitleTextAttributes attributes;
@@ -34,9 +45,10 @@ void removeOverlay(std::shared_ptr<ImageView>& overlay) {
     }
 }
 
-void apply(NavigationController* nav, std::shared_ptr<ImageView>& overlay) {
+void apply(MMViewController& screen, std::shared_ptr<ImageView>& overlay) {
     Application::shared().setStatusBarStyle(StatusBarStyle::Default);
-    if (nav) {
+    showBackArrow(screen);
+    if (auto nav = screen.navigationController()) {
         nav->setNavigationBarHidden(false, false);
         bool modern = Screen::current().systemVersionNumber() >= 7;
         nav->navigationBar().setBackgroundImage(bundlePicture(modern ? "art_nav_bg_7.png" : "art_nav_bg.png"));

@@ -46,7 +46,7 @@ void DisWebViewController::viewDidLoad() {
 
 void DisWebViewController::viewWillAppear(bool animated) {
     MMViewController::viewWillAppear(animated);
-    ArticleBarSkin::apply(navigationController().get(), m_backImage);
+    ArticleBarSkin::apply(*this, m_backImage);
 }
 
 void DisWebViewController::viewWillDisappear(bool animated) {

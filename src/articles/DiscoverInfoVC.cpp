@@ -138,15 +138,6 @@ void DiscoverInfoVC::viewDidLoad() {
                 screen->collectChange(notification);
             }
         });
-    auto back = Button::make(ButtonType::Custom, {0, 0, 30, 30});
-    back->setImageEdgeInsets({0, 1, 0, 16});
-    UIButton_Utils::setNormalImage(*back, bundlePicture("navReturn.png"));
-    UIButton_Utils::addTarget(*back, [weak = weakSelf<DiscoverInfoVC>()](Control&) {
-        if (auto screen = weak.lock()) {
-            screen->navLeftButtonAction();
-        }
-    });
-    navigationItem().setLeftBarButtonItem(BarButtonItem::withCustomView(back));
     auto spacer = Button::make(ButtonType::Custom, {0, 0, 7, 30});
     spacer->setAlpha(0);
     navigationItem().setRightBarButtonItem(BarButtonItem::withCustomView(spacer));
@@ -327,7 +318,7 @@ void DiscoverInfoVC::viewWillAppear(bool animated) {
     MMViewController::viewWillAppear(animated);
     // The screen on top counts the shares: a page opened over this one had taken the count.
     OpenOAuthManager::sharedManager()->setDelegate(sharedSelf<DiscoverInfoVC>());
-    ArticleBarSkin::apply(navigationController().get(), m_backImage);
+    ArticleBarSkin::apply(*this, m_backImage);
 }
 
 void DiscoverInfoVC::viewWillDisappear(bool animated) {

@@ -64,6 +64,9 @@ void GroupViewCell::initFrame() {
     m_groupLabel = sizedLabel(12);
     m_groupLabel->setText("团购价:");
     m_groupPrice = sizedLabel(18);
+    // The layout's width holds two digits before the point at this size: a larger price shrinks
+    // to show whole.
+    m_groupPrice->setAdjustsFontSizeToFitWidth(true);
     m_shipImage = std::make_shared<ImageView>();
     m_marketPrice = std::make_shared<MMStrikeThroughLabel>();
     m_marketPrice->setFont(Font::system(12));

@@ -101,9 +101,12 @@ void TagListViewController::sendRequest(const std::string& path, const std::stri
                   &TagListViewController::handleFailure);
 }
 
-// A pull while a page is on its way waits for that page.
-void TagListViewController::refreshViewBeginRefreshing(DreloBaseView&) {
+// A pull while a page is on its way waits for that page; at the list's end it sends nothing.
+void TagListViewController::refreshViewBeginRefreshing(DreloBaseView& refreshView) {
     if (!m_paging.nextPage()) {
+        if (m_paging.isOver()) {
+            refreshView.endRefreshing();
+        }
         return;
     }
     if (m_type == RelatedGoods) {
@@ -120,7 +123,7 @@ void TagListViewController::dealGoodsData(const MMReplyEnvelope& reply) {
     if (m_goodsArray.empty()) {
         kit::AppContext::current().notifications().post("removeIndicatorView");
     }
-    // A page of best sellers all shown already is taken as an empty one.
+    // A page of goods all shown already is taken as an empty one.
     if (ListPaging::appendNewRows(m_goodsArray, goods, [](const auto& item) { return item->feed_id; })) {
         m_collectionView->reloadData();
         Point offset = m_collectionView->contentOffset();
@@ -130,16 +133,13 @@ void TagListViewController::dealGoodsData(const MMReplyEnvelope& reply) {
         return;
     }
     if (m_type != RelatedGoods) {
-        stopRequest();
-        m_indicatior->hidden();
+        endList(false);
         return;
     }
     if (!goods.empty()) {
         // The related goods have no pages and come whole at every pull: goods all shown already
         // are not "nothing related". The list has them all, and the pull ends without a tip.
-        stopRequest();
-        m_paging.setPage(m_paging.page() - 1);
-        m_indicatior->hidden();
+        endList(true);
         return;
     }
     if (m_paging.stage() < LastStage) {
@@ -148,9 +148,14 @@ void TagListViewController::dealGoodsData(const MMReplyEnvelope& reply) {
         requestGoods();
         return;
     }
-    stopRequest();
-    m_paging.setPage(m_paging.page() - 1);
+    endList(true);
     m_collectionView->reloadData();
+}
+
+// Nothing new came: the footer ends and later pulls send nothing until the list is made again.
+void TagListViewController::endList(bool pageStepsBack) {
+    m_footer->endRefreshing();
+    m_paging.end(pageStepsBack);
     m_indicatior->hidden();
 }
 

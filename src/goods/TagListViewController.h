@@ -4,7 +4,8 @@
 // best-seller strip): goods cells in the user's list style, more pages when the footer is pulled
 // up, countdowns once a minute, watch changes and dislikes made elsewhere, taps through the goods
 // router. An empty related-goods reply is asked again up to three times with a tip each time. A
-// goods item shows once: a page's goods that the list holds already are left out.
+// goods item shows once: a page's goods that the list holds already are left out, and a page that
+// brings nothing new ends the list (the related goods come whole at every call).
 
 #include "GoodsLinkDelegate.h"
 #include "LocalDetailVCDelegate.h"
@@ -91,6 +92,7 @@ private:
     void observeNotifications();
     void sendRequest(const std::string& path, const std::string& form);
     void dealGoodsData(const MMReplyEnvelope& reply);
+    void endList(bool pageStepsBack);
     void handleFailure(const MMReplyEnvelope& reply);
     void reGetDataWithCollectChange(const kit::Notification& notification);
     void removeDislikeGoods(const kit::Notification& notification);

@@ -125,6 +125,34 @@ TEST_F(GroupViewTest, RowsShowPricesBuyersAndTimeLeft) {
     }
 }
 
+// The price keeps the layout's 70 points: a price of more digits shrinks until it shows whole, one
+// that fits keeps its size.
+TEST_F(GroupViewTest, PricesOfThreeDigitsShowWholeInTheirPlace) {
+    struct Case {
+        kit::Value groupPrice, marketPrice;
+        const char *price, *market;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {142.4, 299.5, "￥142.40", "市场价￥299.50", true},
+        {197.3, 358, "￥197.30", "市场价￥358", true},
+        {1288.5, 1999.9, "￥1288.50", "市场价￥1999.90", true},
+        {9.9, 39, "￥9.90", "市场价￥39", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price);
+        auto block = showGroupView(2, {offer("1", c.groupPrice, c.marketPrice, endingIn(3600))});
+        auto row = std::dynamic_pointer_cast<GroupViewCell>(block->tableView()->cellForRow({0, 0}));
+        ASSERT_TRUE(row);
+        row->layoutIfNeeded();
+        EXPECT_EQ(row->groupPrice()->visibleLines(), std::vector<std::string>{c.price});
+        EXPECT_EQ(row->marketPrice()->visibleLines(), std::vector<std::string>{c.market});
+        EXPECT_DOUBLE_EQ(row->groupPrice()->frame().width(), 70);
+        EXPECT_EQ(row->groupPrice()->textLayout().fittingScale(70) < 1, c.shrinks);
+        block->removeFromSuperview();
+    }
+}
+
 TEST_F(GroupViewTest, EveryVisibleRowCountsDownOnTheSharedTimer) {
     auto list = showGroupView(2, {offer("1", 1, 2, endingIn(3 * 3600 + 90)), offer("2", 1, 2, endingIn(150)),
                                   offer("3", 1, 2, endingIn(2 * 86400))});

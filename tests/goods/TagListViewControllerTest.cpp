@@ -83,12 +83,14 @@ TEST_F(TagListViewControllerTest, BestSellersPageWithoutDuplicatesUntilTheServer
     pullUp();
     EXPECT_EQ(list->goodsArray().size(), 50u);
     EXPECT_EQ(list->footer()->state(), DreloBaseView::StateNormal);
+    EXPECT_EQ(list->currentPage(), 4) << "an empty page leaves the counter where it is";
+    pullUp();
+    EXPECT_EQ(list->footer()->state(), DreloBaseView::StateNormal) << "the list has ended: the pull sends nothing";
     std::vector<std::string> pages;
     for (const auto& request : received("Goods/getTaokeHotGoodsList")) {
         pages.push_back(request.pair("page").value_or(""));
     }
     EXPECT_EQ(pages, (std::vector<std::string>{"1", "2", "3", "4"}));
-    EXPECT_EQ(list->currentPage(), 4) << "an empty page leaves the counter where it is";
 }
 
 TEST_F(TagListViewControllerTest, BestSellerCellsSayWhatEachGoodsItemSoldInTheLastDayTheBestSoldFirst) {
@@ -142,7 +144,8 @@ TEST_F(TagListViewControllerTest, RelatedGoodsThatNeverComeAreAskedForFourTimesW
     EXPECT_TRUE(list->indicatior()->isHidden());
 }
 
-TEST_F(TagListViewControllerTest, PullingRelatedGoodsAsksAgainButShowsEachGoodsItemOnce) {
+// The related goods come whole at every call: a pull that brings none the list lacks ends it.
+TEST_F(TagListViewControllerTest, PullingRelatedGoodsShowsEachGoodsItemOnceAndEndsWhenNothingNewComes) {
     open(TagListViewController::RelatedGoods, 31);
     EXPECT_EQ(list->title(), "相关推荐");
     ASSERT_EQ(list->goodsArray().size(), 6u);
@@ -151,9 +154,26 @@ TEST_F(TagListViewControllerTest, PullingRelatedGoodsAsksAgainButShowsEachGoodsI
     ASSERT_EQ(received("Goods/getRecommendGoods").size(), 2u);
     EXPECT_FALSE(received("Goods/getRecommendGoods")[1].pair("page")) << "related goods have no pages";
     EXPECT_EQ(list->goodsArray().size(), 6u) << "the same goods again add nothing";
+    EXPECT_EQ(feedIds().size(), 6u);
     EXPECT_EQ(list->footer()->state(), DreloBaseView::StateNormal);
     EXPECT_FALSE(isShowing(TagListViewController::NothingRelatedTip));
     EXPECT_EQ(list->feedListState(), TagListViewController::FirstStage);
+    pullUp();
+    EXPECT_EQ(received("Goods/getRecommendGoods").size(), 2u) << "the list has ended";
+    EXPECT_EQ(list->footer()->state(), DreloBaseView::StateNormal);
+    EXPECT_EQ(list->goodsArray().size(), 6u);
+}
+
+// A related list that never gets goods gives up after its retries: a pull asks no more.
+TEST_F(TagListViewControllerTest, ARelatedListThatGaveUpAsksNoMoreWhenPulled) {
+    setApiReply("Goods/getRecommendGoods", devserver::envelope(0, "", "[]"));
+    open(TagListViewController::RelatedGoods, 404);
+    ASSERT_TRUE(waitUntil([&] { return list->indicatior()->isHidden(); }));
+    settle();
+    ASSERT_EQ(received("Goods/getRecommendGoods").size(), 4u);
+    pullUp();
+    EXPECT_EQ(received("Goods/getRecommendGoods").size(), 4u);
+    EXPECT_EQ(list->footer()->state(), DreloBaseView::StateNormal);
 }
 
 TEST_F(TagListViewControllerTest, ABestSellerPageThatRepeatsShownGoodsAddsOnlyTheNewOnes) {
