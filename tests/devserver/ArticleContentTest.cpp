@@ -1,5 +1,6 @@
 // What every article the local server's replies name holds, as a reader meets it: its page lists as
-// many comments as every record of it counts, the newest first, and one more after a comment.
+// many comments as every record of it counts, the newest first, and one more after a comment; and
+// its text is about what its title says.
 #include "ArticlePages.h"
 #include "EverySentArticle.h"
 #include "ShopUser.h"
@@ -28,8 +29,8 @@ std::map<std::string, std::vector<devserver_tests::SentArticle>> sentById(ShopUs
 
 // Checks that the page of article `id` lists as many comments as it and every record of it count,
 // the newest first, and answers what it lists.
-std::vector<testing_support::PageComment> expectCountedComments(
-    ShopUser& shop, const std::string& id, const std::vector<devserver_tests::SentArticle>& records) {
+std::vector<testing_support::PageComment>
+expectCountedComments(ShopUser& shop, const std::string& id, const std::vector<devserver_tests::SentArticle>& records) {
     std::string page = devserver_tests::articlePage(shop.server(), id, Xiaoman);
     std::vector<testing_support::PageComment> listed = testing_support::commentsOfPage(page);
     std::string count = std::to_string(listed.size());
@@ -75,6 +76,60 @@ TEST(ArticleContentTest, EveryArticleTheRepliesNameListsTheCommentsEveryRecordOf
         ASSERT_FALSE(listed.empty());
         EXPECT_EQ(listed[0].text, "读完了：" + id);
         EXPECT_EQ(listed[0].writer, "林小满");
+    }
+}
+
+// What an article can be about: the words a title and its text share when the text is about what
+// the title says.
+const std::vector<std::vector<std::string>> Subjects = {
+    {"羽绒服"},
+    {"年货", "零食", "清单"},
+    {"价格", "低价"},
+    {"通勤包", "电脑"},
+    {"早餐"},
+    {"保温杯", "304", "316"},
+    {"租房"},
+    {"手机", "爸妈"},
+    {"护手霜"},
+    {"跑步鞋", "脚型"},
+    {"三人团", "五人团"},
+    {"到手价"},
+    {"礼盒"},
+    {"成团", "退款"},
+    {"团长"},
+    {"开团", "参团"},
+    {"大礼包"},
+    {"保暖内衣"},
+    {"领券", "满减"},
+    {"团购活动"},
+};
+
+bool aboutTheSameSubject(const std::string& title, const std::string& text) {
+    for (const auto& words : Subjects) {
+        for (const std::string& word : words) {
+            if (title.find(word) != std::string::npos && text.find(word) != std::string::npos) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(ArticleContentTest, EveryArticlesTextIsAboutWhatItsTitleSays) {
+    ShopUser shop;
+    for (const auto& [id, records] : sentById(shop)) {
+        SCOPED_TRACE(id);
+        nlohmann::json article = devserver_tests::articleOfPage(devserver_tests::articlePage(shop.server(), id));
+        std::string title = article.value("article_title", "");
+        std::string text = article.value("text", "");
+        ASSERT_FALSE(title.empty());
+        if (article.contains("goods_name")) {
+            // A group buy is about its goods, which name it.
+            EXPECT_EQ(text.rfind(article.value("goods_name", "?"), 0), 0u) << text;
+            continue;
+        }
+        EXPECT_NE(text, title) << "more than its title";
+        EXPECT_TRUE(aboutTheSameSubject(title, text)) << title << ": " << text;
     }
 }
 

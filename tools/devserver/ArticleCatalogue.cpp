@@ -28,6 +28,16 @@ constexpr const char* ArticlePage = "{{BASE}}/index.php/AppWeb/FxArticle/article
 // An article's comments come within its first days.
 constexpr int64_t CommentingDays = 2;
 
+// Whether an article's content holds a text.
+bool hasText(const nlohmann::json& article) {
+    for (const auto& block : article.value("content", nlohmann::json::array())) {
+        if (block.is_object() && block.value("type", 0) == 1 && !textOf(block, "text").empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 ArticleCatalogue::ArticleCatalogue(std::shared_ptr<const GoodsCatalogue> goods) : m_goods(std::move(goods)) {
@@ -59,7 +69,7 @@ void ArticleCatalogue::load(const std::filesystem::path& fixtures) {
 // A feed that does not read leaves the one read before (or none) whole.
 void ArticleCatalogue::readFeed(const nlohmann::json& feed) {
     nlohmann::json read = feed;
-    for (const char* key : {"channels", "seller_channels", "unlisted_channels", "titles", "authors", "texts",
+    for (const char* key : {"channels", "seller_channels", "unlisted_channels", "titles", "authors", "subjects",
                             "comment_writers", "comment_texts"}) {
         read[key] = fixtureMember(feed, key, nlohmann::json::array());
     }
@@ -74,6 +84,18 @@ std::string ArticleCatalogue::textAt(const nlohmann::json& texts, int64_t index)
     return texts[static_cast<size_t>(index) % texts.size()].get<std::string>();
 }
 
+std::string ArticleCatalogue::subjectText(const std::string& title, int64_t turn) const {
+    for (const auto& subject : m_feed["subjects"]) {
+        for (const auto& word : subject.value("words", nlohmann::json::array())) {
+            if (word.is_string() && !word.get_ref<const std::string&>().empty() &&
+                title.find(word.get_ref<const std::string&>()) != std::string::npos) {
+                return textAt(subject.value("texts", nlohmann::json::array()), turn);
+            }
+        }
+    }
+    return {};
+}
+
 int64_t ArticleCatalogue::commentCount(int64_t counted) const {
     return m_feed["comment_writers"].empty() || m_feed["comment_texts"].empty() ? 0 : std::max<int64_t>(0, counted);
 }
@@ -83,6 +105,14 @@ void ArticleCatalogue::completeHeaderArticle(nlohmann::json& article) const {
         return;
     }
     article["comment_num"] = std::to_string(commentCount(wholeNumber(article, "comment_num")));
+    if (hasText(article)) {
+        return;
+    }
+    if (!article.contains("content") || !article["content"].is_array()) {
+        article["content"] = nlohmann::json::array();
+    }
+    nlohmann::json text = {{"type", 1}, {"text", subjectText(textOf(article, "article_title"), 0)}};
+    article["content"].insert(article["content"].begin(), std::move(text));
 }
 
 nlohmann::json ArticleCatalogue::channels(bool seller) const {
@@ -141,8 +171,14 @@ nlohmann::json ArticleCatalogue::feedArticle(int64_t channelId, int64_t count, i
     }
     int64_t number = count - position;
     int64_t base = channelId == AllChannels ? AllChannelsBase : channelId * 1000;
+    // A channel of its own kind names its own titles; an article further on than the titles repeats
+    // one, with its number, and the next text of its subject.
+    nlohmann::json own = channel(channelId);
+    const nlohmann::json& titleList = own.is_object() && own.contains("titles") ? own["titles"] : m_feed["titles"];
+    int64_t titles = titleList.is_array() ? static_cast<int64_t>(titleList.size()) : 0;
+    std::string title = textAt(titleList, number);
     nlohmann::json content = nlohmann::json::array();
-    content.push_back({{"type", 1}, {"text", textAt(m_feed["texts"], number)}});
+    content.push_back({{"type", 1}, {"text", subjectText(title, titles > 0 ? number / titles : 0)}});
     for (int picture = 0; picture < PictureCounts[position % 3]; ++picture) {
         content.push_back(
             {{"type", 2},
@@ -156,12 +192,8 @@ nlohmann::json ArticleCatalogue::feedArticle(int64_t channelId, int64_t count, i
     }
     auto newest = m_feed.value("newest_time", fixtureTime(1797001200));
     auto apart = int64_t(m_feed.value("hours_apart", 1.5) * 3600);
-    // A channel of its own kind names its own titles.
-    nlohmann::json own = channel(channelId);
-    const nlohmann::json& titleList = own.is_object() && own.contains("titles") ? own["titles"] : m_feed["titles"];
-    int64_t titles = titleList.is_array() ? static_cast<int64_t>(titleList.size()) : 0;
     return {{"article_id", std::to_string(base + number)},
-            {"article_title", textAt(titleList, number) + (number >= titles ? " · " + std::to_string(number) : "")},
+            {"article_title", title + (number >= titles ? " · " + std::to_string(number) : "")},
             {"comment_num", std::to_string(commentCount(number * 3 % 40))},
             {"read_num", std::to_string((number * 7919) % 24000 + 36)},
             {"collection_num", std::to_string(number * 11 % 300)},
