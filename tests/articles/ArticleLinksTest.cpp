@@ -1,6 +1,7 @@
 // Every article and link the server's replies name, opened as a person opens it, shows what its row
 // names: each article of every channel's list (the articles tab's, a seller's channels too), of the
-// home header and of the shared list opens its own page, with the row's title and counts; the home
+// home header and of the shared list opens its own page, with the row's title and counts, listing
+// the comments it counts; the home
 // header's channel tags and group buy, the shared list's goods and pictures open their own channel,
 // offer, goods and article; and on every article page "下一篇" opens the next article of the list it
 // was read from (none after the last), "更多…" the article's own channel under the name the channel
@@ -96,6 +97,7 @@ protected:
         EXPECT_EQ(shown.value("article_title", ""), row.article_title);
         EXPECT_EQ(testing_support::headingOfPage(page), row.article_title);
         EXPECT_EQ(shown.value("comment_num", ""), std::to_string(row.comment_num));
+        EXPECT_EQ(testing_support::commentsOfPage(page).size(), size_t(row.comment_num)) << "the comments it counts";
         EXPECT_EQ(shown.value("collection_num", ""), std::to_string(row.collection_number));
         expectLinksLeadOn(*article, page, next);
     }

@@ -7,6 +7,7 @@
 // article's page; what a kept state from before holds (a phone's removals, an article's comment
 // count) is still read.
 #include "ArticlePages.h"
+#include "EverySentArticle.h"
 #include "KeptState.h"
 #include "ShopUser.h"
 #include "TempFolder.h"
@@ -24,35 +25,17 @@ namespace collections_test {
 
 namespace {
 
+using devserver_tests::sharedList;
 using devserver_tests::ShopUser;
 using devserver_tests::Xiaoman;
 
 // 周末, another user of the fixtures.
 constexpr const char* Zhoumo = "7b52e0aa91cd3f48";
-constexpr const char* BothMalls = "441981,337590";
 constexpr const char* OtherMall = "3";
 
 // An item of the shared list as "<object_type>/<object_id>".
 std::string keyOf(const nlohmann::json& entry) {
     return std::to_string(entry.value("object_type", -1)) + "/" + entry.value("object_id", "");
-}
-
-// The shared list as the app asks for it, every page, from a phone (and `shops`, when given).
-std::vector<nlohmann::json> sharedList(ShopUser& shop, const std::string& sign, const std::string& device,
-                                       const std::string& shops = BothMalls) {
-    std::vector<nlohmann::json> items;
-    std::string list = "Fx/getUserAttention/device_id/" + device + "/qid/2/only_article/1";
-    if (!shops.empty()) {
-        list += "/shops/" + shops;
-    }
-    for (int page = 1; page < 10; ++page) {
-        nlohmann::json data = shop.getAs(sign, list + "/page/" + std::to_string(page) + "/limit/40")["data"];
-        if (!data.is_array() || data.empty()) {
-            break;
-        }
-        items.insert(items.end(), data.begin(), data.end());
-    }
-    return items;
 }
 
 std::vector<std::string> keysOf(const std::vector<nlohmann::json>& items) {
@@ -236,45 +219,6 @@ TEST(CollectionsTest, EveryArticleRecordSaysWhetherTheAskerCollectedItAndCountsE
         << "an article every collector holds from the start";
 }
 
-// An article record as a reply sends it, and the reply.
-struct SentArticle {
-    std::string where;
-    nlohmann::json record;
-};
-
-// Every article record of the replies that send articles: the lists of the channels the channel list
-// offers (to a seller), the group buys, the home header and the shared list (its articles, and the
-// articles its pictures come from, named by their id and title).
-std::vector<SentArticle> everySentArticle(ShopUser& shop, const nlohmann::json& channels) {
-    std::vector<SentArticle> sent;
-    auto addList = [&](const std::string& where, const std::string& list, int limit) {
-        for (const auto& article : shop.allPages(list, limit)) {
-            sent.push_back({where, article});
-        }
-    };
-    for (const auto& channel : channels) {
-        std::string id = channel.value("channel_id", "");
-        addList("channel " + id, "Fx/getArticleList/channel_id/" + id + "/sort_type/1/attr_id/0/device_id/d1", 30);
-    }
-    addList("group buys", "Fx/getArticleList/channel_id/33/sort_type/1/attr_id/0/device_id/d1", 40);
-    nlohmann::json header = shop.get("Fx/getArticleList_v1/device_id/d1/qid/1");
-    for (const char* part : {"data", "tuangou"}) {
-        for (const auto& article : header.value(part, nlohmann::json::array())) {
-            sent.push_back({std::string("home header ") + part, article});
-        }
-    }
-    for (const auto& item : sharedList(shop, Xiaoman, "d1")) {
-        if (item.value("object_type", -1) == 1) {
-            sent.push_back({"shared list", item["article_info"]});
-        } else if (item.value("object_type", -1) == 3) {
-            sent.push_back(
-                {"shared list's picture " + item.value("object_id", ""),
-                 {{"article_id", item.value("article_id", "")}, {"article_title", item.value("article_title", "")}}});
-        }
-    }
-    return sent;
-}
-
 TEST(CollectionsTest, EveryArticleARecordNamesIsTheCataloguesAndItsChannelHoldsArticlesUnderItsListedName) {
     ShopUser shop;
     nlohmann::json channels = shop.get("WsApp/getArticleChannelList/is_ws/1")["data"];
@@ -284,7 +228,7 @@ TEST(CollectionsTest, EveryArticleARecordNamesIsTheCataloguesAndItsChannelHoldsA
         listedNames[channel.value("channel_id", "")] = channel.value("channel_name", "");
     }
     std::map<std::string, bool> channelHoldsArticles;
-    for (const SentArticle& sent : everySentArticle(shop, channels)) {
+    for (const devserver_tests::SentArticle& sent : devserver_tests::everySentArticle(shop)) {
         std::string id = sent.record.value("article_id", "");
         SCOPED_TRACE(sent.where + ": " + id);
         nlohmann::json page = devserver_tests::articleOfPage(devserver_tests::articlePage(shop.server(), id));
@@ -395,13 +339,23 @@ TEST(CollectionsTest, WhatAKeptStateFromBeforeHoldsIsStillRead) {
     EXPECT_EQ(keysOf(shop, "", "d1"), withFirst({"3/9003"}, without(keys, "3/9003"))) << "collected again, as new";
 
     auto comments = [&] {
-        return devserver_tests::articleOfPage(devserver_tests::articlePage(shop.server(), "7001"))
-            .value("comment_num", "");
+        std::string page = devserver_tests::articlePage(shop.server(), "7001");
+        std::vector<testing_support::PageComment> listed = testing_support::commentsOfPage(page);
+        EXPECT_EQ(std::to_string(listed.size()), devserver_tests::articleOfPage(page).value("comment_num", ""));
+        return listed;
     };
-    // The catalogue counts three comments of it, and the two of before come on top.
-    EXPECT_EQ(comments(), "5");
+    // The catalogue counts the three comments it comes with, and the two of before come on top, listed
+    // last, their texts not kept.
+    std::vector<testing_support::PageComment> listed = comments();
+    ASSERT_EQ(listed.size(), 5u);
+    for (size_t earlier : {3, 4}) {
+        EXPECT_EQ(listed[earlier].text, "（早先的评论，内容未能保存）");
+        EXPECT_EQ(listed[earlier].time, "");
+    }
     sendComment(shop, Xiaoman, "7001", "再来一条");
-    EXPECT_EQ(comments(), "6");
+    listed = comments();
+    ASSERT_EQ(listed.size(), 6u);
+    EXPECT_EQ(listed[0].text, "再来一条");
 }
 
 } // namespace

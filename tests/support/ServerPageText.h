@@ -1,15 +1,17 @@
 #pragma once
 // What the local server's web pages show, read from their markup: the title and the first heading,
-// and what an article page hands to the app as its script and its buttons would hand it: the
-// article the script reports when the page has loaded ("jsonloaded"), and the message each button
-// sends when clicked. The headless web view runs no script, so the tests play the page's side with
-// these.
+// an article page's comments and their count, and what an article page hands to the app as its
+// script and its buttons would hand it: the article the script reports when the page has loaded
+// ("jsonloaded"), and the message each button sends when clicked. The headless web view runs no
+// script, so the tests play the page's side with these.
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
@@ -63,6 +65,52 @@ inline std::map<std::string, nlohmann::json> pageButtons(const std::string& html
             nlohmann::json::parse(sent, nullptr, false);
     }
     return buttons;
+}
+
+// A comment an article page lists: its writer, when it was written ("12-11 20:15", empty when the
+// page says not) and its text.
+struct PageComment {
+    std::string writer;
+    std::string time;
+    std::string text;
+};
+
+// The comments the page lists, in its order.
+inline std::vector<PageComment> commentsOfPage(const std::string& html) {
+    constexpr std::string_view Open = "<ul id='comment_list'>";
+    std::vector<PageComment> comments;
+    size_t start = html.find(Open);
+    size_t end = start == std::string::npos ? start : html.find("</ul>", start);
+    if (end == std::string::npos) {
+        return comments;
+    }
+    std::string_view list = std::string_view(html).substr(start + Open.size(), end - start - Open.size());
+    auto between = [](std::string_view item, std::string_view open, std::string_view close) {
+        size_t from = item.find(open);
+        size_t to = from == std::string_view::npos ? from : item.find(close, from + open.size());
+        return to == std::string_view::npos ? std::string()
+                                            : unescapedHTML(item.substr(from + open.size(), to - from - open.size()));
+    };
+    for (size_t at = list.find("<li>"); at != std::string_view::npos;) {
+        size_t next = list.find("<li>", at + 4);
+        std::string_view item = list.substr(at, next == std::string_view::npos ? next : next - at);
+        comments.push_back(
+            {between(item, "<b>", "</b>"), between(item, "<span>", "</span>"), between(item, "<p>", "</p>")});
+        at = next;
+    }
+    return comments;
+}
+
+// The count the page shows over its comments; -1 for none.
+inline int64_t commentCountOfPage(const std::string& html) {
+    constexpr std::string_view Open = "<span id='comment_num'>";
+    size_t start = html.find(Open);
+    size_t end = start == std::string::npos ? start : html.find("</span>", start);
+    if (end == std::string::npos) {
+        return -1;
+    }
+    std::string count = html.substr(start + Open.size(), end - start - Open.size());
+    return !count.empty() && count.find_first_not_of("0123456789") == std::string::npos ? std::stoll(count) : -1;
 }
 
 // The text of the page's first element `tag` ("h1", "title"); empty when it has none.

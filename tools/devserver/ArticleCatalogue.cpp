@@ -3,6 +3,7 @@
 #include "FixtureTimes.h"
 #include "GoodsCatalogue.h"
 #include "JsonFields.h"
+#include "Seconds.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,6 +25,18 @@ constexpr const char* HeaderFile = "getArticleList_v1.json";
 constexpr const char* ChannelLists[] = {"channels", "seller_channels", "unlisted_channels"};
 // Every article is shown by the one page of the server's own.
 constexpr const char* ArticlePage = "{{BASE}}/index.php/AppWeb/FxArticle/articleDetail";
+// An article's comments come within its first days.
+constexpr int64_t CommentingDays = 2;
+
+// Whether an article's content holds a text.
+bool hasText(const nlohmann::json& article) {
+    for (const auto& block : article.value("content", nlohmann::json::array())) {
+        if (block.is_object() && block.value("type", 0) == 1 && !textOf(block, "text").empty()) {
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -43,7 +56,8 @@ void ArticleCatalogue::load(const std::filesystem::path& fixtures) {
         if (!m_header.is_object() || !m_header.contains("data") || !m_header["data"].is_array()) {
             return;
         }
-        for (const auto& article : m_header["data"]) {
+        for (auto& article : m_header["data"]) {
+            completeHeaderArticle(article);
             std::string id = article.is_object() ? textOf(article, "article_id") : std::string();
             if (!id.empty() && m_headerArticles.emplace(id, article).second) {
                 m_headerOrder.push_back(id);
@@ -55,7 +69,8 @@ void ArticleCatalogue::load(const std::filesystem::path& fixtures) {
 // A feed that does not read leaves the one read before (or none) whole.
 void ArticleCatalogue::readFeed(const nlohmann::json& feed) {
     nlohmann::json read = feed;
-    for (const char* key : {"channels", "seller_channels", "unlisted_channels", "titles", "authors", "texts"}) {
+    for (const char* key : {"channels", "seller_channels", "unlisted_channels", "titles", "authors", "subjects",
+                            "comment_writers", "comment_texts"}) {
         read[key] = fixtureMember(feed, key, nlohmann::json::array());
     }
     read["group_buy"] = fixtureMember(feed, "group_buy", nlohmann::json::object());
@@ -67,6 +82,37 @@ std::string ArticleCatalogue::textAt(const nlohmann::json& texts, int64_t index)
         return {};
     }
     return texts[static_cast<size_t>(index) % texts.size()].get<std::string>();
+}
+
+std::string ArticleCatalogue::subjectText(const std::string& title, int64_t turn) const {
+    for (const auto& subject : m_feed["subjects"]) {
+        for (const auto& word : subject.value("words", nlohmann::json::array())) {
+            if (word.is_string() && !word.get_ref<const std::string&>().empty() &&
+                title.find(word.get_ref<const std::string&>()) != std::string::npos) {
+                return textAt(subject.value("texts", nlohmann::json::array()), turn);
+            }
+        }
+    }
+    return {};
+}
+
+int64_t ArticleCatalogue::commentCount(int64_t counted) const {
+    return m_feed["comment_writers"].empty() || m_feed["comment_texts"].empty() ? 0 : std::max<int64_t>(0, counted);
+}
+
+void ArticleCatalogue::completeHeaderArticle(nlohmann::json& article) const {
+    if (!article.is_object()) {
+        return;
+    }
+    article["comment_num"] = std::to_string(commentCount(wholeNumber(article, "comment_num")));
+    if (hasText(article)) {
+        return;
+    }
+    if (!article.contains("content") || !article["content"].is_array()) {
+        article["content"] = nlohmann::json::array();
+    }
+    nlohmann::json text = {{"type", 1}, {"text", subjectText(textOf(article, "article_title"), 0)}};
+    article["content"].insert(article["content"].begin(), std::move(text));
 }
 
 nlohmann::json ArticleCatalogue::channels(bool seller) const {
@@ -125,8 +171,14 @@ nlohmann::json ArticleCatalogue::feedArticle(int64_t channelId, int64_t count, i
     }
     int64_t number = count - position;
     int64_t base = channelId == AllChannels ? AllChannelsBase : channelId * 1000;
+    // A channel of its own kind names its own titles; an article further on than the titles repeats
+    // one, with its number, and the next text of its subject.
+    nlohmann::json own = channel(channelId);
+    const nlohmann::json& titleList = own.is_object() && own.contains("titles") ? own["titles"] : m_feed["titles"];
+    int64_t titles = titleList.is_array() ? static_cast<int64_t>(titleList.size()) : 0;
+    std::string title = textAt(titleList, number);
     nlohmann::json content = nlohmann::json::array();
-    content.push_back({{"type", 1}, {"text", textAt(m_feed["texts"], number)}});
+    content.push_back({{"type", 1}, {"text", subjectText(title, titles > 0 ? number / titles : 0)}});
     for (int picture = 0; picture < PictureCounts[position % 3]; ++picture) {
         content.push_back(
             {{"type", 2},
@@ -140,13 +192,9 @@ nlohmann::json ArticleCatalogue::feedArticle(int64_t channelId, int64_t count, i
     }
     auto newest = m_feed.value("newest_time", fixtureTime(1797001200));
     auto apart = int64_t(m_feed.value("hours_apart", 1.5) * 3600);
-    // A channel of its own kind names its own titles.
-    nlohmann::json own = channel(channelId);
-    const nlohmann::json& titleList = own.is_object() && own.contains("titles") ? own["titles"] : m_feed["titles"];
-    int64_t titles = titleList.is_array() ? static_cast<int64_t>(titleList.size()) : 0;
     return {{"article_id", std::to_string(base + number)},
-            {"article_title", textAt(titleList, number) + (number >= titles ? " · " + std::to_string(number) : "")},
-            {"comment_num", std::to_string(number * 3 % 40)},
+            {"article_title", title + (number >= titles ? " · " + std::to_string(number) : "")},
+            {"comment_num", std::to_string(commentCount(number * 3 % 40))},
             {"read_num", std::to_string((number * 7919) % 24000 + 36)},
             {"collection_num", std::to_string(number * 11 % 300)},
             {"create_time", std::to_string(newest - position * apart)},
@@ -318,6 +366,27 @@ nlohmann::json ArticleCatalogue::header() const {
         }
     }
     return reply;
+}
+
+std::vector<ArticleCatalogue::Comment> ArticleCatalogue::commentsOf(const std::string& id) const {
+    nlohmann::json article = articleOf(id);
+    int64_t count = article.is_object() ? commentCount(wholeNumber(article, "comment_num")) : 0;
+    if (count == 0) {
+        return {};
+    }
+    const nlohmann::json& writers = m_feed["comment_writers"];
+    const nlohmann::json& texts = m_feed["comment_texts"];
+    // Each article starts the writers and texts at a place of its own.
+    int64_t seed = wholeNumberOfText(id).value_or(0) % 1000003;
+    int64_t published = wholeNumber(article, "create_time");
+    int64_t span = std::clamp<int64_t>(fixtureTime(FixtureMoment) - published, 0, CommentingDays * DaySeconds);
+    std::vector<Comment> comments;
+    for (int64_t written = count - 1; written >= 0; --written) {
+        int64_t time = published + span * (written + 1) / (count + 1);
+        comments.push_back(
+            {textAt(writers, seed + written * 3), textAt(texts, seed * 7 + written * 5), time - time % MinuteSeconds});
+    }
+    return comments;
 }
 
 // The feed publishes one every "hours_apart" back from "newest_time".

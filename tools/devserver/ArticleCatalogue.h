@@ -6,11 +6,13 @@
 // name) and each channel's articles, newest first; an article's id is its channel's id times 1000
 // plus its number in the channel, counted from the oldest (channel 0, the feed of all channels, from
 // 500000); articles in turn have no picture, one, or three, carry the hot, recommended, plain or no
-// tag, and read counts below and above ten thousand. The group-buy channel ("group_buy", channel 33)
+// tag, and read counts below and above ten thousand. An article's text is one of the texts of its
+// title's subject ("subjects": the first one of whose "words" the title carries), and it comes with
+// as many comments as its record counts. The group-buy channel ("group_buy", channel 33)
 // lists goods of the goods catalogue on offer instead, with group and market prices, end times and
 // buyer counts. The home header ("api/Fx/getArticleList_v1.json") adds its own articles and shows the
-// group buys it names as the channel does. The catalogue holds no other article: an id it does not
-// hold is no article's.
+// group buys it names as the channel does; an article of it without a text of its own takes its
+// subject's. The catalogue holds no other article: an id it does not hold is no article's.
 //
 // Routes ask the catalogue; it knows nothing of routes, nor of who collected or commented on an
 // article (ArticleReader.h adds that).
@@ -65,6 +67,19 @@ public:
     std::string groupBuyInTurn(int64_t place) const;
     // The home header's reply, its group buys shown as the channel shows them; null without one.
     nlohmann::json header() const;
+
+    // A comment an article comes with: its writer's nickname, its text, and when it was written
+    // (seconds since 1970).
+    struct Comment {
+        std::string writer;
+        std::string text;
+        int64_t time = 0;
+    };
+    // The comments an article comes with, as many as its record counts ("comment_num"), the newest
+    // first: the feed's "comment_writers" and "comment_texts" in turn, written between the article's
+    // publication and the fixtures' moment, within its first two days. None for an id the catalogue
+    // does not hold.
+    std::vector<Comment> commentsOf(const std::string& id) const;
     // How many articles of all the channels were published after `time` (seconds since 1970).
     int64_t publishedAfter(int64_t time) const;
 
@@ -80,6 +95,13 @@ private:
     // The article of a feed id (a channel's, or the feed of all channels'); null for none.
     nlohmann::json feedArticleOf(int64_t id) const;
     std::string textAt(const nlohmann::json& texts, int64_t index) const;
+    // The `turn`th text in turn of the subject `title` names; empty for a title of no subject.
+    std::string subjectText(const std::string& title, int64_t turn) const;
+    // How many comments an article the fixtures count `counted` comments of comes with: none where
+    // the feed names no writers or texts to make them of.
+    int64_t commentCount(int64_t counted) const;
+    // A header article with the comment count it comes with and, without a text, its subject's.
+    void completeHeaderArticle(nlohmann::json& article) const;
 
     std::shared_ptr<const GoodsCatalogue> m_goods;
     FixtureReadOnce m_readOnce;

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,8 @@ constexpr const char* SourcePage = "{{BASE}}/articles/source.html";
 constexpr const char* CommentsPart = "comments";
 // The name a comment's writer shows under when no account has the writer's sign.
 constexpr const char* UnknownWriter = "露米网友";
+// What shows of a comment written before the server kept comments' texts.
+constexpr const char* EarlierComment = "（早先的评论，内容未能保存）";
 
 // The page's script: the bridge object comes from the app's web view. After a comment the page
 // fetches its comments again, asking for them alone ("part"): that fetch is no read of the page.
@@ -78,17 +81,38 @@ std::string textOfArticle(const nlohmann::json& article) {
     return {};
 }
 
-std::string commentListHTML(const std::vector<CommentBook::Comment>& comments, const AccountBook& accounts) {
-    std::string list = "<ul id='comment_list'>";
+// A comment as the page lists it; a time of 0 is not known.
+struct ListedComment {
+    std::string writer;
+    std::string text;
+    int64_t time = 0;
+};
+
+// The article's comments, the newest first: those it came with and those written here, each under
+// its writer's nickname; those written before their texts were kept come last.
+std::vector<ListedComment> commentsOfArticle(const ArticleBooks& articles, const AccountBook& accounts,
+                                             const std::string& id) {
+    std::vector<ListedComment> comments;
     const std::map<std::string, nlohmann::json> writers = accounts.bySign();
-    for (const CommentBook::Comment& comment : comments) {
+    for (const CommentBook::Comment& comment : articles.comments->of(id)) {
         auto account = writers.find(comment.writer);
         std::string writer = account != writers.end() ? account->second.value("user_name", "") : "";
-        if (writer.empty()) {
-            writer = UnknownWriter;
-        }
-        list += "<li><b>" + htmlText(writer) + "</b> <span>" + beijingTime(comment.time, "%m-%d %H:%M") + "</span><p>" +
-                htmlText(comment.text) + "</p></li>";
+        comments.push_back({writer.empty() ? UnknownWriter : writer,
+                            comment.text.empty() ? EarlierComment : comment.text, comment.time});
+    }
+    for (const ArticleCatalogue::Comment& comment : articles.catalogue->commentsOf(id)) {
+        comments.push_back({comment.writer, comment.text, comment.time});
+    }
+    std::stable_sort(comments.begin(), comments.end(),
+                     [](const ListedComment& one, const ListedComment& other) { return one.time > other.time; });
+    return comments;
+}
+
+std::string commentListHTML(const std::vector<ListedComment>& comments) {
+    std::string list = "<ul id='comment_list'>";
+    for (const ListedComment& comment : comments) {
+        std::string time = comment.time > 0 ? " <span>" + beijingTime(comment.time, "%m-%d %H:%M") + "</span>" : "";
+        list += "<li><b>" + htmlText(comment.writer) + "</b>" + time + "<p>" + htmlText(comment.text) + "</p></li>";
     }
     return list + "</ul>";
 }
@@ -154,7 +178,7 @@ Reply articlePage(const ArticleBooks& articles, const AccountBook& accounts, con
                        messageButton({{"type", "art"}, {"site", "weixin"}}, "分享给微信好友") +
                        linkButtons(*articles.catalogue, id, article) +
                        "<div id='comments'>评论 <span id='comment_num'>" + article.value("comment_num", "0") +
-                       "</span>" + commentListHTML(articles.comments->of(id), accounts) + "</div>",
+                       "</span>" + commentListHTML(commentsOfArticle(articles, accounts, id)) + "</div>",
                    script);
 }
 

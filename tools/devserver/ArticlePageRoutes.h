@@ -1,7 +1,8 @@
 #pragma once
 // The local API server's article pages and what the article screen sends about them: the page
 // "/index.php/AppWeb/FxArticle/articleDetail?article_id=…" shows the catalogue's article (its
-// title, text and the comments written on it, the newest first) with a script that talks to the app
+// title, text and comments, those it came with and those written here, the newest first, as many as
+// every record of it counts) with a script that talks to the app
 // through the bridge: it reports "jsonloaded" with the article as its reader sees it
 // (ArticleReader.h) when it has loaded, offers buttons for the shares, another article, an outside
 // page and the channel, and raises its count and shows the comments again when the app says

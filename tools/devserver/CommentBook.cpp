@@ -16,6 +16,8 @@ constexpr const char* CommentSequence = "comment number";
 // Before the book kept comments, each article's page counted them from three, with no texts.
 constexpr const char* EarlierCountKind = "article comments";
 constexpr int64_t EarlierFirstCount = 3;
+// A count of before beyond this is damage: no more than this are listed and counted.
+constexpr int64_t MostEarlierComments = 1000;
 
 std::string numbered(int64_t number) {
     char text[24];
@@ -42,13 +44,18 @@ std::vector<CommentBook::Comment> CommentBook::of(const std::string& article) co
         }
     }
     std::reverse(comments.begin(), comments.end());
+    comments.resize(comments.size() + static_cast<size_t>(earlierCommentsOf(article)));
     return comments;
 }
 
 int64_t CommentBook::moreCommentsOf(const std::string& article) const {
+    return earlierCommentsOf(article) + m_counts.of(article);
+}
+
+int64_t CommentBook::earlierCommentsOf(const std::string& article) const {
     std::optional<nlohmann::json> earlier = m_kept->get(EarlierCountKind, article);
     int64_t counted = earlier && earlier->is_number_integer() ? earlier->get<int64_t>() - EarlierFirstCount : 0;
-    return std::max<int64_t>(0, counted) + m_counts.of(article);
+    return std::clamp<int64_t>(counted, 0, MostEarlierComments);
 }
 
 } // namespace devserver

@@ -1,7 +1,8 @@
 #pragma once
 // The comments readers write on articles, kept with what the other requests change:
 // "Fx/sendComment" keeps each under the article with its writer (by sign) and when it was written;
-// the article page lists them, and every article record counts them among its comments.
+// the article page lists them among the comments the article came with, and every article record
+// counts them among its comments.
 
 #include "Tally.h"
 
@@ -26,13 +27,15 @@ public:
         int64_t time = 0;
     };
     void add(const std::string& article, const Comment& comment);
-    // The article's comments written here, the newest first.
+    // The article's comments written here, the newest first, then those counted before the book kept
+    // their texts, with neither writer, text nor time.
     std::vector<Comment> of(const std::string& article) const;
-    // How many more comments an article has than the catalogue counts: those written here, and those
-    // counted before the book kept their texts.
+    // How many more comments an article has than the catalogue counts: as many as of() lists.
     int64_t moreCommentsOf(const std::string& article) const;
 
 private:
+    int64_t earlierCommentsOf(const std::string& article) const;
+
     std::shared_ptr<KeptState> m_kept;
     Tally m_counts;
 };
