@@ -159,8 +159,9 @@ std::vector<size_t> GoodsFeeds::asked(const ReceivedRequest& received, int64_t s
     return goods;
 }
 
-// The two lists of a status (is_recommend 1, then 2): the asked goods, the recommended ones first,
-// each list as long as the feed counts at most, so that no goods item shows in both lists.
+// The two lists of a status (is_recommend 1, then 2) of the asked goods: the recommended ones first,
+// as many as the feed counts (none when it counts none), then the others, every goods left unless the
+// feed counts fewer; no goods item shows in both lists.
 std::vector<std::vector<size_t>> GoodsFeeds::lists(const Feeds& feeds, const ReceivedRequest& received,
                                                    int64_t status) const {
     const nlohmann::json& counts = feeds.feedAt(feeds.feedOf(received)).value("stages", nlohmann::json::object());
@@ -168,10 +169,14 @@ std::vector<std::vector<size_t>> GoodsFeeds::lists(const Feeds& feeds, const Rec
     std::vector<std::vector<size_t>> lists;
     auto first = goods.begin();
     for (int64_t list : {int64_t{1}, int64_t{2}}) {
-        int64_t count = counts.value(std::to_string(status) + "/" + std::to_string(list), int64_t{0});
-        auto end = first + std::min<std::ptrdiff_t>(goods.end() - first, GoodsCatalogue::listLength(count));
-        lists.emplace_back(first, end);
-        first = end;
+        std::string stage = std::to_string(status) + "/" + std::to_string(list);
+        std::ptrdiff_t left = goods.end() - first;
+        std::ptrdiff_t length = left;
+        if (counts.contains(stage) || list == 1) {
+            length = std::min<std::ptrdiff_t>(left, GoodsCatalogue::listLength(counts.value(stage, int64_t{0})));
+        }
+        lists.emplace_back(first, first + length);
+        first += length;
     }
     return lists;
 }

@@ -10,9 +10,11 @@
 // or by the id of a followed keyword), the hot ones ("is_hot") or those new today ("is_new"), all of
 // these it names together (every goods item when it names none); for whom "sex" asks (1 men, 2
 // women: theirs and those for everyone); of the malls "shops" names; on sale in status 1 and coming
-// in status 2 at the moment asked (only the coming ones with "is_yugao" 1). The recommended ones
-// ("is_recommend" 1) come first, each list as long as the feed counts at most ("is_recommend" 0 or
-// none: both); ordered by "sort_type" and "sort_rule", paged as every goods list is
+// in status 2 at the moment asked (only the coming ones with "is_yugao" 1). Each status is listed
+// in two stages, as the app pages them: the recommended goods ("is_recommend" 1), as many as the
+// feed counts, then the others ("is_recommend" 2), every one left unless the feed counts fewer (a
+// promotion of so many goods), so no goods of the feed is lost between its stages ("is_recommend" 0
+// or none: both); ordered by "sort_type" and "sort_rule", paged as every goods list is
 // (ShopView::pageOf). A feed may answer chosen pages with broken JSON or HTTP 500, and a feed with
 // "child_tags" sends them beside the envelope's keys (an operation tag's children).
 
@@ -53,7 +55,7 @@ public:
 
 private:
     struct Feeds {
-        // No feeds until they are read: every request gets a default that lists none.
+        // No feeds until they are read: every request gets a default that recommends no goods.
         nlohmann::json fixture = {{"feeds", nlohmann::json::array()}, {"default", nlohmann::json::object()}};
         std::optional<size_t> feedOf(const ReceivedRequest& received) const;
         const nlohmann::json& feedAt(std::optional<size_t> index) const;
