@@ -52,6 +52,10 @@ struct PullDownList {
     const char* route;
     // Puts the list on the screen.
     std::function<void(PullDownListsTest&)> open;
+    // The screen moves its list itself: the advance notices scroll to the current slot at every
+    // reload, the refresh's too, while the header still holds its place, and a failed refresh leaves
+    // the list at its top; once its day outgrows the screen, the list rests where the screen put it.
+    bool placesItself = false;
 };
 
 class PullDownListsTest : public list_screens::ListScreenFixture {
@@ -123,9 +127,7 @@ const PullDownList Lists[] = {
          test.push(std::make_shared<AddressManageViewController>());
      }},
     {"notices", "Basis/getPredictionList",
-     [](PullDownListsTest& test) {
-         test.push(std::make_shared<NoticeViewController>());
-     }},
+     [](PullDownListsTest& test) { test.push(std::make_shared<NoticeViewController>()); }, true},
     {"noticeFeed", "Goods/getPridictionGoodsList",
      [](PullDownListsTest& test) {
          // The goods of the day's first sale slot, opened from the advance notices.
@@ -238,8 +240,14 @@ TEST_P(PullDownListsTable, OnceItsRefreshEndsTheListIsBackAtItsTop) {
     }
     advance(1);
     EXPECT_EQ(header->state(), DreloBaseView::StateNormal);
-    EXPECT_EQ(scroll->contentOffset().y, top.y);
-    EXPECT_EQ(scroll->presentation().bounds.y(), top.y);
+    if (list.placesItself) {
+        EXPECT_EQ(scroll->presentation().bounds.y(), scroll->contentOffset().y) << "at rest";
+        EXPECT_GE(scroll->contentOffset().y, 0);
+        EXPECT_LE(scroll->contentOffset().y, scroll->maximumContentOffset().y);
+    } else {
+        EXPECT_EQ(scroll->contentOffset().y, top.y);
+        EXPECT_EQ(scroll->presentation().bounds.y(), top.y);
+    }
     EXPECT_EQ(scroll->contentInset().top, 0);
     EXPECT_FALSE(headerShows());
     EXPECT_FALSE(isShowing("下拉刷新"));

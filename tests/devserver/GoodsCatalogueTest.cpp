@@ -3,9 +3,11 @@
 // a category and its sub-categories list goods of their kind, a category those of all its
 // sub-categories; the group buy of the home header is the group-buy channel's; and each goods' buy
 // link leads to its page on the shops' host.
+#include "GoodsCatalogue.h"
 #include "EveryGoodsList.h"
 #include "LocalServerTest.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -147,6 +149,82 @@ TEST_F(GoodsCatalogueTest, AGoodsBuyLinkLeadsToItsPageOnTheShopsHost) {
     auto missing = shop.Get("/item.htm?id=424242424242");
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404);
+}
+
+// A goods item of a kind carries one of the kind's words in its name: what makes it belong there.
+TEST(GoodsCatalogueKindsTest, EveryGoodsSitsInAKindItsNameBelongsTo) {
+    const std::map<std::string, std::vector<std::string>> kinds = {
+        {"女装", {"卫衣", "裤", "围巾", "羽绒服", "连衣裙", "毛衣", "大衣", "外套", "帽", "袖套"}},
+        {"男装", {"羽绒服", "毛衣", "卫衣", "T恤", "手套", "夹克"}},
+        {"鞋包", {"鞋", "靴", "包", "行李箱"}},
+        {"美食",
+         {"糖", "零食", "坚果", "果", "巴旦木", "核桃", "腰果", "扁桃仁", "姜茶", "柚子茶", "咖啡", "枸杞", "蜂蜜",
+          "奶粉", "枣", "肉脯", "鱿鱼丝"}},
+        {"美妆", {"面膜", "洗面奶", "护手霜", "口红", "卸妆", "面霜", "眼影", "腮红", "睫毛膏", "粉底"}},
+        {"家居", {"杯", "四件套", "餐具", "毯", "水壶", "加湿器", "暖宝宝", "台灯", "收纳盒", "饭盒", "茶具", "凉席"}},
+        {"数码", {"键盘", "耳机", "充电宝", "手机壳", "数据线", "手环"}},
+        {"母婴", {"婴儿", "儿童", "早教", "积木", "乐高", "拼图"}},
+        {"运动", {"跳绳"}},
+    };
+    devserver::GoodsCatalogue catalogue;
+    catalogue.load(DEVSERVER_FIXTURES);
+    ASSERT_GT(catalogue.size(), 400u);
+    for (size_t index = 0; index < catalogue.size(); ++index) {
+        std::string name = catalogue.nameOf(index);
+        std::string kind = catalogue.item(index).value("kind", "");
+        SCOPED_TRACE(std::to_string(catalogue.ownId(index)) + " " + name + " of " + kind);
+        EXPECT_GT(catalogue.shelfOfGoods(index), 0) << "a kind the catalogue shelves";
+        auto words = kinds.find(kind);
+        ASSERT_NE(words, kinds.end()) << "a kind of the table";
+        EXPECT_TRUE(std::any_of(words->second.begin(), words->second.end(), [&](const std::string& word) {
+            return name.find(word) != std::string::npos;
+        })) << "its name is none of its kind's";
+    }
+}
+
+// Every goods record of every list names its shop's logo (a mall's, for goods listed as a mall sells
+// them), and the group buys theirs: a picture the server serves, each shop's and mall's its own, no
+// goods' or tag's picture.
+TEST_F(GoodsCatalogueTest, EveryGoodsAndGroupBuyNamesItsOwnShopsLogoThatTheServerServes) {
+    std::set<std::string> otherPictures;
+    nlohmann::json tags = api("Subscribe/getTagListByType/type/1/object/0")["data"];
+    for (const auto& tag : tags) {
+        otherPictures.insert(tag.value("icon_url", ""));
+    }
+    for (const auto& channel : api("Subscribe/getAllUserFollowList_v1")["data"]["channel"]) {
+        otherPictures.insert(channel["icons"].value("new_icon", ""));
+    }
+    std::vector<std::pair<std::string, nlohmann::json>> shops;
+    for (const auto& [list, goods] : everyListedGoods()) {
+        otherPictures.insert(goods.value("goods_image", ""));
+        shops.emplace_back(list + ": " + goods.value("goods_name", ""), goods["shop"]);
+    }
+    nlohmann::json offers = api("Fx/getArticleList/channel_id/33/page/1/limit/40")["data"];
+    ASSERT_FALSE(offers.empty());
+    for (const auto& offer : offers) {
+        shops.emplace_back("the group buy " + offer.value("goods_name", ""), offer["shop"]);
+    }
+    otherPictures.erase("");
+    ASSERT_GT(otherPictures.size(), 5u);
+    std::map<std::string, std::string> logoOfShop;
+    std::map<std::string, std::string> shopOfLogo;
+    for (const auto& [where, shop] : shops) {
+        SCOPED_TRACE(where);
+        std::string id = shop.value("shop_id", "");
+        std::string logo = shop.value("avatar", nlohmann::json::object()).value("tiny", "");
+        ASSERT_FALSE(logo.empty()) << "the shop " << id << " has no logo";
+        EXPECT_EQ(logoOfShop.emplace(id, logo).first->second, logo) << "one logo of the shop " << id;
+        EXPECT_EQ(shopOfLogo.emplace(logo, id).first->second, id) << "the logo of another shop";
+        EXPECT_FALSE(otherPictures.contains(logo)) << logo << " is another thing's picture";
+    }
+    EXPECT_GE(logoOfShop.size(), 14u) << "the shops of the lists and the malls";
+    for (const auto& [logo, shop] : shopOfLogo) {
+        std::string base = m_server->baseUrl();
+        ASSERT_EQ(logo.rfind(base + "/static/", 0), 0u) << logo;
+        auto served = m_server->answer("GET", logo.substr(base.size()), {});
+        EXPECT_EQ(served.status, 200) << logo;
+        EXPECT_EQ(served.contentType.rfind("image/", 0), 0u) << logo;
+    }
 }
 
 } // namespace

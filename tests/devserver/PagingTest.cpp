@@ -133,7 +133,7 @@ TEST(PagingByKeyTest, TheNextPageStartsRightAfterTheGoodsCarryingTheKeyWhateverL
         int64_t hoursTillOneLeaves;
     };
     const std::vector<KeyedList> lists = {
-        {"home channel", "Goods/getTagGoodsList_v1/tag_id/15/status/1/sort_type/1/sort_rule/1", 24},
+        {"home channel for men", "Goods/getTagGoodsList_v1/tag_id/999/status/1/sort_type/1/sort_rule/1/sex/1", 24},
         {"another home channel", "Goods/getTagGoodsList_v1/tag_id/12/status/1/sort_type/1/sort_rule/1", 48},
         {"reminder tab", "Goods/getTagGoodsList_v1/tag_id/55/status/1/sort_type/1/sort_rule/1/is_recommend/2", 1},
         {"filtered feed's other list",

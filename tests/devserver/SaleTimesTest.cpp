@@ -4,13 +4,16 @@
 // advance-notice slot lists the goods whose sale starts in it, and the watch list flags the goods
 // every user starts watching by their state then.
 #include "EveryGoodsList.h"
+#include "GoodsCatalogue.h"
 #include "ShopUser.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace sale_times_test {
 
@@ -103,6 +106,89 @@ TEST(SaleTimesTest, EachAdvanceNoticeSlotListsTheGoodsWhoseSaleStartsInItAndCoun
         slotsWithGoods += notBegunOrOnSale.empty() ? 0 : 1;
     }
     EXPECT_GT(slotsWithGoods, 1u);
+}
+
+// The goods of a slot as the app pages them: status 1 (not ended), then status 2 (ended).
+std::vector<nlohmann::json> slotGoods(ShopUser& shop, const nlohmann::json& slot) {
+    std::string list = "Goods/getPridictionGoodsList/sort_type/1/sort_rule/1/start_time/" +
+                       slot.value("start_time", "") + "/stop_time/" + slot.value("stop_time", "") +
+                       "/shops/441981,337590";
+    std::vector<nlohmann::json> goods = shop.allPages(list + "/status/1");
+    std::vector<nlohmann::json> ended = shop.allPages(list + "/status/2");
+    goods.insert(goods.end(), ended.begin(), ended.end());
+    return goods;
+}
+
+// A slot shows, as the app counts it, the sum of its lines' goods (Basis/getPredictionList's
+// "activitys"): the lines cover what the slot lists, each goods once, by the line of its shop, else
+// that of its mall, each line counting the goods it covers and showing its shop's or mall's name and
+// logo, at any moment of the day, with the server started at it (as `make run` starts it) or earlier.
+TEST(SaleTimesTest, ASlotsLinesCoverEveryGoodsItListsEachCountingWhatItCovers) {
+    devserver::GoodsCatalogue catalogue;
+    catalogue.load(DEVSERVER_FIXTURES);
+    constexpr int64_t Minute = 60;
+    // From the fixtures' moment (09:00 in Beijing): 08:00, 09:00, 10:10, 12:10, 14:20, 17:30, 20:30
+    // and 23:50.
+    const int64_t moments[] = {-Hour,
+                               0,
+                               Hour + 10 * Minute,
+                               3 * Hour + 10 * Minute,
+                               5 * Hour + 20 * Minute,
+                               8 * Hour + 30 * Minute,
+                               11 * Hour + 30 * Minute,
+                               14 * Hour + 50 * Minute};
+    size_t linesChecked = 0;
+    for (int64_t moment : moments) {
+        for (bool serverStartedThen : {true, false}) {
+            SCOPED_TRACE(std::to_string(moment / Minute) + " minutes from the fixtures' moment, the server started " +
+                         (serverStartedThen ? "then" : "at the fixtures' moment"));
+            std::optional<int64_t> serverNow;
+            if (serverStartedThen) {
+                serverNow = devserver::FixtureMoment + moment;
+            }
+            ShopUser shop({}, devserver_tests::Xiaoman, serverNow);
+            shop.setNow(devserver::FixtureMoment + moment);
+            nlohmann::json slots = shop.get("Basis/getPredictionList")["data"];
+            for (const auto& slot : slots) {
+                SCOPED_TRACE(slot.value("title", ""));
+                std::map<std::string, int64_t> covered;
+                for (const auto& goods : slotGoods(shop, slot)) {
+                    std::optional<size_t> item = catalogue.goodsItemOf(std::stoll(goods.value("goods_id", "0")));
+                    ASSERT_TRUE(item);
+                    covered[catalogue.shopOf(*item) + "/" + catalogue.mallOf(*item)] += 1;
+                }
+                std::map<std::string, int64_t> counted;
+                int64_t shown = 0;
+                for (const auto& line : slot["activitys"]) {
+                    std::string seller = line.value("shop_id", "");
+                    EXPECT_TRUE(counted.emplace(seller, std::stoll(line.value("goods_num", "0"))).second)
+                        << "one line of " << seller;
+                    shown += counted[seller];
+                    EXPECT_FALSE(line.value("shop_name", "").empty()) << seller;
+                    EXPECT_EQ(shop.picture(line["avatar"].value("big", "")), 200) << seller;
+                    ++linesChecked;
+                }
+                // Each goods goes to the line of its shop, else to that of its mall.
+                std::map<std::string, int64_t> lineCovers;
+                for (const auto& [shopAndMall, count] : covered) {
+                    std::string ownShop = shopAndMall.substr(0, shopAndMall.find('/'));
+                    std::string mall = shopAndMall.substr(shopAndMall.find('/') + 1);
+                    std::string seller = counted.contains(ownShop) ? ownShop : mall;
+                    EXPECT_TRUE(counted.contains(seller)) << "no line covers the goods of " << ownShop;
+                    lineCovers[seller] += count;
+                }
+                for (const auto& [seller, count] : counted) {
+                    EXPECT_EQ(count, lineCovers[seller]) << "the line of " << seller;
+                }
+                int64_t listed = 0;
+                for (const auto& [shopAndMall, count] : covered) {
+                    listed += count;
+                }
+                EXPECT_EQ(shown, listed) << "the slot's count is what it lists";
+            }
+        }
+    }
+    EXPECT_GT(linesChecked, 50u);
 }
 
 // Watched, a goods item of a slot is flagged by its own state: none on sale shows as taken off.

@@ -2,7 +2,8 @@
 // A local server from the fixtures and a person using it as the app does: each request signed with
 // the person's user sign (none: a visitor) and stamped with the app's clock, which the test moves.
 // Given a folder, the server keeps what requests change there, so a second one on the folder is the
-// first one restarted.
+// first one restarted; given a now, the server stands at it as `make run` starts it, the person's
+// clock with it.
 
 #include "DevServer.h"
 #include "FixtureTimes.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,12 +27,14 @@ inline constexpr const char* Xiaoman = "a3f1c9d27e4b8f60";
 
 class ShopUser {
 public:
-    explicit ShopUser(const std::filesystem::path& keptState = {}, std::string sign = Xiaoman)
-        : m_sign(std::move(sign)) {
+    explicit ShopUser(const std::filesystem::path& keptState = {}, std::string sign = Xiaoman,
+                      std::optional<int64_t> serverNow = std::nullopt)
+        : m_sign(std::move(sign)), m_now(serverNow.value_or(devserver::FixtureMoment)) {
         devserver::Options options;
         options.fixtures = DEVSERVER_FIXTURES;
         options.verifySignatures = false;
         options.keptState = keptState;
+        options.now = serverNow;
         m_server = std::make_unique<devserver::DevServer>(options);
         EXPECT_TRUE(m_server->start());
         m_client = std::make_unique<httplib::Client>(m_server->baseUrl());
@@ -79,6 +83,17 @@ public:
         return goods;
     }
 
+    // The HTTP status of a picture a reply names, asked as the app's picture loader asks it; 0 for an
+    // address of no picture this server serves.
+    int picture(const std::string& address) {
+        std::string base = m_server->baseUrl() + "/static/";
+        if (address.rfind(base, 0) != 0) {
+            return 0;
+        }
+        auto result = m_client->Get(address.substr(m_server->baseUrl().size()));
+        return result && result->get_header_value("Content-Type").rfind("image/", 0) == 0 ? result->status : 0;
+    }
+
     void watch(const std::string& id) { get("Goods/addCollection/goods_id/" + id); }
     void unwatch(const std::string& id) { get("Goods/removeCollection/goods_id/" + id); }
     // The watch list of a tab, whole.
@@ -105,7 +120,7 @@ private:
     std::string m_sign;
     std::unique_ptr<devserver::DevServer> m_server;
     std::unique_ptr<httplib::Client> m_client;
-    int64_t m_now = devserver::FixtureMoment;
+    int64_t m_now;
 };
 
 } // namespace devserver_tests

@@ -3,11 +3,16 @@
 // user (the goods the user does not like left out) at the moment asked, and a tab whose page would
 // list nothing is not offered; every channel and shop the server's replies name has tabs; a shop's
 // count in the follow list is what its tabs list together; a typed search, whose words its tag list
-// does not carry, gets tabs without counts.
+// does not carry, gets tabs without counts. A place's "全部" tab holds what its other tabs hold, and
+// every goods shown is in the list its tag opens.
+#include "EveryGoodsList.h"
+#include "GoodsCatalogue.h"
 #include "ShopUser.h"
 
 #include "kit/base/Digest.h"
 
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,17 +92,25 @@ nlohmann::json tagsOf(ShopUser& shop, const Footprint& footprint) {
     return shop.post("Subscribe/getTagListByType", pairs)["data"];
 }
 
+// The goods a list of the tag goods route shows over its four stages, one after the other, each
+// stage paged to its end: `pairs` after the stage's, as the app sends them.
+std::vector<nlohmann::json> overFourStages(ShopUser& shop, const std::string& tag, const std::string& pairs) {
+    std::vector<nlohmann::json> goods;
+    for (const char* stage : {"1/is_recommend/1", "1/is_recommend/2", "2/is_recommend/1", "2/is_recommend/2"}) {
+        std::string list = "Goods/getTagGoodsList_v1/tag_id/" + tag + "/status/" + std::string(stage) +
+                           "/sort_type/1/sort_rule/1/shops/" + BothMalls + "/is_total/1/last_create_time_gid/0" + pairs;
+        std::vector<nlohmann::json> page = shop.allPages(list, 100);
+        goods.insert(goods.end(), page.begin(), page.end());
+    }
+    return goods;
+}
+
 // The goods ids a tab's page lists, its four stages one after the other, each row once (a row
 // already listed is not listed twice).
 std::set<std::string> listedByTab(ShopUser& shop, const std::string& tag, const Footprint& footprint) {
     std::set<std::string> ids;
-    for (const char* stage : {"1/is_recommend/1", "1/is_recommend/2", "2/is_recommend/1", "2/is_recommend/2"}) {
-        std::string list = "Goods/getTagGoodsList_v1/tag_id/" + tag + "/status/" + std::string(stage) +
-                           "/sort_type/1/sort_rule/1/shops/" + BothMalls + "/is_total/1/last_create_time_gid/0" +
-                           footprint.tabPairs;
-        for (const auto& goods : shop.allPages(list, 100)) {
-            ids.insert(goods.value("goods_id", ""));
-        }
+    for (const auto& goods : overFourStages(shop, tag, footprint.tabPairs)) {
+        ids.insert(goods.value("goods_id", ""));
     }
     return ids;
 }
@@ -163,6 +176,86 @@ TEST(TabCountsTest, AShopOfTheFollowListCountsWhatItsTabsListTogether) {
 
     EXPECT_EQ(tagsOf(shop, {"a shop no list names", "", "2", "999", ""}), nlohmann::json::array())
         << "no tabs of other shops' goods";
+}
+
+// A place's "全部" tab holds every goods its other tabs hold, however many goods its tabs list, at the
+// fixtures' moment and once the day's later sales have begun.
+TEST(TabCountsTest, EveryPlacesAllTabHoldsEveryGoodsItsOtherTabsHold) {
+    ShopUser shop;
+    for (int64_t later : {int64_t{0}, int64_t{8 * 3600 + 1800}}) {
+        shop.setNow(devserver::FixtureMoment + later);
+        for (const Footprint& place : namedPlaces(shop)) {
+            SCOPED_TRACE(place.name + ", " + std::to_string(later) + " s after the fixtures' moment");
+            std::optional<std::set<std::string>> all;
+            std::map<std::string, std::set<std::string>> others;
+            for (const auto& tag : tagsOf(shop, place)) {
+                if (!tag.is_object() || !tag.value("tag_id", nlohmann::json()).is_string()) {
+                    continue;
+                }
+                std::set<std::string> listed = listedByTab(shop, tag.value("tag_id", ""), place);
+                if (tag.value("tag_name", "") == "全部") {
+                    all = listed;
+                } else {
+                    others[tag.value("tag_name", "")] = listed;
+                }
+            }
+            ASSERT_TRUE(all) << "a place opens onto its 全部 tab";
+            for (const auto& [tab, listed] : others) {
+                for (const std::string& goods : listed) {
+                    EXPECT_TRUE(all->contains(goods)) << "全部 leaves out goods " << goods << " of the tab " << tab;
+                }
+            }
+        }
+    }
+}
+
+// Every goods a list or a place's tab shows on sale or coming is in the list its tag opens (the goods
+// feed of the tag, as a goods cell's tag button opens it, over its four stages), at the fixtures'
+// moment and once the day's later sales have begun.
+TEST(TabCountsTest, EveryGoodsShownIsInTheListItsTagOpens) {
+    ShopUser shop;
+    // A goods item shown under a mall's listing id (the shared list) is its catalogue goods.
+    devserver::GoodsCatalogue catalogue;
+    catalogue.load(DEVSERVER_FIXTURES);
+    auto goodsItemOf = [&](const nlohmann::json& goods) {
+        return catalogue.goodsItemOf(std::stoll(goods.value("goods_id", "0"))).value_or(catalogue.size());
+    };
+    for (int64_t later : {int64_t{0}, int64_t{8 * 3600 + 1800}}) {
+        shop.setNow(devserver::FixtureMoment + later);
+        SCOPED_TRACE(std::to_string(later) + " s after the fixtures' moment");
+        std::vector<std::pair<std::string, nlohmann::json>> shown = devserver_tests::everyListedGoods(shop.api());
+        for (const Footprint& place : namedPlaces(shop)) {
+            for (const auto& tag : tagsOf(shop, place)) {
+                if (!tag.is_object() || !tag.value("tag_id", nlohmann::json()).is_string()) {
+                    continue;
+                }
+                for (auto& goods : overFourStages(shop, tag.value("tag_id", ""), place.tabPairs)) {
+                    shown.emplace_back(place.name + ", tab " + tag.value("tag_name", ""), std::move(goods));
+                }
+            }
+        }
+        std::map<std::string, std::set<size_t>> ofTag;
+        size_t checked = 0;
+        for (const auto& [list, goods] : shown) {
+            int64_t stop = std::stoll(goods.value("stop_time", "0"));
+            bool ended = stop > 0 && stop <= shop.now();
+            const nlohmann::json tags = goods.value("goods_tag", nlohmann::json::array());
+            if (ended || tags.empty()) {
+                continue;
+            }
+            std::string tag = tags[0].value("tag_id", "");
+            if (!ofTag.contains(tag)) {
+                for (const auto& listed : overFourStages(shop, tag, "/is_yugao/0/sex/0")) {
+                    ofTag[tag].insert(goodsItemOf(listed));
+                }
+            }
+            EXPECT_TRUE(ofTag[tag].contains(goodsItemOf(goods)))
+                << list << ": " << goods.value("goods_name", "") << " is not in the list of its tag " << tag;
+            ++checked;
+        }
+        EXPECT_GT(ofTag.size(), 5u);
+        EXPECT_GT(checked, 1000u);
+    }
 }
 
 TEST(TabCountsTest, ATypedSearchsTabsCarryNoCountItsTagListCannotKnow) {

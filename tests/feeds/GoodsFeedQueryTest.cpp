@@ -374,18 +374,18 @@ TEST_F(GoodsFeedQueryTest, EmptyFeedWalksAllFourStagesAtOnceAndEnds) {
 }
 
 TEST_F(GoodsFeedQueryTest, SortedFeedListsStatusOneThenStatusTwoAndEnds) {
-    // The default feed: 92 goods on sale, 23 advance notices.
-    open([](GoodsFeedQuery& q) { q.sortType = 2; });
-    pullUp();
+    // Feed 902 sorted: both of its lists of a status at once, 52 goods on sale, then 7 advance notices.
+    open([](GoodsFeedQuery& q) {
+        q.tagId = 902;
+        q.sortType = 2;
+    });
     pullUp();
     const auto& goods = pager->goodsArray();
-    ASSERT_EQ(goods.size(), 115u);
-    EXPECT_EQ(asked(),
-              (std::vector<std::string>{"1/-/1@0", "1/-/2@" + std::to_string(goods[39]->last_create_time_gid),
-                                        "1/-/3@" + std::to_string(goods[79]->last_create_time_gid), "2/-/1@0"}));
-    EXPECT_EQ(pager->goodsArray().size(), 115u);
-    for (size_t at = 1; at < 92; ++at) {
-        EXPECT_GE(pager->goodsArray()[at - 1]->price, pager->goodsArray()[at]->price) << "price, high to low";
+    ASSERT_EQ(goods.size(), 59u);
+    EXPECT_EQ(asked(), (std::vector<std::string>{"1/-/1@0", "1/-/2@" + std::to_string(goods[39]->last_create_time_gid),
+                                                 "2/-/1@0"}));
+    for (size_t at = 1; at < 52; ++at) {
+        EXPECT_GE(goods[at - 1]->price, goods[at]->price) << "price, high to low";
     }
     EXPECT_EQ(received(Route)[0].pair("sort_type"), "2");
     EXPECT_EQ(received(Route)[0].pair("sort_rule"), "1");

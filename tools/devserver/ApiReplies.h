@@ -2,7 +2,7 @@
 // The replies of the API routes the server answers in code: the envelope every API reply has,
 // around the route's "data".
 
-#include "DevServer.h"
+#include "ServerMessages.h"
 
 #include <nlohmann/json.hpp>
 

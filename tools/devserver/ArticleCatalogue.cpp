@@ -280,7 +280,7 @@ nlohmann::json ArticleCatalogue::groupBuyItem(int64_t number) const {
              {{"shop_id", "7"},
               {"shop_name", shopName},
               {"intro", "团购好货"},
-              {"avatar", {{"big", "{{BASE}}/static/tags/beauty.png"}, {"tiny", "{{BASE}}/static/tags/beauty.png"}}}}}};
+              {"avatar", {{"big", "{{BASE}}/static/shops/7.png"}, {"tiny", "{{BASE}}/static/shops/7.png"}}}}}};
 }
 
 nlohmann::json ArticleCatalogue::articleOf(const std::string& id) const {

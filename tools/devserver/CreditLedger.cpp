@@ -1,9 +1,9 @@
 #include "CreditLedger.h"
 
-#include "DevServer.h"
 #include "FixtureTimes.h"
 #include "JsonFields.h"
 #include "KeptState.h"
+#include "ServerMessages.h"
 
 #include <cmath>
 #include <cstdlib>

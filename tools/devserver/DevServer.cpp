@@ -21,11 +21,13 @@
 #include "FeedQueryRoutes.h"
 #include "FixtureFiles.h"
 #include "FixtureTimes.h"
+#include "FootprintTags.h"
 #include "FormDecoding.h"
 #include "GiftMallRoutes.h"
 #include "GiftShippingRoutes.h"
 #include "GoodsCatalogue.h"
 #include "GoodsDetailRoutes.h"
+#include "GoodsFeeds.h"
 #include "GoodsRoutes.h"
 #include "HeaderRoutes.h"
 #include "HomeTabRoutes.h"
@@ -235,45 +237,9 @@ std::string signatureOf(const std::map<std::string, std::string>& signedPairs, c
     return kit::sha1Hex(text);
 }
 
-Reply replyOf(int status, std::string body, std::string contentType) {
-    Reply reply;
-    reply.status = status;
-    reply.body = std::move(body);
-    reply.contentType = std::move(contentType);
-    return reply;
-}
-
-std::string envelope(int errnoValue, const std::string& errmsg, const std::string& dataJson) {
-    nlohmann::json reply = {{"errno", errnoValue}, {"errmsg", errmsg}};
-    reply["data"] = nlohmann::json::parse(dataJson, nullptr, false);
-    if (reply["data"].is_discarded()) {
-        reply["data"] = nullptr;
-    }
-    return reply.dump();
-}
-
 SigningKeys signingKeysOf(const kit::Configuration& configuration) {
     return {configuration.value("api_sign_prefix", DefaultPrefix),
             configuration.value("api_sign_suffix", DefaultSuffix)};
-}
-
-std::optional<std::string> ReceivedRequest::header(const std::string& name) const {
-    for (const auto& [key, value] : headers) {
-        if (httplib::detail::ci()(key, name) == false && httplib::detail::ci()(name, key) == false) {
-            return value;
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> ReceivedRequest::pair(const std::string& key) const {
-    std::optional<std::string> found;
-    for (const auto& [name, value] : pairs) {
-        if (name == key) {
-            found = value;
-        }
-    }
-    return found;
 }
 
 struct DevServer::State {
@@ -652,7 +618,11 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     // One set of activities, the fixtures' and those sellers publish, for every route and page.
     auto activities = std::make_shared<ActivityBook>(m_state->kept, activityScreenshots, accounts, sellers);
     addRouteGroup([&] { addActivityPreviewRoutes(*this, m_state->options, activities, activityScreenshots); });
-    addRouteGroup([&] { addTagGoodsRoute(*this, m_state->options, shop, follows); });
+    // One set of goods feeds and of footprint tags: the tag routes answer from them, and the follow
+    // list counts with them.
+    auto feeds = std::make_shared<GoodsFeeds>(shop, follows);
+    auto footprintTags = std::make_shared<FootprintTags>(feeds);
+    addRouteGroup([&] { addTagGoodsRoute(*this, m_state->options, shop, feeds); });
     addRouteGroup([&] { addUploadRoutes(*this, m_state->options, avatars); });
     addRouteGroup([&] { addWeixinRoutes(*this, m_state->options, sellers); });
     addRouteGroup([&] { addHeaderRoutes(*this, m_state->options, shop); });
@@ -664,10 +634,10 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     addRouteGroup([&] { addArticlePageRoutes(*this, m_state->options, shop, articles, accounts); });
     addRouteGroup([&] { addShopPageRoutes(*this, m_state->options, shop); });
     addRouteGroup([&] { addAcrossScreenRoutes(*this); });
-    addRouteGroup([&] { addFeedQueryRoutes(*this, m_state->options, shop, follows); });
+    addRouteGroup([&] { addFeedQueryRoutes(*this, m_state->options, footprintTags); });
     addRouteGroup([&] { addSearchRoutes(*this, m_state->options, shop); });
     addRouteGroup([&] { addArticleRoutes(*this, m_state->options, shop, articles); });
-    addRouteGroup([&] { addSubscribeRoutes(*this, m_state->options, shop, follows); });
+    addRouteGroup([&] { addSubscribeRoutes(*this, m_state->options, shop, follows, feeds, footprintTags); });
     addRouteGroup([&] { addHomeTabRoutes(*this, m_state->options, m_state->kept); });
     addRouteGroup([&] { addNoticeRoutes(*this, m_state->options, shop); });
     addRouteGroup([&] { addActivityRoutes(*this, m_state->options, activities); });

@@ -1,69 +1,16 @@
 #pragma once
-// The local API server's goods feeds of a tag, a footprint entry or a filter-panel category (the
-// goods feed query: "Goods/getTagGoodsList_v1" requests carrying "is_yugao") and their tab pages
-// (the footprint and operation-tag pages, without "is_yugao"), from "feeds/feed_goods.json" and
-// "feeds/tab_goods.json", and the routes of their tag lists (FootprintTags.h).
-//
-// A feed lists the goods its request asks for, each once: those of its tag's shelf, of the shelves
-// of its channels (none for a channel no shelf stands for), whose names carry its keyword (by name,
-// or by the id of a followed keyword), the hot ones ("is_hot") or those new today ("is_new"), all of
-// these it names together (every goods item when it names none); for whom "sex" asks (1 men, 2
-// women: theirs and those for everyone); of the malls "shops" names; on sale in status 1 and coming
-// in status 2 at the moment asked (only the coming ones with "is_yugao" 1). The recommended ones
-// ("is_recommend" 1) come first, each list as long as the feed counts at most ("is_recommend" 0 or
-// none: both); ordered by "sort_type" and "sort_rule", paged as every goods list is
-// (ShopView::pageOf). A feed may answer chosen pages with broken JSON or HTTP 500, and a feed with
-// "child_tags" sends them beside the envelope's keys (an operation tag's children).
+// The tag-list routes of the footprint screens of the local API server ("Subscribe/getTagListByChannel"
+// and "Subscribe/getTagListByType"), each tag counting what its list holds (FootprintTags.h). The
+// feeds themselves are answered by the tag goods route (TagGoodsRoute.h, GoodsFeeds.h).
 
-#include "DevServer.h"
-
-#include <nlohmann/json.hpp>
-
-#include <cstdint>
 #include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace devserver {
 
-class Shop;
-class SubscriptionBook;
+class DevServer;
+class FootprintTags;
+struct Options;
 
-class GoodsFeeds {
-public:
-    GoodsFeeds(const Options& options, std::shared_ptr<Shop> shop, std::shared_ptr<const SubscriptionBook> follows);
-
-    // Whether a request without "is_yugao" asks for a tab page the tab feeds name.
-    bool namesTab(const ReceivedRequest& received) const;
-    // The page a feed query or tab page request asks for.
-    Reply answer(const ReceivedRequest& received) const;
-    // The goods a list asked with the request's pairs lists over its four stages (status 1 and 2, each
-    // with "is_recommend" 1 and 2, as the app's lists ask them), each once, in order, for the request's
-    // user at its moment: what a tile or a tab counts of the list it opens.
-    std::vector<size_t> listedOverAllStages(const ReceivedRequest& received) const;
-
-private:
-    struct Feeds {
-        nlohmann::json fixture;
-        std::optional<size_t> feedOf(const ReceivedRequest& received) const;
-        const nlohmann::json& feedAt(std::optional<size_t> index) const;
-    };
-    ReceivedRequest withKeywordNamed(const ReceivedRequest& received) const;
-    std::vector<size_t> asked(const ReceivedRequest& received, int64_t status) const;
-    std::vector<std::vector<size_t>> lists(const Feeds& feeds, const ReceivedRequest& received, int64_t status) const;
-    // The goods a request lists over all its pages, in the order of its lists.
-    std::vector<size_t> listedBy(const Feeds& feeds, const ReceivedRequest& received) const;
-    Reply page(const Feeds& feeds, const ReceivedRequest& received) const;
-
-    std::shared_ptr<Shop> m_shop;
-    std::shared_ptr<const SubscriptionBook> m_follows;
-    Feeds m_queries;
-    Feeds m_tabs;
-};
-
-// The tag-list routes of the footprint screens, each tag counting what its list holds.
-void addFeedQueryRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop,
-                        const std::shared_ptr<const SubscriptionBook>& follows);
+void addFeedQueryRoutes(DevServer& server, const Options& options, const std::shared_ptr<FootprintTags>& tags);
 
 } // namespace devserver

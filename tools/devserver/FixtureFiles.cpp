@@ -1,8 +1,8 @@
 #include "FixtureFiles.h"
 
-#include "DevServer.h"
 #include "FixtureTimes.h"
 #include "JsonFields.h"
+#include "ServerMessages.h"
 
 #include "kit/base/Files.h"
 #include "kit/base/Value.h"

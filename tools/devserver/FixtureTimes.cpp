@@ -1,9 +1,9 @@
 #include "FixtureTimes.h"
 
-#include "DevServer.h"
 #include "FixtureFiles.h"
 #include "JsonFields.h"
 #include "Seconds.h"
+#include "ServerMessages.h"
 
 #include "kit/base/Value.h"
 

@@ -1,8 +1,8 @@
 #include "FootprintTags.h"
 
 #include "ApiReplies.h"
-#include "FeedQueryRoutes.h"
 #include "FixtureFiles.h"
+#include "GoodsFeeds.h"
 #include "JsonFields.h"
 
 #include <set>
@@ -102,10 +102,19 @@ const nlohmann::json* namedTags(const nlohmann::json& tags, const char* group, c
 
 } // namespace
 
-FootprintTags::FootprintTags(const Options& options, std::shared_ptr<const GoodsFeeds> feeds)
-    : m_tags(readJsonFile(options.fixtures / "feeds" / "feed_tags.json", nlohmann::json::object())),
-      m_byTypeFixture(fixtureText(options.fixtures, "Subscribe/getTagListByType")), m_feeds(std::move(feeds)) {
-    requireKind(m_tags, nlohmann::json::object(), "the file");
+FootprintTags::FootprintTags(std::shared_ptr<GoodsFeeds> feeds) : m_feeds(std::move(feeds)) {}
+
+void FootprintTags::load(const std::filesystem::path& fixtures) {
+    m_feeds->load(fixtures);
+    if (fixtures.empty()) {
+        return;
+    }
+    std::filesystem::path file = fixtures / "feeds" / "feed_tags.json";
+    m_readOnce.load({file, fixtures / "api" / "Subscribe" / "getTagListByType.json"}, [&] {
+        m_tags = readJsonFile(file, nlohmann::json::object());
+        requireKind(m_tags, nlohmann::json::object(), "the file");
+        m_byTypeFixture = fixtureText(fixtures, "Subscribe/getTagListByType");
+    });
 }
 
 // A channel's tab pages ask for the goods of their channel; a channel the file does not name has no

@@ -121,7 +121,7 @@ void GoodsCatalogue::readShops(const nlohmann::json& fixture) {
         if (static_cast<int64_t>(m_malls.size()) >= MostMalls) {
             throw std::runtime_error("more than " + std::to_string(MostMalls) + " malls");
         }
-        m_malls.emplace_back(textIn(mall, "mall_id"), textIn(mall, "name"));
+        m_malls.emplace_back(textIn(mall, "mall_id"), Seller{textIn(mall, "name"), "", textIn(mall, "logo")});
     }
     nlohmann::json shops = fixtureMember(fixture, "shops", nlohmann::json::object());
     for (const auto& [id, shop] : shops.items()) {
@@ -130,7 +130,7 @@ void GoodsCatalogue::readShops(const nlohmann::json& fixture) {
         if (!mall.empty() && !isMall(mall)) {
             throw std::runtime_error("the shop " + id + " sells in no mall of \"malls\"");
         }
-        m_shops[id] = {textIn(shop, "name"), mall};
+        m_shops[id] = {textIn(shop, "name"), mall, textIn(shop, "logo")};
     }
     nlohmann::json words = fixtureMember(fixture, "audience_words", nlohmann::json::object());
     for (const auto& [audience, texts] : words.items()) {
@@ -199,7 +199,7 @@ void GoodsCatalogue::readGoods(const nlohmann::json& fixture) {
         std::string shop = textIn(item, "shop_id");
         auto known = m_shops.find(shop);
         m_shopOfGoods.push_back(shop);
-        m_mallOfGoods.push_back(known == m_shops.end() ? std::string() : known->second.second);
+        m_mallOfGoods.push_back(known == m_shops.end() ? std::string() : known->second.mall);
         m_goods.push_back(std::move(item));
     }
     // Who each goods item is for: its own "sex", else the one word of its name that says so, else its
@@ -430,6 +430,31 @@ int64_t GoodsCatalogue::shelfNamed(const std::string& name) const {
     return 0;
 }
 
+std::optional<Seller> GoodsCatalogue::sellerOf(const std::string& id) const {
+    if (auto shop = m_shops.find(id); shop != m_shops.end()) {
+        return shop->second;
+    }
+    for (const auto& [mallId, mall] : m_malls) {
+        if (mallId == id) {
+            return mall;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string GoodsCatalogue::logoOf(const std::string& id) const {
+    std::optional<Seller> seller = sellerOf(id);
+    return seller && !seller->logo.empty() ? "{{BASE}}/static/" + seller->logo : std::string();
+}
+
+std::vector<std::string> GoodsCatalogue::mallIds() const {
+    std::vector<std::string> ids;
+    for (const auto& mall : m_malls) {
+        ids.push_back(mall.first);
+    }
+    return ids;
+}
+
 bool GoodsCatalogue::isMall(const std::string& mall) const {
     return std::any_of(m_malls.begin(), m_malls.end(), [&](const auto& known) { return known.first == mall; });
 }
@@ -474,14 +499,14 @@ nlohmann::json GoodsCatalogue::recordOf(size_t index, int64_t id) const {
         return size.is_array() && size.size() > at ? size[at].dump() : std::string();
     };
     std::string page = "{{SHOPS}}/item.htm?id=" + idText;
-    std::string shopId = m_shopOfGoods[index];
-    auto shop = m_shops.find(shopId);
-    std::string shopName = shop == m_shops.end() ? std::string() : shop->second.first;
     // A mall's listing shows the goods as that mall sells it.
-    if (id >= ListingSpan) {
-        const auto& mall = m_malls[static_cast<size_t>(id % ListingSpan % MostMalls)];
-        shopId = mall.first;
-        shopName = mall.second;
+    std::string shopId =
+        id >= ListingSpan ? m_malls[static_cast<size_t>(id % ListingSpan % MostMalls)].first : m_shopOfGoods[index];
+    std::optional<Seller> seller = sellerOf(shopId);
+    std::string shopName = seller ? seller->name : std::string();
+    nlohmann::json shop = {{"shop_id", shopId}, {"shop_name", shopName}};
+    if (std::string logo = logoOf(shopId); !logo.empty()) {
+        shop["avatar"] = {{"tiny", logo}, {"big", logo}};
     }
     std::string tip = textIn(item, "tip");
     std::string hotCount = textIn(item, "24_hour_hot_count");
@@ -516,7 +541,7 @@ nlohmann::json GoodsCatalogue::recordOf(size_t index, int64_t id) const {
                              {"template", "1"},
                              {"shop_id", shopId},
                              {"shop_name", shopName},
-                             {"shop", {{"shop_id", shopId}, {"shop_name", shopName}}},
+                             {"shop", shop},
                              {"intro", tip},
                              {"details_words", tip},
                              {"last_create_time_gid", std::to_string(pagingKeyOf(index))}};

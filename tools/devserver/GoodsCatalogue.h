@@ -51,6 +51,14 @@ struct GoodsFilter {
     const std::set<int64_t>* leftOut = nullptr;
 };
 
+// A shop or a mall as the records name it: its name, the mall a shop sells in (none for a mall) and
+// its logo, a picture the server serves under "/static/" (empty: none).
+struct Seller {
+    std::string name;
+    std::string mall;
+    std::string logo;
+};
+
 class GoodsCatalogue {
 public:
     // Ids at and above this are no goods' own ids: the shared list's goods of a mall are listed there.
@@ -129,6 +137,13 @@ public:
     // The shelf of a goods item's kind (0 when no shelf is named after it).
     int64_t shelfOfGoods(size_t index) const { return m_kindShelves[index]; }
 
+    // The shop or mall of an id; nothing for one the catalogue does not know.
+    std::optional<Seller> sellerOf(const std::string& id) const;
+    // The logo of a shop or mall as a record sends it ("{{BASE}}/static/..."); empty without one.
+    std::string logoOf(const std::string& id) const;
+
+    // The malls' ids, in the catalogue's order.
+    std::vector<std::string> mallIds() const;
     // The mall of a "shops" id, and the id the shared list lists goods item `index` under as `mall`
     // sells it; nothing for a mall the catalogue does not know.
     bool isMall(const std::string& mall) const;
@@ -163,10 +178,10 @@ private:
     // Each goods item's kind's shelf, read once: every record names its tag.
     std::vector<int64_t> m_kindShelves;
     std::map<int64_t, size_t> m_ownIds;
-    // Shop id: its name and the mall it sells in.
-    std::map<std::string, std::pair<std::string, std::string>> m_shops;
-    // The malls in the order their listings count them: id and name.
-    std::vector<std::pair<std::string, std::string>> m_malls;
+    // The shops by id.
+    std::map<std::string, Seller> m_shops;
+    // The malls in the order their listings count them, by id.
+    std::vector<std::pair<std::string, Seller>> m_malls;
     // Words a goods item's name carries that say who it is for.
     std::vector<std::pair<std::string, Audience>> m_audienceWords;
     nlohmann::json m_pictures = nlohmann::json::object();

@@ -4,6 +4,7 @@
 #include "DevServer.h"
 #include "FixtureFiles.h"
 #include "FixtureTimes.h"
+#include "JsonFields.h"
 #include "Seconds.h"
 #include "ShopTime.h"
 #include "ShopView.h"
@@ -25,6 +26,8 @@ namespace {
 // A slot opens ten minutes after its start.
 constexpr int64_t OpeningDelay = 600;
 constexpr int64_t DefaultLength = 2 * HourSeconds;
+// The sale of a mall's own line, for its goods no line of the fixture covers.
+constexpr const char* OwnLineName = "限时抢购";
 
 // A JSON number or numeric text as a whole number.
 int64_t wholeNumberOr(const nlohmann::json& value, int64_t fallback) {
@@ -85,7 +88,11 @@ struct Notices {
         return reply;
     }
 
-    // A slot counts its goods, and each of its shop sales those of its shop (a mall's: of its shops).
+    // A slot counts its goods, and its lines ("activitys", the shops selling in it) cover them, each
+    // goods once: a line of the fixture covers the slot's goods of its shop, a mall's line those of the
+    // mall's shops no shop's line of the slot covers, and every mall with goods no line covers gets a
+    // line of its own. Each line counts what it covers and shows its shop's or mall's logo; a line
+    // that covers nothing is left out, so the lines' counts add up to what the slot lists.
     static void countGoods(const ShopView& view, nlohmann::json& slot, int64_t start, int64_t stop) {
         const GoodsCatalogue& catalogue = view.catalogue();
         // The slot's two statuses together: its goods, ended or not.
@@ -94,19 +101,58 @@ struct Notices {
             return catalogue.saleStart(index) < start || catalogue.saleStart(index) >= stop;
         });
         slot["count"] = std::to_string(goods.size());
-        auto sales = slot.find("activitys");
-        if (sales == slot.end() || !sales->is_array()) {
+        nlohmann::json sales = slot.value("activitys", nlohmann::json());
+        if (!sales.is_array()) {
             return;
         }
-        for (auto& sale : *sales) {
-            if (!sale.is_object()) {
-                continue;
+        std::vector<bool> covered(goods.size(), false);
+        // What a line of `seller` covers of the goods no line covered before it.
+        auto cover = [&](const std::string& seller) {
+            int64_t count = 0;
+            for (size_t at = 0; at < goods.size(); ++at) {
+                bool ofSeller = catalogue.isMall(seller) ? catalogue.mallOf(goods[at]) == seller
+                                                         : catalogue.shopOf(goods[at]) == seller;
+                if (!covered[at] && ofSeller) {
+                    covered[at] = true;
+                    ++count;
+                }
             }
-            std::string seller = sale.value("shop_id", std::string());
-            sale["goods_num"] = std::to_string(std::count_if(goods.begin(), goods.end(), [&](size_t index) {
-                return !seller.empty() && (catalogue.shopOf(index) == seller || catalogue.mallOf(index) == seller);
-            }));
+            return count;
+        };
+        // The shops' lines cover their goods before the malls' lines take the rest.
+        std::vector<int64_t> counts(sales.size(), 0);
+        for (bool malls : {false, true}) {
+            for (size_t at = 0; at < sales.size(); ++at) {
+                std::string seller = sales[at].is_object() ? textOf(sales[at], "shop_id") : "";
+                if (!seller.empty() && catalogue.isMall(seller) == malls) {
+                    counts[at] = cover(seller);
+                }
+            }
         }
+        nlohmann::json lines = nlohmann::json::array();
+        for (size_t at = 0; at < sales.size(); ++at) {
+            if (counts[at] > 0) {
+                lines.push_back(lineOf(catalogue, sales[at], counts[at]));
+            }
+        }
+        for (const std::string& mall : catalogue.mallIds()) {
+            if (int64_t count = cover(mall); count > 0) {
+                nlohmann::json sale = {{"activity_id", "0"}, {"activity_name", OwnLineName}, {"shop_id", mall}};
+                lines.push_back(lineOf(catalogue, sale, count));
+            }
+        }
+        slot["activitys"] = std::move(lines);
+    }
+
+    // A line of the slot: its sale, named and shown as its shop or mall, counting `count` goods.
+    static nlohmann::json lineOf(const GoodsCatalogue& catalogue, nlohmann::json sale, int64_t count) {
+        std::string seller = textOf(sale, "shop_id");
+        sale["goods_num"] = std::to_string(count);
+        if (std::optional<Seller> known = catalogue.sellerOf(seller)) {
+            sale["shop_name"] = known->name;
+        }
+        sale["avatar"] = {{"big", catalogue.logoOf(seller)}};
+        return sale;
     }
 
     static int64_t lengthOf(const nlohmann::json& slot) {

@@ -1,6 +1,6 @@
 #include "PageCursors.h"
 
-#include "DevServer.h"
+#include "ServerMessages.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,11 +1,11 @@
 #include "ShopView.h"
 
 #include "ApiReplies.h"
-#include "DevServer.h"
 #include "DislikeBook.h"
 #include "FixtureFiles.h"
 #include "FixtureTimes.h"
 #include "JsonFields.h"
+#include "ServerMessages.h"
 #include "WatchBook.h"
 
 #include <algorithm>

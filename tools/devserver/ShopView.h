@@ -6,11 +6,11 @@
 // list can leave the user's watch out; and it makes them once the request's change of the kept state
 // is over, from what it read within it, so a page of records holds up no other request.
 
-#include "DevServer.h"
 #include "FixtureFiles.h"
 #include "GoodsCatalogue.h"
 #include "GoodsRecords.h"
 #include "PageCursors.h"
+#include "ServerMessages.h"
 
 #include <nlohmann/json.hpp>
 

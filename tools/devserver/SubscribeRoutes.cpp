@@ -3,9 +3,9 @@
 #include "ApiReplies.h"
 #include "DevServer.h"
 #include "DevServerErrnos.h"
-#include "FeedQueryRoutes.h"
 #include "FixtureFiles.h"
 #include "FootprintTags.h"
+#include "GoodsFeeds.h"
 #include "JsonFields.h"
 #include "ShopView.h"
 #include "SubscriptionBook.h"
@@ -249,7 +249,8 @@ std::optional<std::vector<SubscribeChange>> decodeSubscribeBatch(const std::stri
 }
 
 void addSubscribeRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop,
-                        const std::shared_ptr<SubscriptionBook>& follows) {
+                        const std::shared_ptr<SubscriptionBook>& follows, const std::shared_ptr<GoodsFeeds>& feeds,
+                        const std::shared_ptr<FootprintTags>& tags) {
     server.addRoute("Subscribe/batchDealSubscribe", [follows](const ReceivedRequest& received) {
         std::string sign = received.header("usersign").value_or("");
         if (sign.empty()) {
@@ -269,8 +270,7 @@ void addSubscribeRoutes(DevServer& server, const Options& options, const std::sh
     if (listed.is_object() && listed["data"].is_object()) {
         follows->listFollows(listed["data"]);
     }
-    auto feeds = std::make_shared<const GoodsFeeds>(options, shop, follows);
-    auto tags = std::make_shared<const FootprintTags>(options, feeds);
+    tags->load(options.fixtures);
     server.addRoute(FollowListRoute, [follows, fixture, feeds, tags, shop](const ReceivedRequest& received) {
         return followList(*follows, *fixture, *feeds, *tags, *shop, received);
     });

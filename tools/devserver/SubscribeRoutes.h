@@ -9,6 +9,8 @@
 // follow list counts each channel's, shop's and keyword's goods as its list holds them (a shop's list:
 // what its tabs list together).
 
+#include "SubscriptionBook.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,23 +19,18 @@
 namespace devserver {
 
 class DevServer;
+class FootprintTags;
+class GoodsFeeds;
 class Shop;
-class SubscriptionBook;
 struct Options;
-
-struct SubscribeChange {
-    std::string type;    // "0" other, "1" channel, "2" shop, "3" keyword by id, "4" keyword by name
-    std::string content; // the id in decimal, or the keyword's name
-    bool contentIsText = false;
-    std::string status; // "1" subscribed, "2" unsubscribed
-
-    friend bool operator==(const SubscribeChange&, const SubscribeChange&) = default;
-};
 
 // The batch a "data" value carries; nothing when it is no valid batch (`why` then says what is wrong).
 std::optional<std::vector<SubscribeChange>> decodeSubscribeBatch(const std::string& data, std::string* why = nullptr);
 
+// The follow list counts through the server's one set of goods feeds and footprint tags, those the
+// tag routes answer from.
 void addSubscribeRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop,
-                        const std::shared_ptr<SubscriptionBook>& follows);
+                        const std::shared_ptr<SubscriptionBook>& follows, const std::shared_ptr<GoodsFeeds>& feeds,
+                        const std::shared_ptr<FootprintTags>& tags);
 
 } // namespace devserver

@@ -2,7 +2,6 @@
 
 #include "JsonFields.h"
 #include "KeptState.h"
-#include "SubscribeRoutes.h"
 
 namespace devserver {
 

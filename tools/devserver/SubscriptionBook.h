@@ -17,7 +17,16 @@
 namespace devserver {
 
 class KeptState;
-struct SubscribeChange;
+
+// One change of what a user follows, as the footprint editor sends it.
+struct SubscribeChange {
+    std::string type;    // "0" other, "1" channel, "2" shop, "3" keyword by id, "4" keyword by name
+    std::string content; // the id in decimal, or the keyword's name
+    bool contentIsText = false;
+    std::string status; // "1" subscribed, "2" unsubscribed
+
+    friend bool operator==(const SubscribeChange&, const SubscribeChange&) = default;
+};
 
 class SubscriptionBook {
 public:

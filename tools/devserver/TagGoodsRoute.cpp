@@ -1,8 +1,8 @@
 #include "TagGoodsRoute.h"
 
 #include "DevServer.h"
-#include "FeedQueryRoutes.h"
 #include "FixtureFiles.h"
+#include "GoodsFeeds.h"
 #include "HomeRoutes.h"
 #include "HotRemindRoutes.h"
 
@@ -15,7 +15,7 @@ namespace {
 enum class TagGoodsList { FeedQuery, Reminder, TabPage, General, Hot, Channel };
 
 struct TagGoodsLists {
-    GoodsFeeds feeds;
+    std::shared_ptr<const GoodsFeeds> feeds;
     HotAndReminderFeeds hotAndReminder;
     ChannelFeeds channels;
 
@@ -27,7 +27,7 @@ struct TagGoodsLists {
         if (tag == hotAndReminder.reminderTag() && received.pair("is_recommend")) {
             return TagGoodsList::Reminder;
         }
-        if (feeds.namesTab(received) || received.pair("is_recommend")) {
+        if (feeds->namesTab(received) || received.pair("is_recommend")) {
             return TagGoodsList::TabPage;
         }
         if (!received.pair("status")) {
@@ -40,7 +40,7 @@ struct TagGoodsLists {
         switch (listOf(received)) {
         case TagGoodsList::FeedQuery:
         case TagGoodsList::TabPage:
-            return feeds.answer(received);
+            return feeds->answer(received);
         case TagGoodsList::Reminder:
             return hotAndReminder.reminderPage(received);
         case TagGoodsList::General:
@@ -57,9 +57,10 @@ struct TagGoodsLists {
 } // namespace
 
 void addTagGoodsRoute(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop,
-                      const std::shared_ptr<const SubscriptionBook>& follows) {
-    auto lists = std::make_shared<TagGoodsLists>(TagGoodsLists{
-        GoodsFeeds(options, shop, follows), HotAndReminderFeeds(options, shop), ChannelFeeds(options, shop)});
+                      const std::shared_ptr<GoodsFeeds>& feeds) {
+    feeds->load(options.fixtures);
+    auto lists = std::make_shared<TagGoodsLists>(
+        TagGoodsLists{feeds, HotAndReminderFeeds(options, shop), ChannelFeeds(options, shop)});
     server.addRoute("Goods/getTagGoodsList_v1",
                     [lists](const ReceivedRequest& received) { return lists->answer(received); });
 }

@@ -10,11 +10,12 @@
 namespace devserver {
 
 class DevServer;
+class GoodsFeeds;
 class Shop;
-class SubscriptionBook;
 struct Options;
 
+// The feed query and the tab pages are answered by `feeds`, the server's one set of goods feeds.
 void addTagGoodsRoute(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop,
-                      const std::shared_ptr<const SubscriptionBook>& follows);
+                      const std::shared_ptr<GoodsFeeds>& feeds);
 
 } // namespace devserver
