@@ -17,6 +17,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace headless {
@@ -48,8 +49,12 @@ void pictureShopLine(Host& host, NoticeViewController& screen, WalkPictures& pic
     if (!stepDone(host, !lines.empty(), "notices: the open slot shows no shop line")) {
         return;
     }
+    // The searches go front to back: the first line is the one highest on the screen.
+    auto first = std::min_element(lines.begin(), lines.end(), [](const auto& one, const auto& other) {
+        return one->convertPointTo({}, nullptr).y < other->convertPointTo({}, nullptr).y;
+    });
     auto depth = stackDepth();
-    host.tap(lines.front());
+    host.tap(*first);
     host.settleScreen(TransitionSeconds);
     if (expectScreen<GoodsListViewController>(host, "notices: the shop line's goods list")) {
         pictures.take("notice_shop_goods");

@@ -52,10 +52,6 @@ struct PullDownList {
     const char* route;
     // Puts the list on the screen.
     std::function<void(PullDownListsTest&)> open;
-    // The screen moves its list itself: the advance notices scroll to the current slot at every
-    // reload, the refresh's too, while the header still holds its place, and a failed refresh leaves
-    // the list at its top; once its day outgrows the screen, the list rests where the screen put it.
-    bool placesItself = false;
 };
 
 class PullDownListsTest : public list_screens::ListScreenFixture {
@@ -127,7 +123,9 @@ const PullDownList Lists[] = {
          test.push(std::make_shared<AddressManageViewController>());
      }},
     {"notices", "Basis/getPredictionList",
-     [](PullDownListsTest& test) { test.push(std::make_shared<NoticeViewController>()); }, true},
+     [](PullDownListsTest& test) {
+         test.push(std::make_shared<NoticeViewController>());
+     }},
     {"noticeFeed", "Goods/getPridictionGoodsList",
      [](PullDownListsTest& test) {
          // The goods of the day's first sale slot, opened from the advance notices.
@@ -240,14 +238,8 @@ TEST_P(PullDownListsTable, OnceItsRefreshEndsTheListIsBackAtItsTop) {
     }
     advance(1);
     EXPECT_EQ(header->state(), DreloBaseView::StateNormal);
-    if (list.placesItself) {
-        EXPECT_EQ(scroll->presentation().bounds.y(), scroll->contentOffset().y) << "at rest";
-        EXPECT_GE(scroll->contentOffset().y, 0);
-        EXPECT_LE(scroll->contentOffset().y, scroll->maximumContentOffset().y);
-    } else {
-        EXPECT_EQ(scroll->contentOffset().y, top.y);
-        EXPECT_EQ(scroll->presentation().bounds.y(), top.y);
-    }
+    EXPECT_EQ(scroll->contentOffset().y, top.y);
+    EXPECT_EQ(scroll->presentation().bounds.y(), top.y);
     EXPECT_EQ(scroll->contentInset().top, 0);
     EXPECT_FALSE(headerShows());
     EXPECT_FALSE(isShowing("下拉刷新"));

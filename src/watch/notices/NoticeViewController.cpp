@@ -1,5 +1,7 @@
 #include "NoticeViewController.h"
 
+#include <algorithm>
+
 #include "AdvanceNoticeRequest.h"
 #include "AdvanceNoticeSection.h"
 #include "NoticeCell.h"
@@ -23,6 +25,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -200,9 +203,19 @@ void NoticeViewController::tableViewReloadData() {
         }
     }
     if (m_rightSection < m_tableView->numberOfSections() && m_tableView->numberOfRows(int(m_rightSection)) > 0) {
-        m_tableView->scrollToRow({int(m_rightSection), 0}, TableViewScrollPosition::Top, true);
+        scrollToOpenSlot(int(m_rightSection));
     }
     m_markHour.reset();
+}
+
+// The open slot comes to the top with its header: its row alone at the top of this grouped table
+// would leave the slot's time, title and count above the screen once its shops outgrow it.
+void NoticeViewController::scrollToOpenSlot(int section) {
+    m_tableView->layoutIfNeeded();
+    Point offset = m_tableView->contentOffset();
+    offset.y = std::clamp(m_tableView->rectForHeader(section).minY() - m_tableView->contentInset().top,
+                          m_tableView->minimumContentOffset().y, m_tableView->maximumContentOffset().y);
+    m_tableView->setContentOffset(offset, true);
 }
 
 void NoticeViewController::refreshCountDownAction() {

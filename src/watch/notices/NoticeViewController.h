@@ -53,6 +53,7 @@ public:
     // Gives every slot its status by the clock and opens the current one.
     void sortNotice();
     void tableViewReloadData();
+    void scrollToOpenSlot(int section);
     void refreshCountDownAction();
     void refreshNotice();
     void statPV();

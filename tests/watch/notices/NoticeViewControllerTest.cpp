@@ -171,6 +171,41 @@ TEST_F(NoticeViewControllerTest, TitleTapsOpenAndCloseSlotsAndAShopOpensItsGoods
     EXPECT_EQ(shop->fpModel()->fpID, 441981);
 }
 
+TEST_F(NoticeViewControllerTest, TheOpenSlotIsScrolledToWithItsHeaderInSightHoweverManyShopsItLists) {
+    // Enough shop lines to make the day taller than the screen, the open slot among the later ones.
+    nlohmann::json shops = nlohmann::json::array();
+    for (int line = 0; line < 12; ++line) {
+        shops.push_back({{"goods_num", 2},
+                         {"shop_name", "店" + std::to_string(line)},
+                         {"activity_name", "专场"},
+                         {"shop_id", 900 + line}});
+    }
+    nlohmann::json slots = nlohmann::json::array();
+    for (int hour : {8, 10, 12, 14, 16, 20}) {
+        slots.push_back({{"hour", hour},
+                         {"title", std::to_string(hour) + "点场"},
+                         {"status", hour <= 14 ? 1 : 0},
+                         {"start_time", int64_t(at(hour, 0))},
+                         {"stop_time", int64_t(at(hour + 2, 0))},
+                         {"count", 24},
+                         {"activitys", shops}});
+    }
+    setApiReply(NoticeRoute, nlohmann::json{{"errno", 0}, {"errmsg", ""}, {"data", slots}}.dump());
+    startAt(at(14, 20));
+    auto screen = openNotices();
+    int open = sectionOfHour(*screen, 14);
+    ASSERT_EQ(screen->rightSection(), open);
+    auto table = screen->tableView();
+    advance(1); // the list glides there
+    table->layoutIfNeeded();
+    ASSERT_GT(table->contentSize().height, table->bounds().height()) << "the day outgrows the screen";
+    kit::ui::Rect shown = table->bounds();
+    kit::ui::Rect header = table->rectForHeader(open);
+    EXPECT_GE(header.minY(), shown.minY()) << "the open slot's time, title and count are in sight";
+    EXPECT_LT(header.minY(), shown.minY() + 1) << "at the top of the list";
+    EXPECT_TRUE(isShowing("14点场"));
+}
+
 TEST_F(NoticeViewControllerTest, TheCountAreaOpensTheGoodsOfASlotThatHasGoods) {
     startAt(at(10, 15));
     auto screen = openNotices();
