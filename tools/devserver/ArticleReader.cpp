@@ -1,8 +1,8 @@
 #include "ArticleReader.h"
 
 #include "CommentBook.h"
-#include "DevServer.h"
 #include "JsonFields.h"
+#include "ServerMessages.h"
 
 #include <algorithm>
 

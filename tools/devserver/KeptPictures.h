@@ -5,7 +5,7 @@
 // with the account's old value. The kept state calls the clean-up here in the change that lets a
 // picture go, and answers what it asks of the records through KeptRecords.
 
-#include "DevServer.h"
+#include "ServerMessages.h"
 
 #include <nlohmann/json.hpp>
 

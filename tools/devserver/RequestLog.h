@@ -3,7 +3,7 @@
 // bound, and the count of every one. However many requests a server answers (`make run` open for
 // days), the log holds no more than its bound. The server guards it with its own lock.
 
-#include "DevServer.h"
+#include "ServerMessages.h"
 
 #include <cstddef>
 #include <deque>
