@@ -112,6 +112,13 @@ TEST_F(ListedGoodsTest, TheRemindersAndEachAdvanceNoticeSlotListEachGoodsItemOnc
     }
 }
 
+// A followed thing's row shows the first goods its list holds: its picture and name.
+void expectNamesItsFirstGoods(const nlohmann::json& entry, const nlohmann::json& first) {
+    EXPECT_EQ(entry.value("goods_id", ""), first.value("goods_id", "")) << entry.value("channel_name", "");
+    EXPECT_EQ(entry.value("first_image", ""), first.value("goods_image", ""));
+    EXPECT_EQ(entry.value("first_name", ""), first.value("goods_name", ""));
+}
+
 TEST_F(ListedGoodsTest, EveryCategoryListsTheGoodsOfAllItsChannelsEachOnceAndItsTileCountsThem) {
     nlohmann::json follow = api("Subscribe/getAllUserFollowList_v1")["data"]["channel"];
     ASSERT_EQ(follow.size(), 3u);
@@ -128,7 +135,8 @@ TEST_F(ListedGoodsTest, EveryCategoryListsTheGoodsOfAllItsChannelsEachOnceAndIts
             std::vector<nlohmann::json> goods = feedStages("tag_id/0/channels/" + subId);
             expectDistinct(goods, State::Any, kinds.at(id));
             EXPECT_EQ(sub.value("valid_num", ""), std::to_string(goods.size())) << "the channel counts its list";
-            EXPECT_FALSE(goods.empty()) << subId;
+            ASSERT_FALSE(goods.empty()) << subId;
+            expectNamesItsFirstGoods(sub, goods.front());
             for (const auto& item : goods) {
                 names.insert(item.value("goods_name", ""));
             }
@@ -140,6 +148,8 @@ TEST_F(ListedGoodsTest, EveryCategoryListsTheGoodsOfAllItsChannelsEachOnceAndIts
         EXPECT_EQ(tile.size(), names.size()) << "the tile lists the goods of every channel";
         EXPECT_EQ(tile.size(), total) << "the tile's count, its channels' sum, is its list";
         EXPECT_EQ(channel.value("valid_num", ""), std::to_string(total));
+        ASSERT_FALSE(tile.empty());
+        expectNamesItsFirstGoods(channel, tile.front());
     }
 }
 

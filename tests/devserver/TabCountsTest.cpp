@@ -153,7 +153,7 @@ TEST(TabCountsTest, EveryTabOfAFootprintCountsWhatItsPageListsForTheUserAtTheMom
     EXPECT_EQ(listedByTab(shop, "3302", tmall).count(*women.begin()), 0u);
 }
 
-TEST(TabCountsTest, AShopOfTheFollowListCountsWhatItsTabsListTogether) {
+TEST(TabCountsTest, AShopOfTheFollowListCountsWhatItsTabsListTogetherAndShowsOneOfItsGoods) {
     ShopUser shop;
     auto expectShopCounts = [&] {
         nlohmann::json shops = shop.get("Subscribe/getAllUserFollowList_v1")["data"]["shop"];
@@ -168,6 +168,7 @@ TEST(TabCountsTest, AShopOfTheFollowListCountsWhatItsTabsListTogether) {
             }
             EXPECT_FALSE(listed.empty());
             EXPECT_EQ(named.value("valid_num", ""), std::to_string(listed.size()));
+            EXPECT_EQ(listed.count(named.value("goods_id", "")), 1u) << "the row's goods is one its tabs list";
         }
     };
     expectShopCounts();

@@ -94,14 +94,18 @@ std::vector<size_t> listOf(const GoodsFeeds& feeds, const ReceivedRequest& recei
     return feeds.listedOverAllStages(list);
 }
 
-// A keyword counts the goods of its list ("valid_num") and names the first of them.
+// A followed thing counts the goods of its list ("valid_num") and names the first of them, the goods
+// its row shows.
+void countListed(nlohmann::json& entry, const std::vector<size_t>& goods, const GoodsCatalogue& catalogue) {
+    entry["valid_num"] = std::to_string(goods.size());
+    entry["goods_id"] = goods.empty() ? "0" : std::to_string(catalogue.ownId(goods.front()));
+    entry["first_image"] = goods.empty() ? "" : catalogue.pictureOf(goods.front());
+    entry["first_name"] = goods.empty() ? "" : catalogue.nameOf(goods.front());
+}
+
 void countKeyword(nlohmann::json& keyword, const GoodsFeeds& feeds, const Shop& shop, const ReceivedRequest& received) {
-    std::vector<size_t> goods = listOf(feeds, received, {{"keyword_name", textOf(keyword, "keyword_name")}});
-    keyword["valid_num"] = std::to_string(goods.size());
-    const GoodsCatalogue& catalogue = shop.catalogue();
-    keyword["goods_id"] = goods.empty() ? "0" : std::to_string(catalogue.ownId(goods.front()));
-    keyword["first_image"] = goods.empty() ? "" : catalogue.pictureOf(goods.front());
-    keyword["first_name"] = goods.empty() ? "" : catalogue.nameOf(goods.front());
+    countListed(keyword, listOf(feeds, received, {{"keyword_name", textOf(keyword, "keyword_name")}}),
+                shop.catalogue());
 }
 
 void applyKeyword(nlohmann::json& keywords, const std::string& byKey, const std::string& value,
@@ -122,10 +126,11 @@ void applyKeyword(nlohmann::json& keywords, const std::string& byKey, const std:
     }
 }
 
-// Each channel's count of goods ("valid_num") as its list holds them: a sub-channel's list is the
-// goods feed of its id, a channel's that of its sub-channels together (the category page's tile and
-// the channel table's row open their list).
-void countChannelGoods(nlohmann::json& channels, const GoodsFeeds& feeds, const ReceivedRequest& received) {
+// Each channel's count of goods ("valid_num") and first goods as its list holds them: a sub-channel's
+// list is the goods feed of its id, a channel's that of its sub-channels together (the category page's
+// tile and the channel table's row open their list).
+void countChannelGoods(nlohmann::json& channels, const GoodsFeeds& feeds, const GoodsCatalogue& catalogue,
+                       const ReceivedRequest& received) {
     if (!channels.is_array()) {
         return;
     }
@@ -139,23 +144,24 @@ void countChannelGoods(nlohmann::json& channels, const GoodsFeeds& feeds, const 
                 continue;
             }
             std::string id = textOf(sub, "channel_id");
-            sub["valid_num"] = std::to_string(listOf(feeds, received, {{"channels", id}}).size());
+            countListed(sub, listOf(feeds, received, {{"channels", id}}), catalogue);
             joined += (joined.empty() ? "" : ",") + id;
         }
-        channel["valid_num"] =
-            std::to_string(joined.empty() ? 0 : listOf(feeds, received, {{"channels", joined}}).size());
+        countListed(channel, joined.empty() ? std::vector<size_t>() : listOf(feeds, received, {{"channels", joined}}),
+                    catalogue);
     }
 }
 
-// Each shop's count of goods ("valid_num", the follow editor's "…个商品抢购中") as its tabs list them
-// together.
-void countShopGoods(nlohmann::json& shops, const FootprintTags& tags, const ReceivedRequest& received) {
+// Each shop's count of goods ("valid_num", the follow editor's "…个商品抢购中") and first goods as its
+// tabs list them together.
+void countShopGoods(nlohmann::json& shops, const FootprintTags& tags, const GoodsCatalogue& catalogue,
+                    const ReceivedRequest& received) {
     if (!shops.is_array()) {
         return;
     }
     for (auto& shop : shops) {
         if (shop.is_object()) {
-            shop["valid_num"] = std::to_string(tags.shopGoods(received, textOf(shop, "shop_id")).size());
+            countListed(shop, tags.shopGoods(received, textOf(shop, "shop_id")), catalogue);
         }
     }
 }
@@ -192,8 +198,8 @@ Reply followList(const SubscriptionBook& follows, const std::optional<std::strin
         return jsonReply(*fixture);
     }
     nlohmann::json& data = list["data"];
-    countChannelGoods(data["channel"], feeds, received);
-    countShopGoods(data["shop"], tags, received);
+    countChannelGoods(data["channel"], feeds, shop.catalogue(), received);
+    countShopGoods(data["shop"], tags, shop.catalogue(), received);
     for (const auto& subscription : follows.all(received.header("usersign").value_or(""))) {
         if (subscription.type == "1") {
             markFollowed(data["channel"], "channel_id", subscription.content, subscription.followed);
