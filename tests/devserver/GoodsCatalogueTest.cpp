@@ -191,7 +191,8 @@ TEST_F(GoodsCatalogueTest, EveryGoodsAndGroupBuyNamesItsOwnShopsLogoThatTheServe
     for (const auto& tag : tags) {
         otherPictures.insert(tag.value("icon_url", ""));
     }
-    for (const auto& channel : api("Subscribe/getAllUserFollowList_v1")["data"]["channel"]) {
+    nlohmann::json followed = api("Subscribe/getAllUserFollowList_v1")["data"];
+    for (const auto& channel : followed["channel"]) {
         otherPictures.insert(channel["icons"].value("new_icon", ""));
     }
     std::vector<std::pair<std::string, nlohmann::json>> shops;
