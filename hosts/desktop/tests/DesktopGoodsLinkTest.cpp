@@ -82,7 +82,7 @@ TEST(DesktopGoodsLink, TheShopPageLoadsWithTheAppsUserAgentAndTheProgressBarRuns
         GTEST_SKIP() << "no web engine in this desktop";
     }
 
-    ASSERT_TRUE(desktoptest::spinUntil([&] { return !page->jumpView(); }, 30));
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return !page->jumpView(); }));
     EXPECT_EQ(page->webView()->evaluateJavaScript("document.title"), "小鹿家");
     // The app's agent, as WebKit can send it: the app's mark is a product of its own.
     std::string agent = host.context().settings().stringForKey("UserAgent");

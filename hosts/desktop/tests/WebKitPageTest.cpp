@@ -184,7 +184,7 @@ protected:
         }
     }
 
-    bool loadAndWait(const std::string& url) {
+    ::testing::AssertionResult loadAndWait(const std::string& url) {
         kit::HttpRequest request;
         request.url = url;
         request.headers = {{"X-Zorva-Token", "t-42"}};
