@@ -60,6 +60,11 @@ namespace {
 // How often a wait looks whether anything moved.
 constexpr double LookSeconds = 0.1;
 
+// Less work than this of the processes together is no motion: an engine process that waits for
+// nothing in particular still wakes now and then for a moment (a few clock ticks or page faults in
+// as many seconds).
+constexpr unsigned long long LeastWork = 10;
+
 // What a wait watches move.
 struct Motion {
     uint64_t requests = 0;
@@ -68,12 +73,10 @@ struct Motion {
     // The processes under this program, each by its number and start time, and their work together.
     std::vector<std::pair<int, unsigned long long>> processes;
     unsigned long long work = 0;
-    // One of them was on a CPU, ready for one or waiting on a disk when looked at.
-    bool processBusy = false;
 
     bool movedSince(const Motion& before) const {
-        return processBusy || requests != before.requests || picturesPending != before.picturesPending ||
-               picturesRead != before.picturesRead || processes != before.processes || work != before.work;
+        return requests != before.requests || picturesPending != before.picturesPending ||
+               picturesRead != before.picturesRead || processes != before.processes || work >= before.work + LeastWork;
     }
 };
 
@@ -91,7 +94,6 @@ Motion motionNow() {
     for (const auto& process : desktop::processesUnder(static_cast<int>(::getpid()))) {
         now.processes.emplace_back(process.pid, process.startTime);
         now.work += process.work;
-        now.processBusy = now.processBusy || process.state == 'R' || process.state == 'D';
     }
     return now;
 }

@@ -43,9 +43,10 @@ constexpr double MostWaitSeconds = 300;
 // Turns the main loop until `condition` holds. It waits as long as something moves: the app's
 // requests (one begun or ended, a piece of a reply come in) and pictures (one asked for or read),
 // and the processes this program started and theirs (the web engine's, a window program's), which
-// move while they use the CPU or are ready to, wait on a disk, fault in pages, start or end. It fails
-// once nothing has moved for QuietSeconds, or after MostWaitSeconds of motion that never got there:
-// a stuck app or engine, or one that goes round for ever. The failure names what stood still.
+// move while they work (use the CPU, fault in pages) more than an idle one that wakes now and then,
+// and when one starts or ends. It fails once nothing has moved for QuietSeconds, or after
+// MostWaitSeconds of motion that never got there: a stuck app or engine, or one that goes round for
+// ever. The failure names what stood still.
 ::testing::AssertionResult spinUntil(const std::function<bool()>& condition);
 // Turns the main loop until the X server has handled every request sent so far (input events
 // included) and no source is ready: what those requests cause has happened. For checks that
