@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -14,15 +15,16 @@ namespace {
 // What the engine calls its processes: "WebKitNetworkProcess", "WebKitWebProcess".
 constexpr const char* EngineNamePrefix = "WebKit";
 constexpr const char* NetworkNamePrefix = "WebKitNetworkPr";
+constexpr const char* WebNamePrefix = "WebKitWebProces";
 
 struct ProcessStatus {
     EngineProcess process;
-    char state = '?';
     int parent = 0;
 };
 
-// /proc/<pid>/stat: "pid (name) state parent ..." with the start time its 22nd field; the name may
-// hold spaces and parentheses, so it ends at the last ')'.
+// /proc/<pid>/stat: "pid (name) state parent ..." with the page faults its 10th to 13th fields, the
+// CPU times its 14th and 15th and the start time its 22nd; the name may hold spaces and parentheses,
+// so it ends at the last ')'.
 std::optional<ProcessStatus> statusOf(int pid) {
     std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
@@ -38,11 +40,16 @@ std::optional<ProcessStatus> statusOf(int pid) {
     status.process.pid = pid;
     status.process.name = line.substr(open + 1, close - open - 1);
     std::istringstream fields(line.substr(close + 1));
-    fields >> status.state >> status.parent;
+    fields >> status.process.state >> status.parent;
     std::string skipped;
-    // Fields 5 to 21 lie between the parent and the start time.
+    unsigned long long counted = 0;
     for (int field = 5; field <= 21; ++field) {
-        fields >> skipped;
+        if (field == 10 || field == 12 || field == 14 || field == 15) {
+            fields >> counted;
+            status.process.work += counted;
+        } else {
+            fields >> skipped;
+        }
     }
     fields >> status.process.startTime;
     if (!fields) {
@@ -51,33 +58,74 @@ std::optional<ProcessStatus> statusOf(int pid) {
     return status;
 }
 
-} // namespace
-
-bool EngineProcess::isNetworkProcess() const {
-    return name.rfind(NetworkNamePrefix, 0) == 0;
+bool hasEnded(const EngineProcess& process) {
+    return process.state == 'Z' || process.state == 'X';
 }
 
-bool EngineProcess::isRunning() const {
-    auto now = statusOf(pid);
-    return now && now->process.startTime == startTime && now->state != 'Z' && now->state != 'X';
-}
-
-std::vector<EngineProcess> runningEngineProcesses() {
-    std::vector<EngineProcess> running;
-    const int self = static_cast<int>(::getpid());
+// Every process of the machine that still runs, as /proc tells it now.
+std::vector<ProcessStatus> runningProcesses() {
+    std::vector<ProcessStatus> running;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
         const std::string name = entry.path().filename().string();
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
             continue;
         }
-        auto status = statusOf(std::stoi(name));
-        if (status && status->parent == self && status->process.name.rfind(EngineNamePrefix, 0) == 0 &&
-            status->state != 'Z' && status->state != 'X') {
-            running.push_back(status->process);
+        if (auto status = statusOf(std::stoi(name)); status && !hasEnded(status->process)) {
+            running.push_back(*status);
         }
     }
     return running;
+}
+
+} // namespace
+
+bool EngineProcess::isEngineProcess() const {
+    return name.rfind(EngineNamePrefix, 0) == 0;
+}
+
+bool EngineProcess::isNetworkProcess() const {
+    return name.rfind(NetworkNamePrefix, 0) == 0;
+}
+
+bool EngineProcess::isWebProcess() const {
+    return name.rfind(WebNamePrefix, 0) == 0;
+}
+
+bool EngineProcess::isRunning() const {
+    auto now = statusOf(pid);
+    return now && now->process.startTime == startTime && !hasEnded(now->process);
+}
+
+std::vector<EngineProcess> runningEngineProcesses() {
+    std::vector<EngineProcess> engine;
+    const int self = static_cast<int>(::getpid());
+    for (const auto& status : runningProcesses()) {
+        if (status.parent == self && status.process.isEngineProcess()) {
+            engine.push_back(status.process);
+        }
+    }
+    return engine;
+}
+
+std::vector<EngineProcess> processesUnder(int ancestor) {
+    std::vector<ProcessStatus> running = runningProcesses();
+    std::vector<int> parents = {ancestor};
+    std::vector<EngineProcess> under;
+    // A child's number may be lower than its parent's (numbers wrap), so the list is gone through
+    // until a round finds no one new.
+    for (bool found = true; found;) {
+        found = false;
+        for (const auto& status : running) {
+            if (std::find(parents.begin(), parents.end(), status.parent) != parents.end() &&
+                std::find(parents.begin(), parents.end(), status.process.pid) == parents.end()) {
+                parents.push_back(status.process.pid);
+                under.push_back(status.process);
+                found = true;
+            }
+        }
+    }
+    return under;
 }
 
 } // namespace desktop

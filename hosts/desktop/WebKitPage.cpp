@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace desktop {
@@ -106,6 +107,82 @@ std::string headerUserAgent(const std::string& userAgent) {
         }
     }
     return sent;
+}
+
+namespace {
+
+// A character of an HTTP token.
+bool isTokenCharacter(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           std::string_view("!#$%&'*+-.^_`|~").find(char(c)) != std::string_view::npos;
+}
+
+// Moves `at` past a product ("name" or "name/version"); false when none starts there.
+bool skipProduct(const std::string& text, size_t& at) {
+    auto skipToken = [&] {
+        size_t start = at;
+        while (at < text.size() && isTokenCharacter(static_cast<unsigned char>(text[at]))) {
+            ++at;
+        }
+        return at > start;
+    };
+    if (!skipToken()) {
+        return false;
+    }
+    if (at < text.size() && text[at] == '/') {
+        ++at;
+        return skipToken();
+    }
+    return true;
+}
+
+// A character a comment may hold as it is, or quoted after a backslash (any byte of UTF-8 text).
+bool isCommentText(unsigned char c) {
+    return c == '\t' || (c >= ' ' && c != 0x7f);
+}
+
+// Moves `at` past a comment that starts there: "(" text, quoted characters and comments ")".
+bool skipComment(const std::string& text, size_t& at) {
+    int depth = 0;
+    do {
+        if (at >= text.size() || !isCommentText(static_cast<unsigned char>(text[at]))) {
+            return false;
+        }
+        char c = text[at++];
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (c == '\\') {
+            if (at >= text.size() || !isCommentText(static_cast<unsigned char>(text[at]))) {
+                return false;
+            }
+            ++at;
+        }
+    } while (depth > 0);
+    return true;
+}
+
+} // namespace
+
+bool sendableUserAgent(const std::string& header) {
+    size_t at = 0;
+    if (!skipProduct(header, at)) {
+        return false;
+    }
+    while (at < header.size()) {
+        size_t space = at;
+        while (at < header.size() && (header[at] == ' ' || header[at] == '\t')) {
+            ++at;
+        }
+        if (at == space || at == header.size()) {
+            return false;
+        }
+        if (!(header[at] == '(' ? skipComment(header, at) : skipProduct(header, at))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Where the shown part of a page is on the screen, and where the whole page is within that part
@@ -475,9 +552,18 @@ std::string WebKitPage::currentURL() const {
 }
 
 void WebKitPage::setUserAgent(const std::string& userAgent) {
+    std::string header = headerUserAgent(userAgent);
+    if (!sendableUserAgent(header)) {
+        return;
+    }
     m_impl->userAgent = userAgent;
-    webkit_settings_set_user_agent(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(m_impl->view)),
-                                   headerUserAgent(userAgent).c_str());
+    webkit_settings_set_user_agent(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(m_impl->view)), header.c_str());
+}
+
+std::string WebKitPage::userAgent() const {
+    // The settings keep it in this process: no web process is asked.
+    const char* agent = webkit_settings_get_user_agent(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(m_impl->view)));
+    return agent ? agent : "";
 }
 
 std::string WebKitPage::evaluate(const std::string& script) {

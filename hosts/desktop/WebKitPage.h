@@ -43,7 +43,10 @@ public:
     void goBack() override;
     void goForward() override;
     std::string currentURL() const override;
+    // An agent WebKit would refuse, even as headerUserAgent sends it, is not set: the pages keep the
+    // one they have.
     void setUserAgent(const std::string& userAgent) override;
+    std::string userAgent() const override;
     std::string evaluate(const std::string& script) override;
     void sendToPage(const kit::Value& message) override;
     void place(const kit::ui::Rect& frameInWindow, const kit::ui::Rect& shownInWindow, bool visible) override;
@@ -70,5 +73,10 @@ std::string hostOf(const std::string& url);
 // that already has its version ("Mobile/11D257/ios_tavu_0.0.2"), so such a further "/" becomes a
 // space and the app's mark still goes out as a product of its own.
 std::string headerUserAgent(const std::string& userAgent);
+
+// Whether WebKit takes `header` as a user agent: a product first, then products and comments, each
+// after spaces or tabs, with none after the last (the HTTP grammar of User-Agent). WebKit refuses
+// any other with a complaint and keeps the agent it had; an empty one would put its own back.
+bool sendableUserAgent(const std::string& header);
 
 } // namespace desktop

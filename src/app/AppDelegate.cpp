@@ -110,8 +110,12 @@ bool AppDelegate::didFinishLaunching(kit::ui::Application& application, const ki
 
 void AppDelegate::registerUserAgent() {
     kit::ui::WebView probe;
-    std::string agent = probe.evaluateJavaScript("navigator.userAgent") + UserAgentSuffix;
-    kit::AppContext::current().settings().registerDefaults(kit::Value{{"UserAgent", agent}});
+    std::string own = probe.evaluateJavaScript("navigator.userAgent");
+    // The app's mark alone is no agent: pages would go out without the web view's own.
+    if (own.empty()) {
+        return;
+    }
+    kit::AppContext::current().settings().registerDefaults(kit::Value{{"UserAgent", own + UserAgentSuffix}});
 }
 
 void AppDelegate::skinNavigationBar() {

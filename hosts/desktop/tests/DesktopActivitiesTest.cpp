@@ -36,12 +36,10 @@ TEST_F(DesktopActivities, TheWindowShowsTheUnionPageAndASellersActivitiesFromThe
     sellerList->setUid("501");
     sellerList->setAc_count(2);
     nav()->pushViewController(sellerList, false);
-    ASSERT_TRUE(desktoptest::spinUntil(
-        [&] {
-            auto list = sellerList->acList_view();
-            return list && !list->isLoading() && !list->dataSource().empty();
-        },
-        30));
+    ASSERT_TRUE(desktoptest::spinUntil([&] {
+        auto list = sellerList->acList_view();
+        return list && !list->isLoading() && !list->dataSource().empty();
+    }));
     // Only the seller's activities already online show.
     for (const auto& activity : sellerList->acList_view()->dataSource()) {
         EXPECT_EQ(activity->zu_ws_uid, "501");

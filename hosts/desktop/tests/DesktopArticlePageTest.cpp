@@ -133,8 +133,8 @@ protected:
     }
 
     // Whether the page's own script has said through the bridge that it loaded ("jsonloaded").
-    static bool pageHasTalked(const DiscoverInfoVC& page) {
-        return desktoptest::spinUntil([&] { return !page.bridge()->lastMessageOrigin().empty(); }, 30);
+    static ::testing::AssertionResult pageHasTalked(const DiscoverInfoVC& page) {
+        return desktoptest::spinUntil([&] { return !page.bridge()->lastMessageOrigin().empty(); });
     }
 
     // The article opened by launchAndOpenDrawnArticle: its screen, where its page shows (window
@@ -209,15 +209,12 @@ TEST_F(DesktopArticlePage, ThePageTalksThroughTheBridgeAndShowsACommentSentFromI
     }));
     composer->textView()->setText("搭配得真好");
     composer->sendAction();
-    EXPECT_TRUE(desktoptest::spinUntil([&] { return count() == "4"; }, 30));
-    EXPECT_TRUE(desktoptest::spinUntil(
-        [&] {
-            return page->webView()
-                       ->evaluateJavaScript("document.getElementById('comment_list').textContent")
-                       .find("搭配得真好") != std::string::npos;
-        },
-        30))
-        << "the page lists the comment";
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return count() == "4"; }));
+    EXPECT_TRUE(desktoptest::spinUntil([&] {
+        return page->webView()
+                   ->evaluateJavaScript("document.getElementById('comment_list').textContent")
+                   .find("搭配得真好") != std::string::npos;
+    })) << "the page lists the comment";
     EXPECT_TRUE(desktoptest::spinUntil([&] { return nav()->topViewController() == page; }));
 }
 
@@ -272,7 +269,7 @@ TEST_P(DesktopArticleOverlays, TheSharePanelAndItsDimShowWholeOverThePage) {
     PanelSeen seen;
     double dimmedBrightness = 0;
     kit::ui::ImagePtr screen;
-    bool whole = desktoptest::spinUntil([&] {
+    auto whole = desktoptest::spinUntil([&] {
         screen = desktoptest::shownPicture(host());
         drawn = host().frame();
         if (!screen || !drawn) {

@@ -35,8 +35,8 @@ TEST_F(DesktopBack, EscapeClosesAnAlertAsItsCancelDoesThenTheZoomedPictureViewer
     auto viewer = std::make_shared<AttentionPictureViewController>();
     viewer->setPicture(picture);
     nav()->pushViewController(viewer, false);
-    ASSERT_TRUE(desktoptest::spinUntil(
-        [&] { return viewer->imgShow() && viewer->imgShow()->imgView("imgCenter")->image(); }, 30));
+    ASSERT_TRUE(
+        desktoptest::spinUntil([&] { return viewer->imgShow() && viewer->imgShow()->imgView("imgCenter")->image(); }));
 
     // A double click zooms the picture in, as a double tap does.
     auto middle = desktoptest::shownMiddle(*viewer->imgShow()->scrCenter());

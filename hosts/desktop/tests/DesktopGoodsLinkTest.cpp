@@ -1,7 +1,8 @@
 // The buy-link page in the desktop window: the goods' shop page is loaded by the real engine with
-// the app's user agent, the loading overlay goes once it is there and the progress bar over the
-// window runs to the end.
+// the app's user agent, however slowly the engine starts, the loading overlay goes once it is there
+// and the progress bar over the window runs to the end.
 #include "DesktopTestSupport.h"
+#include "HeldWebProcesses.h"
 
 #include "AppDelegate.h"
 #include "desktop/WebKitPage.h"
@@ -22,8 +23,8 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <utility>
 
 namespace desktop_goods_link_test {
 
@@ -54,8 +55,26 @@ private:
     }};
 };
 
-TEST(DesktopGoodsLink, TheShopPageLoadsWithTheAppsUserAgentAndTheProgressBarRunsToTheEnd) {
-    REQUIRE_DISPLAY();
+// How the engine starts: at once, or with its web processes held still for a while as they start
+// (as on a loaded machine), longer than the engine takes to answer a script on a quiet one.
+struct EngineStart {
+    const char* name;
+    double heldSeconds;
+};
+
+class DesktopGoodsLink : public ::testing::TestWithParam<EngineStart> {
+protected:
+    void SetUp() override {
+        REQUIRE_DISPLAY();
+        if (GetParam().heldSeconds > 0) {
+            m_held.emplace(GetParam().heldSeconds);
+        }
+    }
+
+    std::optional<desktoptest::HeldWebProcesses> m_held;
+};
+
+TEST_P(DesktopGoodsLink, TheShopPageLoadsWithTheAppsUserAgentAndTheProgressBarRunsToTheEnd) {
     ShopPage shop;
     testing_support::TempFolder home;
     desktop::DesktopOptions options;
@@ -63,6 +82,9 @@ TEST(DesktopGoodsLink, TheShopPageLoadsWithTheAppsUserAgentAndTheProgressBarRuns
     desktop::DesktopHost host([] { return std::make_shared<AppDelegate>(); }, options);
     ASSERT_TRUE(host.launch());
     ASSERT_TRUE(desktoptest::waitForWindow(host));
+    // The web view's own agent followed by the app's mark, however late the engine would answer.
+    std::string agent = host.context().settings().stringForKey("UserAgent");
+    EXPECT_EQ(agent, std::string(kit::ui::WebView::DefaultUserAgent) + AppDelegate::UserAgentSuffix);
 
     auto item = std::make_shared<GoodsModel>();
     item->feed_id = 5;
@@ -82,29 +104,21 @@ TEST(DesktopGoodsLink, TheShopPageLoadsWithTheAppsUserAgentAndTheProgressBarRuns
         GTEST_SKIP() << "no web engine in this desktop";
     }
 
-    ASSERT_TRUE(desktoptest::spinUntil([&] { return !page->jumpView(); }, 30));
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return !page->jumpView(); }));
     EXPECT_EQ(page->webView()->evaluateJavaScript("document.title"), "小鹿家");
     // The app's agent, as WebKit can send it: the app's mark is a product of its own.
-    std::string agent = host.context().settings().stringForKey("UserAgent");
-    ASSERT_NE(agent.find(AppDelegate::UserAgentSuffix), std::string::npos) << agent;
     EXPECT_EQ(shop.userAgent(), desktop::headerUserAgent(agent));
     EXPECT_NE(shop.userAgent().find(" ios_tavu_0.0.2"), std::string::npos) << shop.userAgent();
     EXPECT_TRUE(desktoptest::spinUntil([&] { return page->progressBar()->progress() == 1.0; }));
     EXPECT_EQ(page->progressBar()->window(), host.window().get());
-}
-
-TEST(DesktopGoodsLink, AnAgentWebKitWouldRefuseKeepsTheAppsMarkAsAProductOfItsOwn) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"Mozilla/5.0 (Linux; Zorva) AppleWebKit/537.51.2 (KHTML, like Gecko) Mobile/11D257/ios_tavu_0.0.2",
-         "Mozilla/5.0 (Linux; Zorva) AppleWebKit/537.51.2 (KHTML, like Gecko) Mobile/11D257 ios_tavu_0.0.2"},
-        // Already sendable, or a "/" inside a comment: as it is.
-        {"ZorvaTest/1.0", "ZorvaTest/1.0"},
-        {"Agent/1 (a/b/c) Mobile/2", "Agent/1 (a/b/c) Mobile/2"},
-    };
-    for (const auto& [agent, sent] : cases) {
-        EXPECT_EQ(desktop::headerUserAgent(agent), sent);
+    if (m_held) {
+        EXPECT_GT(m_held->heldCount(), 0) << "the engine's web process was held";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EngineStarts, DesktopGoodsLink,
+                         ::testing::Values(EngineStart{"AtOnce", 0}, EngineStart{"Late", 7}),
+                         [](const ::testing::TestParamInfo<EngineStart>& info) { return info.param.name; });
 
 } // namespace
 

@@ -59,8 +59,11 @@ public:
 
     // Shows the window and its page; fails when either did not come.
     ::testing::AssertionResult open() {
-        if (!m_host->launch() || !desktoptest::waitForWindow(*m_host)) {
-            return ::testing::AssertionFailure() << "the window did not show";
+        if (!m_host->launch()) {
+            return ::testing::AssertionFailure() << "the app did not launch";
+        }
+        if (auto shown = desktoptest::waitForWindow(*m_host); !shown) {
+            return ::testing::AssertionFailure() << "the window did not show: " << shown.message();
         }
         m_web = std::make_shared<kit::ui::WebView>(Rect{0, 64, 320, 300});
         m_delegate->window->addSubview(m_web);
@@ -73,8 +76,9 @@ public:
         if (!m_web->engine()) {
             return ::testing::AssertionFailure() << "no web engine";
         }
-        if (!desktoptest::spinUntil([&] { return !m_web->isLoading() && m_web->currentURL() == url; })) {
-            return ::testing::AssertionFailure() << "the page did not load";
+        if (auto loaded = desktoptest::spinUntil([&] { return !m_web->isLoading() && m_web->currentURL() == url; });
+            !loaded) {
+            return ::testing::AssertionFailure() << "the page did not load: " << loaded.message();
         }
         return ::testing::AssertionSuccess();
     }

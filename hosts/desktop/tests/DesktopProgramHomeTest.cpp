@@ -58,7 +58,7 @@ TEST(DesktopProgramHome, TheWindowKeepsThePagesDataInItsHomeAndNothingElseInTheP
     WindowProgram window(person.path(), {});
     ASSERT_TRUE(window.waitUntilRunning()) << window.output();
     auto webData = desktop::WebData::foldersOf(person.path() / DefaultHome);
-    EXPECT_TRUE(desktoptest::spinUntil([&] { return holdsAFile(webData.data) && holdsAFile(webData.cache); }, 60))
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return holdsAFile(webData.data) && holdsAFile(webData.cache); }))
         << "the engine's own files are in the home";
     int ended = window.stop();
     EXPECT_EQ(ended, 0) << window.output();

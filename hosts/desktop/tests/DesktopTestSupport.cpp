@@ -1,9 +1,15 @@
 #include "DesktopTestSupport.h"
 
-#include "AppDelegate.h"
+#include "HeldWebProcesses.h"
 
+#include "AppDelegate.h"
+#include "desktop/EngineProcesses.h"
+
+#include "kit/base/AppContext.h"
 #include "kit/base/AppFolders.h"
 #include "kit/base/Configuration.h"
+#include "kit/net/HttpClient.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/ShownViews.h"
@@ -16,11 +22,15 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <utility>
 
 namespace desktoptest {
 
@@ -45,21 +55,155 @@ bool openDisplay() {
     return opened;
 }
 
-bool spinUntil(const std::function<bool()>& condition, double seconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
+namespace {
+
+// How often a wait looks whether anything moved.
+constexpr double LookSeconds = 0.1;
+
+// Less work than this of the processes together is no motion: an engine process that waits for
+// nothing in particular still wakes now and then for a moment (a few clock ticks or page faults in
+// as many seconds).
+constexpr unsigned long long LeastWork = 10;
+
+// What a wait watches move.
+struct Motion {
+    uint64_t requests = 0;
+    size_t picturesPending = 0;
+    uint64_t picturesRead = 0;
+    // The processes under this program, each by its number and start time, and their work together.
+    std::vector<std::pair<int, unsigned long long>> processes;
+    unsigned long long work = 0;
+
+    bool movedSince(const Motion& before) const {
+        return requests != before.requests || picturesPending != before.picturesPending ||
+               picturesRead != before.picturesRead || processes != before.processes || work >= before.work + LeastWork;
+    }
+};
+
+Motion motionNow() {
+    Motion now;
+    if (auto* app = kit::AppContext::currentOrNull()) {
+        if (auto http = app->sharedIfCreated<kit::HttpClient>()) {
+            now.requests = http->progressCount();
         }
-        // Blocks at most until the next source is due; a short time-out keeps the deadline honest.
-        guint wake = g_timeout_add(
-            20, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr);
-        g_main_context_iteration(nullptr, TRUE);
-        if (GSource* source = g_main_context_find_source_by_id(nullptr, wake)) {
-            g_source_destroy(source);
+        if (auto images = app->sharedIfCreated<kit::ImageLoader>()) {
+            now.picturesPending = images->pendingCount();
+            now.picturesRead = images->readsBegun().count;
         }
     }
-    return true;
+    for (const auto& process : desktop::processesUnder(static_cast<int>(::getpid()))) {
+        now.processes.emplace_back(process.pid, process.startTime);
+        now.work += process.work;
+    }
+    return now;
+}
+
+std::string stateName(char state) {
+    switch (state) {
+    case 'R':
+        return "running";
+    case 'S':
+    case 'I':
+        return "asleep";
+    case 'D':
+        return "waiting on a disk";
+    case 'T':
+    case 't':
+        return "stopped";
+    default:
+        return std::string("in state ") + state;
+    }
+}
+
+// What the app and the processes under this program were doing: what a failed wait saw stand still.
+std::string whatStoodStill() {
+    std::string what;
+    if (auto* app = kit::AppContext::currentOrNull()) {
+        auto http = app->sharedIfCreated<kit::HttpClient>();
+        what += "the app has " + std::to_string(http ? http->runningCount() : 0) + " requests on the wire";
+        auto images = app->sharedIfCreated<kit::ImageLoader>();
+        for (const std::string& address : images ? images->pendingAddresses() : std::vector<std::string>{}) {
+            what += ", a picture on its way from " + address;
+        }
+    } else {
+        what += "no app runs";
+    }
+    auto processes = desktop::processesUnder(static_cast<int>(::getpid()));
+    what += processes.empty() ? "; this program started no process that still runs" : "; its processes:";
+    for (const auto& process : processes) {
+        what += " " + process.name + " " + std::to_string(process.pid) + " " + stateName(process.state) + ",";
+    }
+    if (what.back() == ',') {
+        what.pop_back();
+    }
+    return what;
+}
+
+std::string secondsText(double seconds) {
+    std::ostringstream text;
+    text << seconds << " s";
+    return text.str();
+}
+
+// One turn of the main loop: it blocks at most until the next source is due, or a short while, so
+// that a wait looks again soon.
+void turnOnce() {
+    guint wake = g_timeout_add(
+        20, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr);
+    g_main_context_iteration(nullptr, TRUE);
+    if (GSource* source = g_main_context_find_source_by_id(nullptr, wake)) {
+        g_source_destroy(source);
+    }
+}
+
+// $ZORVA_HOLD_WEB_PROCESSES: the whole program runs with its web processes held at their start.
+class HeldWebProcessesForTheProgram : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const char* seconds = std::getenv(HeldWebProcesses::Variable);
+        if (seconds && *seconds) {
+            m_held = std::make_unique<HeldWebProcesses>(std::strtod(seconds, nullptr));
+        }
+    }
+    void TearDown() override { m_held.reset(); }
+
+private:
+    std::unique_ptr<HeldWebProcesses> m_held;
+};
+
+[[maybe_unused]] const ::testing::Environment* const s_heldForTheProgram =
+    ::testing::AddGlobalTestEnvironment(new HeldWebProcessesForTheProgram);
+
+} // namespace
+
+::testing::AssertionResult spinUntil(const std::function<bool()>& condition) {
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point then) {
+        return std::chrono::duration<double>(Clock::now() - then).count();
+    };
+    const Clock::time_point start = Clock::now();
+    Clock::time_point moved = start;
+    Clock::time_point looked = start;
+    Motion last = motionNow();
+    while (!condition()) {
+        if (since(looked) >= LookSeconds) {
+            looked = Clock::now();
+            if (Motion now = motionNow(); now.movedSince(last)) {
+                moved = looked;
+                last = std::move(now);
+            }
+        }
+        if (since(moved) >= QuietSeconds) {
+            return ::testing::AssertionFailure()
+                   << "nothing moved for " << secondsText(QuietSeconds) << ": " << whatStoodStill();
+        }
+        if (since(start) >= MostWaitSeconds) {
+            return ::testing::AssertionFailure()
+                   << "still not there after " << secondsText(MostWaitSeconds) << ": " << whatStoodStill();
+        }
+        turnOnce();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 void settle() {
@@ -71,7 +215,7 @@ void settle() {
     }
 }
 
-bool waitForWindow(desktop::DesktopHost& host) {
+::testing::AssertionResult waitForWindow(desktop::DesktopHost& host) {
     return spinUntil([&] {
         GtkWidget* area = host.screenWidget();
         return area && gtk_widget_get_mapped(area) && host.frame() != nullptr;
@@ -233,8 +377,9 @@ bool standsStill(const kit::ui::View& view) {
     return true;
 }
 
-bool clickOn(desktop::DesktopHost& host, const std::function<std::shared_ptr<kit::ui::View>()>& find, double seconds,
-             std::optional<kit::ui::Point> spot) {
+::testing::AssertionResult clickOn(desktop::DesktopHost& host,
+                                   const std::function<std::shared_ptr<kit::ui::View>()>& find,
+                                   std::optional<kit::ui::Point> spot) {
     auto target = [&]() -> std::optional<kit::ui::Point> {
         auto view = find();
         if (!view || !standsStill(*view)) {
@@ -249,19 +394,17 @@ bool clickOn(desktop::DesktopHost& host, const std::function<std::shared_ptr<kit
     };
     // What the window shows may change while it catches up: the view is looked for again after.
     std::optional<kit::ui::Point> point;
-    if (!spinUntil(
-            [&] {
-                if (!target()) {
-                    return false;
-                }
-                catchUp(host);
-                return (point = target()).has_value();
-            },
-            seconds)) {
-        return false;
+    auto found = spinUntil([&] {
+        if (!target()) {
+            return false;
+        }
+        catchUp(host);
+        return (point = target()).has_value();
+    });
+    if (found) {
+        sendClicks(host, *point, 1);
     }
-    sendClicks(host, *point, 1);
-    return true;
+    return found;
 }
 
 void pressKey(desktop::DesktopHost& host, unsigned long keysym, std::initializer_list<unsigned long> modifiers) {
@@ -384,14 +527,20 @@ desktop::DesktopOptions LocalServerApp::hostOptions() const {
     if (start == Start::PastFirstRun) {
         // The first start shows the first-run pages; the next goes straight to the root screen.
         desktop::DesktopHost first(makeApp, hostOptions());
-        if (!first.launch() || !waitForWindow(first)) {
-            return ::testing::AssertionFailure() << "the first start did not show its window";
+        if (!first.launch()) {
+            return ::testing::AssertionFailure() << "the first start did not launch";
+        }
+        if (auto shown = waitForWindow(first); !shown) {
+            return ::testing::AssertionFailure() << "the first start did not show its window: " << shown.message();
         }
         first.terminate();
     }
     m_host = std::make_unique<desktop::DesktopHost>(makeApp, hostOptions());
-    if (!m_host->launch() || !waitForWindow(*m_host)) {
-        return ::testing::AssertionFailure() << "the app's window did not show";
+    if (!m_host->launch()) {
+        return ::testing::AssertionFailure() << "the app did not launch";
+    }
+    if (auto shown = waitForWindow(*m_host); !shown) {
+        return ::testing::AssertionFailure() << "the app's window did not show: " << shown.message();
     }
     return ::testing::AssertionSuccess();
 }

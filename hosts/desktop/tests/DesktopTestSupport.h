@@ -36,15 +36,25 @@ namespace desktoptest {
 // GTK is initialised once per process; false when there is no display.
 bool openDisplay();
 
-// Turns the main loop until `condition` holds or `seconds` of real time pass.
-bool spinUntil(const std::function<bool()>& condition, double seconds = 10);
+// How long a wait goes on while nothing moves, and at most however much moves (real time).
+constexpr double QuietSeconds = 15;
+constexpr double MostWaitSeconds = 300;
+
+// Turns the main loop until `condition` holds. It waits as long as something moves: the app's
+// requests (one begun or ended, a piece of a reply come in) and pictures (one asked for or read),
+// and the processes this program started and theirs (the web engine's, a window program's), which
+// move while they work (use the CPU, fault in pages) more than an idle one that wakes now and then,
+// and when one starts or ends. It fails once nothing has moved for QuietSeconds, or after
+// MostWaitSeconds of motion that never got there: a stuck app or engine, or one that goes round for
+// ever. The failure names what stood still.
+::testing::AssertionResult spinUntil(const std::function<bool()>& condition);
 // Turns the main loop until the X server has handled every request sent so far (input events
 // included) and no source is ready: what those requests cause has happened. For checks that
 // something did not happen.
 void settle();
 
 // The window is on screen and has shown its first picture.
-bool waitForWindow(desktop::DesktopHost& host);
+::testing::AssertionResult waitForWindow(desktop::DesktopHost& host);
 
 // The window's X windows are where the app last laid its screen out: the frame the app asked for
 // is drawn, the pages are placed on it, and GTK has moved, shown or hidden their windows at the X
@@ -96,10 +106,11 @@ bool standsStill(const kit::ui::View& view);
 // Once `find` gives a view that shows and stands still, the pointer clicks it: at `spot` when given
 // (fractions of its width and height: {0.75, 0.5} is the middle of its right half), else at the
 // middle of the part that shows. True once the app has handled the click; false when no such view
-// came within `seconds`. `find` is asked again as the screen changes (a reply comes in, a list
-// slides to its page), as a person looks again.
-bool clickOn(desktop::DesktopHost& host, const std::function<std::shared_ptr<kit::ui::View>()>& find, double seconds,
-             std::optional<kit::ui::Point> spot = std::nullopt);
+// came while the app and the engine moved (see spinUntil). `find` is asked again as the screen
+// changes (a reply comes in, a list slides to its page), as a person looks again.
+::testing::AssertionResult clickOn(desktop::DesktopHost& host,
+                                   const std::function<std::shared_ptr<kit::ui::View>()>& find,
+                                   std::optional<kit::ui::Point> spot = std::nullopt);
 
 // 0xRRGGBB of the pixel under `point` (app points) of a picture (a frame or what the window shows).
 uint32_t pixel(const kit::ui::Image& image, kit::ui::Point point);
@@ -120,7 +131,7 @@ bool writeShown(desktop::DesktopHost& host, const std::filesystem::path& file);
 //     TEST_F(DesktopUnionPage, ...) {
 //         ASSERT_TRUE(launch());
 //         nav()->pushViewController(..., false);
-//         ASSERT_TRUE(desktoptest::spinUntil([&] { ... }, 30));
+//         ASSERT_TRUE(desktoptest::spinUntil([&] { ... }));
 //         EXPECT_TRUE(writeShown("desktop_union_page"));
 //     }
 class LocalServerApp : public ::testing::Test {

@@ -34,7 +34,7 @@ TEST_F(DesktopUnionPage, ATypedMessageOfTheJoinPageOpensTheSharePanelAndThePageH
     if (!page->webView()->engine()) {
         GTEST_SKIP() << "no web engine in this desktop";
     }
-    ASSERT_TRUE(desktoptest::spinUntil([&] { return !page->isPageLoading(); }, 30));
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return !page->isPageLoading(); }));
     // The page's address carries the user's sign made safe for a path.
     std::optional<std::string> sign;
     for (const auto& request : server().requests()) {
@@ -46,7 +46,7 @@ TEST_F(DesktopUnionPage, ATypedMessageOfTheJoinPageOpensTheSharePanelAndThePageH
 
     // The page's own button sends {"type":"clip","data":"我加入了露米微商联盟"} as a text.
     page->webView()->evaluateJavaScript("document.querySelectorAll('button')[2].click()");
-    ASSERT_TRUE(desktoptest::spinUntil([&] { return page->sharePanel() != nullptr; }, 30));
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return page->sharePanel() != nullptr; }));
     EXPECT_EQ(kit::Pasteboard::general().string(), "我加入了露米微商联盟");
 
     page->shareAction(UnionSharePanel::OpenWeChatTag);
@@ -54,7 +54,7 @@ TEST_F(DesktopUnionPage, ATypedMessageOfTheJoinPageOpensTheSharePanelAndThePageH
     auto shown = [&] {
         return page->webView()->evaluateJavaScript("document.getElementById('from-app').textContent");
     };
-    EXPECT_TRUE(desktoptest::spinUntil([&] { return shown() == "shareWordFinished"; }, 30)) << shown();
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return shown() == "shareWordFinished"; })) << shown();
 }
 
 } // namespace

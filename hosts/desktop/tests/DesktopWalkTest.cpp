@@ -87,9 +87,6 @@ namespace {
 using desktoptest::findShown;
 using desktoptest::findText;
 
-// Real time for the local server's replies and the engine's pages on a loaded machine.
-constexpr double WaitSeconds = 30;
-
 // The root screen's pages by MainView's numbering.
 enum RootPage : int64_t { UnionPage = 1, ActivitiesPage = 2, DiscoverPage = 3, SortPage = 4, CreditMallPage = 5 };
 
@@ -111,14 +108,19 @@ protected:
     void walk(const std::vector<Step>& steps) {
         for (const Step& step : steps) {
             SCOPED_TRACE(step.picture);
-            ASSERT_TRUE(desktoptest::spinUntil([&] { return !nav()->isTransitioning(); }, WaitSeconds));
+            ASSERT_TRUE(desktoptest::spinUntil([&] { return !nav()->isTransitioning(); }));
+            m_whyNotClicked.clear();
             ASSERT_TRUE(step.act()) << "what the step uses does not show; the window shows "
-                                    << desktoptest::shownTexts();
-            ASSERT_TRUE(desktoptest::spinUntil([&] { return !nav()->isTransitioning() && step.shows(); }, WaitSeconds))
+                                    << desktoptest::shownTexts() << (m_whyNotClicked.empty() ? "" : "; ")
+                                    << m_whyNotClicked;
+            ASSERT_TRUE(desktoptest::spinUntil([&] { return !nav()->isTransitioning() && step.shows(); }))
                 << "the window shows " << desktoptest::shownTexts();
             ASSERT_TRUE(writeShown(step.picture));
         }
     }
+
+    // Why the last click of a step found nothing to click.
+    std::string m_whyNotClicked;
 
     template <class Screen> std::shared_ptr<Screen> top() const {
         return std::dynamic_pointer_cast<Screen>(nav()->topViewController());
@@ -147,7 +149,11 @@ protected:
     // the app has handled the click on return.
     bool click(const std::function<std::shared_ptr<kit::ui::View>()>& find,
                std::optional<kit::ui::Point> spot = std::nullopt) {
-        return desktoptest::clickOn(host(), find, WaitSeconds, spot);
+        auto clicked = desktoptest::clickOn(host(), find, spot);
+        if (!clicked) {
+            m_whyNotClicked = clicked.message();
+        }
+        return static_cast<bool>(clicked);
     }
     bool click(const std::string& text) {
         return click([&] { return findText(text); });
@@ -168,7 +174,7 @@ protected:
                 return field = found.empty() ? nullptr : found.front();
             }) ||
             !desktoptest::spinUntil(
-                [&] { return std::static_pointer_cast<kit::ui::TextField>(field)->isFirstResponder(); }, WaitSeconds)) {
+                [&] { return std::static_pointer_cast<kit::ui::TextField>(field)->isFirstResponder(); })) {
             return false;
         }
         desktoptest::typeKeys(host(), text);
@@ -189,17 +195,15 @@ protected:
     bool clickInPage(kit::ui::WebView& page, const std::string& label) {
         std::string middle;
         auto comma = std::string::npos;
-        if (!desktoptest::spinUntil(
-                [&] {
-                    middle = page.evaluateJavaScript(
-                        "(function() { var b = Array.from(document.querySelectorAll('button')).find(function(e) { "
-                        "return e.textContent == '" +
-                        label +
-                        "'; }); if (!b) return ''; var r = b.getBoundingClientRect(); return (r.left + r.width / 2) "
-                        "+ ',' + (r.top + r.height / 2); })()");
-                    return (comma = middle.find(',')) != std::string::npos;
-                },
-                WaitSeconds)) {
+        if (!desktoptest::spinUntil([&] {
+                middle = page.evaluateJavaScript(
+                    "(function() { var b = Array.from(document.querySelectorAll('button')).find(function(e) { "
+                    "return e.textContent == '" +
+                    label +
+                    "'; }); if (!b) return ''; var r = b.getBoundingClientRect(); return (r.left + r.width / 2) "
+                    "+ ',' + (r.top + r.height / 2); })()");
+                return (comma = middle.find(',')) != std::string::npos;
+            })) {
             return false;
         }
         auto origin = page.convertRectTo(page.bounds(), nullptr).origin;
@@ -651,8 +655,7 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
         {"desktop_walk_93_search_hot_word_results",
          [&] {
              desktoptest::pressKey(host(), XK_Escape);
-             return desktoptest::spinUntil([&] { return top<SearchViewController>() && !nav()->isTransitioning(); },
-                                           WaitSeconds) &&
+             return desktoptest::spinUntil([&] { return top<SearchViewController>() && !nav()->isTransitioning(); }) &&
                     click("羽绒服");
          },
          [&] {

@@ -110,7 +110,7 @@ TEST(DesktopWebView, TheWindowsOwnHomeStaysGoneOnceTheEngineHasEnded) {
                 [&] { return !web->isLoading() && web->evaluateJavaScript("localStorage.getItem('seen')") == "yes"; }));
         }
         EXPECT_FALSE(std::filesystem::exists(home)) << "the window left its home";
-        ASSERT_TRUE(desktoptest::spinUntil([] { return desktop::runningEngineProcesses().empty(); }, 30))
+        ASSERT_TRUE(desktoptest::spinUntil([] { return desktop::runningEngineProcesses().empty(); }))
             << "the engine did not end";
         EXPECT_FALSE(std::filesystem::exists(home)) << "the engine wrote into the home after it was removed";
     }

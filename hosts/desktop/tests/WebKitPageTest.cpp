@@ -10,11 +10,14 @@
 
 #include <gtk/gtk.h>
 #include <nlohmann/json.hpp>
+#include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
+#include <utility>
 
 namespace web_kit_page_test {
 
@@ -184,7 +187,7 @@ protected:
         }
     }
 
-    bool loadAndWait(const std::string& url) {
+    ::testing::AssertionResult loadAndWait(const std::string& url) {
         kit::HttpRequest request;
         request.url = url;
         request.headers = {{"X-Zorva-Token", "t-42"}};
@@ -308,6 +311,108 @@ TEST_F(WebKitPageTest, StoppingALoadUnderWayFailsItAsCancelled) {
     m_page->stop();
     ASSERT_TRUE(desktoptest::spinUntil([&] { return m_events.size() >= 2; }));
     EXPECT_EQ(m_events[1], "fail -999");
+}
+
+// Counts GLib's complaints (warnings and criticals) while it lives, instead of printing them.
+class Complaints {
+public:
+    Complaints() : m_before(g_log_set_default_handler(&Complaints::count, &m_count)) {}
+    ~Complaints() { g_log_set_default_handler(m_before, nullptr); }
+    Complaints(const Complaints&) = delete;
+    Complaints& operator=(const Complaints&) = delete;
+
+    int count() const { return m_count; }
+
+private:
+    static void count(const gchar*, GLogLevelFlags level, const gchar*, gpointer counted) {
+        if (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) {
+            ++*static_cast<int*>(counted);
+        }
+    }
+
+    int m_count = 0;
+    GLogFunc m_before;
+};
+
+TEST_F(WebKitPageTest, AnAgentTheEngineWouldRefuseIsNeverSetAndThePagesKeepTheirs) {
+    m_page->setUserAgent("Agent/1 (Linux; Zorva) Mobile/11D257/ios_tavu_0.0.2");
+    // Known without a page: no web process is asked.
+    EXPECT_EQ(m_page->userAgent(), "Agent/1 (Linux; Zorva) Mobile/11D257 ios_tavu_0.0.2");
+    for (const char* refused : {"/ios_tavu_0.0.2", "", " Agent/2", "Agent/2 (unclosed"}) {
+        SCOPED_TRACE(refused);
+        Complaints complaints;
+        m_page->setUserAgent(refused);
+        EXPECT_EQ(complaints.count(), 0);
+        EXPECT_EQ(m_page->userAgent(), "Agent/1 (Linux; Zorva) Mobile/11D257 ios_tavu_0.0.2");
+    }
+    ASSERT_TRUE(loadAndWait(m_server.url("127.0.0.1")));
+    EXPECT_EQ(m_server.userAgent(), "ZorvaTest/1.0");
+    m_page->setUserAgent("/ios_tavu_0.0.2");
+    m_events.clear();
+    m_page->reload();
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return !m_events.empty() && m_events.back().rfind("finish", 0) == 0; }));
+    EXPECT_EQ(m_server.userAgent(), "ZorvaTest/1.0");
+}
+
+TEST(WebKitUserAgent, AnAgentWebKitWouldRefuseKeepsTheAppsMarkAsAProductOfItsOwn) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Mozilla/5.0 (Linux; Zorva) AppleWebKit/537.51.2 (KHTML, like Gecko) Mobile/11D257/ios_tavu_0.0.2",
+         "Mozilla/5.0 (Linux; Zorva) AppleWebKit/537.51.2 (KHTML, like Gecko) Mobile/11D257 ios_tavu_0.0.2"},
+        // Already sendable, or a "/" inside a comment: as it is.
+        {"ZorvaTest/1.0", "ZorvaTest/1.0"},
+        {"Agent/1 (a/b/c) Mobile/2", "Agent/1 (a/b/c) Mobile/2"},
+    };
+    for (const auto& [agent, sent] : cases) {
+        EXPECT_EQ(desktop::headerUserAgent(agent), sent);
+    }
+}
+
+// What the engine itself makes of an agent: whether it takes it.
+bool engineTakes(const std::string& agent) {
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_user_agent(settings, "Before/1");
+    {
+        Complaints complaints;
+        webkit_settings_set_user_agent(settings, agent.c_str());
+    }
+    bool taken = g_strcmp0(webkit_settings_get_user_agent(settings), "Before/1") != 0;
+    g_object_unref(settings);
+    return taken;
+}
+
+TEST(WebKitUserAgent, ItIsSendableExactlyWhenTheEngineTakesIt) {
+    REQUIRE_DISPLAY();
+    const std::pair<std::string, bool> cases[] = {
+        {"Mozilla/5.0 (Linux; Zorva) AppleWebKit/537.51.2 (KHTML, like Gecko) Mobile/11D257 ios_tavu_0.0.2", true},
+        {"Mozilla/5.0 (Linux; Zorva) AppleWebKit/537.51.2 (KHTML, like Gecko) Mobile/11D257/ios_tavu_0.0.2", false},
+        // The app's mark alone, as a product or after a script gave nothing.
+        {"ios_tavu_0.0.2", true},
+        {"/ios_tavu_0.0.2", false},
+        {"A/1  B/2", true},
+        {"A/1\tB/2", true},
+        {" A/1", false},
+        {"A/1 ", false},
+        {"(first) A/1", false},
+        {"A/1 (unclosed", false},
+        {"A/1 (a (nested) comment)", true},
+        {"A/1 (a quoted \\) in it)", true},
+        {"A/1 (ends quoting \\", false},
+        {"A/1 ()", true},
+        {"A/1 (\x7f)", false},
+        {"A/1 (ü \"quoted\")", true},
+        {"Aü/1", false},
+        {"A/1/2", false},
+        {"A/", false},
+        {"A/1 /2", false},
+        {"A/1,B/2", false},
+        {"A@/1", false},
+        {"A/1\r\nX-Header: y", false},
+    };
+    for (const auto& [agent, taken] : cases) {
+        SCOPED_TRACE(agent);
+        EXPECT_EQ(engineTakes(agent), taken);
+        EXPECT_EQ(desktop::sendableUserAgent(agent), taken);
+    }
 }
 
 } // namespace

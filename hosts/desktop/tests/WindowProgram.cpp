@@ -78,18 +78,17 @@ WindowProgram::~WindowProgram() {
     stop();
 }
 
-bool WindowProgram::waitUntilRunning() {
+::testing::AssertionResult WindowProgram::waitUntilRunning() {
     bool ended = false;
-    bool running = spinUntil(
-        [&] {
-            ended = m_pid < 0 || ::waitpid(m_pid, nullptr, WNOHANG) != 0;
-            return ended || output().find(RunningLine) != std::string::npos;
-        },
-        60);
+    auto running = spinUntil([&] {
+        ended = m_pid < 0 || ::waitpid(m_pid, nullptr, WNOHANG) != 0;
+        return ended || output().find(RunningLine) != std::string::npos;
+    });
     if (ended) {
         m_pid = -1;
+        return ::testing::AssertionFailure() << "it ended before it ran";
     }
-    return running && !ended;
+    return running;
 }
 
 int WindowProgram::stop() {

@@ -6,6 +6,8 @@
 
 #include "TempFolder.h"
 
+#include <gtest/gtest.h>
+
 #include <sys/types.h>
 
 #include <filesystem>
@@ -22,9 +24,9 @@ public:
     WindowProgram(const WindowProgram&) = delete;
     WindowProgram& operator=(const WindowProgram&) = delete;
 
-    // Until it has opened its window and launched the app; false when it ended first or did not get
-    // there in time.
-    bool waitUntilRunning();
+    // Until it has opened its window and launched the app; fails when it ended first, or did not get
+    // there while it and its engine moved (see spinUntil).
+    ::testing::AssertionResult waitUntilRunning();
     // Ends it with SIGTERM and waits: its exit status, -1 when a signal ended it.
     int stop();
     // What it printed so far, standard output and error together.

@@ -43,6 +43,9 @@ public:
     virtual void goForward() = 0;
     virtual std::string currentURL() const = 0;
     virtual void setUserAgent(const std::string& userAgent) = 0;
+    // The agent the engine's pages get now (its own until one is set), known without a page: an
+    // engine that is slow to start still answers at once.
+    virtual std::string userAgent() const = 0;
     // Runs `script` in the page and waits for its result as text ("" for none or an error).
     virtual std::string evaluate(const std::string& script) = 0;
     // Hands a bridge message to the page's listener.

@@ -300,12 +300,15 @@ std::string WebView::evaluateJavaScript(const std::string& script) {
             return *answer;
         }
     }
-    if (auto* real = engine()) {
-        return real->evaluate(script);
-    }
     std::string expression = trimmed(script);
     if (expression == "navigator.userAgent") {
-        return userAgent();
+        // A web view knows the agent its pages get without running one, as a phone's does: the answer
+        // never waits on the engine, so one that starts slowly cannot leave it empty.
+        auto* real = engine();
+        return real ? real->userAgent() : userAgent();
+    }
+    if (auto* real = engine()) {
+        return real->evaluate(script);
     }
     if (expression == "document.title") {
         return trimmed(elementContent(m_html, "title").value_or(""));

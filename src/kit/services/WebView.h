@@ -80,6 +80,8 @@ public:
     void setProgressHandler(std::function<void(double)> handler) { m_progressHandler = std::move(handler); }
 
     // Runs a script in the page and returns its result as text ("" when it gives nothing).
+    // "navigator.userAgent" is answered by the view itself, with the agent its pages get (its
+    // engine's, read without a page), so that answer never waits on an engine that starts slowly.
     std::string evaluateJavaScript(const std::string& script);
     const std::vector<std::string>& evaluatedScripts() const { return m_scripts; }
     std::string userAgent() const;

@@ -11,6 +11,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace web_view_test {
 
 namespace {
@@ -156,6 +161,47 @@ TEST_F(WebViewTest, HtmlStringsAndTheRegisteredUserAgent) {
     EXPECT_EQ(view->currentURL(), "about:blank");
     EXPECT_EQ(view->evaluateJavaScript("document.body.innerHTML;"), "local");
     EXPECT_EQ(delegate->events.back(), "finish about:blank");
+}
+
+// A real engine whose scripts give nothing, as a script does that runs out of time while the engine
+// starts; it keeps the agent it is given and tells it.
+class SlowEngine : public kit::ui::WebEngine {
+public:
+    explicit SlowEngine(std::shared_ptr<std::vector<std::string>> scripts) : m_scripts(std::move(scripts)) {}
+    void load(const kit::HttpRequest&) override {}
+    void loadHTML(const std::string&, const std::string&) override {}
+    void stop() override {}
+    void reload() override {}
+    void goBack() override {}
+    void goForward() override {}
+    std::string currentURL() const override { return {}; }
+    void setUserAgent(const std::string& userAgent) override { m_userAgent = userAgent; }
+    std::string userAgent() const override { return m_userAgent; }
+    std::string evaluate(const std::string& script) override {
+        m_scripts->push_back(script);
+        return {};
+    }
+    void sendToPage(const kit::Value&) override {}
+    void place(const kit::ui::Rect&, const kit::ui::Rect&, bool) override {}
+
+private:
+    std::shared_ptr<std::vector<std::string>> m_scripts;
+    std::string m_userAgent;
+};
+
+TEST_F(WebViewTest, ItsAgentIsKnownWithoutWaitingOnASlowEngine) {
+    auto scripts = std::make_shared<std::vector<std::string>>();
+    kit::ui::webEngineFactory() = [scripts](kit::ui::WebEngineCallbacks) {
+        return std::make_unique<SlowEngine>(scripts);
+    };
+    auto withEngine = std::make_shared<WebView>();
+    EXPECT_EQ(withEngine->evaluateJavaScript("navigator.userAgent"), WebView::DefaultUserAgent);
+    app.context().settings().registerDefaults({{"UserAgent", "Agent/1 /ios_tavu_0.0.2"}});
+    withEngine->loadURL(url("/page"));
+    EXPECT_EQ(withEngine->evaluateJavaScript(" navigator.userAgent; "), "Agent/1 /ios_tavu_0.0.2");
+    EXPECT_EQ(withEngine->evaluateJavaScript("document.title"), "") << "other scripts still go to the page";
+    EXPECT_EQ(*scripts, std::vector<std::string>{"document.title"});
+    kit::ui::webEngineFactory() = nullptr;
 }
 
 TEST_F(WebViewTest, BridgeAnswersOnlyTheAppsOwnHostsAndCarriesResponsesBothWays) {
