@@ -98,7 +98,7 @@ namespace {
 
 bool picturesLoaded(CollectionView& list) {
     for (const auto& cell : list.visibleCells()) {
-        if (!std::static_pointer_cast<GoodsCell>(cell)->showsGoodsPicture()) {
+        if (!std::static_pointer_cast<GoodsCell>(cell)->showsItsPictures()) {
             return false;
         }
     }

@@ -58,7 +58,7 @@ bool listShown(const FirstListView& list) {
     }
     for (const auto& cell : list.collectionView()->visibleCells()) {
         auto goods = std::dynamic_pointer_cast<GoodsCell>(cell);
-        if (goods && !goods->showsGoodsPicture()) {
+        if (goods && !goods->showsItsPictures()) {
             return false;
         }
     }

@@ -384,6 +384,12 @@ void GoodsCell::showEnlargeOffer() {
     m_btnEnlarge->setHidden(false);
 }
 
+bool GoodsCell::showsItsPictures() const {
+    const auto& shop = m_goodsModel ? m_goodsModel->shopModel : nullptr;
+    bool hasLogo = shop && !shop->tinyLogo.empty();
+    return m_pictureArrived && (!hasLogo || m_shopImgView->image());
+}
+
 bool GoodsCell::usesBigPicture() {
     if (kit::AppContext::current().settings().boolForKey("kSwitchStatus")) {
         return true;

@@ -129,6 +129,8 @@ public:
     void setGoodsImage();
     // The goods picture has arrived (until then the placeholder shows).
     bool showsGoodsPicture() const { return m_pictureArrived; }
+    // The goods picture has arrived, and so has its shop's logo where the shop has one.
+    bool showsItsPictures() const;
     // Style 3: the big picture on the user's tap.
     void enlargeAction();
 

@@ -8,6 +8,7 @@
 #include "TestPictures.h"
 
 #include "goods/ListStyleSet.h"
+#include "store/ShopModel.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/net/ImageLoader.h"
@@ -42,6 +43,15 @@ std::string picturePath(int row) {
     return "/pictures/goods" + std::to_string(row) + ".png";
 }
 
+// Each row's shop has a logo, three shops in turn; one row's shop names a logo the server lacks.
+constexpr int RowWithoutItsLogo = 1;
+constexpr int Shops = 3;
+
+std::string logoPath(int row) {
+    return row == RowWithoutItsLogo ? "/pictures/no-such-logo.png"
+                                    : "/pictures/shop" + std::to_string(row % Shops) + ".png";
+}
+
 // Rows as high as the app's lists make them: the big style's follow their pictures.
 class PictureList : public goods_testing::GoodsList {
 public:
@@ -67,6 +77,10 @@ protected:
             setReply(picturePath(row),
                      devserver::Reply{200, testing_support::blankPng(width, height), "image/png", {}, false});
         }
+        for (int shop = 0; shop < Shops; ++shop) {
+            setReply(logoPath(shop + Shops),
+                     devserver::Reply{200, testing_support::blankPng(40, 40), "image/png", {}, false});
+        }
         showScreen([this] {
             goods_testing::setNetwork(kit::NetworkStatus::WiFi);
             // Room for every picture of the list at once.
@@ -86,6 +100,8 @@ protected:
             item->goods_image = item->goods_min_image = serverBase() + picturePath(row);
             item->goods_image_width = width;
             item->goods_image_height = height;
+            item->shopModel = ShopModel::initShop();
+            item->shopModel->tinyLogo = serverBase() + logoPath(row);
             goods.push_back(item);
         }
         return std::make_shared<PictureList>(std::move(goods), GetParam());
@@ -162,6 +178,21 @@ TEST_P(GoodsListPicturesTest, EveryCellReadsItsPictureOnceAtItsOwnSizeAndNothing
     EXPECT_EQ(wrong, std::set<int>{});
     EXPECT_EQ(askedAgain(), std::vector<int>{});
     EXPECT_EQ(copyReads(), 0) << "pictures read again from their disk copies on the way back";
+}
+
+// What a list waits for before it counts as shown (the walk's pictures of the lists): a row shows its
+// pictures once its goods picture and its shop's logo have both come.
+TEST_P(GoodsListPicturesTest, ARowShowsItsPicturesOnceItsShopsLogoHasComeToo) {
+    ASSERT_TRUE(waitForQuiet());
+    std::set<int> rows;
+    for (const auto& visible : collection()->visibleCells()) {
+        auto cell = std::static_pointer_cast<GoodsCell>(visible);
+        int row = int(cell->goodsModel()->index);
+        rows.insert(row);
+        EXPECT_TRUE(cell->showsGoodsPicture()) << "row " << row;
+        EXPECT_EQ(cell->showsItsPictures(), row != RowWithoutItsLogo) << "row " << row;
+    }
+    EXPECT_TRUE(rows.contains(RowWithoutItsLogo));
 }
 
 INSTANTIATE_TEST_SUITE_P(ListStyles, GoodsListPicturesTest,

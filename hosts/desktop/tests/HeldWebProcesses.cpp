@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -27,13 +28,14 @@ struct Held {
     Clock::time_point until;
 };
 
-std::vector<Identity> webProcessesNow() {
-    std::vector<Identity> found;
-    for (const auto& process : desktop::processesUnder(static_cast<int>(::getpid()))) {
-        if (process.isWebProcess()) {
-            found.emplace_back(process.pid, process.startTime);
-        }
-    }
+Identity identityOf(const desktop::EngineProcess& process) {
+    return {process.pid, process.startTime};
+}
+
+// The web processes under this program, a window program's included.
+std::vector<desktop::EngineProcess> webProcessesNow() {
+    std::vector<desktop::EngineProcess> found = desktop::processesUnder(static_cast<int>(::getpid()));
+    std::erase_if(found, [](const desktop::EngineProcess& process) { return !process.isWebProcess(); });
     return found;
 }
 
@@ -56,12 +58,13 @@ HeldWebProcesses::~HeldWebProcesses() {
 
 void HeldWebProcesses::watch(double seconds) {
     const auto holdFor = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    std::vector<Identity> seen = webProcessesNow();
+    std::vector<Identity> seen;
+    std::ranges::transform(webProcessesNow(), std::back_inserter(seen), identityOf);
     std::vector<Held> held;
     while (!m_stop) {
-        for (const auto& process : desktop::processesUnder(static_cast<int>(::getpid()))) {
-            Identity identity{process.pid, process.startTime};
-            if (!process.isWebProcess() || std::find(seen.begin(), seen.end(), identity) != seen.end()) {
+        for (const auto& process : webProcessesNow()) {
+            Identity identity = identityOf(process);
+            if (std::find(seen.begin(), seen.end(), identity) != seen.end()) {
                 continue;
             }
             seen.push_back(identity);

@@ -1,7 +1,5 @@
 #include "NoticeViewController.h"
 
-#include <algorithm>
-
 #include "AdvanceNoticeRequest.h"
 #include "AdvanceNoticeSection.h"
 #include "NoticeCell.h"

@@ -53,7 +53,6 @@ public:
     // Gives every slot its status by the clock and opens the current one.
     void sortNotice();
     void tableViewReloadData();
-    void scrollToOpenSlot(int section);
     void refreshCountDownAction();
     void refreshNotice();
     void statPV();
@@ -88,6 +87,7 @@ public:
     bool isRequesting() const { return m_request != nullptr; }
 
 private:
+    void scrollToOpenSlot(int section);
     void buildTable();
     void observeNotifications();
     void handleNotice(const kit::Value& reply);
