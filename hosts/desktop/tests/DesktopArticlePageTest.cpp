@@ -306,6 +306,9 @@ TEST_P(DesktopArticleOverlays, TheSharePanelAndItsDimShowWholeOverThePage) {
     EXPECT_TRUE(desktoptest::spinUntil([&] { return pageClicks() == "1"; })) << pageClicks() << " clicks on the page";
 }
 
+// How far from the page's right edge the engine draws its scroll indicator (points).
+constexpr double ScrollIndicatorWidth = 12;
+
 TEST_P(DesktopArticleOverlays, AToastShowsOverThePage) {
     if (!launchAndOpenDrawnArticle()) {
         GTEST_SKIP() << "no web engine in this desktop";
@@ -328,7 +331,9 @@ TEST_P(DesktopArticleOverlays, AToastShowsOverThePage) {
     Point right{toastArea.maxX() - 5, toastArea.midY()};
     std::vector<Point> beside;
     for (double y = toastArea.minY() + 2; y < toastArea.maxY() - 2; y += 4) {
-        for (double x = shownPage.minX() + 2; x < shownPage.maxX() - 2; x += 4) {
+        // The engine's scroll indicator at the page's right edge shows after the page has loaded and
+        // fades on its own clock: the page is longer than its view.
+        for (double x = shownPage.minX() + 2; x < shownPage.maxX() - ScrollIndicatorWidth; x += 4) {
             if (x < toastArea.minX() - 2 || x > toastArea.maxX() + 2) {
                 beside.push_back({x, y});
             }
