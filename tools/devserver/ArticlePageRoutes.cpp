@@ -212,7 +212,8 @@ void addArticlePageRoutes(DevServer& server, const Options& options, const std::
         return webPage("文章原文", "<h1>文章原文</h1><p>本文首发于露米生活，转载请注明出处。</p>");
     });
     server.addRoute("Fx/sendComment",
-                    [shop, articles](const ReceivedRequest& request) { return sendComment(*shop, articles, request); });
+                    [shop, articles](const ReceivedRequest& request) { return sendComment(*shop, articles, request); },
+                    {{"content", FieldEncoding::Base64Text}});
     server.addRoute("Fx/doShare", [](const ReceivedRequest& request) {
         if (request.pair("article_id").value_or("").empty() || request.pair("share_type").value_or("").empty()) {
             return jsonReply(envelope(1, "参数错误"));

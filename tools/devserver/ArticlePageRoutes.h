@@ -10,7 +10,8 @@
 // the article shows in "read_num" (its script's own fetch of the comments reads nothing).
 // "Fx/sendComment" keeps a comment (Base64 content, "/" sent as "_a" in the signed
 // pairs) under the article and its writer, shown on the page by the writer's nickname; an empty or
-// undecodable content, or no writer, is refused. "Fx/doShare" is answered.
+// undecodable content, or no writer, is refused, and so is a content that decodes to no text, where
+// the request comes in (RequestTexts.h). "Fx/doShare" is answered.
 
 #include <memory>
 

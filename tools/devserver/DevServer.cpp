@@ -153,22 +153,6 @@ std::string decoded(const std::string& text) {
     return kit::percentDecode(text).value_or(text);
 }
 
-Pairs formPairs(const std::string& body) {
-    Pairs pairs;
-    if (body.empty()) {
-        return pairs;
-    }
-    for (const std::string& field : splitAt(body, '&')) {
-        size_t equals = field.find('=');
-        if (equals == std::string::npos) {
-            pairs.emplace_back(formDecoded(field), "");
-        } else {
-            pairs.emplace_back(formDecoded(field.substr(0, equals)), formDecoded(field.substr(equals + 1)));
-        }
-    }
-    return pairs;
-}
-
 bool isFormBody(const httplib::Request& request) {
     std::string type = request.get_header_value("Content-Type");
     return !request.is_multipart_form_data() &&
@@ -176,10 +160,6 @@ bool isFormBody(const httplib::Request& request) {
 }
 
 } // namespace
-
-std::string formDecoded(const std::string& text) {
-    return decoded(replaceAll(text, "+", " "));
-}
 
 bool keyLess(const std::string& left, const std::string& right) {
     size_t i = 0;
@@ -261,6 +241,8 @@ struct DevServer::State {
     std::map<std::string, Reply> replies;
     std::map<std::string, RouteHandler> routes;
     std::map<std::string, SignatureCheck> signatureChecks;
+    // The fields routes read in an encoding of their own, by route key.
+    std::map<std::string, FieldEncodings> encodedFields;
     // Routes (or paths) whose own answers wait for a release, by route key.
     std::set<std::string> heldRoutes;
     bool holdingEveryRoute = false;
@@ -290,6 +272,8 @@ struct DevServer::State {
     Reply keptAnswer(const RouteHandler& handler, const ReceivedRequest& received);
     RouteHandler routeFor(const ReceivedRequest& received) const;
     SignatureCheck signatureCheckFor(const ReceivedRequest& received) const;
+    // The refusal of a request holding a text the server cannot read; none for one it can read.
+    std::optional<Reply> unreadableTextRefusalOf(const ReceivedRequest& received) const;
     std::optional<Reply> builtInReply(const ReceivedRequest& received) const;
     std::optional<Reply> fixtureReply(const ReceivedRequest& received) const;
     void serve(const httplib::Request& request, httplib::Response& response);
@@ -334,7 +318,7 @@ void DevServer::State::readApiRoute(const httplib::Request& request, ReceivedReq
         received.pairs.emplace_back(decoded(segments[at]), replaceAll(decoded(segments[at + 1]), "_a", "/"));
     }
     if (request.method == "POST" && isFormBody(request)) {
-        for (auto& pair : formPairs(request.body)) {
+        for (auto& pair : formFields(request.body)) {
             received.pairs.push_back(std::move(pair));
         }
     }
@@ -436,6 +420,18 @@ SignatureCheck DevServer::State::signatureCheckFor(const ReceivedRequest& receiv
     return found == signatureChecks.end() ? SignatureCheck{} : found->second;
 }
 
+std::optional<Reply> DevServer::State::unreadableTextRefusalOf(const ReceivedRequest& received) const {
+    FieldEncodings encodings;
+    {
+        std::lock_guard lock(mutex);
+        if (auto found = encodedFields.find(routeKey(received)); found != encodedFields.end()) {
+            encodings = found->second;
+        }
+    }
+    std::optional<std::string> unreadable = unreadableTextOf(received, encodings);
+    return unreadable ? std::optional(unreadableTextRefusal(*unreadable)) : std::nullopt;
+}
+
 std::optional<Reply> DevServer::State::builtInReply(const ReceivedRequest& received) const {
     Reply reply;
     if (received.path == "/GoodsCount/interface.php") {
@@ -528,7 +524,12 @@ void DevServer::State::serve(const httplib::Request& request, httplib::Response&
     }
     std::optional<Reply> reply;
     try {
-        reply = replyFor(received);
+        // Whatever answers the request (a route, a fixture, a reply a test set) never meets a text
+        // that the server cannot read.
+        reply = unreadableTextRefusalOf(received);
+        if (!reply) {
+            reply = replyFor(received);
+        }
     } catch (const std::exception& error) {
         reply = fixtureFailure({}, error.what());
     }
@@ -745,9 +746,10 @@ void DevServer::setApiReply(const std::string& controllerAndAction, std::string 
     setReply(ApiRoot + controllerAndAction, std::move(jsonBody));
 }
 
-void DevServer::addRoute(const std::string& controllerAndAction, RouteHandler handler) {
+void DevServer::addRoute(const std::string& controllerAndAction, RouteHandler handler, FieldEncodings encoded) {
     std::lock_guard lock(m_state->mutex);
     m_state->routes[controllerAndAction] = std::move(handler);
+    m_state->encodedFields[controllerAndAction] = std::move(encoded);
 }
 
 std::vector<std::string> DevServer::routeNames() const {

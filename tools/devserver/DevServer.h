@@ -5,6 +5,7 @@
 // received, as far as it is asked to (Options::requestsKept). Every member may be called from any
 // thread.
 
+#include "RequestTexts.h"
 #include "ServerMessages.h"
 
 #include <cstdint>
@@ -113,8 +114,10 @@ public:
     void releaseHeldReplies();
 
     // Answers "Controller/action" (or a path outside the API, "/pv.php") with the handler (a reply
-    // set by a test still wins).
-    void addRoute(const std::string& controllerAndAction, RouteHandler handler);
+    // set by a test still wins). Every request is first refused when it holds a text the server
+    // cannot read (RequestTexts.h); `encoded` names the fields the handler reads in an encoding of its
+    // own (Base64), so that what they hold is checked too.
+    void addRoute(const std::string& controllerAndAction, RouteHandler handler, FieldEncodings encoded = {});
     // The routes answered in code: "Controller/action" and paths outside the API.
     std::vector<std::string> routeNames() const;
     // Checks the route's (or path's) signature with `check` in place of the API's.

@@ -7,6 +7,9 @@ namespace devserver {
 inline constexpr int NotLoggedInErrno = 2001;
 // The account, address and gift routes' refusal of a request's values.
 inline constexpr int RefusedErrno = 2;
+// A request holding a text the server cannot read (no UTF-8, or a NUL), refused before any route
+// reads it; the message names the field.
+inline constexpr int UnreadableTextErrno = 1002;
 // A list asked past its end, or a record there is none of.
 inline constexpr int NothingMoreErrno = 9001;
 // The goods routes' answer for a goods id they do not know.

@@ -31,25 +31,14 @@ Reply statReply(bool readable) {
     return reply;
 }
 
+Reply pagesReply(const ReceivedRequest& received) {
+    return statReply(fieldOr(statFormFields(received), "type") == "pv" && uploadedPages(received).has_value());
+}
+
 } // namespace
 
 Pairs statFormFields(const ReceivedRequest& received) {
-    Pairs fields;
-    size_t start = 0;
-    const std::string& body = received.body;
-    while (start < body.size()) {
-        size_t end = body.find('&', start);
-        std::string field = body.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        size_t equals = field.find('=');
-        if (equals != std::string::npos) {
-            fields.emplace_back(formDecoded(field.substr(0, equals)), formDecoded(field.substr(equals + 1)));
-        }
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    return fields;
+    return formFields(received.body);
 }
 
 std::optional<std::string> uploadedPages(const ReceivedRequest& received) {
@@ -87,10 +76,7 @@ void addStatRoutes(DevServer& server, const Options& options) {
     server.setSignatureCheck(PagesPath, check);
     server.setSignatureCheck(InstallPath, check);
 
-    server.addRoute(PagesPath, [](const ReceivedRequest& received) {
-        bool readable = fieldOr(statFormFields(received), "type") == "pv" && uploadedPages(received).has_value();
-        return statReply(readable);
-    });
+    server.addRoute(PagesPath, pagesReply, {{"p", FieldEncoding::Base64Json}});
     server.addRoute(InstallPath, [](const ReceivedRequest& received) {
         Pairs fields = statFormFields(received);
         return statReply(fieldOr(fields, "type") == "install" && !fieldOr(fields, "imei").empty());

@@ -225,6 +225,22 @@ Reply followList(const SubscriptionBook& follows, const std::optional<std::strin
     return jsonReply(list.dump());
 }
 
+// A batch of follow changes (Base64 JSON in "data"), kept all or none.
+Reply keepFollowChanges(SubscriptionBook& follows, const ReceivedRequest& received) {
+    std::string sign = received.header("usersign").value_or("");
+    if (sign.empty()) {
+        return apiReply(NotLoggedInErrno, "请先登录");
+    }
+    auto changes = decodeSubscribeBatch(received.pair("data").value_or(""));
+    if (!changes) {
+        return apiReply(BadBatchErrno, "参数错误");
+    }
+    for (const SubscribeChange& change : *changes) {
+        follows.keep(sign, change);
+    }
+    return apiReply(0, "", {{"count", changes->size()}});
+}
+
 } // namespace
 
 std::optional<std::vector<SubscribeChange>> decodeSubscribeBatch(const std::string& data, std::string* why) {
@@ -257,20 +273,9 @@ std::optional<std::vector<SubscribeChange>> decodeSubscribeBatch(const std::stri
 void addSubscribeRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop,
                         const std::shared_ptr<SubscriptionBook>& follows, const std::shared_ptr<GoodsFeeds>& feeds,
                         const std::shared_ptr<FootprintTags>& tags) {
-    server.addRoute("Subscribe/batchDealSubscribe", [follows](const ReceivedRequest& received) {
-        std::string sign = received.header("usersign").value_or("");
-        if (sign.empty()) {
-            return apiReply(NotLoggedInErrno, "请先登录");
-        }
-        auto changes = decodeSubscribeBatch(received.pair("data").value_or(""));
-        if (!changes) {
-            return apiReply(BadBatchErrno, "参数错误");
-        }
-        for (const SubscribeChange& change : *changes) {
-            follows->keep(sign, change);
-        }
-        return apiReply(0, "", {{"count", changes->size()}});
-    });
+    server.addRoute("Subscribe/batchDealSubscribe",
+                    [follows](const ReceivedRequest& received) { return keepFollowChanges(*follows, received); },
+                    {{"data", FieldEncoding::Base64Json}});
     auto fixture = std::make_shared<std::optional<std::string>>(fixtureText(options.fixtures, FollowListRoute));
     nlohmann::json listed = fixture->has_value() ? nlohmann::json::parse(**fixture, nullptr, false) : nlohmann::json();
     if (listed.is_object() && listed["data"].is_object()) {
