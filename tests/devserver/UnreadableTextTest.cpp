@@ -2,7 +2,8 @@
 // carries it (a path pair, a form field, a query, a multipart part, a header, or what a field a route
 // reads as Base64 holds once decoded): text that is no UTF-8 (cut, overlong, a surrogate, beyond
 // U+10FFFF) or that holds a NUL. The refusal is the envelope the app reads, naming the field, and
-// nothing of the request is kept. The texts the app sends pass.
+// nothing of the request is kept. The texts the app sends pass, and a fault of the server's own is a
+// 500 that says what failed, blaming no fixture file.
 #include "DevServerErrnos.h"
 #include "ShopUser.h"
 #include "TempFolder.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace unreadable_text_test {
@@ -189,6 +191,30 @@ TEST(UnreadableTextTest, TheTextsTheAppSendsPassAndAreKeptAsSent) {
                         std::string("article_id=") + HeldArticle + "&" + field("content", kit::base64Encode("好文🎉")))
                   .value("errno", -1),
               0);
+}
+
+TEST(UnreadableTextTest, AFaultOfTheServersOwnIsA500SayingWhatFailedAndBlamingNoFixture) {
+    ShopUser shop;
+    auto expectServerFault = [](const httplib::Result& result, const std::string& route, const std::string& what) {
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 500);
+        EXPECT_NE(result->body.find(route), std::string::npos) << result->body;
+        EXPECT_NE(result->body.find(what), std::string::npos) << result->body;
+        EXPECT_EQ(result->body.find("fixture"), std::string::npos) << result->body;
+        EXPECT_EQ(result->body.find(".json"), std::string::npos) << result->body;
+    };
+    httplib::Client client(shop.server().baseUrl());
+    // The user's kept address book holds an address whose id another build wrote as a number: the
+    // fixtures the route was made from are sound.
+    shop.server().keptState()->put("addresses", Xiaoman, nlohmann::json::array({{{"address_id", 7}}}));
+    expectServerFault(
+        postForm(client, std::string(Api) + "ScoreTask/updateAddress", "address_id=7&" + addressForm("长宁路")),
+        "ScoreTask/updateAddress", "type must be string, but is number");
+    // A route made of no fixture at all.
+    shop.server().addRoute("Test/broken", [](const devserver::ReceivedRequest&) -> devserver::Reply {
+        throw std::runtime_error("the disk went away");
+    });
+    expectServerFault(client.Get(std::string(Api) + "Test/broken", appHeaders()), "Test/broken", "the disk went away");
 }
 
 } // namespace

@@ -104,12 +104,19 @@ Reply fixtureFailure(const std::vector<std::filesystem::path>& files, const std:
                    "text/plain; charset=utf-8");
 }
 
-// The route's handler, answering a 500 when a fixture it reads (now or when it was set up) is
-// damaged or when reading one throws.
-RouteHandler guardedRoute(RouteHandler handler, std::vector<std::filesystem::path> read,
+// A 500 for a fault of the server's own while it answered `route`, saying what failed; no fixture
+// is named, as none is at fault.
+Reply serverFailure(const std::string& route, const std::string& what) {
+    return replyOf(500, "the server failed to answer " + route + ": " + what + "\n", "text/plain; charset=utf-8");
+}
+
+// The route's handler, answering a 500 that names the fixtures when one it reads (now or when it
+// was set up) is damaged or holds a value of the wrong kind (FixtureFault), and one that names the
+// route and what failed for any other fault.
+RouteHandler guardedRoute(std::string route, RouteHandler handler, std::vector<std::filesystem::path> read,
                           std::vector<std::filesystem::path> damaged, int64_t timeShift) {
-    return [handler = std::move(handler), read = std::move(read), damaged = std::move(damaged),
-            timeShift](const ReceivedRequest& received) -> Reply {
+    return [route = std::move(route), handler = std::move(handler), read = std::move(read),
+            damaged = std::move(damaged), timeShift](const ReceivedRequest& received) -> Reply {
         if (!damaged.empty()) {
             return fixtureFailure(damaged, "no JSON, or nested too deeply");
         }
@@ -121,10 +128,12 @@ RouteHandler guardedRoute(RouteHandler handler, std::vector<std::filesystem::pat
                 return fixtureFailure(log.damaged, "no JSON, or nested too deeply");
             }
             return reply;
-        } catch (const std::exception& error) {
+        } catch (const FixtureFault& fault) {
             auto files = read;
             files.insert(files.end(), log.read.begin(), log.read.end());
-            return fixtureFailure(files, error.what());
+            return fixtureFailure(files, fault.what());
+        } catch (const std::exception& error) {
+            return serverFailure(route, error.what());
         }
     };
 }
@@ -531,7 +540,7 @@ void DevServer::State::serve(const httplib::Request& request, httplib::Response&
             reply = replyFor(received);
         }
     } catch (const std::exception& error) {
-        reply = fixtureFailure({}, error.what());
+        reply = serverFailure(routeKey(received), error.what());
     }
     if (!reply) {
         response.status = 404;
@@ -803,7 +812,7 @@ void DevServer::addRouteGroup(const std::function<void()>& addRoutes) {
                 return reply;
             };
         } else {
-            handler = guardedRoute(std::move(handler), log.read, log.damaged, log.timeShift);
+            handler = guardedRoute(key, std::move(handler), log.read, log.damaged, log.timeShift);
         }
     }
 }

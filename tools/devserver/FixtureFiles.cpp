@@ -58,7 +58,7 @@ void FixtureReadOnce::load(const std::vector<std::filesystem::path>& files, cons
             log->noteRead(file, std::find(m_damaged.begin(), m_damaged.end(), file) != m_damaged.end());
         }
         if (m_failure) {
-            throw std::runtime_error(*m_failure);
+            throw FixtureFault(*m_failure);
         }
         return;
     }
@@ -116,7 +116,7 @@ nlohmann::json readJsonFile(const std::filesystem::path& file, nlohmann::json fa
 
 void requireKind(const nlohmann::json& value, const nlohmann::json& kind, const std::string& what) {
     if (value.type() != kind.type()) {
-        throw std::runtime_error(what + " is " + value.type_name() + ", not " + kind.type_name());
+        throw FixtureFault(what + " is " + value.type_name() + ", not " + kind.type_name());
     }
 }
 

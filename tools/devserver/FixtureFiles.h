@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,16 @@ bool isSoundJson(std::string_view text);
 // no JSON or nested too deeply (a damaged file, which the log being kept then names).
 nlohmann::json readJsonFile(const std::filesystem::path& file, nlohmann::json fallback);
 
+// A fixture holding a value of another kind than its routes read: the routes made from it answer a
+// 500 naming the fixture files they read. Any other fault of a route is the server's own.
+class FixtureFault : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The member `key` of a fixture's object, of the kind of `empty` (an object, a list): `empty` when
 // the fixture (JSON null: a missing file) or the member is missing. A fixture that is no object, or
-// a member of another kind, throws, so that the routes made from the file answer a 500 naming it
+// a member of another kind, throws a FixtureFault, so that the routes made from the file answer a 500 naming it
 // rather than empty lists.
 nlohmann::json fixtureMember(const nlohmann::json& fixture, const char* key, nlohmann::json empty);
 // Throws as fixtureMember() does when `value` is not of the kind of `kind`.

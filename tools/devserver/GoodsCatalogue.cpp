@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <stdexcept>
+#include <exception>
 
 namespace devserver {
 
@@ -119,7 +119,7 @@ void GoodsCatalogue::readShops(const nlohmann::json& fixture) {
     for (const auto& mall : malls) {
         requireKind(mall, nlohmann::json::object(), "a mall");
         if (static_cast<int64_t>(m_malls.size()) >= MostMalls) {
-            throw std::runtime_error("more than " + std::to_string(MostMalls) + " malls");
+            throw FixtureFault("more than " + std::to_string(MostMalls) + " malls");
         }
         m_malls.emplace_back(textIn(mall, "mall_id"), Seller{textIn(mall, "name"), "", textIn(mall, "logo")});
     }
@@ -128,7 +128,7 @@ void GoodsCatalogue::readShops(const nlohmann::json& fixture) {
         requireKind(shop, nlohmann::json::object(), "the shop " + id);
         std::string mall = textIn(shop, "mall");
         if (!mall.empty() && !isMall(mall)) {
-            throw std::runtime_error("the shop " + id + " sells in no mall of \"malls\"");
+            throw FixtureFault("the shop " + id + " sells in no mall of \"malls\"");
         }
         m_shops[id] = {textIn(shop, "name"), mall, textIn(shop, "logo")};
     }
@@ -155,11 +155,11 @@ void GoodsCatalogue::readShelves(const nlohmann::json& fixture) {
             continue;
         }
         if (static_cast<int64_t>(m_shelves.size()) >= MostShelves) {
-            throw std::runtime_error("more than " + std::to_string(MostShelves - 1) + " shelves");
+            throw FixtureFault("more than " + std::to_string(MostShelves - 1) + " shelves");
         }
         std::string within = textIn(shelf, "within");
         if (!within.empty() && shelfNamed(within) == 0) {
-            throw std::runtime_error("the shelf \"" + textIn(shelf, "name") + "\" is within no shelf before it");
+            throw FixtureFault("the shelf \"" + textIn(shelf, "name") + "\" is within no shelf before it");
         }
         auto index = static_cast<int64_t>(m_shelves.size());
         for (const std::string& tag : textsOf(shelf, "tags")) {
@@ -169,7 +169,7 @@ void GoodsCatalogue::readShelves(const nlohmann::json& fixture) {
             m_channelShelves[channel].push_back(index);
         }
         if (std::string mall = textIn(shelf, "mall"); !mall.empty() && !isMall(mall)) {
-            throw std::runtime_error("the shelf \"" + textIn(shelf, "name") + "\" is of no mall of \"malls\"");
+            throw FixtureFault("the shelf \"" + textIn(shelf, "name") + "\" is of no mall of \"malls\"");
         }
         textsOf(shelf, "words");
         m_shelves.push_back(shelf);
@@ -182,8 +182,8 @@ void GoodsCatalogue::readGoods(const nlohmann::json& fixture) {
         requireKind(item, nlohmann::json::object(), "a goods item of \"goods\"");
         std::optional<int64_t> id = wholeNumberOfText(textIn(item, "goods_id"));
         if (!id || *id <= 0 || *id >= ListingSpan / MostMalls) {
-            throw std::runtime_error("the goods item \"" + textIn(item, "goods_name") + "\" has no id from 1 to " +
-                                     std::to_string(ListingSpan / MostMalls - 1));
+            throw FixtureFault("the goods item \"" + textIn(item, "goods_name") + "\" has no id from 1 to " +
+                               std::to_string(ListingSpan / MostMalls - 1));
         }
         // A repeated id stays with the first goods item that has it.
         m_ownIds.emplace(*id, m_goods.size());

@@ -17,7 +17,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -78,7 +77,7 @@ void checkWatchEntry(const nlohmann::json& entry, const GoodsCatalogue& catalogu
     requireKind(entry.value("goodsInfo", nlohmann::json::object()), nlohmann::json::object(), "\"goodsInfo\"");
     std::optional<int64_t> id = watchedIdOf(entry);
     if (!id || !catalogue.goodsItemOf(*id)) {
-        throw std::runtime_error("the watched goods \"" + goodsIdOf(entry) + "\" is no goods of the catalogue");
+        throw FixtureFault("the watched goods \"" + goodsIdOf(entry) + "\" is no goods of the catalogue");
     }
 }
 

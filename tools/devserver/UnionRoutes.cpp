@@ -157,6 +157,15 @@ Reply UnionPages::auditPage(const ReceivedRequest& received) {
     return bridgePage("我的微商联盟", body, buttons, outcome);
 }
 
+// A menu's id in `union/ws_menu.json`, read when a request asks for menus: a menu without a text id
+// is the file's fault.
+std::string menuIdOf(const nlohmann::json& menu) {
+    requireKind(menu, nlohmann::json::object(), "a menu");
+    nlohmann::json id = menu.value("id", nlohmann::json(""));
+    requireKind(id, nlohmann::json(""), "a menu's \"id\"");
+    return id.get<std::string>();
+}
+
 // A get-fans menu's page ("id"), or one of its tabs ("tab"): the texts of `union/ws_menu.json`.
 Reply UnionPages::menuPage(const ReceivedRequest& received) const {
     std::vector<PageButton> buttons = {
@@ -190,7 +199,7 @@ void addUnionRoutes(DevServer& server, const Options& options, std::shared_ptr<A
         nlohmann::json chosen = nlohmann::json::array();
         std::vector<std::string> ids = splitIds(received.pair("ids").value_or(""));
         for (const nlohmann::json& menu : pages->menus) {
-            if (std::find(ids.begin(), ids.end(), menu.value("id", "")) != ids.end()) {
+            if (std::find(ids.begin(), ids.end(), menuIdOf(menu)) != ids.end()) {
                 chosen.push_back(menu);
             }
         }
