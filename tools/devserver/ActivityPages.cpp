@@ -2,8 +2,8 @@
 
 #include "AccountBook.h"
 #include "ActivityBook.h"
+#include "CreditLedger.h"
 #include "DevServer.h"
-#include "InviteCodeRoutes.h"
 #include "JsonFields.h"
 #include "Seconds.h"
 #include "ShopTime.h"
@@ -83,7 +83,7 @@ struct ActivityPageBook {
         std::string body = paragraph("邀请好友、分享活动都能赚体力，体力越多，抢到红包的机会越大。");
         if (std::optional<nlohmann::json> user = accounts->withUid(pageValue(received, "userId"))) {
             std::string sign = textOf(*user, "user_sign");
-            int64_t friends = friendsInvitedBy(*ledger, sign);
+            int64_t friends = ledger->timesAwarded(sign, InviteFriendTask);
             int64_t shares = book->sharesBy(sign);
             body =
                 paragraph("你的体力：" + std::to_string(friends * EnergyPerFriend + shares * EnergyPerShare),

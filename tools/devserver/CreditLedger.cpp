@@ -5,6 +5,7 @@
 #include "KeptState.h"
 #include "ServerMessages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -154,6 +155,14 @@ std::vector<nlohmann::json> CreditLedger::notes(const std::string& sign) const {
     }
     const nlohmann::json& notes = (*found)["notes"];
     return {notes.rbegin(), notes.rend()};
+}
+
+int64_t CreditLedger::timesAwarded(const std::string& sign, int64_t taskID) const {
+    std::vector<nlohmann::json> all = notes(sign);
+    return std::count_if(all.begin(), all.end(), [taskID](const nlohmann::json& note) {
+        return note.is_object() && note.value("source_type", 0) == Earned &&
+               note.value("task_id", int64_t(0)) == taskID;
+    });
 }
 
 std::optional<int64_t> readableRequestTime(const ReceivedRequest& received) {

@@ -18,6 +18,11 @@ namespace devserver {
 class KeptState;
 struct ReceivedRequest;
 
+// The credit tasks (by their "task_id" in the fixtures' task list) that the server's own routes
+// award and count: inviting a friend, who entered the user's code, and entering a friend's code.
+inline constexpr int64_t InviteFriendTask = 5;
+inline constexpr int64_t EnterInviteCodeTask = 6;
+
 class CreditLedger {
 public:
     // Keeps the accounts in `kept`; by default in a state of its own, in memory.
@@ -50,6 +55,9 @@ public:
     bool updateNote(const std::string& sign, int64_t noteID, const nlohmann::json& change);
     // The user's notes, newest first.
     std::vector<nlohmann::json> notes(const std::string& sign) const;
+    // How many times the user earned the credits of the task: each friend who entered the user's code
+    // awarded InviteFriendTask once.
+    int64_t timesAwarded(const std::string& sign, int64_t taskID) const;
 
 private:
     // {"uid", "credits", "notes" (oldest first)}; nullopt for a user the ledger does not know.

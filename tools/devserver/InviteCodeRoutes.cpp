@@ -21,8 +21,6 @@ constexpr int OwnCodeErrno = 3002;
 constexpr int CodeUsedErrno = 3003;
 constexpr int NoSuchCodeErrno = 3004;
 constexpr int PhoneUsedErrno = 3006;
-constexpr int64_t InviteTask = 5;
-constexpr int64_t EnterCodeTask = 6;
 constexpr int64_t DefaultAward = 20;
 // The owner's sign by code; whether a user has entered a code, by sign; who entered a code on a
 // phone, by the phone's id.
@@ -94,9 +92,9 @@ struct InviteCodes {
         }
         int64_t time = requestTime(received);
         ledger->earn(*sign, friendAward.score, time,
-                     {{"detail", friendAward.title}, {"task_id", EnterCodeTask}, {"level", 0}});
+                     {{"detail", friendAward.title}, {"task_id", EnterInviteCodeTask}, {"level", 0}});
         ledger->earn(owner, inviterAward.score, time,
-                     {{"detail", inviterAward.title}, {"task_id", InviteTask}, {"level", 0}});
+                     {{"detail", inviterAward.title}, {"task_id", InviteFriendTask}, {"level", 0}});
         return success({{"total_score", ledger->balance(*sign)}, {"task_score", friendAward.score}});
     }
 };
@@ -113,17 +111,6 @@ std::string inviteCodeOf(const std::string& sign) {
     return code;
 }
 
-int64_t friendsInvitedBy(const CreditLedger& ledger, const std::string& sign) {
-    int64_t friends = 0;
-    for (const nlohmann::json& note : ledger.notes(sign)) {
-        friends += note.is_object() && note.value("source_type", 0) == CreditLedger::Earned &&
-                           note.value("task_id", int64_t(0)) == InviteTask
-                       ? 1
-                       : 0;
-    }
-    return friends;
-}
-
 void addInviteCodeRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger) {
     auto codes = std::make_shared<InviteCodes>();
     codes->kept = server.keptState();
@@ -132,8 +119,8 @@ void addInviteCodeRoutes(DevServer& server, const Options& options, std::shared_
     if (!options.fixtures.empty()) {
         tasks = readJsonFile(options.fixtures / "accounts.json", nlohmann::json::object()).value("tasks", tasks);
     }
-    codes->inviterAward = awardOf(tasks, InviteTask, "邀请好友");
-    codes->friendAward = awardOf(tasks, EnterCodeTask, "填写邀请码");
+    codes->inviterAward = awardOf(tasks, InviteFriendTask, "邀请好友");
+    codes->friendAward = awardOf(tasks, EnterInviteCodeTask, "填写邀请码");
     server.addRoute("ScoreTask/getUserRequestCode",
                     [codes](const ReceivedRequest& received) { return codes->requestCode(received); });
     server.addRoute("ScoreTask/useRequestCode",

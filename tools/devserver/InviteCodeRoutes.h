@@ -5,7 +5,6 @@
 // code whatever account enters it; a good code earns both users the task's credits in the ledger. A
 // code is known to the server once its owner has asked for it.
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,16 +14,12 @@ class CreditLedger;
 class DevServer;
 struct Options;
 
-// The tasks' awards come from the fixtures' task list ("accounts.json"): task 6 for the friend who
-// enters the code, task 5 for the user who invited them.
+// The tasks' awards come from the fixtures' task list ("accounts.json"): EnterInviteCodeTask for the
+// friend who enters the code, InviteFriendTask for the user who invited them (CreditLedger.h).
 void addInviteCodeRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger);
 
 // The code of the user with this sign: six letters and digits that are never mistaken for one
 // another, the same each time.
 std::string inviteCodeOf(const std::string& sign);
-
-// How many friends entered the code of the user with this sign: the invitation awards the ledger
-// noted for the user.
-int64_t friendsInvitedBy(const CreditLedger& ledger, const std::string& sign);
 
 } // namespace devserver

@@ -3,7 +3,7 @@
 // that whatever a request carries reaches a page as text only: in its markup as escaped text, in its
 // scripts as a JSON value that cannot close the script.
 
-#include "DevServer.h"
+#include "ServerMessages.h"
 
 #include <nlohmann/json_fwd.hpp>
 
