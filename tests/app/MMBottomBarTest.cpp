@@ -124,9 +124,11 @@ TEST_F(MMBottomBarTest, TheTagCoverBlocksTheTabsAndATapOnItEndsTagEditing) {
     EXPECT_EQ(owner->chosen, (std::vector<int64_t>{6}));
 }
 
-// The articles published after the tab was last opened: the newest at 1797001200, one every 1.5 h.
+// The articles published after the tab was last opened: each of the four channels publishes one every
+// 1.5 h, the first channel's newest at 1797001200 and each other channel's a little before it, so the
+// last 1.5 h hold two of the first channel and one of each other.
 TEST_F(MMBottomBarTest, TheArticlesTabShowsTheNewArticleCountFromTheServer) {
-    settings().setInteger("articleLastCTime", 1797001200 - 4 * 5400 - 1);
+    settings().setInteger("articleLastCTime", 1797001200 - 5400 - 1);
     auto tab = MMBottomBarItem::initWithFrame({0, 518, 160, 50});
     host().window()->addSubview(tab);
     tab->setIndex(MMBottomBarItem::ArticlesIndex);
@@ -134,7 +136,7 @@ TEST_F(MMBottomBarTest, TheArticlesTabShowsTheNewArticleCountFromTheServer) {
     EXPECT_EQ(tab->countBadge()->text(), "5");
     auto sent = received("Device/getDeviceInfo");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent.back().pair("articleLastCTime"), std::to_string(1797001200 - 4 * 5400 - 1));
+    EXPECT_EQ(sent.back().pair("articleLastCTime"), std::to_string(1797001200 - 5400 - 1));
     EXPECT_TRUE(sent.back().pair("deviceId"));
     EXPECT_TRUE(sent.back().signatureValid);
 

@@ -1,13 +1,17 @@
 // What every article the local server's replies name holds, as a reader meets it: its page lists as
-// many comments as every record of it counts, the newest first, and one more after a comment; and
-// its text is about what its title says.
+// many comments as every record of it counts, the newest first, and one more after a comment; its
+// title is its own and about its channel's subject, its text about its title, and no writer says
+// anything twice on its page.
 #include "ArticlePages.h"
 #include "EverySentArticle.h"
 #include "ShopUser.h"
 
 #include "kit/base/Digest.h"
+#include "kit/base/Text.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,57 +83,90 @@ TEST(ArticleContentTest, EveryArticleTheRepliesNameListsTheCommentsEveryRecordOf
     }
 }
 
-// What an article can be about: the words a title and its text share when the text is about what
-// the title says.
-const std::vector<std::vector<std::string>> Subjects = {
-    {"羽绒服"},
-    {"年货", "零食", "清单"},
-    {"价格", "低价"},
-    {"通勤包", "电脑"},
-    {"早餐"},
-    {"保温杯", "304", "316"},
-    {"租房"},
-    {"手机", "爸妈"},
-    {"护手霜"},
-    {"跑步鞋", "脚型"},
-    {"三人团", "五人团"},
-    {"到手价"},
-    {"礼盒"},
-    {"成团", "退款"},
-    {"团长"},
-    {"开团", "参团"},
-    {"大礼包"},
-    {"保暖内衣"},
-    {"领券", "满减"},
-    {"团购活动"},
+// What each channel the replies name is about: words one of which each of its articles' title or text
+// carries.
+const std::map<std::string, std::vector<std::string>> ChannelSubjects = {
+    {"攻略", {"选", "挑", "买", "价"}},
+    {"穿搭", {"穿", "搭", "配", "戴"}},
+    {"美食", {"吃", "做", "喝", "煮", "冲", "零食"}},
+    {"福利", {"元", "折", "券", "减", "送", "价"}},
+    {"团购", {"团"}},
+    {"团购活动", {"团购价"}},
+    {"微商公告", {"微商", "联盟", "商家", "露米码"}},
+    {"妙文加友", {"生活", "日子", "家", "父母", "孩子", "朋友", "自己", "身体", "健康", "睡"}},
 };
 
-bool aboutTheSameSubject(const std::string& title, const std::string& text) {
-    for (const auto& words : Subjects) {
-        for (const std::string& word : words) {
-            if (title.find(word) != std::string::npos && text.find(word) != std::string::npos) {
-                return true;
-            }
-        }
-    }
-    return false;
+bool carriesAny(const std::string& text, const std::vector<std::string>& words) {
+    return std::any_of(words.begin(), words.end(),
+                       [&](const std::string& word) { return text.find(word) != std::string::npos; });
 }
 
-TEST(ArticleContentTest, EveryArticlesTextIsAboutWhatItsTitleSays) {
+// The runs of two Chinese characters a text holds: what a title and a text about it share.
+std::set<std::string> characterPairs(const std::string& text) {
+    std::set<std::string> pairs;
+    std::string before;
+    for (const std::string& character : kit::composedCharacters(text)) {
+        // U+4E00 to U+9FFF, the common Chinese characters.
+        auto lead = static_cast<unsigned char>(character.empty() ? 0 : character[0]);
+        bool chinese = character.size() == 3 && lead >= 0xE4 && lead <= 0xE9;
+        if (chinese && !before.empty()) {
+            pairs.insert(before + character);
+        }
+        before = chinese ? character : std::string();
+    }
+    return pairs;
+}
+
+bool sharePair(const std::string& title, const std::string& text) {
+    std::set<std::string> ofText = characterPairs(text);
+    return std::ranges::any_of(characterPairs(title), [&](const std::string& pair) { return ofText.contains(pair); });
+}
+
+TEST(ArticleContentTest, EveryArticleHasATitleOfItsOwnAboutItsChannelAndATextAndCommentsOfItsOwn) {
     ShopUser shop;
+    std::map<std::string, std::string> titles;
+    std::map<std::string, int> articlesOfChannel;
     for (const auto& [id, records] : sentById(shop)) {
         SCOPED_TRACE(id);
-        nlohmann::json article = devserver_tests::articleOfPage(devserver_tests::articlePage(shop.server(), id));
+        std::string page = devserver_tests::articlePage(shop.server(), id);
+        nlohmann::json article = devserver_tests::articleOfPage(page);
         std::string title = article.value("article_title", "");
         std::string text = article.value("text", "");
         ASSERT_FALSE(title.empty());
+        auto [holder, own] = titles.emplace(title, id);
+        EXPECT_TRUE(own) << title << ": also the title of " << holder->second;
+        EXPECT_FALSE(kit::wholeMatch(title, ".* · [0-9]+")) << title << ": a title told apart by a serial";
+
+        nlohmann::json channels = article.value("channel_list", nlohmann::json::array());
+        std::string channel = channels.empty() ? std::string() : channels[0].value("channel_name", "");
+        auto subject = ChannelSubjects.find(channel);
+        ASSERT_NE(subject, ChannelSubjects.end()) << "a channel the table knows: " << channel;
+        ++articlesOfChannel[channel];
+        EXPECT_TRUE(carriesAny(title + text, subject->second)) << channel << ": " << title << ": " << text;
+        for (const devserver_tests::SentArticle& sent : records) {
+            // A channel's list holds its own articles; the list of all channels those of each.
+            if (sent.where.rfind("channel ", 0) == 0 && sent.where != "channel 0") {
+                EXPECT_EQ("channel " + sent.record["channel_list"][0].value("channel_id", ""), sent.where);
+            }
+        }
+
         if (article.contains("goods_name")) {
             // A group buy is about its goods, which name it.
             EXPECT_EQ(text.rfind(article.value("goods_name", "?"), 0), 0u) << text;
-            continue;
+        } else {
+            EXPECT_NE(text, title) << "more than its title";
+            EXPECT_TRUE(sharePair(title, text)) << title << ": " << text;
         }
-        EXPECT_NE(text, title) << "more than its title";
-        EXPECT_TRUE(aboutTheSameSubject(title, text)) << title << ": " << text;
+
+        std::set<std::string> writers;
+        std::set<std::string> said;
+        for (const testing_support::PageComment& comment : testing_support::commentsOfPage(page)) {
+            EXPECT_TRUE(writers.insert(comment.writer).second) << comment.writer << " writes twice";
+            EXPECT_TRUE(said.insert(comment.text).second) << comment.text << " is said twice";
+        }
+    }
+    for (const auto& [channel, words] : ChannelSubjects) {
+        EXPECT_GT(articlesOfChannel[channel], 0) << "no article of " << channel;
     }
 }
 

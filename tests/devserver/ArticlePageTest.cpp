@@ -31,8 +31,9 @@ std::set<std::string> itemsOf(devserver::KeptState& kept, const char* kind) {
 
 TEST(ArticlePageTest, AnIdTheCatalogueDoesNotHoldGetsTheNoArticlePageAndLeavesNothingKept) {
     const std::string madeUp[] = {
-        // The shared list's ids of before, past a channel's newest, past the group buys, of no channel.
-        "8001", "7034", "33046", "25007", "500091", "0", "-1",
+        // The shared list's ids of before, the feed of all channels' own of before, past a channel's
+        // newest, past the group buys, of no channel.
+        "8001", "500090", "7034", "33046", "25007", "500091", "0", "-1",
         // An article held, written otherwise.
         "07033", "+7033", "7033 ", "7033.0",
         // Made to close the page's script or to add markup.

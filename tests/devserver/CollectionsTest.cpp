@@ -176,8 +176,7 @@ std::function<nlohmann::json(ShopUser&, const std::string&)> inList(const std::s
 
 const Place Places[] = {
     {"channel list", "7033", inList("Fx/getArticleList/page/1/limit/30/channel_id/7/device_id/d1", "data", "7033")},
-    {"every channel", "500090",
-     inList("Fx/getArticleList/page/1/limit/30/channel_id/0/device_id/d1", "data", "500090")},
+    {"every channel", "1075", inList("Fx/getArticleList/page/1/limit/30/channel_id/0/device_id/d1", "data", "1075")},
     {"group buys", "33001", inList("Fx/getArticleList/page/1/limit/40/channel_id/33/device_id/d1", "data", "33001")},
     {"home header", "6101", inList("Fx/getArticleList_v1/device_id/d1/qid/1", "data", "6101")},
     {"home header's group buy", "33001", inList("Fx/getArticleList_v1/device_id/d1/qid/1", "tuangou", "33001")},
@@ -344,17 +343,17 @@ TEST(CollectionsTest, WhatAKeptStateFromBeforeHoldsIsStillRead) {
         EXPECT_EQ(std::to_string(listed.size()), devserver_tests::articleOfPage(page).value("comment_num", ""));
         return listed;
     };
-    // The catalogue counts the three comments it comes with, and the two of before come on top, listed
+    // The catalogue counts the seven comments it comes with, and the two of before come on top, listed
     // last, their texts not kept.
     std::vector<testing_support::PageComment> listed = comments();
-    ASSERT_EQ(listed.size(), 5u);
-    for (size_t earlier : {3, 4}) {
+    ASSERT_EQ(listed.size(), 9u);
+    for (size_t earlier : {7, 8}) {
         EXPECT_EQ(listed[earlier].text, "（早先的评论，内容未能保存）");
         EXPECT_EQ(listed[earlier].time, "");
     }
     sendComment(shop, Xiaoman, "7001", "再来一条");
     listed = comments();
-    ASSERT_EQ(listed.size(), 6u);
+    ASSERT_EQ(listed.size(), 10u);
     EXPECT_EQ(listed[0].text, "再来一条");
 }
 

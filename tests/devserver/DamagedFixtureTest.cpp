@@ -123,7 +123,8 @@ const WrongType WrongTypes[] = {
     {"noticeSlots", "api/Basis/getPredictionList.json", R"({"errno": 0, "data": {}})", "Basis/getPredictionList", ""},
     {"sellers", "union/sellers.json", R"({"sellers": {}})", "WsApp/getWeixinList", ""},
     {"sellerMenus", "union/ws_menu.json", R"({"menus": {}})", "WsApp/getWsMenu/ids/7", "7"},
-    {"articles", "articles/article_feed.json", R"({"titles": "文章"})", "Fx/getArticleList", ""},
+    {"articles", "articles/article_feed.json", R"({"channels": [{"channel_id": "1", "articles": "文章"}]})",
+     "Fx/getArticleList", ""},
     {"articleChannels", "articles/article_feed.json", R"({"channels": {}})", "WsApp/getArticleChannelList", ""},
     {"activities", "activities/activities.json", R"({"activities": {}})", "Weijson/getZuListForWs", ""},
 };

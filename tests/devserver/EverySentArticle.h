@@ -1,8 +1,9 @@
 #pragma once
 // The articles of the local server a person meets, for checks that hold of every article wherever
 // it shows: the lists of the channels the channel list offers (to a seller), of the feed of all
-// channels and of every channel an article names, the group buys, the home header and the shared
-// list (its articles, and the articles its pictures come from, named by their id and title).
+// channels and of every channel an article names, the group buys, the home header, the banner's
+// articles (named by their id and title) and the shared list (its articles, and the articles its
+// pictures come from, named by their id and title).
 
 #include "ShopUser.h"
 
@@ -64,6 +65,13 @@ inline std::vector<SentArticle> everySentArticle(ShopUser& shop) {
     for (const char* part : {"data", "tuangou"}) {
         for (const auto& article : header.value(part, nlohmann::json::array())) {
             sent.push_back({std::string("home header ") + part, article});
+        }
+    }
+    for (const auto& picture : shop.get("Fx/getLoopPictureList/type/1").value("data", nlohmann::json::array())) {
+        if (picture.value("type", "") == "1") {
+            sent.push_back({"banner",
+                            {{"article_id", picture.value("article_id", "")},
+                             {"article_title", picture.value("article_title", "")}}});
         }
     }
     for (const auto& item : sharedList(shop, Xiaoman, "d1")) {

@@ -1,11 +1,14 @@
 // The local server's search results: the goods whose names carry the keyword, in any case of its
-// letters, each once, on sale in status 1 and coming in status 2 (ended goods in neither), ordered
-// and paged as the request asks.
+// letters, and the goods of the kind it names, each once, on sale in status 1 and coming in status 2
+// (ended goods in neither), ordered and paged as the request asks.
 #include "LocalServerTest.h"
+#include "ShopUser.h"
 
 #include "FixtureTimes.h"
+#include "GoodsCatalogue.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +74,66 @@ TEST_F(SearchRoutesTest, ANamedKeywordsLongListIsSortedAndPagedAsAsked) {
     auto dearFirst = search("keyword_name/连衣裙/status/1/sort_type/2/sort_rule/1/page/1/limit/40");
     EXPECT_GE(price(dearFirst.front()), price(dearFirst.back()));
     EXPECT_EQ(search("keyword_name/连衣裙/status/2/page/1/limit/40").size(), 12u);
+}
+
+// A word of a kind and the goods a shop's search for it finds besides those whose names carry it: the
+// goods of `kind` whose names carry one of `kindNames` (none listed: all of them).
+struct KindWord {
+    const char* word;
+    const char* kind;
+    std::vector<std::string> kindNames;
+};
+
+const KindWord KindWords[] = {
+    {"坚果", "美食", {"坚果", "巴旦木", "碧根果", "夏威夷果", "开心果", "核桃", "腰果", "扁桃仁"}},
+    {"零食",
+     "美食",
+     {"零食", "坚果", "巴旦木", "碧根果", "夏威夷果", "开心果", "纸皮核桃", "核桃仁", "腰果", "扁桃仁", "牛轧糖",
+      "肉脯", "芒果干", "鱿鱼丝"}},
+    {"面膜", "", {}},
+    {"护肤", "美妆", {"面膜", "洗面奶", "护手霜", "卸妆", "面霜"}},
+    {"彩妆", "美妆", {"口红", "眼影", "粉底", "睫毛膏", "腮红"}},
+    {"运动", "运动", {}},
+    {"美食", "美食", {}},
+    {"数码", "数码", {}},
+    {"羽绒服", "", {}},
+    {"围巾", "", {}},
+    {"跳绳", "", {}},
+};
+
+bool foundBy(const KindWord& search, const std::string& name, const std::string& kind) {
+    if (name.find(search.word) != std::string::npos) {
+        return true;
+    }
+    return kind == search.kind &&
+           (search.kindNames.empty() || std::ranges::any_of(search.kindNames, [&](const auto& word) {
+                return name.find(word) != std::string::npos;
+            }));
+}
+
+TEST(SearchKindWordsTest, ASearchForAKindsWordFindsTheGoodsOfThatKindOnSaleAndComing) {
+    devserver::GoodsCatalogue catalogue;
+    catalogue.load(DEVSERVER_FIXTURES);
+    devserver_tests::ShopUser shop;
+    for (const KindWord& search : KindWords) {
+        SCOPED_TRACE(search.word);
+        std::set<std::string> expected;
+        for (size_t index = 0; index < catalogue.size(); ++index) {
+            if (foundBy(search, catalogue.nameOf(index), catalogue.item(index).value("kind", "")) &&
+                catalogue.stateAt(index, shop.now()) != devserver::SaleState::Ended) {
+                expected.insert(std::to_string(catalogue.ownId(index)));
+            }
+        }
+        std::set<std::string> found;
+        for (const char* status : {"1", "2"}) {
+            for (const auto& goods : shop.allPages(std::string("Goods/getSearchKeywordsGoodsList_v2/keyword_name/") +
+                                                   search.word + "/status/" + status)) {
+                EXPECT_TRUE(found.insert(goods.value("goods_id", "")).second) << "listed once";
+            }
+        }
+        EXPECT_GE(expected.size(), 1u);
+        EXPECT_EQ(found, expected);
+    }
 }
 
 } // namespace

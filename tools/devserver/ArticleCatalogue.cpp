@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <stdexcept>
 
 namespace devserver {
 
 namespace {
 
-constexpr int64_t AllChannelsBase = 500000;
 // Tags by position: hot, recommended, plain, plain, none.
 constexpr int64_t Tags[] = {1, 2, 0, 0, -1};
 constexpr int PictureCounts[] = {0, 1, 3};
@@ -23,19 +23,44 @@ constexpr const char* HeaderFile = "getArticleList_v1.json";
 // Where the channels are: those the articles tab offers, the seller union's, and those only articles
 // name.
 constexpr const char* ChannelLists[] = {"channels", "seller_channels", "unlisted_channels"};
-// Every article is shown by the one page of the server's own.
+// Every article is shown by the one page of the server's own, which its shares link to as well.
 constexpr const char* ArticlePage = "{{BASE}}/index.php/AppWeb/FxArticle/articleDetail";
 // An article's comments come within its first days.
 constexpr int64_t CommentingDays = 2;
+// An article's id is its channel's id times 1000 plus its number, so a channel holds no more.
+constexpr size_t MostArticles = 999;
 
-// Whether an article's content holds a text.
-bool hasText(const nlohmann::json& article) {
-    for (const auto& block : article.value("content", nlohmann::json::array())) {
-        if (block.is_object() && block.value("type", 0) == 1 && !textOf(block, "text").empty()) {
-            return true;
-        }
+// The text at `index` of a list of texts, taken in turn; empty for none.
+std::string textAt(const nlohmann::json& texts, int64_t index) {
+    if (!texts.is_array() || texts.empty()) {
+        return {};
     }
-    return false;
+    return texts[static_cast<size_t>(index) % texts.size()].get<std::string>();
+}
+
+// The texts of a fixture's list, each required to be one.
+nlohmann::json textList(const nlohmann::json& fixture, const char* key) {
+    nlohmann::json texts = fixtureMember(fixture, key, nlohmann::json::array());
+    for (const auto& text : texts) {
+        requireKind(text, nlohmann::json(""), std::string("an entry of \"") + key + "\"");
+    }
+    return texts;
+}
+
+// A channel's entry with its articles, authors and comments read as the catalogue uses them.
+nlohmann::json channelEntry(const nlohmann::json& entry) {
+    requireKind(entry, nlohmann::json::object(), "a channel of the article feed");
+    nlohmann::json read = entry;
+    read["articles"] = fixtureMember(entry, "articles", nlohmann::json::array());
+    if (read["articles"].size() > MostArticles) {
+        throw std::runtime_error("more than " + std::to_string(MostArticles) + " articles in a channel");
+    }
+    for (const auto& article : read["articles"]) {
+        requireKind(article, nlohmann::json::object(), "an article of a channel");
+    }
+    read["authors"] = textList(entry, "authors");
+    read["comments"] = textList(entry, "comments");
+    return read;
 }
 
 } // namespace
@@ -69,50 +94,56 @@ void ArticleCatalogue::load(const std::filesystem::path& fixtures) {
 // A feed that does not read leaves the one read before (or none) whole.
 void ArticleCatalogue::readFeed(const nlohmann::json& feed) {
     nlohmann::json read = feed;
-    for (const char* key : {"channels", "seller_channels", "unlisted_channels", "titles", "authors", "subjects",
-                            "comment_writers", "comment_texts"}) {
-        read[key] = fixtureMember(feed, key, nlohmann::json::array());
-    }
-    read["group_buy"] = fixtureMember(feed, "group_buy", nlohmann::json::object());
-    m_feed = std::move(read);
-}
-
-std::string ArticleCatalogue::textAt(const nlohmann::json& texts, int64_t index) const {
-    if (!texts.is_array() || texts.empty()) {
-        return {};
-    }
-    return texts[static_cast<size_t>(index) % texts.size()].get<std::string>();
-}
-
-std::string ArticleCatalogue::subjectText(const std::string& title, int64_t turn) const {
-    for (const auto& subject : m_feed["subjects"]) {
-        for (const auto& word : subject.value("words", nlohmann::json::array())) {
-            if (word.is_string() && !word.get_ref<const std::string&>().empty() &&
-                title.find(word.get_ref<const std::string&>()) != std::string::npos) {
-                return textAt(subject.value("texts", nlohmann::json::array()), turn);
-            }
+    std::map<int64_t, int64_t> places;
+    for (const char* key : ChannelLists) {
+        read[key] = nlohmann::json::array();
+        for (const auto& entry : fixtureMember(feed, key, nlohmann::json::array())) {
+            read[key].push_back(channelEntry(entry));
+            places.emplace(wholeNumber(entry, "channel_id"), static_cast<int64_t>(places.size()));
         }
     }
-    return {};
+    read["comment_writers"] = textList(feed, "comment_writers");
+    read["group_buy"] = fixtureMember(feed, "group_buy", nlohmann::json::object());
+    m_feed = std::move(read);
+    m_channelPlaces = std::move(places);
+    // The feed of all channels: the listed channels' articles by when they were published, the
+    // newest first, a channel before those further on in the list at one moment.
+    m_allChannels.clear();
+    for (const auto& entry : m_feed["channels"]) {
+        int64_t channelId = wholeNumber(entry, "channel_id");
+        auto count = static_cast<int64_t>(entry["articles"].size());
+        for (int64_t position = 0; position < count; ++position) {
+            m_allChannels.push_back({channelId, count - position, publishedAt(channelId, position)});
+        }
+    }
+    std::stable_sort(m_allChannels.begin(), m_allChannels.end(),
+                     [](const Published& one, const Published& other) { return one.time > other.time; });
 }
 
-int64_t ArticleCatalogue::commentCount(int64_t counted) const {
-    return m_feed["comment_writers"].empty() || m_feed["comment_texts"].empty() ? 0 : std::max<int64_t>(0, counted);
+int64_t ArticleCatalogue::publishedAt(int64_t channelId, int64_t position) const {
+    auto newest = m_feed.value("newest_time", fixtureTime(1797001200));
+    auto apart = std::max<int64_t>(1, int64_t(m_feed.value("hours_apart", 1.5) * 3600));
+    auto place = m_channelPlaces.find(channelId);
+    int64_t after = place == m_channelPlaces.end() ? 0 : place->second * apart / int64_t(m_channelPlaces.size());
+    return newest - position * apart - after;
+}
+
+int64_t ArticleCatalogue::mostComments(const nlohmann::json* channel) const {
+    return channel ? static_cast<int64_t>(std::min(m_feed["comment_writers"].size(), (*channel)["comments"].size()))
+                   : 0;
+}
+
+const nlohmann::json* ArticleCatalogue::channelCommentedIn(const nlohmann::json& article) const {
+    nlohmann::json named = channelOfArticle(article);
+    return named.is_object() ? channel(wholeNumber(named, "channel_id")) : nullptr;
 }
 
 void ArticleCatalogue::completeHeaderArticle(nlohmann::json& article) const {
     if (!article.is_object()) {
         return;
     }
-    article["comment_num"] = std::to_string(commentCount(wholeNumber(article, "comment_num")));
-    if (hasText(article)) {
-        return;
-    }
-    if (!article.contains("content") || !article["content"].is_array()) {
-        article["content"] = nlohmann::json::array();
-    }
-    nlohmann::json text = {{"type", 1}, {"text", subjectText(textOf(article, "article_title"), 0)}};
-    article["content"].insert(article["content"].begin(), std::move(text));
+    int64_t counted = wholeNumber(article, "comment_num");
+    article["comment_num"] = std::to_string(std::clamp<int64_t>(counted, 0, mostComments(channelCommentedIn(article))));
 }
 
 nlohmann::json ArticleCatalogue::channels(bool seller) const {
@@ -129,11 +160,11 @@ nlohmann::json ArticleCatalogue::channels(bool seller) const {
     return list;
 }
 
-nlohmann::json ArticleCatalogue::channel(int64_t channelId) const {
+const nlohmann::json* ArticleCatalogue::channel(int64_t channelId) const {
     for (const char* key : ChannelLists) {
-        for (const auto& entry : m_feed.value(key, nlohmann::json::array())) {
+        for (const auto& entry : m_feed[key]) {
             if (entry.value("channel_id", "") == std::to_string(channelId)) {
-                return entry;
+                return &entry;
             }
         }
     }
@@ -145,10 +176,10 @@ int64_t ArticleCatalogue::countOf(int64_t channelId) const {
         return groupBuyCount();
     }
     if (channelId == AllChannels) {
-        return m_feed.value("all_channels_articles", int64_t(0));
+        return static_cast<int64_t>(m_allChannels.size());
     }
-    nlohmann::json entry = channel(channelId);
-    return entry.is_object() ? entry.value("articles", int64_t(0)) : 0;
+    const nlohmann::json* entry = channel(channelId);
+    return entry ? static_cast<int64_t>((*entry)["articles"].size()) : 0;
 }
 
 nlohmann::json ArticleCatalogue::articleAt(int64_t channelId, int64_t position) const {
@@ -159,62 +190,52 @@ nlohmann::json ArticleCatalogue::articleAt(int64_t channelId, int64_t position) 
     if (isGroupBuyChannel(channelId)) {
         return groupBuyItem(position + 1);
     }
-    return feedArticle(channelId, count, position);
+    if (channelId == AllChannels) {
+        const Published& published = m_allChannels[static_cast<size_t>(position)];
+        return channelArticle(published.channelId, published.number);
+    }
+    return channelArticle(channelId, count - position);
 }
 
-nlohmann::json ArticleCatalogue::feedArticle(int64_t channelId, int64_t count, int64_t position) const {
-    // The feed of all channels shows each article under one of the channels in turn.
-    nlohmann::json shownIn = channel(channelId);
-    if (channelId == AllChannels) {
-        const nlohmann::json& all = m_feed["channels"];
-        shownIn = all.empty() ? nlohmann::json() : all[static_cast<size_t>(position) % all.size()];
+nlohmann::json ArticleCatalogue::channelArticle(int64_t channelId, int64_t number) const {
+    const nlohmann::json* entry = channel(channelId);
+    int64_t count = countOf(channelId);
+    if (!entry || number < 1 || number > count) {
+        return nullptr;
     }
-    int64_t number = count - position;
-    int64_t base = channelId == AllChannels ? AllChannelsBase : channelId * 1000;
-    // A channel of its own kind names its own titles; an article further on than the titles repeats
-    // one, with its number, and the next text of its subject.
-    nlohmann::json own = channel(channelId);
-    const nlohmann::json& titleList = own.is_object() && own.contains("titles") ? own["titles"] : m_feed["titles"];
-    int64_t titles = titleList.is_array() ? static_cast<int64_t>(titleList.size()) : 0;
-    std::string title = textAt(titleList, number);
-    nlohmann::json content = nlohmann::json::array();
-    content.push_back({{"type", 1}, {"text", subjectText(title, titles > 0 ? number / titles : 0)}});
+    const nlohmann::json& written = (*entry)["articles"][static_cast<size_t>(number - 1)];
+    int64_t position = count - number;
+    int64_t id = channelId * 1000 + number;
+    nlohmann::json content = nlohmann::json::array({{{"type", 1}, {"text", textOf(written, "text")}}});
     for (int picture = 0; picture < PictureCounts[position % 3]; ++picture) {
         content.push_back(
             {{"type", 2},
              {"image_min_url", "{{BASE}}/static/articles/" +
                                    std::string(ArticlePictures[(number + picture) % std::size(ArticlePictures)])}});
     }
-    nlohmann::json channelList = nlohmann::json::array();
-    if (shownIn.is_object()) {
-        channelList.push_back(
-            {{"channel_id", shownIn.value("channel_id", "")}, {"channel_name", shownIn.value("channel_name", "")}});
-    }
-    auto newest = m_feed.value("newest_time", fixtureTime(1797001200));
-    auto apart = int64_t(m_feed.value("hours_apart", 1.5) * 3600);
-    return {{"article_id", std::to_string(base + number)},
-            {"article_title", title + (number >= titles ? " · " + std::to_string(number) : "")},
-            {"comment_num", std::to_string(commentCount(number * 3 % 40))},
-            {"read_num", std::to_string((number * 7919) % 24000 + 36)},
-            {"collection_num", std::to_string(number * 11 % 300)},
-            {"create_time", std::to_string(newest - position * apart)},
-            {"user_info", {{"user_name", textAt(m_feed["authors"], number)}}},
+    return {{"article_id", std::to_string(id)},
+            {"article_title", textOf(written, "title")},
+            // From none to as many as the channel has writers and texts for, in turn.
+            {"comment_num", std::to_string(number * 7 % (mostComments(entry) + 1))},
+            {"read_num", std::to_string((id * 7919) % 24000 + 36)},
+            {"collection_num", std::to_string(id * 11 % 300)},
+            {"create_time", std::to_string(publishedAt(channelId, position))},
+            {"user_info", {{"user_name", textAt((*entry)["authors"], number)}}},
             {"attr", {{"attr_id", std::to_string(Tags[position % 5])}, {"attr_name", ""}}},
-            {"channel_list", channelList},
+            {"channel_list", nlohmann::json::array({{{"channel_id", entry->value("channel_id", "")},
+                                                     {"channel_name", entry->value("channel_name", "")}}})},
             {"content", content},
             {"article_url", ArticlePage},
-            {"article_share_url", "{{BASE}}/static/articles/5501.html"},
+            {"article_share_url", ArticlePage},
             {"is_allow_comment", "1"}};
 }
 
 nlohmann::json ArticleCatalogue::feedArticleOf(int64_t id) const {
-    int64_t channelId = id >= AllChannelsBase ? AllChannels : id / 1000;
-    int64_t number = id - (channelId == AllChannels ? AllChannelsBase : channelId * 1000);
-    if (id <= 0 || isGroupBuyChannel(channelId) || (channelId != AllChannels && !channel(channelId).is_object())) {
+    int64_t channelId = id / 1000;
+    if (id <= 0 || channelId == AllChannels || isGroupBuyChannel(channelId)) {
         return nullptr;
     }
-    int64_t count = countOf(channelId);
-    return number >= 1 && number <= count ? feedArticle(channelId, count, count - number) : nlohmann::json();
+    return channelArticle(channelId, id % 1000);
 }
 
 bool ArticleCatalogue::isGroupBuyChannel(int64_t channelId) const {
@@ -322,8 +343,8 @@ nlohmann::json ArticleCatalogue::channelOfArticle(const nlohmann::json& article)
     if (channelId == AllChannels || countOf(channelId) == 0) {
         return nullptr;
     }
-    nlohmann::json entry = isGroupBuyChannel(channelId) ? m_feed["group_buy"] : channel(channelId);
-    std::string name = entry.is_object() ? entry.value("channel_name", "") : std::string();
+    const nlohmann::json* entry = isGroupBuyChannel(channelId) ? &m_feed["group_buy"] : channel(channelId);
+    std::string name = entry ? entry->value("channel_name", "") : std::string();
     return {{"channel_id", channelId}, {"channel_name", name.empty() ? first->value("channel_name", "") : name}};
 }
 
@@ -370,13 +391,15 @@ nlohmann::json ArticleCatalogue::header() const {
 
 std::vector<ArticleCatalogue::Comment> ArticleCatalogue::commentsOf(const std::string& id) const {
     nlohmann::json article = articleOf(id);
-    int64_t count = article.is_object() ? commentCount(wholeNumber(article, "comment_num")) : 0;
+    const nlohmann::json* entry = channelCommentedIn(article);
+    int64_t count = std::clamp<int64_t>(wholeNumber(article, "comment_num"), 0, mostComments(entry));
     if (count == 0) {
         return {};
     }
     const nlohmann::json& writers = m_feed["comment_writers"];
-    const nlohmann::json& texts = m_feed["comment_texts"];
-    // Each article starts the writers and texts at a place of its own.
+    const nlohmann::json& texts = (*entry)["comments"];
+    // Each article starts the writers and texts at a place of its own, and takes them in turn from
+    // there: no writer and no text twice.
     int64_t seed = wholeNumberOfText(id).value_or(0) % 1000003;
     int64_t published = wholeNumber(article, "create_time");
     int64_t span = std::clamp<int64_t>(fixtureTime(FixtureMoment) - published, 0, CommentingDays * DaySeconds);
@@ -384,20 +407,16 @@ std::vector<ArticleCatalogue::Comment> ArticleCatalogue::commentsOf(const std::s
     for (int64_t written = count - 1; written >= 0; --written) {
         int64_t time = published + span * (written + 1) / (count + 1);
         comments.push_back(
-            {textAt(writers, seed + written * 3), textAt(texts, seed * 7 + written * 5), time - time % MinuteSeconds});
+            {textAt(writers, seed + written), textAt(texts, seed * 7 + written), time - time % MinuteSeconds});
     }
     return comments;
 }
 
-// The feed publishes one every "hours_apart" back from "newest_time".
+// The feed of all channels, the newest first.
 int64_t ArticleCatalogue::publishedAfter(int64_t time) const {
-    int64_t count = m_feed.value("all_channels_articles", int64_t(0));
-    auto newest = m_feed.value("newest_time", fixtureTime(1797001200));
-    auto apart = std::max<int64_t>(1, int64_t(m_feed.value("hours_apart", 1.5) * 3600));
-    if (time >= newest) {
-        return 0;
-    }
-    return std::min(count, (newest - time + apart - 1) / apart);
+    auto after = std::partition_point(m_allChannels.begin(), m_allChannels.end(),
+                                      [time](const Published& published) { return published.time > time; });
+    return static_cast<int64_t>(after - m_allChannels.begin());
 }
 
 } // namespace devserver

@@ -3,16 +3,19 @@
 // id, so that an article is one record in the channel lists, the home header, the shared list and its
 // page. It holds the article feed of "articles/article_feed.json": its channels ("seller_channels"
 // for the seller union, "unlisted_channels" for those the articles tab does not offer but articles
-// name) and each channel's articles, newest first; an article's id is its channel's id times 1000
-// plus its number in the channel, counted from the oldest (channel 0, the feed of all channels, from
-// 500000); articles in turn have no picture, one, or three, carry the hot, recommended, plain or no
-// tag, and read counts below and above ten thousand. An article's text is one of the texts of its
-// title's subject ("subjects": the first one of whose "words" the title carries), and it comes with
-// as many comments as its record counts. The group-buy channel ("group_buy", channel 33)
-// lists goods of the goods catalogue on offer instead, with group and market prices, end times and
-// buyer counts. The home header ("api/Fx/getArticleList_v1.json") adds its own articles and shows the
-// group buys it names as the channel does; an article of it without a text of its own takes its
-// subject's. The catalogue holds no other article: an id it does not hold is no article's.
+// name), each with its articles, the oldest first, each with a title and a text of its own; an
+// article's id is its channel's id times 1000 plus its number in the channel, counted from the
+// oldest (a channel holds at most 999). A channel publishes one every "hours_apart" back from
+// "newest_time", each channel a little before the one listed before it, and the feed of all channels
+// (channel 0) lists the articles of the channels the tab offers by when they were published, the
+// newest first, each once under its own id. Articles in turn have no picture, one, or three, carry
+// the hot, recommended, plain or no tag, and their channel's authors in turn. Each comes with as many
+// comments as its record counts, each by another writer of "comment_writers" with another text of its
+// channel's "comments". The group-buy channel ("group_buy", channel 33) lists goods of the goods
+// catalogue on offer instead, with group and market prices, end times and buyer counts. The home
+// header ("api/Fx/getArticleList_v1.json") adds its own articles, with texts of their own, and shows
+// the group buys it names as the channel does. The catalogue holds no other article: an id it does not
+// hold is no article's.
 //
 // Routes ask the catalogue; it knows nothing of routes, nor of who collected or commented on an
 // article (ArticleReader.h adds that).
@@ -76,36 +79,48 @@ public:
         int64_t time = 0;
     };
     // The comments an article comes with, as many as its record counts ("comment_num"), the newest
-    // first: the feed's "comment_writers" and "comment_texts" in turn, written between the article's
-    // publication and the fixtures' moment, within its first two days. None for an id the catalogue
-    // does not hold.
+    // first, each by another writer of the feed's "comment_writers" with another text of its
+    // channel's "comments", written between the article's publication and the fixtures' moment,
+    // within its first two days. None for an id the catalogue does not hold.
     std::vector<Comment> commentsOf(const std::string& id) const;
-    // How many articles of all the channels were published after `time` (seconds since 1970).
+    // How many articles of the feed of all channels were published after `time` (seconds since 1970).
     int64_t publishedAfter(int64_t time) const;
 
 private:
     void readFeed(const nlohmann::json& feed);
-    // The channel's entry of the fixture, listed or not; null for an unknown channel.
-    nlohmann::json channel(int64_t channelId) const;
-    nlohmann::json feedArticle(int64_t channelId, int64_t count, int64_t position) const;
+    // The channel's entry of the feed, listed or not; none for an unknown channel.
+    const nlohmann::json* channel(int64_t channelId) const;
+    // The article of a channel by its number, counted from the oldest; null for none.
+    nlohmann::json channelArticle(int64_t channelId, int64_t number) const;
+    // When the article at `position` of a channel's list, newest first, was published.
+    int64_t publishedAt(int64_t channelId, int64_t position) const;
     bool isGroupBuyChannel(int64_t channelId) const;
     int64_t groupBuyBase() const;
     int64_t groupBuyCount() const;
     nlohmann::json groupBuyItem(int64_t number) const;
-    // The article of a feed id (a channel's, or the feed of all channels'); null for none.
+    // The article of a channel's id; null for none.
     nlohmann::json feedArticleOf(int64_t id) const;
-    std::string textAt(const nlohmann::json& texts, int64_t index) const;
-    // The `turn`th text in turn of the subject `title` names; empty for a title of no subject.
-    std::string subjectText(const std::string& title, int64_t turn) const;
-    // How many comments an article the fixtures count `counted` comments of comes with: none where
-    // the feed names no writers or texts to make them of.
-    int64_t commentCount(int64_t counted) const;
-    // A header article with the comment count it comes with and, without a text, its subject's.
+    // The most comments an article of `channel` comes with: as many as it has writers and texts for,
+    // each of them once; none for no channel.
+    int64_t mostComments(const nlohmann::json* channel) const;
+    // The channel whose comments an article record comes with: the one its "channel_list" names first.
+    const nlohmann::json* channelCommentedIn(const nlohmann::json& article) const;
+    // A header article with the comment count it comes with.
     void completeHeaderArticle(nlohmann::json& article) const;
 
     std::shared_ptr<const GoodsCatalogue> m_goods;
     FixtureReadOnce m_readOnce;
     nlohmann::json m_feed = nlohmann::json::object();
+    // Each channel's place among all the feed's channels, which sets when in its hour it publishes.
+    std::map<int64_t, int64_t> m_channelPlaces;
+    // The feed of all channels, the newest first: each article's channel and number, and when it was
+    // published.
+    struct Published {
+        int64_t channelId = 0;
+        int64_t number = 0;
+        int64_t time = 0;
+    };
+    std::vector<Published> m_allChannels;
     nlohmann::json m_header;
     std::map<std::string, nlohmann::json> m_headerArticles;
     // The header's articles in its order.

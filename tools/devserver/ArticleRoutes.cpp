@@ -5,6 +5,7 @@
 #include "ArticleReader.h"
 #include "DevServer.h"
 #include "FixtureFiles.h"
+#include "JsonFields.h"
 #include "RecommendRoutes.h"
 #include "ShopView.h"
 
@@ -50,6 +51,23 @@ Reply headerReply(const ArticleBooks& articles, nlohmann::json header, size_t re
     return jsonReply(header.dump());
 }
 
+// The banner's pictures ("Fx/getLoopPictureList"): its fixture file, each picture of an article
+// ("type" 1) titled as the catalogue titles the article.
+Reply bannerReply(const ArticleCatalogue& catalogue, nlohmann::json banner) {
+    if (!banner.is_object() || !banner.contains("data") || !banner["data"].is_array()) {
+        return jsonReply(banner.is_null() ? envelope(0, "", "[]") : banner.dump());
+    }
+    for (auto& picture : banner["data"]) {
+        if (!picture.is_object() || textOf(picture, "type") != "1") {
+            continue;
+        }
+        if (nlohmann::json article = catalogue.articleOf(textOf(picture, "article_id")); !article.is_null()) {
+            picture["article_title"] = article.value("article_title", "");
+        }
+    }
+    return jsonReply(banner.dump());
+}
+
 } // namespace
 
 void addArticleRoutes(DevServer& server, const Options& options, const std::shared_ptr<Shop>& shop,
@@ -75,6 +93,10 @@ void addArticleRoutes(DevServer& server, const Options& options, const std::shar
     });
     server.addRoute("Fx/getArticleList",
                     [articles](const ReceivedRequest& received) { return articleList(articles, received); });
+    auto banner = std::make_shared<const nlohmann::json>(
+        readJsonFile(options.fixtures / "api" / "Fx" / "getLoopPictureList.json", nullptr));
+    server.addRoute("Fx/getLoopPictureList",
+                    [articles, banner](const ReceivedRequest&) { return bannerReply(*articles.catalogue, *banner); });
 }
 
 } // namespace devserver

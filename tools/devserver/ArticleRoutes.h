@@ -4,8 +4,9 @@
 // "is_ws" 1), each channel's articles ("Fx/getArticleList", paged by "page" and "limit", newest
 // first; the group-buy channel's group buys), the home header ("Fx/getArticleList_v1", its fixture
 // file with its group buys shown as the channel shows them and "recommend_count" counting the
-// recommend feed) and the articles tab's mark ("Device/getDeviceInfo"). Every article record says
-// what the asking reader's own state says of it (ArticleReader.h).
+// recommend feed), the banner ("Fx/getLoopPictureList", its fixture file with each article's title as
+// the catalogue has it) and the articles tab's mark ("Device/getDeviceInfo"). Every article record
+// says what the asking reader's own state says of it (ArticleReader.h).
 
 #include <memory>
 

@@ -104,6 +104,7 @@ void GoodsCatalogue::forget() {
     m_shopOfGoods.clear();
     m_mallOfGoods.clear();
     m_kindShelves.clear();
+    m_shelvesOfKinds.clear();
     m_ownIds.clear();
     m_shops.clear();
     m_malls.clear();
@@ -257,13 +258,20 @@ void GoodsCatalogue::fillShelves() {
                        textIn(definition, "mall"),
                        nullptr,
                        textsOf(definition, "words")};
-        if (std::string within = textIn(definition, "within"); !within.empty()) {
+        std::string within = textIn(definition, "within");
+        if (!within.empty()) {
             rule.within = &m_shelfGoods[static_cast<size_t>(shelfNamed(within))];
         }
         bool ofSeller = !rule.shop.empty() || !rule.mall.empty();
         rule.isKind = rule.kind.empty() && !rule.within && rule.words.empty() && !ofSeller &&
                       std::any_of(m_goods.begin(), m_goods.end(),
                                   [&](const nlohmann::json& item) { return textIn(item, "kind") == rule.name; });
+        // A kind, or a shelf of a kind's goods, is what a search of its name asks for; a shop's or a
+        // mall's shelf, or a sale's of goods of every kind, is where goods sell, not what they are.
+        if (!ofSeller && !rule.name.empty() &&
+            (rule.isKind || !rule.kind.empty() || m_shelvesOfKinds.contains(lowered(within)))) {
+            m_shelvesOfKinds.emplace(lowered(rule.name), static_cast<int64_t>(shelf));
+        }
         // A shop's or a mall's shelf holds its goods; any other names goods by its words, else its name.
         if (rule.words.empty() && !ofSeller) {
             rule.words.push_back(rule.name);
@@ -364,11 +372,15 @@ std::vector<size_t> GoodsCatalogue::goodsOn(std::span<const int64_t> shelves, co
     return goods;
 }
 
-std::vector<size_t> GoodsCatalogue::goodsCarrying(const std::string& word, const GoodsFilter& filter) const {
+std::vector<size_t> GoodsCatalogue::goodsFoundBy(const std::string& word, const GoodsFilter& filter) const {
     std::vector<size_t> goods;
     std::string wanted = lowered(word);
+    auto kind = m_shelvesOfKinds.find(wanted);
+    const std::vector<size_t>& ofKind = shelfGoods(kind == m_shelvesOfKinds.end() ? -1 : kind->second);
     for (size_t index = 0; index < m_goods.size() && !wanted.empty(); ++index) {
-        if (m_loweredNames[index].find(wanted) != std::string::npos && passes(index, filter)) {
+        bool found = m_loweredNames[index].find(wanted) != std::string::npos ||
+                     std::binary_search(ofKind.begin(), ofKind.end(), index);
+        if (found && passes(index, filter)) {
             goods.push_back(index);
         }
     }

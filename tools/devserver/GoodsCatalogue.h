@@ -104,8 +104,11 @@ public:
     std::vector<size_t> goodsWhere(const GoodsFilter& filter) const;
     // The goods items of the shelves, each once, in the catalogue's order, that pass the filter.
     std::vector<size_t> goodsOn(std::span<const int64_t> shelves, const GoodsFilter& filter) const;
-    // The goods items whose names carry `word` (letters in any case) that pass the filter.
-    std::vector<size_t> goodsCarrying(const std::string& word, const GoodsFilter& filter) const;
+    // The goods items a search for `word` finds that pass the filter, in the catalogue's order: those
+    // whose names carry it (letters in any case), and those of the kind it names or of the shelf of a
+    // kind's goods it names (坚果 finds the nuts of every name, 美食 every food); a shop's, a mall's or a
+    // sale's shelf names no kind.
+    std::vector<size_t> goodsFoundBy(const std::string& word, const GoodsFilter& filter) const;
     // Whether goods item `left` stands before `right` in a list.
     using GoodsOrder = std::function<bool(size_t, size_t)>;
     // The order a request's "sort_type" and "sort_rule" ask for: by price (2), by attention (5) or
@@ -177,6 +180,9 @@ private:
     std::vector<std::string> m_mallOfGoods;
     // Each goods item's kind's shelf, read once: every record names its tag.
     std::vector<int64_t> m_kindShelves;
+    // The shelves a search of their names finds the goods of, by their names in lower case: the kinds
+    // and the shelves of a kind's goods.
+    std::map<std::string, int64_t> m_shelvesOfKinds;
     std::map<int64_t, size_t> m_ownIds;
     // The shops by id.
     std::map<std::string, Seller> m_shops;

@@ -140,7 +140,7 @@ std::vector<size_t> GoodsFeeds::asked(const ReceivedRequest& received, int64_t s
         onShelves(channelShelves);
     }
     if (std::optional<std::string> keyword = received.pair("keyword_name")) {
-        std::vector<size_t> carrying = catalogue.goodsCarrying(*keyword, {});
+        std::vector<size_t> carrying = catalogue.goodsFoundBy(*keyword, {});
         keepOnly(goods, [&](size_t index) { return std::binary_search(carrying.begin(), carrying.end(), index); });
     } else if (received.pair("keyword_id")) {
         // A keyword id the user follows no keyword by names no goods.

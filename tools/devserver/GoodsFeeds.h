@@ -6,7 +6,7 @@
 // follow list count what they list (FootprintTags.h), all through the one set of feeds.
 //
 // A feed lists the goods its request asks for, each once: those of its tag's shelf, of the shelves
-// of its channels (none for a channel no shelf stands for), whose names carry its keyword (by name,
+// of its channels (none for a channel no shelf stands for), that a search for its keyword finds (by name,
 // or by the id of a followed keyword), the hot ones ("is_hot") or those new today ("is_new"), all of
 // these it names together (every goods item when it names none); for whom "sex" asks (1 men, 2
 // women: theirs and those for everyone); of the malls "shops" names; on sale in status 1 and coming

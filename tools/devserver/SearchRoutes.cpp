@@ -47,7 +47,7 @@ struct SearchGoods {
         return nullptr;
     }
 
-    // The goods whose names carry the word, on sale in status 1 and coming in status 2, for whom and
+    // The goods a search for the word finds, on sale in status 1 and coming in status 2, for whom and
     // in the malls the request asks, only the coming ones for the advance notices ("is_yugao" 1).
     Reply answer(const Shop& shop, const ReceivedRequest& received) const {
         std::string word = received.pair("keyword_name").value_or("");
@@ -60,7 +60,7 @@ struct SearchGoods {
             }
         }
         ShopView view(shop, received);
-        std::vector<size_t> listed = view.catalogue().goodsCarrying(word, view.askedFilter(stateOfStatus(status)));
+        std::vector<size_t> listed = view.catalogue().goodsFoundBy(word, view.askedFilter(stateOfStatus(status)));
         std::sort(
             listed.begin(), listed.end(),
             view.catalogue().orderOf(integerPair(received, "sort_type", 1), integerPair(received, "sort_rule", 1)));

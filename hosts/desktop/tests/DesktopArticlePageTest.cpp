@@ -121,7 +121,7 @@ protected:
         MMUserInfoManager::sharedPaser()->storeUserInfo({{"uid", "8"}, {"user_sign", "s8"}, {"isActived", 1}});
         auto article = std::make_shared<ArticleModel>();
         article->article_id = "7001";
-        article->article_title = "年货清单：这些零食囤起来不后悔";
+        article->article_title = "双十二返场：错过的好价今天还有";
         article->article_url = DiscoverInfoVC::articleDetailURL();
         article->is_allow_comment = true;
         auto page = std::make_shared<DiscoverInfoVC>();
@@ -195,11 +195,12 @@ TEST_F(DesktopArticlePage, ThePageTalksThroughTheBridgeAndShowsACommentSentFromI
 
     ASSERT_TRUE(pageHasTalked(*page));
     EXPECT_FALSE(page->isPageLoading());
-    EXPECT_EQ(page->artModel()->content, "按口味和预算挑好这一份清单，送人自用都合适。");
+    EXPECT_EQ(page->artModel()->content,
+              "双十二返场专场，错过的好价今天还能买到，羽绒服、四件套和坚果礼盒都在返场名单里，领券再减 10 元。");
     auto count = [&] {
         return page->webView()->evaluateJavaScript("document.getElementById('comment_num').textContent");
     };
-    EXPECT_EQ(count(), "3");
+    EXPECT_EQ(count(), "7");
 
     page->btnClicked(DiscoverInfoVC::WriteCommentTag);
     std::shared_ptr<CommentVC> composer;
@@ -207,13 +208,13 @@ TEST_F(DesktopArticlePage, ThePageTalksThroughTheBridgeAndShowsACommentSentFromI
         composer = std::dynamic_pointer_cast<CommentVC>(nav()->topViewController());
         return composer && composer->isViewLoaded();
     }));
-    composer->textView()->setText("搭配得真好");
+    composer->textView()->setText("这个价格可以，下单了");
     composer->sendAction();
-    EXPECT_TRUE(desktoptest::spinUntil([&] { return count() == "4"; }));
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return count() == "8"; }));
     EXPECT_TRUE(desktoptest::spinUntil([&] {
         return page->webView()
                    ->evaluateJavaScript("document.getElementById('comment_list').textContent")
-                   .find("搭配得真好") != std::string::npos;
+                   .find("这个价格可以，下单了") != std::string::npos;
     })) << "the page lists the comment";
     EXPECT_TRUE(desktoptest::spinUntil([&] { return nav()->topViewController() == page; }));
 }

@@ -435,7 +435,7 @@ TEST_F(DesktopWalk, APersonGoesThroughEveryPartOfTheAppInTheWindow) {
              return true;
          },
          [&] {
-             return rootPage<DiscoverView>() && showsPart("· 90");
+             return rootPage<DiscoverView>() && shows("冬季羽绒服怎么选？看完这篇不踩坑");
          }},
         {"desktop_walk_41_sort", [&] { return openRootPage(SortPage); },
          [&] {

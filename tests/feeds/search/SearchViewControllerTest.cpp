@@ -111,17 +111,19 @@ TEST_F(SearchViewControllerTest, ASearchTypedKeyByKeyOpensItsResultsAndLeadsTheH
     EXPECT_EQ(screen->footMarkArray().front()->fpName, "连衣裙");
 }
 
-// The names a person reads down the results of a word typed into the field: the goods on sale
-// first, then the advance notices.
-TEST_F(SearchViewControllerTest, ATypedWordListsTheGoodsWhoseNamesCarryIt) {
+// The names a person reads down the results of a word typed into the field, as far as the screen
+// shows them, and how many goods it lists: the goods on sale first, then the advance notices.
+TEST_F(SearchViewControllerTest, ATypedWordListsTheGoodsWhoseNamesCarryItAndTheGoodsOfTheKindItNames) {
     struct Case {
         const char* word;
         std::vector<std::string> names;
+        size_t listed = names.size();
     };
     const Case cases[] = {
         {"运动鞋", {"男士休闲运动鞋 透气网面跑步鞋"}},
-        // The ended 坚果大礼包 is neither on sale nor coming.
-        {"坚果", {"每日坚果 混合装 500g"}},
+        // The nuts of every name, not only those called 坚果; the ended 坚果大礼包 is neither on sale
+        // nor coming.
+        {"坚果", {"每日坚果 混合装 500g", "手剥巴旦木 奶香味 500g", "碧根果 长寿果 500g", "夏威夷果 奶油味 500g"}, 16},
         {"雪地靴", {"加绒保暖雪地靴 防滑厚底", "女款雪地靴 加厚保暖短靴"}},
         {"潜水艇", {}},
         {"保温", {"便携保温杯 316不锈钢", "不锈钢保温饭盒 多层", "不锈钢保温杯 男女学生便携水杯 500ml"}},
@@ -138,11 +140,13 @@ TEST_F(SearchViewControllerTest, ATypedWordListsTheGoodsWhoseNamesCarryIt) {
         results->collectionView()->layoutIfNeeded();
         std::vector<std::string> names;
         for (int item = 0; item < results->collectionView()->numberOfItems(0); ++item) {
-            auto cell = std::dynamic_pointer_cast<GoodsCell>(results->collectionView()->cellForItem({0, item}));
-            std::string name = cell ? cell->gNameLabel()->text() : "not shown";
-            names.push_back(name.substr(name.find_first_not_of(' '))); // the shop's logo stands before it
+            if (auto cell = std::dynamic_pointer_cast<GoodsCell>(results->collectionView()->cellForItem({0, item}))) {
+                std::string name = cell->gNameLabel()->text();
+                names.push_back(name.substr(name.find_first_not_of(' '))); // the shop's logo stands before it
+            }
         }
         EXPECT_EQ(names, c.names) << c.word;
+        EXPECT_EQ(results->goodsArray().size(), c.listed) << c.word;
         EXPECT_EQ(isShowing(SearchNoGoodsView::Message), c.names.empty()) << c.word;
         appNav()->popViewController(false);
     }
