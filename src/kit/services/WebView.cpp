@@ -52,6 +52,9 @@ std::vector<WebView*>& viewsWithEngines() {
     return views;
 }
 
+// Every change of any web view's load progress.
+uint64_t s_progressChanges = 0;
+
 bool hasHeader(const HttpHeaders& headers, const std::string& name) {
     return std::any_of(headers.begin(), headers.end(),
                        [&](const auto& header) { return kit::asciiLower(header.first) == kit::asciiLower(name); });
@@ -283,11 +286,26 @@ void WebView::fail(const WebError& error) {
     }
 }
 
+uint64_t WebView::progressCount() {
+    return s_progressChanges;
+}
+
+std::vector<std::string> WebView::pagesLoading() {
+    std::vector<std::string> loading;
+    for (const WebView* view : viewsWithEngines()) {
+        if (view->m_loading) {
+            loading.push_back(view->m_request.url);
+        }
+    }
+    return loading;
+}
+
 void WebView::setProgress(double progress) {
     if (progress == m_progress) {
         return;
     }
     m_progress = progress;
+    ++s_progressChanges;
     if (m_progressHandler) {
         m_progressHandler(progress);
     }

@@ -12,6 +12,7 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/View.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,6 +79,12 @@ public:
     // Load progress from 0 to 1; the handler hears each change (a progress bar follows it).
     double estimatedProgress() const { return m_progress; }
     void setProgressHandler(std::function<void(double)> handler) { m_progressHandler = std::move(handler); }
+    // Grows with every change of any web view's load progress: while it grows some page is on its
+    // way, however slowly its engine brings it.
+    static uint64_t progressCount();
+    // The addresses of the pages that real engines are loading now, for a run that says what it
+    // still waits for.
+    static std::vector<std::string> pagesLoading();
 
     // Runs a script in the page and returns its result as text ("" when it gives nothing).
     // "navigator.userAgent" is answered by the view itself, with the agent its pages get (its
