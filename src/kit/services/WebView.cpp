@@ -105,7 +105,7 @@ void WebView::followLink(const std::string& url) {
 }
 
 void WebView::reload() {
-    if (m_lastLoadFailed && !m_loading && !engine() && !m_request.url.empty()) {
+    if (m_lastLoadFailed && !m_loading && !m_request.url.empty()) {
         start(m_request, WebNavigationType::Reload, std::nullopt, -1);
         return;
     }
@@ -286,6 +286,30 @@ void WebView::fail(const WebError& error) {
     }
 }
 
+void WebView::pageEnded() {
+    const bool wasLoading = m_loading;
+    if (!wasLoading && m_historyIndex < 0) {
+        return; // no page had come, nor was one on its way: nothing was lost
+    }
+    const bool lastLoadFailed = m_lastLoadFailed;
+    m_engineHistoryTarget = -1;
+    m_html.clear();
+    fail({HttpError::UrlDomain, HttpError::NetworkConnectionLost, "The page's engine ended."});
+    // A page that had come is still the one the history shows: a reload loads it again in its place,
+    // as it reloads any page shown. One that was on its way is a failed load a reload tries again.
+    m_lastLoadFailed = wasLoading || lastLoadFailed;
+}
+
+void WebView::endPage() {
+    if (m_task) {
+        m_task->cancel();
+        m_task.reset();
+    }
+    // A load posted but not yet begun goes with the page.
+    ++m_loadNumber;
+    pageEnded();
+}
+
 uint64_t WebView::progressCount() {
     return s_progressChanges;
 }
@@ -422,6 +446,10 @@ WebEngineCallbacks WebView::engineCallbacks() {
     };
     callbacks.progress = [this](double progress) {
         setProgress(progress);
+    };
+    callbacks.ended = [this] {
+        auto keep = weak_from_this().lock();
+        pageEnded();
     };
     callbacks.message = [this](const Value& message, const std::string& pageURL) {
         auto keep = weak_from_this().lock();
