@@ -3,29 +3,22 @@
 // their loading view away and show what they show for a failed load, and a reload brings the page
 // back in a web process of its own.
 #include "DesktopTestSupport.h"
+#include "PageScreens.h"
 #include "WebProcesses.h"
 
-#include "AppDelegate.h"
 #include "articles/DiscoverInfoVC.h"
 #include "goods/GoodsLinkViewController.h"
-#include "goods/NavUniPush.h"
 #include "union/CheckViewController.h"
 
 #include "net/state/MMUserInfoManager.h"
-#include "store/ArticleModel.h"
-#include "store/GoodsModel.h"
-#include "store/ShopModel.h"
 #include "widgets/BundlePicture.h"
 #include "widgets/MMIndicatorView.h"
 
-#include "kit/base/AppContext.h"
 #include "kit/net/HttpClient.h"
 #include "kit/services/WebView.h"
 #include "kit/ui/Button.h"
-#include "kit/ui/NavigationController.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -97,58 +90,34 @@ bool indicatorShows() {
     return desktoptest::findShown<MMIndicatorView>() != nullptr;
 }
 
+// The shop page's bottom bar's refresh button.
+std::shared_ptr<kit::ui::View> refreshButton() {
+    auto refresh = bundlePicture("wap_refresh.png");
+    auto found = desktoptest::findShown([&](const kit::ui::View& view) {
+        auto button = dynamic_cast<const kit::ui::Button*>(&view);
+        return button && button->image(kit::ui::ControlState::Normal) == refresh;
+    });
+    return found.empty() ? nullptr : found.front();
+}
+
 PageScreen openShopPage(desktop::DesktopHost& host, devserver::DevServer& server) {
-    auto item = std::make_shared<GoodsModel>();
-    item->feed_id = 5;
-    item->has_wap = true;
-    item->goods_endtime = int64_t(host.context().now()) + 3600;
-    item->goods_url_for_ios = server.baseUrl() + "/static/goods/1.html";
-    item->shopModel = ShopModel::initShop();
-    item->shopModel->shopName = "小鹿家";
-    NavUniPush::sharedUniPush()->goodsListSelectGoods(item, nullptr, "A0461", "首页_热门_1");
-    std::shared_ptr<GoodsLinkViewController> page;
-    EXPECT_TRUE(desktoptest::spinUntil([&] {
-        page = std::dynamic_pointer_cast<GoodsLinkViewController>(AppDelegate::current()->nav()->topViewController());
-        return page && page->webView();
-    }));
+    auto page = desktoptest::openShopPage(server.baseUrl() + "/static/goods/1.html");
     if (!page) {
         return {};
     }
     return {page->webView(), [] { return desktoptest::findText("正在加载中...") != nullptr; },
             GoodsLinkViewController::LoadFailedTip,
             [&host] {
-                // The bottom bar's refresh button.
-                auto refresh = bundlePicture("wap_refresh.png");
-                EXPECT_TRUE(desktoptest::clickOn(host, [&] {
-                    auto found = desktoptest::findShown([&](const kit::ui::View& view) {
-                        auto button = dynamic_cast<const kit::ui::Button*>(&view);
-                        return button && button->image(kit::ui::ControlState::Normal) == refresh;
-                    });
-                    return found.empty() ? nullptr : found.front();
-                }));
+                EXPECT_TRUE(desktoptest::clickOn(host, refreshButton));
             }};
 }
 
-PageScreen openArticlePage(desktop::DesktopHost&, devserver::DevServer&) {
-    auto article = std::make_shared<ArticleModel>();
-    article->article_id = "7001";
-    article->article_title = "年货清单：这些零食囤起来不后悔";
-    article->article_url = DiscoverInfoVC::articleDetailURL();
-    auto page = std::make_shared<DiscoverInfoVC>();
-    page->setArtModel(article);
-    page->setArticleChannel(1);
-    AppDelegate::current()->nav()->pushViewController(page, false);
-    EXPECT_TRUE(desktoptest::spinUntil([&] { return page->isViewLoaded(); }));
-    return {page->webView(), indicatorShows, nullptr, [page] {
-                page->webView()->reload();
-            }};
-}
-
-PageScreen openUnionPage(desktop::DesktopHost&, devserver::DevServer&) {
-    auto page = std::make_shared<CheckViewController>();
-    page->setCerStatus(0);
-    AppDelegate::current()->nav()->pushViewController(page, false);
-    EXPECT_TRUE(desktoptest::spinUntil([&] { return page->isViewLoaded(); }));
+// A screen whose loading view is the app's indicator, with no tip of its own for a failed load and
+// no reload of its own: the app reloads its web view.
+template <class Screen> PageScreen withIndicator(const std::shared_ptr<Screen>& page) {
+    if (!page) {
+        return {};
+    }
     return {page->webView(), indicatorShows, nullptr, [page] {
                 page->webView()->reload();
             }};
@@ -216,8 +185,13 @@ TEST_P(DesktopEndedPage, KilledWhileItsPageLoadsOrOnceItHasComeItSaysSoAndAReloa
 INSTANTIATE_TEST_SUITE_P(Screens, DesktopEndedPage,
                          ::testing::Values(ScreenKind{"ShopPage", "/static/goods/1.html", openShopPage},
                                            ScreenKind{"ArticlePage", "/index.php/AppWeb/FxArticle/articleDetail",
-                                                      openArticlePage},
-                                           ScreenKind{"UnionPage", CheckViewController::PagePath, openUnionPage}),
+                                                      [](desktop::DesktopHost&, devserver::DevServer&) {
+                                                          return withIndicator(desktoptest::openArticle());
+                                                      }},
+                                           ScreenKind{"UnionPage", CheckViewController::PagePath,
+                                                      [](desktop::DesktopHost&, devserver::DevServer&) {
+                                                          return withIndicator(desktoptest::openJoinPage());
+                                                      }}),
                          [](const ::testing::TestParamInfo<ScreenKind>& info) { return info.param.name; });
 
 } // namespace

@@ -2,6 +2,7 @@
 // spell has passed and names what stood still, whatever the app sends on its own clock meanwhile.
 #include "DesktopTestSupport.h"
 #include "HeldWebProcesses.h"
+#include "PageScreens.h"
 
 #include "union/CheckViewController.h"
 
@@ -11,7 +12,6 @@
 #include "ServerMessages.h"
 
 #include "kit/services/WebView.h"
-#include "kit/ui/NavigationController.h"
 
 #include <gmock/gmock.h>
 
@@ -44,10 +44,8 @@ TEST_F(DesktopWait, OnAPageWhoseWebProcessStandsStillItFailsOnceTheQuietSpellHas
 
     // The page's web process is held still for longer than any wait goes on.
     desktoptest::HeldWebProcesses held(2 * desktoptest::MostWaitSeconds);
-    auto page = std::make_shared<CheckViewController>();
-    page->setCerStatus(0);
-    nav()->pushViewController(page, false);
-    ASSERT_TRUE(desktoptest::spinUntil([&] { return page->isViewLoaded(); }));
+    auto page = desktoptest::openJoinPage();
+    ASSERT_TRUE(page);
     if (!page->webView()->engine()) {
         GTEST_SKIP() << "no web engine in this desktop";
     }
