@@ -50,6 +50,8 @@ function(zorva_tests name)
     zorva_add_test(${name} SHARDS ${ARG_SHARDS} ZONES ${ARG_ZONES})
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/TestTimeouts.cmake)
+
 # zorva_add_test(<program> [SHARDS <n>] [ZONES <zone...>] [COMMAND <launcher...>]
 # [ENVIRONMENT <var=value...>]): registers a GoogleTest program with ctest and gives it the tests' own
 # main, which keeps whatever the program and the programs it starts write under HOME in a private
@@ -57,9 +59,13 @@ endfunction()
 # also runs once in each of those time zones (<program>@<zone>), for a program whose answers must not
 # depend on the machine's zone. With SHARDS, the program becomes n ctest tests (<program>/<i>), each
 # running every n-th test through GoogleTest's sharding, so `ctest -j` spreads one large program over
-# every core.
+# every core. Each of its ctest tests may run as long as cmake/TestTimeouts.cmake gives the program.
 function(zorva_add_test program)
     cmake_parse_arguments(ARG "" "SHARDS" "COMMAND;ENVIRONMENT;ZONES" ${ARGN})
+    set(timeout ${ZORVA_TEST_TIMEOUT_${program}})
+    if(NOT timeout)
+        message(FATAL_ERROR "zorva_add_test(${program}): cmake/TestTimeouts.cmake gives it no time to run in")
+    endif()
     target_link_libraries(${program} PRIVATE test_main)
     set(environment "ZORVA_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENVIRONMENT}")
     if(ZORVA_SANITIZE)
@@ -69,10 +75,11 @@ function(zorva_add_test program)
     endif()
     if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
         add_test(NAME ${program} COMMAND ${ARG_COMMAND} $<TARGET_FILE:${program}> --gtest_brief=1)
-        set_tests_properties(${program} PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai;${environment}")
+        set_tests_properties(${program} PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai;${environment}" TIMEOUT ${timeout})
         foreach(zone ${ARG_ZONES})
             add_test(NAME ${program}@${zone} COMMAND ${ARG_COMMAND} $<TARGET_FILE:${program}> --gtest_brief=1)
-            set_tests_properties(${program}@${zone} PROPERTIES ENVIRONMENT "TZ=${zone};${environment}")
+            set_tests_properties(${program}@${zone} PROPERTIES
+                ENVIRONMENT "TZ=${zone};${environment}" TIMEOUT ${timeout})
         endforeach()
         return()
     endif()
@@ -84,7 +91,7 @@ function(zorva_add_test program)
     foreach(index RANGE ${last})
         add_test(NAME ${program}/${index} COMMAND ${ARG_COMMAND} $<TARGET_FILE:${program}> --gtest_brief=1)
         set_tests_properties(${program}/${index} PROPERTIES ENVIRONMENT
-            "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+            "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}" TIMEOUT ${timeout})
     endforeach()
 endfunction()
 

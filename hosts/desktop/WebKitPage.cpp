@@ -224,6 +224,9 @@ struct WebKitPage::Impl {
     bool loadRefused = false;
     int refusedNavigations = 0;
     bool failed = false;
+    // The page's web process ended: what the engine tells of the gone page until the next load is
+    // asked for or starts (its progress falling back to nothing) is not passed on.
+    bool ended = false;
     std::optional<Placement> placement;
     // A load WebKit cannot send itself (it has no request method or body to set): fetched by the
     // app's HTTP client and handed to the page as its content.
@@ -232,6 +235,13 @@ struct WebKitPage::Impl {
     bool fetchedContentLoading = false;
 
     std::string userAgent;
+
+    // The app asks for a load or a move through the history: the next page load is its own, and
+    // what the engine tells from now on is of that load.
+    void appNavigates() {
+        appNavigation = true;
+        ended = false;
+    }
 
     void fetch(const kit::HttpRequest& request) {
         failed = false;
@@ -265,7 +275,7 @@ struct WebKitPage::Impl {
         std::string mimeType = response.mimeType.empty() ? "text/html" : response.mimeType;
         std::string encoding = response.textEncodingName.empty() ? "utf-8" : response.textEncodingName;
         ownNavigation = response.url;
-        appNavigation = true;
+        appNavigates();
         fetchedContentLoading = true;
         webkit_web_view_load_bytes(WEBKIT_WEB_VIEW(view), bytes, mimeType.c_str(), encoding.c_str(),
                                    response.url.c_str());
@@ -382,9 +392,12 @@ struct WebKitPage::Impl {
                 return;
             }
             self->failed = false;
+            self->ended = false;
             if (!std::exchange(self->fetchedContentLoading, false) && self->callbacks.didStart) {
                 self->callbacks.didStart();
             }
+        } else if (self->ended) {
+            return;
         } else if (self->loadRefused) {
             // Its end (after the failure the refusal causes) is not told either.
             self->loadRefused = event != WEBKIT_LOAD_FINISHED;
@@ -396,7 +409,7 @@ struct WebKitPage::Impl {
 
     static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer data) {
         auto* self = static_cast<Impl*>(data);
-        if (self->loadRefused) {
+        if (self->loadRefused || self->ended) {
             return TRUE;
         }
         self->failed = true;
@@ -409,9 +422,21 @@ struct WebKitPage::Impl {
         return TRUE;
     }
 
+    // Whatever ended the process (a crash, the memory it took, a kill), the page shown or on its way
+    // is gone and nothing more of it comes: the app hears that once. A fetch for the page goes too,
+    // so its answer never shows in place of the failure; a reload asks for it again.
+    static void onProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        self->cancelFetch();
+        self->ended = true;
+        if (self->callbacks.ended) {
+            self->callbacks.ended();
+        }
+    }
+
     static void onProgress(GObject* object, GParamSpec*, gpointer data) {
         auto* self = static_cast<Impl*>(data);
-        if (self->callbacks.progress) {
+        if (!self->ended && self->callbacks.progress) {
             self->callbacks.progress(webkit_web_view_get_estimated_load_progress(WEBKIT_WEB_VIEW(object)));
         }
     }
@@ -467,6 +492,7 @@ WebKitPage::WebKitPage(GtkWidget* overlay, WebKitWebContext* engine, double zoom
     g_signal_connect(impl.view, "load-changed", G_CALLBACK(&Impl::onLoadChanged), &impl);
     g_signal_connect(impl.view, "load-failed", G_CALLBACK(&Impl::onLoadFailed), &impl);
     g_signal_connect(impl.view, "notify::estimated-load-progress", G_CALLBACK(&Impl::onProgress), &impl);
+    g_signal_connect(impl.view, "web-process-terminated", G_CALLBACK(&Impl::onProcessEnded), &impl);
     // The page sits in a window of its own that shows only the part of the web view its list or
     // screen leaves visible: the page keeps its full size and is cut, never squeezed.
     impl.clip = gtk_layout_new(nullptr, nullptr);
@@ -511,7 +537,7 @@ void WebKitPage::load(const kit::HttpRequest& request) {
         }
     }
     impl.ownNavigation = webkit_uri_request_get_uri(uriRequest);
-    impl.appNavigation = true;
+    impl.appNavigates();
     webkit_web_view_load_request(WEBKIT_WEB_VIEW(impl.view), uriRequest);
     g_object_unref(uriRequest);
 }
@@ -519,7 +545,7 @@ void WebKitPage::load(const kit::HttpRequest& request) {
 void WebKitPage::loadHTML(const std::string& html, const std::string& baseURL) {
     m_impl->cancelFetch();
     m_impl->ownNavigation = baseURL.empty() ? "about:blank" : baseURL;
-    m_impl->appNavigation = true;
+    m_impl->appNavigates();
     webkit_web_view_load_html(WEBKIT_WEB_VIEW(m_impl->view), html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
 }
 
@@ -532,17 +558,17 @@ void WebKitPage::stop() {
 }
 
 void WebKitPage::reload() {
-    m_impl->appNavigation = true;
+    m_impl->appNavigates();
     webkit_web_view_reload(WEBKIT_WEB_VIEW(m_impl->view));
 }
 
 void WebKitPage::goBack() {
-    m_impl->appNavigation = true;
+    m_impl->appNavigates();
     webkit_web_view_go_back(WEBKIT_WEB_VIEW(m_impl->view));
 }
 
 void WebKitPage::goForward() {
-    m_impl->appNavigation = true;
+    m_impl->appNavigates();
     webkit_web_view_go_forward(WEBKIT_WEB_VIEW(m_impl->view));
 }
 

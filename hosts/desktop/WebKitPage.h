@@ -3,9 +3,10 @@
 // to the part of it that its lists and the window leave visible. Loads carry the request's headers
 // and the app's user agent (a load with a method other than GET, such as a form POST, is sent by
 // the app's HTTP client, as WebKit cannot send a request body, and its reply shown as the page);
-// navigation, progress and failures go to the callbacks; scripts run in the page; bridge messages
-// travel both ways through a script message handler, and only pages of the app's own hosts reach
-// the app, from their main frame alone (a frame inside the page, such as an advert, is not heard).
+// navigation, progress, failures and the end of the page's web process (a crash, the system taking
+// its memory) go to the callbacks; scripts run in the page; bridge messages travel both ways
+// through a script message handler, and only pages of the app's own hosts reach the app, from their
+// main frame alone (a frame inside the page, such as an advert, is not heard).
 // Nor may such a frame send the whole page elsewhere: a page load that neither a person's tap, nor
 // the app, nor the page's own origin started is refused, and the page shown stays.
 //

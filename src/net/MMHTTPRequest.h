@@ -82,6 +82,12 @@ public:
     void setHTTPBody(std::string body) { m_httpBody = std::move(body); }
     const std::string& httpMethod() const { return m_httpMethod; }
     void setHTTPMethod(std::string method) { m_httpMethod = std::move(method); }
+    // The app sends it again and again on a clock of its own (see kit::HttpRequest::periodic).
+    void setPeriodic(bool periodic) {
+        if (m_request) {
+            m_request->periodic = periodic;
+        }
+    }
     // Sets one header of the HTTP request at once (replacing one of the same name).
     void setValueForHTTPHeaderField(std::string value, std::string field);
     // The HTTP request as it is (or was) sent; nullptr once cleared.

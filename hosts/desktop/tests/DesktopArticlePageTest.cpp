@@ -5,6 +5,7 @@
 // with its dim, a toast) shows over it, at every screen size and zoom; a change of the screen draws
 // only its own rows again, the page in them included.
 #include "DesktopTestSupport.h"
+#include "PageScreens.h"
 
 #include "account/ShareView.h"
 #include "articles/CommentVC.h"
@@ -119,16 +120,8 @@ protected:
     // Opens article 7001, the oldest of the welfare channel, and waits until its screen has loaded.
     std::shared_ptr<DiscoverInfoVC> openArticle() {
         MMUserInfoManager::sharedPaser()->storeUserInfo({{"uid", "8"}, {"user_sign", "s8"}, {"isActived", 1}});
-        auto article = std::make_shared<ArticleModel>();
-        article->article_id = "7001";
-        article->article_title = "双十二返场：错过的好价今天还有";
-        article->article_url = DiscoverInfoVC::articleDetailURL();
-        article->is_allow_comment = true;
-        auto page = std::make_shared<DiscoverInfoVC>();
-        page->setArtModel(article);
-        page->setArticleChannel(1);
-        nav()->pushViewController(page, false);
-        EXPECT_TRUE(desktoptest::spinUntil([&] { return page->isViewLoaded(); }));
+        auto page = desktoptest::openArticle();
+        EXPECT_TRUE(page);
         return page;
     }
 

@@ -3,16 +3,13 @@
 // and the progress bar over the window runs to the end.
 #include "DesktopTestSupport.h"
 #include "HeldWebProcesses.h"
+#include "PageScreens.h"
 
 #include "AppDelegate.h"
 #include "desktop/WebKitPage.h"
 #include "goods/GoodsLinkViewController.h"
-#include "goods/NavUniPush.h"
 
 #include "TempFolder.h"
-
-#include "store/GoodsModel.h"
-#include "store/ShopModel.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Settings.h"
@@ -86,20 +83,9 @@ TEST_P(DesktopGoodsLink, TheShopPageLoadsWithTheAppsUserAgentAndTheProgressBarRu
     std::string agent = host.context().settings().stringForKey("UserAgent");
     EXPECT_EQ(agent, std::string(kit::ui::WebView::DefaultUserAgent) + AppDelegate::UserAgentSuffix);
 
-    auto item = std::make_shared<GoodsModel>();
-    item->feed_id = 5;
-    item->has_wap = true;
-    // Still on sale: an ended item opens the in-app detail instead.
-    item->goods_endtime = int64_t(host.context().now()) + 3600;
-    item->goods_url_for_ios = shop.url();
-    item->shopModel = ShopModel::initShop();
-    item->shopModel->shopName = "小鹿家";
-    NavUniPush::sharedUniPush()->goodsListSelectGoods(item, nullptr, "A0461", "首页_热门_1");
-    std::shared_ptr<GoodsLinkViewController> page;
-    ASSERT_TRUE(desktoptest::spinUntil([&] {
-        page = std::dynamic_pointer_cast<GoodsLinkViewController>(AppDelegate::current()->nav()->topViewController());
-        return page && page->webView() && page->progressBar() && page->progressBar()->window();
-    }));
+    auto page = desktoptest::openShopPage(shop.url());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return page->progressBar() && page->progressBar()->window(); }));
     if (!page->webView()->engine()) {
         GTEST_SKIP() << "no web engine in this desktop";
     }

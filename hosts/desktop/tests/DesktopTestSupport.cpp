@@ -10,6 +10,7 @@
 #include "kit/base/Configuration.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/ImageLoader.h"
+#include "kit/services/WebView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/ShownViews.h"
@@ -67,7 +68,10 @@ constexpr unsigned long long LeastWork = 10;
 
 // What a wait watches move.
 struct Motion {
+    // The app's requests but its periodic ones (the statistics upload goes out on its clock
+    // whatever else moves), and the pages' loads.
     uint64_t requests = 0;
+    uint64_t pageProgress = 0;
     size_t picturesPending = 0;
     uint64_t picturesRead = 0;
     // The processes under this program, each by its number and start time, and their work together.
@@ -75,8 +79,9 @@ struct Motion {
     unsigned long long work = 0;
 
     bool movedSince(const Motion& before) const {
-        return requests != before.requests || picturesPending != before.picturesPending ||
-               picturesRead != before.picturesRead || processes != before.processes || work >= before.work + LeastWork;
+        return requests != before.requests || pageProgress != before.pageProgress ||
+               picturesPending != before.picturesPending || picturesRead != before.picturesRead ||
+               processes != before.processes || work >= before.work + LeastWork;
     }
 };
 
@@ -91,6 +96,7 @@ Motion motionNow() {
             now.picturesRead = images->readsBegun().count;
         }
     }
+    now.pageProgress = kit::ui::WebView::progressCount();
     for (const auto& process : desktop::processesUnder(static_cast<int>(::getpid()))) {
         now.processes.emplace_back(process.pid, process.startTime);
         now.work += process.work;
@@ -124,6 +130,9 @@ std::string whatStoodStill() {
         auto images = app->sharedIfCreated<kit::ImageLoader>();
         for (const std::string& address : images ? images->pendingAddresses() : std::vector<std::string>{}) {
             what += ", a picture on its way from " + address;
+        }
+        for (const std::string& address : kit::ui::WebView::pagesLoading()) {
+            what += ", a page on its way from " + address;
         }
     } else {
         what += "no app runs";

@@ -41,8 +41,9 @@ constexpr double QuietSeconds = 15;
 constexpr double MostWaitSeconds = 300;
 
 // Turns the main loop until `condition` holds. It waits as long as something moves: the app's
-// requests (one begun or ended, a piece of a reply come in) and pictures (one asked for or read),
-// and the processes this program started and theirs (the web engine's, a window program's), which
+// requests (one begun or ended, a piece of a reply come in; not the periodic ones it sends on its
+// own clock whatever else happens), the pages' loads (their progress), pictures (one asked for or
+// read), and the processes this program started and theirs (the web engine's, a window program's), which
 // move while they work (use the CPU, fault in pages) more than an idle one that wakes now and then,
 // and when one starts or ends. It fails once nothing has moved for QuietSeconds, or after
 // MostWaitSeconds of motion that never got there: a stuck app or engine, or one that goes round for

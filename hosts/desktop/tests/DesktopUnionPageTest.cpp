@@ -2,6 +2,7 @@
 // a typed message from its script opens the share panel with the text copied, and the panel's
 // WeChat button answers the page, which shows the answer.
 #include "DesktopTestSupport.h"
+#include "PageScreens.h"
 
 #include "union/CheckViewController.h"
 
@@ -27,10 +28,8 @@ TEST_F(DesktopUnionPage, ATypedMessageOfTheJoinPageOpensTheSharePanelAndThePageH
     ASSERT_TRUE(launch());
     MMUserInfoManager::sharedPaser()->storeUserInfo({{"uid", "8"}, {"user_sign", "s+8/"}, {"isActived", 1}});
 
-    auto page = std::make_shared<CheckViewController>();
-    page->setCerStatus(0);
-    nav()->pushViewController(page, false);
-    ASSERT_TRUE(desktoptest::spinUntil([&] { return page->isViewLoaded(); }));
+    auto page = desktoptest::openJoinPage();
+    ASSERT_TRUE(page);
     if (!page->webView()->engine()) {
         GTEST_SKIP() << "no web engine in this desktop";
     }

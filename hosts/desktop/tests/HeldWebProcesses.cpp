@@ -1,5 +1,7 @@
 #include "HeldWebProcesses.h"
 
+#include "WebProcesses.h"
+
 #include "desktop/EngineProcesses.h"
 
 #include <signal.h>
@@ -30,13 +32,6 @@ struct Held {
 
 Identity identityOf(const desktop::EngineProcess& process) {
     return {process.pid, process.startTime};
-}
-
-// The web processes under this program, a window program's included.
-std::vector<desktop::EngineProcess> webProcessesNow() {
-    std::vector<desktop::EngineProcess> found = desktop::processesUnder(static_cast<int>(::getpid()));
-    std::erase_if(found, [](const desktop::EngineProcess& process) { return !process.isWebProcess(); });
-    return found;
 }
 
 void letGo(const Held& held) {

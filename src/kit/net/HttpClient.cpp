@@ -406,8 +406,15 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
     // Requests whose end is posted to the loop but not yet delivered: off the wire, so not in
     // `running`, while their callbacks are still to be called.
     std::unordered_map<HttpTask::State*, std::weak_ptr<HttpTask::State>> delivering;
-    // Grows with every request put on the wire or taken off it and every piece of a reply received.
+    // Grows with every request put on the wire or taken off it and every piece of a reply received,
+    // but for the periodic ones.
     uint64_t progress = 0;
+
+    void noteProgress(const HttpTask::State& state) {
+        if (!state.request.periodic) {
+            ++progress;
+        }
+    }
 
     explicit Impl(RunLoop& runLoop) : loop(runLoop) {
         initCurlOnce();
@@ -650,7 +657,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
             return 0;
         }
         state->lastActivity = client->loop.now();
-        ++client->progress;
+        client->noteProgress(*state);
         if (state->callbacks.onData) {
             client->loop.post([self, piece = std::string(chunk)] {
                 if (self->phase == Phase::Running && self->callbacks.onData) {
@@ -798,7 +805,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
             curl_multi_remove_handle(multi, state.easy);
             if (forget) {
                 running.erase(state.easy);
-                ++progress;
+                noteProgress(state);
             }
         }
         state.releaseTransfer();
@@ -900,7 +907,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, state->headerList);
 
         running[easy] = state;
-        ++progress;
+        noteProgress(*state);
         state->lastActivity = loop.now();
         armTimeout(state, request.timeoutSeconds);
         if (curl_multi_add_handle(multi, easy) != CURLM_OK) {

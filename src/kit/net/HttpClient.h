@@ -78,6 +78,10 @@ struct HttpRequest {
     // removed or replaced before the body is whole, the request fails with
     // HttpError::CannotWriteToFile. Such a request is neither read from nor stored into the URL cache.
     std::filesystem::path bodyFile;
+    // The app sends it again and again on a clock of its own (the statistics upload), whatever the
+    // person does and however its last one ended: its traffic is no sign that anything a person
+    // waits for is on its way (see progressCount).
+    bool periodic = false;
 };
 
 struct HttpResponse {
@@ -207,8 +211,9 @@ public:
 
     // Requests on the wire now (for tests and the status of the app's activity indicator).
     size_t runningCount() const;
-    // Grows with every request put on the wire or taken off it and every piece of a reply received:
-    // while it grows the requests are moving, however slowly.
+    // Grows with every request put on the wire or taken off it and every piece of a reply received,
+    // the periodic ones' (HttpRequest::periodic) left out: while it grows the requests that something
+    // waits for are moving, however slowly.
     uint64_t progressCount() const;
 
 private:

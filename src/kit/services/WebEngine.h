@@ -25,6 +25,10 @@ struct WebEngineCallbacks {
     // code -999 when the load was stopped or replaced by another.
     std::function<void(int code, const std::string& description)> didFail;
     std::function<void(double progress)> progress;
+    // The page's process ended (it crashed, ran out of memory or was killed): the page shown, or the
+    // one on its way, is gone, and the engine tells nothing more of it. Its next load starts a new
+    // process.
+    std::function<void()> ended;
     // A bridge message of the page, with the URL of the page that sent it.
     std::function<void(const Value& message, const std::string& pageURL)> message;
 };

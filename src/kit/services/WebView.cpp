@@ -52,6 +52,9 @@ std::vector<WebView*>& viewsWithEngines() {
     return views;
 }
 
+// Every change of any web view's load progress.
+uint64_t s_progressChanges = 0;
+
 bool hasHeader(const HttpHeaders& headers, const std::string& name) {
     return std::any_of(headers.begin(), headers.end(),
                        [&](const auto& header) { return kit::asciiLower(header.first) == kit::asciiLower(name); });
@@ -102,7 +105,7 @@ void WebView::followLink(const std::string& url) {
 }
 
 void WebView::reload() {
-    if (m_lastLoadFailed && !m_loading && !engine() && !m_request.url.empty()) {
+    if (m_lastLoadFailed && !m_loading && !m_request.url.empty()) {
         start(m_request, WebNavigationType::Reload, std::nullopt, -1);
         return;
     }
@@ -283,11 +286,50 @@ void WebView::fail(const WebError& error) {
     }
 }
 
+void WebView::pageEnded() {
+    const bool wasLoading = m_loading;
+    if (!wasLoading && m_historyIndex < 0) {
+        return; // no page had come, nor was one on its way: nothing was lost
+    }
+    const bool lastLoadFailed = m_lastLoadFailed;
+    m_engineHistoryTarget = -1;
+    m_html.clear();
+    fail({HttpError::UrlDomain, HttpError::NetworkConnectionLost, "The page's engine ended."});
+    // A page that had come is still the one the history shows: a reload loads it again in its place,
+    // as it reloads any page shown. One that was on its way is a failed load a reload tries again.
+    m_lastLoadFailed = wasLoading || lastLoadFailed;
+}
+
+void WebView::endPage() {
+    if (m_task) {
+        m_task->cancel();
+        m_task.reset();
+    }
+    // A load posted but not yet begun goes with the page.
+    ++m_loadNumber;
+    pageEnded();
+}
+
+uint64_t WebView::progressCount() {
+    return s_progressChanges;
+}
+
+std::vector<std::string> WebView::pagesLoading() {
+    std::vector<std::string> loading;
+    for (const WebView* view : viewsWithEngines()) {
+        if (view->m_loading) {
+            loading.push_back(view->m_request.url);
+        }
+    }
+    return loading;
+}
+
 void WebView::setProgress(double progress) {
     if (progress == m_progress) {
         return;
     }
     m_progress = progress;
+    ++s_progressChanges;
     if (m_progressHandler) {
         m_progressHandler(progress);
     }
@@ -404,6 +446,10 @@ WebEngineCallbacks WebView::engineCallbacks() {
     };
     callbacks.progress = [this](double progress) {
         setProgress(progress);
+    };
+    callbacks.ended = [this] {
+        auto keep = weak_from_this().lock();
+        pageEnded();
     };
     callbacks.message = [this](const Value& message, const std::string& pageURL) {
         auto keep = weak_from_this().lock();

@@ -4,7 +4,10 @@
 // stopped or replaced) in that order, a progress value runs from 0 to 1, and the scripts the app
 // evaluates are answered for what the app reads (the user agent, the title, the body, the
 // location). Tests play the page's side: follow a link, answer other scripts, send bridge
-// messages. The desktop host shows pages with a real engine behind the same interface.
+// messages, end the page's engine. The desktop host shows pages with a real engine behind the same
+// interface. A page whose engine ends under it (a real engine's process that crashed, ran out of
+// memory or was killed) fails as a lost connection fails, whether it was on its way or shown, so
+// every screen shows what it shows for a failed load; a reload loads it again.
 
 #include "kit/base/Value.h"
 #include "kit/net/HttpClient.h"
@@ -12,6 +15,7 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/View.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,6 +82,12 @@ public:
     // Load progress from 0 to 1; the handler hears each change (a progress bar follows it).
     double estimatedProgress() const { return m_progress; }
     void setProgressHandler(std::function<void(double)> handler) { m_progressHandler = std::move(handler); }
+    // Grows with every change of any web view's load progress: while it grows some page is on its
+    // way, however slowly its engine brings it.
+    static uint64_t progressCount();
+    // The addresses of the pages that real engines are loading now, for a run that says what it
+    // still waits for.
+    static std::vector<std::string> pagesLoading();
 
     // Runs a script in the page and returns its result as text ("" when it gives nothing).
     // "navigator.userAgent" is answered by the view itself, with the agent its pages get (its
@@ -96,6 +106,8 @@ public:
     // The page posts a bridge message; the message handler hears it with the page's URL.
     void postMessageFromPage(const Value& message);
     void setPageMessageHandler(std::function<void(const Value& message, const std::string& originURL)> handler);
+    // The page's engine ends, as a real engine's process may: the page on its way or shown is gone.
+    void endPage();
     // The app sends a bridge message into the page.
     void sendMessageToPage(const Value& message);
     const std::vector<Value>& messagesToPage() const;
@@ -139,6 +151,7 @@ private:
     void cancelLoad();
     void finish(const std::string& url, std::string html, bool addToHistory, const History& entry);
     void fail(const WebError& error);
+    void pageEnded();
     void setProgress(double progress);
     WebEngineCallbacks engineCallbacks();
     void placeEngine();

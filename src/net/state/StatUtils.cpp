@@ -166,6 +166,8 @@ void StatUtils::sendUpload(const std::string& payload) {
         {{"type", "pv"}, {"s", "ios"}, {"channel", "AppStore"}, {"imei", imei}, {"v", version}, {"p", payload}});
     m_upload = MMHTTPRequest::requestWithURL(AppConfig::shared()->statBase() + "/pv.php", weak_from_this());
     m_upload->setTag(UploadTag);
+    // It goes out at every tick of the timer while views wait to be counted, answered or not.
+    m_upload->setPeriodic(true);
     m_upload->setValueForHTTPHeaderField(sign, "sign");
     m_upload->setHTTPBody(MMHTTPRequest::formBody(
         {{"type", "pv"}, {"s", "ios"}, {"imei", imei}, {"v", version}, {"channel", "AppStore"}, {"p", payload}}));

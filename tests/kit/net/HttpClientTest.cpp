@@ -222,6 +222,25 @@ TEST_F(HttpClientTest, GetWithHeadersAndPostWithBodyArriveAsSent) {
     EXPECT_EQ(client.runningCount(), 0u);
 }
 
+TEST_F(HttpClientTest, ProgressCountsEveryStepOfARequestButThoseOfPeriodicOnes) {
+    server.http.Get("/page",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_content("page", "text/plain"); });
+    server.start();
+    uint64_t before = client.progressCount();
+    auto periodic = get("/page");
+    periodic.periodic = true;
+    Outcome uploaded;
+    client.send(periodic, uploaded.callbacks());
+    waitFor(uploaded);
+    settle();
+    EXPECT_EQ(client.progressCount(), before);
+
+    fetched("/page");
+    settle();
+    // On the wire, a piece of the reply, off the wire.
+    EXPECT_GE(client.progressCount(), before + 3);
+}
+
 TEST_F(HttpClientTest, EmptyHeaderValuesAreSentEmpty) {
     RawHeadCatcher catcher;
     kit::HttpRequest request;

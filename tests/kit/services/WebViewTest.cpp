@@ -153,6 +153,38 @@ TEST_F(WebViewTest, AReloadAfterAFailedLoadTriesTheFailedRequestAgain) {
     waitForEnd();
 }
 
+TEST_F(WebViewTest, APageWhoseEngineEndsFailsAsALostConnectionAndAReloadLoadsItAgain) {
+    const std::string lost = "fail NSURLErrorDomain " + std::to_string(kit::HttpError::NetworkConnectionLost);
+    view->endPage();
+    EXPECT_TRUE(delegate->events.empty()) << "no page had come nor was on its way";
+
+    // On its way: the load fails, and a reload asks for it again.
+    view->loadURL(url("/slow"));
+    app.context().loop().runUntil([&] { return server.lastRequest().has_value(); });
+    view->endPage();
+    EXPECT_EQ(delegate->events.back(), lost);
+    EXPECT_FALSE(view->isLoading());
+    server.setReply("/slow", devserver::Reply{200, "<body>late</body>", "text/html", {}});
+    server.releaseHeldReplies();
+    delegate->events.clear();
+    view->reload();
+    waitForEnd();
+    EXPECT_EQ(delegate->events,
+              (std::vector<std::string>{"should " + url("/slow"), "start", "finish " + url("/slow")}));
+    EXPECT_EQ(delegate->types.back(), WebNavigationType::Reload);
+
+    // Shown: the page is gone, and a reload loads it again in its place.
+    delegate->events.clear();
+    view->endPage();
+    EXPECT_EQ(delegate->events, std::vector<std::string>{lost});
+    EXPECT_EQ(view->evaluateJavaScript("document.body.innerHTML"), "");
+    view->reload();
+    waitForEnd();
+    EXPECT_EQ(delegate->events.back(), "finish " + url("/slow"));
+    EXPECT_EQ(view->evaluateJavaScript("document.body.innerHTML"), "late");
+    EXPECT_FALSE(view->canGoBack()) << "the page came back in its own place";
+}
+
 TEST_F(WebViewTest, HtmlStringsAndTheRegisteredUserAgent) {
     app.context().settings().registerDefaults({{"UserAgent", "Agent/1 /ios_tavu_0.0.2"}});
     EXPECT_EQ(view->evaluateJavaScript("navigator.userAgent"), "Agent/1 /ios_tavu_0.0.2");
