@@ -1,13 +1,16 @@
 #include "ControlsSeen.h"
 
 #include "SeenContrast.h"
+#include "TextCuts.h"
 
 #include "widgets/BundlePicture.h"
 
+#include "kit/ui/Canvas.h"
 #include "kit/ui/Control.h"
 #include "kit/ui/DrawnTexts.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Renderer.h"
 #include "kit/ui/ShownViews.h"
 #include "kit/ui/TextEditing.h"
 #include "kit/ui/Window.h"
@@ -73,6 +76,29 @@ bool behindACover(kit::ui::Window& window, const View& control, kit::ui::Point m
         return false;
     }
     return drawnAfter(*touched, control);
+}
+
+// Whether what paints over the part (a notice laid on the screen, a panel) hides at least half of its
+// area: a part that does not show is not looked at, as a text no part of which shows is not.
+bool mostlyHidden(kit::ui::Window& window, const View& part, const kit::ui::Rect& area) {
+    kit::ui::Canvas canvas(area.size, 1);
+    cairo_t* cr = canvas.context();
+    cairo_translate(cr, -area.minX(), -area.minY());
+    kit::ui::Renderer::drawContentOver(canvas, window, [&](const View& view) { return &view == &part; });
+    cairo_surface_t* surface = cairo_get_target(cr);
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const auto opaque = std::uint32_t(std::lround(text_cuts::CoveringAlpha * 255));
+    int hidden = 0;
+    for (int y = 0; y < height; ++y) {
+        auto row =
+            reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * cairo_image_surface_get_stride(surface));
+        for (int x = 0; x < width; ++x) {
+            hidden += (row[x] >> 24) >= opaque ? 1 : 0;
+        }
+    }
+    return 2 * hidden >= width * height;
 }
 
 // A title colour and the ground the app sets it on, both as specified, that stand out less than the
@@ -239,7 +265,7 @@ private:
             return;
         }
         std::optional<kit::ui::Point> middle = kit::ui::visibleMiddle(*view, m_window);
-        if (!middle || behindACover(m_window, control, *middle)) {
+        if (!middle || behindACover(m_window, control, *middle) || mostlyHidden(m_window, *view, part.area)) {
             return;
         }
         if (!part.title.empty()) {

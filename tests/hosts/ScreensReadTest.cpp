@@ -407,13 +407,13 @@ TEST_F(WindowTest, TheCheckFindsTheControlsWhosePictureOrTitleIsNotSeenAgainstWh
         {"a control under the night cover, which lets touches through",
          [&] { return coveredBy(kit::ui::Color::black().withAlpha(0.5), false); },
          {"a picture"}},
-        {"a picture hidden by a view laid over it that lets touches through",
+        {"a picture hidden by a view laid over it that lets touches through: it does not show",
          [&] {
              auto over = patch({250, 0, 70, 64}, red);
              over->setUserInteractionEnabled(false);
              return together({onBar(styleButton(kit::ui::Color::white())), over});
          },
-         {"a picture"}},
+         {}},
     };
     for (const ControlCase& c : cases) {
         SCOPED_TRACE(c.name);
