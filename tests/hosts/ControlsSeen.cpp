@@ -1,16 +1,14 @@
 #include "ControlsSeen.h"
 
+#include "Covering.h"
 #include "SeenContrast.h"
-#include "TextCuts.h"
 
 #include "widgets/BundlePicture.h"
 
-#include "kit/ui/Canvas.h"
 #include "kit/ui/Control.h"
 #include "kit/ui/DrawnTexts.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/Renderer.h"
 #include "kit/ui/ShownViews.h"
 #include "kit/ui/TextEditing.h"
 #include "kit/ui/Window.h"
@@ -81,35 +79,20 @@ bool behindACover(kit::ui::Window& window, const View& control, kit::ui::Point m
 // Whether what paints over the part (a notice laid on the screen, a panel) hides at least half of its
 // area: a part that does not show is not looked at, as a text no part of which shows is not.
 bool mostlyHidden(kit::ui::Window& window, const View& part, const kit::ui::Rect& area) {
-    kit::ui::Canvas canvas(area.size, 1);
-    cairo_t* cr = canvas.context();
-    cairo_translate(cr, -area.minX(), -area.minY());
-    kit::ui::Renderer::drawContentOver(canvas, window, [&](const View& view) { return &view == &part; });
-    cairo_surface_t* surface = cairo_get_target(cr);
-    cairo_surface_flush(surface);
-    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const auto opaque = std::uint32_t(std::lround(text_cuts::CoveringAlpha * 255));
-    int hidden = 0;
-    for (int y = 0; y < height; ++y) {
-        auto row =
-            reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * cairo_image_surface_get_stride(surface));
-        for (int x = 0; x < width; ++x) {
-            hidden += (row[x] >> 24) >= opaque ? 1 : 0;
-        }
-    }
-    return 2 * hidden >= width * height;
+    covering::HiddenPixels hidden(area);
+    hidden.addWhatLiesOver(window, part);
+    return hidden.hiddenShare() >= 0.5;
 }
 
-// A title colour and the ground the app sets it on, both as specified, that stand out less than the
-// floor: the check takes them as they are.
-struct SpecifiedPair {
+// A title colour and the ground the app's design sets it on that stand out less than the floor: the
+// check takes them as they are designed, and says where they are.
+struct DesignedPair {
     std::uint32_t title;
     std::uint32_t ground;
     const char* where;
 };
 
-const SpecifiedPair SpecifiedBelowTheFloor[] = {
+const DesignedPair DesignedBelowTheFloor[] = {
     {0x007aff, 0xdcdcdc, "the custom alert's blue buttons on its card (230 grey at 0.95), the dimmed screen behind it"},
     {0x929292, 0xf1efef, "the bottom bar's tab captions by day"},
     {0x6a6a6a, 0x2b2b2b, "the bottom bar's tab captions at night"},
@@ -142,7 +125,7 @@ std::uint32_t rgbOf(const kit::ui::Color& colour) {
     return channel(colour.red) << 16 | channel(colour.green) << 8 | channel(colour.blue);
 }
 
-bool isSpecified(const ControlPart& part) {
+bool isDesigned(const ControlPart& part) {
     if (part.title.empty()) {
         return false;
     }
@@ -155,9 +138,8 @@ bool isSpecified(const ControlPart& part) {
         return true;
     };
     const std::uint32_t title = rgbOf(part.titleColour);
-    return std::any_of(
-        std::begin(SpecifiedBelowTheFloor), std::end(SpecifiedBelowTheFloor),
-        [&](const SpecifiedPair& pair) { return pair.title == title && near(pair.ground, part.ground); });
+    return std::any_of(std::begin(DesignedBelowTheFloor), std::end(DesignedBelowTheFloor),
+                       [&](const DesignedPair& pair) { return pair.title == title && near(pair.ground, part.ground); });
 }
 
 // A see-through layer laid over a screen or a bar, as the night cover is: a plain view or an image
@@ -223,7 +205,7 @@ public:
                     ControlPart unseen = part;
                     unseen.contrast = contrast;
                     unseen.ground = testing_support::groundColour(without, part.area);
-                    if (!isSpecified(unseen)) {
+                    if (!isDesigned(unseen)) {
                         found.push_back(std::move(unseen));
                     }
                 }
@@ -233,11 +215,27 @@ public:
     }
 
 private:
+    // What the view shows of its control, if it is a part a person looks at: a picture of the app's
+    // own, or a title.
     void note(const std::shared_ptr<View>& view, const kit::ui::Control& control) {
+        std::optional<ControlPart> part = shownBy(*view);
+        if (!part || !isLookedAt(*view, control, *part)) {
+            return;
+        }
+        part->control = control.className();
+        for (auto above = control.superview(); above; above = above->superview()) {
+            part->holders.push_back(above->className());
+        }
+        (part->title.empty() ? m_pictures : m_titles).emplace_back(view, std::move(*part));
+    }
+
+    // A label's text, a picture the app draws, or a text the view draws itself (but what a person
+    // types, or the hint in an empty field).
+    static std::optional<ControlPart> shownBy(View& view) {
         ControlPart part;
-        auto* label = dynamic_cast<const kit::ui::Label*>(view.get());
-        auto* imageView = dynamic_cast<const kit::ui::ImageView*>(view.get());
-        if (label && !label->text().empty()) {
+        auto* label = dynamic_cast<const kit::ui::Label*>(&view);
+        auto* imageView = dynamic_cast<const kit::ui::ImageView*>(&view);
+        if (label) {
             part.title = label->text();
             part.titleColour = label->textColor();
         } else if (imageView && imageView->image()) {
@@ -245,37 +243,31 @@ private:
             // A picture loaded from an address (a photo, an avatar) is what the server or the person
             // chose, not the app's drawing: it is not held to the floor.
             if (part.picture.empty() && imageView->imageBinding()) {
-                return;
+                return std::nullopt;
             }
             part.what = part.picture.empty() ? "a picture" : "the picture " + part.picture;
-        } else if (!label && !imageView && !dynamic_cast<const kit::ui::TextEditing*>(view.get())) {
-            for (const kit::ui::DrawnText& text : kit::ui::textsDrawnBy(*view)) {
+        } else if (!imageView && !dynamic_cast<const kit::ui::TextEditing*>(&view)) {
+            for (const kit::ui::DrawnText& text : kit::ui::textsDrawnBy(view)) {
                 part.title += text.text;
             }
-        }
-        if (part.title.empty() && part.what.empty()) {
-            return;
-        }
-        // A part cut by a list's edge or the window's is a row scrolled part way out: looked at once it
-        // shows whole.
-        part.area = testing_support::shownArea(*view);
-        kit::ui::Rect whole = view->convertRectTo(view->bounds(), nullptr);
-        if (part.area.isEmpty() || part.area.width() < whole.width() - 0.5 ||
-            part.area.height() < whole.height() - 0.5) {
-            return;
-        }
-        std::optional<kit::ui::Point> middle = kit::ui::visibleMiddle(*view, m_window);
-        if (!middle || behindACover(m_window, control, *middle) || mostlyHidden(m_window, *view, part.area)) {
-            return;
         }
         if (!part.title.empty()) {
             part.what = "the title \"" + part.title + "\"";
         }
-        part.control = control.className();
-        for (auto above = control.superview(); above; above = above->superview()) {
-            part.holders.push_back(above->className());
+        return part.what.empty() ? std::nullopt : std::optional(part);
+    }
+
+    // A part shows whole (one cut by a list's edge or the window's is a row scrolled part way out,
+    // looked at once it shows whole), in front, and not under what is laid over it.
+    bool isLookedAt(const View& view, const kit::ui::Control& control, ControlPart& part) const {
+        part.area = testing_support::shownArea(view);
+        kit::ui::Rect whole = view.convertRectTo(view.bounds(), nullptr);
+        if (part.area.isEmpty() || part.area.width() < whole.width() - 0.5 ||
+            part.area.height() < whole.height() - 0.5) {
+            return false;
         }
-        (part.title.empty() ? m_pictures : m_titles).emplace_back(view, std::move(part));
+        std::optional<kit::ui::Point> middle = kit::ui::visibleMiddle(view, m_window);
+        return middle && !behindACover(m_window, control, *middle) && !mostlyHidden(m_window, view, part.area);
     }
 
     kit::ui::Window& m_window;
@@ -288,14 +280,19 @@ private:
 
 std::string ControlPart::describe() const {
     std::string held;
-    for (std::size_t i = 0; i < holders.size() && i < 8; ++i) {
+    for (std::size_t i = 0; i < holders.size() && i < 4; ++i) {
         held += " in " + holders[i];
     }
-    char colour[96] = "";
-    std::snprintf(colour, sizeof colour, " [%d,%d,%d on %u,%u,%u]", int(std::lround(titleColour.red * 255)),
-                  int(std::lround(titleColour.green * 255)), int(std::lround(titleColour.blue * 255)),
-                  (ground >> 16) & 0xff, (ground >> 8) & 0xff, ground & 0xff);
-    return what + colour + " of " + control + held + " at x " + points(area.minX()) + ".." + points(area.maxX()) +
+    char colours[96];
+    if (title.empty()) {
+        std::snprintf(colours, sizeof colours, " (on RGB %u, %u, %u)", (ground >> 16) & 0xff, (ground >> 8) & 0xff,
+                      ground & 0xff);
+    } else {
+        std::uint32_t rgb = rgbOf(titleColour);
+        std::snprintf(colours, sizeof colours, " (RGB %u, %u, %u on %u, %u, %u)", (rgb >> 16) & 0xff, (rgb >> 8) & 0xff,
+                      rgb & 0xff, (ground >> 16) & 0xff, (ground >> 8) & 0xff, ground & 0xff);
+    }
+    return what + colours + " of " + control + held + " at x " + points(area.minX()) + ".." + points(area.maxX()) +
            ", y " + points(area.minY()) + ".." + points(area.maxY()) + " stands out " + points(contrast) +
            ":1 from what lies behind it";
 }

@@ -1,11 +1,14 @@
 #pragma once
 // Whether a person sees the controls on a window: each picture and title a shown control holds (its
-// image views that show a picture, its labels that show a text, a text it draws itself) against what
-// lies behind it, measured on the window's own picture (testing_support::standingOut). A control
-// that a cover in front of it takes the touches from is not what a person acts on then, and is left
-// out, and so is one that is off (dimmed on purpose, as inactive controls are); a see-through layer laid over it and
-// its ground alike (the night cover) dims both, and the parts are measured without it. The walks' control check reads
-// every screen through this.
+// image views that show a picture of the app's own, its labels, a text it draws itself) against what
+// lies behind it, measured on the window's own picture (testing_support::standingOut) against the
+// floor testing_support::SeenContrast. What a person does not look at is left out: a control that is
+// off (dimmed on purpose, as WCAG leaves inactive controls out), one a cover in front of it takes the
+// touches from, a part that does not show whole or that a view laid over it hides. A see-through
+// layer laid over a part and its ground alike (the night cover) dims both, and the parts are measured
+// without it. The title colours the app's design sets below the floor on their grounds are named in
+// the check with where they are, and taken as they are. The walks' control check reads every screen
+// through this.
 
 #include "kit/ui/Color.h"
 #include "kit/ui/Geometry.h"
@@ -22,7 +25,7 @@ namespace controls_seen {
 
 struct ControlPart {
     // "the title \"筛选\"", "the picture cell_style_big.png" (a picture of the app's bundle, by name)
-    // or "a picture" (a downloaded or drawn one).
+    // or "a picture" (one drawn by the app's code).
     std::string what;
     // The bundle picture's name; empty for a title or another picture.
     std::string picture;
@@ -42,7 +45,8 @@ struct ControlPart {
     std::string describe() const;
 };
 
-// Every picture and title of a shown control that stands out less than testing_support::SeenContrast.
+// Every picture and title of a shown control that stands out less than the floor, but the titles
+// designed so.
 std::vector<ControlPart> unseenParts(kit::ui::Window& window);
 
 } // namespace controls_seen

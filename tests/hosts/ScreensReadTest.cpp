@@ -161,6 +161,15 @@ struct Case {
     std::vector<std::string> cutBy;
 };
 
+// What the check finds cut of the texts of the case laid on the window.
+std::vector<CutText> cutsOf(kit::ui::Window& window, const Case& c) {
+    auto laid = c.lay();
+    window.addSubview(laid);
+    std::vector<CutText> cuts = text_cuts::cutTexts(window);
+    laid->removeFromSuperview();
+    return cuts;
+}
+
 using testing_support::WindowTest;
 
 TEST_F(WindowTest, TheCheckFindsTheTextsAClippingViewOrTheWindowCutsAndLetsListsScrollTheirRows) {
@@ -241,15 +250,12 @@ TEST_F(WindowTest, TheCheckFindsTheTextsAClippingViewOrTheWindowCutsAndLetsLists
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto laid = c.lay();
-        window->addSubview(laid);
         std::vector<std::string> cutBy;
-        for (const CutText& cut : text_cuts::cutTexts(*window)) {
+        for (const CutText& cut : cutsOf(*window, c)) {
             EXPECT_EQ(cut.text, title);
             cutBy.push_back(cut.cutBy);
         }
         EXPECT_EQ(cutBy, c.cutBy);
-        laid->removeFromSuperview();
     }
 }
 
@@ -349,15 +355,12 @@ TEST_F(WindowTest, TheCheckFindsTheTextsAViewDrawnOverThemHidesInPart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto laid = c.lay();
-        window->addSubview(laid);
         std::vector<std::string> cutBy;
-        for (const CutText& cut : text_cuts::cutTexts(*window)) {
+        for (const CutText& cut : cutsOf(*window, c)) {
             EXPECT_TRUE(cut.covered) << cut.describe();
             cutBy.push_back(cut.cutBy);
         }
         EXPECT_EQ(cutBy, c.cutBy);
-        laid->removeFromSuperview();
     }
 }
 
@@ -397,7 +400,7 @@ TEST_F(WindowTest, TheCheckFindsTheControlsWhosePictureOrTitleIsNotSeenAgainstWh
         {"a light grey title on white",
          [&] { return titled(kit::ui::Color::grey(200), true); },
          {"the title \"确定\""}},
-        {"the seller screens' orange link on white, below the floor as specified",
+        {"the seller screens' orange link on white, below the floor by design",
          [&] { return titled(kit::ui::Color::fromRGB(255, 148, 0), true); },
          {}},
         {"a light grey title of a control that is off", [&] { return titled(kit::ui::Color::grey(200), false); }, {}},

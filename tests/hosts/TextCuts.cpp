@@ -1,13 +1,13 @@
 #include "TextCuts.h"
 
+#include "Covering.h"
+
 #include "widgets/BundlePicture.h"
 
 #include "kit/ui/Button.h"
-#include "kit/ui/Canvas.h"
 #include "kit/ui/DrawnTexts.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/Renderer.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/View.h"
@@ -118,68 +118,6 @@ struct Shown {
     Rect ink;
 };
 
-// From the view's bounds to the window's.
-kit::ui::AffineTransform toWindow(const View& view) {
-    kit::ui::AffineTransform place;
-    for (const View* at = &view; at->superview(); at = at->superview().get()) {
-        place = place.concat(at->transformToSuperview());
-    }
-    return place;
-}
-
-// The part of `area` (window points, at scale 2) each of `views` hides, as one mask of its pixels.
-class CoverMask {
-public:
-    explicit CoverMask(const Rect& area)
-        : m_area(area), m_width(int(std::lround(area.width() * Scale))),
-          m_height(int(std::lround(area.height() * Scale))),
-          m_hidden(std::size_t(m_width) * std::size_t(m_height), false) {}
-
-    // Whether the view's own pixels hide any of the area; they join the mask.
-    bool add(const Painted& painted) {
-        kit::ui::Canvas canvas(m_area.size, Scale);
-        cairo_t* cr = canvas.context();
-        cairo_translate(cr, -m_area.minX(), -m_area.minY());
-        cairo_rectangle(cr, painted.box.minX(), painted.box.minY(), painted.box.width(), painted.box.height());
-        cairo_clip(cr);
-        kit::ui::AffineTransform place = toWindow(*painted.view);
-        cairo_matrix_t matrix{place.a, place.b, place.c, place.d, place.tx, place.ty};
-        cairo_transform(cr, &matrix);
-        cairo_push_group(cr);
-        kit::ui::Renderer::drawOwnLayers(canvas, *painted.view);
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, painted.alpha);
-        cairo_surface_t* surface = cairo_get_target(cr);
-        cairo_surface_flush(surface);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        const auto opaque = std::uint32_t(std::lround(CoveringAlpha * 255));
-        bool hides = false;
-        for (int y = 0; y < std::min(m_height, cairo_image_surface_get_height(surface)); ++y) {
-            auto row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
-            for (int x = 0; x < std::min(m_width, cairo_image_surface_get_width(surface)); ++x) {
-                if ((row[x] >> 24) >= opaque) {
-                    m_hidden[std::size_t(y) * std::size_t(m_width) + std::size_t(x)] = true;
-                    hides = true;
-                }
-            }
-        }
-        return hides;
-    }
-
-    bool isEmpty() const { return m_hidden.empty(); }
-    bool hidesAll() const {
-        return std::all_of(m_hidden.begin(), m_hidden.end(), [](bool hidden) { return hidden; });
-    }
-
-private:
-    static constexpr double Scale = 2;
-    Rect m_area;
-    int m_width;
-    int m_height;
-    std::vector<bool> m_hidden;
-};
-
 class Walk {
 public:
     explicit Walk(kit::ui::Window& window) : m_keyboardPlace(keyboardPlace(window)) {
@@ -224,13 +162,14 @@ public:
             if (glyphs.isEmpty()) {
                 continue;
             }
-            CoverMask mask(glyphs);
+            covering::HiddenPixels mask(glyphs);
             if (mask.isEmpty()) {
                 continue;
             }
             std::vector<const Painted*> covering;
             for (const Painted* over : over(text)) {
-                if (over->box.intersects(glyphs) && !atTheKeyboardsPlace(*over->view) && mask.add(*over)) {
+                if (over->box.intersects(glyphs) && !atTheKeyboardsPlace(*over->view) &&
+                    mask.add(*over->view, over->box, over->alpha)) {
                     covering.push_back(over);
                 }
             }

@@ -49,9 +49,6 @@ struct CutText {
 
 // Glyphs that reach less than this past an edge are not cut to the eye: one pixel of the picture.
 inline constexpr double CutTolerance = 0.5;
-// A pixel at least this opaque hides what lies under it: black glyphs on white under a white layer
-// this opaque stand out less than 3:1 (the night cover, at one half, dims without hiding).
-inline constexpr double CoveringAlpha = 0.6;
 
 std::vector<CutText> cutTexts(kit::ui::Window& window);
 
