@@ -71,11 +71,11 @@ private:
 
 } // namespace
 
-double luminance(const Color& colour) {
-    return 0.2126 * linear(colour.red) + 0.7152 * linear(colour.green) + 0.0722 * linear(colour.blue);
-}
-
 double contrast(const Color& one, const Color& other) {
+    // The relative luminance of each: channels made linear, weighted.
+    auto luminance = [](const Color& colour) {
+        return 0.2126 * linear(colour.red) + 0.7152 * linear(colour.green) + 0.0722 * linear(colour.blue);
+    };
     return ratio(luminance(one), luminance(other));
 }
 

@@ -8,7 +8,6 @@
 #include "kit/ui/Geometry.h"
 
 #include <cstdint>
-
 #include <memory>
 #include <vector>
 
@@ -24,9 +23,8 @@ namespace testing_support {
 // floor of WCAG 2.1 for the parts of controls (1.4.11) and for large text (1.4.3).
 inline constexpr double SeenContrast = 3;
 
-// The relative luminance of a colour as a person sees it (WCAG 2): channels made linear, weighted.
-double luminance(const kit::ui::Color& colour);
-// From 1 (the same light) to 21 (black on white).
+// The contrast of two colours as a person sees it (WCAG 2): from 1 (the same light) to 21 (black on
+// white).
 double contrast(const kit::ui::Color& one, const kit::ui::Color& other);
 
 // The window drawn at scale 2 as it shows now, but with the views `hidden` hidden, and only within
