@@ -32,3 +32,18 @@ kit::ui::ImagePtr bundlePicture(const std::string& name) {
     }
     return found->second;
 }
+
+std::string bundlePictureName(const kit::ui::Image& image) {
+    auto* context = kit::AppContext::currentOrNull();
+    if (!context) {
+        return {};
+    }
+    auto pictures = context->shared<BundlePictures>();
+    std::lock_guard lock(pictures->mutex);
+    for (const auto& [name, picture] : pictures->byName) {
+        if (picture.get() == &image) {
+            return name;
+        }
+    }
+    return {};
+}

@@ -8,3 +8,6 @@
 #include <string>
 
 kit::ui::ImagePtr bundlePicture(const std::string& name);
+// The name `image` was read by as a picture of the bundle in this run; empty for any other picture
+// (a downloaded or drawn one, or one made from a bundle picture, such as a stretchable copy).
+std::string bundlePictureName(const kit::ui::Image& image);

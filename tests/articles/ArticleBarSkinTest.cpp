@@ -7,13 +7,14 @@
 #include "articles/DisWebViewController.h"
 #include "articles/DiscoverInfoVC.h"
 
+#include "SeenContrast.h"
+
 #include "kit/base/AppContext.h"
 #include "kit/base/Settings.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/NavigationController.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace article_bar_skin_test {
 
@@ -21,22 +22,8 @@ namespace {
 
 using namespace kit::ui;
 
-// The least contrast a control needs against what is around it to be seen (WCAG 2.1, 1.4.11).
-constexpr double SeenContrast = 3;
-
-// The relative luminance of a colour as a person sees it (WCAG 2): channels made linear, weighted.
-double luminance(const Color& colour) {
-    auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.red) + 0.7152 * linear(colour.green) + 0.0722 * linear(colour.blue);
-}
-
-double contrast(const Color& one, const Color& other) {
-    double a = luminance(one);
-    double b = luminance(other);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
+using testing_support::contrast;
+using testing_support::SeenContrast;
 
 enum class Opened { SourcePage, Article, OverAnArticle };
 

@@ -13,6 +13,7 @@
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Settings.h"
+#include "kit/ui/DrawnTexts.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ViewController.h"
 
@@ -143,6 +144,46 @@ TEST_F(SiftTopViewTest, SortTypeChosenElsewhereShowsWithoutCallingBack) {
     EXPECT_TRUE(handed.empty());
     tap("价格");
     EXPECT_EQ(handed, std::vector<int64_t>{2}) << "the next tap flips the shown direction";
+}
+
+// The distance from the end of a sort title's glyphs to its arrow: 关注度 (1) or 价格 (2).
+double arrowGap(const SiftTopView& bar, size_t tag) {
+    const kit::ui::Button& button = *bar.btnArray()[tag];
+    std::vector<kit::ui::DrawnText> drawn = kit::ui::textsDrawnBy(*button.titleLabel());
+    if (drawn.size() != 1) {
+        ADD_FAILURE() << "one title";
+        return 0;
+    }
+    kit::ui::Rect glyphs = button.titleLabel()->convertRectTo(drawn.front().ink, nullptr);
+    kit::ui::Rect arrow = button.imageView()->convertRectTo(button.imageView()->bounds(), nullptr);
+    return arrow.minX() - glyphs.maxX();
+}
+
+// The sort bar on a phone wider than the 320 points its arrows' insets were made for (a quarter of
+// it per button), beside one of those 320 points.
+class SiftTopViewWidthsTest : public testing_support::ScreenTest {};
+
+TEST_F(SiftTopViewWidthsTest, EachArrowStandsBesideItsTitleAsOnThePhoneItsInsetsWereMadeFor) {
+    headless::HostOptions options;
+    options.screenSize = {414, 896};
+    std::shared_ptr<SiftTopView> narrow;
+    std::shared_ptr<SiftTopView> wide;
+    showScreen(
+        [&] {
+            auto bars = std::make_shared<kit::ui::View>(kit::ui::Rect{0, 70, 414, 2 * SiftTopView::Height});
+            narrow = SiftTopView::initWithFrame({0, 0, 320, SiftTopView::Height});
+            wide = SiftTopView::initWithFrame({0, SiftTopView::Height, 414, SiftTopView::Height});
+            bars->addSubview(narrow);
+            bars->addSubview(wide);
+            return std::make_shared<Stage>(bars);
+        },
+        options);
+    for (size_t tag : {1, 2}) {
+        SCOPED_TRACE(tag == 1 ? "关注度" : "价格");
+        double made = arrowGap(*narrow, tag);
+        EXPECT_GT(made, 5) << "beside the title, not on it";
+        EXPECT_NEAR(arrowGap(*wide, tag), made, 0.5);
+    }
 }
 
 // On the app's own navigation stack, where the pop-up's channel choice opens its list.

@@ -10,6 +10,7 @@
 #include "goods/GoodsCell.h"
 #include "goods/ListStyleSet.h"
 #include "goods/NavUniPush.h"
+#include "goods/StyleButtonSeen.h"
 #include "store/GoodsModel.h"
 #include "store/TagModel.h"
 #include "widgets/DreloFooterView.h"
@@ -170,6 +171,18 @@ TEST_F(TagListControllerTest, TheStyleButtonTellsTheOtherListsThenStoresTheNextS
     EXPECT_EQ(list->rightBtn()->image(kit::ui::ControlState::Normal),
               ListStyleSet::styleBtnImageWithCellStyle(ListStyleSet::Big));
     EXPECT_EQ(list->goodsArray().size(), 40u) << "the goods stay";
+}
+
+TEST_F(TagListControllerTest, TheStyleButtonIsSeenOnTheBarByDayAndAtNight) {
+    for (bool night : {false, true}) {
+        SCOPED_TRACE(night ? "at night" : "by day");
+        kit::AppContext::current().settings().setInteger(ListStyleSet::SettingKey, ListStyleSet::Middle);
+        open(32, "秒杀");
+        switchNightMode(night);
+        goods_testing::expectEveryStyleSeen(goods_testing::styleButtonStandingOut(host(), list->rightBtn()));
+        appNav()->popViewController(false);
+        transition();
+    }
 }
 
 TEST_F(TagListControllerTest, ATappedGoodsItemCarriesTheOpenerAndTheTagAndWatchChangesReachItsRow) {

@@ -5,7 +5,9 @@
 #include "kit/base/AppContext.h"
 #include "kit/base/Configuration.h"
 #include "kit/base/Files.h"
+#include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
+#include "kit/base/Settings.h"
 #include "kit/base/Text.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/ImageLoader.h"
@@ -251,6 +253,11 @@ std::string ScreenTest::replyToLastRequest(const std::string& route) {
 
 bool ScreenTest::waitUntil(const std::function<bool()>& condition, double seconds) {
     return m_host->context().loop().runUntil(condition, seconds);
+}
+
+void ScreenTest::switchNightMode(bool on) {
+    kit::AppContext::current().settings().setBool("nightMode", on);
+    kit::AppContext::current().notifications().post("nightMode", on);
 }
 
 std::shared_ptr<kit::ui::Button> ScreenTest::buttonShowing(const std::shared_ptr<const kit::ui::Image>& image) const {

@@ -145,6 +145,9 @@ protected:
     bool type(std::string_view text) { return m_host->type(text); }
     void advance(double seconds) { m_host->advance(seconds); }
     bool isShowing(std::string_view text) const { return m_host->isShowing(text); }
+    // Night mode on or off as the Mine page's switch turns it: the setting "nightMode", then its
+    // notification, which the bars of the open screens follow.
+    static void switchNightMode(bool on);
     // The first button that shows `image` in its normal state (a bar button drawn as a picture);
     // nullptr when none does.
     std::shared_ptr<kit::ui::Button> buttonShowing(const std::shared_ptr<const kit::ui::Image>& image) const;

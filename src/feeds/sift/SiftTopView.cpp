@@ -17,6 +17,8 @@ constexpr int64_t TagDefault = 0;
 constexpr int64_t TagAttention = 1;
 constexpr int64_t TagPrice = 2;
 constexpr int64_t TagNewest = 3;
+// The width of the buttons the arrows' insets were made for.
+constexpr double InsetsMadeForWidth = 320.0 / 4;
 
 Color plainGrey() {
     return Color::fromRGB(69, 69, 69);
@@ -55,7 +57,10 @@ void SiftTopView::build() {
         });
         if (tag == TagAttention || tag == TagPrice) {
             button->setImage(bundlePicture(NeutralArrow));
-            button->setImageEdgeInsets({0, tag == TagAttention ? 68.0 : 65.0, 0, 0});
+            // The arrow's inset was made for a quarter of a 320-point bar; in a wider button the title
+            // centres further in, and the arrow moves along by half the extra width to stay beside it.
+            double along = (width - InsetsMadeForWidth) / 2;
+            button->setImageEdgeInsets({0, (tag == TagAttention ? 68.0 : 65.0) + along, 0, 0});
             button->setTitleEdgeInsets({0, 0, 0, tag == TagAttention ? 12.0 : 10.0});
         }
         addSubview(button);

@@ -97,39 +97,67 @@ void drawShadow(cairo_t* cr, const View& view, const Rect& bounds, const Color& 
     }
 }
 
-void drawLayers(Canvas& canvas, View& view, const Rect& bounds, const Color& background) {
-    cairo_t* cr = canvas.context();
-    double radius = view.cornerRadius();
-    unsigned corners = view.roundedCorners();
-    if (!background.isClear() && paintsOwn(view)) {
-        cairo_save(cr);
-        roundedPath(cr, bounds, radius, corners);
-        if (background.pattern) {
-            cairo_clip(cr);
-            cairo_save(cr);
-            cairo_push_group(cr);
-            canvas.drawTiledImage(*background.pattern, bounds);
-            cairo_pop_group_to_source(cr);
-            cairo_paint_with_alpha(cr, background.alpha);
-            cairo_restore(cr);
-        } else {
-            setColor(cr, background);
-            cairo_fill(cr);
-        }
-        cairo_restore(cr);
+void drawBackground(Canvas& canvas, const View& view, const Rect& bounds, const Color& background) {
+    if (background.isClear()) {
+        return;
     }
+    cairo_t* cr = canvas.context();
     cairo_save(cr);
+    roundedPath(cr, bounds, view.cornerRadius(), view.roundedCorners());
+    if (background.pattern) {
+        cairo_clip(cr);
+        cairo_save(cr);
+        cairo_push_group(cr);
+        canvas.drawTiledImage(*background.pattern, bounds);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, background.alpha);
+        cairo_restore(cr);
+    } else {
+        setColor(cr, background);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+void clipToBounds(cairo_t* cr, const View& view, const Rect& bounds) {
     if (view.clipsToBounds()) {
-        roundedPath(cr, bounds, radius, corners);
+        roundedPath(cr, bounds, view.cornerRadius(), view.roundedCorners());
         cairo_clip(cr);
     }
+}
+
+void drawOwnDrawing(Canvas& canvas, View& view, const Rect& bounds) {
+    cairo_t* cr = canvas.context();
+    cairo_save(cr);
+    {
+        Canvas own(cr, canvas.scale());
+        view.draw(own, bounds);
+    }
+    cairo_restore(cr);
+}
+
+void drawBorder(cairo_t* cr, const View& view, const Rect& bounds) {
+    if (view.borderWidth() <= 0 || view.borderColor().isClear()) {
+        return;
+    }
+    double w = view.borderWidth();
+    cairo_save(cr);
+    roundedPath(cr, bounds.insetBy(w / 2, w / 2), std::max(0.0, view.cornerRadius() - w / 2), view.roundedCorners());
+    setColor(cr, view.borderColor());
+    cairo_set_line_width(cr, w);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void drawLayers(Canvas& canvas, View& view, const Rect& bounds, const Color& background) {
+    cairo_t* cr = canvas.context();
     if (paintsOwn(view)) {
-        cairo_save(cr);
-        {
-            Canvas own(cr, canvas.scale());
-            view.draw(own, bounds);
-        }
-        cairo_restore(cr);
+        drawBackground(canvas, view, bounds, background);
+    }
+    cairo_save(cr);
+    clipToBounds(cr, view, bounds);
+    if (paintsOwn(view)) {
+        drawOwnDrawing(canvas, view, bounds);
         view.clearNeedsDisplay();
     }
     auto subviews = view.subviews();
@@ -137,14 +165,8 @@ void drawLayers(Canvas& canvas, View& view, const Rect& bounds, const Color& bac
         Renderer::drawView(canvas, *sub);
     }
     cairo_restore(cr);
-    if (view.borderWidth() > 0 && !view.borderColor().isClear() && paintsOwn(view)) {
-        double w = view.borderWidth();
-        cairo_save(cr);
-        roundedPath(cr, bounds.insetBy(w / 2, w / 2), std::max(0.0, radius - w / 2), corners);
-        setColor(cr, view.borderColor());
-        cairo_set_line_width(cr, w);
-        cairo_stroke(cr);
-        cairo_restore(cr);
+    if (paintsOwn(view)) {
+        drawBorder(cr, view, bounds);
     }
 }
 
@@ -246,6 +268,17 @@ void Renderer::drawView(Canvas& canvas, View& view) {
 void Renderer::drawContent(Canvas& canvas, View& view) {
     Presentation p = view.presentation();
     drawContentAt(canvas, view, p.bounds, p.backgroundColor);
+}
+
+void Renderer::drawOwnLayers(Canvas& canvas, View& view) {
+    Presentation p = view.presentation();
+    cairo_t* cr = canvas.context();
+    drawBackground(canvas, view, p.bounds, p.backgroundColor);
+    cairo_save(cr);
+    clipToBounds(cr, view, p.bounds);
+    drawOwnDrawing(canvas, view, p.bounds);
+    cairo_restore(cr);
+    drawBorder(cr, view, p.bounds);
 }
 
 void Renderer::drawContentOver(Canvas& canvas, View& view, const std::function<bool(const View&)>& isUnder) {

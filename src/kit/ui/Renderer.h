@@ -19,6 +19,9 @@ public:
     static void drawView(Canvas& canvas, View& view);
     // Draws what the view shows in its own bounds coordinates (no position, transform or alpha).
     static void drawContent(Canvas& canvas, View& view);
+    // Draws only what the view paints itself (its background, its drawing and its border) in its
+    // bounds coordinates: none of its subviews, no shadow, no position, transform or alpha.
+    static void drawOwnLayers(Canvas& canvas, View& view);
     // Draws only what lies over the views `isUnder` picks: what paints after their own layers
     // (their subviews, later siblings of them and of their superviews, a superview's border). The
     // picked views' own layers draw nothing, nor does anything painted before them.

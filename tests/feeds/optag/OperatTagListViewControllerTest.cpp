@@ -12,6 +12,7 @@
 #include "goods/GoodsCell.h"
 #include "goods/GoodsCell05.h"
 #include "goods/ListStyleSet.h"
+#include "goods/StyleButtonSeen.h"
 #include "store/FootprintsModel.h"
 #include "store/GoodsModel.h"
 #include "store/TagModel.h"
@@ -293,6 +294,18 @@ TEST_F(OperatTagListViewControllerTest, TheStyleButtonSwitchesEveryPageAndTheSor
     EXPECT_EQ(feed->fpModel(), screen->fpModel());
     EXPECT_EQ(feed->tagModel()->tag_id, 3452);
     EXPECT_EQ(screen->sorType(), 7);
+}
+
+TEST_F(OperatTagListViewControllerTest, TheStyleButtonIsSeenOnTheBarByDayAndAtNight) {
+    for (bool night : {false, true}) {
+        SCOPED_TRACE(night ? "at night" : "by day");
+        kit::AppContext::current().settings().setInteger(ListStyleSet::SettingKey, ListStyleSet::Middle);
+        open(3450, "冬季特卖", OperatTagListViewController::SearchEntrance);
+        switchNightMode(night);
+        goods_testing::expectEveryStyleSeen(goods_testing::styleButtonStandingOut(host(), screen->rightBtn()));
+        appNav()->popViewController(false);
+        transition();
+    }
 }
 
 TEST_F(OperatTagListViewControllerTest, AFailedTabRequestShowsTheNetworkTip) {

@@ -93,6 +93,28 @@ TEST_F(WindowTest, DrawsOnlyWhatLiesOverAView) {
     expectColor(*over, {200, 380}, {0, 0.6, 0, 1}, "the bar laid after the page, dimmed");
 }
 
+// What a view paints itself is its background, its drawing and its border, in its own bounds: none
+// of its subviews.
+TEST_F(WindowTest, DrawsOnlyTheLayersAViewPaintsItself) {
+    auto card = std::make_shared<Cross>(Rect{10, 10, 80, 40});
+    card->setBackgroundColor(Color::fromRGB(255, 0, 0));
+    card->setBorderWidth(4);
+    card->setBorderColor(Color::fromRGB(0, 0, 255));
+    auto inside = std::make_shared<View>(Rect{10, 5, 20, 10});
+    inside->setBackgroundColor(Color::fromRGB(255, 255, 0));
+    card->addSubview(inside);
+    window->addSubview(card);
+
+    Canvas canvas(card->bounds().size, 2);
+    Renderer::drawOwnLayers(canvas, *card);
+    ImagePtr own = canvas.makeImage();
+    ASSERT_TRUE(own);
+    expectColor(*own, {60, 10}, Color::fromRGB(255, 0, 0), "the background");
+    expectColor(*own, {60, 20}, Color::fromRGB(0, 255, 0), "the drawing");
+    expectColor(*own, {1, 30}, Color::fromRGB(0, 0, 255), "the border");
+    expectColor(*own, {20, 10}, Color::fromRGB(255, 0, 0), "not the subview");
+}
+
 TEST_F(WindowTest, WritesTheScreenAsPng) {
     auto path = host.home() / "screen.png";
     ASSERT_TRUE(window->writePng(path));

@@ -7,6 +7,7 @@
 #include "feeds/search/SearchNoGoodsView.h"
 #include "goods/ListStyleSet.h"
 #include "goods/NavUniPush.h"
+#include "goods/StyleButtonSeen.h"
 #include "net/state/StatUtils.h"
 #include "store/GoodsModel.h"
 #include "store/MMJsonPaserManager.h"
@@ -232,6 +233,20 @@ TEST_F(NoticeFeedListViewControllerTest, TheStyleButtonChangesTheItemsAndIsKept)
     EXPECT_EQ(feed->cellStyle(), ListStyleSet::Big);
     EXPECT_EQ(kit::AppContext::current().settings().integerForKey(ListStyleSet::SettingKey), ListStyleSet::Big);
     EXPECT_DOUBLE_EQ(feed->sizeForItem(*grid, {0, 0}).width, width);
+}
+
+TEST_F(NoticeFeedListViewControllerTest, TheStyleButtonIsSeenOnTheBarByDayAndAtNight) {
+    startAt(at(10, 15));
+    notices = openNotices();
+    for (bool night : {false, true}) {
+        SCOPED_TRACE(night ? "at night" : "by day");
+        kit::AppContext::current().settings().setInteger(ListStyleSet::SettingKey, ListStyleSet::Middle);
+        openFeedOf(notices->noticeArray()[1]);
+        switchNightMode(night);
+        goods_testing::expectEveryStyleSeen(goods_testing::styleButtonStandingOut(host(), feed->rightBtn()));
+        appNav()->popViewController(false);
+        transition();
+    }
 }
 
 TEST_F(NoticeFeedListViewControllerTest, ItsOwnBackButtonGoesBackAndCountsTheNoticePageAgain) {
