@@ -101,6 +101,16 @@ struct WrongType {
     const char* values;
 };
 
+// A channel of more articles than its ids can number.
+std::string channelOfArticles(size_t count) {
+    std::string articles;
+    for (size_t number = 0; number < count; ++number) {
+        articles += std::string(number ? "," : "") + R"({"title": "文章", "text": "正文"})";
+    }
+    return R"({"channels": [{"channel_id": "1", "articles": [)" + articles + "]}]}";
+}
+const std::string TooManyArticles = channelOfArticles(1000);
+
 const WrongType WrongTypes[] = {
     {"channelGoods", "home/channel_goods.json", R"({"channels": [], "goods": []})", "Goods/getTagGoodsList_v1/limit/40",
      "40"},
@@ -125,6 +135,7 @@ const WrongType WrongTypes[] = {
     {"sellerMenus", "union/ws_menu.json", R"({"menus": {}})", "WsApp/getWsMenu/ids/7", "7"},
     {"articles", "articles/article_feed.json", R"({"channels": [{"channel_id": "1", "articles": "文章"}]})",
      "Fx/getArticleList", ""},
+    {"articlesBeyondTheirIds", "articles/article_feed.json", TooManyArticles.c_str(), "Fx/getArticleList", ""},
     {"articleChannels", "articles/article_feed.json", R"({"channels": {}})", "WsApp/getArticleChannelList", ""},
     {"activities", "activities/activities.json", R"({"activities": {}})", "Weijson/getZuListForWs", ""},
 };

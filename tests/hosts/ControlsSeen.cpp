@@ -2,6 +2,7 @@
 
 #include "Covering.h"
 #include "SeenContrast.h"
+#include "ViewDescriptions.h"
 
 #include "widgets/BundlePicture.h"
 
@@ -25,12 +26,6 @@ namespace controls_seen {
 namespace {
 
 using kit::ui::View;
-
-std::string points(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    return text;
-}
 
 // The views from the window down to `view`, the window first.
 std::vector<const View*> lineage(const View& view) {
@@ -223,9 +218,7 @@ private:
             return;
         }
         part->control = control.className();
-        for (auto above = control.superview(); above; above = above->superview()) {
-            part->holders.push_back(above->className());
-        }
+        part->holders = view_descriptions::holdersOf(control);
         (part->title.empty() ? m_pictures : m_titles).emplace_back(view, std::move(*part));
     }
 
@@ -279,10 +272,7 @@ private:
 } // namespace
 
 std::string ControlPart::describe() const {
-    std::string held;
-    for (std::size_t i = 0; i < holders.size() && i < 4; ++i) {
-        held += " in " + holders[i];
-    }
+    std::string held = view_descriptions::heldIn(holders, 4);
     char colours[96];
     if (title.empty()) {
         std::snprintf(colours, sizeof colours, " (on RGB %u, %u, %u)", (ground >> 16) & 0xff, (ground >> 8) & 0xff,
@@ -292,9 +282,8 @@ std::string ControlPart::describe() const {
         std::snprintf(colours, sizeof colours, " (RGB %u, %u, %u on %u, %u, %u)", (rgb >> 16) & 0xff, (rgb >> 8) & 0xff,
                       rgb & 0xff, (ground >> 16) & 0xff, (ground >> 8) & 0xff, ground & 0xff);
     }
-    return what + colours + " of " + control + held + " at x " + points(area.minX()) + ".." + points(area.maxX()) +
-           ", y " + points(area.minY()) + ".." + points(area.maxY()) + " stands out " + points(contrast) +
-           ":1 from what lies behind it";
+    return what + colours + " of " + control + held + " at " + view_descriptions::spanOf(area) + " stands out " +
+           view_descriptions::points(contrast) + ":1 from what lies behind it";
 }
 
 std::vector<ControlPart> unseenParts(kit::ui::Window& window) {

@@ -11,19 +11,6 @@
 
 namespace covering {
 
-namespace {
-
-// From the view's bounds to the window's.
-kit::ui::AffineTransform toWindow(const kit::ui::View& view) {
-    kit::ui::AffineTransform place;
-    for (const kit::ui::View* at = &view; at->superview(); at = at->superview().get()) {
-        place = place.concat(at->transformToSuperview());
-    }
-    return place;
-}
-
-} // namespace
-
 HiddenPixels::HiddenPixels(const kit::ui::Rect& area)
     : m_area(area), m_width(std::max(0, int(std::lround(area.width() * Scale)))),
       m_height(std::max(0, int(std::lround(area.height() * Scale)))),
@@ -38,7 +25,7 @@ bool HiddenPixels::add(kit::ui::View& view, const kit::ui::Rect& clip, double al
     cairo_translate(cr, -m_area.minX(), -m_area.minY());
     cairo_rectangle(cr, clip.minX(), clip.minY(), clip.width(), clip.height());
     cairo_clip(cr);
-    kit::ui::AffineTransform place = toWindow(view);
+    kit::ui::AffineTransform place = view.transformToRoot();
     cairo_matrix_t matrix{place.a, place.b, place.c, place.d, place.tx, place.ty};
     cairo_transform(cr, &matrix);
     cairo_push_group(cr);

@@ -1,6 +1,7 @@
 #include "TextCuts.h"
 
 #include "Covering.h"
+#include "ViewDescriptions.h"
 
 #include "widgets/BundlePicture.h"
 
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -25,6 +25,10 @@ namespace {
 
 using kit::ui::Rect;
 using kit::ui::View;
+using view_descriptions::heldIn;
+using view_descriptions::holdersOf;
+using view_descriptions::points;
+using view_descriptions::spanOf;
 
 // A view that cuts what it holds at its bounds, where they lie on the window (the window itself:
 // no view).
@@ -60,20 +64,8 @@ Rect scrolledPart(const Rect& ink, const kit::ui::ScrollView& scroll, const Rect
     return right > left && bottom > top ? Rect{left, top, right - left, bottom - top} : Rect{};
 }
 
-std::string points(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    return text;
-}
-
-// " in A in B in C": the nearest three holders.
-std::string heldIn(const std::vector<std::string>& holders) {
-    std::string held;
-    for (size_t i = 0; i < holders.size() && i < 3; ++i) {
-        held += " in " + holders[i];
-    }
-    return held;
-}
+// How many of the views that hold a text, or what covers it, a finding names.
+constexpr std::size_t HoldersNamed = 3;
 
 // The picture an image view shows, by its name in the bundle, or a label's text.
 std::string shownBy(const View& view) {
@@ -92,14 +84,6 @@ std::vector<const View*> keyboardPlace(const kit::ui::Window& window) {
         return {};
     }
     return {field->inputView().get(), field->inputAccessoryView().get()};
-}
-
-std::vector<std::string> holdersOf(const View& view) {
-    std::vector<std::string> holders;
-    for (auto above = view.superview(); above; above = above->superview()) {
-        holders.push_back(above->className());
-    }
-    return holders;
 }
 
 // A view as it paints on the window: where its own pixels may fall (its box cut by the views that
@@ -273,14 +257,12 @@ std::string CutText::describe() const {
     for (size_t at = 0; (at = oneLine.find('\n', at)) != std::string::npos;) {
         oneLine.replace(at, 1, "\\n");
     }
-    std::string held = heldIn(holders);
-    std::string glyphs = "its glyphs at x " + points(ink.minX()) + ".." + points(ink.maxX()) + ", y " +
-                         points(ink.minY()) + ".." + points(ink.maxY());
+    std::string held = heldIn(holders, HoldersNamed);
+    std::string glyphs = "its glyphs at " + spanOf(ink);
     if (covered) {
         return "\"" + oneLine + "\" (" + drawnBy + held + ") is covered by " + cutBy +
-               (coverShows.empty() ? "" : " (" + coverShows + ")") + heldIn(cutByHolders) + ": " + glyphs +
-               " are hidden at x " + points(cutAt.minX()) + ".." + points(cutAt.maxX()) + ", y " +
-               points(cutAt.minY()) + ".." + points(cutAt.maxY());
+               (coverShows.empty() ? "" : " (" + coverShows + ")") + heldIn(cutByHolders, HoldersNamed) + ": " +
+               glyphs + " are hidden at " + spanOf(cutAt);
     }
     std::string where;
     auto past = [&](double by, const char* edge) {

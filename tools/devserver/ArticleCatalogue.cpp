@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
-#include <stdexcept>
 
 namespace devserver {
 
@@ -53,7 +52,7 @@ nlohmann::json channelEntry(const nlohmann::json& entry) {
     nlohmann::json read = entry;
     read["articles"] = fixtureMember(entry, "articles", nlohmann::json::array());
     if (read["articles"].size() > MostArticles) {
-        throw std::runtime_error("more than " + std::to_string(MostArticles) + " articles in a channel");
+        throw FixtureFault("more than " + std::to_string(MostArticles) + " articles in a channel");
     }
     for (const auto& article : read["articles"]) {
         requireKind(article, nlohmann::json::object(), "an article of a channel");

@@ -160,8 +160,9 @@ public:
     Point convertPointFrom(Point point, const View* other) const;
     Rect convertRectTo(const Rect& rect, const View* other) const;
     Rect convertRectFrom(const Rect& rect, const View* other) const;
-    // Maps this view's coordinates into its superview's.
+    // Maps this view's coordinates into its superview's, and into the window's (the root's).
     AffineTransform transformToSuperview() const;
+    AffineTransform transformToRoot() const;
 
     // Drawing: override to paint the view's own content (after its background, before its subviews).
     virtual void draw(Canvas& canvas, const Rect& rect);
@@ -258,7 +259,6 @@ private:
     // A view taken off its window stops what would otherwise run forever: repeating animations and
     // endless layer animations end with finished = false.
     void endRepeatingAnimations();
-    AffineTransform transformToRoot() const;
 
     std::weak_ptr<View> m_superview;
     std::vector<std::shared_ptr<View>> m_subviews;
