@@ -329,12 +329,15 @@ void GoodsLinkViewController::didFinishLoad(WebView& webView) {
     showTipWithHtmlString(m_webView->evaluateJavaScript("document.body.innerHTML"));
 }
 
-// A load that did not come (no connection, a time-out) takes the overlay away and says so; the
-// reload button tries it again. A stopped or replaced load is no failure: the overlay stays.
+// A load that did not come (no connection, a time-out, the page's engine ended under it) takes the
+// overlay away and says so; the reload button tries it again. No page shows then, so the same goods
+// opened again loads it again rather than reading a page that is gone. A stopped or replaced load is
+// no failure: the overlay stays.
 void GoodsLinkViewController::didFailLoad(WebView& webView, const kit::ui::WebError& error) {
     if (&webView != m_webView.get() || error.code == kit::HttpError::Cancelled) {
         return;
     }
+    m_stopLoading = false;
     removeIndicatorView();
     showMessage(LoadFailedTip);
 }

@@ -162,7 +162,8 @@ private:
     std::shared_ptr<kit::ui::ImageView> m_backImage;
     std::shared_ptr<kit::ui::View> m_tipView;
     TipKind m_tipKind = NoTip;
-    // The first real load of the current goods finished: the overlay is gone, the tip decided.
+    // The first real load of the current goods finished: the overlay is gone, the tip decided. A
+    // failed load clears it: no page shows then.
     bool m_stopLoading = false;
     // The look note of the current goods is still to be sent.
     bool m_isFinish = true;

@@ -230,6 +230,27 @@ TEST_F(GoodsLinkViewControllerTest, AFailedLoadSaysSoAndTheReloadButtonTriesAgai
     EXPECT_FALSE(host().isVisible(*shown->progressBar()));
 }
 
+// The page's engine ending under a shown page (a crash, the system taking its memory) leaves no page:
+// the same goods opened again loads it again, as another goods would.
+TEST_F(GoodsLinkViewControllerTest, TheSameGoodsOpenedAgainAfterItsPageWasLostLoadsItAgain) {
+    auto item = goods(5, page(1));
+    auto shown = open(item, std::make_shared<Opener>());
+    ASSERT_TRUE(waitForPage(shown));
+    ASSERT_TRUE(waitUntil([&] { return !shown->webView()->isLoading(); }));
+    size_t loads = received("/static/goods/1.html").size();
+
+    shown->webView()->endPage();
+    ASSERT_TRUE(waitForText(GoodsLinkViewController::LoadFailedTip));
+    appNav()->popViewController(false);
+    transition();
+
+    ASSERT_EQ(open(item, std::make_shared<Opener>()), shown) << "the one buy-link page is reused";
+    ASSERT_TRUE(waitForRequests("/static/goods/1.html", loads + 1)) << "the lost page is asked for again";
+    ASSERT_TRUE(waitUntil([&] { return !shown->webView()->isLoading(); }));
+    EXPECT_NE(shown->webView()->evaluateJavaScript("document.body.innerHTML"), "");
+    EXPECT_EQ(shown->webView()->currentURL(), page(1));
+}
+
 TEST_F(GoodsLinkViewControllerTest, AStoppedLoadKeepsTheOverlayAndSaysNothing) {
     holdReply("/static/goods/1.html");
     auto shown = open(goods(5, page(1)), std::make_shared<Opener>());

@@ -1,7 +1,8 @@
 // Pages whose web process ends under them (a crash, the system taking its memory): the shop,
 // article and union pages, killed while their page is on its way and again once it has come, take
 // their loading view away and show what they show for a failed load, and a reload brings the page
-// back in a web process of its own.
+// back in a web process of its own (for the shop page lost once it had come: the same goods opened
+// again).
 #include "DesktopTestSupport.h"
 #include "PageScreens.h"
 #include "WebProcesses.h"
@@ -76,6 +77,9 @@ struct PageScreen {
     const char* failureTip = nullptr;
     // Loads the page again as the screen lets a person, or as the app does.
     std::function<void()> reload;
+    // Where a person may also leave the screen and open the same page again (the same goods from a
+    // list: the app reuses its one shop page), does that, for the page lost once it had come.
+    std::function<void()> openAgain;
 };
 
 // How a screen is opened on a page of the local server.
@@ -106,9 +110,12 @@ PageScreen openShopPage(desktop::DesktopHost& host, devserver::DevServer& server
         return {};
     }
     return {page->webView(), [] { return desktoptest::findText("正在加载中...") != nullptr; },
-            GoodsLinkViewController::LoadFailedTip,
-            [&host] {
-                EXPECT_TRUE(desktoptest::clickOn(host, refreshButton));
+            GoodsLinkViewController::LoadFailedTip, [&host] { EXPECT_TRUE(desktoptest::clickOn(host, refreshButton)); },
+            [page, url = server.baseUrl() + "/static/goods/1.html"] {
+                auto nav = page->navigationController();
+                nav->popViewController(false);
+                ASSERT_TRUE(desktoptest::spinUntil([&] { return nav->topViewController() != page; }));
+                EXPECT_EQ(desktoptest::openShopPage(url), page) << "the app's one shop page";
             }};
 }
 
@@ -118,9 +125,7 @@ template <class Screen> PageScreen withIndicator(const std::shared_ptr<Screen>& 
     if (!page) {
         return {};
     }
-    return {page->webView(), indicatorShows, nullptr, [page] {
-                page->webView()->reload();
-            }};
+    return {page->webView(), indicatorShows, nullptr, [page] { page->webView()->reload(); }, nullptr};
 }
 
 class DesktopEndedPage : public desktoptest::LocalServerApp, public ::testing::WithParamInterface<ScreenKind> {
@@ -176,7 +181,7 @@ TEST_P(DesktopEndedPage, KilledWhileItsPageLoadsOrOnceItHasComeItSaysSoAndAReloa
     ASSERT_GT(desktoptest::endWebProcesses(), 0);
     EXPECT_TRUE(desktoptest::spinUntil([&] { return showsFailure(screen, *heard); }))
         << desktoptest::shownTexts() << "; heard: " << testing::PrintToString(heard->events);
-    screen.reload();
+    (screen.openAgain ? screen.openAgain : screen.reload)();
     EXPECT_TRUE(desktoptest::spinUntil([&] { return pageIsBack(screen, *heard); }))
         << desktoptest::shownTexts() << "; heard: " << testing::PrintToString(heard->events);
     EXPECT_FALSE(screen.web->canGoBack()) << "the page came back in its own place";
