@@ -5,11 +5,16 @@
 #include "desktop/EngineProcesses.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,60 +30,204 @@ constexpr auto LookEvery = std::chrono::milliseconds(5);
 // A process is told from a later one of its number by its start time.
 using Identity = std::pair<int, unsigned long long>;
 
-struct Held {
-    desktop::EngineProcess process;
-    Clock::time_point until;
-};
-
 Identity identityOf(const desktop::EngineProcess& process) {
     return {process.pid, process.startTime};
 }
 
-void letGo(const Held& held) {
-    if (held.process.isRunning()) {
-        ::kill(held.process.pid, SIGCONT);
+std::set<Identity> identitiesOf(const std::vector<desktop::EngineProcess>& processes) {
+    std::set<Identity> identities;
+    for (const auto& process : processes) {
+        identities.insert(identityOf(process));
     }
+    return identities;
 }
+
+// The web processes of the program and who holds them, for every holder at once.
+class HoldingTable {
+public:
+    static HoldingTable& shared() {
+        static HoldingTable table;
+        return table;
+    }
+
+    int join(double seconds) {
+        // What runs already is looked up before the holder counts, on the caller's thread: a page
+        // the caller opens next starts a process that is surely new to it.
+        std::set<Identity> before = identitiesOf(webProcessesNow());
+        std::unique_lock lock(m_mutex);
+        int id = ++m_lastHolder;
+        m_holders[id] = {std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),
+                         std::move(before), 0};
+        // One that started since the look above, and that the thread has met already, is new to it too.
+        for (const auto& [identity, process] : m_seen) {
+            if (!m_holders[id].before.count(identity)) {
+                claimFor(id, process);
+            }
+        }
+        if (!m_thread.joinable()) {
+            m_stop = false;
+            m_thread = std::thread([this] { watch(); });
+        }
+        return id;
+    }
+
+    void leave(int holder) {
+        std::thread ended;
+        {
+            std::unique_lock lock(m_mutex);
+            m_holders.erase(holder);
+            for (auto& [identity, watched] : m_watched) {
+                watched.claims.erase(holder);
+            }
+            letGoUnclaimed(Clock::now());
+            if (m_holders.empty()) {
+                m_stop = true;
+                ended = std::move(m_thread);
+            }
+        }
+        m_wake.notify_all();
+        if (ended.joinable()) {
+            ended.join();
+        }
+    }
+
+    int heldCount(int holder) {
+        std::unique_lock lock(m_mutex);
+        auto found = m_holders.find(holder);
+        return found == m_holders.end() ? 0 : found->second.held;
+    }
+
+private:
+    struct Holder {
+        Clock::duration holdFor;
+        // The web processes that ran when it came: it leaves them alone.
+        std::set<Identity> before;
+        int held = 0;
+    };
+    struct Watched {
+        desktop::EngineProcess process;
+        // The socket it holds while the engine launches it, as first seen.
+        std::optional<std::string> numberSocket;
+        // Holder and until when it holds the process; the time counts once the process is stopped.
+        std::map<int, Clock::time_point> claims;
+        bool stopped = false;
+    };
+
+    void watch() {
+        std::unique_lock lock(m_mutex);
+        while (!m_stop) {
+            lock.unlock();
+            std::vector<desktop::EngineProcess> now = webProcessesNow();
+            lock.lock();
+            for (const auto& process : now) {
+                if (m_seen.emplace(identityOf(process), process).second) {
+                    claim(process);
+                }
+            }
+            holdLaunched();
+            letGoUnclaimed(Clock::now());
+            m_wake.wait_for(lock, LookEvery, [this] { return m_stop; });
+        }
+        // The last holder has gone: whatever is still held goes on, and the next holder starts afresh.
+        for (auto& [identity, watched] : m_watched) {
+            watched.claims.clear();
+        }
+        letGoUnclaimed(Clock::now());
+        m_seen.clear();
+    }
+
+    static Watched watching(const desktop::EngineProcess& process) {
+        return Watched{process, numberSocketOf(process), {}, false};
+    }
+
+    // The engine has launched it once the socket it held then is closed (its number may come to
+    // name another file later).
+    static bool launched(const Watched& watched) {
+        return !watched.numberSocket || numberSocketOf(watched.process) != watched.numberSocket;
+    }
+
+    // A process new to the table is claimed by every holder that came before it started.
+    void claim(const desktop::EngineProcess& process) {
+        Watched watched = watching(process);
+        for (const auto& [id, holder] : m_holders) {
+            if (!holder.before.count(identityOf(process))) {
+                watched.claims[id] = Clock::time_point::max();
+            }
+        }
+        if (!watched.claims.empty()) {
+            m_watched.emplace(identityOf(process), std::move(watched));
+        }
+    }
+
+    // A process the table met before the holder came.
+    void claimFor(int id, const desktop::EngineProcess& process) {
+        Watched& watched = m_watched.try_emplace(identityOf(process), watching(process)).first->second;
+        if (!watched.stopped) {
+            watched.claims[id] = Clock::time_point::max();
+            return;
+        }
+        Holder& holder = m_holders.at(id);
+        watched.claims[id] = Clock::now() + holder.holdFor;
+        ++holder.held;
+    }
+
+    // The claimed processes that the engine has launched are stopped, and their time starts.
+    void holdLaunched() {
+        for (auto& [identity, watched] : m_watched) {
+            if (watched.stopped || !launched(watched)) {
+                continue;
+            }
+            if (::kill(watched.process.pid, SIGSTOP) != 0) {
+                watched.claims.clear();
+                continue;
+            }
+            watched.stopped = true;
+            auto now = Clock::now();
+            for (auto& [id, until] : watched.claims) {
+                Holder& holder = m_holders.at(id);
+                until = now + holder.holdFor;
+                ++holder.held;
+            }
+        }
+    }
+
+    // Drops the claims whose time has passed; a process nobody claims any longer goes on.
+    void letGoUnclaimed(Clock::time_point now) {
+        for (auto at = m_watched.begin(); at != m_watched.end();) {
+            Watched& watched = at->second;
+            std::erase_if(watched.claims, [now](const auto& claim) { return claim.second <= now; });
+            if (!watched.claims.empty() && watched.process.isRunning()) {
+                ++at;
+                continue;
+            }
+            if (watched.stopped && watched.process.isRunning()) {
+                ::kill(watched.process.pid, SIGCONT);
+            }
+            at = m_watched.erase(at);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    int m_lastHolder = 0;
+    std::map<int, Holder> m_holders;
+    std::map<Identity, Watched> m_watched;
+    // Every web process the thread has met since the first holder came.
+    std::map<Identity, desktop::EngineProcess> m_seen;
+    std::thread m_thread;
+};
 
 } // namespace
 
-HeldWebProcesses::HeldWebProcesses(double seconds) {
-    m_thread = std::thread([this, seconds] { watch(seconds); });
-}
+HeldWebProcesses::HeldWebProcesses(double seconds) : m_holder(HoldingTable::shared().join(seconds)) {}
 
 HeldWebProcesses::~HeldWebProcesses() {
-    m_stop = true;
-    m_thread.join();
+    HoldingTable::shared().leave(m_holder);
 }
 
-void HeldWebProcesses::watch(double seconds) {
-    const auto holdFor = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    std::vector<Identity> seen;
-    std::ranges::transform(webProcessesNow(), std::back_inserter(seen), identityOf);
-    std::vector<Held> held;
-    while (!m_stop) {
-        for (const auto& process : webProcessesNow()) {
-            Identity identity = identityOf(process);
-            if (std::find(seen.begin(), seen.end(), identity) != seen.end()) {
-                continue;
-            }
-            seen.push_back(identity);
-            if (::kill(process.pid, SIGSTOP) == 0) {
-                held.push_back({process, Clock::now() + holdFor});
-                ++m_held;
-            }
-        }
-        auto now = Clock::now();
-        std::erase_if(held, [now](const Held& one) {
-            if (now < one.until) {
-                return false;
-            }
-            letGo(one);
-            return true;
-        });
-        std::this_thread::sleep_for(LookEvery);
-    }
-    std::for_each(held.begin(), held.end(), letGo);
+int HeldWebProcesses::heldCount() const {
+    return HoldingTable::shared().heldCount(m_holder);
 }
 
 } // namespace desktoptest

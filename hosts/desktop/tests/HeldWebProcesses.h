@@ -1,15 +1,16 @@
 #pragma once
 // A web engine that is slow to start, as on a loaded machine: every web process of the engine that
-// starts under this test program (a window program's included) is held still (SIGSTOP) for a while
-// from when it is first seen, then let go on (SIGCONT). A thread of its own looks every few
-// milliseconds, so a process has barely begun when it is held; one still held when the holder goes
-// is let go. With $ZORVA_HOLD_WEB_PROCESSES set to a number of seconds, one holds them for the whole
+// starts under this test program (a window program's included) is held still (SIGSTOP) for a while,
+// then let go on (SIGCONT). A process is held once the engine has launched it (it has handed the
+// engine its process number), never before: one stopped halfway through that would never tell it.
+// A thread looks every few milliseconds, so a process has barely begun its work when it is held.
+//
+// Every holder of the program shares one table: a process that several hold goes on only once the
+// last of them lets it go, so a test that holds pages for longer than the whole program does keeps
+// them held. With $ZORVA_HOLD_WEB_PROCESSES set to a number of seconds, one holds them for the whole
 // test program:
 //
 //     ZORVA_HOLD_WEB_PROCESSES=7 xvfb-run -a build/dev/hosts/desktop/tests/desktop_host_tests
-
-#include <atomic>
-#include <thread>
 
 namespace desktoptest {
 
@@ -18,21 +19,19 @@ public:
     // The variable that holds them for a whole test program.
     static constexpr const char* Variable = "ZORVA_HOLD_WEB_PROCESSES";
 
-    // Web processes that run already are left alone.
+    // Each web process that starts from now on is held for `seconds` from when it is held; those
+    // that run already are left alone by this holder.
     explicit HeldWebProcesses(double seconds);
+    // The processes this holder still holds go on, unless another holder holds them too.
     ~HeldWebProcesses();
     HeldWebProcesses(const HeldWebProcesses&) = delete;
     HeldWebProcesses& operator=(const HeldWebProcesses&) = delete;
 
-    // How many it has held so far.
-    int heldCount() const { return m_held; }
+    // How many processes it has held so far.
+    int heldCount() const;
 
 private:
-    void watch(double seconds);
-
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_held{0};
-    std::thread m_thread;
+    int m_holder;
 };
 
 } // namespace desktoptest

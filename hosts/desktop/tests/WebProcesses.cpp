@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace desktoptest {
 
@@ -13,6 +15,26 @@ std::vector<desktop::EngineProcess> webProcessesNow() {
     std::vector<desktop::EngineProcess> found = desktop::processesUnder(static_cast<int>(::getpid()));
     std::erase_if(found, [](const desktop::EngineProcess& process) { return !process.isWebProcess(); });
     return found;
+}
+
+std::optional<std::string> numberSocketOf(const desktop::EngineProcess& process) {
+    const std::string folder = "/proc/" + std::to_string(process.pid);
+    std::ifstream file(folder + "/cmdline");
+    std::vector<std::string> arguments;
+    for (std::string argument; std::getline(file, argument, '\0');) {
+        arguments.push_back(argument);
+    }
+    // The program, its number for the engine, the connection's socket and the number's socket.
+    constexpr size_t WithNumberSocket = 4;
+    if (arguments.size() < WithNumberSocket || arguments.back().find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    std::error_code error;
+    std::filesystem::path target = std::filesystem::read_symlink(folder + "/fd/" + arguments.back(), error);
+    if (error || target.string().rfind("socket:", 0) != 0) {
+        return std::nullopt;
+    }
+    return target.string();
 }
 
 int endWebProcesses() {

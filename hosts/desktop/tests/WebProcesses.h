@@ -4,11 +4,19 @@
 
 #include "desktop/EngineProcesses.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace desktoptest {
 
 std::vector<desktop::EngineProcess> webProcessesNow();
+
+// The socket on which the engine, launching a web process, waits for it to hand over its process
+// number ("socket:[17183]"): the engine names it in the last of the process's arguments, and the
+// process closes it once it has told. Nothing once it is closed, or for a process started without
+// one. A process stopped while it holds the socket never tells, and the engine gives up on it.
+std::optional<std::string> numberSocketOf(const desktop::EngineProcess& process);
 
 // Kills every one of them (SIGKILL) and turns the main loop until none of them runs; how many it
 // killed.
