@@ -104,6 +104,7 @@ struct DesktopHost::Impl {
     std::unique_ptr<WebData> webData;
     std::shared_ptr<DesktopNotifications> notifications;
     std::function<void()> closedHandler;
+    std::function<void(int, int)> redrawObserver;
 
     GtkWidget* toplevel = nullptr;
     GtkWidget* area = nullptr;
@@ -235,6 +236,7 @@ struct DesktopHost::Impl {
                 overPagesShown.reset();
                 takePointerInRows(RowBand{0, height - 1});
                 gtk_widget_queue_draw(overPages);
+                toldRedrawn(0, gtk_widget_get_allocated_height(overPages));
             }
             return;
         }
@@ -359,6 +361,13 @@ struct DesktopHost::Impl {
         gtk_widget_translate_coordinates(area, toplevel, 0, 0, &x, &y);
         GdkRectangle band{x, y + top, gtk_widget_get_allocated_width(area), bottom - top};
         gdk_window_invalidate_rect(window, &band, TRUE);
+        toldRedrawn(top, bottom);
+    }
+
+    void toldRedrawn(int top, int bottom) const {
+        if (redrawObserver) {
+            redrawObserver(top, bottom);
+        }
     }
 
     static gboolean onTick(GtkWidget*, GdkFrameClock*, gpointer data) {
@@ -960,6 +969,10 @@ void DesktopHost::memoryWarning() {
 
 kit::ui::ImagePtr DesktopHost::frame() const {
     return m_impl->shown ? kit::ui::Image::fromSurface(m_impl->shown.get(), RenderScale) : nullptr;
+}
+
+void DesktopHost::setRedrawObserver(std::function<void(int top, int bottom)> observer) {
+    m_impl->redrawObserver = std::move(observer);
 }
 
 uint64_t DesktopHost::frameNumber() const {

@@ -106,6 +106,10 @@ public:
     // A copy of the picture the window shows now, and how many changed pictures it has shown.
     kit::ui::ImagePtr frame() const;
     uint64_t frameNumber() const;
+    // Called with the rows [top, bottom) of the screen (widget pixels) each time the app has them drawn
+    // again: the rows a changed picture changed, or what lies over the pages. The engine's pages also
+    // draw themselves on their own (a scrollbar fading), which this leaves out.
+    void setRedrawObserver(std::function<void(int top, int bottom)> observer);
     // Renders now (instead of at the next idle moment) when something asked for a frame.
     void renderPendingFrame();
 

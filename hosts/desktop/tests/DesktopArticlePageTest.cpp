@@ -23,8 +23,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 
-#include <gtk/gtk.h>
-
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -361,40 +360,34 @@ TEST_P(DesktopArticleOverlays, AToastShowsOverThePage) {
     writeShown("desktop_article_toast_" + GetParam().name());
 }
 
-// The window's pixels that GTK draws again, gathered from the window's draw calls.
+// The page's own scrollbar lies within this many points of its right edge.
+constexpr double OwnScrollbarWidth = 12;
+
+// The rows of the window that the app has drawn again. The engine also draws its pages on its own
+// (a scrollbar fading after the load), whatever the app does: those draws are the engine's, not the
+// app's, and are left out.
 class DrawnArea {
 public:
-    explicit DrawnArea(GtkWidget* toplevel) : m_toplevel(toplevel) {
-        m_handler = g_signal_connect(toplevel, "draw", G_CALLBACK(&DrawnArea::onDraw), this);
+    explicit DrawnArea(desktop::DesktopHost& host) : m_host(host) {
+        m_host.setRedrawObserver([this](int top, int bottom) {
+            m_top = empty() ? top : std::min(m_top, top);
+            m_bottom = empty() ? bottom : std::max(m_bottom, bottom);
+        });
     }
-    ~DrawnArea() { g_signal_handler_disconnect(m_toplevel, m_handler); }
+    ~DrawnArea() { m_host.setRedrawObserver(nullptr); }
     DrawnArea(const DrawnArea&) = delete;
     DrawnArea& operator=(const DrawnArea&) = delete;
 
-    bool empty() const { return m_drawn.width <= 0 || m_drawn.height <= 0; }
-    // The smallest rectangle around everything drawn (window pixels).
-    const GdkRectangle& bounds() const { return m_drawn; }
-    std::string rows() const {
-        return "drawn: rows " + std::to_string(m_drawn.y) + " to " + std::to_string(m_drawn.y + m_drawn.height);
-    }
+    bool empty() const { return m_bottom <= m_top; }
+    // The first row drawn and the row past the last (widget pixels).
+    int top() const { return m_top; }
+    int bottom() const { return m_bottom; }
+    std::string rows() const { return "drawn: rows " + std::to_string(m_top) + " to " + std::to_string(m_bottom); }
 
 private:
-    static gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer data) {
-        auto* self = static_cast<DrawnArea*>(data);
-        GdkRectangle clip;
-        if (gdk_cairo_get_clip_rectangle(cr, &clip)) {
-            if (self->empty()) {
-                self->m_drawn = clip;
-            } else {
-                gdk_rectangle_union(&self->m_drawn, &clip, &self->m_drawn);
-            }
-        }
-        return FALSE;
-    }
-
-    GtkWidget* m_toplevel;
-    gulong m_handler = 0;
-    GdkRectangle m_drawn{};
+    desktop::DesktopHost& m_host;
+    int m_top = 0;
+    int m_bottom = 0;
 };
 
 TEST_F(DesktopArticlePage, WhileThePageShowsOnlyTheRowsThatChangeAreDrawnAgain) {
@@ -406,10 +399,10 @@ TEST_F(DesktopArticlePage, WhileThePageShowsOnlyTheRowsThatChangeAreDrawnAgain) 
     Rect titleArea = bar.convertRectTo(bar.bounds(), nullptr);
     ASSERT_LE(titleArea.maxY(), shownPage.minY()) << "the title lies above the page";
 
-    DrawnArea drawn(host().toplevel());
+    DrawnArea drawn(host());
     // A turn of the app's loop that changes nothing draws nothing.
     host().context().loop().post([] {});
-    desktoptest::shownPicture(host());
+    auto unchanged = desktoptest::shownPicture(host());
     EXPECT_TRUE(drawn.empty()) << drawn.rows();
 
     // A new title draws the title's rows again, not the page below them.
@@ -417,14 +410,18 @@ TEST_F(DesktopArticlePage, WhileThePageShowsOnlyTheRowsThatChangeAreDrawnAgain) 
     // The window draws on its frame clock's next tick, which may come after the loop is idle.
     ASSERT_TRUE(desktoptest::spinUntil([&] { return !drawn.empty(); }));
     auto after = desktoptest::shownPicture(host());
-    EXPECT_GE(drawn.bounds().y, host().widgetFromPoint({0, titleArea.minY() - 1}).y) << drawn.rows();
-    EXPECT_LE(drawn.bounds().y + drawn.bounds().height, host().widgetFromPoint({0, shownPage.minY()}).y)
-        << drawn.rows();
+    EXPECT_GE(drawn.top(), host().widgetFromPoint({0, titleArea.minY() - 1}).y) << drawn.rows();
+    EXPECT_LE(drawn.bottom(), host().widgetFromPoint({0, shownPage.minY()}).y) << drawn.rows();
+    ASSERT_NE(unchanged, nullptr);
     ASSERT_NE(after, nullptr);
+    // The page shows as it did, but for its own scrollbar along its right edge, which the engine
+    // shows and fades by itself.
+    Rect besideScrollbar = shownPage;
+    besideScrollbar.size.width -= OwnScrollbarWidth;
     int unlike = 0;
-    auto pagePoints = gridOf(shownPage, 6);
+    auto pagePoints = gridOf(besideScrollbar, 6);
     for (Point point : pagePoints) {
-        unlike += difference(desktoptest::pixel(*after, point), desktoptest::pixel(*before, point)) > 2;
+        unlike += difference(desktoptest::pixel(*after, point), desktoptest::pixel(*unchanged, point)) > 2;
     }
     EXPECT_EQ(unlike, 0) << "of " << pagePoints.size() << " points of the page, these changed";
 }

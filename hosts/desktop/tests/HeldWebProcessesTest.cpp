@@ -1,8 +1,8 @@
 // The tests' stand-in for an engine slow to start: a web process is held only once the engine has
 // launched it, and one that several holders hold goes on only when the last of them lets it go (a
 // test's own holder beside the one of the whole program).
-#include "DesktopTestSupport.h"
 #include "HeldWebProcesses.h"
+#include "DesktopTestSupport.h"
 #include "PageScreens.h"
 #include "WebProcesses.h"
 
