@@ -1,20 +1,27 @@
-// Cost of one change of the local server's kept state, as a request that changes something makes
-// it (a record put in a change of its own): kept in its file (`make run`) beside the same row
-// written by SQLite alone in a file set up alike (its log, the same sync level, one transaction a
-// change), the reference; the same change kept in memory (the tests, the headless walk) shows what
-// the disk adds. Each also counts the syncs it asks of the disk per change, through a file system
-// of SQLite's that counts them on their way to the system's own: a change that waits for the disk
-// costs a sync of its own.
+// Cost of the local server's kept state to the requests it serves:
+// - one change, as a request that changes something makes it (a record put in a change of its own):
+//   kept in its file (`make run`) beside the same row written by SQLite alone in a file set up alike
+//   (its log, the same sync level, one transaction a change), the reference; the same change kept in
+//   memory (the tests, the headless walk) shows what the disk adds. Each also counts the syncs it
+//   asks of the disk per change: a change that waits for the disk costs a sync of its own;
+// - the hot tab's first page, as the app asks it, from a server keeping its state in a folder after
+//   its user uploaded five avatars of 2 MB as the app uploads them, beside the same page from a
+//   server on a folder that keeps no picture: what the kept pictures add to a page that lists none of
+//   them shows as the ratio. Each also counts the bytes it reads of the kept state per page.
+#include "DevServer.h"
+#include "FixtureTimes.h"
 #include "KeptState.h"
 #include "SideBySide.h"
 #include "SqliteFileUse.h"
 #include "TempFolder.h"
 
 #include <benchmark/benchmark.h>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace {
@@ -94,9 +101,74 @@ void BM_SqliteChangeInAFile(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteChangeInAFile)->UseRealTime();
 
+// A fixture account, whose avatar each upload replaces.
+constexpr const char* Uploader = "a3f1c9d27e4b8f60";
+constexpr const char* HotTabRoute = "/index.php/Mobile/Goods/getTagGoodsList_v1";
+constexpr const char* HotTabFirstPage = "tag_id=76&status=1&sort_type=1&sort_rule=1&page=1&limit=40&"
+                                        "shops=441981%2C337590&is_total=1&baokuan_time=0";
+
+// A server keeping its state in `folder`, once its user uploaded `avatars` pictures of 2 MB through
+// the upload the app sends; nothing when it could not start or an upload failed.
+std::unique_ptr<devserver::DevServer> serverAfterAvatars(const std::filesystem::path& folder, int avatars) {
+    devserver::Options options;
+    options.fixtures = DEVSERVER_FIXTURES;
+    options.verifySignatures = false;
+    options.requestsKept = 0;
+    options.keptState = folder;
+    auto server = std::make_unique<devserver::DevServer>(options);
+    if (!server->start()) {
+        return nullptr;
+    }
+    httplib::Client client(server->baseUrl());
+    const httplib::Headers headers{{"timestamp", std::to_string(devserver::FixtureMoment)}, {"usersign", Uploader}};
+    for (int avatar = 0; avatar < avatars; ++avatar) {
+        std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(2 * 1024 * 1024, char('a' + avatar));
+        httplib::MultipartFormDataItems parts{{"avatar", jpeg, "tmp.jpg", "image/jpeg"}};
+        auto result = client.Post("/upload.php", headers, parts);
+        if (!result || result->status != 200 || result->body.find("/static/uploads/") == std::string::npos) {
+            return nullptr;
+        }
+    }
+    return server;
+}
+
+void hotTabFirstPage(benchmark::State& state, int avatars) {
+    testing_support::countSqliteFileUse();
+    testing_support::TempFolder folder;
+    auto server = serverAfterAvatars(folder.path(), avatars);
+    if (!server) {
+        state.SkipWithError("the server did not start or took no upload");
+        return;
+    }
+    const devserver::Pairs headers{{"usersign", Uploader}, {"timestamp", std::to_string(devserver::FixtureMoment)}};
+    int64_t readBefore = testing_support::sqliteFileUse().bytesRead;
+    for (auto _ : state) {
+        auto reply = server->answer("POST", HotTabRoute, headers, HotTabFirstPage);
+        if (reply.status != 200) {
+            state.SkipWithError("the page was not served");
+            return;
+        }
+        benchmark::DoNotOptimize(reply.body.data());
+    }
+    state.counters["read"] = benchmark::Counter(double(testing_support::sqliteFileUse().bytesRead - readBefore),
+                                                benchmark::Counter::kAvgIterations, benchmark::Counter::kIs1024);
+}
+
+void BM_HotTabFirstPageAfterFiveAvatars(benchmark::State& state) {
+    hotTabFirstPage(state, 5);
+}
+BENCHMARK(BM_HotTabFirstPageAfterFiveAvatars)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HotTabFirstPageKeepingNoPicture(benchmark::State& state) {
+    hotTabFirstPage(state, 0);
+}
+BENCHMARK(BM_HotTabFirstPageKeepingNoPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv) {
-    return bench::runSideBySide(argc, argv,
-                                {{"BM_KeptChangeInItsFile/real_time", "BM_SqliteChangeInAFile/real_time", 1.5}});
+    return bench::runSideBySide(
+        argc, argv,
+        {{"BM_KeptChangeInItsFile/real_time", "BM_SqliteChangeInAFile/real_time", 1.5},
+         {"BM_HotTabFirstPageAfterFiveAvatars/real_time", "BM_HotTabFirstPageKeepingNoPicture/real_time", 1.2}});
 }
