@@ -1,99 +1,40 @@
-// Cost of one change of the local server's kept state, as a request that changes something makes
-// it (a record put in a change of its own): kept in its file (`make run`) beside the same row
-// written by SQLite alone in a file set up alike (its log, the same sync level, one transaction a
-// change), the reference; the same change kept in memory (the tests, the headless walk) shows what
-// the disk adds. Each also counts the syncs it asks of the disk per change, through a file system
-// of SQLite's that counts them on their way to the system's own: a change that waits for the disk
-// costs a sync of its own.
+// Cost of the local server's kept state to the requests it serves:
+// - one change, as a request that changes something makes it (a record put in a change of its own):
+//   kept in its file (`make run`) beside the same row written by SQLite alone in a file set up alike
+//   (its log, the same sync level, one transaction a change), the reference; the same change kept in
+//   memory (the tests, the headless walk) shows what the disk adds. Each also counts the syncs it
+//   asks of the disk per change: a change that waits for the disk costs a sync of its own;
+// - the hot tab's first page, as the app asks it, from a server keeping its state in a folder after
+//   its user uploaded five avatars of 2 MB as the app uploads them, beside the same page from a
+//   server on a folder that keeps no picture: what the kept pictures add to a page that lists none of
+//   them shows as the ratio. Each also counts the bytes it reads of the kept state per page.
+#include "DevServer.h"
+#include "FixtureTimes.h"
 #include "KeptState.h"
 #include "SideBySide.h"
+#include "SqliteFileUse.h"
 #include "TempFolder.h"
 
 #include <benchmark/benchmark.h>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
-#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace {
 
-std::atomic<int64_t> s_syncs{0};
-sqlite3_vfs* s_system = nullptr;
-
-// A file of the counting file system: the system's own file follows it in the same memory.
-struct CountingFile {
-    sqlite3_file base;
-    sqlite3_file* file() { return reinterpret_cast<sqlite3_file*>(this + 1); }
-};
-
-sqlite3_file* systemFile(sqlite3_file* file) {
-    return reinterpret_cast<CountingFile*>(file)->file();
-}
-
-const sqlite3_io_methods CountingMethods = {
-    3,
-    [](sqlite3_file* f) { return systemFile(f)->pMethods->xClose(systemFile(f)); },
-    [](sqlite3_file* f, void* to, int n, sqlite3_int64 at) {
-        return systemFile(f)->pMethods->xRead(systemFile(f), to, n, at);
-    },
-    [](sqlite3_file* f, const void* from, int n, sqlite3_int64 at) {
-        return systemFile(f)->pMethods->xWrite(systemFile(f), from, n, at);
-    },
-    [](sqlite3_file* f, sqlite3_int64 size) { return systemFile(f)->pMethods->xTruncate(systemFile(f), size); },
-    [](sqlite3_file* f, int flags) {
-        ++s_syncs;
-        return systemFile(f)->pMethods->xSync(systemFile(f), flags);
-    },
-    [](sqlite3_file* f, sqlite3_int64* size) { return systemFile(f)->pMethods->xFileSize(systemFile(f), size); },
-    [](sqlite3_file* f, int lock) { return systemFile(f)->pMethods->xLock(systemFile(f), lock); },
-    [](sqlite3_file* f, int lock) { return systemFile(f)->pMethods->xUnlock(systemFile(f), lock); },
-    [](sqlite3_file* f, int* out) { return systemFile(f)->pMethods->xCheckReservedLock(systemFile(f), out); },
-    [](sqlite3_file* f, int op, void* arg) { return systemFile(f)->pMethods->xFileControl(systemFile(f), op, arg); },
-    [](sqlite3_file* f) { return systemFile(f)->pMethods->xSectorSize(systemFile(f)); },
-    [](sqlite3_file* f) { return systemFile(f)->pMethods->xDeviceCharacteristics(systemFile(f)); },
-    [](sqlite3_file* f, int page, int size, int extend, void volatile** map) {
-        return systemFile(f)->pMethods->xShmMap(systemFile(f), page, size, extend, map);
-    },
-    [](sqlite3_file* f, int offset, int n, int flags) {
-        return systemFile(f)->pMethods->xShmLock(systemFile(f), offset, n, flags);
-    },
-    [](sqlite3_file* f) { systemFile(f)->pMethods->xShmBarrier(systemFile(f)); },
-    [](sqlite3_file* f, int erase) { return systemFile(f)->pMethods->xShmUnmap(systemFile(f), erase); },
-    [](sqlite3_file* f, sqlite3_int64 at, int n, void** out) {
-        return systemFile(f)->pMethods->xFetch(systemFile(f), at, n, out);
-    },
-    [](sqlite3_file* f, sqlite3_int64 at, void* page) {
-        return systemFile(f)->pMethods->xUnfetch(systemFile(f), at, page);
-    },
-};
-
-int openCounting(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
-    int code = s_system->xOpen(s_system, name, systemFile(file), flags, outFlags);
-    file->pMethods = code == SQLITE_OK ? &CountingMethods : nullptr;
-    return code;
-}
-
-// Made the default file system once, so that the kept state's connections count their syncs.
-void countSyncs() {
-    static bool registered = [] {
-        s_system = sqlite3_vfs_find(nullptr);
-        static sqlite3_vfs counting = *s_system;
-        counting.zName = "counting-syncs";
-        counting.szOsFile = int(sizeof(CountingFile)) + s_system->szOsFile;
-        counting.xOpen = openCounting;
-        counting.pNext = nullptr;
-        return sqlite3_vfs_register(&counting, 1) == SQLITE_OK;
-    }();
-    (void)registered;
+int64_t syncs() {
+    return testing_support::sqliteFileUse().syncs;
 }
 
 void runChanges(benchmark::State& state, devserver::KeptState& kept) {
     kept.endSetUp();
     const nlohmann::json address = {{"name", "林小满"}, {"area", "上海市 黄浦区"}, {"street", "人民路 8 号"}};
     int64_t count = 0;
-    int64_t syncsBefore = s_syncs;
+    int64_t syncsBefore = syncs();
     for (auto _ : state) {
         devserver::KeptState::Change change(kept);
         kept.put("address", std::to_string(++count % 1000), address);
@@ -102,11 +43,11 @@ void runChanges(benchmark::State& state, devserver::KeptState& kept) {
             return;
         }
     }
-    state.counters["syncs"] = benchmark::Counter(double(s_syncs - syncsBefore), benchmark::Counter::kAvgIterations);
+    state.counters["syncs"] = benchmark::Counter(double(syncs() - syncsBefore), benchmark::Counter::kAvgIterations);
 }
 
 void BM_KeptChangeInItsFile(benchmark::State& state) {
-    countSyncs();
+    testing_support::countSqliteFileUse();
     testing_support::TempFolder folder;
     devserver::KeptState kept(folder.path());
     runChanges(state, kept);
@@ -114,7 +55,7 @@ void BM_KeptChangeInItsFile(benchmark::State& state) {
 BENCHMARK(BM_KeptChangeInItsFile)->UseRealTime();
 
 void BM_KeptChangeInMemory(benchmark::State& state) {
-    countSyncs();
+    testing_support::countSqliteFileUse();
     devserver::KeptState kept;
     runChanges(state, kept);
 }
@@ -125,7 +66,7 @@ bool run(sqlite3* database, const char* sql) {
 }
 
 void BM_SqliteChangeInAFile(benchmark::State& state) {
-    countSyncs();
+    testing_support::countSqliteFileUse();
     testing_support::TempFolder folder;
     sqlite3* database = nullptr;
     sqlite3_stmt* insert = nullptr;
@@ -140,7 +81,7 @@ void BM_SqliteChangeInAFile(benchmark::State& state) {
     const std::string address =
         nlohmann::json{{"name", "林小满"}, {"area", "上海市 黄浦区"}, {"street", "人民路 8 号"}}.dump();
     int64_t count = 0;
-    int64_t syncsBefore = s_syncs;
+    int64_t syncsBefore = syncs();
     for (auto _ : state) {
         if (!ready) {
             state.SkipWithError("SQLite could not set up its file");
@@ -154,15 +95,80 @@ void BM_SqliteChangeInAFile(benchmark::State& state) {
         sqlite3_bind_text(insert, 4, address.c_str(), int(address.size()), SQLITE_STATIC);
         ready = sqlite3_step(insert) == SQLITE_DONE && sqlite3_reset(insert) == SQLITE_OK && run(database, "COMMIT");
     }
-    state.counters["syncs"] = benchmark::Counter(double(s_syncs - syncsBefore), benchmark::Counter::kAvgIterations);
+    state.counters["syncs"] = benchmark::Counter(double(syncs() - syncsBefore), benchmark::Counter::kAvgIterations);
     sqlite3_finalize(insert);
     sqlite3_close(database);
 }
 BENCHMARK(BM_SqliteChangeInAFile)->UseRealTime();
 
+// A fixture account, whose avatar each upload replaces.
+constexpr const char* Uploader = "a3f1c9d27e4b8f60";
+constexpr const char* HotTabRoute = "/index.php/Mobile/Goods/getTagGoodsList_v1";
+constexpr const char* HotTabFirstPage = "tag_id=76&status=1&sort_type=1&sort_rule=1&page=1&limit=40&"
+                                        "shops=441981%2C337590&is_total=1&baokuan_time=0";
+
+// A server keeping its state in `folder`, once its user uploaded `avatars` pictures of 2 MB through
+// the upload the app sends; nothing when it could not start or an upload failed.
+std::unique_ptr<devserver::DevServer> serverAfterAvatars(const std::filesystem::path& folder, int avatars) {
+    devserver::Options options;
+    options.fixtures = DEVSERVER_FIXTURES;
+    options.verifySignatures = false;
+    options.requestsKept = 0;
+    options.keptState = folder;
+    auto server = std::make_unique<devserver::DevServer>(options);
+    if (!server->start()) {
+        return nullptr;
+    }
+    httplib::Client client(server->baseUrl());
+    const httplib::Headers headers{{"timestamp", std::to_string(devserver::FixtureMoment)}, {"usersign", Uploader}};
+    for (int avatar = 0; avatar < avatars; ++avatar) {
+        std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(2 * 1024 * 1024, char('a' + avatar));
+        httplib::MultipartFormDataItems parts{{"avatar", jpeg, "tmp.jpg", "image/jpeg"}};
+        auto result = client.Post("/upload.php", headers, parts);
+        if (!result || result->status != 200 || result->body.find("/static/uploads/") == std::string::npos) {
+            return nullptr;
+        }
+    }
+    return server;
+}
+
+void hotTabFirstPage(benchmark::State& state, int avatars) {
+    testing_support::countSqliteFileUse();
+    testing_support::TempFolder folder;
+    auto server = serverAfterAvatars(folder.path(), avatars);
+    if (!server) {
+        state.SkipWithError("the server did not start or took no upload");
+        return;
+    }
+    const devserver::Pairs headers{{"usersign", Uploader}, {"timestamp", std::to_string(devserver::FixtureMoment)}};
+    int64_t readBefore = testing_support::sqliteFileUse().bytesRead;
+    for (auto _ : state) {
+        auto reply = server->answer("POST", HotTabRoute, headers, HotTabFirstPage);
+        if (reply.status != 200) {
+            state.SkipWithError("the page was not served");
+            return;
+        }
+        benchmark::DoNotOptimize(reply.body.data());
+    }
+    state.counters["read"] = benchmark::Counter(double(testing_support::sqliteFileUse().bytesRead - readBefore),
+                                                benchmark::Counter::kAvgIterations, benchmark::Counter::kIs1024);
+}
+
+void BM_HotTabFirstPageAfterFiveAvatars(benchmark::State& state) {
+    hotTabFirstPage(state, 5);
+}
+BENCHMARK(BM_HotTabFirstPageAfterFiveAvatars)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HotTabFirstPageKeepingNoPicture(benchmark::State& state) {
+    hotTabFirstPage(state, 0);
+}
+BENCHMARK(BM_HotTabFirstPageKeepingNoPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv) {
-    return bench::runSideBySide(argc, argv,
-                                {{"BM_KeptChangeInItsFile/real_time", "BM_SqliteChangeInAFile/real_time", 1.5}});
+    return bench::runSideBySide(
+        argc, argv,
+        {{"BM_KeptChangeInItsFile/real_time", "BM_SqliteChangeInAFile/real_time", 1.5},
+         {"BM_HotTabFirstPageAfterFiveAvatars/real_time", "BM_HotTabFirstPageKeepingNoPicture/real_time", 1.2}});
 }

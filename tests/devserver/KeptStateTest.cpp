@@ -1,11 +1,14 @@
 // The local server's kept state: the fixtures' records under what requests changed, a file it
-// cannot read set aside, two servers on one folder, and a kill in the middle of a change.
+// cannot read set aside, two servers on one folder, a kill in the middle of a change, and the
+// uploaded pictures kept beside the records.
 #include "KeptState.h"
 
 #include "ProcessLimits.h"
 #include "SmallFileSystem.h"
+#include "SqliteFileUse.h"
 #include "TempFolder.h"
 
+#include "kit/base/Digest.h"
 #include "kit/base/Files.h"
 #include "kit/base/Sqlite.h"
 
@@ -409,20 +412,126 @@ TEST(KeptStateTest, AKillInTheMiddleOfWritingLeavesWholeChanges) {
     EXPECT_EQ(kept.all("note").size(), size_t(count)) << "every note of a kept count, none of a lost one";
 }
 
-// Two servers started at once on a new folder: both keep their records in the one file.
-TEST(KeptStateTest, TwoServersOpeningANewFolderAtOnceShareOneFile) {
-    for (int round = 0; round < 10; ++round) {
+nlohmann::json avatar(const std::string& address) {
+    return {{"uid", 9}, {"avatar", {{"avatar_200_200", "{{BASE}}" + address}}}};
+}
+
+// What the version before kept, its pictures among the records (kind "picture", the address as the
+// owner, a value of the type, the Base64 bytes and the time put): an avatar an account names, a
+// seller's picture kept before pictures had a time, the record of a picture dropped, and a fixture's
+// gift erased.
+constexpr const char* OldAvatar = "/static/uploads/1.jpg";
+constexpr const char* OldSellerPicture = "/static/wx/2.jpg";
+const std::string OldJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "kept by the version before";
+const nlohmann::json OldAccount = avatar(OldAvatar);
+
+void writeStateWithPicturesAmongRecords(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    auto database = kit::SqliteDatabase::open(folder / "kept.db");
+    ASSERT_TRUE(database);
+    // Written without waiting for the disk: the test reads it back, no power is cut.
+    ASSERT_TRUE(database->execute(
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF; CREATE TABLE records(kind TEXT NOT NULL, owner TEXT NOT "
+        "NULL, item TEXT NOT NULL, value TEXT, PRIMARY KEY(kind, owner, item)) WITHOUT "
+        "ROWID; PRAGMA application_id = 1514885972; PRAGMA user_version = 1"));
+    const std::string bytes = kit::base64Encode(OldJpeg);
+    const std::pair<std::pair<const char*, std::string>, std::optional<nlohmann::json>> records[] = {
+        {{"account", "9"}, OldAccount},
+        {{"picture", OldAvatar},
+         nlohmann::json{{"type", "image/jpeg"}, {"bytes", bytes}, {"put_at", int64_t(std::time(nullptr)) - 2 * 86400}}},
+        {{"seller profile", "a"}, nlohmann::json{{"wx_avatar_img", std::string("{{BASE}}") + OldSellerPicture}}},
+        {{"picture", OldSellerPicture}, nlohmann::json{{"type", "image/jpeg"}, {"bytes", bytes}}},
+        {{"picture", "/static/uploads/0.jpg"}, std::nullopt},
+        {{"gift", "302"}, std::nullopt},
+    };
+    kit::SqliteStatement* insert = database->prepare("INSERT INTO records VALUES (?1, ?2, '', ?3)");
+    for (const auto& [key, value] : records) {
+        std::optional<std::string> text = value ? std::optional(value->dump()) : std::nullopt;
+        ASSERT_TRUE(insert && insert->bindAll(key.first, key.second, text) &&
+                    insert->step() == kit::SqliteStatement::StepResult::Done)
+            << database->lastError();
+    }
+}
+
+// Whether the kept state serves the picture the version before kept.
+bool keepsOldPicture(KeptState& kept, const std::string& address) {
+    std::optional<devserver::KeptPicture> picture = kept.picture(address);
+    return picture && picture->bytes == OldJpeg && picture->type == "image/jpeg";
+}
+
+// A kept state the version before wrote, its pictures among the records, keeps every picture and
+// record: moved to this version's layout where the server may write it (and served from there
+// after a restart), read as it is where it may only read it or the disk takes no more. A replaced
+// avatar's picture still goes with it.
+TEST(KeptStateTest, AStateWhosePicturesWereRecordsKeepsEveryPictureAndRecord) {
+    enum class Place { Writable, ReadOnlyFile, FullDisk };
+    for (Place place : {Place::Writable, Place::ReadOnlyFile, Place::FullDisk}) {
+        SCOPED_TRACE(place == Place::Writable       ? "a file it may write"
+                     : place == Place::ReadOnlyFile ? "a read-only file"
+                                                    : "a disk that takes no more");
+        testing_support::TempFolder top;
+        const std::filesystem::path folder = top.path() / "server";
+        writeStateWithPicturesAmongRecords(folder);
+        if (place == Place::ReadOnlyFile) {
+            std::filesystem::permissions(folder / "kept.db", std::filesystem::perms::owner_read,
+                                         std::filesystem::perm_options::replace);
+        }
+        const std::optional<std::string> file = kit::readFile(folder / "kept.db");
+        std::string said;
+        {
+            testing_support::ModesBind modesBind;
+            std::optional<testing_support::FileSizeLimit> limit;
+            if (place == Place::FullDisk) {
+                limit.emplace(4096);
+            }
+            testing::internal::CaptureStderr();
+            KeptState kept(folder);
+            kept.put("gift", "302", 120);
+            kept.endSetUp();
+            said = testing::internal::GetCapturedStderr();
+
+            EXPECT_TRUE(keepsOldPicture(kept, OldAvatar));
+            EXPECT_TRUE(keepsOldPicture(kept, OldSellerPicture));
+            EXPECT_FALSE(kept.picture("/static/uploads/0.jpg"));
+            EXPECT_EQ(kept.get("account", "9"), OldAccount);
+            EXPECT_FALSE(kept.get("gift", "302")) << "an erased fixture record stays erased";
+            kept.put("account", "9", avatar("/static/uploads/2.jpg"));
+            EXPECT_FALSE(kept.picture(OldAvatar)) << "a replaced avatar";
+        }
+        EXPECT_TRUE(setAsideIn(folder).empty()) << said;
+        if (place != Place::Writable) {
+            expectOneLineSaying(said, "is read but not written");
+            EXPECT_EQ(kit::readFile(folder / "kept.db"), file) << "not a byte written";
+            continue;
+        }
+        EXPECT_EQ(said, "");
+        KeptState again(folder);
+        again.endSetUp();
+        EXPECT_TRUE(keepsOldPicture(again, OldSellerPicture));
+        EXPECT_FALSE(again.picture(OldAvatar));
+        EXPECT_EQ(again.get("account", "9"), avatar("/static/uploads/2.jpg"));
+    }
+}
+
+// Two servers started at once on a new folder, or on a file whose pictures are still records: both
+// keep their records in the one file, and the pictures are moved once.
+TEST(KeptStateTest, TwoServersOpeningAFolderAtOnceShareOneFile) {
+    for (int round = 0; round < 20; ++round) {
+        bool picturesAmongRecords = round % 2 == 1;
         testing_support::TempFolder folder;
+        if (picturesAmongRecords) {
+            writeStateWithPicturesAmongRecords(folder.path());
+        }
         pid_t other = fork();
         ASSERT_NE(other, -1);
         if (other == 0) {
-            // Exits 0 when its record went into the file.
+            // Exits 0 when its record went into the file, with the pictures there.
             int status = 1;
             try {
                 KeptState kept(folder.path());
                 kept.endSetUp();
                 kept.put("watch", "other", "5102", true);
-                status = kept.file().empty() ? 1 : 0;
+                status = kept.file().empty() || (picturesAmongRecords && !keepsOldPicture(kept, OldAvatar)) ? 1 : 0;
             } catch (...) {
             }
             _exit(status);
@@ -438,21 +547,21 @@ TEST(KeptStateTest, TwoServersOpeningANewFolderAtOnceShareOneFile) {
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         EXPECT_FALSE(kept.file().empty());
         EXPECT_EQ(kept.get("watch", "other", "5102"), nlohmann::json(true));
+        if (picturesAmongRecords) {
+            EXPECT_TRUE(keepsOldPicture(kept, OldAvatar));
+            EXPECT_TRUE(keepsOldPicture(kept, OldSellerPicture));
+        }
     }
 }
 
 // A picture kept under `address`, put `age` seconds ago; none: as servers before kept them, with no
 // time.
 void putPicture(KeptState& kept, const std::string& address, std::optional<int64_t> age = 0) {
-    nlohmann::json picture = {{"type", "image/jpeg"}, {"bytes", "/9j/"}};
+    std::optional<int64_t> putAt;
     if (age) {
-        picture[devserver::PicturePutAtKey] = int64_t(std::time(nullptr)) - *age;
+        putAt = int64_t(std::time(nullptr)) - *age;
     }
-    kept.put(devserver::PictureKind, address, picture);
-}
-
-nlohmann::json avatar(const std::string& address) {
-    return {{"uid", 9}, {"avatar", {{"avatar_200_200", "{{BASE}}" + address}}}};
+    kept.putPicture(address, {"image/jpeg", "\xFF\xD8\xFF", putAt});
 }
 
 // A picture goes in the change that leaves no record naming it, whatever the kind that named it
@@ -463,7 +572,7 @@ TEST(KeptStateTest, APictureGoesWithTheLastRecordThatNamesIt) {
     kept.put("seller profile", "fixture seller", {{"qr_code_img", "{{BASE}}/static/wx/9.jpg"}});
     kept.endSetUp();
     auto stillKept = [&](const std::string& address) {
-        return kept.get(devserver::PictureKind, address).has_value();
+        return kept.picture(address).has_value();
     };
     for (const char* address : {"/static/uploads/1.jpg", "/static/uploads/2.jpg", "/static/wx/1.jpg",
                                 "/static/wx/9.jpg", "/static/screenshots/1.jpg", "/static/screenshots/2.jpg"}) {
@@ -498,8 +607,8 @@ TEST(KeptStateTest, APictureGoesWithTheLastRecordThatNamesIt) {
 
     KeptState again(folder.path());
     again.endSetUp();
-    EXPECT_FALSE(again.get(devserver::PictureKind, "/static/uploads/1.jpg"));
-    EXPECT_TRUE(again.get(devserver::PictureKind, "/static/uploads/2.jpg"));
+    EXPECT_FALSE(again.picture("/static/uploads/1.jpg"));
+    EXPECT_TRUE(again.picture("/static/uploads/2.jpg"));
 }
 
 // At the start, the pictures no record names are dropped (those servers kept forever before), but
@@ -518,8 +627,63 @@ TEST(KeptStateTest, PicturesNoRecordNamesAreDroppedAtTheStartUnlessPutLately) {
     }
     KeptState kept(folder.path());
     kept.endSetUp();
-    std::vector<std::string> left = ownersOf(kept.all(devserver::PictureKind));
+    std::vector<std::string> left;
+    for (const char* address :
+         {"/static/uploads/1.jpg", "/static/uploads/2.jpg", "/static/wx/3.jpg", "/static/wx/4.jpg"}) {
+        if (kept.picture(address)) {
+            left.push_back(address);
+        }
+    }
     EXPECT_EQ(left, (std::vector<std::string>{"/static/uploads/2.jpg", "/static/wx/3.jpg"}));
+}
+
+// What a request reads of the kept state is what it asks for, however many pictures users keep
+// beside it: a record, a kind's records, a change of a record that names no picture, each read by a
+// server whose cache of the file another server on the folder has just emptied by writing to it.
+TEST(KeptStateTest, ARequestReadsNoPictureItDoesNotAskFor) {
+    ASSERT_TRUE(testing_support::countSqliteFileUse());
+    testing_support::TempFolder folder;
+    KeptState reading(folder.path());
+    reading.endSetUp();
+    KeptState uploading(folder.path());
+    uploading.endSetUp();
+    for (int goods = 5101; goods < 5131; ++goods) {
+        uploading.put("watch", "sign", std::to_string(goods), true);
+    }
+    const devserver::UploadedFile picture{"avatar", "tmp.jpg", "image/jpeg", std::string(256 * 1024, '\xd8')};
+    for (int uid = 1; uid <= 5; ++uid) {
+        int64_t number = devserver::keepPicture(uploading, "uploads", ".jpg", picture);
+        uploading.put("account", std::to_string(uid), avatar(devserver::keptPicturePath("uploads", number, ".jpg")));
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> ask;
+    };
+    const Case cases[] = {
+        {"a user's record, which names a picture",
+         [&] {
+             EXPECT_TRUE(reading.get("account", "3"));
+         }},
+        {"a user's watches",
+         [&] {
+             EXPECT_EQ(reading.all("watch", "sign").size(), 30u);
+         }},
+        {"a comment kept",
+         [&] {
+             reading.put("comment", "7033", {{"text", "好看"}, {"uid", 9}});
+         }},
+        {"a new id",
+         [&] {
+             EXPECT_EQ(reading.next("address id", 501), 501);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uploading.put("visits", "sign", c.what);
+        int64_t before = testing_support::sqliteFileUse().bytesRead;
+        c.ask();
+        EXPECT_LT(testing_support::sqliteFileUse().bytesRead - before, int64_t(picture.content.size() / 4));
+    }
 }
 
 } // namespace

@@ -27,14 +27,16 @@ using devserver_tests::Xiaoman;
 constexpr const char* Api = "/index.php/Mobile/";
 constexpr const char* HeldArticle = "7033";
 
-// Every record the server keeps in `folder`, one line each: what a refused request must not change.
+// Every record and picture the server keeps in `folder`, one line each: what a refused request must
+// not change.
 std::string keptRecords(const std::filesystem::path& folder) {
     auto database = kit::SqliteDatabase::open(folder / "kept.db");
     if (!database) {
         return "no kept state";
     }
     kit::SqliteStatement* rows =
-        database->prepare("SELECT hex(kind), hex(owner), hex(item), hex(value) FROM records ORDER BY 1, 2, 3");
+        database->prepare("SELECT hex(kind), hex(owner), hex(item), hex(value) FROM records UNION ALL SELECT "
+                          "'picture', hex(address), hex(type), hex(bytes) FROM pictures ORDER BY 1, 2, 3");
     std::string lines;
     while (rows && rows->step() == kit::SqliteStatement::StepResult::Row) {
         lines += rows->columnText(0) + " " + rows->columnText(1) + " " + rows->columnText(2) + " " +

@@ -2,8 +2,6 @@
 
 #include "KeptState.h"
 
-#include "kit/base/Digest.h"
-
 #include <algorithm>
 #include <cctype>
 #include <ctime>
@@ -36,10 +34,8 @@ std::string keptPicturePath(const std::string& folder, int64_t number, const std
 int64_t keepPicture(KeptState& kept, const std::string& folder, const std::string& extension,
                     const UploadedFile& file) {
     int64_t number = kept.next("picture " + folder, 1);
-    kept.put(PictureKind, keptPicturePath(folder, number, extension),
-             {{"type", file.contentType},
-              {"bytes", kit::base64Encode(file.content)},
-              {PicturePutAtKey, int64_t(std::time(nullptr))}});
+    kept.putPicture(keptPicturePath(folder, number, extension),
+                    {file.contentType, file.content, int64_t(std::time(nullptr))});
     return number;
 }
 
@@ -47,26 +43,18 @@ std::optional<Reply> keptPicture(KeptState& kept, const std::string& path) {
     if (path.rfind(PictureAddressStart, 0) != 0) {
         return std::nullopt;
     }
-    std::optional<nlohmann::json> picture = kept.get(PictureKind, path);
-    if (!picture || !picture->is_object()) {
+    std::optional<KeptPicture> picture = kept.picture(path);
+    if (!picture) {
         return std::nullopt;
     }
-    std::optional<std::string> bytes = kit::base64Decode(picture->value("bytes", ""));
-    if (!bytes) {
-        return std::nullopt;
-    }
-    return replyOf(200, std::move(*bytes), picture->value("type", "application/octet-stream"));
-}
-
-bool PictureCleanUp::mayName(std::string_view kind) {
-    return kind != PictureKind;
+    return replyOf(200, std::move(picture->bytes), picture->type);
 }
 
 void PictureCleanUp::setFixtures(const std::map<KeptRecords::Key, nlohmann::json>& fixtures) {
     m_fixturesNaming.clear();
     for (const auto& [key, value] : fixtures) {
         std::string text = value.dump();
-        if (mayName(std::get<0>(key)) && text.find(PictureAddressStart) != std::string::npos) {
+        if (text.find(PictureAddressStart) != std::string::npos) {
             m_fixturesNaming.emplace_back(key, std::move(text));
         }
     }
@@ -81,20 +69,20 @@ void PictureCleanUp::dropLetGo(KeptRecords& records, const std::string& before, 
 }
 
 void PictureCleanUp::dropNoneNames(KeptRecords& records, int64_t now) {
-    auto pictures = records.ownersWithInteger(PictureKind, PicturePutAtKey);
+    auto pictures = records.pictureTimes();
     if (!pictures) {
         return;
     }
     for (const auto& [address, putAt] : *pictures) {
         bool putLately = putAt && now - *putAt < PictureWaitsToBeNamed;
         if (!putLately && !isNamed(records, address)) {
-            records.eraseKept({PictureKind, address, ""});
+            records.erasePicture(address);
         }
     }
 }
 
 bool PictureCleanUp::isNamed(KeptRecords& records, const std::string& address) {
-    if (records.otherKindHolds(PictureKind, address)) {
+    if (records.anyRecordHolds(address)) {
         return true;
     }
     // A fixture's record names it while nothing is kept in its place.
@@ -104,11 +92,9 @@ bool PictureCleanUp::isNamed(KeptRecords& records, const std::string& address) {
 }
 
 void PictureCleanUp::dropUnlessNamed(KeptRecords& records, const std::string& address) {
-    KeptRecords::Key picture{PictureKind, address, ""};
-    std::optional<std::string> kept = records.keptText(picture);
-    // Only an uploaded picture goes: an address of the fixtures' own pictures is no record.
-    if (kept && !kept->empty() && !isNamed(records, address)) {
-        records.eraseKept(picture);
+    // Only an uploaded picture goes: an address of the fixtures' own pictures is none of them.
+    if (records.keepsPicture(address) && !isNamed(records, address)) {
+        records.erasePicture(address);
     }
 }
 

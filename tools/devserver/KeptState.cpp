@@ -1,5 +1,6 @@
 #include "KeptState.h"
 
+#include "kit/base/Digest.h"
 #include "kit/base/Files.h"
 #include "kit/base/Sqlite.h"
 
@@ -23,6 +24,31 @@ constexpr int64_t ApplicationId = 0x5A4B5354;
 
 constexpr const char* Schema = "CREATE TABLE records(kind TEXT NOT NULL, owner TEXT NOT NULL, item TEXT NOT NULL, "
                                "value TEXT, PRIMARY KEY(kind, owner, item)) WITHOUT ROWID";
+
+// The uploaded pictures, apart from the records, their bytes in Base64. Among the records, whose
+// table keeps whole rows in the inner pages of its tree as well, a picture's row spilled over pages
+// of its own, and SQLite reads the whole of such a row to compare a key with it: every search of a
+// record that passed a picture read all its bytes. Here a row is placed by its row id, found through
+// a small index of the addresses, and the time comes before the bytes, so neither a record's search
+// nor the clean-up's list of times reads a picture's bytes.
+constexpr const char* PicturesSchema = "CREATE TABLE pictures(address TEXT NOT NULL PRIMARY KEY, type TEXT NOT NULL, "
+                                       "put_at INTEGER, bytes TEXT NOT NULL)";
+
+// The version whose pictures were records, of kind "picture" under their addresses, each value
+// {"type", "bytes" (Base64), "put_at"}, and a dropped one an erased record of that kind.
+constexpr int64_t PicturesAmongRecordsVersion = 1;
+// Moves each picture of a file of that version out of the records, and drops the records of those
+// dropped. A record of the kind that holds no picture's bytes was never served: it stays as it is.
+constexpr const char* MovePicturesOutOfRecords[] = {
+    "INSERT INTO pictures(address, type, put_at, bytes) SELECT owner, "
+    "CASE WHEN json_type(value, '$.type') = 'text' THEN json_extract(value, '$.type') "
+    "ELSE 'application/octet-stream' END, "
+    "CASE WHEN json_type(value, '$.put_at') IN ('integer', 'real') THEN CAST(json_extract(value, '$.put_at') "
+    "AS INTEGER) END, json_extract(value, '$.bytes') FROM records WHERE kind = 'picture' AND item = '' AND "
+    "json_valid(value) AND json_type(value, '$.bytes') = 'text'",
+    "DELETE FROM records WHERE kind = 'picture' AND item = '' AND (value IS NULL OR owner IN (SELECT address "
+    "FROM pictures))",
+};
 
 // The counts of changes (countChangesOf), kept by the database itself: a trigger counts each
 // record written or erased of a counted kind, whatever program writes it.
@@ -65,6 +91,20 @@ constexpr int PrepareAttempts = 10;
 std::optional<nlohmann::json> parsedValue(const std::string& text) {
     nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
     return value.is_discarded() ? std::nullopt : std::optional(std::move(value));
+}
+
+// Whether the statement finds a row; nothing when it fails.
+std::optional<bool> findsRow(kit::SqliteStatement& statement) {
+    switch (statement.step()) {
+    case kit::SqliteStatement::StepResult::Row:
+        statement.reset();
+        return true;
+    case kit::SqliteStatement::StepResult::Done:
+        return false;
+    case kit::SqliteStatement::StepResult::Error:
+        break;
+    }
+    return std::nullopt;
 }
 
 // "20250314-093005": when a file was set aside, in the machine's time.
@@ -115,9 +155,11 @@ bool failedOn(kit::SqliteDatabase& database, std::string& problem, const char*& 
     return false;
 }
 
-// Whether a file with its table is the server's own, of this version, with sound pages.
+// Whether a file with its table is the server's own, of this version or one it moves on from, with
+// sound pages.
 bool isOwnSoundFile(kit::SqliteDatabase& database, const Mark& mark, std::string& problem, const char*& fault) {
-    if (mark.application != ApplicationId || mark.version != KeptState::Version) {
+    if (mark.application != ApplicationId || mark.version < PicturesAmongRecordsVersion ||
+        mark.version > KeptState::Version) {
         problem = "kept by another version of the server";
         fault = OtherVersionLabel;
         return false;
@@ -135,6 +177,30 @@ bool isOwnSoundFile(kit::SqliteDatabase& database, const Mark& mark, std::string
         problem = "its pages are damaged: " + verdict;
         fault = DamagedLabel;
         return false;
+    }
+    return true;
+}
+
+bool movePicturesOutOfRecords(kit::SqliteDatabase& database) {
+    return std::all_of(std::begin(MovePicturesOutOfRecords), std::end(MovePicturesOutOfRecords),
+                       [&](const char* sql) { return database.execute(sql); });
+}
+
+// Moves a file whose pictures are records to this version's layout, as one change: a kill leaves it
+// as it was, and another server opening it meanwhile waits for it and finds it moved.
+bool moveOnFromPicturesAmongRecords(kit::SqliteDatabase& database, std::string& problem, const char*& fault) {
+    kit::SqliteTransaction transaction(database);
+    std::optional<Mark> mark;
+    if (!transaction.begun() || !(mark = readMark(database))) {
+        return failedOn(database, problem, fault);
+    }
+    if (mark->version == KeptState::Version) {
+        return true;
+    }
+    bool moved = database.execute(PicturesSchema) && movePicturesOutOfRecords(database) &&
+                 database.execute("PRAGMA user_version = " + std::to_string(KeptState::Version));
+    if (!moved || !transaction.commit()) {
+        return failedOn(database, problem, fault);
     }
     return true;
 }
@@ -186,6 +252,7 @@ void KeptState::openInMemory() {
     m_database = kit::SqliteDatabase::open(":memory:");
     if (m_database) {
         m_database->execute(Schema);
+        m_database->execute(PicturesSchema);
     }
 }
 
@@ -255,7 +322,7 @@ bool KeptState::prepareFile(std::string& problem, const char*& fault) {
             return failedOn(database, problem, fault);
         }
         if (mark->tables == 0) {
-            bool made = database.execute(Schema) &&
+            bool made = database.execute(Schema) && database.execute(PicturesSchema) &&
                         database.execute("PRAGMA application_id = " + std::to_string(ApplicationId)) &&
                         database.execute("PRAGMA user_version = " + std::to_string(Version));
             if (!made || !transaction.commit()) {
@@ -264,7 +331,10 @@ bool KeptState::prepareFile(std::string& problem, const char*& fault) {
             mark = Mark{1, ApplicationId, Version};
         }
     }
-    return isOwnSoundFile(database, *mark, problem, fault);
+    if (!isOwnSoundFile(database, *mark, problem, fault)) {
+        return false;
+    }
+    return mark->version == Version || moveOnFromPicturesAmongRecords(database, problem, fault);
 }
 
 bool KeptState::isFileToRead() const {
@@ -318,19 +388,41 @@ bool KeptState::readIntoMemory(std::string& problem, const char*& fault) {
         m_database.reset();
         return false;
     }
-    kit::SqliteStatement* rows = file->prepare("SELECT kind, owner, item, value FROM records");
+    if (!copyIntoMemory(*file, "records", problem, fault)) {
+        return false;
+    }
+    if (mark->version == Version) {
+        return copyIntoMemory(*file, "pictures", problem, fault);
+    }
+    if (!movePicturesOutOfRecords(*m_database)) {
+        problem = m_database->lastError();
+        m_database.reset();
+        return false;
+    }
+    return true;
+}
+
+bool KeptState::copyIntoMemory(kit::SqliteDatabase& file, const std::string& table, std::string& problem,
+                               const char*& fault) {
+    kit::SqliteStatement* rows = file.prepare("SELECT * FROM " + table);
+    std::string places;
+    for (int column = 1; rows && column <= rows->columnCount(); ++column) {
+        places += (column == 1 ? "?" : ", ?") + std::to_string(column);
+    }
     kit::SqliteStatement* copy =
-        m_database ? m_database->prepare("INSERT INTO records(kind, owner, item, value) VALUES (?1, ?2, ?3, ?4)")
-                   : nullptr;
+        m_database ? m_database->prepare("INSERT INTO " + table + " VALUES (" + places + ")") : nullptr;
     if (!rows || !copy) {
         m_database.reset();
-        return failedOn(*file, problem, fault);
+        return failedOn(file, problem, fault);
     }
     kit::SqliteStatement::StepResult step;
     while ((step = rows->step()) == kit::SqliteStatement::StepResult::Row) {
-        std::optional<std::string> value = rows->columnIsNull(3) ? std::nullopt : std::optional(rows->columnText(3));
-        if (!copy->bindAll(rows->columnText(0), rows->columnText(1), rows->columnText(2), value) ||
-            copy->step() != kit::SqliteStatement::StepResult::Done) {
+        bool bound = true;
+        for (int column = 0; bound && column < rows->columnCount(); ++column) {
+            bound = rows->columnIsNull(column) ? copy->bindNull(column + 1)
+                                               : copy->bind(column + 1, std::string_view(rows->columnText(column)));
+        }
+        if (!bound || copy->step() != kit::SqliteStatement::StepResult::Done) {
             problem = m_database->lastError();
             rows->reset();
             m_database.reset();
@@ -339,7 +431,7 @@ bool KeptState::readIntoMemory(std::string& problem, const char*& fault) {
     }
     if (step == kit::SqliteStatement::StepResult::Error) {
         m_database.reset();
-        return failedOn(*file, problem, fault);
+        return failedOn(file, problem, fault);
     }
     return true;
 }
@@ -423,18 +515,13 @@ std::optional<std::optional<nlohmann::json>> KeptState::keptRecord(const Key& ke
 }
 
 void KeptState::write(const Key& key, const std::optional<nlohmann::json>& value) {
-    std::optional<std::string> before;
-    if (PictureCleanUp::mayName(std::get<0>(key))) {
-        before = keptText(key);
-        if (!before) {
-            auto fixture = m_fixtures.find(key);
-            before = fixture == m_fixtures.end() ? std::string() : fixture->second.dump();
-        }
+    std::optional<std::string> before = keptText(key);
+    if (!before) {
+        auto fixture = m_fixtures.find(key);
+        before = fixture == m_fixtures.end() ? std::string() : fixture->second.dump();
     }
     writeRow(key, value);
-    if (before) {
-        m_pictures.dropLetGo(*this, *before, value ? value->dump() : std::string());
-    }
+    m_pictures.dropLetGo(*this, *before, value ? value->dump() : std::string());
 }
 
 void KeptState::writeRow(const Key& key, const std::optional<nlohmann::json>& value) {
@@ -452,53 +539,107 @@ void KeptState::writeRow(const Key& key, const std::optional<nlohmann::json>& va
     }
 }
 
-bool KeptState::otherKindHolds(std::string_view kind, const std::string& text) {
+bool KeptState::anyRecordHolds(const std::string& text) {
     kit::SqliteStatement* statement =
-        m_database ? m_database->prepare("SELECT 1 FROM records WHERE kind <> ?1 AND value IS NOT NULL AND "
-                                         "instr(value, ?2) > 0 LIMIT 1")
-                   : nullptr;
-    if (!statement || !statement->bindAll(std::string(kind), text)) {
+        m_database
+            ? m_database->prepare("SELECT 1 FROM records WHERE value IS NOT NULL AND instr(value, ?1) > 0 LIMIT 1")
+            : nullptr;
+    std::optional<bool> found = statement && statement->bindAll(text) ? findsRow(*statement) : std::nullopt;
+    if (!found) {
         noteFailure("looking for a record holding a text");
         return true;
     }
+    return *found;
+}
+
+std::optional<std::vector<std::pair<std::string, std::optional<int64_t>>>> KeptState::pictureTimes() {
+    kit::SqliteStatement* statement =
+        m_database ? m_database->prepare("SELECT address, put_at FROM pictures") : nullptr;
+    if (!statement) {
+        noteFailure("reading the pictures' times");
+        return std::nullopt;
+    }
+    std::vector<std::pair<std::string, std::optional<int64_t>>> pictures;
+    kit::SqliteStatement::StepResult step;
+    while ((step = statement->step()) == kit::SqliteStatement::StepResult::Row) {
+        pictures.emplace_back(statement->columnText(0),
+                              statement->columnIsNull(1) ? std::nullopt : std::optional(statement->columnInteger(1)));
+    }
+    if (step == kit::SqliteStatement::StepResult::Error) {
+        noteFailure("reading the pictures' times");
+        return std::nullopt;
+    }
+    return pictures;
+}
+
+bool KeptState::keepsPicture(const std::string& address) {
+    kit::SqliteStatement* statement =
+        m_database ? m_database->prepare("SELECT 1 FROM pictures WHERE address = ?1") : nullptr;
+    std::optional<bool> found = statement && statement->bindAll(address) ? findsRow(*statement) : std::nullopt;
+    if (!found) {
+        noteFailure("looking for a picture");
+        return false;
+    }
+    return *found;
+}
+
+void KeptState::erasePicture(const std::string& address) {
+    if (inFailedChange()) {
+        return;
+    }
+    kit::SqliteStatement* statement =
+        m_database ? m_database->prepare("DELETE FROM pictures WHERE address = ?1") : nullptr;
+    if (!statement || !statement->bindAll(address) || statement->step() != kit::SqliteStatement::StepResult::Done) {
+        noteFailure("dropping a picture");
+    }
+}
+
+void KeptState::putPicture(std::string_view address, const KeptPicture& picture) {
+    Change change(*this);
+    if (!inFailedChange()) {
+        kit::SqliteStatement* statement =
+            m_database ? m_database->prepare("INSERT OR REPLACE INTO pictures(address, type, put_at, bytes) "
+                                             "VALUES (?1, ?2, ?3, ?4)")
+                       : nullptr;
+        if (!statement || !statement->bindAll(address, picture.type, picture.putAt, kit::base64Encode(picture.bytes)) ||
+            statement->step() != kit::SqliteStatement::StepResult::Done) {
+            noteFailure("keeping a picture");
+        }
+    }
+    change.commit();
+}
+
+std::optional<KeptPicture> KeptState::picture(std::string_view address) {
+    startWaitingChange();
+    std::lock_guard lock(m_mutex);
+    if (inFailedChange()) {
+        return std::nullopt;
+    }
+    kit::SqliteStatement* statement =
+        m_database ? m_database->prepare("SELECT type, put_at, bytes FROM pictures WHERE address = ?1") : nullptr;
+    if (!statement || !statement->bindAll(address)) {
+        noteFailure("reading a picture");
+        return std::nullopt;
+    }
     switch (statement->step()) {
-    case kit::SqliteStatement::StepResult::Row:
+    case kit::SqliteStatement::StepResult::Row: {
+        std::optional<std::string> bytes = kit::base64Decode(statement->columnText(2));
+        std::optional<KeptPicture> picture;
+        if (bytes) {
+            picture =
+                KeptPicture{statement->columnText(0), std::move(*bytes),
+                            statement->columnIsNull(1) ? std::nullopt : std::optional(statement->columnInteger(1))};
+        }
         statement->reset();
-        return true;
+        return picture;
+    }
     case kit::SqliteStatement::StepResult::Error:
-        noteFailure("looking for a record holding a text");
-        return true;
+        noteFailure("reading a picture");
+        break;
     case kit::SqliteStatement::StepResult::Done:
         break;
     }
-    return false;
-}
-
-std::optional<std::vector<std::pair<std::string, std::optional<int64_t>>>>
-KeptState::ownersWithInteger(std::string_view kind, std::string_view field) {
-    kit::SqliteStatement* statement =
-        m_database ? m_database->prepare("SELECT owner, CASE WHEN json_valid(value) THEN json_extract(value, ?2) END "
-                                         "FROM records WHERE kind = ?1 AND value IS NOT NULL")
-                   : nullptr;
-    if (!statement || !statement->bindAll(std::string(kind), "$." + std::string(field))) {
-        noteFailure("reading records' owners");
-        return std::nullopt;
-    }
-    std::vector<std::pair<std::string, std::optional<int64_t>>> owners;
-    kit::SqliteStatement::StepResult step;
-    while ((step = statement->step()) == kit::SqliteStatement::StepResult::Row) {
-        owners.emplace_back(statement->columnText(0),
-                            statement->columnIsNull(1) ? std::nullopt : std::optional(statement->columnInteger(1)));
-    }
-    if (step == kit::SqliteStatement::StepResult::Error) {
-        noteFailure("reading records' owners");
-        return std::nullopt;
-    }
-    return owners;
-}
-
-void KeptState::eraseKept(const Key& key) {
-    writeRow(key, std::nullopt);
+    return std::nullopt;
 }
 
 std::optional<nlohmann::json> KeptState::get(std::string_view kind, std::string_view owner, std::string_view item) {

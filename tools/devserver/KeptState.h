@@ -9,9 +9,9 @@
 // same file: what a route reads and changes of it is one transaction of the file (Change), so two
 // servers lose no change of either, and a kill loses at most the change being written.
 //
-// Uploaded pictures are records too (KeptPictures.h), each kept only while a record of another kind
-// names the address it is served at: the change that replaces or erases the last record naming one
-// drops it.
+// Uploaded pictures are kept in the same file and changes (KeptPictures.h), apart from the records:
+// each is kept only while a record names the address it is served at, and the change that replaces
+// or erases the last record naming one drops it.
 //
 // Every member may be called from any thread.
 
@@ -39,8 +39,10 @@ namespace devserver {
 
 class KeptState : private KeptRecords {
 public:
-    // Bumped when the records' meaning changes: a file of another version is set aside, never read.
-    static constexpr int64_t Version = 1;
+    // Bumped when the records' meaning changes: a file of another version is set aside, never read,
+    // but for one of version 1, whose pictures were records, which is moved to this version's layout
+    // as it is opened (a file the server may only read, as it is read).
+    static constexpr int64_t Version = 2;
     static constexpr const char* FileName = "kept.db";
 
     // Keeps the records in memory only.
@@ -92,6 +94,11 @@ public:
     // How many times the records of `kind` and `owner` have changed since their changes were first
     // counted; none where they are not counted (the count could not be set up, or is not asked for).
     std::optional<int64_t> changesOf(std::string_view kind, std::string_view owner);
+
+    // The uploaded pictures, by the address each is served at. Put after the set-up.
+    void putPicture(std::string_view address, const KeptPicture& picture);
+    // Nothing for an address no picture is kept at, or one whose bytes cannot be read.
+    std::optional<KeptPicture> picture(std::string_view address);
 
     // The next number of a sequence (new ids): `first` the first time, then one more each time.
     int64_t next(std::string_view sequence, int64_t first);
@@ -151,6 +158,8 @@ private:
     bool isFileToRead() const;
     // Reads the file, through a link in its place, into a database in memory, writing nothing.
     bool readIntoMemory(std::string& problem, const char*& fault);
+    // Copies every row of the file's table into the same table in memory.
+    bool copyIntoMemory(kit::SqliteDatabase& file, const std::string& table, std::string& problem, const char*& fault);
     void setAside(const std::string& why, const char* label);
     void openInMemory();
 
@@ -160,12 +169,12 @@ private:
     void write(const Key& key, const std::optional<nlohmann::json>& value);
     void writeRow(const Key& key, const std::optional<nlohmann::json>& value);
 
-    // The file's records as the pictures' clean-up asks for them.
+    // The file's records and pictures as the pictures' clean-up asks for them.
     std::optional<std::string> keptText(const Key& key) override;
-    bool otherKindHolds(std::string_view kind, const std::string& text) override;
-    std::optional<std::vector<std::pair<std::string, std::optional<int64_t>>>>
-    ownersWithInteger(std::string_view kind, std::string_view field) override;
-    void eraseKept(const Key& key) override;
+    bool anyRecordHolds(const std::string& text) override;
+    std::optional<std::vector<std::pair<std::string, std::optional<int64_t>>>> pictureTimes() override;
+    bool keepsPicture(const std::string& address) override;
+    void erasePicture(const std::string& address) override;
 
     std::vector<Record> merged(std::string_view kind, const std::optional<std::string_view>& owner);
     // A failed statement: the change under way keeps nothing, and the reason goes to stderr.
