@@ -6,6 +6,8 @@
 #include "Seconds.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
@@ -97,6 +99,14 @@ std::vector<std::string> commentTexts(const nlohmann::json* channel, const nlohm
         }
     }
     return texts;
+}
+
+// A price as the app's group-buy rows write it: the yuan sign and the whole yuan, or two decimals
+// when there are fen (￥99, ￥39.90).
+std::string yuanText(double price) {
+    char digits[64];
+    std::snprintf(digits, sizeof digits, price == std::trunc(price) ? "%.0f" : "%.2f", price);
+    return std::string("￥") + digits;
 }
 
 } // namespace
@@ -324,10 +334,11 @@ nlohmann::json ArticleCatalogue::groupBuyItem(int64_t number) const {
     double market = std::strtod(m_goods->priceOf(*item).c_str(), nullptr);
     std::string name = m_goods->nameOf(*item);
     nlohmann::json groupPrice = offer.value("group_price", nlohmann::json(0));
-    nlohmann::json content = nlohmann::json::array(
-        {{{"type", 1},
-          {"text", name + "，团购价 " + groupPrice.dump() + " 元，单买 " + m_goods->priceOf(*item) + " 元。"}},
-         {{"type", 2}, {"image_min_url", m_goods->pictureOf(*item)}}});
+    nlohmann::json content =
+        nlohmann::json::array({{{"type", 1},
+                                {"text", name + "，团购价 " + yuanText(numberOf(offer, "group_price")) + "，单买 " +
+                                             yuanText(market) + "。"}},
+                               {{"type", 2}, {"image_min_url", m_goods->pictureOf(*item)}}});
     const char* shopName = "露米小店";
     // An offer runs a week; listed as an article (the shared list shows it so), it was published when
     // it began.

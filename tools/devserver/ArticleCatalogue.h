@@ -14,10 +14,10 @@
 // reader of it could write: its channel's "comments" on any of its articles and its "comments_about"
 // the subjects the article is "about" (a deal's price, a recipe, an outfit's colours). The group-buy
 // channel ("group_buy", channel 33) lists goods of the goods catalogue on offer instead, with group
-// and market prices, end times and buyer counts. The home header ("api/Fx/getArticleList_v1.json")
-// adds its own articles, with texts of their own and the subjects they are about, and shows the group
-// buys it names as the channel does. The catalogue holds no other article: an id it does not hold is
-// no article's.
+// and market prices, end times and buyer counts, its text writing the prices as the app's group-buy
+// rows do. The home header ("api/Fx/getArticleList_v1.json") adds its own articles, with texts of
+// their own and the subjects they are about, and shows the group buys it names as the channel does.
+// The catalogue holds no other article: an id it does not hold is no article's.
 //
 // Routes ask the catalogue; it knows nothing of routes, nor of who collected or commented on an
 // article (ArticleReader.h adds that).
