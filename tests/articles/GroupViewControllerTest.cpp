@@ -9,9 +9,12 @@
 
 #include "store/GroupModel.h"
 #include "widgets/DreloFooterView.h"
+#include "widgets/MMStrikeThroughLabel.h"
 #include "widgets/MMTimer.h"
 
 #include "kit/ui/NavigationController.h"
+
+#include "ServerPageText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -108,6 +111,28 @@ TEST_F(GroupViewControllerTest, PagesThroughTheGroupBuyChannel) {
     settle();
     EXPECT_EQ(received(ListRoute).size(), asked);
     EXPECT_EQ(screen->footer()->state(), DreloBaseView::StateNormal);
+}
+
+// The page an offer opens writes its group price and its price alone as its row shows them.
+TEST_F(GroupViewControllerTest, EachOffersPageWritesItsPricesAsItsRowShowsThem) {
+    open();
+    settle();
+    pullUp();
+    ASSERT_EQ(screen->dataSource().size(), 45u);
+    for (const auto& offer : screen->dataSource()) {
+        SCOPED_TRACE(offer->article_id);
+        auto row = std::make_shared<GroupViewCell>();
+        row->setGroupModel(offer);
+        std::string page =
+            server()
+                .answer("GET", "/index.php/AppWeb/FxArticle/articleDetail?article_id=" + offer->article_id, {})
+                .body;
+        std::string text = testing_support::articleOfPage(page).value("text", "");
+        std::string market = row->marketPrice()->text();
+        std::string alone = market.substr(std::min(market.find("￥"), market.size()));
+        EXPECT_NE(text.find("团购价 " + row->groupPrice()->text() + "，"), std::string::npos) << text;
+        EXPECT_NE(text.find("单买 " + alone + "。"), std::string::npos) << alone << ": " << text;
+    }
 }
 
 TEST_F(GroupViewControllerTest, AFailedPageIsAskedForAgain) {

@@ -3,6 +3,7 @@
 // title is its own and about its channel's subject, its text about its title, and no writer says
 // anything twice on its page.
 #include "ArticlePages.h"
+#include "CarriedWords.h"
 #include "EverySentArticle.h"
 #include "ShopUser.h"
 
@@ -10,6 +11,7 @@
 #include "kit/base/Text.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -19,6 +21,7 @@ namespace article_content_test {
 
 namespace {
 
+using devserver_tests::carriesAny;
 using devserver_tests::ShopUser;
 using devserver_tests::Xiaoman;
 
@@ -96,11 +99,6 @@ const std::map<std::string, std::vector<std::string>> ChannelSubjects = {
     {"妙文加友", {"生活", "日子", "家", "父母", "孩子", "朋友", "自己", "身体", "健康", "睡"}},
 };
 
-bool carriesAny(const std::string& text, const std::vector<std::string>& words) {
-    return std::any_of(words.begin(), words.end(),
-                       [&](const std::string& word) { return text.find(word) != std::string::npos; });
-}
-
 // The runs of two Chinese characters a text holds: what a title and a text about it share.
 std::set<std::string> characterPairs(const std::string& text) {
     std::set<std::string> pairs;
@@ -168,6 +166,74 @@ TEST(ArticleContentTest, EveryArticleHasATitleOfItsOwnAboutItsChannelAndATextAnd
     for (const auto& [channel, words] : ChannelSubjects) {
         EXPECT_GT(articlesOfChannel[channel], 0) << "no article of " << channel;
     }
+}
+
+// What a comment speaks of, and the words one of which the title or text of an article it is written
+// under carries: a reader writes of what the article says.
+struct CommentSubject {
+    std::vector<std::string> commentWords;
+    std::vector<std::string> articleWords;
+};
+const CommentSubject CommentSubjects[] = {
+    {{"颜色"}, {"色"}},
+    {{"便宜", "价格", "省了"}, {"元", "价", "钱", "便宜", "贵", "省", "划算", "折", "减"}},
+    {{"下单", "收货", "回购"}, {"元", "折", "价", "下单", "买", "送"}},
+    {{"券"}, {"券"}},
+    {{"包邮"}, {"包邮"}},
+    {{"抢完"}, {"抢", "秒杀", "清仓", "限购", "补货"}},
+    {{"晚上"}, {"晚"}},
+    {{"积分", "连签"}, {"积分", "签到"}},
+    {{"注册", "第一单"}, {"新人", "新用户", "首单"}},
+    {{"对比", "选哪个"}, {"还是", "哪", "比", "区别", "不同", "和", "评"}},
+    {{"买错", "选错", "照着买", "盯价", "等活动再下手"}, {"选", "挑", "买"}},
+    {{"规矩", "吃了这个亏", "下单前"},
+     {"下单", "退", "运费", "评价", "店", "定金", "满减", "快递", "价格", "秒杀", "提醒"}},
+    {{"穿"}, {"穿", "搭", "配", "戴"}},
+    {{"身材"}, {"身材", "胖", "梨形", "苹果"}},
+    {{"小个子"}, {"小个子"}},
+    {{"温柔"}, {"温柔", "裙"}},
+    {{"男朋友"}, {"男", "情侣"}},
+    {{"牙膏", "刷白"}, {"牙膏"}},
+    {{"冬天", "过年"}, {"冬", "暖", "雪", "年", "羽绒", "毛衣"}},
+    {{"步骤", "厨房", "动手做", "按这个做", "做了两次", "常做"}, {"做", "煮", "炒", "炖", "冲", "熬"}},
+    {{"糖"}, {"糖"}},
+    {{"一个人吃"}, {"一个人", "一份", "一碗", "宿舍"}},
+    {{"追剧"}, {"零食", "坚果", "糖", "果干"}},
+    {{"审核"}, {"审核"}},
+    {{"执行", "管了"}, {"起", "规", "一律", "调整", "改为"}},
+    {{"虚假"}, {"虚假"}},
+    {{"差点就信"}, {"骗"}},
+    {{"客服"}, {"客服"}},
+    {{"终于等到"}, {"上线", "新"}},
+    {{"想家"}, {"家", "父母"}},
+    {{"转给我妈"}, {"父母", "家", "妈", "老人", "孩子", "夫妻"}},
+    {{"坚持"}, {"坚持", "每天", "早", "一年", "习惯", "一个月", "目标"}},
+    {{"暖暖"}, {"暖", "温"}},
+    {{"开团", "成了", "凑齐", "一起拼"}, {"开团", "成团", "凑", "拼"}},
+    {{"团购价", "单买"}, {"团购价", "单买", "省", "价"}},
+    {{"第一次拼团"}, {"第一次"}},
+    {{"退款"}, {"退"}},
+    {{"团长"}, {"团长"}},
+};
+
+TEST(ArticleContentTest, EveryCommentIsOneAReaderOfItsArticleCouldWrite) {
+    ShopUser shop;
+    std::set<std::string> subjectsMet;
+    for (const auto& [id, records] : sentById(shop)) {
+        std::string page = devserver_tests::articlePage(shop.server(), id);
+        nlohmann::json article = devserver_tests::articleOfPage(page);
+        std::string said = article.value("article_title", "") + article.value("text", "");
+        SCOPED_TRACE(id + " " + said);
+        for (const testing_support::PageComment& comment : testing_support::commentsOfPage(page)) {
+            for (const CommentSubject& subject : CommentSubjects) {
+                if (carriesAny(comment.text, subject.commentWords)) {
+                    subjectsMet.insert(subject.commentWords[0]);
+                    EXPECT_TRUE(carriesAny(said, subject.articleWords)) << comment.text;
+                }
+            }
+        }
+    }
+    EXPECT_GT(subjectsMet.size(), std::size(CommentSubjects) / 2) << "the comments speak of their articles";
 }
 
 } // namespace

@@ -137,6 +137,9 @@ const WrongType WrongTypes[] = {
      "Fx/getArticleList", ""},
     {"articlesBeyondTheirIds", "articles/article_feed.json", TooManyArticles.c_str(), "Fx/getArticleList", ""},
     {"articleChannels", "articles/article_feed.json", R"({"channels": {}})", "WsApp/getArticleChannelList", ""},
+    {"articleAboutWhatNoCommentIs", "articles/article_feed.json",
+     R"({"channels": [{"channel_id": "1", "articles": [{"title": "文章", "text": "正文", "about": ["好价"]}]}]})",
+     "Fx/getArticleList", ""},
     {"activities", "activities/activities.json", R"({"activities": {}})", "Weijson/getZuListForWs", ""},
 };
 

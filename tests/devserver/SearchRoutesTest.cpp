@@ -1,6 +1,7 @@
 // The local server's search results: the goods whose names carry the keyword, in any case of its
 // letters, and the goods of the kind it names, each once, on sale in status 1 and coming in status 2
 // (ended goods in neither), ordered and paged as the request asks.
+#include "CarriedWords.h"
 #include "LocalServerTest.h"
 #include "ShopUser.h"
 
@@ -8,6 +9,7 @@
 #include "GoodsCatalogue.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +17,8 @@
 namespace search_routes_test {
 
 namespace {
+
+using devserver_tests::carriesAny;
 
 class SearchRoutesTest : public devserver_tests::LocalServerTest {
 protected:
@@ -133,6 +137,92 @@ TEST(SearchKindWordsTest, ASearchForAKindsWordFindsTheGoodsOfThatKindOnSaleAndCo
         }
         EXPECT_GE(expected.size(), 1u);
         EXPECT_EQ(found, expected);
+    }
+}
+
+// A word, the words of names that end what their goods are with it (the first word of the name), and
+// those it only sits inside: a shop's search lists the goods the word names first.
+struct RankedWord {
+    const char* word;
+    std::vector<std::string> naming;
+    std::vector<std::string> inside;
+};
+
+const RankedWord RankedWords[] = {
+    {"包", {"托特包", "双肩包", "腰包", "斜挎包", "大礼包"}, {"面包服", "全包", "20包"}},
+    {"杯", {"马克杯", "保温杯", "水杯", "玻璃杯"}, {"30杯"}},
+    {"茶", {"姜茶", "柚子茶"}, {"茶具", "茶隔"}},
+};
+
+TEST_F(SearchRoutesTest, ASearchListsTheGoodsItsWordNamesBeforeThoseItSitsInsideOnEveryPage) {
+    devserver_tests::ShopUser shop;
+    for (const RankedWord& ranked : RankedWords) {
+        std::set<bool> namedOrNot;
+        for (const char* status : {"1", "2"}) {
+            std::string list = "keyword_name/" + std::string(ranked.word) + "/status/" + status;
+            SCOPED_TRACE(list);
+            std::vector<std::string> whole = names(search(list + "/page/1/limit/100"));
+            std::vector<std::string> paged;
+            for (const auto& goods : shop.allPages("Goods/getSearchKeywordsGoodsList_v2/" + list, 3)) {
+                paged.push_back(goods.value("goods_name", ""));
+            }
+            EXPECT_EQ(paged, whole) << "the same order page by page";
+            bool insideMet = false;
+            for (const std::string& name : whole) {
+                bool named = carriesAny(name, ranked.naming);
+                EXPECT_TRUE(named || carriesAny(name, ranked.inside)) << name;
+                EXPECT_FALSE(named && insideMet) << name << " after goods the word only sits inside";
+                insideMet = insideMet || !named;
+                namedOrNot.insert(named);
+            }
+        }
+        EXPECT_EQ(namedOrNot.size(), 2u) << "goods it names and goods it sits inside";
+    }
+    auto cheapFirst = search("keyword_name/包/status/1/sort_type/2/sort_rule/2/page/1/limit/100");
+    for (size_t at = 1; at < cheapFirst.size(); ++at) {
+        EXPECT_LE(price(cheapFirst[at - 1]), price(cheapFirst[at])) << "a sort asked for orders them all";
+    }
+}
+
+// A shopper's word for a kind of goods for someone, and the word of that kind's names.
+struct WordForWhom {
+    const char* word;
+    const char* kindWord;
+    devserver::Audience whom;
+};
+
+const WordForWhom WordsForWhom[] = {
+    {"女鞋", "鞋", devserver::Audience::Women},
+    {"男鞋", "鞋", devserver::Audience::Men},
+    {"女毛衣", "毛衣", devserver::Audience::Women},
+    {"男毛衣", "毛衣", devserver::Audience::Men},
+};
+
+TEST(SearchKindWordsTest, AWordForAKindForSomeoneFindsThatKindsGoodsForThem) {
+    devserver::GoodsCatalogue catalogue;
+    catalogue.load(DEVSERVER_FIXTURES);
+    devserver_tests::ShopUser shop;
+    for (const WordForWhom& search : WordsForWhom) {
+        SCOPED_TRACE(search.word);
+        // The goods of each status's list by id: on sale (1) and coming (2).
+        std::map<std::string, std::set<std::string>> expected;
+        for (size_t index = 0; index < catalogue.size(); ++index) {
+            devserver::SaleState state = catalogue.stateAt(index, shop.now());
+            if (catalogue.nameOf(index).find(search.kindWord) != std::string::npos &&
+                catalogue.audienceOf(index) == search.whom && state != devserver::SaleState::Ended) {
+                expected[state == devserver::SaleState::OnSale ? "1" : "2"].insert(
+                    std::to_string(catalogue.ownId(index)));
+            }
+        }
+        EXPECT_GE(expected["1"].size(), 4u);
+        for (const char* status : {"1", "2"}) {
+            std::set<std::string> found;
+            for (const auto& goods : shop.allPages(std::string("Goods/getSearchKeywordsGoodsList_v2/keyword_name/") +
+                                                   search.word + "/status/" + status)) {
+                found.insert(goods.value("goods_id", ""));
+            }
+            EXPECT_EQ(found, expected[status]) << "status " << status;
+        }
     }
 }
 

@@ -6,6 +6,8 @@
 #include "Seconds.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
@@ -46,6 +48,19 @@ nlohmann::json textList(const nlohmann::json& fixture, const char* key) {
     return texts;
 }
 
+// The subjects an article names ("about"), each one its channel has comments on.
+nlohmann::json subjectsOf(const nlohmann::json& article, const std::string& title,
+                          const nlohmann::json& commentsAbout) {
+    nlohmann::json subjects = textList(article, "about");
+    for (const auto& subject : subjects) {
+        if (!commentsAbout.contains(subject.get<std::string>())) {
+            throw FixtureFault("the article \"" + title + "\" is about \"" + subject.get<std::string>() +
+                               "\", on which its channel has no comments");
+        }
+    }
+    return subjects;
+}
+
 // A channel's entry with its articles, authors and comments read as the catalogue uses them.
 nlohmann::json channelEntry(const nlohmann::json& entry) {
     requireKind(entry, nlohmann::json::object(), "a channel of the article feed");
@@ -54,12 +69,44 @@ nlohmann::json channelEntry(const nlohmann::json& entry) {
     if (read["articles"].size() > MostArticles) {
         throw FixtureFault("more than " + std::to_string(MostArticles) + " articles in a channel");
     }
-    for (const auto& article : read["articles"]) {
-        requireKind(article, nlohmann::json::object(), "an article of a channel");
-    }
     read["authors"] = textList(entry, "authors");
     read["comments"] = textList(entry, "comments");
+    read["comments_about"] = fixtureMember(entry, "comments_about", nlohmann::json::object());
+    for (auto& [subject, texts] : read["comments_about"].items()) {
+        texts = textList(read["comments_about"], subject.c_str());
+    }
+    for (auto& article : read["articles"]) {
+        requireKind(article, nlohmann::json::object(), "an article of a channel");
+        article["about"] = subjectsOf(article, textOf(article, "title"), read["comments_about"]);
+    }
     return read;
+}
+
+// What a reader of an article of `channel` about `subjects` could say of it: the channel's comments on
+// any of its articles, then those on each of the subjects; none for no channel.
+std::vector<std::string> commentTexts(const nlohmann::json* channel, const nlohmann::json& subjects) {
+    std::vector<std::string> texts;
+    if (!channel) {
+        return texts;
+    }
+    for (const auto& text : (*channel)["comments"]) {
+        texts.push_back(text.get<std::string>());
+    }
+    const nlohmann::json& about = (*channel)["comments_about"];
+    for (const auto& subject : subjects) {
+        for (const auto& text : about.value(subject.get<std::string>(), nlohmann::json::array())) {
+            texts.push_back(text.get<std::string>());
+        }
+    }
+    return texts;
+}
+
+// A price as the app's group-buy rows write it: the yuan sign and the whole yuan, or two decimals
+// when there are fen (￥99, ￥39.90).
+std::string yuanText(double price) {
+    char digits[64];
+    std::snprintf(digits, sizeof digits, price == std::trunc(price) ? "%.0f" : "%.2f", price);
+    return std::string("￥") + digits;
 }
 
 } // namespace
@@ -81,8 +128,11 @@ void ArticleCatalogue::load(const std::filesystem::path& fixtures) {
             return;
         }
         for (auto& article : m_header["data"]) {
-            completeHeaderArticle(article);
-            std::string id = article.is_object() ? textOf(article, "article_id") : std::string();
+            if (!article.is_object()) {
+                continue;
+            }
+            std::string id = textOf(article, "article_id");
+            completeHeaderArticle(id, article);
             if (!id.empty() && m_headerArticles.emplace(id, article).second) {
                 m_headerOrder.push_back(id);
             }
@@ -127,9 +177,8 @@ int64_t ArticleCatalogue::publishedAt(int64_t channelId, int64_t position) const
     return newest - position * apart - after;
 }
 
-int64_t ArticleCatalogue::mostComments(const nlohmann::json* channel) const {
-    return channel ? static_cast<int64_t>(std::min(m_feed["comment_writers"].size(), (*channel)["comments"].size()))
-                   : 0;
+int64_t ArticleCatalogue::mostComments(const std::vector<std::string>& texts) const {
+    return static_cast<int64_t>(std::min(m_feed["comment_writers"].size(), texts.size()));
 }
 
 const nlohmann::json* ArticleCatalogue::channelCommentedIn(const nlohmann::json& article) const {
@@ -137,12 +186,15 @@ const nlohmann::json* ArticleCatalogue::channelCommentedIn(const nlohmann::json&
     return named.is_object() ? channel(wholeNumber(named, "channel_id")) : nullptr;
 }
 
-void ArticleCatalogue::completeHeaderArticle(nlohmann::json& article) const {
-    if (!article.is_object()) {
-        return;
-    }
-    int64_t counted = wholeNumber(article, "comment_num");
-    article["comment_num"] = std::to_string(std::clamp<int64_t>(counted, 0, mostComments(channelCommentedIn(article))));
+// Its subjects are kept aside: they say which comments it comes with, and no record sends them.
+void ArticleCatalogue::completeHeaderArticle(const std::string& id, nlohmann::json& article) {
+    const nlohmann::json* channel = channelCommentedIn(article);
+    nlohmann::json subjects = subjectsOf(article, textOf(article, "article_title"),
+                                         channel ? (*channel)["comments_about"] : nlohmann::json::object());
+    article.erase("about");
+    int64_t most = mostComments(commentTexts(channel, subjects));
+    m_headerSubjects.emplace(id, std::move(subjects));
+    article["comment_num"] = std::to_string(std::clamp<int64_t>(wholeNumber(article, "comment_num"), 0, most));
 }
 
 nlohmann::json ArticleCatalogue::channels(bool seller) const {
@@ -196,13 +248,22 @@ nlohmann::json ArticleCatalogue::articleAt(int64_t channelId, int64_t position) 
     return channelArticle(channelId, count - position);
 }
 
-nlohmann::json ArticleCatalogue::channelArticle(int64_t channelId, int64_t number) const {
+const nlohmann::json* ArticleCatalogue::writtenArticle(int64_t channelId, int64_t number) const {
     const nlohmann::json* entry = channel(channelId);
-    int64_t count = countOf(channelId);
-    if (!entry || number < 1 || number > count) {
+    if (!entry || number < 1 || number > countOf(channelId)) {
         return nullptr;
     }
-    const nlohmann::json& written = (*entry)["articles"][static_cast<size_t>(number - 1)];
+    return &(*entry)["articles"][static_cast<size_t>(number - 1)];
+}
+
+nlohmann::json ArticleCatalogue::channelArticle(int64_t channelId, int64_t number) const {
+    const nlohmann::json* entry = channel(channelId);
+    const nlohmann::json* article = writtenArticle(channelId, number);
+    if (!article) {
+        return nullptr;
+    }
+    const nlohmann::json& written = *article;
+    int64_t count = countOf(channelId);
     int64_t position = count - number;
     int64_t id = channelId * 1000 + number;
     nlohmann::json content = nlohmann::json::array({{{"type", 1}, {"text", textOf(written, "text")}}});
@@ -214,8 +275,8 @@ nlohmann::json ArticleCatalogue::channelArticle(int64_t channelId, int64_t numbe
     }
     return {{"article_id", std::to_string(id)},
             {"article_title", textOf(written, "title")},
-            // From none to as many as the channel has writers and texts for, in turn.
-            {"comment_num", std::to_string(number * 7 % (mostComments(entry) + 1))},
+            // From none to as many as there are writers and texts its readers could write, in turn.
+            {"comment_num", std::to_string(number * 7 % (mostComments(commentTexts(entry, written["about"])) + 1))},
             {"read_num", std::to_string((id * 7919) % 24000 + 36)},
             {"collection_num", std::to_string(id * 11 % 300)},
             {"create_time", std::to_string(publishedAt(channelId, position))},
@@ -273,10 +334,11 @@ nlohmann::json ArticleCatalogue::groupBuyItem(int64_t number) const {
     double market = std::strtod(m_goods->priceOf(*item).c_str(), nullptr);
     std::string name = m_goods->nameOf(*item);
     nlohmann::json groupPrice = offer.value("group_price", nlohmann::json(0));
-    nlohmann::json content = nlohmann::json::array(
-        {{{"type", 1},
-          {"text", name + "，团购价 " + groupPrice.dump() + " 元，单买 " + m_goods->priceOf(*item) + " 元。"}},
-         {{"type", 2}, {"image_min_url", m_goods->pictureOf(*item)}}});
+    nlohmann::json content =
+        nlohmann::json::array({{{"type", 1},
+                                {"text", name + "，团购价 " + yuanText(numberOf(offer, "group_price")) + "，单买 " +
+                                             yuanText(market) + "。"}},
+                               {{"type", 2}, {"image_min_url", m_goods->pictureOf(*item)}}});
     const char* shopName = "露米小店";
     // An offer runs a week; listed as an article (the shared list shows it so), it was published when
     // it began.
@@ -388,15 +450,24 @@ nlohmann::json ArticleCatalogue::header() const {
     return reply;
 }
 
+std::vector<std::string> ArticleCatalogue::commentTextsOf(const std::string& id, const nlohmann::json& article) const {
+    const nlohmann::json* entry = channelCommentedIn(article);
+    if (auto header = m_headerSubjects.find(id); header != m_headerSubjects.end()) {
+        return commentTexts(entry, header->second);
+    }
+    std::optional<int64_t> number = wholeNumberOfText(id);
+    const nlohmann::json* written = number ? writtenArticle(*number / 1000, *number % 1000) : nullptr;
+    return commentTexts(entry, written ? (*written)["about"] : nlohmann::json::array());
+}
+
 std::vector<ArticleCatalogue::Comment> ArticleCatalogue::commentsOf(const std::string& id) const {
     nlohmann::json article = articleOf(id);
-    const nlohmann::json* entry = channelCommentedIn(article);
-    int64_t count = std::clamp<int64_t>(wholeNumber(article, "comment_num"), 0, mostComments(entry));
+    std::vector<std::string> texts = commentTextsOf(id, article);
+    int64_t count = std::clamp<int64_t>(wholeNumber(article, "comment_num"), 0, mostComments(texts));
     if (count == 0) {
         return {};
     }
     const nlohmann::json& writers = m_feed["comment_writers"];
-    const nlohmann::json& texts = (*entry)["comments"];
     // Each article starts the writers and texts at a place of its own, and takes them in turn from
     // there: no writer and no text twice.
     int64_t seed = wholeNumberOfText(id).value_or(0) % 1000003;
@@ -405,8 +476,9 @@ std::vector<ArticleCatalogue::Comment> ArticleCatalogue::commentsOf(const std::s
     std::vector<Comment> comments;
     for (int64_t written = count - 1; written >= 0; --written) {
         int64_t time = published + span * (written + 1) / (count + 1);
-        comments.push_back(
-            {textAt(writers, seed + written), textAt(texts, seed * 7 + written), time - time % MinuteSeconds});
+        comments.push_back({textAt(writers, seed + written),
+                            texts[static_cast<size_t>(seed * 7 + written) % texts.size()],
+                            time - time % MinuteSeconds});
     }
     return comments;
 }

@@ -10,12 +10,14 @@
 // (channel 0) lists the articles of the channels the tab offers by when they were published, the
 // newest first, each once under its own id. Articles in turn have no picture, one, or three, carry
 // the hot, recommended, plain or no tag, and their channel's authors in turn. Each comes with as many
-// comments as its record counts, each by another writer of "comment_writers" with another text of its
-// channel's "comments". The group-buy channel ("group_buy", channel 33) lists goods of the goods
-// catalogue on offer instead, with group and market prices, end times and buyer counts. The home
-// header ("api/Fx/getArticleList_v1.json") adds its own articles, with texts of their own, and shows
-// the group buys it names as the channel does. The catalogue holds no other article: an id it does not
-// hold is no article's.
+// comments as its record counts, each by another writer of "comment_writers" with another text a
+// reader of it could write: its channel's "comments" on any of its articles and its "comments_about"
+// the subjects the article is "about" (a deal's price, a recipe, an outfit's colours). The group-buy
+// channel ("group_buy", channel 33) lists goods of the goods catalogue on offer instead, with group
+// and market prices, end times and buyer counts, its text writing the prices as the app's group-buy
+// rows do. The home header ("api/Fx/getArticleList_v1.json") adds its own articles, with texts of
+// their own and the subjects they are about, and shows the group buys it names as the channel does.
+// The catalogue holds no other article: an id it does not hold is no article's.
 //
 // Routes ask the catalogue; it knows nothing of routes, nor of who collected or commented on an
 // article (ArticleReader.h adds that).
@@ -79,9 +81,10 @@ public:
         int64_t time = 0;
     };
     // The comments an article comes with, as many as its record counts ("comment_num"), the newest
-    // first, each by another writer of the feed's "comment_writers" with another text of its
-    // channel's "comments", written between the article's publication and the fixtures' moment,
-    // within its first two days. None for an id the catalogue does not hold.
+    // first, each by another writer of the feed's "comment_writers" with another text its readers
+    // could write (its channel's comments on any article and on the subjects it is about), written
+    // between the article's publication and the fixtures' moment, within its first two days. None for
+    // an id the catalogue does not hold.
     std::vector<Comment> commentsOf(const std::string& id) const;
     // How many articles of the feed of all channels were published after `time` (seconds since 1970).
     int64_t publishedAfter(int64_t time) const;
@@ -92,6 +95,8 @@ private:
     const nlohmann::json* channel(int64_t channelId) const;
     // The article of a channel by its number, counted from the oldest; null for none.
     nlohmann::json channelArticle(int64_t channelId, int64_t number) const;
+    // The feed's entry of that article; none for none.
+    const nlohmann::json* writtenArticle(int64_t channelId, int64_t number) const;
     // When the article at `position` of a channel's list, newest first, was published.
     int64_t publishedAt(int64_t channelId, int64_t position) const;
     bool isGroupBuyChannel(int64_t channelId) const;
@@ -100,13 +105,15 @@ private:
     nlohmann::json groupBuyItem(int64_t number) const;
     // The article of a channel's id; null for none.
     nlohmann::json feedArticleOf(int64_t id) const;
-    // The most comments an article of `channel` comes with: as many as it has writers and texts for,
-    // each of them once; none for no channel.
-    int64_t mostComments(const nlohmann::json* channel) const;
+    // The most comments an article whose readers could write `texts` comes with: as many as there are
+    // writers and texts for, each of them once.
+    int64_t mostComments(const std::vector<std::string>& texts) const;
+    // The texts the comments of the article of `id` (its record `article`) are taken from.
+    std::vector<std::string> commentTextsOf(const std::string& id, const nlohmann::json& article) const;
     // The channel whose comments an article record comes with: the one its "channel_list" names first.
     const nlohmann::json* channelCommentedIn(const nlohmann::json& article) const;
     // A header article with the comment count it comes with.
-    void completeHeaderArticle(nlohmann::json& article) const;
+    void completeHeaderArticle(const std::string& id, nlohmann::json& article);
 
     std::shared_ptr<const GoodsCatalogue> m_goods;
     FixtureReadOnce m_readOnce;
@@ -125,6 +132,8 @@ private:
     std::map<std::string, nlohmann::json> m_headerArticles;
     // The header's articles in its order.
     std::vector<std::string> m_headerOrder;
+    // The subjects each header article is about, by its id.
+    std::map<std::string, nlohmann::json> m_headerSubjects;
 };
 
 } // namespace devserver

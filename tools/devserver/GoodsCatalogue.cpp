@@ -96,6 +96,7 @@ void GoodsCatalogue::load(const std::filesystem::path& fixtures) {
 void GoodsCatalogue::forget() {
     m_goods.clear();
     m_loweredNames.clear();
+    m_heads.clear();
     m_ownIdOf.clear();
     m_prices.clear();
     m_starts.clear();
@@ -191,6 +192,7 @@ void GoodsCatalogue::readGoods(const nlohmann::json& fixture) {
         m_ownIdOf.push_back(*id);
         std::string name = textIn(item, "goods_name");
         m_loweredNames.push_back(lowered(name));
+        m_heads.push_back(m_loweredNames.back().substr(0, m_loweredNames.back().find(' ')));
         // The times as they were moved when they were read: the goods stand around the server's now
         // as they stand around the fixtures' moment.
         m_prices.push_back(std::strtod(textIn(item, "price").c_str(), nullptr));
@@ -372,23 +374,65 @@ std::vector<size_t> GoodsCatalogue::goodsOn(std::span<const int64_t> shelves, co
     return goods;
 }
 
-std::vector<size_t> GoodsCatalogue::goodsFoundBy(const std::string& word, const GoodsFilter& filter) const {
-    std::vector<size_t> goods;
+std::vector<GoodsCatalogue::Found> GoodsCatalogue::foundBy(const std::string& word) const {
     std::string wanted = lowered(word);
+    std::vector<Found> found(m_goods.size(), Found::No);
+    if (wanted.empty()) {
+        return found;
+    }
+    for (size_t index = 0; index < m_goods.size(); ++index) {
+        if (m_loweredNames[index].find(wanted) != std::string::npos) {
+            found[index] = Found::Carried;
+        }
+    }
+    markNamed(found, wanted, std::nullopt);
+    // A shopper's word for a kind of goods for someone (女鞋, 男毛衣): the goods of that kind for them.
+    for (const auto& [whomWord, whom] : m_audienceWords) {
+        std::string before = lowered(whomWord);
+        if (!before.empty() && wanted.size() > before.size() && wanted.starts_with(before)) {
+            markNamed(found, wanted.substr(before.size()), whom);
+        }
+    }
+    return found;
+}
+
+void GoodsCatalogue::markNamed(std::vector<Found>& found, const std::string& wanted,
+                               std::optional<Audience> whom) const {
     auto kind = m_shelvesOfKinds.find(wanted);
     const std::vector<size_t>& ofKind = shelfGoods(kind == m_shelvesOfKinds.end() ? -1 : kind->second);
-    for (size_t index = 0; index < m_goods.size() && !wanted.empty(); ++index) {
-        bool found = m_loweredNames[index].find(wanted) != std::string::npos ||
-                     std::binary_search(ofKind.begin(), ofKind.end(), index);
-        if (found && passes(index, filter)) {
+    for (size_t index = 0; index < m_goods.size(); ++index) {
+        bool named = m_heads[index].ends_with(wanted) || std::binary_search(ofKind.begin(), ofKind.end(), index);
+        if (named && (!whom || m_audiences[index] == *whom)) {
+            found[index] = Found::Named;
+        }
+    }
+}
+
+std::vector<size_t> GoodsCatalogue::goodsFoundBy(const std::string& word, const GoodsFilter& filter) const {
+    std::vector<Found> found = foundBy(word);
+    std::vector<size_t> goods;
+    for (size_t index = 0; index < m_goods.size(); ++index) {
+        if (found[index] != Found::No && passes(index, filter)) {
             goods.push_back(index);
         }
     }
     return goods;
 }
 
+GoodsCatalogue::GoodsOrder GoodsCatalogue::orderOfSearch(const std::string& word, int64_t sortType,
+                                                         int64_t sortRule) const {
+    if (sortsByValue(sortType)) {
+        return orderOf(sortType, sortRule);
+    }
+    return [found = foundBy(word)](size_t left, size_t right) {
+        bool leftNamed = found[left] == Found::Named;
+        bool rightNamed = found[right] == Found::Named;
+        return leftNamed != rightNamed ? leftNamed : left < right;
+    };
+}
+
 GoodsCatalogue::GoodsOrder GoodsCatalogue::orderOf(int64_t sortType, int64_t sortRule) const {
-    if (sortType != 2 && sortType != 5 && sortType != 6) {
+    if (!sortsByValue(sortType)) {
         return std::less<size_t>();
     }
     auto number = [this, sortType](size_t index) -> double {

@@ -105,12 +105,18 @@ public:
     // The goods items of the shelves, each once, in the catalogue's order, that pass the filter.
     std::vector<size_t> goodsOn(std::span<const int64_t> shelves, const GoodsFilter& filter) const;
     // The goods items a search for `word` finds that pass the filter, in the catalogue's order: those
-    // whose names carry it (letters in any case), and those of the kind it names or of the shelf of a
-    // kind's goods it names (坚果 finds the nuts of every name, 美食 every food); a shop's, a mall's or a
-    // sale's shelf names no kind.
+    // whose names carry it (letters in any case), and those of the kind it is or of the shelf of a
+    // kind's goods it names (坚果 finds the nuts of every name, 美食 every food; a shop's, a mall's or a
+    // sale's shelf names no kind); after a word of "audience_words" (女, 男), the goods the rest of it
+    // names (markNamed) for them alone (女鞋: the women's shoes, 男毛衣 the men's sweaters).
     std::vector<size_t> goodsFoundBy(const std::string& word, const GoodsFilter& filter) const;
     // Whether goods item `left` stands before `right` in a list.
     using GoodsOrder = std::function<bool(size_t, size_t)>;
+    // The order a search for `word` lists what it finds in: the one "sort_type" and "sort_rule" ask for
+    // (orderOf), else, as a shop's search lists them, the goods the word names first (包: the bags),
+    // then those whose names only carry it inside a word of their own (面包服, a down jacket), each in
+    // the catalogue's order.
+    GoodsOrder orderOfSearch(const std::string& word, int64_t sortType, int64_t sortRule) const;
     // The order a request's "sort_type" and "sort_rule" ask for: by price (2), by attention (5) or
     // the newest sale first (6), "sort_rule" 2 ascending and any other descending, goods of one value
     // in the catalogue's order; any other sort the catalogue's order. It orders every goods item of the
@@ -167,10 +173,21 @@ private:
     void readGoods(const nlohmann::json& fixture);
     void fillShelves();
     void forget();
+    // How a search for a word meets each goods item.
+    enum class Found { No, Carried, Named };
+    std::vector<Found> foundBy(const std::string& word) const;
+    // Marks Named the goods items `wanted` (in lower case) names, of those for `whom` only when given:
+    // those of the kind it is or the shelf of a kind's goods it names (坚果: the nuts of every name, 美食:
+    // every food; a shop's, a mall's or a sale's shelf names no kind), and those whose name's first
+    // word, which says what the goods item is, ends with it (包: 托特包 and 大礼包, not 面包服).
+    void markNamed(std::vector<Found>& found, const std::string& wanted, std::optional<Audience> whom) const;
+    static bool sortsByValue(int64_t sortType) { return sortType == 2 || sortType == 5 || sortType == 6; }
 
     FixtureReadOnce m_readOnce;
     std::vector<nlohmann::json> m_goods;
     std::vector<std::string> m_loweredNames;
+    // The first word of each goods item's name, in lower case.
+    std::vector<std::string> m_heads;
     std::vector<int64_t> m_ownIdOf;
     std::vector<double> m_prices;
     std::vector<int64_t> m_starts;

@@ -34,6 +34,13 @@ inline int64_t wholeNumber(const nlohmann::json& entry, const char* key) {
     return 0;
 }
 
+// The member's number, whether written as a number or a numeric text; 0 otherwise.
+inline double numberOf(const nlohmann::json& entry, const char* key) {
+    auto value = entry.find(key);
+    return value != entry.end() && value->is_number() ? value->get<double>()
+                                                      : std::strtod(textOf(entry, key).c_str(), nullptr);
+}
+
 // The whole number a text holds, all of it; nothing for an empty text, any other character or a
 // number beyond what 64 bits hold.
 inline std::optional<int64_t> wholeNumberOfText(std::string_view text) {

@@ -61,9 +61,9 @@ struct SearchGoods {
         }
         ShopView view(shop, received);
         std::vector<size_t> listed = view.catalogue().goodsFoundBy(word, view.askedFilter(stateOfStatus(status)));
-        std::sort(
-            listed.begin(), listed.end(),
-            view.catalogue().orderOf(integerPair(received, "sort_type", 1), integerPair(received, "sort_rule", 1)));
+        std::sort(listed.begin(), listed.end(),
+                  view.catalogue().orderOfSearch(word, integerPair(received, "sort_type", 1),
+                                                 integerPair(received, "sort_rule", 1)));
         return view.pageReply(ShopView::listedIn(listed, view.pageOf(listed)));
     }
 };

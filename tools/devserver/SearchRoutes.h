@@ -1,7 +1,7 @@
 #pragma once
 // The local API server's search: the goods of a keyword ("Goods/getSearchKeywordsGoodsList_v2"):
-// the goods of the catalogue a search for it finds (those whose names carry it, and those of the kind
-// or the shelf of a kind's goods it names: GoodsCatalogue::goodsFoundBy), each once under its own id,
+// the goods of the catalogue a search for it finds (those whose names carry it, and those it names,
+// listed first unless a sort is asked: GoodsCatalogue::goodsFoundBy, orderOfSearch), each once under its own id,
 // those on sale in
 // status 1 and the advance notices in status 2 (only those with "is_yugao" 1), for whom "sex" asks
 // (1 men, 2 women: their goods and those for everyone) and of the malls "shops" names, in their state
