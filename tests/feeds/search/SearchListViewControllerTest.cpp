@@ -1,7 +1,7 @@
 // The search results against the local API server: the two stages (35 goods make a full page),
 // the end of the list, the empty result, the keyword reaching the server as typed, a new search
 // in place recorded in the history, the sort bar, the filter panel with its advance notices and
-// button look, a failed page asked again, a dislike on the first page hiding none of the goods that
+// button look, a failed page (the test's own) asked again, a dislike on the first page hiding none of the goods that
 // follow, and automatic loading only towards the end.
 #include "net/state/ServerAppFixture.h"
 
@@ -42,6 +42,7 @@ namespace search_list_view_controller_test {
 namespace {
 
 constexpr const char* SearchRoute = "Goods/getSearchKeywordsGoodsList_v2";
+constexpr const char* NetworkTip = "哎呀，网络不给力，稍后试试吧";
 
 class SearchListViewControllerTest : public net_tests::ServerAppFixture {
 protected:
@@ -283,10 +284,11 @@ TEST_F(SearchListViewControllerTest, LeavingWhileTheFilterPanelSlidesOutFreesThe
 }
 
 TEST_F(SearchListViewControllerTest, AFailedPageIsAskedAgainAndTheGoodsShownStay) {
+    failPage({SearchRoute, {{"keyword_name", "毛衣"}, {"status", "1"}}, 2});
     open("毛衣");
     ASSERT_EQ(list->goodsArray().size(), 40u);
     pullUp();
-    EXPECT_TRUE(isShowing("哎呀，网络不给力，稍后试试吧"));
+    EXPECT_TRUE(isShowing(NetworkTip));
     EXPECT_EQ(list->goodsArray().size(), 40u);
     EXPECT_EQ(list->query().currentPage, 1);
     pullUp();
