@@ -44,6 +44,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -309,8 +310,9 @@ TEST_P(PagedListsErrorTable, AFailedPageKeepsTheRowsShowsTheTipAndIsAskedForAgai
     EXPECT_TRUE(isShowing(NetworkTip));
 
     server().clearReplies();
+    size_t asked = received(route).size();
     pullUp();
-    EXPECT_EQ(lastPage(), failedPage) << "the failed page is asked for again";
+    EXPECT_EQ(received(route).at(asked).pair("page").value_or(""), failedPage) << "the failed page is asked for again";
     EXPECT_GE(list.rows(), shown);
 }
 
@@ -354,12 +356,25 @@ const PagedList GoodsFeeds[] = {
      }},
 };
 
+// The page a list asks for again on its own once a drop has stopped its footer, before the next
+// pull (the search results' second page): the server fails it, so the rows stay where the drop
+// left them.
+std::optional<devserver::FailingPage> askedAgainOnItsOwn(const PagedList& list) {
+    if (std::string(list.name) != "searchResults") {
+        return std::nullopt;
+    }
+    return devserver::FailingPage{list.route, {{"keyword_name", "毛衣"}, {"status", "1"}}, 2};
+}
+
 class PagedListsDropTable : public PagedListsTest, public testing::WithParamInterface<PagedList> {};
 
 // A page whose reply arrives after a logout is dropped unread and ends as a cancelled one: the
 // footer stops, the rows stay, no failure is told, and the next pull asks for the same page of
 // the same stage.
 TEST_P(PagedListsDropTable, APageDroppedByALogoutStopsTheFooterAndIsAskedForAgain) {
+    if (auto failing = askedAgainOnItsOwn(GetParam())) {
+        failPage(*failing);
+    }
     std::string name = routeName(GetParam().route);
     open({GetParam().name, name.c_str(), GetParam().open});
     size_t shown = list.rows();
@@ -377,8 +392,8 @@ TEST_P(PagedListsDropTable, APageDroppedByALogoutStopsTheFooterAndIsAskedForAgai
     settle();
     EXPECT_EQ(list.rows(), shown);
     EXPECT_FALSE(list.isOver());
-    // A list that asked again on its own (the search results, whose page 2 the server fails) may
-    // tell of that request's failure; the drop itself tells nothing.
+    // A list that asked again on its own (the search results, whose page 2 fails here) may tell of
+    // that request's failure; the drop itself tells nothing.
     if (received(route).size() == before + 1) {
         EXPECT_FALSE(Utils::shareUtils()->isShowingTip()) << "nothing failed";
         EXPECT_FALSE(isShowing(NetworkTip));

@@ -124,7 +124,6 @@ const WrongType WrongTypes[] = {
     {"addresses", "addresses.json", R"({"a3f1c9d27e4b8f60": {"address": "上海"}})", "ScoreTask/getAddress", ""},
     {"feedGoods", "feeds/feed_goods.json", R"({"feeds": {}})", "Goods/getTagGoodsList_v1/limit/40", "40"},
     {"tabGoods", "feeds/tab_goods.json", R"({"default": []})", "Goods/getTagGoodsList_v1/limit/40", "40"},
-    {"searchGoods", "feeds/search_goods.json", R"({"feeds": "毛衣"})", "Goods/getSearchKeywordsGoodsList_v2", ""},
     {"feedTags", "feeds/feed_tags.json", "[]", "Subscribe/getTagListByChannel/channel_id/12", "12"},
     {"searchKeywords", "feeds/search_keywords.json", "{}", "GoodsAbout/getHotSearchKeywords", ""},
     {"giftMall", "api/ScoreTask/getRewardGiftList.json", R"({"errno": 0, "data": {}})", "ScoreTask/getRewardGiftList",

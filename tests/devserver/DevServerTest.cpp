@@ -143,6 +143,49 @@ TEST_F(DevServerTest, ReplySetForAPathWinsOverTheRouteAndTheFixture) {
     EXPECT_EQ(result->body, "<html>服务器错误</html>");
 }
 
+// A test fails a page of a list, as GET path or POST form, each time it is asked: the pages before
+// and after it, the same page of another list and of the list's other stage answer as ever.
+TEST(DevServerFailingPages, AFailedPageFailsItsListAloneAndThePagesAroundItAnswer) {
+    constexpr const char* Search = "Goods/getSearchKeywordsGoodsList_v2";
+    constexpr const char* Tags = "Goods/getTagGoodsList_v1";
+    devserver::Options options;
+    options.fixtures = DEVSERVER_FIXTURES;
+    options.verifySignatures = false;
+    options.failingPages = {{Search, {{"keyword_name", "毛衣"}, {"status", "1"}}, 2},
+                            {Tags, {{"tag_id", "903"}, {"is_recommend", "2"}}, 1, devserver::FailingPage::How::CutOff}};
+    devserver::DevServer server(options);
+    auto ask = [&](const std::string& route, const std::string& pairs, bool posted = false) {
+        std::string path = "/index.php/Mobile/" + route;
+        return posted ? server.answer("POST", path, {{"Content-Type", "application/x-www-form-urlencoded"}}, pairs)
+                      : server.answer("GET", path + "/" + pairs, {});
+    };
+    auto answersItsPage = [](const devserver::Reply& reply) {
+        nlohmann::json body = nlohmann::json::parse(reply.body, nullptr, false);
+        return reply.status == 200 && body.is_object() && body["data"].is_array();
+    };
+    std::string sweaters = kit::percentEncode("毛衣");
+    for (bool posted : {false, true}) {
+        SCOPED_TRACE(posted ? "a form" : "a path");
+        std::string asked = posted ? "keyword_name=" + sweaters + "&status=1&limit=40&page="
+                                   : "keyword_name/" + sweaters + "/status/1/limit/40/page/";
+        EXPECT_TRUE(answersItsPage(ask(Search, asked + "1", posted)));
+        for (int again = 0; again < 2; ++again) {
+            devserver::Reply failed = ask(Search, asked + "2", posted);
+            EXPECT_EQ(failed.status, 500);
+            EXPECT_FALSE(answersItsPage(failed));
+        }
+        EXPECT_TRUE(answersItsPage(ask(Search, asked + "3", posted)));
+    }
+    EXPECT_TRUE(answersItsPage(ask(Search, "keyword_name=" + sweaters + "&status=2&page=2", true)));
+    EXPECT_TRUE(answersItsPage(ask(Search, "keyword_name=" + kit::percentEncode("围巾") + "&status=1&page=2", true)));
+
+    devserver::Reply cut = ask(Tags, "tag_id=903&is_yugao=0&status=1&is_recommend=2", true);
+    EXPECT_EQ(cut.status, 200) << "a page without a number is the first";
+    EXPECT_FALSE(answersItsPage(cut)) << cut.body;
+    EXPECT_TRUE(answersItsPage(ask(Tags, "tag_id=903&is_yugao=0&status=1&is_recommend=1", true)));
+    EXPECT_TRUE(answersItsPage(ask(Tags, "tag_id=903&is_yugao=0&status=1&is_recommend=2&page=2", true)));
+}
+
 TEST_F(DevServerTest, HeldReplyWaitsUntilReleased) {
     devserver::Reply held;
     held.body = devserver::envelope(0, "");

@@ -168,13 +168,6 @@ TEST_F(ListedGoodsTest, EverySearchWordListsEachMatchOnceOnSaleThenComing) {
         SCOPED_TRACE(word);
         std::vector<nlohmann::json> found;
         for (const char* status : {"1", "2"}) {
-            if (word == "毛衣" && status[0] == '1') {
-                // Its second page of goods on sale fails on purpose.
-                nlohmann::json first = api("Goods/getSearchKeywordsGoodsList_v2/keyword_name/" + word +
-                                           "/status/1/page/1/limit/100")["data"];
-                found.insert(found.end(), first.begin(), first.end());
-                continue;
-            }
             std::vector<nlohmann::json> page =
                 pages("Goods/getSearchKeywordsGoodsList_v2/keyword_name/" + word + "/status/" + status);
             for (const auto& item : page) {
@@ -214,8 +207,8 @@ TEST_F(ListedGoodsTest, TheOtherGoodsListsHoldEachGoodsItemOnce) {
             EXPECT_NE(item.value("goods_id", ""), goods) << "no goods item is related to itself";
         }
     }
-    // (Feeds 903 and 904 fail pages on purpose.)
-    for (const char* query : {"tag_id/901", "tag_id/902", "tag_id/0", "channels/12,15", "tag_id/3411"}) {
+    for (const char* query :
+         {"tag_id/901", "tag_id/902", "tag_id/903", "tag_id/904", "tag_id/0", "channels/12,15", "tag_id/3411"}) {
         SCOPED_TRACE(query);
         expectDistinct(feedStages(query), State::Any);
     }

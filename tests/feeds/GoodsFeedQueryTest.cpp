@@ -329,6 +329,8 @@ TEST_F(GoodsFeedQueryTest, APageOfFortyWithADislikedGoodsItemIsStillFull) {
 TEST_F(GoodsFeedQueryTest, BrokenReplyIsAFailureThatKeepsTheStageAndIsAskedAgain) {
     // Feed 903: 45 recommended on sale, page 1 of the other goods on sale is broken JSON, 3 other
     // advance notices.
+    failPage(
+        {Route, {{"tag_id", "903"}, {"status", "1"}, {"is_recommend", "2"}}, 1, devserver::FailingPage::How::CutOff});
     open([](GoodsFeedQuery& q) { q.tagId = 903; });
     pullUp();
     EXPECT_EQ(asked(), (std::vector<std::string>{"1/1/1@0", "1/1/2@1796999927", "1/2/1@0"}));
@@ -342,6 +344,7 @@ TEST_F(GoodsFeedQueryTest, BrokenReplyIsAFailureThatKeepsTheStageAndIsAskedAgain
 
 TEST_F(GoodsFeedQueryTest, FailedPageIsAskedAgainByTheNextPullUp) {
     // Feed 904: page 2 of its 90 goods answers HTTP 500.
+    failPage({Route, {{"tag_id", "904"}, {"status", "1"}, {"is_recommend", "1"}}, 2});
     open([](GoodsFeedQuery& q) { q.tagId = 904; });
     pullUp();
     EXPECT_EQ(recorder->failures, 1);

@@ -247,6 +247,7 @@ TEST_F(FeaturelistViewTest, AListOfFiveGoodsOrFewerNeverLoadsAutomatically) {
 }
 
 TEST_F(FeaturelistViewTest, AServerErrorIsAFailureThatKeepsTheStageAndShowsTheTip) {
+    setReply(Route, devserver::replyOf(500, "<html><body>Internal Server Error</body></html>", "text/html"));
     open(home_testing::channel(500, "故障"));
     ASSERT_EQ(stages().size(), 1u) << "the error moves the list to no other stage";
     EXPECT_FALSE(list->isOver());

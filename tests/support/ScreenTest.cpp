@@ -89,6 +89,7 @@ void ScreenTest::startServer(int port, devserver::SigningKeys keys) {
     options.keys = std::move(keys);
     options.port = port;
     options.now = m_serverNow;
+    options.failingPages = m_failingPages;
     options.onReceived = [sent = m_sent](const devserver::ReceivedRequest& received) {
         sent->note(received);
     };
@@ -141,6 +142,11 @@ void ScreenTest::setApiReply(const std::string& route, std::string jsonBody) {
 void ScreenTest::setReply(const std::string& route, devserver::Reply reply) {
     m_replies[route] = reply;
     m_server->setReply(pathOf(route), std::move(reply));
+}
+
+void ScreenTest::failPage(devserver::FailingPage page) {
+    m_failingPages.push_back(std::move(page));
+    restartServer();
 }
 
 void ScreenTest::holdReply(const std::string& route) {

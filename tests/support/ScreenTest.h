@@ -94,6 +94,10 @@ protected:
     // Replies. `route` is an API route ("Goods/getTagGoodsList_v1") or a path ("/static/a.png").
     void setApiReply(const std::string& route, std::string jsonBody);
     void setReply(const std::string& route, devserver::Reply reply);
+    // A page of a list fails from now on, the pages around it answering (devserver::FailingPage):
+    // the server starts again with it and those failed before, on the same address and without the
+    // replies the test set, so a test fails its pages before the app asks for them.
+    void failPage(devserver::FailingPage page);
     // The route's reply (what the test set, else its fixture file, else an empty success) waits at
     // the server until releaseReplies().
     void holdReply(const std::string& route);
@@ -162,6 +166,7 @@ private:
     std::set<std::string> m_outsideTheTable;
     std::unique_ptr<devserver::DevServer> m_server;
     std::optional<int64_t> m_serverNow;
+    std::vector<devserver::FailingPage> m_failingPages;
     std::map<std::string, devserver::Reply> m_replies;
     std::unique_ptr<headless::Host> m_host;
 };

@@ -168,6 +168,29 @@ bool isFormBody(const httplib::Request& request) {
            (type.empty() || type.find("x-www-form-urlencoded") != std::string::npos);
 }
 
+// API routes by "Controller/action", other paths as they are.
+std::string routeKey(const ReceivedRequest& received) {
+    return received.isApi() ? received.controller + "/" + received.action : received.path;
+}
+
+// What a test's failing page answers in place of the page the request asks for; nothing for a
+// request of no failing page.
+std::optional<Reply> failingPageReply(const std::vector<FailingPage>& failing, const ReceivedRequest& received) {
+    for (const FailingPage& page : failing) {
+        bool ofTheList = page.route == routeKey(received) &&
+                         std::all_of(page.list.begin(), page.list.end(),
+                                     [&](const auto& pair) { return received.pair(pair.first) == pair.second; });
+        if (!ofTheList || wholeNumberPair(received, "page", 1) != page.page) {
+            continue;
+        }
+        if (page.how == FailingPage::How::CutOff) {
+            return replyOf(200, R"({"errno": 0, "errmsg": "", "data": [{"goods_id": )");
+        }
+        return replyOf(500, "<html><body>Internal Server Error</body></html>", "text/html");
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool keyLess(const std::string& left, const std::string& right) {
@@ -360,6 +383,9 @@ std::optional<Reply> DevServer::State::replyFor(const ReceivedRequest& received)
             }
         }
     }
+    if (auto failing = failingPageReply(options.failingPages, received)) {
+        return failing;
+    }
     if (auto handler = routeFor(received)) {
         return answerKeeping(handler, received);
     }
@@ -396,15 +422,6 @@ Reply DevServer::State::keptAnswer(const RouteHandler& handler, const ReceivedRe
     }
     return reply;
 }
-
-namespace {
-
-// API routes by "Controller/action", other paths as they are.
-std::string routeKey(const ReceivedRequest& received) {
-    return received.isApi() ? received.controller + "/" + received.action : received.path;
-}
-
-} // namespace
 
 void DevServer::State::waitWhileMakingHeld(const ReceivedRequest& received) {
     std::unique_lock lock(mutex);

@@ -32,6 +32,22 @@ struct SigningKeys {
     std::string suffix;
 };
 
+// A page of a list that fails, for a test of what the app makes of it while the pages before and
+// after it answer (Options::failingPages).
+struct FailingPage {
+    // How the page fails: the server's error page (HTTP 500), or a reply cut off in its midst.
+    enum class How { ServerError, CutOff };
+
+    // "Controller/action" of the list.
+    std::string route;
+    // The pairs that pick the list out of the route's (a keyword, a tag, a status or a stage): a
+    // request carrying each of them with its value asks for a page of it.
+    Pairs list;
+    // The page that fails; a request without "page" asks for the first.
+    int64_t page = 1;
+    How how = How::ServerError;
+};
+
 struct Options {
     std::string host = "127.0.0.1";
     int port = 0;                   // 0: any free port
@@ -58,6 +74,10 @@ struct Options {
     // Hears every request as it is received, on the server's thread, whatever is kept of it: for a
     // check over all a test sent (tests/support/ScreenTest.h). None: nobody hears.
     std::function<void(const ReceivedRequest&)> onReceived;
+    // Pages of lists that fail whoever asks, each time it is asked, before any reply a route or a
+    // fixture makes: for tests only. No fixture stages a failure, so the server `make run` starts
+    // fails nowhere on purpose.
+    std::vector<FailingPage> failingPages;
 };
 
 // Answers one API route in code, for routes whose reply depends on what came before (accounts,

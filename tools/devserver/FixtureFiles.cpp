@@ -189,18 +189,4 @@ PageSpan pageSpanOf(const ReceivedRequest& received, int64_t count, int64_t defa
     return pageSpan(wholeNumberPair(received, "page", 1), wholeNumberPair(received, "limit", defaultLimit), count);
 }
 
-std::optional<Reply> failingPage(const nlohmann::json& feed, const std::string& page) {
-    auto listedIn = [&](const char* key) {
-        const nlohmann::json& pages = feed.value(key, nlohmann::json::array());
-        return pages.is_array() && std::find(pages.begin(), pages.end(), page) != pages.end();
-    };
-    if (listedIn("fail")) {
-        return replyOf(500, "<html><body>Internal Server Error</body></html>", "text/html");
-    }
-    if (listedIn("broken")) {
-        return replyOf(200, R"({"errno": 0, "errmsg": "", "data": [{"goods_id": )");
-    }
-    return std::nullopt;
-}
-
 } // namespace devserver

@@ -113,8 +113,5 @@ PageSpan pageSpan(std::optional<int64_t> page, std::optional<int64_t> limit, int
 // The page a list request asks for out of `count`: its "page" (1 when absent) and "limit"
 // (`defaultLimit` when absent); a page or limit that is no whole number asks for none.
 PageSpan pageSpanOf(const ReceivedRequest& received, int64_t count, int64_t defaultLimit);
-// The reply of a page a fixture's feed names as failing: HTTP 500 for a page of its "fail" list,
-// broken JSON for one of its "broken" list; nothing for any other page.
-std::optional<Reply> failingPage(const nlohmann::json& feed, const std::string& page);
 
 } // namespace devserver

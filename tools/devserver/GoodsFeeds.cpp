@@ -222,11 +222,6 @@ std::vector<size_t> GoodsFeeds::listedBy(const Feeds& feeds, const ReceivedReque
 
 Reply GoodsFeeds::page(const Feeds& feeds, const ReceivedRequest& received) const {
     const nlohmann::json& feed = feeds.feedAt(feeds.feedOf(received));
-    std::string page = std::to_string(statusOf(received)) + "/" + std::to_string(recommendOf(received)) + "/" +
-                       std::to_string(std::max<int64_t>(1, integerPair(received, "page", 1)));
-    if (auto failing = failingPage(feed, page)) {
-        return *failing;
-    }
     std::vector<size_t> listed = listedBy(feeds, received);
     ShopView view(*m_shop, received);
     GoodsCatalogue::GoodsOrder order =

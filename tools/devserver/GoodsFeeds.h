@@ -15,8 +15,8 @@
 // feed counts, then the others ("is_recommend" 2), every one left unless the feed counts fewer (a
 // promotion of so many goods), so no goods of the feed is lost between its stages ("is_recommend" 0
 // or none: both); ordered by "sort_type" and "sort_rule", paged as every goods list is
-// (ShopView::pageOf). A feed may answer chosen pages with broken JSON or HTTP 500, and a feed with
-// "child_tags" sends them beside the envelope's keys (an operation tag's children).
+// (ShopView::pageOf). A feed with "child_tags" sends them beside the envelope's keys (an operation
+// tag's children).
 
 #include "FixtureFiles.h"
 #include "ServerMessages.h"

@@ -32,9 +32,6 @@ const nlohmann::json& ChannelFeeds::channel(int64_t tagId) const {
 
 Reply ChannelFeeds::channelPage(const ReceivedRequest& received) const {
     int64_t tagId = integerPair(received, "tag_id", 0);
-    if (channel(tagId).value("fail", false)) {
-        return replyOf(500, "<html><body>Internal Server Error</body></html>", "text/html");
-    }
     ShopView view(*m_shop, received);
     int64_t status = integerPair(received, "status", 1) == 2 ? 2 : 1;
     int64_t shelf = view.catalogue().shelfOfTag(std::to_string(tagId));

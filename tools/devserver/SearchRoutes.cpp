@@ -22,43 +22,11 @@ constexpr const char* SearchRoute = "Goods/getSearchKeywordsGoodsList_v2";
 constexpr const char* HotKeywordsRoute = "GoodsAbout/getHotSearchKeywords";
 
 struct SearchGoods {
-    nlohmann::json feeds;
-
-    // The words of a feed's "match" (a word or a list of them).
-    static std::vector<std::string> wordsOf(const nlohmann::json& feed) {
-        std::vector<std::string> words;
-        const nlohmann::json& match = feed.value("match", nlohmann::json());
-        for (const auto& word : match.is_array() ? match : nlohmann::json::array({match})) {
-            if (word.is_string()) {
-                words.push_back(word.get<std::string>());
-            }
-        }
-        return words;
-    }
-
-    // The fixture's feed that names `word`.
-    const nlohmann::json* feedNaming(const std::string& word) const {
-        for (const auto& feed : feeds) {
-            std::vector<std::string> words = wordsOf(feed);
-            if (std::find(words.begin(), words.end(), word) != words.end()) {
-                return &feed;
-            }
-        }
-        return nullptr;
-    }
-
     // The goods a search for the word finds, on sale in status 1 and coming in status 2, for whom and
     // in the malls the request asks, only the coming ones for the advance notices ("is_yugao" 1).
     Reply answer(const Shop& shop, const ReceivedRequest& received) const {
         std::string word = received.pair("keyword_name").value_or("");
         int64_t status = integerPair(received, "status", 1) == 2 ? 2 : 1;
-        if (const nlohmann::json* named = feedNaming(word)) {
-            std::string page =
-                std::to_string(status) + "/" + std::to_string(std::max<int64_t>(1, integerPair(received, "page", 1)));
-            if (auto failing = failingPage(*named, page)) {
-                return *failing;
-            }
-        }
         ShopView view(shop, received);
         std::vector<size_t> listed = view.catalogue().goodsFoundBy(word, view.askedFilter(stateOfStatus(status)));
         std::sort(listed.begin(), listed.end(),
@@ -70,13 +38,7 @@ struct SearchGoods {
 
 std::shared_ptr<SearchGoods> readSearchGoods(const Options& options, GoodsCatalogue& catalogue) {
     catalogue.load(options.fixtures);
-    auto search = std::make_shared<SearchGoods>();
-    nlohmann::json fixture = readJsonFile(options.fixtures / "feeds" / "search_goods.json", nullptr);
-    search->feeds = fixtureMember(fixture, "feeds", nlohmann::json::array());
-    for (const auto& feed : search->feeds) {
-        requireKind(feed, nlohmann::json::object(), "a feed of \"feeds\"");
-    }
-    return search;
+    return std::make_shared<SearchGoods>();
 }
 
 // The page of hot words a request asks for ("page" and "limit"; all of them without a limit).

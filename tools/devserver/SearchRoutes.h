@@ -6,8 +6,7 @@
 // status 1 and the advance notices in status 2 (only those with "is_yugao" 1), for whom "sex" asks
 // (1 men, 2 women: their goods and those for everyone) and of the malls "shops" names, in their state
 // at the moment asked, ordered by "sort_type" and "sort_rule" and paged by
-// "page" and "limit" (a keyword "feeds/search_goods.json" names may answer chosen pages with HTTP
-// 500 or broken JSON); and the search screen's hot keywords (the requests of
+// "page" and "limit"; and the search screen's hot keywords (the requests of
 // "GoodsAbout/getHotSearchKeywords" with "is_hot_only" 0, from "feeds/search_keywords.json"; the
 // home page's hot words keep their fixture file).
 

@@ -1,7 +1,8 @@
 // The search results against the local API server: the two stages (35 goods make a full page),
 // the end of the list, the empty result, the keyword reaching the server as typed, a new search
 // in place recorded in the history, the sort bar, the filter panel with its advance notices and
-// button look, a failed page asked again, a dislike on the first page hiding none of the goods that
+// button look, a failed page (the test's own) asked again, every sweater of the hot word 毛衣 shown
+// to a person who scrolls to its end, a dislike on the first page hiding none of the goods that
 // follow, and automatic loading only towards the end.
 #include "net/state/ServerAppFixture.h"
 
@@ -42,6 +43,7 @@ namespace search_list_view_controller_test {
 namespace {
 
 constexpr const char* SearchRoute = "Goods/getSearchKeywordsGoodsList_v2";
+constexpr const char* NetworkTip = "哎呀，网络不给力，稍后试试吧";
 
 class SearchListViewControllerTest : public net_tests::ServerAppFixture {
 protected:
@@ -84,6 +86,19 @@ protected:
         advance(0.5);
         settle();
     }
+    // A person pulls the list up until it ends: the goods ids it shows then.
+    std::vector<int64_t> scrollToTheEnd() {
+        for (int pull = 0; pull < 20 && !list->isOver(); ++pull) {
+            pullUp();
+            failuresShown += isShowing(NetworkTip) ? 1 : 0;
+        }
+        EXPECT_TRUE(list->isOver());
+        std::vector<int64_t> shown;
+        for (const auto& goods : list->goodsArray()) {
+            shown.push_back(goods->feed_id);
+        }
+        return shown;
+    }
     // "status/page" of every search the server received, oldest first.
     std::vector<std::string> pagesAsked() const {
         std::vector<std::string> pages;
@@ -96,6 +111,8 @@ protected:
     std::shared_ptr<SearchListViewController> list;
     int reloads = 0;
     int historyChanges = 0;
+    // The pulls after which the failed-load tip showed.
+    int failuresShown = 0;
 
 private:
     kit::ObserverToken m_changes;
@@ -283,10 +300,11 @@ TEST_F(SearchListViewControllerTest, LeavingWhileTheFilterPanelSlidesOutFreesThe
 }
 
 TEST_F(SearchListViewControllerTest, AFailedPageIsAskedAgainAndTheGoodsShownStay) {
+    failPage({SearchRoute, {{"keyword_name", "毛衣"}, {"status", "1"}}, 2});
     open("毛衣");
     ASSERT_EQ(list->goodsArray().size(), 40u);
     pullUp();
-    EXPECT_TRUE(isShowing("哎呀，网络不给力，稍后试试吧"));
+    EXPECT_TRUE(isShowing(NetworkTip));
     EXPECT_EQ(list->goodsArray().size(), 40u);
     EXPECT_EQ(list->query().currentPage, 1);
     pullUp();
@@ -353,6 +371,16 @@ std::vector<int64_t> listedNow(devserver::DevServer& server, const devserver::Re
     return ids;
 }
 
+// The goods ids of the search's stage `status` as the server lists them now, asked as the app asked
+// for the stage's first page among `searches`.
+std::vector<int64_t> listedInStage(devserver::DevServer& server,
+                                   const std::vector<devserver::ReceivedRequest>& searches, const std::string& status) {
+    auto first = std::find_if(searches.begin(), searches.end(),
+                              [&](const auto& request) { return request.pair("status") == status; });
+    EXPECT_NE(first, searches.end()) << "the app asked for no goods of status " << status;
+    return first == searches.end() ? std::vector<int64_t>() : listedNow(server, *first);
+}
+
 // A person dislikes a goods item of the first page and scrolls on to the end: every goods item of
 // the search that followed it shows, each once.
 TEST_F(SearchListViewControllerTest, AGoodsDislikedOnTheFirstPageHidesNoneOfThoseThatFollow) {
@@ -372,25 +400,27 @@ TEST_F(SearchListViewControllerTest, AGoodsDislikedOnTheFirstPageHidesNoneOfThos
     ASSERT_TRUE(waitUntil([&] { return isShowing(CollectGoodsView::DislikeAcceptedToast); }));
     ASSERT_EQ(list->goodsArray().size(), 39u);
 
-    for (int pull = 0; pull < 20 && !list->isOver(); ++pull) {
-        pullUp();
-    }
-    ASSERT_TRUE(list->isOver());
-    std::vector<int64_t> shown;
-    for (const auto& goods : list->goodsArray()) {
-        shown.push_back(goods->feed_id);
-    }
+    std::vector<int64_t> shown = scrollToTheEnd();
     std::vector<devserver::ReceivedRequest> searches = received(SearchRoute);
-    std::vector<int64_t> expected;
-    for (const char* status : {"1", "2"}) {
-        auto first = std::find_if(searches.begin(), searches.end(),
-                                  [&](const auto& request) { return request.pair("status") == status; });
-        ASSERT_NE(first, searches.end());
-        std::vector<int64_t> listed = listedNow(server(), *first);
-        expected.insert(expected.end(), listed.begin(), listed.end());
-    }
+    std::vector<int64_t> expected = listedInStage(server(), searches, "1");
+    std::vector<int64_t> coming = listedInStage(server(), searches, "2");
+    expected.insert(expected.end(), coming.begin(), coming.end());
     ASSERT_GT(expected.size(), 80u);
     EXPECT_EQ(std::find(expected.begin(), expected.end(), disliked), expected.end());
+    EXPECT_EQ(shown, expected);
+}
+
+// A shopper who taps 毛衣 among the hot words and scrolls sees every sweater on sale, then the
+// coming ones, and no failure on the way.
+TEST_F(SearchListViewControllerTest, AShopperWhoScrollsSeesEverySweaterOnSaleThenTheComingOnes) {
+    open("毛衣");
+    std::vector<int64_t> shown = scrollToTheEnd();
+    EXPECT_EQ(failuresShown, 0);
+    std::vector<devserver::ReceivedRequest> searches = received(SearchRoute);
+    std::vector<int64_t> expected = listedInStage(server(), searches, "1");
+    EXPECT_EQ(expected.size(), 50u) << "every sweater on sale";
+    std::vector<int64_t> coming = listedInStage(server(), searches, "2");
+    expected.insert(expected.end(), coming.begin(), coming.end());
     EXPECT_EQ(shown, expected);
 }
 
