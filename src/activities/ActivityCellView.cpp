@@ -3,7 +3,6 @@
 #include "ActivityScore.h"
 #include "BundlePicture.h"
 #include "StarsView.h"
-#include "TextReplacing.h"
 #include "Utils.h"
 
 #include "kit/base/Text.h"
@@ -100,7 +99,7 @@ AttributedString ActivityCellView::setFont(const Font& font, std::size_t locatio
 }
 
 std::string ActivityCellView::getTimeIndex(double time) {
-    return activity_text::replaceAll(Utils::getTimeIndex(time), "天 ", "");
+    return kit::replaceAll(Utils::getTimeIndex(time), "天 ", "");
 }
 
 void ActivityCellView::setIsList(bool isList) {

@@ -2,7 +2,6 @@
 
 #include "ActivityNetManager.h"
 #include "JoinAreaStyle.h"
-#include "TextReplacing.h"
 
 #include "widgets/BundlePicture.h"
 #include "widgets/UIImageView_WebCache.h"
@@ -200,8 +199,7 @@ void JoiningAcView::getSellerCode() {
         "2、通过好友后，在对方朋友圈中寻找该微信号对应的“露米码”。";
     bool weChat = isWeChatAccount(m_userDic);
     if (!weChat) {
-        instructions =
-            activity_text::replaceAll(activity_text::replaceAll(instructions, "微信", "QQ"), "朋友圈", "QQ空间 ");
+        instructions = kit::replaceAll(kit::replaceAll(instructions, "微信", "QQ"), "朋友圈", "QQ空间 ");
     }
     join_area::dispatch({{"action", weChat ? "copyToWeChat" : "copyToQQ"},
                          {"title", "如何获得“露米码”"},

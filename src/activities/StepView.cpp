@@ -5,9 +5,9 @@
 #include "ActivityScreens.h"
 #include "ActivityStyle.h"
 #include "OpenOAuthManager.h"
-#include "TextReplacing.h"
 #include "Utils.h"
 #include "WSActivityModel.h"
+#include "kit/base/Text.h"
 #include "net/state/MMUserInfoManager.h"
 #include "union/ActivityConfig.h"
 
@@ -112,11 +112,10 @@ std::shared_ptr<kit::ui::View> StepView::linkBox(double top, const std::string& 
 
 std::string StepView::shareText() const {
     std::optional<kit::Value> info = MMUserInfoManager::sharedPaser()->weishangInfo();
-    std::string text = activity_text::replaceAll(ActivityConfig::text(activity_config::ShareTextEntry, "title"),
-                                                 "{code}", info ? kit::readText(*info, "code") : std::string());
+    std::string text = kit::replaceAll(ActivityConfig::text(activity_config::ShareTextEntry, "title"), "{code}",
+                                       info ? kit::readText(*info, "code") : std::string());
     double start = m_activityModel ? m_activityModel->startTime : 0;
-    return activity_text::replaceAll(std::move(text), "{start time}",
-                                     Utils::timeStringWithInterval(start, "MM月dd日 HH时mm分"));
+    return kit::replaceAll(std::move(text), "{start time}", Utils::timeStringWithInterval(start, "MM月dd日 HH时mm分"));
 }
 
 void StepView::shareAction() {

@@ -39,12 +39,6 @@ namespace {
 // Landing here means the shop sent the user to its home page instead of the goods item.
 constexpr const char* TaobaoMobileHome = "m.taobao.com";
 
-void replaceAllInPlace(std::string& text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-}
-
 // Scheme and host only, with or without the closing "/".
 bool isTaobaoMobileHome(const std::string& url) {
     std::string scheme = kit::schemeOfURL(url);
@@ -77,7 +71,7 @@ std::string GoodsLinkViewController::buyLinkURL(const GoodsModel& goods, const s
         std::string sign = signForURL(link, userSign);
         link.replace(at, 3, sign.empty() ? std::string("0") : sign);
     }
-    replaceAllInPlace(link, "+", "%2B");
+    link = kit::replaceAll(link, "+", "%2B");
     return link;
 }
 

@@ -8,6 +8,7 @@
 #include "kit/base/AppContext.h"
 #include "kit/base/Digest.h"
 #include "kit/base/Settings.h"
+#include "kit/base/Text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,12 +18,6 @@
 namespace {
 
 constexpr double TimeoutSeconds = 10;
-
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-}
 
 std::vector<std::string> splitAtSlash(std::string_view text) {
     std::vector<std::string> parts;
@@ -167,8 +162,7 @@ void MMHTTPRequest::setFormDictWithStrForm(std::optional<std::string_view> form)
         return;
     }
     for (size_t at = 0; at + 1 < parts.size(); at += 2) {
-        std::string value = parts[at + 1];
-        replaceAll(value, "_a", "/");
+        std::string value = kit::replaceAll(parts[at + 1], "_a", "/");
         if (!value.empty()) {
             m_dictForm[parts[at]] = value;
         }
@@ -178,8 +172,7 @@ void MMHTTPRequest::setFormDictWithStrForm(std::optional<std::string_view> form)
 std::string MMHTTPRequest::pathForm(const Pairs& pairs) {
     std::string form;
     for (const auto& [key, value] : pairs) {
-        std::string written = value;
-        replaceAll(written, "/", "_a");
+        std::string written = kit::replaceAll(value, "/", "_a");
         if (!form.empty()) {
             form += '/';
         }
@@ -193,9 +186,7 @@ std::string MMHTTPRequest::formBody(const Pairs& pairs) {
 }
 
 std::string MMHTTPRequest::replaceSpecialSharacters(std::string_view text) {
-    std::string replaced(text);
-    replaceAll(replaced, "+", "%2B");
-    return replaced;
+    return kit::replaceAll(text, "+", "%2B");
 }
 
 bool MMHTTPRequest::signatureKeyLess(const std::string& left, const std::string& right) {

@@ -12,15 +12,6 @@
 
 namespace {
 
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-    if (from.empty()) {
-        return;
-    }
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-}
-
 std::vector<char16_t> utf16Units(std::string_view utf8) {
     std::vector<char16_t> units;
     size_t at = 0;
@@ -147,11 +138,10 @@ std::string Utils::filterAlertHTML(std::string_view html) {
         }
         size_t close = original.find('>', open);
         std::string piece = original.substr(open, close == std::string::npos ? std::string::npos : close - open);
-        replaceAll(filtered, piece + ">", "");
+        filtered = kit::replaceAll(filtered, piece + ">", "");
         position = close == std::string::npos ? original.size() : close;
     }
-    replaceAll(filtered, "&nbsp;", "");
-    return filtered;
+    return kit::replaceAll(filtered, "&nbsp;", "");
 }
 
 std::string Utils::filterHTML(std::string_view html) {

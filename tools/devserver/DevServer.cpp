@@ -58,6 +58,7 @@
 #include "kit/base/Configuration.h"
 #include "kit/base/Digest.h"
 #include "kit/base/Files.h"
+#include "kit/base/Text.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -149,13 +150,6 @@ std::vector<std::string> splitAt(const std::string& text, char separator) {
         }
         start = end + 1;
     }
-}
-
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
 }
 
 std::string decoded(const std::string& text) {
@@ -347,7 +341,7 @@ void DevServer::State::readApiRoute(const httplib::Request& request, ReceivedReq
     received.controller = decoded(segments[0]);
     received.action = decoded(segments[1]);
     for (size_t at = 2; at + 1 < segments.size(); at += 2) {
-        received.pairs.emplace_back(decoded(segments[at]), replaceAll(decoded(segments[at + 1]), "_a", "/"));
+        received.pairs.emplace_back(decoded(segments[at]), kit::replaceAll(decoded(segments[at + 1]), "_a", "/"));
     }
     if (request.method == "POST" && isFormBody(request)) {
         for (auto& pair : formFields(request.body)) {
@@ -576,9 +570,10 @@ void DevServer::State::serve(const httplib::Request& request, httplib::Response&
     for (const auto& [name, value] : reply->headers) {
         response.set_header(name, value);
     }
-    std::string body = reply->contentType.rfind("image/", 0) == 0
-                           ? reply->body
-                           : replaceAll(replaceAll(reply->body, "{{BASE}}", baseUrl()), "{{SHOPS}}", shopsUrl());
+    std::string body =
+        reply->contentType.rfind("image/", 0) == 0
+            ? reply->body
+            : kit::replaceAll(kit::replaceAll(reply->body, "{{BASE}}", baseUrl()), "{{SHOPS}}", shopsUrl());
     response.set_content(body, reply->contentType);
 }
 

@@ -310,6 +310,22 @@ bool equalIgnoringCase(std::string_view first, std::string_view second) {
     return left == first.size() && right == second.size();
 }
 
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty()) {
+        return std::string(text);
+    }
+    std::string replaced;
+    replaced.reserve(text.size());
+    size_t start = 0;
+    for (size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
+        replaced.append(text.substr(start, at - start));
+        replaced.append(to);
+        start = at + from.size();
+    }
+    replaced.append(text.substr(start));
+    return replaced;
+}
+
 std::string asciiLower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;

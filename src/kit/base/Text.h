@@ -63,6 +63,10 @@ std::string repairedUtf8(std::string_view text);
 // and Cyrillic letters; other scripts have no case), as a case-insensitive comparison of names.
 bool equalIgnoringCase(std::string_view first, std::string_view second);
 
+// Every occurrence of `from` replaced by `to`, left to right; what is put in is not searched again.
+// One pass however many there are (a reply of thousands of records, each naming an address).
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
+
 // ASCII letters in lower case (hosts and schemes compare this way).
 std::string asciiLower(std::string text);
 // The lower-case scheme of a URL ("weixin://qr" -> "weixin"); empty when none.

@@ -76,6 +76,29 @@ TEST(Text, ReplaceRangeAppliesTextFieldEdits) {
     }
 }
 
+TEST(Text, ReplaceAllReplacesLeftToRightAndNeverSearchesWhatItPutIn) {
+    struct Case {
+        const char* text;
+        const char* from;
+        const char* to;
+        const char* replaced;
+    };
+    const Case cases[] = {
+        {"a/b/c", "/", "_a", "a_ab_ac"},
+        {"a_ab_ac", "_a", "/", "a/b/c"},
+        {"aaa", "aa", "b", "ba"},
+        {"ab", "a", "aa", "aab"},
+        {"x{{BASE}}y{{BASE}}", "{{BASE}}", "http://h", "xhttp://hyhttp://h"},
+        {"nothing here", "zz", "y", "nothing here"},
+        {"kept whole", "", "y", "kept whole"},
+        {"", "a", "b", ""},
+        {"天 3 天 ", "天 ", "", "3 "},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kit::replaceAll(c.text, c.from, c.to), c.replaced) << c.text;
+    }
+}
+
 TEST(Text, TrimmingKeepsInnerBlanks) {
     EXPECT_EQ(kit::trimWhitespace(" \t\u3000a b\u00a0 "), "a b");
     EXPECT_EQ(kit::trimWhitespace("\na b\n"), "\na b\n");
