@@ -545,6 +545,9 @@ bool Host::writeScreen(const std::filesystem::path& file) const {
     if (m_beforeWritingScreen) {
         m_beforeWritingScreen(file);
     }
+    if (!m_options.writePictures) {
+        return true;
+    }
     std::error_code ignored;
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), ignored);

@@ -57,6 +57,9 @@ struct HostOptions {
     // begun or ended, no piece of a reply received, no picture read): an app that stays that still
     // with work on its way is stuck. A reply that comes slowly but comes is waited for.
     double quietWaitSeconds = 10;
+    // Whether a walk's pictures are written as files. Tests that only read every screen a walk
+    // pictures (setBeforeWritingScreen) keep none, and spare the encoding.
+    bool writePictures = true;
 };
 
 class Host {
@@ -195,8 +198,8 @@ public:
     // The key window drawn at scale 2 now (animations at their current point).
     kit::ui::ImagePtr snapshot() const;
     bool writeScreen(const std::filesystem::path& file) const;
-    // Runs with each picture's file just before writeScreen writes it: tests read every screen a
-    // walk pictures there. Empty: nothing runs.
+    // Runs with each picture's file just before writeScreen writes it (or would: see
+    // HostOptions::writePictures): tests read every screen a walk pictures there. Empty: nothing runs.
     void setBeforeWritingScreen(std::function<void(const std::filesystem::path&)> check) {
         m_beforeWritingScreen = std::move(check);
     }

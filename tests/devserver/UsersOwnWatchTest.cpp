@@ -64,35 +64,32 @@ TEST(UsersOwnWatchTest, AGoodsWatchedThroughAnyListsIdShowsWatchedInEveryListToI
         {"reminders", "Goods/getTagGoodsList_v1/tag_id/55/status/1/is_recommend/1/page/1/limit/40"},
         {"shared list", "Fx/getUserAttention/device_id/d1/page/1/limit/100"},
     };
-    for (const Place& place : places) {
-        SCOPED_TRACE(place.name);
-        testing_support::TempFolder folder;
-        std::string name;
-        {
-            ShopUser shop(folder.path());
+    testing_support::TempFolder folder;
+    // A goods of each place, watched through the id that place lists it by.
+    std::set<std::string> watched = FromTheStart;
+    {
+        ShopUser shop(folder.path());
+        for (const Place& place : places) {
+            SCOPED_TRACE(place.name);
             nlohmann::json goods;
             for (const auto& one : devserver_tests::goodsOf(shop.get(place.list))) {
-                if (!FromTheStart.contains(one.value("goods_name", ""))) {
+                if (!watched.contains(one.value("goods_name", ""))) {
                     goods = one;
                     break;
                 }
             }
             ASSERT_TRUE(goods.is_object());
-            name = goods.value("goods_name", "");
             EXPECT_EQ(goods.value("collection_status", ""), "0") << "not watched before";
             shop.watch(goods.value("goods_id", ""));
-
-            std::set<std::string> watched = FromTheStart;
-            watched.insert(name);
-            expectWatchedAre(shop, devserver_tests::Xiaoman, watched);
-            expectWatchedAre(shop, "another-user-sign", FromTheStart);
-            expectWatchedAre(shop, "", {});
+            watched.insert(goods.value("goods_name", ""));
         }
-        ShopUser restarted(folder.path());
-        std::set<std::string> watched = FromTheStart;
-        watched.insert(name);
-        expectWatchedAre(restarted, devserver_tests::Xiaoman, watched);
+        ASSERT_EQ(watched.size(), FromTheStart.size() + std::size(places));
+        expectWatchedAre(shop, devserver_tests::Xiaoman, watched);
+        expectWatchedAre(shop, "another-user-sign", FromTheStart);
+        expectWatchedAre(shop, "", {});
     }
+    ShopUser restarted(folder.path());
+    expectWatchedAre(restarted, devserver_tests::Xiaoman, watched);
 }
 
 TEST(UsersOwnWatchTest, AnUnwatchedGoodsShowsUnwatchedEverywhereAndAWatchCountsAmongItsWatchers) {

@@ -1,12 +1,9 @@
 // The local server's README names every request the app sends with every parameter, saying how the
 // server honours each, and every screen test checks what the app sent in it against that table
-// (ScreenTest.h). Here the whole walk drives the app as a person would, the check is shown to read
-// every key a request was sent with (a page's form fields too) and to name what the table lacks, and
-// the replies the app reads whole through a record's field table have a row for each field read.
-#include "headless/EveryWalk.h"
-#include "headless/Host.h"
-
-#include "AppDelegate.h"
+// (ScreenTest.h), the whole walks included (ScreensReadTest.cpp walks every screen as a person would,
+// at three sizes by day and at night). Here the check is shown to read every key a request was sent
+// with (a page's form fields too) and to name what the table lacks, and the replies the app reads
+// whole through a record's field table have a row for each field read.
 #include "activities/WSActivityModel.h"
 #include "store/GoodsModel.h"
 
@@ -26,24 +23,6 @@ namespace app_requests_table_test {
 namespace {
 
 using testing_support::AppRequestsTable;
-
-class AppRequestsTableTest : public testing_support::ScreenTest {};
-
-TEST_F(AppRequestsTableTest, EveryRequestTheAppSendsAlongTheWalkIsInTheServersTableWithEachParameter) {
-    ASSERT_GT(AppRequestsTable::ofLocalServer().size(), 50u) << "the README's table is read";
-    server().keepRequests(1'000'000);
-    launch([] { return std::make_shared<AppDelegate>(); });
-    testing_support::TempFolder out;
-    for (headless::Walk walk : headless::everyWalk()) {
-        walk(host(), out.path());
-    }
-    EXPECT_TRUE(host().failures().empty()) << host().failures().front();
-    size_t api = 0;
-    for (const auto& received : server().requests()) {
-        api += received.isApi() ? 1 : 0;
-    }
-    EXPECT_GT(api, 200u) << "the walk drives the server; the fixture checks what it sent as the test ends";
-}
 
 TEST(AppRequestsTableCheckTest, ARequestNamesItsRouteOrPathWithEveryKeyItWasSentWithAndHow) {
     devserver::Options options;

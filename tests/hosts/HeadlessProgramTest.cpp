@@ -123,57 +123,29 @@ TEST(HeadlessProgramTest, ScreenSidesAndZoomsInRangeAreTaken) {
     }
 }
 
-TEST(HeadlessProgramTest, ASecondWalkOnTheSameHomeRunsToItsEndAndLeavesOnlyItsOwnPictures) {
+// The walk on a machine in another zone draws the phone's days and hours: the pictures that show
+// them (the notices' slots, the records' times, a publishing form's start, an ended activity), and
+// the home's top (its date, the tip bar naming the next sale slot) above what counts down by the wall
+// clock (the group buys' time left). A second walk on the home of the first runs to its end, passes
+// over what the app shows only once, and leaves only its own pictures beside what a person keeps.
+TEST(HeadlessProgramTest, InAnyZoneTheWalkDrawsThePhonesHoursAndASecondWalkOnItsHomeLeavesOnlyItsOwnPictures) {
     testing_support::TempFolder folder;
     const std::filesystem::path home = folder.path() / "home";
-    const std::filesystem::path out = folder.path() / "out";
-    const std::string command =
-        "'" ZORVA_HEADLESS_PROGRAM "' --home '" + home.string() + "' --out '" + out.string() + "'";
-    auto first = runProgram(command);
-    ASSERT_EQ(first.status, 0) << first.output;
-    ASSERT_TRUE(std::filesystem::exists(out / "01-start-picture-1.png"));
-    // What a person keeps beside the pictures, one of them named like a picture.
-    for (const char* own : {"holiday.png", "notes.txt"}) {
-        std::ofstream(out / own) << "mine";
-    }
-
-    auto second = runProgram(command);
-    EXPECT_EQ(second.status, 0) << second.output;
-    const std::string passedOver = "zorva_headless: the home " + home.string() +
-                                   " was used before; the walk passed over what the app shows only once: "
-                                   "the first-run pages, the login (a user is still logged in)\n";
-    auto said = second.output.find(passedOver);
-    EXPECT_NE(said, std::string::npos) << second.output;
-    EXPECT_EQ(second.output.find(passedOver, said + 1), std::string::npos) << "said once";
-    EXPECT_FALSE(std::filesystem::exists(out / "01-start-picture-1.png")) << "the first walk's picture is gone";
-    for (const char* picture : {"07-root-screen.png", "09-mine-logged-in.png", "home_hot.png"}) {
-        EXPECT_TRUE(std::filesystem::exists(out / picture)) << picture;
-    }
-    for (const char* own : {"holiday.png", "notes.txt"}) {
-        EXPECT_TRUE(std::filesystem::exists(out / own)) << own;
-    }
-}
-
-// The pictures that show the phone's days and hours (the notices' slots, the records' times, a
-// publishing form's start, an ended activity), and the home's top (its date, the tip bar naming the
-// next sale slot) above what counts down by the wall clock (the group buys' time left).
-TEST(HeadlessProgramTest, OnAMachineInAnyZoneTheWalkDrawsTheDaysAndHoursOfThePhonesZone) {
-    testing_support::TempFolder folder;
     const std::filesystem::path beijing = folder.path() / "beijing";
     const std::filesystem::path losAngeles = folder.path() / "los-angeles";
-    auto walkIn = [](const char* zone, const std::filesystem::path& out) {
-        return std::string("TZ=") + zone + " '" ZORVA_HEADLESS_PROGRAM "' --out '" + out.string() + "'";
-    };
+    const std::string inBeijing =
+        "TZ=Asia/Shanghai '" ZORVA_HEADLESS_PROGRAM "' --home '" + home.string() + "' --out '" + beijing.string() + "'";
+    const std::string inLosAngeles =
+        "TZ=America/Los_Angeles '" ZORVA_HEADLESS_PROGRAM "' --out '" + losAngeles.string() + "'";
     // Both at once: each has a home and a server of its own.
-    auto outcome = runProgram(walkIn("Asia/Shanghai", beijing) + " & first=$!; " +
-                              walkIn("America/Los_Angeles", losAngeles) + "; second=$?; wait $first && exit $second");
-    ASSERT_EQ(outcome.status, 0) << outcome.output;
+    auto first = runProgram(inBeijing + " & first=$!; " + inLosAngeles + "; second=$?; wait $first && exit $second");
+    ASSERT_EQ(first.status, 0) << first.output;
     for (const char* picture : {"notice_slots.png", "credit_records.png", "credit_exchange_records.png",
                                 "activity_publish_time.png", "activity_preview_ended.png", "union_hub_12_left.png"}) {
         SCOPED_TRACE(picture);
-        std::string inBeijing = testing_support::fileText(beijing / picture);
-        ASSERT_FALSE(inBeijing.empty());
-        EXPECT_TRUE(inBeijing == testing_support::fileText(losAngeles / picture));
+        std::string shown = testing_support::fileText(beijing / picture);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_TRUE(shown == testing_support::fileText(losAngeles / picture));
     }
     // The top 125 points: the bars, the tip bar over them and the date under them.
     auto topOf = [](const std::filesystem::path& picture) {
@@ -183,9 +155,30 @@ TEST(HeadlessProgramTest, OnAMachineInAnyZoneTheWalkDrawsTheDaysAndHoursOfThePho
     };
     for (const char* picture : {"07-root-screen.png", "21-next-sale-slot.png"}) {
         SCOPED_TRACE(picture);
-        std::string inBeijing = topOf(beijing / picture);
-        ASSERT_FALSE(inBeijing.empty());
-        EXPECT_TRUE(inBeijing == topOf(losAngeles / picture));
+        std::string shown = topOf(beijing / picture);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_TRUE(shown == topOf(losAngeles / picture));
+    }
+
+    ASSERT_TRUE(std::filesystem::exists(beijing / "01-start-picture-1.png"));
+    // What a person keeps beside the pictures, one of them named like a picture.
+    for (const char* own : {"holiday.png", "notes.txt"}) {
+        std::ofstream(beijing / own) << "mine";
+    }
+    auto second = runProgram(inBeijing);
+    EXPECT_EQ(second.status, 0) << second.output;
+    const std::string passedOver = "zorva_headless: the home " + home.string() +
+                                   " was used before; the walk passed over what the app shows only once: "
+                                   "the first-run pages, the login (a user is still logged in)\n";
+    auto said = second.output.find(passedOver);
+    EXPECT_NE(said, std::string::npos) << second.output;
+    EXPECT_EQ(second.output.find(passedOver, said + 1), std::string::npos) << "said once";
+    EXPECT_FALSE(std::filesystem::exists(beijing / "01-start-picture-1.png")) << "the first walk's picture is gone";
+    for (const char* picture : {"07-root-screen.png", "09-mine-logged-in.png", "home_hot.png"}) {
+        EXPECT_TRUE(std::filesystem::exists(beijing / picture)) << picture;
+    }
+    for (const char* own : {"holiday.png", "notes.txt"}) {
+        EXPECT_TRUE(std::filesystem::exists(beijing / own)) << own;
     }
 }
 

@@ -3,7 +3,9 @@
 // of a view that clips them (save a row scrolled part way out of its list) or lie in part under
 // another view, and every control's picture and title stands out from what lies behind it. (The
 // window's zoom only scales the finished picture, drawn at the same scale whatever the zoom, so a
-// zoomed window shows the screens of its size as they are checked here.)
+// zoomed window shows the screens of its size as they are checked here.) Every request the app sends
+// along these walks is in the local server's table with each of its parameters, as in every screen
+// test.
 #include "ControlsSeen.h"
 #include "TextCuts.h"
 
@@ -442,6 +444,7 @@ class ScreensReadTest : public testing_support::ScreenTest, public testing::With
 TEST_P(ScreensReadTest, NoTextTheWalksPictureIsCutAndEveryControlIsSeen) {
     headless::HostOptions options;
     options.screenSize = GetParam().size;
+    options.writePictures = false;
     const bool night = GetParam().night;
     // Night mode is on before the app starts, as a person who chose it before finds it.
     launchWith(
@@ -470,6 +473,9 @@ TEST_P(ScreensReadTest, NoTextTheWalksPictureIsCutAndEveryControlIsSeen) {
     host().setBeforeWritingScreen(nullptr);
     EXPECT_GT(pictures, 100u);
     EXPECT_EQ(host().failures(), std::vector<std::string>{});
+    // The walk drives the server; what the app sent in it is checked against the server's table as
+    // the test ends (ScreenTest.h).
+    EXPECT_GT(server().requestCount(), 200u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ScreensReadTest,
