@@ -270,16 +270,23 @@ bool Host::settleScreen(double animationSeconds, std::string_view screen) {
     // rounds bring any screen to rest. A screen that polls the server for ever is taken as it is
     // then, but its pictures have all been read by then: one still read in the last round is read
     // again for ever (a view that keeps asking for a sharper copy), however quickly each read ends.
+    // Whether another round is due is told by what the clock set off once it has all come in, never
+    // by whether it has come in yet: the clock the screen is pictured at is the same however quickly
+    // the server answers.
     constexpr int Rounds = 4;
     bool readInRound = false;
     for (int round = 0; round < Rounds; ++round) {
         if (!waitForQuiet()) {
             return noteNotAtRest(screen, m_whyNotQuiet);
         }
-        uint64_t readsBefore = picturesRead().count;
+        Motion before = motion();
         advance(animationSeconds);
-        readInRound = picturesRead().count != readsBefore;
-        if (!isBusy() && !readInRound) {
+        if (!waitForQuiet()) {
+            return noteNotAtRest(screen, m_whyNotQuiet);
+        }
+        Motion after = motion();
+        readInRound = after.picturesRead != before.picturesRead;
+        if (after.requests == before.requests && !readInRound) {
             return true;
         }
     }
