@@ -55,11 +55,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/TestTimeouts.cmake)
 # zorva_add_test(<program> [SHARDS <n>] [ZONES <zone...>] [COMMAND <launcher...>]
 # [ENVIRONMENT <var=value...>]): registers a GoogleTest program with ctest and gives it the tests' own
 # main, which keeps whatever the program and the programs it starts write under HOME in a private
-# folder of its own. Tests run in Beijing time (TZ=Asia/Shanghai); with ZONES an unsharded program
-# also runs once in each of those time zones (<program>@<zone>), for a program whose answers must not
-# depend on the machine's zone. With SHARDS, the program becomes n ctest tests (<program>/<i>), each
-# running every n-th test through GoogleTest's sharding, so `ctest -j` spreads one large program over
-# every core. Each of its ctest tests may run as long as cmake/TestTimeouts.cmake gives the program.
+# folder of its own. Tests run in Beijing time (TZ=Asia/Shanghai); with ZONES the program also runs
+# once in each of those time zones (<program>@<zone>), for a program whose answers must not depend on
+# the machine's zone. With SHARDS, each run becomes n ctest tests (<program>/<i>, <program>@<zone>/<i>),
+# each running every n-th test through GoogleTest's sharding, so `ctest -j` spreads one large program
+# over every core. Each of its ctest tests may run as long as cmake/TestTimeouts.cmake gives the program.
 function(zorva_add_test program)
     cmake_parse_arguments(ARG "" "SHARDS" "COMMAND;ENVIRONMENT;ZONES" ${ARGN})
     set(timeout ${ZORVA_TEST_TIMEOUT_${program}})
@@ -73,25 +73,24 @@ function(zorva_add_test program)
         # programs a test starts inherit the list.
         list(APPEND environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan-suppressions.txt")
     endif()
-    if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
-        add_test(NAME ${program} COMMAND ${ARG_COMMAND} $<TARGET_FILE:${program}> --gtest_brief=1)
-        set_tests_properties(${program} PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai;${environment}" TIMEOUT ${timeout})
-        foreach(zone ${ARG_ZONES})
-            add_test(NAME ${program}@${zone} COMMAND ${ARG_COMMAND} $<TARGET_FILE:${program}> --gtest_brief=1)
-            set_tests_properties(${program}@${zone} PROPERTIES
-                ENVIRONMENT "TZ=${zone};${environment}" TIMEOUT ${timeout})
+    foreach(zone Asia/Shanghai ${ARG_ZONES})
+        if(zone STREQUAL "Asia/Shanghai")
+            set(name ${program})
+        else()
+            set(name ${program}@${zone})
+        endif()
+        if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+            add_test(NAME ${name} COMMAND ${ARG_COMMAND} $<TARGET_FILE:${program}> --gtest_brief=1)
+            set_tests_properties(${name} PROPERTIES ENVIRONMENT "TZ=${zone};${environment}" TIMEOUT ${timeout})
+            continue()
+        endif()
+        math(EXPR last "${ARG_SHARDS} - 1")
+        foreach(index RANGE ${last})
+            add_test(NAME ${name}/${index} COMMAND ${ARG_COMMAND} $<TARGET_FILE:${program}> --gtest_brief=1)
+            set_tests_properties(${name}/${index} PROPERTIES ENVIRONMENT
+                "TZ=${zone};${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
+                TIMEOUT ${timeout})
         endforeach()
-        return()
-    endif()
-    if(ARG_ZONES)
-        message(FATAL_ERROR "zorva_add_test(${program}): ZONES is for a program run whole, not in shards")
-    endif()
-    set(environment "TZ=Asia/Shanghai;${environment}")
-    math(EXPR last "${ARG_SHARDS} - 1")
-    foreach(index RANGE ${last})
-        add_test(NAME ${program}/${index} COMMAND ${ARG_COMMAND} $<TARGET_FILE:${program}> --gtest_brief=1)
-        set_tests_properties(${program}/${index} PROPERTIES ENVIRONMENT
-            "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}" TIMEOUT ${timeout})
     endforeach()
 endfunction()
 
