@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -38,20 +40,45 @@ namespace {
 constexpr size_t ListLength = 20000;
 constexpr size_t TitleBytes = 8 * 1024 * 1024;
 
-// Every list of records grows to ListLength by repeating its records; lists inside them stay.
-void growLists(nlohmann::json& value) {
-    if (value.is_array() && !value.empty() &&
-        std::all_of(value.begin(), value.end(), [](const auto& item) { return item.is_object(); })) {
-        size_t count = value.size();
-        for (size_t at = count; at < ListLength; ++at) {
-            value.push_back(value[at % count]);
+bool isListOfRecords(const nlohmann::json& value) {
+    return value.is_array() && !value.empty() &&
+           std::all_of(value.begin(), value.end(), [](const auto& item) { return item.is_object(); });
+}
+
+// Writes `value` as JSON text with every list of records grown to ListLength by repeating its
+// records (lists inside them stay). The repeats are written as `repeated` holds them: a record
+// renamed in `value` alone is renamed once, not in each of its repeats. Each record is written once
+// and its text repeated, which costs a fraction of copying 20,000 records.
+void appendGrown(const nlohmann::json& value, const nlohmann::json& repeated, std::string& out) {
+    if (isListOfRecords(value)) {
+        std::vector<std::string> repeats;
+        for (const auto& record : repeated) {
+            repeats.push_back(record.dump());
         }
-        return;
-    }
-    if (value.is_structured()) {
-        for (auto& item : value) {
-            growLists(item);
+        out += '[';
+        for (size_t at = 0; at < std::max(ListLength, value.size()); ++at) {
+            out += at == 0 ? "" : ",";
+            out += at < value.size() ? value[at].dump() : repeats[at % repeats.size()];
         }
+        out += ']';
+    } else if (value.is_object()) {
+        out += '{';
+        for (auto item = value.begin(); item != value.end(); ++item) {
+            out += item == value.begin() ? "" : ",";
+            out += nlohmann::json(item.key()).dump();
+            out += ':';
+            appendGrown(item.value(), repeated[item.key()], out);
+        }
+        out += '}';
+    } else if (value.is_array()) {
+        out += '[';
+        for (size_t at = 0; at < value.size(); ++at) {
+            out += at == 0 ? "" : ",";
+            appendGrown(value[at], repeated[at], out);
+        }
+        out += ']';
+    } else {
+        out += value.dump();
     }
 }
 
@@ -88,21 +115,23 @@ void writeLargeFixtures(const std::filesystem::path& folder) {
         }
     }
     for (auto& [path, json] : files) {
-        growLists(json);
+        nlohmann::json shown = json;
         if (path.filename() == "catalogue.json") {
             std::string title;
             while (title.size() < TitleBytes) {
                 title += "韩版宽松加厚羊羔绒连帽卫衣";
             }
             size_t renamed = 0;
-            for (auto& goods : json["goods"]) {
+            for (auto& goods : shown["goods"]) {
                 if (renamed < 3 && !named.count(goods.value("goods_id", ""))) {
                     goods["goods_name"] = title;
                     ++renamed;
                 }
             }
         }
-        ASSERT_TRUE(kit::writeFileAtomically(path, json.dump())) << path;
+        std::string text;
+        appendGrown(shown, json, text);
+        ASSERT_TRUE(kit::writeFileAtomically(path, text)) << path;
     }
 }
 
