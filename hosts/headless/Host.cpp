@@ -274,11 +274,11 @@ bool Host::settleScreen(double animationSeconds, std::string_view screen) {
     // by whether it has come in yet: the clock the screen is pictured at is the same however quickly
     // the server answers.
     constexpr int Rounds = 4;
+    if (!waitForQuiet()) {
+        return noteNotAtRest(screen, m_whyNotQuiet);
+    }
     bool readInRound = false;
     for (int round = 0; round < Rounds; ++round) {
-        if (!waitForQuiet()) {
-            return noteNotAtRest(screen, m_whyNotQuiet);
-        }
         Motion before = motion();
         advance(animationSeconds);
         if (!waitForQuiet()) {
@@ -289,9 +289,6 @@ bool Host::settleScreen(double animationSeconds, std::string_view screen) {
         if (after.requests == before.requests && !readInRound) {
             return true;
         }
-    }
-    if (!waitForQuiet()) {
-        return noteNotAtRest(screen, m_whyNotQuiet);
     }
     if (readInRound) {
         m_lastLoading = {picturesRead().latestAddress};

@@ -7,10 +7,10 @@
 #include "OpenOAuthManager.h"
 #include "Utils.h"
 #include "WSActivityModel.h"
-#include "kit/base/Text.h"
 #include "net/state/MMUserInfoManager.h"
 #include "union/ActivityConfig.h"
 
+#include "kit/base/Text.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
 
