@@ -9,6 +9,7 @@
 #include "GoodsCatalogue.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -141,7 +142,7 @@ TEST(SearchKindWordsTest, ASearchForAKindsWordFindsTheGoodsOfThatKindOnSaleAndCo
 }
 
 // A word, the words of names that end what their goods are with it (the first word of the name), and
-// those it only sits inside: a shop's search lists the goods the word names first.
+// those it only sits inside: a shop's search lists the goods the word names first, whatever the sort.
 struct RankedWord {
     const char* word;
     std::vector<std::string> naming;
@@ -154,33 +155,59 @@ const RankedWord RankedWords[] = {
     {"茶", {"姜茶", "柚子茶"}, {"茶具", "茶隔"}},
 };
 
-TEST_F(SearchRoutesTest, ASearchListsTheGoodsItsWordNamesBeforeThoseItSitsInsideOnEveryPage) {
+// A sort the search screen asks for ("sort_type" and "sort_rule"), and the value of a goods record it
+// orders by, rising or falling; none: the shop's own order.
+struct Sort {
+    const char* pairs;
+    std::function<double(const nlohmann::json&)> value;
+    bool rising = true;
+};
+
+double numberIn(const nlohmann::json& goods, const char* key) {
+    return std::stod(goods.value(key, std::string("0")));
+}
+
+const Sort Sorts[] = {
+    {"sort_type/1/sort_rule/1", nullptr},
+    {"sort_type/2/sort_rule/2", [](const nlohmann::json& goods) { return numberIn(goods, "price"); }, true},
+    {"sort_type/2/sort_rule/1", [](const nlohmann::json& goods) { return numberIn(goods, "price"); }, false},
+    {"sort_type/5/sort_rule/2", [](const nlohmann::json& goods) { return numberIn(goods, "collection_count"); }, true},
+    {"sort_type/5/sort_rule/1", [](const nlohmann::json& goods) { return numberIn(goods, "collection_count"); }, false},
+    {"sort_type/6/sort_rule/1", [](const nlohmann::json& goods) { return numberIn(goods, "start_time"); }, false},
+};
+
+TEST_F(SearchRoutesTest, ASearchListsTheGoodsItsWordNamesFirstAtEverySortEachPartInTheSortsOrder) {
     devserver_tests::ShopUser shop;
     for (const RankedWord& ranked : RankedWords) {
         std::set<bool> namedOrNot;
-        for (const char* status : {"1", "2"}) {
-            std::string list = "keyword_name/" + std::string(ranked.word) + "/status/" + status;
-            SCOPED_TRACE(list);
-            std::vector<std::string> whole = names(search(list + "/page/1/limit/100"));
-            std::vector<std::string> paged;
-            for (const auto& goods : shop.allPages("Goods/getSearchKeywordsGoodsList_v2/" + list, 3)) {
-                paged.push_back(goods.value("goods_name", ""));
-            }
-            EXPECT_EQ(paged, whole) << "the same order page by page";
-            bool insideMet = false;
-            for (const std::string& name : whole) {
-                bool named = carriesAny(name, ranked.naming);
-                EXPECT_TRUE(named || carriesAny(name, ranked.inside)) << name;
-                EXPECT_FALSE(named && insideMet) << name << " after goods the word only sits inside";
-                insideMet = insideMet || !named;
-                namedOrNot.insert(named);
+        for (const Sort& sort : Sorts) {
+            for (const char* status : {"1", "2"}) {
+                std::string list = "keyword_name/" + std::string(ranked.word) + "/status/" + status + "/" + sort.pairs;
+                SCOPED_TRACE(list);
+                nlohmann::json whole = search(list + "/page/1/limit/100");
+                std::vector<std::string> paged;
+                for (const auto& goods : shop.allPages("Goods/getSearchKeywordsGoodsList_v2/" + list, 3)) {
+                    paged.push_back(goods.value("goods_name", ""));
+                }
+                EXPECT_EQ(paged, names(whole)) << "the same order page by page";
+                bool insideMet = false;
+                for (size_t at = 0; at < whole.size(); ++at) {
+                    std::string name = whole[at].value("goods_name", "");
+                    bool named = carriesAny(name, ranked.naming);
+                    EXPECT_TRUE(named || carriesAny(name, ranked.inside)) << name;
+                    EXPECT_FALSE(named && insideMet) << name << " after goods the word only sits inside";
+                    if (sort.value && at > 0 &&
+                        named == carriesAny(whole[at - 1].value("goods_name", ""), ranked.naming)) {
+                        double before = sort.value(whole[at - 1]);
+                        double value = sort.value(whole[at]);
+                        EXPECT_TRUE(sort.rising ? before <= value : before >= value) << name << " after " << before;
+                    }
+                    insideMet = insideMet || !named;
+                    namedOrNot.insert(named);
+                }
             }
         }
         EXPECT_EQ(namedOrNot.size(), 2u) << "goods it names and goods it sits inside";
-    }
-    auto cheapFirst = search("keyword_name/包/status/1/sort_type/2/sort_rule/2/page/1/limit/100");
-    for (size_t at = 1; at < cheapFirst.size(); ++at) {
-        EXPECT_LE(price(cheapFirst[at - 1]), price(cheapFirst[at])) << "a sort asked for orders them all";
     }
 }
 

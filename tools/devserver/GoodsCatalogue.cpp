@@ -421,13 +421,10 @@ std::vector<size_t> GoodsCatalogue::goodsFoundBy(const std::string& word, const 
 
 GoodsCatalogue::GoodsOrder GoodsCatalogue::orderOfSearch(const std::string& word, int64_t sortType,
                                                          int64_t sortRule) const {
-    if (sortsByValue(sortType)) {
-        return orderOf(sortType, sortRule);
-    }
-    return [found = foundBy(word)](size_t left, size_t right) {
+    return [found = foundBy(word), sorted = orderOf(sortType, sortRule)](size_t left, size_t right) {
         bool leftNamed = found[left] == Found::Named;
         bool rightNamed = found[right] == Found::Named;
-        return leftNamed != rightNamed ? leftNamed : left < right;
+        return leftNamed != rightNamed ? leftNamed : sorted(left, right);
     };
 }
 

@@ -112,10 +112,10 @@ public:
     std::vector<size_t> goodsFoundBy(const std::string& word, const GoodsFilter& filter) const;
     // Whether goods item `left` stands before `right` in a list.
     using GoodsOrder = std::function<bool(size_t, size_t)>;
-    // The order a search for `word` lists what it finds in: the one "sort_type" and "sort_rule" ask for
-    // (orderOf), else, as a shop's search lists them, the goods the word names first (包: the bags),
-    // then those whose names only carry it inside a word of their own (面包服, a down jacket), each in
-    // the catalogue's order.
+    // The order a search for `word` lists what it finds in, as a shop's search lists them: the goods the
+    // word names first (包: the bags), then those whose names only carry it inside a word of their own
+    // (面包服, a down jacket), each in the order "sort_type" and "sort_rule" ask for (orderOf), so a
+    // sort by price lists the bags by price before the down jackets by price.
     GoodsOrder orderOfSearch(const std::string& word, int64_t sortType, int64_t sortRule) const;
     // The order a request's "sort_type" and "sort_rule" ask for: by price (2), by attention (5) or
     // the newest sale first (6), "sort_rule" 2 ascending and any other descending, goods of one value
