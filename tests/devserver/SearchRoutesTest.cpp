@@ -211,21 +211,24 @@ TEST_F(SearchRoutesTest, ASearchListsTheGoodsItsWordNamesFirstAtEverySortEachPar
     }
 }
 
-// A shopper's word for a kind of goods for someone, and the word of that kind's names.
+// A shopper's word for a kind of goods for someone, the word of that kind's names, and how many goods
+// on sale it finds at least: those for them and those for everyone, sold for both (男女同款), as the
+// lists' "sex" counts them for both.
 struct WordForWhom {
     const char* word;
     const char* kindWord;
     devserver::Audience whom;
+    size_t onSale;
 };
 
 const WordForWhom WordsForWhom[] = {
-    {"女鞋", "鞋", devserver::Audience::Women},
-    {"男鞋", "鞋", devserver::Audience::Men},
-    {"女毛衣", "毛衣", devserver::Audience::Women},
-    {"男毛衣", "毛衣", devserver::Audience::Men},
+    {"女鞋", "鞋", devserver::Audience::Women, 4},         {"男鞋", "鞋", devserver::Audience::Men, 4},
+    {"女毛衣", "毛衣", devserver::Audience::Women, 4},     {"男毛衣", "毛衣", devserver::Audience::Men, 4},
+    {"女卫衣", "卫衣", devserver::Audience::Women, 2},     {"男卫衣", "卫衣", devserver::Audience::Men, 1},
+    {"女保温杯", "保温杯", devserver::Audience::Women, 1}, {"男保温杯", "保温杯", devserver::Audience::Men, 1},
 };
 
-TEST(SearchKindWordsTest, AWordForAKindForSomeoneFindsThatKindsGoodsForThem) {
+TEST(SearchKindWordsTest, AWordForAKindForSomeoneFindsThatKindsGoodsForThemAndThoseSoldForBoth) {
     devserver::GoodsCatalogue catalogue;
     catalogue.load(DEVSERVER_FIXTURES);
     devserver_tests::ShopUser shop;
@@ -235,13 +238,15 @@ TEST(SearchKindWordsTest, AWordForAKindForSomeoneFindsThatKindsGoodsForThem) {
         std::map<std::string, std::set<std::string>> expected;
         for (size_t index = 0; index < catalogue.size(); ++index) {
             devserver::SaleState state = catalogue.stateAt(index, shop.now());
+            devserver::Audience whom = catalogue.audienceOf(index);
             if (catalogue.nameOf(index).find(search.kindWord) != std::string::npos &&
-                catalogue.audienceOf(index) == search.whom && state != devserver::SaleState::Ended) {
+                (whom == search.whom || whom == devserver::Audience::Everyone) &&
+                state != devserver::SaleState::Ended) {
                 expected[state == devserver::SaleState::OnSale ? "1" : "2"].insert(
                     std::to_string(catalogue.ownId(index)));
             }
         }
-        EXPECT_GE(expected["1"].size(), 4u);
+        EXPECT_GE(expected["1"].size(), search.onSale);
         for (const char* status : {"1", "2"}) {
             std::set<std::string> found;
             for (const auto& goods : shop.allPages(std::string("Goods/getSearchKeywordsGoodsList_v2/keyword_name/") +

@@ -317,6 +317,10 @@ std::string GoodsCatalogue::pictureOf(size_t index) const {
     return "{{BASE}}/static/goods/" + textIn(m_goods[index], "picture");
 }
 
+bool GoodsCatalogue::isFor(size_t index, Audience whom) const {
+    return whom == Audience::Everyone || m_audiences[index] == Audience::Everyone || m_audiences[index] == whom;
+}
+
 SaleState GoodsCatalogue::stateAt(size_t index, int64_t moment) const {
     if (m_starts[index] > moment) {
         return SaleState::Coming;
@@ -334,8 +338,7 @@ bool GoodsCatalogue::passes(size_t index, const GoodsFilter& filter) const {
     if (filter.comingOnly && stateAt(index, filter.moment) != SaleState::Coming) {
         return false;
     }
-    if (filter.audience != Audience::Everyone && m_audiences[index] != Audience::Everyone &&
-        m_audiences[index] != filter.audience) {
+    if (!isFor(index, filter.audience)) {
         return false;
     }
     return filter.malls.empty() ||
@@ -402,7 +405,7 @@ void GoodsCatalogue::markNamed(std::vector<Found>& found, const std::string& wan
     const std::vector<size_t>& ofKind = shelfGoods(kind == m_shelvesOfKinds.end() ? -1 : kind->second);
     for (size_t index = 0; index < m_goods.size(); ++index) {
         bool named = m_heads[index].ends_with(wanted) || std::binary_search(ofKind.begin(), ofKind.end(), index);
-        if (named && (!whom || m_audiences[index] == *whom)) {
+        if (named && (!whom || isFor(index, *whom))) {
             found[index] = Found::Named;
         }
     }

@@ -96,6 +96,10 @@ public:
     int64_t saleEnd(size_t index) const { return m_ends[index]; }
     SaleState stateAt(size_t index, int64_t moment) const;
     Audience audienceOf(size_t index) const { return m_audiences[index]; }
+    // Whether goods item `index` is for `whom`, wherever goods are picked by who they are for (the
+    // lists' "sex", a search's 女 or 男): goods for them and goods for everyone, those sold for both
+    // (男女同款) among them; every goods item is for Everyone.
+    bool isFor(size_t index, Audience whom) const;
     const std::string& mallOf(size_t index) const { return m_mallOfGoods[index]; }
     const std::string& shopOf(size_t index) const { return m_shopOfGoods[index]; }
     bool passes(size_t index, const GoodsFilter& filter) const;
@@ -108,7 +112,8 @@ public:
     // whose names carry it (letters in any case), and those of the kind it is or of the shelf of a
     // kind's goods it names (坚果 finds the nuts of every name, 美食 every food; a shop's, a mall's or a
     // sale's shelf names no kind); after a word of "audience_words" (女, 男), the goods the rest of it
-    // names (markNamed) for them alone (女鞋: the women's shoes, 男毛衣 the men's sweaters).
+    // names (markNamed) that are for them (isFor: 女鞋 the women's shoes, 男卫衣 the men's sweatshirts
+    // and those sold for both).
     std::vector<size_t> goodsFoundBy(const std::string& word, const GoodsFilter& filter) const;
     // Whether goods item `left` stands before `right` in a list.
     using GoodsOrder = std::function<bool(size_t, size_t)>;
@@ -176,10 +181,10 @@ private:
     // How a search for a word meets each goods item.
     enum class Found { No, Carried, Named };
     std::vector<Found> foundBy(const std::string& word) const;
-    // Marks Named the goods items `wanted` (in lower case) names, of those for `whom` only when given:
-    // those of the kind it is or the shelf of a kind's goods it names (坚果: the nuts of every name, 美食:
-    // every food; a shop's, a mall's or a sale's shelf names no kind), and those whose name's first
-    // word, which says what the goods item is, ends with it (包: 托特包 and 大礼包, not 面包服).
+    // Marks Named the goods items `wanted` (in lower case) names, of those for `whom` (isFor) only when
+    // given: those of the kind it is or the shelf of a kind's goods it names (坚果: the nuts of every
+    // name, 美食: every food; a shop's, a mall's or a sale's shelf names no kind), and those whose name's
+    // first word, which says what the goods item is, ends with it (包: 托特包 and 大礼包, not 面包服).
     void markNamed(std::vector<Found>& found, const std::string& wanted, std::optional<Audience> whom) const;
     static bool sortsByValue(int64_t sortType) { return sortType == 2 || sortType == 5 || sortType == 6; }
 
