@@ -104,6 +104,9 @@ const KindWord KindWords[] = {
     {"羽绒服", "", {}},
     {"围巾", "", {}},
     {"跳绳", "", {}},
+    {"运动鞋", "鞋包", {"运动鞋", "慢跑鞋", "跑步鞋"}},
+    {"靴子", "鞋包", {"靴"}},
+    {"童鞋", "鞋包", {"童鞋", "儿童"}},
 };
 
 bool foundBy(const KindWord& search, const std::string& name, const std::string& kind) {
@@ -130,13 +133,15 @@ TEST(SearchKindWordsTest, ASearchForAKindsWordFindsTheGoodsOfThatKindOnSaleAndCo
             }
         }
         std::set<std::string> found;
+        size_t onSale = 0;
         for (const char* status : {"1", "2"}) {
             for (const auto& goods : shop.allPages(std::string("Goods/getSearchKeywordsGoodsList_v2/keyword_name/") +
                                                    search.word + "/status/" + status)) {
                 EXPECT_TRUE(found.insert(goods.value("goods_id", "")).second) << "listed once";
+                onSale += status == std::string("1") ? 1 : 0;
             }
         }
-        EXPECT_GE(expected.size(), 1u);
+        EXPECT_GE(onSale, 1u) << "the shop sells goods of the kind";
         EXPECT_EQ(found, expected);
     }
 }
