@@ -313,6 +313,10 @@ std::string GoodsCatalogue::nameOf(size_t index) const {
     return textIn(m_goods[index], "goods_name");
 }
 
+std::string GoodsCatalogue::editorCommentOf(size_t index) const {
+    return textIn(m_goods[index], "editor_comment");
+}
+
 std::string GoodsCatalogue::pictureOf(size_t index) const {
     return "{{BASE}}/static/goods/" + textIn(m_goods[index], "picture");
 }

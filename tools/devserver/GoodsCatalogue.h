@@ -1,10 +1,10 @@
 #pragma once
 // The local server's one catalogue of goods ("goods/catalogue.json"): each goods item with its own
-// id, its kind, shop (and the mall the shop sells in), who it is for, tip, picture, prices, sale times
-// and sales (of the last 24 hours too). Every route that lists goods lists these, each goods item at
-// most once in a list, under its own id, in its state at the moment the list is asked for; the
-// shared list alone shows goods as a mall sells them (GoodsRecords.h makes every record a route sends).
-// Routes ask the catalogue; the catalogue knows nothing of routes.
+// id, its kind, shop (and the mall the shop sells in), who it is for, tip, the editors' comment,
+// picture, prices, sale times and sales (of the last 24 hours too). Every route that lists goods lists these, each
+// goods item at most once in a list, under its own id, in its state at the moment the list is asked for; the shared
+// list alone shows goods as a mall sells them (GoodsRecords.h makes every record a route sends). Routes ask the
+// catalogue; the catalogue knows nothing of routes.
 
 #include "FixtureFiles.h"
 
@@ -90,6 +90,9 @@ public:
     double priceValueOf(size_t index) const { return m_prices[index]; }
     std::string nameOf(size_t index) const;
     std::string pictureOf(size_t index) const;
+    // What the editors say of the goods item where the hot channel ranks it ("editor_comment", which
+    // its row shows after "小编评语："); empty for goods they wrote nothing on.
+    std::string editorCommentOf(size_t index) const;
 
     // The goods' sale times (seconds since 1970; no end: 0) and its state by them at `moment`.
     int64_t saleStart(size_t index) const { return m_starts[index]; }
