@@ -1,10 +1,11 @@
 // The server a person runs fails nowhere on purpose: every list the app can open on it, walked
-// page by page to its end as the app walks it, on sale (status 1) and coming (status 2), answers
-// every page with the JSON envelope and no 5xx. The table holds every hot word of both hot-word
-// lists and every place any reply names: the home tabs, the follow list's channels, sub-channels,
-// shops and keywords, the tabs of each, the advance notices' slots and the shops their lines name,
-// the search's operation tags and their child tags, the tag of every goods item listed and the
-// article channels. A test that needs a failing page stages it itself (Options::failingPages).
+// page by page to its end as the app walks it, on sale (status 1) and coming (status 2), at every sort
+// its sort bar offers, answers every page with the JSON envelope and no 5xx. The table holds every
+// hot word of both hot-word lists, each leading to goods on sale, and every place any reply names: the
+// home tabs, the follow list's channels, sub-channels, shops and keywords, the tabs of each, the
+// advance notices' slots and the shops their lines name, the search's operation tags and their child
+// tags, the tag of every goods item listed and the article channels. A test that needs a failing page
+// stages it itself (Options::failingPages).
 #include "ShopUser.h"
 
 #include "DevServer.h"
@@ -43,6 +44,12 @@ const std::vector<Pairs> FourStages = {{{"status", "1"}, {"is_recommend", "1"}},
                                        {{"status", "1"}, {"is_recommend", "2"}},
                                        {{"status", "2"}, {"is_recommend", "1"}},
                                        {{"status", "2"}, {"is_recommend", "2"}}};
+// A sorted feed or tab page lists all the goods of a status at once.
+const std::vector<Pairs> SortedStages = {{{"status", "1"}, {"is_recommend", "0"}},
+                                         {{"status", "2"}, {"is_recommend", "0"}}};
+// The sorts the sort bars of the search results, the feeds and the tab pages offer besides each
+// list's own order (1, 1): "sort_type" and "sort_rule".
+const std::pair<const char*, const char*> OfferedSorts[] = {{"2", "2"}, {"2", "1"}, {"5", "2"}, {"5", "1"}, {"6", "1"}};
 
 // One list as the app asks for it: a POST form or a GET path of its route with its own pairs, each
 // of its stages walked from page 1 to its first empty page.
@@ -109,6 +116,20 @@ public:
         return tags;
     }
     size_t listsWalked() const { return m_lists; }
+    // Walks the list in its own order and at every other sort its sort bar offers.
+    void walkAtEverySort(const List& list) {
+        walk(list);
+        bool staged = list.stages.front().size() > 1;
+        for (const auto& [type, rule] : OfferedSorts) {
+            List sorted = list;
+            sorted.name += std::string(", sorted ") + type + "/" + rule;
+            for (auto& [key, value] : sorted.pairs) {
+                value = key == "sort_type" ? type : key == "sort_rule" ? rule : value;
+            }
+            sorted.stages = staged ? SortedStages : BothStatuses;
+            walk(sorted);
+        }
+    }
     // The goods of every page of the list's first stage.
     size_t goodsOfFirstStage(const List& list) {
         size_t count = 0;
@@ -261,7 +282,7 @@ void walkOperationTag(Walker& walker, const std::string& name, const std::string
         }
     }
     for (const std::string& tab : tabs) {
-        walker.walk(tagList("the operation tag " + name + ", tab " + tab, tab, {}, FourStages));
+        walker.walkAtEverySort(tagList("the operation tag " + name + ", tab " + tab, tab, {}, FourStages));
     }
 }
 
@@ -271,7 +292,7 @@ void walkTabs(Walker& walker, const std::string& name, const nlohmann::json& tag
     for (const auto& tag : itemsOf(tagsReply)) {
         std::string id = idOf(tag, "tag_id");
         if (!id.empty()) {
-            walker.walk(tagList(name + ", tab " + id, id, footprint, FourStages));
+            walker.walkAtEverySort(tagList(name + ", tab " + id, id, footprint, FourStages));
         }
     }
 }
@@ -310,8 +331,8 @@ std::set<std::string> walkFollowList(Walker& walker) {
             nlohmann::json tags = walker.ask("Subscribe/getTagListByChannel", {{"channel_id", shown}});
             for (const std::string& asked : {shown, shown == id ? subs : shown}) {
                 walkTabs(walker, "the channel " + asked, tags, {{"channels", asked}});
-                walker.walk(tagList("the category of " + asked, "0",
-                                    {{"is_yugao", "0"}, {"sex", "0"}, {"channels", asked}}, FourStages));
+                walker.walkAtEverySort(tagList("the category of " + asked, "0",
+                                               {{"is_yugao", "0"}, {"sex", "0"}, {"channels", asked}}, FourStages));
             }
         }
     }
@@ -369,7 +390,7 @@ void walkArticleChannels(Walker& walker) {
     }
 }
 
-TEST(EveryListToItsEndTest, EveryHotWordAndEveryPlaceAnyReplyNamesAnswersEveryPageOnSaleAndComing) {
+TEST(EveryListToItsEndTest, EveryHotWordLeadsToGoodsOnSaleAndEveryPlaceAnyReplyNamesAnswersEveryPageAtEverySort) {
     Walker walker;
     std::vector<nlohmann::json> words = hotWords(walker);
     ASSERT_GE(words.size(), 50u);
@@ -377,8 +398,12 @@ TEST(EveryListToItsEndTest, EveryHotWordAndEveryPlaceAnyReplyNamesAnswersEveryPa
         std::string name = idOf(word, "name");
         if (word.value("is_search", false)) {
             walkOperationTag(walker, name, idOf(word, "id"));
+            EXPECT_GT(walker.goodsOfFirstStage(tagList(name, idOf(word, "id"), {}, SortedStages)), 0u)
+                << "the hot word " << name << " lists nothing on sale";
         } else {
-            walker.walk(searchOf(name));
+            walker.walkAtEverySort(searchOf(name));
+            EXPECT_GT(walker.goodsOfFirstStage(searchOf(name)), 0u)
+                << "the hot word " << name << " finds nothing on sale";
         }
     }
     walkHomeTabs(walker);

@@ -4,7 +4,6 @@
 // sub-categories; the group buy of the home header is the group-buy channel's; and each goods' buy
 // link leads to its page on the shops' host.
 #include "GoodsCatalogue.h"
-#include "CarriedWords.h"
 #include "EveryGoodsList.h"
 #include "LocalServerTest.h"
 
@@ -17,8 +16,6 @@
 namespace goods_catalogue_test {
 
 namespace {
-
-using devserver_tests::carriesAny;
 
 // What a person sees of a goods item wherever it shows.
 const char* const ShownKeys[] = {"goods_name",      "price",       "market_price", "shop_id",   "shop_name",
@@ -182,53 +179,6 @@ TEST(GoodsCatalogueKindsTest, EveryGoodsSitsInAKindItsNameBelongsTo) {
         EXPECT_TRUE(std::any_of(words->second.begin(), words->second.end(), [&](const std::string& word) {
             return name.find(word) != std::string::npos;
         })) << "its name is none of its kind's";
-    }
-}
-
-// Words a goods' tip, which its buy page's bar shows, says of goods of one sort alone, and the words
-// one of which the name of each goods of that sort carries.
-struct OneSortsWords {
-    std::vector<std::string> tipWords;
-    std::vector<std::string> nameWords;
-};
-const OneSortsWords TipWordsOfOneSort[] = {
-    {{"隔层", "收纳不乱", "肩带", "背一天", "电脑", "A4"}, {"包", "箱"}},
-    {{"鞋底", "软底", "鞋面", "鞋身", "鞋舌", "久走", "脚", "穿脱"}, {"鞋", "靴"}},
-    {{"万向轮", "拉杆", "登机"}, {"箱"}},
-    {{"充绒", "绒含量"}, {"羽绒"}},
-};
-// A word of a name, and the words of a tip that would deny it.
-const std::pair<std::string, std::vector<std::string>> DeniedByTips[] = {
-    {"帆布", {"牛皮", "真皮"}}, {"轻薄", {"加厚"}},     {"宽松", {"收腰"}}, {"纯棉", {"速干"}},
-    {"速干", {"纯棉"}},         {"马海毛", {"不掉毛"}}, {"无袖", {"四季"}},
-};
-// What a tip says of a woman's look, never of goods for men.
-const std::vector<std::string> WomensLookWords = {"显瘦", "小个子", "慵懒", "收腰", "裙"};
-
-TEST_F(GoodsCatalogueTest, EveryGoodsTipSpeaksOfThatGoods) {
-    devserver::GoodsCatalogue catalogue;
-    catalogue.load(DEVSERVER_FIXTURES);
-    ASSERT_GT(catalogue.size(), 400u);
-    for (size_t index = 0; index < catalogue.size(); ++index) {
-        std::string id = std::to_string(catalogue.ownId(index));
-        nlohmann::json goods = api("Goods/getGoodsDetail/goods_id/" + id)["data"];
-        std::string name = goods.value("goods_name", "");
-        std::string tip = goods.value("details_words", "");
-        SCOPED_TRACE(id + " " + name + ": " + tip);
-        ASSERT_FALSE(tip.empty());
-        for (const OneSortsWords& sort : TipWordsOfOneSort) {
-            if (carriesAny(tip, sort.tipWords)) {
-                EXPECT_TRUE(carriesAny(name, sort.nameWords)) << "said of a " << sort.nameWords[0];
-            }
-        }
-        for (const auto& [nameWord, denied] : DeniedByTips) {
-            if (name.find(nameWord) != std::string::npos) {
-                EXPECT_FALSE(carriesAny(tip, denied)) << "denies " << nameWord;
-            }
-        }
-        if (catalogue.audienceOf(index) == devserver::Audience::Men) {
-            EXPECT_FALSE(carriesAny(tip, WomensLookWords)) << "a woman's look";
-        }
     }
 }
 

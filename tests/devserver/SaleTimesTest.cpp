@@ -244,7 +244,7 @@ TEST(SaleTimesTest, TheGoodsWatchedFromTheStartAreFlaggedByTheirStateThen) {
     nlohmann::json taken = flags()["5101"];
     EXPECT_EQ(taken["up_or_down"].value("flag", 0), 1) << "its sale ended a day after the start";
     EXPECT_EQ(taken.value("curve_word", nlohmann::json::array()),
-              nlohmann::json::array({"商品已下架，上架后会告诉你"}));
+              nlohmann::json::array({"商品已下架，上架后会告诉你", "最近7天降价4次"}));
     EXPECT_EQ(shop.watched(3)["data"].size(), 2u) << "the tab of goods no longer sold lists both";
 
     shop.passSeconds(24 * Hour);

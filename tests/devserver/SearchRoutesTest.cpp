@@ -9,6 +9,7 @@
 #include "GoodsCatalogue.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -103,6 +104,9 @@ const KindWord KindWords[] = {
     {"羽绒服", "", {}},
     {"围巾", "", {}},
     {"跳绳", "", {}},
+    {"运动鞋", "鞋包", {"运动鞋", "慢跑鞋", "跑步鞋"}},
+    {"靴子", "鞋包", {"靴"}},
+    {"童鞋", "鞋包", {"童鞋", "儿童"}},
 };
 
 bool foundBy(const KindWord& search, const std::string& name, const std::string& kind) {
@@ -129,19 +133,21 @@ TEST(SearchKindWordsTest, ASearchForAKindsWordFindsTheGoodsOfThatKindOnSaleAndCo
             }
         }
         std::set<std::string> found;
+        size_t onSale = 0;
         for (const char* status : {"1", "2"}) {
             for (const auto& goods : shop.allPages(std::string("Goods/getSearchKeywordsGoodsList_v2/keyword_name/") +
                                                    search.word + "/status/" + status)) {
                 EXPECT_TRUE(found.insert(goods.value("goods_id", "")).second) << "listed once";
+                onSale += status == std::string("1") ? 1 : 0;
             }
         }
-        EXPECT_GE(expected.size(), 1u);
+        EXPECT_GE(onSale, 1u) << "the shop sells goods of the kind";
         EXPECT_EQ(found, expected);
     }
 }
 
 // A word, the words of names that end what their goods are with it (the first word of the name), and
-// those it only sits inside: a shop's search lists the goods the word names first.
+// those it only sits inside: a shop's search lists the goods the word names first, whatever the sort.
 struct RankedWord {
     const char* word;
     std::vector<std::string> naming;
@@ -154,51 +160,80 @@ const RankedWord RankedWords[] = {
     {"茶", {"姜茶", "柚子茶"}, {"茶具", "茶隔"}},
 };
 
-TEST_F(SearchRoutesTest, ASearchListsTheGoodsItsWordNamesBeforeThoseItSitsInsideOnEveryPage) {
+// A sort the search screen asks for ("sort_type" and "sort_rule"), and the value of a goods record it
+// orders by, rising or falling; none: the shop's own order.
+struct Sort {
+    const char* pairs;
+    std::function<double(const nlohmann::json&)> value;
+    bool rising = true;
+};
+
+double numberIn(const nlohmann::json& goods, const char* key) {
+    return std::stod(goods.value(key, std::string("0")));
+}
+
+const Sort Sorts[] = {
+    {"sort_type/1/sort_rule/1", nullptr},
+    {"sort_type/2/sort_rule/2", [](const nlohmann::json& goods) { return numberIn(goods, "price"); }, true},
+    {"sort_type/2/sort_rule/1", [](const nlohmann::json& goods) { return numberIn(goods, "price"); }, false},
+    {"sort_type/5/sort_rule/2", [](const nlohmann::json& goods) { return numberIn(goods, "collection_count"); }, true},
+    {"sort_type/5/sort_rule/1", [](const nlohmann::json& goods) { return numberIn(goods, "collection_count"); }, false},
+    {"sort_type/6/sort_rule/1", [](const nlohmann::json& goods) { return numberIn(goods, "start_time"); }, false},
+};
+
+TEST_F(SearchRoutesTest, ASearchListsTheGoodsItsWordNamesFirstAtEverySortEachPartInTheSortsOrder) {
     devserver_tests::ShopUser shop;
     for (const RankedWord& ranked : RankedWords) {
         std::set<bool> namedOrNot;
-        for (const char* status : {"1", "2"}) {
-            std::string list = "keyword_name/" + std::string(ranked.word) + "/status/" + status;
-            SCOPED_TRACE(list);
-            std::vector<std::string> whole = names(search(list + "/page/1/limit/100"));
-            std::vector<std::string> paged;
-            for (const auto& goods : shop.allPages("Goods/getSearchKeywordsGoodsList_v2/" + list, 3)) {
-                paged.push_back(goods.value("goods_name", ""));
-            }
-            EXPECT_EQ(paged, whole) << "the same order page by page";
-            bool insideMet = false;
-            for (const std::string& name : whole) {
-                bool named = carriesAny(name, ranked.naming);
-                EXPECT_TRUE(named || carriesAny(name, ranked.inside)) << name;
-                EXPECT_FALSE(named && insideMet) << name << " after goods the word only sits inside";
-                insideMet = insideMet || !named;
-                namedOrNot.insert(named);
+        for (const Sort& sort : Sorts) {
+            for (const char* status : {"1", "2"}) {
+                std::string list = "keyword_name/" + std::string(ranked.word) + "/status/" + status + "/" + sort.pairs;
+                SCOPED_TRACE(list);
+                nlohmann::json whole = search(list + "/page/1/limit/100");
+                std::vector<std::string> paged;
+                for (const auto& goods : shop.allPages("Goods/getSearchKeywordsGoodsList_v2/" + list, 3)) {
+                    paged.push_back(goods.value("goods_name", ""));
+                }
+                EXPECT_EQ(paged, names(whole)) << "the same order page by page";
+                bool insideMet = false;
+                for (size_t at = 0; at < whole.size(); ++at) {
+                    std::string name = whole[at].value("goods_name", "");
+                    bool named = carriesAny(name, ranked.naming);
+                    EXPECT_TRUE(named || carriesAny(name, ranked.inside)) << name;
+                    EXPECT_FALSE(named && insideMet) << name << " after goods the word only sits inside";
+                    if (sort.value && at > 0 &&
+                        named == carriesAny(whole[at - 1].value("goods_name", ""), ranked.naming)) {
+                        double before = sort.value(whole[at - 1]);
+                        double value = sort.value(whole[at]);
+                        EXPECT_TRUE(sort.rising ? before <= value : before >= value) << name << " after " << before;
+                    }
+                    insideMet = insideMet || !named;
+                    namedOrNot.insert(named);
+                }
             }
         }
         EXPECT_EQ(namedOrNot.size(), 2u) << "goods it names and goods it sits inside";
     }
-    auto cheapFirst = search("keyword_name/包/status/1/sort_type/2/sort_rule/2/page/1/limit/100");
-    for (size_t at = 1; at < cheapFirst.size(); ++at) {
-        EXPECT_LE(price(cheapFirst[at - 1]), price(cheapFirst[at])) << "a sort asked for orders them all";
-    }
 }
 
-// A shopper's word for a kind of goods for someone, and the word of that kind's names.
+// A shopper's word for a kind of goods for someone, the word of that kind's names, and how many goods
+// on sale it finds at least: those for them and those for everyone, sold for both (男女同款), as the
+// lists' "sex" counts them for both.
 struct WordForWhom {
     const char* word;
     const char* kindWord;
     devserver::Audience whom;
+    size_t onSale;
 };
 
 const WordForWhom WordsForWhom[] = {
-    {"女鞋", "鞋", devserver::Audience::Women},
-    {"男鞋", "鞋", devserver::Audience::Men},
-    {"女毛衣", "毛衣", devserver::Audience::Women},
-    {"男毛衣", "毛衣", devserver::Audience::Men},
+    {"女鞋", "鞋", devserver::Audience::Women, 4},         {"男鞋", "鞋", devserver::Audience::Men, 4},
+    {"女毛衣", "毛衣", devserver::Audience::Women, 4},     {"男毛衣", "毛衣", devserver::Audience::Men, 4},
+    {"女卫衣", "卫衣", devserver::Audience::Women, 2},     {"男卫衣", "卫衣", devserver::Audience::Men, 1},
+    {"女保温杯", "保温杯", devserver::Audience::Women, 1}, {"男保温杯", "保温杯", devserver::Audience::Men, 1},
 };
 
-TEST(SearchKindWordsTest, AWordForAKindForSomeoneFindsThatKindsGoodsForThem) {
+TEST(SearchKindWordsTest, AWordForAKindForSomeoneFindsThatKindsGoodsForThemAndThoseSoldForBoth) {
     devserver::GoodsCatalogue catalogue;
     catalogue.load(DEVSERVER_FIXTURES);
     devserver_tests::ShopUser shop;
@@ -208,13 +243,15 @@ TEST(SearchKindWordsTest, AWordForAKindForSomeoneFindsThatKindsGoodsForThem) {
         std::map<std::string, std::set<std::string>> expected;
         for (size_t index = 0; index < catalogue.size(); ++index) {
             devserver::SaleState state = catalogue.stateAt(index, shop.now());
+            devserver::Audience whom = catalogue.audienceOf(index);
             if (catalogue.nameOf(index).find(search.kindWord) != std::string::npos &&
-                catalogue.audienceOf(index) == search.whom && state != devserver::SaleState::Ended) {
+                (whom == search.whom || whom == devserver::Audience::Everyone) &&
+                state != devserver::SaleState::Ended) {
                 expected[state == devserver::SaleState::OnSale ? "1" : "2"].insert(
                     std::to_string(catalogue.ownId(index)));
             }
         }
-        EXPECT_GE(expected["1"].size(), 4u);
+        EXPECT_GE(expected["1"].size(), search.onSale);
         for (const char* status : {"1", "2"}) {
             std::set<std::string> found;
             for (const auto& goods : shop.allPages(std::string("Goods/getSearchKeywordsGoodsList_v2/keyword_name/") +

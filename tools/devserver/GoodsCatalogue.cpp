@@ -313,8 +313,16 @@ std::string GoodsCatalogue::nameOf(size_t index) const {
     return textIn(m_goods[index], "goods_name");
 }
 
+std::string GoodsCatalogue::editorCommentOf(size_t index) const {
+    return textIn(m_goods[index], "editor_comment");
+}
+
 std::string GoodsCatalogue::pictureOf(size_t index) const {
     return "{{BASE}}/static/goods/" + textIn(m_goods[index], "picture");
+}
+
+bool GoodsCatalogue::isFor(size_t index, Audience whom) const {
+    return whom == Audience::Everyone || m_audiences[index] == Audience::Everyone || m_audiences[index] == whom;
 }
 
 SaleState GoodsCatalogue::stateAt(size_t index, int64_t moment) const {
@@ -334,8 +342,7 @@ bool GoodsCatalogue::passes(size_t index, const GoodsFilter& filter) const {
     if (filter.comingOnly && stateAt(index, filter.moment) != SaleState::Coming) {
         return false;
     }
-    if (filter.audience != Audience::Everyone && m_audiences[index] != Audience::Everyone &&
-        m_audiences[index] != filter.audience) {
+    if (!isFor(index, filter.audience)) {
         return false;
     }
     return filter.malls.empty() ||
@@ -402,7 +409,7 @@ void GoodsCatalogue::markNamed(std::vector<Found>& found, const std::string& wan
     const std::vector<size_t>& ofKind = shelfGoods(kind == m_shelvesOfKinds.end() ? -1 : kind->second);
     for (size_t index = 0; index < m_goods.size(); ++index) {
         bool named = m_heads[index].ends_with(wanted) || std::binary_search(ofKind.begin(), ofKind.end(), index);
-        if (named && (!whom || m_audiences[index] == *whom)) {
+        if (named && (!whom || isFor(index, *whom))) {
             found[index] = Found::Named;
         }
     }
@@ -421,13 +428,10 @@ std::vector<size_t> GoodsCatalogue::goodsFoundBy(const std::string& word, const 
 
 GoodsCatalogue::GoodsOrder GoodsCatalogue::orderOfSearch(const std::string& word, int64_t sortType,
                                                          int64_t sortRule) const {
-    if (sortsByValue(sortType)) {
-        return orderOf(sortType, sortRule);
-    }
-    return [found = foundBy(word)](size_t left, size_t right) {
+    return [found = foundBy(word), sorted = orderOf(sortType, sortRule)](size_t left, size_t right) {
         bool leftNamed = found[left] == Found::Named;
         bool rightNamed = found[right] == Found::Named;
-        return leftNamed != rightNamed ? leftNamed : left < right;
+        return leftNamed != rightNamed ? leftNamed : sorted(left, right);
     };
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // The local server's one catalogue of goods ("goods/catalogue.json"): each goods item with its own
-// id, its kind, shop (and the mall the shop sells in), who it is for, tip, picture, prices, sale times
-// and sales (of the last 24 hours too). Every route that lists goods lists these, each goods item at
-// most once in a list, under its own id, in its state at the moment the list is asked for; the
-// shared list alone shows goods as a mall sells them (GoodsRecords.h makes every record a route sends).
-// Routes ask the catalogue; the catalogue knows nothing of routes.
+// id, its kind, shop (and the mall the shop sells in), who it is for, tip, the editors' comment,
+// picture, prices, sale times and sales (of the last 24 hours too). Every route that lists goods lists these, each
+// goods item at most once in a list, under its own id, in its state at the moment the list is asked for; the shared
+// list alone shows goods as a mall sells them (GoodsRecords.h makes every record a route sends). Routes ask the
+// catalogue; the catalogue knows nothing of routes.
 
 #include "FixtureFiles.h"
 
@@ -90,12 +90,19 @@ public:
     double priceValueOf(size_t index) const { return m_prices[index]; }
     std::string nameOf(size_t index) const;
     std::string pictureOf(size_t index) const;
+    // What the editors say of the goods item where the hot channel ranks it ("editor_comment", which
+    // its row shows after "小编评语："); empty for goods they wrote nothing on.
+    std::string editorCommentOf(size_t index) const;
 
     // The goods' sale times (seconds since 1970; no end: 0) and its state by them at `moment`.
     int64_t saleStart(size_t index) const { return m_starts[index]; }
     int64_t saleEnd(size_t index) const { return m_ends[index]; }
     SaleState stateAt(size_t index, int64_t moment) const;
     Audience audienceOf(size_t index) const { return m_audiences[index]; }
+    // Whether goods item `index` is for `whom`, wherever goods are picked by who they are for (the
+    // lists' "sex", a search's 女 or 男): goods for them and goods for everyone, those sold for both
+    // (男女同款) among them; every goods item is for Everyone.
+    bool isFor(size_t index, Audience whom) const;
     const std::string& mallOf(size_t index) const { return m_mallOfGoods[index]; }
     const std::string& shopOf(size_t index) const { return m_shopOfGoods[index]; }
     bool passes(size_t index, const GoodsFilter& filter) const;
@@ -108,14 +115,15 @@ public:
     // whose names carry it (letters in any case), and those of the kind it is or of the shelf of a
     // kind's goods it names (坚果 finds the nuts of every name, 美食 every food; a shop's, a mall's or a
     // sale's shelf names no kind); after a word of "audience_words" (女, 男), the goods the rest of it
-    // names (markNamed) for them alone (女鞋: the women's shoes, 男毛衣 the men's sweaters).
+    // names (markNamed) that are for them (isFor: 女鞋 the women's shoes, 男卫衣 the men's sweatshirts
+    // and those sold for both).
     std::vector<size_t> goodsFoundBy(const std::string& word, const GoodsFilter& filter) const;
     // Whether goods item `left` stands before `right` in a list.
     using GoodsOrder = std::function<bool(size_t, size_t)>;
-    // The order a search for `word` lists what it finds in: the one "sort_type" and "sort_rule" ask for
-    // (orderOf), else, as a shop's search lists them, the goods the word names first (包: the bags),
-    // then those whose names only carry it inside a word of their own (面包服, a down jacket), each in
-    // the catalogue's order.
+    // The order a search for `word` lists what it finds in, as a shop's search lists them: the goods the
+    // word names first (包: the bags), then those whose names only carry it inside a word of their own
+    // (面包服, a down jacket), each in the order "sort_type" and "sort_rule" ask for (orderOf), so a
+    // sort by price lists the bags by price before the down jackets by price.
     GoodsOrder orderOfSearch(const std::string& word, int64_t sortType, int64_t sortRule) const;
     // The order a request's "sort_type" and "sort_rule" ask for: by price (2), by attention (5) or
     // the newest sale first (6), "sort_rule" 2 ascending and any other descending, goods of one value
@@ -176,10 +184,10 @@ private:
     // How a search for a word meets each goods item.
     enum class Found { No, Carried, Named };
     std::vector<Found> foundBy(const std::string& word) const;
-    // Marks Named the goods items `wanted` (in lower case) names, of those for `whom` only when given:
-    // those of the kind it is or the shelf of a kind's goods it names (坚果: the nuts of every name, 美食:
-    // every food; a shop's, a mall's or a sale's shelf names no kind), and those whose name's first
-    // word, which says what the goods item is, ends with it (包: 托特包 and 大礼包, not 面包服).
+    // Marks Named the goods items `wanted` (in lower case) names, of those for `whom` (isFor) only when
+    // given: those of the kind it is or the shelf of a kind's goods it names (坚果: the nuts of every
+    // name, 美食: every food; a shop's, a mall's or a sale's shelf names no kind), and those whose name's
+    // first word, which says what the goods item is, ends with it (包: 托特包 and 大礼包, not 面包服).
     void markNamed(std::vector<Found>& found, const std::string& wanted, std::optional<Audience> whom) const;
     static bool sortsByValue(int64_t sortType) { return sortType == 2 || sortType == 5 || sortType == 6; }
 

@@ -40,18 +40,17 @@ int64_t HotAndReminderFeeds::reminderTag() const {
 }
 
 // The hot channel's goods of a status: the catalogue's goods in the state the status asks for, as
-// many as its count at most, each with the editors' words taken in turn.
+// many as its count at most, each with the editors' comment on that goods item (none for goods the
+// editors wrote nothing on), wherever the list ranks it.
 Reply HotAndReminderFeeds::hotPage(const ReceivedRequest& received) const {
     ShopView view(*m_shop, received);
     int64_t status = integerPair(received, "status", 1) == 2 ? 2 : 1;
     std::vector<size_t> ranked =
         GoodsCatalogue::firstOf(view.catalogue().goodsWhere(view.askedFilter(stateOfStatus(status))),
                                 member(m_fixture, "hot").value("count", int64_t{0}));
-    const nlohmann::json& words = member(member(m_fixture, "hot"), "words");
-    PagePlaces places = view.pageOf(ranked, std::less<size_t>());
-    std::vector<ListedGoods> page = ShopView::listedIn(ranked, places);
-    for (size_t at = 0; at < page.size() && words.is_array() && !words.empty(); ++at) {
-        page[at].changes["words"] = words[places[at] % words.size()];
+    std::vector<ListedGoods> page = ShopView::listedIn(ranked, view.pageOf(ranked, std::less<size_t>()));
+    for (ListedGoods& listed : page) {
+        listed.changes["words"] = view.catalogue().editorCommentOf(listed.goods);
     }
     return view.pageReply(std::move(page));
 }

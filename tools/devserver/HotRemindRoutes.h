@@ -1,6 +1,6 @@
 #pragma once
 // The local API server's goods of the home page's hot channel (the catalogue's goods on sale,
-// ranked, with the editors' comments) and reminder channel (four feeds by status and is_recommend:
+// ranked, each with the editors' comment on it) and reminder channel (four feeds by status and is_recommend:
 // the coming sales in status 1, the soonest first, and the sales begun in status 2, the latest begun
 // first; each goods item once over the four, with its own sale times), at the moment asked, paged as
 // every goods list is (ShopView::pageOf); their tags and counts from "home/hot_remind_goods.json".

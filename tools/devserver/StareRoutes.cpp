@@ -35,15 +35,6 @@ constexpr int64_t CheckSeconds = 3600;
 // A curve shows the prices of at most this many days.
 constexpr int64_t CurveDays = 7;
 
-int64_t flagOf(const nlohmann::json& item) {
-    auto change = item.find("up_or_down");
-    if (change == item.end() || !change->is_object()) {
-        return 0;
-    }
-    auto flag = change->find("flag");
-    return flag != change->end() && flag->is_number_integer() ? flag->get<int64_t>() : 0;
-}
-
 std::string goodsIdOf(const nlohmann::json& item) {
     auto info = item.find("goodsInfo");
     if (info == item.end() || !info->is_object()) {
@@ -122,23 +113,66 @@ int64_t priceFlagOf(const ShopView& view, size_t item, double then) {
     return std::round(price * 100) < std::round(then * 100) ? PriceDown : Steady;
 }
 
-// What the list says of a watched goods item's price class; made only for the entries of the page.
-std::string priceWordOf(const ShopView& view, const Watched& watched) {
-    double price = view.catalogue().priceValueOf(watched.goods);
-    int64_t days = watched.daysWatched(view.moment());
-    switch (watched.flag) {
-    case OffShelf:
-        return "商品已下架，上架后会告诉你";
-    case Preview:
-        return "开抢前价格";
-    case PriceUp:
-        return "比被盯时涨了" + priceText(price - watched.then) + "元";
-    case PriceDown:
-        return "比被盯时降了" + priceText(watched.then - price) + "元";
-    default:
-        return days > 0 ? "最近" + std::to_string(std::min(days, CurveDays)) + "天价格没有变化"
-                        : "价格有变化会第一时间告诉你";
+// The price of a day of a curve: its number, or its text less the "n" that marks a day the helper did
+// not check itself (as the app reads it); nothing for a day without a price (null).
+std::optional<double> priceOfDay(const nlohmann::json& point) {
+    if (point.is_number()) {
+        return point.get<double>();
     }
+    if (!point.is_string()) {
+        return std::nullopt;
+    }
+    std::string text = point.get<std::string>();
+    if (size_t mark = text.find('n'); mark != std::string::npos) {
+        text.erase(mark, 1);
+    }
+    char* end = nullptr;
+    double price = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' ? std::optional<double>(price) : std::nullopt;
+}
+
+// How the curve's prices went over the days it shows, counted from each day's price to the next day
+// that has one: "最近7天降价4次", "最近5天涨价2次", both, or "最近3天价格没有变化".
+std::string changesOf(const nlohmann::json& curve) {
+    int64_t falls = 0;
+    int64_t rises = 0;
+    std::optional<int64_t> before;
+    for (const auto& point : curve) {
+        std::optional<double> price = priceOfDay(point);
+        if (!price) {
+            continue;
+        }
+        auto cents = static_cast<int64_t>(std::llround(*price * 100));
+        falls += before && cents < *before ? 1 : 0;
+        rises += before && cents > *before ? 1 : 0;
+        before = cents;
+    }
+    std::string words = "最近" + std::to_string(curve.size()) + "天";
+    if (falls == 0 && rises == 0) {
+        return words + "价格没有变化";
+    }
+    std::string fell = falls > 0 ? "降价" + std::to_string(falls) + "次" : "";
+    std::string rose = rises > 0 ? "涨价" + std::to_string(rises) + "次" : "";
+    return words + fell + (falls > 0 && rises > 0 ? "，" : "") + rose;
+}
+
+// The words under a watched goods item's curve: what its price class says of the curve (the prices
+// before a sale begins, a goods taken off), then how its prices went over the days it shows; a curve
+// of one day (a goods watched today) has no changes to count yet.
+nlohmann::json curveWordsOf(int64_t flag, const nlohmann::json& curve, bool spansDays) {
+    nlohmann::json words = nlohmann::json::array();
+    if (flag == Preview) {
+        words.push_back("开抢前价格");
+    }
+    if (flag == OffShelf) {
+        words.push_back("商品已下架，上架后会告诉你");
+    }
+    if (spansDays && curve.is_array() && curve.size() > 1) {
+        words.push_back(changesOf(curve));
+    } else if (words.empty()) {
+        words.push_back("价格有变化会第一时间告诉你");
+    }
+    return words;
 }
 
 nlohmann::json upOrDown(const ShopView& view, const Watched& watched) {
@@ -149,8 +183,9 @@ nlohmann::json upOrDown(const ShopView& view, const Watched& watched) {
 }
 
 // The entry of a goods item the user watched here: its price then and now, the price class from
-// then to now, a curve of its prices over the days since (the catalogue keeps one price: each day the
-// price of then until today's), and how long it has been watched.
+// then to now, a curve of its prices over the days since, today's included (the catalogue keeps one
+// price: each day the price of then until today's; a goods watched today shows the two), its words,
+// and how long it has been watched.
 nlohmann::json watchEntry(const ShopView& view, const Watched& watched, nlohmann::json goods) {
     int64_t days = watched.daysWatched(view.moment());
     nlohmann::json curve = nlohmann::json::array();
@@ -159,16 +194,17 @@ nlohmann::json watchEntry(const ShopView& view, const Watched& watched, nlohmann
         curve.push_back(priceText(watched.then));
     }
     curve.push_back(priceText(view.catalogue().priceValueOf(watched.goods)));
+    nlohmann::json words = curveWordsOf(watched.flag, curve, days > 0);
     return {{"goodsInfo", std::move(goods)},
             {"up_or_down", upOrDown(view, watched)},
-            {"curve", curve},
-            {"curve_word", {priceWordOf(view, watched)}},
+            {"curve", std::move(curve)},
+            {"curve_word", std::move(words)},
             {"ding", days > 0 ? "小助手已经帮你盯了" + std::to_string(days) + "天" : "小助手从今天开始帮你盯"}};
 }
 
 // A fixture's entry with its goods as the catalogue has it and what only the watch list says of it
-// (an activity) added; its price class is the goods' own now, and where that is not the one the
-// fixture wrote, the words of the fixture's class give way to those of the goods' own.
+// (an activity) added: its price class is the goods' own now against the fixture's price when
+// watched, and its words are those of that class and of the fixture's curve.
 nlohmann::json fixtureEntry(const ShopView& view, const Watched& watched, nlohmann::json goods) {
     nlohmann::json entry = *watched.fromTheStart;
     for (const auto& [key, value] : entry["goodsInfo"].items()) {
@@ -177,10 +213,8 @@ nlohmann::json fixtureEntry(const ShopView& view, const Watched& watched, nlohma
         }
     }
     entry["goodsInfo"] = std::move(goods);
-    if (flagOf(entry) != watched.flag) {
-        entry["up_or_down"] = upOrDown(view, watched);
-        entry["curve_word"] = {priceWordOf(view, watched)};
-    }
+    entry["up_or_down"] = upOrDown(view, watched);
+    entry["curve_word"] = curveWordsOf(watched.flag, entry.value("curve", nlohmann::json::array()), true);
     return entry;
 }
 

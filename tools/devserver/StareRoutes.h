@@ -5,7 +5,8 @@
 // price class taken from the goods' state and price at the moment asked), less
 // what the user unwatched through "Goods/removeCollection", and every goods item the user watched
 // through "Goods/addCollection" with any id a list gave it, once, the latest first: its price then
-// and now, its price class from then to now, its prices since and the days watched. The list is
+// and now, its price class from then to now, its prices since and the days watched; the words under
+// every curve count how often it fell and rose over the days it shows. The list is
 // filtered by "type" (0 all, 1 price down, 2 price up, 3 no longer buyable), paged by "page" and
 // "limit", and headed by the figures of the whole list.
 

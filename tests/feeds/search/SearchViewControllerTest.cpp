@@ -120,11 +120,16 @@ TEST_F(SearchViewControllerTest, ATypedWordListsTheGoodsWhoseNamesCarryItAndTheG
         size_t listed = names.size();
     };
     const Case cases[] = {
-        {"运动鞋", {"男士休闲运动鞋 透气网面跑步鞋"}},
+        // The running shoes of every name on sale (the four the screen shows of them), then the coming
+        // 运动鞋: ten in all.
+        {"运动鞋", {"轻便慢跑鞋 男款", "百搭慢跑鞋 女款", "缓震慢跑鞋 男款", "轻便慢跑鞋 女款"}, 10},
         // The nuts of every name, not only those called 坚果; the ended 坚果大礼包 is neither on sale
         // nor coming.
         {"坚果", {"每日坚果 混合装 500g", "手剥巴旦木 奶香味 500g", "碧根果 长寿果 500g", "夏威夷果 奶油味 500g"}, 16},
-        {"雪地靴", {"加绒保暖雪地靴 防滑厚底", "女款雪地靴 加厚保暖短靴"}},
+        // The snow boots on sale, then the coming ones (the first of them shown).
+        {"雪地靴",
+         {"加厚雪地靴 女款 防滑保暖", "加绒雪地靴 男款 高帮", "儿童雪地靴 防水加绒", "加绒保暖雪地靴 防滑厚底"},
+         5},
         {"潜水艇", {}},
         {"保温", {"便携保温杯 316不锈钢", "不锈钢保温饭盒 多层", "不锈钢保温杯 男女学生便携水杯 500ml"}},
     };

@@ -123,7 +123,7 @@ TEST_F(StareViewControllerTest, TheFirstLoadShowsTheWatchFiguresAndTheFirstCurve
     EXPECT_EQ(screen->tableView()->numberOfRows(1), 1);
     EXPECT_TRUE(isShowing("比被“盯”时的价格降了20元"));
     EXPECT_TRUE(isShowing("被“盯”时的价格￥79"));
-    EXPECT_TRUE(host().scrollUntilTextShows(*screen->tableView(), "最近7天降价2次"));
+    EXPECT_TRUE(host().scrollUntilTextShows(*screen->tableView(), "最近7天降价4次")) << "its curve falls four times";
     EXPECT_TRUE(isShowing("小助手已经帮你盯了12天"));
 }
 
