@@ -706,79 +706,117 @@ TEST(KeptStateTest, ACarriedOverStateTakesTheRoomOfWhatItHolds) {
     }
 }
 
-// A server killed while it moves a state whose pictures were records leaves whole changes of the move
-// only: the next start keeps every picture and record, all of the pictures moved.
-TEST(KeptStateTest, AKillWhileMovingPicturesLosesNone) {
-    // Pictures enough for a few dozen changes of the move.
-    constexpr int Pictures = 400;
-    auto jpeg = [](int number) {
-        return std::to_string(number) + std::string(32 * 1024, '\xD8');
-    };
-    testing_support::TempFolder folder;
-    {
-        OlderServer older(folder.path());
-        older.makeFile();
-        older.change([&] {
-            for (int number = 1; number <= Pictures; ++number) {
-                std::string address = devserver::keptPicturePath("uploads", number, ".jpg");
-                older.putPicture(address, jpeg(number), 0);
-                older.put("account", std::to_string(number), avatar(address));
-            }
-        });
-    }
-    pid_t mover = fork();
-    ASSERT_NE(mover, -1);
-    if (mover == 0) {
-        try {
-            KeptState kept(folder.path());
-        } catch (...) {
-        }
-        _exit(0);
-    }
-    // Once some picture is moved, the file is held so that the move goes no further, and the mover
-    // killed there.
-    auto watcher = kit::SqliteDatabase::open(folder.path() / "kept.db");
-    ASSERT_TRUE(watcher);
-    auto count = [&](const char* sql) {
-        kit::SqliteStatement* statement = watcher->prepare(sql);
-        std::optional<int64_t> counted;
-        if (statement && statement->step() == kit::SqliteStatement::StepResult::Row) {
-            counted = statement->columnInteger(0);
-            statement->reset();
-        }
-        return counted;
-    };
-    bool midway = false;
-    int status = 0;
-    while (waitpid(mover, &status, WNOHANG) == 0) {
-        if (count("SELECT count(*) FROM pictures").value_or(0) > 0) {
-            ASSERT_TRUE(watcher->beginTransaction()) << watcher->lastError();
-            midway = count("SELECT count(*) FROM records WHERE kind = 'picture'").value_or(0) > 0;
-            kill(mover, SIGKILL);
-            waitpid(mover, &status, 0);
-            watcher->rollback();
-            break;
-        }
-        std::this_thread::yield();
-    }
-    watcher.reset();
-    ASSERT_TRUE(midway) << "the mover ended before it was caught";
+// A state of the version before with avatars enough for a few dozen changes of the move, each named
+// by an account.
+constexpr int ManyAvatars = 400;
 
-    testing::internal::CaptureStderr();
-    KeptState kept(folder.path());
-    kept.endSetUp();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+std::string manyAvatarsJpeg(int number) {
+    return std::to_string(number) + std::string(32 * 1024, '\xD8');
+}
+
+void writeManyAvatarsAmongRecords(const std::filesystem::path& folder) {
+    OlderServer older(folder);
+    older.makeFile();
+    older.change([&] {
+        for (int number = 1; number <= ManyAvatars; ++number) {
+            std::string address = devserver::keptPicturePath("uploads", number, ".jpg");
+            older.putPicture(address, manyAvatarsJpeg(number), 0);
+            older.put("account", std::to_string(number), avatar(address));
+        }
+    });
+}
+
+// How many of those avatars the kept state serves, each with its account.
+int servedOfManyAvatars(KeptState& kept) {
     int served = 0;
-    for (int number = 1; number <= Pictures; ++number) {
+    for (int number = 1; number <= ManyAvatars; ++number) {
         std::string address = devserver::keptPicturePath("uploads", number, ".jpg");
         std::optional<devserver::KeptPicture> picture = kept.picture(address);
-        served +=
-            picture && picture->bytes == jpeg(number) && kept.get("account", std::to_string(number)) == avatar(address);
+        served += picture && picture->bytes == manyAvatarsJpeg(number) &&
+                  kept.get("account", std::to_string(number)) == avatar(address);
     }
-    EXPECT_EQ(served, Pictures);
-    OlderServer older(folder.path());
-    EXPECT_FALSE(older.get("picture", devserver::keptPicturePath("uploads", Pictures, ".jpg")))
-        << "moved out of the records";
+    return served;
+}
+
+// The count a statement answers; nothing when it fails (a table not made yet).
+std::optional<int64_t> countOf(kit::SqliteDatabase& database, const char* sql) {
+    kit::SqliteStatement* statement = database.prepare(sql);
+    std::optional<int64_t> counted;
+    if (statement && statement->step() == kit::SqliteStatement::StepResult::Row) {
+        counted = statement->columnInteger(0);
+        statement->reset();
+    }
+    return counted;
+}
+
+constexpr const char* MovedPictures = "SELECT count(*) FROM pictures";
+constexpr const char* PicturesStillRecords = "SELECT count(*) FROM records WHERE kind = 'picture'";
+
+// A server stopped while it moves a state whose pictures were records, killed or out of disk, leaves
+// whole changes of the move only: a start keeps every picture and record, and one that may write the
+// file moves the rest.
+TEST(KeptStateTest, AMoveStoppedHalfWayLosesNoPicture) {
+    for (bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "killed" : "out of disk");
+        testing_support::TempFolder folder;
+        writeManyAvatarsAmongRecords(folder.path());
+        std::optional<std::pair<int64_t, int64_t>> halfWay;
+        if (killed) {
+            pid_t mover = fork();
+            ASSERT_NE(mover, -1);
+            if (mover == 0) {
+                try {
+                    KeptState kept(folder.path());
+                } catch (...) {
+                }
+                _exit(0);
+            }
+            // Once some picture is moved, the file is held so that the move goes no further, and the
+            // mover killed there.
+            auto watcher = kit::SqliteDatabase::open(folder.path() / "kept.db");
+            ASSERT_TRUE(watcher);
+            int status = 0;
+            while (waitpid(mover, &status, WNOHANG) == 0) {
+                if (countOf(*watcher, MovedPictures).value_or(0) > 0) {
+                    ASSERT_TRUE(watcher->beginTransaction()) << watcher->lastError();
+                    halfWay.emplace(*countOf(*watcher, MovedPictures), *countOf(*watcher, PicturesStillRecords));
+                    kill(mover, SIGKILL);
+                    waitpid(mover, &status, 0);
+                    watcher->rollback();
+                    break;
+                }
+                std::this_thread::yield();
+            }
+        } else {
+            {
+                // Room for half the pictures in the log: what it takes is never copied into the file,
+                // which may not grow.
+                testing_support::FileSizeLimit limit(bytesOnDisk(folder.path()).first / 2);
+                testing::internal::CaptureStderr();
+                KeptState kept(folder.path());
+                kept.endSetUp();
+                std::string said = testing::internal::GetCapturedStderr();
+                expectOneLineSaying(said, "is read but not written (it could not be opened for writing: ");
+                EXPECT_EQ(servedOfManyAvatars(kept), ManyAvatars);
+            }
+            auto watcher = kit::SqliteDatabase::open(folder.path() / "kept.db");
+            ASSERT_TRUE(watcher);
+            halfWay.emplace(countOf(*watcher, MovedPictures).value_or(0),
+                            countOf(*watcher, PicturesStillRecords).value_or(0));
+        }
+        ASSERT_TRUE(halfWay) << "the move ended before it was stopped";
+        EXPECT_GT(halfWay->first, 0);
+        EXPECT_GT(halfWay->second, 0);
+
+        testing::internal::CaptureStderr();
+        KeptState kept(folder.path());
+        kept.endSetUp();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(servedOfManyAvatars(kept), ManyAvatars);
+        auto watcher = kit::SqliteDatabase::open(folder.path() / "kept.db");
+        ASSERT_TRUE(watcher);
+        EXPECT_EQ(countOf(*watcher, PicturesStillRecords), 0) << "the move ended";
+    }
 }
 
 // Two servers started at once on a new folder, or on a file whose pictures are still records: both
