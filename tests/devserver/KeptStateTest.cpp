@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sys/wait.h>
@@ -416,41 +417,108 @@ nlohmann::json avatar(const std::string& address) {
     return {{"uid", 9}, {"avatar", {{"avatar_200_200", "{{BASE}}" + address}}}};
 }
 
-// What the version before kept, its pictures among the records (kind "picture", the address as the
-// owner, a value of the type, the Base64 bytes and the time put): an avatar an account names, a
-// seller's picture kept before pictures had a time, the record of a picture dropped, and a fixture's
-// gift erased.
+// A server of the version before, whose pictures were records (kind "picture", the address as the
+// owner, a value of the type, the Base64 bytes and the time put, a dropped one an erased record), as
+// its code wrote the file: a connection it opened while the file was of its version, writing with
+// that code's own statements, and held while a server of this version carries the file over.
+class OlderServer {
+public:
+    explicit OlderServer(const std::filesystem::path& folder) {
+        std::filesystem::create_directories(folder);
+        m_database = kit::SqliteDatabase::open(folder / "kept.db");
+        EXPECT_TRUE(m_database && m_database->execute("PRAGMA journal_mode=WAL") &&
+                    m_database->execute("PRAGMA synchronous=NORMAL"));
+    }
+
+    // Makes the file of its version, as it did on a new folder.
+    void makeFile() {
+        EXPECT_TRUE(m_database->execute(
+            "CREATE TABLE records(kind TEXT NOT NULL, owner TEXT NOT NULL, item TEXT NOT NULL, value TEXT, PRIMARY "
+            "KEY(kind, owner, item)) WITHOUT ROWID; PRAGMA application_id = 1514885972; PRAGMA user_version = 1"))
+            << m_database->lastError();
+    }
+
+    // The record as it kept it: an erased one, or a dropped picture, with no value.
+    void put(const std::string& kind, const std::string& owner, const std::optional<nlohmann::json>& value) {
+        kit::SqliteStatement* statement =
+            m_database->prepare("INSERT OR REPLACE INTO records(kind, owner, item, value) VALUES (?1, ?2, ?3, ?4)");
+        std::optional<std::string> text = value ? std::optional(value->dump()) : std::nullopt;
+        EXPECT_TRUE(statement && statement->bindAll(kind, owner, "", text) &&
+                    statement->step() == kit::SqliteStatement::StepResult::Done)
+            << m_database->lastError();
+    }
+
+    std::optional<nlohmann::json> get(const std::string& kind, const std::string& owner) {
+        kit::SqliteStatement* statement =
+            m_database->prepare("SELECT value FROM records WHERE kind = ?1 AND owner = ?2 AND item = ?3");
+        if (!statement || !statement->bindAll(kind, owner, "") ||
+            statement->step() != kit::SqliteStatement::StepResult::Row) {
+            return std::nullopt;
+        }
+        std::string text = statement->columnText(0);
+        statement->reset();
+        return nlohmann::json::parse(text, nullptr, false);
+    }
+
+    // A picture as its upload kept it, put `age` seconds ago (none: before pictures had a time).
+    void putPicture(const std::string& address, const std::string& bytes, std::optional<int64_t> age) {
+        nlohmann::json value{{"type", "image/jpeg"}, {"bytes", kit::base64Encode(bytes)}};
+        if (age) {
+            value["put_at"] = int64_t(std::time(nullptr)) - *age;
+        }
+        put("picture", address, value);
+    }
+
+    // Copies its log into the file, as its last connection's end would.
+    void settle() { EXPECT_TRUE(m_database->execute("PRAGMA wal_checkpoint(TRUNCATE)")); }
+
+    // What a route did, in one change of the file.
+    void change(const std::function<void()>& writes) {
+        ASSERT_TRUE(m_database->beginTransaction()) << m_database->lastError();
+        writes();
+        ASSERT_TRUE(m_database->commit()) << m_database->lastError();
+    }
+
+    // The upload of user `uid`'s avatar, in one change as its route made it: the next number of the
+    // uploads, the picture under it, the account naming it. Answers where it is served.
+    std::string uploadAvatar(const std::string& uid, const std::string& jpeg) {
+        std::string address;
+        change([&] {
+            std::optional<nlohmann::json> next = get("sequence", "picture uploads");
+            int64_t number = next && next->is_number_integer() ? next->get<int64_t>() : 1;
+            put("sequence", "picture uploads", number + 1);
+            address = devserver::keptPicturePath("uploads", number, ".jpg");
+            putPicture(address, jpeg, 0);
+            put("account", uid, avatar(address));
+        });
+        return address;
+    }
+
+private:
+    std::unique_ptr<kit::SqliteDatabase> m_database;
+};
+
+// What the version before kept: an avatar an account names, a seller's picture kept before pictures
+// had a time, the record of a picture dropped, a fixture's gift erased, and the numbers of the
+// pictures' folders.
 constexpr const char* OldAvatar = "/static/uploads/1.jpg";
 constexpr const char* OldSellerPicture = "/static/wx/2.jpg";
 const std::string OldJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "kept by the version before";
 const nlohmann::json OldAccount = avatar(OldAvatar);
 
 void writeStateWithPicturesAmongRecords(const std::filesystem::path& folder) {
-    std::filesystem::create_directories(folder);
-    auto database = kit::SqliteDatabase::open(folder / "kept.db");
-    ASSERT_TRUE(database);
-    // Written without waiting for the disk: the test reads it back, no power is cut.
-    ASSERT_TRUE(database->execute(
-        "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF; CREATE TABLE records(kind TEXT NOT NULL, owner TEXT NOT "
-        "NULL, item TEXT NOT NULL, value TEXT, PRIMARY KEY(kind, owner, item)) WITHOUT "
-        "ROWID; PRAGMA application_id = 1514885972; PRAGMA user_version = 1"));
-    const std::string bytes = kit::base64Encode(OldJpeg);
-    const std::pair<std::pair<const char*, std::string>, std::optional<nlohmann::json>> records[] = {
-        {{"account", "9"}, OldAccount},
-        {{"picture", OldAvatar},
-         nlohmann::json{{"type", "image/jpeg"}, {"bytes", bytes}, {"put_at", int64_t(std::time(nullptr)) - 2 * 86400}}},
-        {{"seller profile", "a"}, nlohmann::json{{"wx_avatar_img", std::string("{{BASE}}") + OldSellerPicture}}},
-        {{"picture", OldSellerPicture}, nlohmann::json{{"type", "image/jpeg"}, {"bytes", bytes}}},
-        {{"picture", "/static/uploads/0.jpg"}, std::nullopt},
-        {{"gift", "302"}, std::nullopt},
-    };
-    kit::SqliteStatement* insert = database->prepare("INSERT INTO records VALUES (?1, ?2, '', ?3)");
-    for (const auto& [key, value] : records) {
-        std::optional<std::string> text = value ? std::optional(value->dump()) : std::nullopt;
-        ASSERT_TRUE(insert && insert->bindAll(key.first, key.second, text) &&
-                    insert->step() == kit::SqliteStatement::StepResult::Done)
-            << database->lastError();
-    }
+    OlderServer older(folder);
+    older.makeFile();
+    older.change([&] {
+        older.put("account", "9", OldAccount);
+        older.putPicture(OldAvatar, OldJpeg, 2 * 86400);
+        older.put("seller profile", "a", nlohmann::json{{"wx_avatar_img", std::string("{{BASE}}") + OldSellerPicture}});
+        older.putPicture(OldSellerPicture, OldJpeg, std::nullopt);
+        older.put("picture", "/static/uploads/0.jpg", std::nullopt);
+        older.put("gift", "302", std::nullopt);
+        older.put("sequence", "picture uploads", 2);
+        older.put("sequence", "picture wx", 3);
+    });
 }
 
 // Whether the kept state serves the picture the version before kept.
@@ -510,6 +578,244 @@ TEST(KeptStateTest, AStateWhosePicturesWereRecordsKeepsEveryPictureAndRecord) {
         EXPECT_TRUE(keepsOldPicture(again, OldSellerPicture));
         EXPECT_FALSE(again.picture(OldAvatar));
         EXPECT_EQ(again.get("account", "9"), avatar("/static/uploads/2.jpg"));
+    }
+}
+
+// A server of the version before still running on the folder goes on keeping its uploads among the
+// records after a server of this version carried the file over. This one serves them as it runs and
+// drops one with the last record naming it, leaving the others where the older server finds them;
+// its next start moves them beside the other pictures, or reads them where it may only read the file.
+TEST(KeptStateTest, PicturesAnOlderServerKeepsAmongTheRecordsAreServedAndMoved) {
+    for (bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "a file it may write" : "a read-only file");
+        testing_support::TempFolder top;
+        const std::filesystem::path folder = top.path() / "server";
+        writeStateWithPicturesAmongRecords(folder);
+        OlderServer older(folder);
+        KeptState kept(folder);
+        kept.endSetUp();
+        const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "uploaded to the version before";
+        const std::string uploaded = older.uploadAvatar("10", jpeg);
+        const std::string replaced = older.uploadAvatar("11", jpeg);
+
+        std::optional<devserver::KeptPicture> served = kept.picture(uploaded);
+        ASSERT_TRUE(served);
+        EXPECT_EQ(served->bytes, jpeg);
+        EXPECT_EQ(served->type, "image/jpeg");
+        EXPECT_TRUE(served->putAt);
+        EXPECT_EQ(kept.get("account", "10"), avatar(uploaded));
+        kept.put("account", "11", avatar("/static/uploads/9.jpg"));
+        EXPECT_FALSE(kept.picture(replaced)) << "a replaced avatar";
+        EXPECT_FALSE(older.get("picture", replaced)) << "a replaced avatar";
+        EXPECT_TRUE(older.get("picture", uploaded)) << "the older server still serves its upload";
+
+        if (!writable) {
+            std::filesystem::permissions(folder / "kept.db", std::filesystem::perms::owner_read,
+                                         std::filesystem::perm_options::replace);
+        }
+        const auto before = filesUnder(top.path());
+        testing_support::ModesBind modesBind;
+        testing::internal::CaptureStderr();
+        KeptState again(folder);
+        again.endSetUp();
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(keepsOldPicture(again, OldSellerPicture));
+        served = again.picture(uploaded);
+        EXPECT_TRUE(served && served->bytes == jpeg);
+        EXPECT_FALSE(again.picture(replaced));
+        if (writable) {
+            EXPECT_EQ(said, "");
+            EXPECT_FALSE(older.get("picture", uploaded)) << "moved out of the records";
+        } else {
+            expectOneLineSaying(said, "is read but not written");
+            EXPECT_EQ(filesUnder(top.path()), before) << "not a byte written";
+        }
+    }
+}
+
+// The bytes a kept state takes on the disk: its file and its log.
+std::pair<uintmax_t, uintmax_t> bytesOnDisk(const std::filesystem::path& folder) {
+    std::error_code error;
+    uintmax_t log = std::filesystem::file_size(folder / "kept.db-wal", error);
+    return {std::filesystem::file_size(folder / "kept.db"), error ? 0 : log};
+}
+
+// How servers before this one moved a file whose pictures were records: all of them in one change,
+// which left the pages they took among the records free, the file twice its size.
+constexpr const char* MoveInOneChange =
+    "BEGIN EXCLUSIVE; CREATE TABLE pictures(address TEXT NOT NULL PRIMARY KEY, type TEXT NOT NULL, put_at INTEGER, "
+    "bytes TEXT NOT NULL); INSERT INTO pictures(address, type, put_at, bytes) SELECT owner, CASE WHEN "
+    "json_type(value, '$.type') = 'text' THEN json_extract(value, '$.type') ELSE 'application/octet-stream' END, "
+    "CASE WHEN json_type(value, '$.put_at') IN ('integer', 'real') THEN CAST(json_extract(value, '$.put_at') AS "
+    "INTEGER) END, json_extract(value, '$.bytes') FROM records WHERE kind = 'picture' AND item = '' AND "
+    "json_valid(value) AND json_type(value, '$.bytes') = 'text'; DELETE FROM records WHERE kind = 'picture' AND "
+    "item = '' AND (value IS NULL OR owner IN (SELECT address FROM pictures)); PRAGMA user_version = 2; COMMIT";
+
+// A state whose pictures were records, carried over by this server or, in one change, by a server
+// before it, leaves a file near the size of what it holds and a log of the usual size (SQLite copies
+// it into the file each thousand pages, 4 MiB), with a server of the version before on the file all
+// along; the move itself fits in little more room than the state took.
+TEST(KeptStateTest, ACarriedOverStateTakesTheRoomOfWhatItHolds) {
+    constexpr uintmax_t UsualLog = 4 << 20;
+    for (bool movedInOneChange : {false, true}) {
+        SCOPED_TRACE(movedInOneChange ? "moved in one change before" : "moved now");
+        testing_support::TempFolder folder;
+        OlderServer older(folder.path());
+        older.makeFile();
+        std::vector<std::pair<std::string, std::string>> pictures;
+        older.change([&] {
+            for (int number = 1; number <= 40; ++number) {
+                std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(256 * 1024, char('0' + number));
+                pictures.emplace_back(devserver::keptPicturePath("uploads", number, ".jpg"), jpeg);
+                older.putPicture(pictures.back().first, jpeg, 0);
+                older.put("account", std::to_string(number), avatar(pictures.back().first));
+            }
+            older.put("sequence", "picture uploads", 41);
+        });
+        older.settle();
+        const uintmax_t held = bytesOnDisk(folder.path()).first;
+        if (movedInOneChange) {
+            writeDatabase(folder.path() / "kept.db", MoveInOneChange);
+            ASSERT_GT(bytesOnDisk(folder.path()).first, held * 3 / 2);
+        }
+
+        std::optional<KeptState> kept;
+        {
+            std::optional<testing_support::FileSizeLimit> limit;
+            if (!movedInOneChange) {
+                limit.emplace(held * 5 / 4);
+            }
+            kept.emplace(folder.path());
+        }
+        kept->endSetUp();
+        EXPECT_FALSE(kept->file().empty()) << "kept in the file";
+        auto [file, log] = bytesOnDisk(folder.path());
+        EXPECT_LT(file, held * 23 / 20) << "held " << held;
+        EXPECT_LE(log, UsualLog);
+        for (const auto& [address, jpeg] : pictures) {
+            std::optional<devserver::KeptPicture> picture = kept->picture(address);
+            EXPECT_TRUE(picture && picture->bytes == jpeg) << address;
+        }
+        EXPECT_EQ(kept->get("account", "7"), avatar(pictures[6].first));
+
+        // Both servers go on in the one file.
+        const std::string uploaded = older.uploadAvatar("50", "\xFF\xD8\xFF\xE0");
+        EXPECT_TRUE(kept->picture(uploaded));
+        kept->put("account", "7", avatar(uploaded));
+        EXPECT_EQ(older.get("account", "7"), avatar(uploaded));
+    }
+}
+
+// A state of the version before with avatars enough for a few dozen changes of the move, each named
+// by an account.
+constexpr int ManyAvatars = 400;
+
+std::string manyAvatarsJpeg(int number) {
+    return std::to_string(number) + std::string(32 * 1024, '\xD8');
+}
+
+void writeManyAvatarsAmongRecords(const std::filesystem::path& folder) {
+    OlderServer older(folder);
+    older.makeFile();
+    older.change([&] {
+        for (int number = 1; number <= ManyAvatars; ++number) {
+            std::string address = devserver::keptPicturePath("uploads", number, ".jpg");
+            older.putPicture(address, manyAvatarsJpeg(number), 0);
+            older.put("account", std::to_string(number), avatar(address));
+        }
+    });
+}
+
+// How many of those avatars the kept state serves, each with its account.
+int servedOfManyAvatars(KeptState& kept) {
+    int served = 0;
+    for (int number = 1; number <= ManyAvatars; ++number) {
+        std::string address = devserver::keptPicturePath("uploads", number, ".jpg");
+        std::optional<devserver::KeptPicture> picture = kept.picture(address);
+        served += picture && picture->bytes == manyAvatarsJpeg(number) &&
+                  kept.get("account", std::to_string(number)) == avatar(address);
+    }
+    return served;
+}
+
+// The count a statement answers; nothing when it fails (a table not made yet).
+std::optional<int64_t> countOf(kit::SqliteDatabase& database, const char* sql) {
+    kit::SqliteStatement* statement = database.prepare(sql);
+    std::optional<int64_t> counted;
+    if (statement && statement->step() == kit::SqliteStatement::StepResult::Row) {
+        counted = statement->columnInteger(0);
+        statement->reset();
+    }
+    return counted;
+}
+
+constexpr const char* MovedPictures = "SELECT count(*) FROM pictures";
+constexpr const char* PicturesStillRecords = "SELECT count(*) FROM records WHERE kind = 'picture'";
+
+// A server stopped while it moves a state whose pictures were records, killed or out of disk, leaves
+// whole changes of the move only: a start keeps every picture and record, and one that may write the
+// file moves the rest.
+TEST(KeptStateTest, AMoveStoppedHalfWayLosesNoPicture) {
+    for (bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "killed" : "out of disk");
+        testing_support::TempFolder folder;
+        writeManyAvatarsAmongRecords(folder.path());
+        std::optional<std::pair<int64_t, int64_t>> halfWay;
+        if (killed) {
+            pid_t mover = fork();
+            ASSERT_NE(mover, -1);
+            if (mover == 0) {
+                try {
+                    KeptState kept(folder.path());
+                } catch (...) {
+                }
+                _exit(0);
+            }
+            // Once some picture is moved, the file is held so that the move goes no further, and the
+            // mover killed there.
+            auto watcher = kit::SqliteDatabase::open(folder.path() / "kept.db");
+            ASSERT_TRUE(watcher);
+            int status = 0;
+            while (waitpid(mover, &status, WNOHANG) == 0) {
+                if (countOf(*watcher, MovedPictures).value_or(0) > 0) {
+                    ASSERT_TRUE(watcher->beginTransaction()) << watcher->lastError();
+                    halfWay.emplace(*countOf(*watcher, MovedPictures), *countOf(*watcher, PicturesStillRecords));
+                    kill(mover, SIGKILL);
+                    waitpid(mover, &status, 0);
+                    watcher->rollback();
+                    break;
+                }
+                std::this_thread::yield();
+            }
+        } else {
+            {
+                // Room for half the pictures in the log: what it takes is never copied into the file,
+                // which may not grow.
+                testing_support::FileSizeLimit limit(bytesOnDisk(folder.path()).first / 2);
+                testing::internal::CaptureStderr();
+                KeptState kept(folder.path());
+                kept.endSetUp();
+                std::string said = testing::internal::GetCapturedStderr();
+                expectOneLineSaying(said, "is read but not written (it could not be opened for writing: ");
+                EXPECT_EQ(servedOfManyAvatars(kept), ManyAvatars);
+            }
+            auto watcher = kit::SqliteDatabase::open(folder.path() / "kept.db");
+            ASSERT_TRUE(watcher);
+            halfWay.emplace(countOf(*watcher, MovedPictures).value_or(0),
+                            countOf(*watcher, PicturesStillRecords).value_or(0));
+        }
+        ASSERT_TRUE(halfWay) << "the move ended before it was stopped";
+        EXPECT_GT(halfWay->first, 0);
+        EXPECT_GT(halfWay->second, 0);
+
+        testing::internal::CaptureStderr();
+        KeptState kept(folder.path());
+        kept.endSetUp();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(servedOfManyAvatars(kept), ManyAvatars);
+        auto watcher = kit::SqliteDatabase::open(folder.path() / "kept.db");
+        ASSERT_TRUE(watcher);
+        EXPECT_EQ(countOf(*watcher, PicturesStillRecords), 0) << "the move ended";
     }
 }
 

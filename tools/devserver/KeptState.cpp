@@ -34,21 +34,16 @@ constexpr const char* Schema = "CREATE TABLE records(kind TEXT NOT NULL, owner T
 constexpr const char* PicturesSchema = "CREATE TABLE pictures(address TEXT NOT NULL PRIMARY KEY, type TEXT NOT NULL, "
                                        "put_at INTEGER, bytes TEXT NOT NULL)";
 
-// The version whose pictures were records, of kind "picture" under their addresses, each value
-// {"type", "bytes" (Base64), "put_at"}, and a dropped one an erased record of that kind.
+// The version whose pictures were records (PicturesAmongRecords.h).
 constexpr int64_t PicturesAmongRecordsVersion = 1;
-// Moves each picture of a file of that version out of the records, and drops the records of those
-// dropped. A record of the kind that holds no picture's bytes was never served: it stays as it is.
-constexpr const char* MovePicturesOutOfRecords[] = {
-    "INSERT INTO pictures(address, type, put_at, bytes) SELECT owner, "
-    "CASE WHEN json_type(value, '$.type') = 'text' THEN json_extract(value, '$.type') "
-    "ELSE 'application/octet-stream' END, "
-    "CASE WHEN json_type(value, '$.put_at') IN ('integer', 'real') THEN CAST(json_extract(value, '$.put_at') "
-    "AS INTEGER) END, json_extract(value, '$.bytes') FROM records WHERE kind = 'picture' AND item = '' AND "
-    "json_valid(value) AND json_type(value, '$.bytes') = 'text'",
-    "DELETE FROM records WHERE kind = 'picture' AND item = '' AND (value IS NULL OR owner IN (SELECT address "
-    "FROM pictures))",
-};
+
+// The log is cut back to this size whenever it starts over, and at the start when it is larger: a
+// change as large as a file's move or its rebuilding leaves no log of its size behind.
+constexpr int64_t LogKeptTo = 4 << 20;
+// A file whose free pages are a quarter of it or more, and at least this many bytes, is rebuilt at
+// the start without them (a file moved from the pictures among the records in one change, as
+// servers did before, is half free).
+constexpr int64_t FreeBytesWorthGivingBack = 4 << 20;
 
 // The counts of changes (countChangesOf), kept by the database itself: a trigger counts each
 // record written or erased of a counted kind, whatever program writes it.
@@ -181,14 +176,11 @@ bool isOwnSoundFile(kit::SqliteDatabase& database, const Mark& mark, std::string
     return true;
 }
 
-bool movePicturesOutOfRecords(kit::SqliteDatabase& database) {
-    return std::all_of(std::begin(MovePicturesOutOfRecords), std::end(MovePicturesOutOfRecords),
-                       [&](const char* sql) { return database.execute(sql); });
-}
-
-// Moves a file whose pictures are records to this version's layout, as one change: a kill leaves it
-// as it was, and another server opening it meanwhile waits for it and finds it moved.
-bool moveOnFromPicturesAmongRecords(kit::SqliteDatabase& database, std::string& problem, const char*& fault) {
+// Gives a file whose pictures are records this version's table for them and its mark, as one change:
+// another server opening it meanwhile waits for it and finds it of this version. The pictures are
+// moved into the table after it, change by change (movePicturesOutOfRecords), and served from the
+// records until then.
+bool markThisVersion(kit::SqliteDatabase& database, std::string& problem, const char*& fault) {
     kit::SqliteTransaction transaction(database);
     std::optional<Mark> mark;
     if (!transaction.begun() || !(mark = readMark(database))) {
@@ -197,12 +189,32 @@ bool moveOnFromPicturesAmongRecords(kit::SqliteDatabase& database, std::string& 
     if (mark->version == KeptState::Version) {
         return true;
     }
-    bool moved = database.execute(PicturesSchema) && movePicturesOutOfRecords(database) &&
-                 database.execute("PRAGMA user_version = " + std::to_string(KeptState::Version));
-    if (!moved || !transaction.commit()) {
+    bool marked = database.execute(PicturesSchema) &&
+                  database.execute("PRAGMA user_version = " + std::to_string(KeptState::Version));
+    if (!marked || !transaction.commit()) {
         return failedOn(database, problem, fault);
     }
     return true;
+}
+
+// Rebuilds the file without its free pages where they are worth it, and cuts a large log back:
+// nothing is lost when either fails (the rebuilding is one change), and a failure says so in a line.
+void giveBackFreeSpace(kit::SqliteDatabase& database, const std::filesystem::path& file) {
+    std::optional<int64_t> pageSize = integerOf(database, "PRAGMA page_size");
+    std::optional<int64_t> pages = integerOf(database, "PRAGMA page_count");
+    std::optional<int64_t> free = integerOf(database, "PRAGMA freelist_count");
+    if (pageSize && pages && free && *free * 4 >= *pages && *free * *pageSize >= FreeBytesWorthGivingBack &&
+        !database.execute("VACUUM")) {
+        std::fprintf(stderr, "zorva_devserver: the kept state %s: giving back its %lld free bytes failed (%s)\n",
+                     file.c_str(), static_cast<long long>(*free * *pageSize), database.lastError().c_str());
+    }
+    std::error_code error;
+    std::uintmax_t log = std::filesystem::file_size(withSuffix(file, "-wal"), error);
+    // Copies the log into the file, which a rebuilt file needs to shrink, and empties it once no other
+    // server reads an older state of the file; where one does, the log is cut when it next starts over.
+    if (!error && log > std::uintmax_t(LogKeptTo)) {
+        database.execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
 }
 
 // Whether the running program may do `what` (R_OK, W_OK ...) with the place as it is: its own
@@ -307,7 +319,8 @@ bool KeptState::prepareFile(std::string& problem, const char*& fault) {
     // Commits are written to the log without waiting for the disk, as the app's store does: a kill
     // loses nothing committed, a power cut at most the last changes, and a change costs no sync of
     // its own (the disk is synced when the log is copied into the file).
-    if (!database.execute("PRAGMA journal_mode=WAL") || !database.execute("PRAGMA synchronous=NORMAL")) {
+    if (!database.execute("PRAGMA journal_mode=WAL") || !database.execute("PRAGMA synchronous=NORMAL") ||
+        !database.execute("PRAGMA journal_size_limit = " + std::to_string(LogKeptTo))) {
         return failedOn(database, problem, fault);
     }
     // Read without a lock: another server writing all the time would keep a write lock from it.
@@ -334,7 +347,16 @@ bool KeptState::prepareFile(std::string& problem, const char*& fault) {
     if (!isOwnSoundFile(database, *mark, problem, fault)) {
         return false;
     }
-    return mark->version == Version || moveOnFromPicturesAmongRecords(database, problem, fault);
+    if (mark->version != Version && !markThisVersion(database, problem, fault)) {
+        return false;
+    }
+    // Those of a file of the version before, and those a server of that version still running on the
+    // file kept since.
+    if (!movePicturesOutOfRecords(database)) {
+        return failedOn(database, problem, fault);
+    }
+    giveBackFreeSpace(database, m_file);
+    return true;
 }
 
 bool KeptState::isFileToRead() const {
@@ -388,11 +410,9 @@ bool KeptState::readIntoMemory(std::string& problem, const char*& fault) {
         m_database.reset();
         return false;
     }
-    if (!copyIntoMemory(*file, "records", problem, fault)) {
+    if (!copyIntoMemory(*file, "records", problem, fault) ||
+        (mark->version == Version && !copyIntoMemory(*file, "pictures", problem, fault))) {
         return false;
-    }
-    if (mark->version == Version) {
-        return copyIntoMemory(*file, "pictures", problem, fault);
     }
     if (!movePicturesOutOfRecords(*m_database)) {
         problem = m_database->lastError();
@@ -540,10 +560,10 @@ void KeptState::writeRow(const Key& key, const std::optional<nlohmann::json>& va
 }
 
 bool KeptState::anyRecordHolds(const std::string& text) {
-    kit::SqliteStatement* statement =
-        m_database
-            ? m_database->prepare("SELECT 1 FROM records WHERE value IS NOT NULL AND instr(value, ?1) > 0 LIMIT 1")
-            : nullptr;
+    // A picture kept among the records names none: its bytes are never read here.
+    static const std::string sql = std::string("SELECT 1 FROM records WHERE NOT (") + PicturesAmongRecords +
+                                   ") AND value IS NOT NULL AND instr(value, ?1) > 0 LIMIT 1";
+    kit::SqliteStatement* statement = m_database ? m_database->prepare(sql) : nullptr;
     std::optional<bool> found = statement && statement->bindAll(text) ? findsRow(*statement) : std::nullopt;
     if (!found) {
         noteFailure("looking for a record holding a text");
@@ -573,8 +593,10 @@ std::optional<std::vector<std::pair<std::string, std::optional<int64_t>>>> KeptS
 }
 
 bool KeptState::keepsPicture(const std::string& address) {
-    kit::SqliteStatement* statement =
-        m_database ? m_database->prepare("SELECT 1 FROM pictures WHERE address = ?1") : nullptr;
+    static const std::string sql = std::string("SELECT 1 FROM pictures WHERE address = ?1 UNION ALL SELECT 1 FROM "
+                                               "records WHERE ") +
+                                   PicturesAmongRecords + " AND owner = ?1 AND value IS NOT NULL LIMIT 1";
+    kit::SqliteStatement* statement = m_database ? m_database->prepare(sql) : nullptr;
     std::optional<bool> found = statement && statement->bindAll(address) ? findsRow(*statement) : std::nullopt;
     if (!found) {
         noteFailure("looking for a picture");
@@ -587,10 +609,16 @@ void KeptState::erasePicture(const std::string& address) {
     if (inFailedChange()) {
         return;
     }
-    kit::SqliteStatement* statement =
-        m_database ? m_database->prepare("DELETE FROM pictures WHERE address = ?1") : nullptr;
-    if (!statement || !statement->bindAll(address) || statement->step() != kit::SqliteStatement::StepResult::Done) {
-        noteFailure("dropping a picture");
+    static const std::string statements[] = {
+        "DELETE FROM pictures WHERE address = ?1",
+        std::string("DELETE FROM records WHERE ") + PicturesAmongRecords + " AND owner = ?1",
+    };
+    for (const std::string& sql : statements) {
+        kit::SqliteStatement* statement = m_database ? m_database->prepare(sql) : nullptr;
+        if (!statement || !statement->bindAll(address) || statement->step() != kit::SqliteStatement::StepResult::Done) {
+            noteFailure("dropping a picture");
+            return;
+        }
     }
 }
 
@@ -609,12 +637,7 @@ void KeptState::putPicture(std::string_view address, const KeptPicture& picture)
     change.commit();
 }
 
-std::optional<KeptPicture> KeptState::picture(std::string_view address) {
-    startWaitingChange();
-    std::lock_guard lock(m_mutex);
-    if (inFailedChange()) {
-        return std::nullopt;
-    }
+std::optional<StoredPicture> KeptState::storedPicture(const std::string& address) {
     kit::SqliteStatement* statement =
         m_database ? m_database->prepare("SELECT type, put_at, bytes FROM pictures WHERE address = ?1") : nullptr;
     if (!statement || !statement->bindAll(address)) {
@@ -623,13 +646,9 @@ std::optional<KeptPicture> KeptState::picture(std::string_view address) {
     }
     switch (statement->step()) {
     case kit::SqliteStatement::StepResult::Row: {
-        std::optional<std::string> bytes = kit::base64Decode(statement->columnText(2));
-        std::optional<KeptPicture> picture;
-        if (bytes) {
-            picture =
-                KeptPicture{statement->columnText(0), std::move(*bytes),
-                            statement->columnIsNull(1) ? std::nullopt : std::optional(statement->columnInteger(1))};
-        }
+        StoredPicture picture{statement->columnText(0),
+                              statement->columnIsNull(1) ? std::nullopt : std::optional(statement->columnInteger(1)),
+                              statement->columnText(2)};
         statement->reset();
         return picture;
     }
@@ -640,6 +659,28 @@ std::optional<KeptPicture> KeptState::picture(std::string_view address) {
         break;
     }
     return std::nullopt;
+}
+
+std::optional<KeptPicture> KeptState::picture(std::string_view address) {
+    startWaitingChange();
+    std::lock_guard lock(m_mutex);
+    if (inFailedChange()) {
+        return std::nullopt;
+    }
+    std::optional<StoredPicture> stored = storedPicture(std::string(address));
+    if (!stored && !inFailedChange()) {
+        // One a server of the version before kept among the records since this one started is served
+        // from there until a start moves it.
+        std::optional<std::string> record = keptText({PictureRecordKind, std::string(address), ""});
+        if (record && !record->empty()) {
+            stored = pictureOfRecord(*m_database, *record);
+        }
+    }
+    std::optional<std::string> bytes = stored ? kit::base64Decode(stored->base64) : std::nullopt;
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return KeptPicture{std::move(stored->type), std::move(*bytes), stored->putAt};
 }
 
 std::optional<nlohmann::json> KeptState::get(std::string_view kind, std::string_view owner, std::string_view item) {

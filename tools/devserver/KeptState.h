@@ -11,11 +11,14 @@
 //
 // Uploaded pictures are kept in the same file and changes (KeptPictures.h), apart from the records:
 // each is kept only while a record names the address it is served at, and the change that replaces
-// or erases the last record naming one drops it.
+// or erases the last record naming one drops it. Those a server of the version before keeps among the
+// records, on the same file, are served and dropped as well, and moved beside the others at each
+// start (PicturesAmongRecords.h).
 //
 // Every member may be called from any thread.
 
 #include "KeptPictures.h"
+#include "PicturesAmongRecords.h"
 
 #include <nlohmann/json.hpp>
 
@@ -41,7 +44,8 @@ class KeptState : private KeptRecords {
 public:
     // Bumped when the records' meaning changes: a file of another version is set aside, never read,
     // but for one of version 1, whose pictures were records, which is moved to this version's layout
-    // as it is opened (a file the server may only read, as it is read).
+    // as it is opened, a few pictures in each change so that the file never holds them twice (a file
+    // the server may only read, as it is read).
     static constexpr int64_t Version = 2;
     static constexpr const char* FileName = "kept.db";
 
@@ -55,7 +59,8 @@ public:
     // through nor renamed while what it leads to is sound; a file or folder it may not write; a file
     // that cannot be opened for writing for another reason than damage or another server holding it,
     // such as a full disk or no free inode) is read, and what requests change is kept in memory on
-    // top of it, with one line saying so.
+    // top of it, with one line saying so. A file it may write whose free pages are a quarter of it or
+    // more is rebuilt without them, and a large log is emptied.
     explicit KeptState(const std::filesystem::path& folder);
     ~KeptState();
     KeptState(const KeptState&) = delete;
@@ -175,6 +180,9 @@ private:
     std::optional<std::vector<std::pair<std::string, std::optional<int64_t>>>> pictureTimes() override;
     bool keepsPicture(const std::string& address) override;
     void erasePicture(const std::string& address) override;
+
+    // The picture the table keeps at the address.
+    std::optional<StoredPicture> storedPicture(const std::string& address);
 
     std::vector<Record> merged(std::string_view kind, const std::optional<std::string_view>& owner);
     // A failed statement: the change under way keeps nothing, and the reason goes to stderr.
