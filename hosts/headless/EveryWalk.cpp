@@ -53,4 +53,10 @@ const std::vector<Walk>& everyWalk() {
     return walks;
 }
 
+HostOptions walkHostOptions() {
+    HostOptions options;
+    options.clockWaitsForReplies = true;
+    return options;
+}
+
 } // namespace headless

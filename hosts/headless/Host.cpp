@@ -150,9 +150,42 @@ void Host::memoryWarning() {
 }
 
 void Host::advance(double seconds) {
-    if (m_context) {
+    if (!m_context) {
+        return;
+    }
+    if (m_options.clockWaitsForReplies) {
+        advanceWhenQuiet(seconds);
+    } else {
         m_context->loop().advance(seconds);
-        settle();
+    }
+    settle();
+}
+
+void Host::advanceWhenQuiet(double seconds) {
+    // A reply taken in while the clock jumps meets whatever clock the jump has reached when it comes:
+    // the later the machine answers, the later the clock of what the app makes of it (the timestamps
+    // of the requests it sends on, the countdowns it starts). So the clock stands still until the app
+    // is quiet, then moves to the next timer's date, fires what is due there, and stands still again:
+    // every timer fires once what the ones before it set off has all come in.
+    auto& loop = m_context->loop();
+    const double target = m_clock->now() + std::max(0.0, seconds);
+    waitBeforeTimePasses();
+    for (auto next = loop.nextFireDate(); next && *next <= target; next = loop.nextFireDate()) {
+        m_clock->set(std::max(*next, m_clock->now()));
+        waitBeforeTimePasses();
+    }
+    m_clock->set(target);
+}
+
+void Host::waitBeforeTimePasses() {
+    // What is ready (due timers included) runs at once; only what is still on its way is waited for.
+    settle();
+    if (!isBusy()) {
+        m_gaveUpBeforeTime = false;
+        return;
+    }
+    if (!m_gaveUpBeforeTime) {
+        m_gaveUpBeforeTime = !waitForQuiet();
     }
 }
 

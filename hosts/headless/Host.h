@@ -57,6 +57,13 @@ struct HostOptions {
     // begun or ended, no piece of a reply received, no picture read): an app that stays that still
     // with work on its way is stuck. A reply that comes slowly but comes is waited for.
     double quietWaitSeconds = 10;
+    // Whether time passes only once the app has nothing on its way: before the clock moves on, and
+    // again before each timer it fires on the way, every request the app sent is answered, every
+    // picture it asked for has arrived and nothing is left to run (see waitForQuiet). Each reply is
+    // then taken in at the clock it was asked at, so what a walk sends and pictures at each step is the
+    // same however fast the machine and the server are. Off for tests that let time pass while a
+    // reply is held at the server on purpose (a spinner, a time-out).
+    bool clockWaitsForReplies = false;
     // Whether a walk's pictures are written as files. Tests that only read every screen a walk
     // pictures (setBeforeWritingScreen) keep none, and spare the encoding.
     bool writePictures = true;
@@ -95,7 +102,8 @@ public:
     // The system is short of memory.
     void memoryWarning();
 
-    // Time passes on the manual clock; timers, delayed calls and animations run on the way.
+    // Time passes on the manual clock; timers, delayed calls and animations run on the way (with
+    // HostOptions::clockWaitsForReplies, each once what came before it has come in).
     void advance(double seconds);
     // Runs work posted to the main loop (and sockets that are ready) until nothing is left.
     void settle();
@@ -220,6 +228,12 @@ private:
     };
     Motion motion() const;
     kit::ImageLoader::ReadsBegun picturesRead() const;
+    // The clock moves on by `seconds` a timer at a time, each once the app is quiet.
+    void advanceWhenQuiet(double seconds);
+    // Waits for quiet before the clock moves, unless such a wait gave up and the app has not been
+    // quiet since: a stuck reply, or one that asks again for ever, holds up one move of the clock
+    // rather than every one after it (the screen's rest then fails, naming it).
+    void waitBeforeTimePasses();
     // Notes that the screen named `screen` did not come to rest, `why`, and what was loading.
     bool noteNotAtRest(std::string_view screen, const std::string& why);
 
@@ -240,6 +254,8 @@ private:
     std::vector<std::string> m_lastLoading;
     // Why the latest wait for quiet gave up.
     std::string m_whyNotQuiet;
+    // Whether a wait before the clock moved gave up, the app not quiet since.
+    bool m_gaveUpBeforeTime = false;
 };
 
 } // namespace headless

@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     }
 
     // The app's API and statistics requests go to the local server.
-    headless::HostOptions hostOptions;
+    headless::HostOptions hostOptions = headless::walkHostOptions();
     hostOptions.home = arguments.home;
     if (arguments.screenSize) {
         hostOptions.screenSize = *arguments.screenSize;

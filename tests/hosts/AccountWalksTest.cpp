@@ -3,6 +3,7 @@
 // they reach each screen as a person would and picture it.
 #include "headless/CreditsWalk.h"
 #include "headless/DiscoverWalk.h"
+#include "headless/EveryWalk.h"
 #include "headless/FirstRunWalk.h"
 #include "headless/MineWalk.h"
 
@@ -30,7 +31,7 @@ protected:
 };
 
 TEST_F(AccountWalksTest, TheWalksReachTheArticleMineAndCreditScreens) {
-    launch([] { return std::make_shared<AppDelegate>(); });
+    launchWith([] { return std::make_shared<AppDelegate>(); }, headless::walkHostOptions());
     testing_support::TempFolder out;
     headless::walkFirstRun(host(), out.path());
 

@@ -5,6 +5,7 @@
 #include "headless/ActivityJoiningWalk.h"
 #include "headless/ActivityPublishingWalk.h"
 #include "headless/ActivityTabWalk.h"
+#include "headless/EveryWalk.h"
 #include "headless/FirstRunWalk.h"
 
 #include "AppDelegate.h"
@@ -28,7 +29,7 @@ using walk_tests::namesOf;
 class ActivityWalksTest : public testing_support::ScreenTest {};
 
 TEST_F(ActivityWalksTest, TheWalksReachTheActivityScreensAndSendWhatAPersonEnters) {
-    launch([] { return std::make_shared<AppDelegate>(); });
+    launchWith([] { return std::make_shared<AppDelegate>(); }, headless::walkHostOptions());
     testing_support::TempFolder out;
     headless::walkFirstRun(host(), out.path());
 

@@ -4,6 +4,7 @@
 // and, past the offer for shops without a mobile page, the buy-link page its buy button opens. No
 // step fails.
 #include "headless/BuyingWalk.h"
+#include "headless/EveryWalk.h"
 #include "headless/FirstRunWalk.h"
 
 #include "AppDelegate.h"
@@ -26,7 +27,7 @@ using walk_tests::namesOf;
 class BuyingWalkTest : public testing_support::ScreenTest {};
 
 TEST_F(BuyingWalkTest, TheWalkGoesFromHomeThroughTheBuyLinkPageAndItsSharePanelAndBack) {
-    launch([] { return std::make_shared<AppDelegate>(); });
+    launchWith([] { return std::make_shared<AppDelegate>(); }, headless::walkHostOptions());
     testing_support::TempFolder out;
     headless::walkFirstRun(host(), out.path());
     auto names = namesOf(headless::walkBuying(host(), out.path()));

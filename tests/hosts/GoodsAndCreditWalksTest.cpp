@@ -3,6 +3,7 @@
 // server's user in) each screen is pictured, no step fails, and the server received what a person's
 // exchange sends.
 #include "headless/CreditExchangeWalk.h"
+#include "headless/EveryWalk.h"
 #include "headless/FirstRunWalk.h"
 #include "headless/GoodsFeedsWalk.h"
 
@@ -53,7 +54,7 @@ private:
 class GoodsAndCreditWalksTest : public testing_support::ScreenTest {
 protected:
     void launchPastFirstRun() {
-        launch([] { return std::make_shared<AppDelegate>(); });
+        launchWith([] { return std::make_shared<AppDelegate>(); }, headless::walkHostOptions());
         headless::walkFirstRun(host(), out.path());
     }
     testing_support::TempFolder out;

@@ -4,13 +4,12 @@
 // does, and a value a flag does not take is named in one line before anything runs. Run twice on one
 // home and into one folder, the second walk passes over the first-run pages and leaves only its own
 // pictures beside what a person put there. On a machine in any time zone it walks the app on the
-// phone's, China's, and draws the same days and hours.
+// phone's, China's, and draws the same days and hours; however busy the machine, the same pictures.
 #include "FileText.h"
 #include "ProgramRun.h"
 #include "TempFolder.h"
 
 #include "kit/base/HomeLock.h"
-#include "kit/ui/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -123,11 +122,13 @@ TEST(HeadlessProgramTest, ScreenSidesAndZoomsInRangeAreTaken) {
     }
 }
 
-// The walk on a machine in another zone draws the phone's days and hours: the pictures that show
-// them (the notices' slots, the records' times, a publishing form's start, an ended activity), and
-// the home's top (its date, the tip bar naming the next sale slot) above what counts down by the wall
-// clock (the group buys' time left). A second walk on the home of the first runs to its end, passes
-// over what the app shows only once, and leaves only its own pictures beside what a person keeps.
+// The walk on a machine in another zone draws the phone's days and hours, and its clock at each step
+// is the same however the machine runs it: two walks at once, in two zones, picture every screen
+// alike byte for byte, the days and hours they show (the notices' slots, the records' times, a
+// publishing form's start, an ended activity, the home's date and its tip bar) and what counts down
+// (the group buys' and the activities' time left) included. A second walk on the home of the first
+// runs to its end, passes over what the app shows only once, and leaves only its own pictures beside
+// what a person keeps.
 TEST(HeadlessProgramTest, InAnyZoneTheWalkDrawsThePhonesHoursAndASecondWalkOnItsHomeLeavesOnlyItsOwnPictures) {
     testing_support::TempFolder folder;
     const std::filesystem::path home = folder.path() / "home";
@@ -140,25 +141,23 @@ TEST(HeadlessProgramTest, InAnyZoneTheWalkDrawsThePhonesHoursAndASecondWalkOnIts
     // Both at once: each has a home and a server of its own.
     auto first = runProgram(inBeijing + " & first=$!; " + inLosAngeles + "; second=$?; wait $first && exit $second");
     ASSERT_EQ(first.status, 0) << first.output;
-    for (const char* picture : {"notice_slots.png", "credit_records.png", "credit_exchange_records.png",
-                                "activity_publish_time.png", "activity_preview_ended.png", "union_hub_12_left.png"}) {
-        SCOPED_TRACE(picture);
+    size_t pictures = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(beijing)) {
+        if (entry.path().extension() != ".png") {
+            continue;
+        }
+        ++pictures;
+        const std::filesystem::path picture = entry.path().filename();
         std::string shown = testing_support::fileText(beijing / picture);
-        ASSERT_FALSE(shown.empty());
-        EXPECT_TRUE(shown == testing_support::fileText(losAngeles / picture));
+        ASSERT_FALSE(shown.empty()) << picture;
+        EXPECT_TRUE(shown == testing_support::fileText(losAngeles / picture)) << picture << " differs";
     }
-    // The top 125 points: the bars, the tip bar over them and the date under them.
-    auto topOf = [](const std::filesystem::path& picture) {
-        auto whole = kit::ui::Image::fromFile(picture);
-        auto top = whole ? whole->cropped({0, 0, double(whole->pixelWidth()), 250}) : nullptr;
-        return top ? top->pngData().value_or("") : std::string();
-    };
-    for (const char* picture : {"07-root-screen.png", "21-next-sale-slot.png"}) {
-        SCOPED_TRACE(picture);
-        std::string shown = topOf(beijing / picture);
-        ASSERT_FALSE(shown.empty());
-        EXPECT_TRUE(shown == topOf(losAngeles / picture));
+    for (const char* picture : {"notice_slots.png", "credit_records.png", "credit_exchange_records.png",
+                                "activity_publish_time.png", "activity_preview_ended.png", "union_hub_12_left.png",
+                                "07-root-screen.png", "21-next-sale-slot.png", "activity_info.png"}) {
+        EXPECT_TRUE(std::filesystem::exists(beijing / picture)) << picture;
     }
+    EXPECT_GT(pictures, 100u);
 
     ASSERT_TRUE(std::filesystem::exists(beijing / "01-start-picture-1.png"));
     // What a person keeps beside the pictures, one of them named like a picture.

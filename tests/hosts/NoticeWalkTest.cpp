@@ -2,6 +2,7 @@
 // advance-notice screen on the local server's day and pictures it with the current slot open, then
 // the goods list its first shop line opens.
 #include "headless/NoticeWalk.h"
+#include "headless/EveryWalk.h"
 #include "headless/FirstRunWalk.h"
 
 #include "AppDelegate.h"
@@ -23,7 +24,7 @@ namespace {
 class NoticeWalkTest : public testing_support::ScreenTest {};
 
 TEST_F(NoticeWalkTest, TheWalkPicturesTheDaysSlotsAndTheGoodsListOfAShopLine) {
-    launch([] { return std::make_shared<AppDelegate>(); });
+    launchWith([] { return std::make_shared<AppDelegate>(); }, headless::walkHostOptions());
     testing_support::TempFolder out;
     headless::walkFirstRun(host(), out.path());
     size_t before = received("Basis/getPredictionList").size();

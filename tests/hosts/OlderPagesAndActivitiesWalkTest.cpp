@@ -2,6 +2,7 @@
 // activity lists and an ended activity: after the first-run pages (which log the local server's
 // user in) each screen state is reached and pictured, and the pictures show what the state shows.
 #include "headless/ActivitiesWalk.h"
+#include "headless/EveryWalk.h"
 #include "headless/FirstRunWalk.h"
 #include "headless/OlderPagesWalk.h"
 
@@ -24,7 +25,7 @@ using walk_tests::namesOf;
 class OlderPagesAndActivitiesWalkTest : public testing_support::ScreenTest {};
 
 TEST_F(OlderPagesAndActivitiesWalkTest, TheWalksReachTheOlderPagesAndTheActivityScreens) {
-    launch([] { return std::make_shared<AppDelegate>(); });
+    launchWith([] { return std::make_shared<AppDelegate>(); }, headless::walkHostOptions());
     testing_support::TempFolder out;
     headless::walkFirstRun(host(), out.path());
 

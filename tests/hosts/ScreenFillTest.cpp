@@ -11,6 +11,7 @@
 #include "headless/ActivityTabWalk.h"
 #include "headless/CreditsWalk.h"
 #include "headless/DiscoverWalk.h"
+#include "headless/EveryWalk.h"
 #include "headless/FirstRunWalk.h"
 #include "headless/GoodsFeedsWalk.h"
 #include "headless/GoodsListWalk.h"
@@ -386,7 +387,7 @@ protected:
     // Runs the first-run walk and then `walks`, looking at the bottom of every screen they picture,
     // at the window's size and once more in a taller window.
     void checkWalks(const std::vector<Walk>& walks) {
-        launch([] { return std::make_shared<AppDelegate>(); });
+        launchWith([] { return std::make_shared<AppDelegate>(); }, headless::walkHostOptions());
         host().setBeforeWritingScreen([this](const std::filesystem::path& file) { checkScreen(file.stem().string()); });
         testing_support::TempFolder out;
         std::vector<std::filesystem::path> written = headless::walkFirstRun(host(), out.path());

@@ -442,7 +442,7 @@ struct Look {
 class ScreensReadTest : public testing_support::ScreenTest, public testing::WithParamInterface<Look> {};
 
 TEST_P(ScreensReadTest, NoTextTheWalksPictureIsCutAndEveryControlIsSeen) {
-    headless::HostOptions options;
+    headless::HostOptions options = headless::walkHostOptions();
     options.screenSize = GetParam().size;
     options.writePictures = false;
     const bool night = GetParam().night;

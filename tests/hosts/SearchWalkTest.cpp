@@ -2,6 +2,7 @@
 // screen from the home page, types "羽绒服" key by key, presses the search key and pictures the
 // screen, the typed text and the local server's results.
 #include "headless/SearchWalk.h"
+#include "headless/EveryWalk.h"
 #include "headless/FirstRunWalk.h"
 
 #include "AppDelegate.h"
@@ -18,7 +19,7 @@ namespace {
 class SearchWalkTest : public testing_support::ScreenTest {};
 
 TEST_F(SearchWalkTest, TheWalkTypesAKeywordPicturesItsResultsAndOpensTheHotOperationTag) {
-    launch([] { return std::make_shared<AppDelegate>(); });
+    launchWith([] { return std::make_shared<AppDelegate>(); }, headless::walkHostOptions());
     testing_support::TempFolder out;
     headless::walkFirstRun(host(), out.path());
     auto written = headless::walkSearch(host(), out.path());

@@ -2,6 +2,7 @@
 // feed of a tag and pictures it with its sort bar and goods, then with the filter panel open, and the
 // search-and-sift screen the root screen opens.
 #include "headless/SiftFeedWalk.h"
+#include "headless/EveryWalk.h"
 #include "headless/FirstRunWalk.h"
 
 #include "AppDelegate.h"
@@ -20,7 +21,7 @@ namespace {
 class SiftFeedWalkTest : public testing_support::ScreenTest {};
 
 TEST_F(SiftFeedWalkTest, TheWalkPicturesTheFeedItsFilterPanelAndTheSearchAndSiftScreen) {
-    launch([] { return std::make_shared<AppDelegate>(); });
+    launchWith([] { return std::make_shared<AppDelegate>(); }, headless::walkHostOptions());
     testing_support::TempFolder out;
     headless::walkFirstRun(host(), out.path());
     size_t depth = AppDelegate::current()->nav()->viewControllers().size();

@@ -5,6 +5,7 @@
 // union member in and opens every menu's page or hub with each tab, the member's profile and form,
 // the audit pages and the seller list and detail, then logs the first user back in.
 #include "headless/UnionWalk.h"
+#include "headless/EveryWalk.h"
 #include "headless/FirstRunWalk.h"
 #include "headless/UnionMemberWalk.h"
 
@@ -34,7 +35,7 @@ class UnionWalkTest : public testing_support::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        launch([] { return std::make_shared<AppDelegate>(); });
+        launchWith([] { return std::make_shared<AppDelegate>(); }, headless::walkHostOptions());
         headless::walkFirstRun(host(), out.path());
     }
     // The values of `key` in what the server received on `route`.

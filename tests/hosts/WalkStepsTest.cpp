@@ -3,6 +3,7 @@
 // with status 1, instead of returning with fewer pictures and nothing said. What the app rightly
 // shows only once is passed over on a used home, and noted apart from the failures.
 #include "headless/WalkSteps.h"
+#include "headless/EveryWalk.h"
 #include "headless/FirstRunWalk.h"
 
 #include "AppDelegate.h"
@@ -34,7 +35,7 @@ protected:
 };
 
 TEST_F(WalkStepsTest, StepsThatCannotBeTakenAreNamedWithTheWalksLine) {
-    launch([] { return std::make_shared<AppDelegate>(); });
+    launchWith([] { return std::make_shared<AppDelegate>(); }, headless::walkHostOptions());
     struct Case {
         const char* step;
         std::function<bool()> take;
@@ -61,7 +62,7 @@ TEST_F(WalkStepsTest, StepsThatCannotBeTakenAreNamedWithTheWalksLine) {
 // What a step acts on may come with a reply still on its way: the step waits for it to show before
 // it acts. The search screen's hot words are asked for as it opens, and the loop has not turned since.
 TEST_F(WalkStepsTest, AStepTapsWhatAReplyStillOnItsWayBrings) {
-    launch([] { return std::make_shared<AppDelegate>(); });
+    launchWith([] { return std::make_shared<AppDelegate>(); }, headless::walkHostOptions());
     auto nav = AppDelegate::current()->nav();
     nav->popToRootViewController(false);
     ASSERT_TRUE(waitForQuiet());
@@ -77,7 +78,7 @@ TEST_F(WalkStepsTest, AStepTapsWhatAReplyStillOnItsWayBrings) {
 
 // On a fresh home the first-run pages must show: a root screen in their place is a failed step.
 TEST_F(WalkStepsTest, TheFirstRunWalkSaysWhenTheFirstRunPagesAreNotThere) {
-    launch([] { return std::make_shared<AppDelegate>(); });
+    launchWith([] { return std::make_shared<AppDelegate>(); }, headless::walkHostOptions());
     AppDelegate::current()->nav()->popToRootViewController(false);
     host().settle();
     testing_support::TempFolder out;
@@ -89,7 +90,7 @@ TEST_F(WalkStepsTest, TheFirstRunWalkSaysWhenTheFirstRunPagesAreNotThere) {
 // The app rightly shows them only once: on its home's next start the walk passes over them and the
 // login (its user is still logged in), says so, and pictures what does show.
 TEST_F(WalkStepsTest, TheFirstRunWalkPassesOverThePagesAUsedHomeRightlySkips) {
-    launch([] { return std::make_shared<AppDelegate>(); });
+    launchWith([] { return std::make_shared<AppDelegate>(); }, headless::walkHostOptions());
     testing_support::TempFolder out;
     headless::walkFirstRun(host(), out.path());
     ASSERT_EQ(host().failures(), std::vector<std::string>{});

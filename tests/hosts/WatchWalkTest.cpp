@@ -2,6 +2,7 @@
 // watched-goods screen on the local server's list and pictures the all-goods tab and the
 // price-down tab.
 #include "headless/WatchWalk.h"
+#include "headless/EveryWalk.h"
 #include "headless/FirstRunWalk.h"
 
 #include "AppDelegate.h"
@@ -18,7 +19,7 @@ namespace {
 class WatchWalkTest : public testing_support::ScreenTest {};
 
 TEST_F(WatchWalkTest, TheWalkPicturesTheWatchedGoodsTabs) {
-    launch([] { return std::make_shared<AppDelegate>(); });
+    launchWith([] { return std::make_shared<AppDelegate>(); }, headless::walkHostOptions());
     testing_support::TempFolder out;
     headless::walkFirstRun(host(), out.path());
     auto written = headless::walkWatch(host(), out.path());
