@@ -7,7 +7,7 @@
 # none is below five minutes. A program whose bound would be longer than a quarter of an hour runs in
 # shards instead. A test program
 # without a line here stops the configuration: zorva_add_test reads its bound from here.
-set(ZORVA_TEST_TIMEOUT_kit_base_tests 300) # 13 s
+set(ZORVA_TEST_TIMEOUT_kit_base_tests 300) # 10 s
 set(ZORVA_TEST_TIMEOUT_kit_net_tests 300) # 74 s
 set(ZORVA_TEST_TIMEOUT_kit_ui_tests 300) # 13 s
 set(ZORVA_TEST_TIMEOUT_kit_services_tests 300) # 29 s

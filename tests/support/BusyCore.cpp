@@ -1,6 +1,7 @@
 #include "BusyCore.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -30,10 +31,9 @@ cpu_set_t onlyCore(int core) {
 } // namespace
 
 BusyCore::BusyCore(double seconds) {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    ::sched_getaffinity(0, sizeof allowed, &allowed);
-    while (m_core < CPU_SETSIZE - 1 && !CPU_ISSET(m_core, &allowed)) {
+    CPU_ZERO(&m_allowed);
+    ::sched_getaffinity(0, sizeof m_allowed, &m_allowed);
+    while (m_core < CPU_SETSIZE - 1 && !CPU_ISSET(m_core, &m_allowed)) {
         ++m_core;
     }
     int pipe[2];
@@ -88,6 +88,28 @@ void BusyCore::starveHere(int pid) const {
     ::sched_setaffinity(pid, sizeof core, &core);
     sched_param lowest{};
     ::sched_setscheduler(pid, SCHED_IDLE, &lowest);
+}
+
+bool BusyCore::spinning() const {
+    pollfd ended{m_spinnerFd, POLLIN, 0};
+    return m_spinnerFd >= 0 && ::poll(&ended, 1, 0) == 0;
+}
+
+void BusyCore::release(int pid) const {
+    sched_param ordinary{};
+    ::sched_setscheduler(pid, SCHED_OTHER, &ordinary);
+    ::sched_setaffinity(pid, sizeof m_allowed, &m_allowed);
+}
+
+void BusyCore::spend(double seconds) const {
+    bool released = false;
+    for (double end = clockSeconds(CLOCK_THREAD_CPUTIME_ID) + seconds; clockSeconds(CLOCK_THREAD_CPUTIME_ID) < end;) {
+        if (!released && !spinning()) {
+            release();
+            released = true;
+        }
+        spendCpu(0.001);
+    }
 }
 
 void spendCpu(double seconds) {

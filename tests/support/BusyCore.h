@@ -5,8 +5,10 @@
 //
 //     testing_support::BusyCore busy(1.5);
 //     std::atomic<bool> done = false;
-//     busy.starve([&] { testing_support::spendCpu(0.05); done = true; });
+//     busy.starve([&] { busy.spend(0.05); done = true; });
 //     EXPECT_TRUE(loop.runUntil([&] { return done.load(); }, 1));
+
+#include <sched.h>
 
 #include <functional>
 #include <thread>
@@ -27,14 +29,24 @@ public:
     // The process that spins (ended or not).
     int spinner() const { return m_spinner; }
 
+    // Whether it still spins.
+    bool spinning() const;
+
     // Runs `work` on a thread of this program kept to the busy core at the lowest priority.
     void starve(std::function<void()> work);
     // The calling thread (or process, when `pid` names one) may run only on the busy core, at the
     // lowest priority: set on a child before it starts a program, it holds for that program.
     void starveHere(int pid = 0) const;
+    // Back to the ordinary priority and every core, so that a machine loaded by others besides
+    // keeps starved work waiting no longer than the spinning.
+    void release(int pid = 0) const;
+    // Starved work: uses `seconds` of the calling thread's time on a CPU, released once the
+    // spinning has ended.
+    void spend(double seconds) const;
 
 private:
     int m_core = 0;
+    cpu_set_t m_allowed;
     int m_spinner = 0;
     int m_spinnerFd = -1;
     std::vector<std::thread> m_starved;

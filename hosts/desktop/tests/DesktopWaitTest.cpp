@@ -85,7 +85,7 @@ TEST(DesktopWaits, AnAppKeptFromRunningLongerThanTheQuietSpellIsWaitedFor) {
     testing_support::BusyCore busy(2.5);
     std::atomic<bool> done = false;
     busy.starve([&] {
-        testing_support::spendCpu(0.1);
+        busy.spend(0.1);
         done = true;
     });
     EXPECT_TRUE(desktoptest::spinUntil([&] { return done.load(); }, Brief));

@@ -69,7 +69,12 @@ TEST(HeldWebProcesses, AProcessCountsHeldOnceTheSystemShowsItStopped) {
     desktoptest::HeldWebProcesses held(2 * desktoptest::MostWaitSeconds,
                                        desktoptest::HeldWebProcesses::Playing::StuckEngine);
     desktoptest::FakeWebProcess process(&busy);
-    ASSERT_TRUE(desktoptest::spinUntil([&] { return held.heldCount() > 0; }));
+    ASSERT_TRUE(desktoptest::spinUntil([&] {
+        if (!busy.spinning()) {
+            busy.release(process.pid());
+        }
+        return held.heldCount() > 0;
+    }));
     EXPECT_EQ(process.state(), 'T');
 }
 

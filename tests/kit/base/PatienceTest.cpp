@@ -37,7 +37,7 @@ TEST(Patience, AWaitGetsThereAfterItsThreadWasKeptFromRunningLongerThanTheWholeW
     std::atomic<bool> done = false;
     // Work of a tenth of a second that the busy core lets run only once it is let go.
     busy.starve([&] {
-        spendCpu(0.1);
+        busy.spend(0.1);
         done = true;
     });
     EXPECT_TRUE(loop.loop.runUntil([&] { return done.load(); }, 1));
@@ -45,25 +45,24 @@ TEST(Patience, AWaitGetsThereAfterItsThreadWasKeptFromRunningLongerThanTheWholeW
 
 TEST(Patience, AConditionThatNeverComesStillEndsTheWaitWhileOthersKeepTheMachineBusy) {
     Loop loop;
-    BusyCore busy(5);
-    auto start = std::chrono::steady_clock::now();
+    BusyCore busy(60);
     EXPECT_FALSE(loop.loop.runUntil([] { return false; }, 0.3));
-    EXPECT_LT(secondsSince(start), 5) << "the wait counted another program's work as its own";
+    EXPECT_TRUE(busy.spinning()) << "the wait counted another program's work as its own";
 }
 
 TEST(Patience, AThreadThatStandsByIsNoPartOfWhatTheWaitWaitsOn) {
     Loop loop;
-    BusyCore busy(5);
+    BusyCore busy(60);
     std::atomic<bool> waited = false;
     busy.starve([&] {
         kit::Patience::Bystander bystander;
         while (!waited) {
             spendCpu(0.001);
         }
+        busy.release();
     });
-    auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(loop.loop.runUntil([] { return false; }, 0.3));
-    EXPECT_LT(secondsSince(start), 5) << "a bystander's waiting held the wait off";
+    EXPECT_TRUE(busy.spinning()) << "a bystander's waiting held the wait off";
     waited = true;
 }
 
