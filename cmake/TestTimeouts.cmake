@@ -25,4 +25,4 @@ set(ZORVA_TEST_TIMEOUT_bench_tests 300) # under 1 s
 # dev build 190-292 s beside eight busy loops, 64-115 s beside 1,500 idle processes and 315-403 s
 # beside four busy loops with each web process held 10 s at its start (ZORVA_HOLD_WEB_PROCESSES=10).
 # In six shards, the dev build 142-331 s beside eight busy loops with other builds at load 35.
-set(ZORVA_TEST_TIMEOUT_desktop_host_tests 900) # 142-331 s a shard (dev, see above)
+set(ZORVA_TEST_TIMEOUT_desktop_host_tests 900) # 91-174 s a shard
