@@ -19,5 +19,10 @@ set(ZORVA_TEST_TIMEOUT_widgets_tests 300) # 3 s
 set(ZORVA_TEST_TIMEOUT_app_tests 400) # 67-113 s a shard
 set(ZORVA_TEST_TIMEOUT_fuzz_replay_tests 300) # 5 s
 set(ZORVA_TEST_TIMEOUT_bench_tests 300) # under 1 s
-# The window tests: a page's engine that is slow on a loaded machine takes a wait up to its cap.
-set(ZORVA_TEST_TIMEOUT_desktop_host_tests 600) # 63-112 s a shard
+# The window tests: their waits count only the time the app, its engine and the display server had
+# to run, so on a loaded machine they take longer rather than fail. In three shards the sanitizer
+# build took 364-422 s a shard with the machine's load at 25-35 (before the waits counted so); the
+# dev build 190-292 s beside eight busy loops, 64-115 s beside 1,500 idle processes and 315-403 s
+# beside four busy loops with each web process held 10 s at its start (ZORVA_HOLD_WEB_PROCESSES=10).
+# In six shards, the dev build 142-331 s beside eight busy loops with other builds at load 35.
+set(ZORVA_TEST_TIMEOUT_desktop_host_tests 900) # 91-174 s a shard

@@ -1,5 +1,7 @@
 #include "desktop/EngineProcesses.h"
 
+#include "kit/base/ProcessTimes.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -109,20 +111,12 @@ std::vector<EngineProcess> runningEngineProcesses() {
 }
 
 std::vector<EngineProcess> processesUnder(int ancestor) {
-    std::vector<ProcessStatus> running = runningProcesses();
-    std::vector<int> parents = {ancestor};
+    // Followed down from the ancestor through the lists of children the system keeps, rather than
+    // through every process of the machine, which may run thousands.
     std::vector<EngineProcess> under;
-    // A child's number may be lower than its parent's (numbers wrap), so the list is gone through
-    // until a round finds no one new.
-    for (bool found = true; found;) {
-        found = false;
-        for (const auto& status : running) {
-            if (std::find(parents.begin(), parents.end(), status.parent) != parents.end() &&
-                std::find(parents.begin(), parents.end(), status.process.pid) == parents.end()) {
-                parents.push_back(status.process.pid);
-                under.push_back(status.process);
-                found = true;
-            }
+    for (int pid : kit::processesUnder(ancestor)) {
+        if (auto status = statusOf(pid); status && !hasEnded(status->process)) {
+            under.push_back(status->process);
         }
     }
     return under;

@@ -7,6 +7,7 @@
 #include "DreloHeaderView.h"
 
 #include "kit/base/AppContext.h"
+#include "kit/base/Clock.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Settings.h"
 
@@ -106,6 +107,20 @@ TEST_F(DreloHeaderTest, ArmsJustPastSixtyPointsAndNotAtOrBelow) {
     EXPECT_EQ(offsetY(), -60) << "the header stays in sight";
     EXPECT_TRUE(shows(header->activityView()));
     EXPECT_FALSE(shows(header->arrowImage()));
+}
+
+// On a loaded machine the first frame of the list's way back may come after the whole way back's
+// time: the header still sees the release before the list is back at its top.
+TEST_F(DreloHeaderTest, ReleasedArmedItRefreshesWhenTheFirstFrameAfterTheReleaseComesLate) {
+    pull({160, 150}, 4, 40);
+    ASSERT_EQ(header->state(), DreloBaseView::StatePulling);
+    window->touchUp(finger);
+    // Time passes for the clock, but the loop gets no turn until long after the way back's time.
+    auto& clock = static_cast<kit::ManualClock&>(host.context().loop().clock());
+    clock.advance(1);
+    host.context().loop().runOnce(0);
+    EXPECT_EQ(header->state(), DreloBaseView::StateRefreshing);
+    EXPECT_EQ(owner->begun.size(), 1U);
 }
 
 TEST_F(DreloHeaderTest, ReleasingShortOfTheThresholdRefreshesNothing) {

@@ -64,7 +64,7 @@ protected:
     void SetUp() override {
         REQUIRE_DISPLAY();
         if (GetParam().heldSeconds > 0) {
-            m_held.emplace(GetParam().heldSeconds);
+            m_held.emplace(GetParam().heldSeconds, desktoptest::HeldWebProcesses::Playing::SlowMachine);
         }
     }
 

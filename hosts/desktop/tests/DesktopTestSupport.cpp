@@ -8,6 +8,8 @@
 #include "kit/base/AppContext.h"
 #include "kit/base/AppFolders.h"
 #include "kit/base/Configuration.h"
+#include "kit/base/Patience.h"
+#include "kit/base/ProcessTimes.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/services/WebView.h"
@@ -23,6 +25,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +57,19 @@ std::pair<int, int> serverPixel(desktop::DesktopHost& host, kit::ui::Point point
 bool openDisplay() {
     static const bool opened = gtk_init_check(nullptr, nullptr);
     return opened;
+}
+
+int displayServer() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display)) {
+        return 0;
+    }
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(ConnectionNumber(GDK_DISPLAY_XDISPLAY(display)), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) {
+        return 0;
+    }
+    return peer.pid;
 }
 
 namespace {
@@ -165,13 +181,89 @@ void turnOnce() {
     }
 }
 
+// The processes whose time a wait counts beside this program's: those under it (the web engine's, a
+// window program's) and the display server, which draws what the window shows.
+std::vector<int> watchedProcesses() {
+    std::vector<int> watched = kit::processesUnder(static_cast<int>(::getpid()));
+    if (int server = displayServer()) {
+        watched.push_back(server);
+    }
+    return watched;
+}
+
+// The app's own work in this program (its main loop's turns and its threads but the test's own) is
+// motion when it fills this share of the time the app had, over half a second of it at least: an app
+// that starts slowly on a loaded machine works all the time it gets, while an idle one only wakes
+// for a moment now and then (a timer's tick, a picture of the window, the statistics it sends).
+constexpr double BusyShare = 0.5;
+constexpr double BusySpan = 0.5;
+
+struct AppWork {
+    double lookedAt = 0;
+    double spanFrom = 0;
+    double workFrom = 0;
+
+    bool busySince(const kit::Patience& patience) {
+        double span = patience.had() - spanFrom;
+        if (span < BusySpan) {
+            return false;
+        }
+        bool busy = patience.programWork() - workFrom >= BusyShare * span;
+        spanFrom = patience.had();
+        workFrom = patience.programWork();
+        return busy;
+    }
+};
+
+std::string timeHeldOff(const kit::Patience& patience) {
+    if (patience.heldOff() < 1) {
+        return "";
+    }
+    return " (" + secondsText(std::round(patience.onClock())) + " on the clock, " +
+           secondsText(std::round(patience.heldOff())) + " of it held off)";
+}
+
+// What the windows show now, kept beside the test's output (the pictures folder when one is set,
+// else the folder it runs in) and named in the failure.
+std::string keptPicture() {
+    const char* kept = std::getenv("ZORVA_DESKTOP_SCREENS");
+    std::filesystem::path folder = kept && *kept ? std::filesystem::path(kept) : std::filesystem::current_path();
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "wait";
+    std::replace(name.begin(), name.end(), '/', '_');
+    static int s_kept = 0;
+    std::string files;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item; item = item->next) {
+        GtkWidget* window = GTK_WIDGET(item->data);
+        if (!gtk_widget_get_mapped(window) || GTK_IS_OFFSCREEN_WINDOW(window) ||
+            gtk_window_get_window_type(GTK_WINDOW(window)) != GTK_WINDOW_TOPLEVEL) {
+            continue;
+        }
+        GdkWindow* shown = gtk_widget_get_window(window);
+        GdkPixbuf* pixels =
+            gdk_pixbuf_get_from_window(shown, 0, 0, gdk_window_get_width(shown), gdk_window_get_height(shown));
+        if (!pixels) {
+            continue;
+        }
+        std::filesystem::path file = folder / (name + ".wait-" + std::to_string(++s_kept) + ".png");
+        if (gdk_pixbuf_save(pixels, file.c_str(), "png", nullptr, nullptr)) {
+            files += (files.empty() ? "" : ", ") + file.string();
+        }
+        g_object_unref(pixels);
+    }
+    g_list_free(toplevels);
+    return files.empty() ? "" : "; the window showed " + files;
+}
+
 // $ZORVA_HOLD_WEB_PROCESSES: the whole program runs with its web processes held at their start.
 class HeldWebProcessesForTheProgram : public ::testing::Environment {
 public:
     void SetUp() override {
         const char* seconds = std::getenv(HeldWebProcesses::Variable);
         if (seconds && *seconds) {
-            m_held = std::make_unique<HeldWebProcesses>(std::strtod(seconds, nullptr));
+            m_held = std::make_unique<HeldWebProcesses>(std::strtod(seconds, nullptr),
+                                                        HeldWebProcesses::Playing::SlowMachine);
         }
     }
     void TearDown() override { m_held.reset(); }
@@ -185,32 +277,40 @@ private:
 
 } // namespace
 
-::testing::AssertionResult spinUntil(const std::function<bool()>& condition) {
-    using Clock = std::chrono::steady_clock;
-    auto since = [](Clock::time_point then) {
-        return std::chrono::duration<double>(Clock::now() - then).count();
-    };
-    const Clock::time_point start = Clock::now();
-    Clock::time_point moved = start;
-    Clock::time_point looked = start;
+::testing::AssertionResult spinUntil(const std::function<bool()>& condition, const kit::WaitLimits& limits) {
+    if (condition()) {
+        return ::testing::AssertionSuccess();
+    }
+    kit::Patience patience(watchedProcesses);
     Motion last = motionNow();
+    double movedAt = 0;
+    AppWork appWork;
     while (!condition()) {
-        if (since(looked) >= LookSeconds) {
-            looked = Clock::now();
-            if (Motion now = motionNow(); now.movedSince(last)) {
-                moved = looked;
+        patience.lookIfDue();
+        if (patience.onClock() >= appWork.lookedAt + LookSeconds) {
+            appWork.lookedAt = patience.onClock();
+            bool worked = appWork.busySince(patience);
+            if (Motion now = motionNow(); now.movedSince(last) || worked) {
+                movedAt = patience.had();
                 last = std::move(now);
             }
         }
-        if (since(moved) >= QuietSeconds) {
+        if (patience.had() - movedAt >= limits.quietSeconds) {
             return ::testing::AssertionFailure()
-                   << "nothing moved for " << secondsText(QuietSeconds) << ": " << whatStoodStill();
+                   << "nothing moved for " << secondsText(limits.quietSeconds) << " of the time the app had"
+                   << timeHeldOff(patience) << ": " << whatStoodStill() << keptPicture();
         }
-        if (since(start) >= MostWaitSeconds) {
+        if (patience.had() >= limits.mostSeconds) {
             return ::testing::AssertionFailure()
-                   << "still not there after " << secondsText(MostWaitSeconds) << ": " << whatStoodStill();
+                   << "still not there after " << secondsText(limits.mostSeconds) << " of the time the app had"
+                   << timeHeldOff(patience) << ": " << whatStoodStill() << keptPicture();
         }
-        turnOnce();
+        if (patience.work() >= limits.mostWorkSeconds) {
+            return ::testing::AssertionFailure() << "still not there after " << secondsText(limits.mostWorkSeconds)
+                                                 << " of work of the app and its processes" << timeHeldOff(patience)
+                                                 << ": " << whatStoodStill() << keptPicture();
+        }
+        patience.turn(turnOnce);
     }
     return ::testing::AssertionSuccess();
 }

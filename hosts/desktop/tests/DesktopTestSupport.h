@@ -9,6 +9,7 @@
 
 #include "DevServer.h"
 
+#include "kit/base/Patience.h"
 #include "kit/ui/Geometry.h"
 #include "kit/ui/Image.h"
 
@@ -36,19 +37,27 @@ namespace desktoptest {
 // GTK is initialised once per process; false when there is no display.
 bool openDisplay();
 
-// How long a wait goes on while nothing moves, and at most however much moves (real time).
-constexpr double QuietSeconds = 15;
-constexpr double MostWaitSeconds = 300;
+// The display server's process (the one at the other end of the connection), or 0.
+int displayServer();
+
+// How long a wait goes on while nothing moves, and at most however much moves: the limits every
+// test's wait shares, counted in the time the app and its processes had to run (kit::Patience).
+constexpr double QuietSeconds = kit::WaitLimits{}.quietSeconds;
+constexpr double MostWaitSeconds = kit::WaitLimits{}.mostSeconds;
 
 // Turns the main loop until `condition` holds. It waits as long as something moves: the app's
 // requests (one begun or ended, a piece of a reply come in; not the periodic ones it sends on its
 // own clock whatever else happens), the pages' loads (their progress), pictures (one asked for or
-// read), and the processes this program started and theirs (the web engine's, a window program's), which
-// move while they work (use the CPU, fault in pages) more than an idle one that wakes now and then,
-// and when one starts or ends. It fails once nothing has moved for QuietSeconds, or after
-// MostWaitSeconds of motion that never got there: a stuck app or engine, or one that goes round for
-// ever. The failure names what stood still.
-::testing::AssertionResult spinUntil(const std::function<bool()>& condition);
+// read), the app's own work when it keeps the app busy, and the processes this program started and
+// theirs (the web engine's, a window program's), which move while they work (use the CPU, fault in
+// pages) more than an idle one that wakes now and then, and when one starts or ends. Its patience
+// counts only the time in which the app, its processes and the display server could run: time in
+// which a loaded machine kept them from running, or a test held them still playing a slow machine
+// (HeldWebProcesses), does not count. It fails once nothing has moved for the quiet spell, or after
+// the most time or CPU work that moving may take without getting there: a stuck app or engine, or
+// one that goes round for ever. The failure names what stood still and the file that keeps what the
+// window showed then.
+::testing::AssertionResult spinUntil(const std::function<bool()>& condition, const kit::WaitLimits& limits = {});
 // Turns the main loop until the X server has handled every request sent so far (input events
 // included) and no source is ready: what those requests cause has happened. For checks that
 // something did not happen.

@@ -4,6 +4,8 @@
 
 #include "desktop/EngineProcesses.h"
 
+#include "kit/base/Patience.h"
+
 #include <signal.h>
 
 #include <algorithm>
@@ -50,13 +52,13 @@ public:
         return table;
     }
 
-    int join(double seconds) {
+    int join(double seconds, HeldWebProcesses::Playing playing) {
         // What runs already is looked up before the holder counts, on the caller's thread: a page
         // the caller opens next starts a process that is surely new to it.
         std::set<Identity> before = identitiesOf(webProcessesNow());
         std::unique_lock lock(m_mutex);
         int id = ++m_lastHolder;
-        m_holders[id] = {std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),
+        m_holders[id] = {std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)), playing,
                          std::move(before), 0};
         // One that started since the look above, and that the thread has met already, is new to it too.
         for (const auto& [identity, process] : m_seen) {
@@ -80,6 +82,7 @@ public:
                 watched.claims.erase(holder);
             }
             letGoUnclaimed(Clock::now());
+            sayWhatIsHeld();
             if (m_holders.empty()) {
                 m_stop = true;
                 ended = std::move(m_thread);
@@ -100,20 +103,26 @@ public:
 private:
     struct Holder {
         Clock::duration holdFor;
+        HeldWebProcesses::Playing playing;
         // The web processes that ran when it came: it leaves them alone.
         std::set<Identity> before;
         int held = 0;
     };
     struct Watched {
         desktop::EngineProcess process;
-        // The socket it holds while the engine launches it, as first seen.
-        std::optional<std::string> numberSocket;
+        // The socket it holds while the engine launches it, as first seen once it can be told.
+        NumberSocket numberSocket;
         // Holder and until when it holds the process; the time counts once the process is stopped.
         std::map<int, Clock::time_point> claims;
+        // Told to stop, and shown stopped by the system: a process stops only once it runs again,
+        // which on a loaded machine may be a while after it is told.
+        bool told = false;
         bool stopped = false;
     };
 
     void watch() {
+        // Looking for processes is the test's doing, not the app's work.
+        kit::Patience::Bystander bystander;
         std::unique_lock lock(m_mutex);
         while (!m_stop) {
             lock.unlock();
@@ -125,7 +134,9 @@ private:
                 }
             }
             holdLaunched();
+            countStopped(now);
             letGoUnclaimed(Clock::now());
+            sayWhatIsHeld();
             m_wake.wait_for(lock, LookEvery, [this] { return m_stop; });
         }
         // The last holder has gone: whatever is still held goes on, and the next holder starts afresh.
@@ -133,17 +144,22 @@ private:
             watched.claims.clear();
         }
         letGoUnclaimed(Clock::now());
+        sayWhatIsHeld();
         m_seen.clear();
     }
 
     static Watched watching(const desktop::EngineProcess& process) {
-        return Watched{process, numberSocketOf(process), {}, false};
+        return Watched{process, numberSocketNow(process), {}, false, false};
     }
 
     // The engine has launched it once the socket it held then is closed (its number may come to
-    // name another file later).
-    static bool launched(const Watched& watched) {
-        return !watched.numberSocket || numberSocketOf(watched.process) != watched.numberSocket;
+    // name another file later). One whose arguments could not be read yet is looked at again.
+    static bool launched(Watched& watched) {
+        if (!watched.numberSocket.known) {
+            watched.numberSocket = numberSocketNow(watched.process);
+            return false;
+        }
+        return !watched.numberSocket.socket || numberSocketOf(watched.process) != watched.numberSocket.socket;
     }
 
     // A process new to the table is claimed by every holder that came before it started.
@@ -171,23 +187,51 @@ private:
         ++holder.held;
     }
 
-    // The claimed processes that the engine has launched are stopped, and their time starts.
+    // The claimed processes that the engine has launched are told to stop.
     void holdLaunched() {
         for (auto& [identity, watched] : m_watched) {
-            if (watched.stopped || !launched(watched)) {
+            if (watched.told || !launched(watched)) {
                 continue;
             }
             if (::kill(watched.process.pid, SIGSTOP) != 0) {
                 watched.claims.clear();
                 continue;
             }
+            watched.told = true;
+        }
+    }
+
+    // Those told to stop that the system shows stopped are held: their time starts.
+    void countStopped(const std::vector<desktop::EngineProcess>& now) {
+        for (const auto& process : now) {
+            auto found = m_watched.find(identityOf(process));
+            if (found == m_watched.end() || !found->second.told || found->second.stopped || process.state != 'T') {
+                continue;
+            }
+            Watched& watched = found->second;
             watched.stopped = true;
-            auto now = Clock::now();
+            auto at = Clock::now();
             for (auto& [id, until] : watched.claims) {
                 Holder& holder = m_holders.at(id);
-                until = now + holder.holdFor;
+                until = at + holder.holdFor;
                 ++holder.held;
             }
+        }
+    }
+
+    // While a process told to stop is held by a holder that plays a slow machine, no wait counts
+    // the time.
+    void sayWhatIsHeld() {
+        bool slow = std::any_of(m_watched.begin(), m_watched.end(), [this](const auto& entry) {
+            const Watched& watched = entry.second;
+            return watched.told && std::any_of(watched.claims.begin(), watched.claims.end(), [this](const auto& claim) {
+                       return m_holders.at(claim.first).playing == HeldWebProcesses::Playing::SlowMachine;
+                   });
+        });
+        if (slow && !m_slowMachine) {
+            m_slowMachine.emplace();
+        } else if (!slow) {
+            m_slowMachine.reset();
         }
     }
 
@@ -200,7 +244,7 @@ private:
                 ++at;
                 continue;
             }
-            if (watched.stopped && watched.process.isRunning()) {
+            if (watched.told && watched.process.isRunning()) {
                 ::kill(watched.process.pid, SIGCONT);
             }
             at = m_watched.erase(at);
@@ -215,12 +259,14 @@ private:
     std::map<Identity, Watched> m_watched;
     // Every web process the thread has met since the first holder came.
     std::map<Identity, desktop::EngineProcess> m_seen;
+    std::optional<kit::Patience::Hold> m_slowMachine;
     std::thread m_thread;
 };
 
 } // namespace
 
-HeldWebProcesses::HeldWebProcesses(double seconds) : m_holder(HoldingTable::shared().join(seconds)) {}
+HeldWebProcesses::HeldWebProcesses(double seconds, Playing playing)
+    : m_holder(HoldingTable::shared().join(seconds, playing)) {}
 
 HeldWebProcesses::~HeldWebProcesses() {
     HoldingTable::shared().leave(m_holder);

@@ -1,10 +1,14 @@
 // The tests' stand-in for an engine slow to start: a web process is held only once the engine has
-// launched it, and one that several holders hold goes on only when the last of them lets it go (a
-// test's own holder beside the one of the whole program).
+// launched it, counts held only once the system shows it stopped, and one that several holders hold
+// goes on only when the last of them lets it go (a test's own holder beside the one of the whole
+// program).
 #include "HeldWebProcesses.h"
 #include "DesktopTestSupport.h"
+#include "FakeWebProcess.h"
 #include "PageScreens.h"
 #include "WebProcesses.h"
+
+#include "BusyCore.h"
 
 #include "union/CheckViewController.h"
 
@@ -30,8 +34,9 @@ std::vector<desktop::EngineProcess> stoppedWebProcesses() {
 
 TEST_F(HeldWebProcessesTest, AProcessIsHeldOnceLaunchedAndUntilTheLastOfItsHoldersLetsItGo) {
     ASSERT_TRUE(launch());
-    desktoptest::HeldWebProcesses longer(2 * desktoptest::MostWaitSeconds);
-    std::optional<desktoptest::HeldWebProcesses> shorter(std::in_place, 2 * desktoptest::MostWaitSeconds);
+    constexpr auto Stuck = desktoptest::HeldWebProcesses::Playing::StuckEngine;
+    desktoptest::HeldWebProcesses longer(2 * desktoptest::MostWaitSeconds, Stuck);
+    std::optional<desktoptest::HeldWebProcesses> shorter(std::in_place, 2 * desktoptest::MostWaitSeconds, Stuck);
     auto page = desktoptest::openJoinPage();
     ASSERT_TRUE(page);
     if (!page->webView()->engine()) {
@@ -55,6 +60,22 @@ TEST_F(HeldWebProcessesTest, AProcessIsHeldOnceLaunchedAndUntilTheLastOfItsHolde
         EXPECT_EQ(same->state, 'T') << "process " << process.pid << " went on while the other holder held it";
     }
     EXPECT_TRUE(page->isPageLoading());
+}
+
+// A process stops only once it runs again: on a loaded machine, a while after it is told to.
+TEST(HeldWebProcesses, AProcessCountsHeldOnceTheSystemShowsItStopped) {
+    REQUIRE_DISPLAY();
+    testing_support::BusyCore busy(3);
+    desktoptest::HeldWebProcesses held(2 * desktoptest::MostWaitSeconds,
+                                       desktoptest::HeldWebProcesses::Playing::StuckEngine);
+    desktoptest::FakeWebProcess process(&busy);
+    ASSERT_TRUE(desktoptest::spinUntil([&] {
+        if (!busy.spinning()) {
+            busy.release(process.pid());
+        }
+        return held.heldCount() > 0;
+    }));
+    EXPECT_EQ(process.state(), 'T');
 }
 
 } // namespace

@@ -18,23 +18,30 @@ std::vector<desktop::EngineProcess> webProcessesNow() {
 }
 
 std::optional<std::string> numberSocketOf(const desktop::EngineProcess& process) {
+    return numberSocketNow(process).socket;
+}
+
+NumberSocket numberSocketNow(const desktop::EngineProcess& process) {
     const std::string folder = "/proc/" + std::to_string(process.pid);
     std::ifstream file(folder + "/cmdline");
     std::vector<std::string> arguments;
     for (std::string argument; std::getline(file, argument, '\0');) {
         arguments.push_back(argument);
     }
+    if (arguments.empty()) {
+        return {};
+    }
     // The program, its number for the engine, the connection's socket and the number's socket.
     constexpr size_t WithNumberSocket = 4;
     if (arguments.size() < WithNumberSocket || arguments.back().find_first_not_of("0123456789") != std::string::npos) {
-        return std::nullopt;
+        return {true, std::nullopt};
     }
     std::error_code error;
     std::filesystem::path target = std::filesystem::read_symlink(folder + "/fd/" + arguments.back(), error);
     if (error || target.string().rfind("socket:", 0) != 0) {
-        return std::nullopt;
+        return {true, std::nullopt};
     }
-    return target.string();
+    return {true, target.string()};
 }
 
 int endWebProcesses() {

@@ -18,6 +18,14 @@ std::vector<desktop::EngineProcess> webProcessesNow();
 // one. A process stopped while it holds the socket never tells, and the engine gives up on it.
 std::optional<std::string> numberSocketOf(const desktop::EngineProcess& process);
 
+// The same, or that it cannot be told yet: while the system is still starting the process's
+// program, its arguments read empty for a moment.
+struct NumberSocket {
+    bool known = false;
+    std::optional<std::string> socket;
+};
+NumberSocket numberSocketNow(const desktop::EngineProcess& process);
+
 // Kills every one of them (SIGKILL) and turns the main loop until none of them runs; how many it
 // killed.
 int endWebProcesses();

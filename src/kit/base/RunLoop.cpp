@@ -1,6 +1,7 @@
 #include "kit/base/RunLoop.h"
 
 #include "kit/base/LoopThread.h"
+#include "kit/base/Patience.h"
 #include "kit/base/detail/RunLoopCore.h"
 
 #include <algorithm>
@@ -249,22 +250,33 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
     return ran;
 }
 
-bool RunLoop::runUntil(const std::function<bool()>& condition, double realTimeoutSeconds) {
-    using namespace std::chrono;
-    auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(realTimeoutSeconds));
+bool RunLoop::runUntil(const std::function<bool()>& condition, double seconds) {
+    if (condition()) {
+        return true;
+    }
+    Patience patience;
     while (!condition()) {
-        auto left = duration<double>(deadline - steady_clock::now()).count();
+        patience.lookIfDue();
+        double left = seconds - patience.had();
         if (left <= 0) {
             return condition();
         }
-        runOnce(std::min(left, 0.05));
+        patience.turn([&] { runOnce(std::min(left, 0.05)); });
     }
     return true;
 }
 
+void RunLoop::turnFor(double realSeconds) {
+    using namespace std::chrono;
+    auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(realSeconds));
+    for (double left = realSeconds; left > 0; left = duration<double>(deadline - steady_clock::now()).count()) {
+        runOnce(std::min(left, 0.05));
+    }
+}
+
 void RunLoop::advance(double seconds) {
     if (!m_core->clock->isManual()) {
-        runUntil([] { return false; }, seconds);
+        turnFor(seconds);
         return;
     }
     auto& manual = static_cast<ManualClock&>(*m_core->clock);

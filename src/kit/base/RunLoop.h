@@ -3,6 +3,8 @@
 // (the HTTP client's sockets). With a manual clock, timers fire only when a test advances time,
 // each at its own fire date and in order; sockets are still polled for real.
 
+#include "kit/base/Patience.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,9 +50,12 @@ public:
     // One turn: posted calls, due timers, then ready descriptors, waiting for them at most
     // `maxWaitSeconds` of real time. Returns true when something ran.
     bool runOnce(double maxWaitSeconds = 0);
-    // Turns the loop until `condition` holds or `realTimeoutSeconds` of real time pass.
-    bool runUntil(const std::function<bool()>& condition, double realTimeoutSeconds = 10);
-    // Manual clock only: moves time forward, firing every timer due on the way at its fire date.
+    // Turns the loop until `condition` holds or this program has had `seconds` to run: time in
+    // which its threads were ready to run while the machine ran others does not count (see
+    // Patience), so a wait on a loaded machine takes longer instead of giving up.
+    bool runUntil(const std::function<bool()>& condition, double seconds = WaitLimits{}.quietSeconds);
+    // Moves time forward, firing every timer due on the way at its fire date; a real clock's loop
+    // turns for that long.
     void advance(double seconds);
     // Real clock: turns the loop until quit().
     void run();
@@ -79,6 +84,7 @@ private:
     std::weak_ptr<Core> core() const { return m_core; }
 
     bool runPosted();
+    void turnFor(double realSeconds);
     bool fireDueTimers(double until);
     bool pollFds(double maxWaitSeconds);
 

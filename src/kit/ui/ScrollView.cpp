@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 namespace kit::ui {
@@ -306,21 +307,27 @@ void ScrollView::glideTo(Point target, double duration, bool deceleration) {
     }
     m_animating = !deceleration;
     m_decelerating = deceleration;
-    double start = loop->now();
     std::weak_ptr<ScrollView> weak = weakSelf<ScrollView>();
-    m_motion.start(*loop, FrameInterval, true, [weak, from, target, start, duration, finish] {
-        auto self = weak.lock();
-        if (!self) {
-            return;
-        }
-        double t = std::clamp((uiNow() - start) / duration, 0.0, 1.0);
-        double k = 1 - (1 - t) * (1 - t) * (1 - t);
-        self->applyOffset({from.x + (target.x - from.x) * k, from.y + (target.y - from.y) * k});
-        if (t >= 1) {
-            self->applyOffset(target);
-            finish();
-        }
-    });
+    // The motion's clock starts one frame before its first frame, however late that comes: as on the
+    // phone, whose screen shows every frame, whoever watches the offset sees the motion leave where
+    // it began (a released pull-down header sees the release before the list is back at its top).
+    m_motion.start(*loop, FrameInterval, true,
+                   [weak, from, target, start = std::optional<double>(), duration, finish]() mutable {
+                       auto self = weak.lock();
+                       if (!self) {
+                           return;
+                       }
+                       if (!start) {
+                           start = uiNow() - FrameInterval;
+                       }
+                       double t = std::clamp((uiNow() - *start) / duration, 0.0, 1.0);
+                       double k = 1 - (1 - t) * (1 - t) * (1 - t);
+                       self->applyOffset({from.x + (target.x - from.x) * k, from.y + (target.y - from.y) * k});
+                       if (t >= 1) {
+                           self->applyOffset(target);
+                           finish();
+                       }
+                   });
 }
 
 Point ScrollView::restingOffset(Point proposed, Point velocity) const {
