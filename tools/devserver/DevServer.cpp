@@ -19,6 +19,7 @@
 #include "CreditLedger.h"
 #include "DislikeBook.h"
 #include "FeedQueryRoutes.h"
+#include "FeedbackRoutes.h"
 #include "FixtureFiles.h"
 #include "FixtureTimes.h"
 #include "FootprintTags.h"
@@ -634,6 +635,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     AvatarRecorder avatars;
     addRouteGroup(
         [&] { avatars = addAccountRoutes(*this, m_state->options, credits, accounts, sellers, m_state->told); });
+    addRouteGroup([&] { addFeedbackRoutes(*this, m_state->options, accounts, m_state->told); });
     decltype(addGiftMallRoutes(*this, m_state->options, credits)) giftShelf;
     addRouteGroup([&] { giftShelf = addGiftMallRoutes(*this, m_state->options, credits); });
     addRouteGroup([&] { addInviteCodeRoutes(*this, m_state->options, credits); });

@@ -79,9 +79,11 @@ struct Options {
     // fails nowhere on purpose.
     std::vector<FailingPage> failingPages;
     // Hears each line the server has to tell the person running it (ToldLines.h): a text message it
-    // sends a phone. `make run` prints them in its terminal. None: nobody hears them (told() still
-    // keeps the latest).
+    // sends a phone, a feedback it receives. `make run` prints them in its terminal. None: nobody
+    // hears them (told() still keeps the latest).
     std::function<void(const std::string& line)> tell;
+    // The application key a feedback post must carry: the app's "analytics_app_key".
+    std::string feedbackAppKey = "53f2c4a1fd98c5b4d7000a21";
 };
 
 // Answers one API route in code, for routes whose reply depends on what came before (accounts,

@@ -7,7 +7,7 @@ namespace devserver {
 namespace {
 
 // The line with every control character written out ("\n", "\x1b"), so that a text a request
-// brought can neither break the line nor steer the terminal it is printed in.
+// brought (a feedback's words) can neither break the line nor steer the terminal it is printed in.
 std::string withoutControls(const std::string& line) {
     std::string shown;
     shown.reserve(line.size());

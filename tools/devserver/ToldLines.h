@@ -1,7 +1,7 @@
 #pragma once
-// What the local server tells the person running it, a line each, where a phone would otherwise
-// tell them: the text messages it sends in place of the shop's SMS gateway (a code for a mobile
-// number). The lines go to the listener the server's options
+// What the local server tells the person running it, a line each, where a phone or a service would
+// otherwise tell them: the text messages it sends in place of the shop's SMS gateway (a code for a
+// mobile number) and the feedback it receives. The lines go to the listener the server's options
 // name (`make run` prints them in its terminal, as a phone shows a message), and the latest are
 // kept, so that a test reads a code as the person reads it. A line is one line of plain text: its
 // control characters are written out ("\n", "\x1b"), whatever a request brought into it. Every

@@ -1,20 +1,29 @@
-// Registering with a mobile number, resetting a password and binding a phone in the window against
-// the local server, as a person does them under `make run`: the code each flow asks for is read from
-// the line the server told of its text message, as the person reads it in the terminal, and each
-// flow ends at its success message.
+// Registering with a mobile number, resetting a password, binding a phone and sending feedback in
+// the window against the local server, as a person does them under `make run`: the code each phone
+// flow asks for is read from the line the server told of its text message, as the person reads it
+// in the terminal, and each flow ends at its success message. Feedback reaches the server, which
+// keeps it with its user; a server that cannot be reached gives the page's failure message.
 #include "DesktopTestSupport.h"
 #include "PersonSteps.h"
 #include "ToldCodes.h"
+
+#include "KeptState.h"
 
 #include "account/BindingViewController.h"
 #include "account/EditInfoViewController.h"
 #include "account/LoginViewController.h"
 #include "account/MineView.h"
 #include "account/SetPwdViewController.h"
+#include "account/SuggestViewController.h"
 #include "feeds/NewTagView.h"
 #include "net/state/MMUserInfoManager.h"
+#include "widgets/BundlePicture.h"
 
+#include "kit/base/Configuration.h"
 #include "kit/base/Value.h"
+#include "kit/services/FeedbackService.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/PlaceholderTextView.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace desktop_account_flows_test {
 
@@ -131,6 +141,23 @@ protected:
                    shows(name);
         })) << desktoptest::shownTexts();
     }
+
+    // The feedback page from the Mine page's row, its text and QQ number typed in and sent.
+    void sendFeedback(const std::string& text, const std::string& qq) {
+        ASSERT_NO_FATAL_FAILURE(openFromMinePage<SuggestViewController>([] { return findText("建议与帮助"); }));
+        ASSERT_TRUE(desktoptest::clickOn(host(), [] { return findShown<kit::ui::PlaceholderTextView>(); }));
+        ASSERT_TRUE(spinUntil([&] { return top<SuggestViewController>()->textView()->isFirstResponder(); }));
+        desktoptest::typeText(host(), text);
+        ASSERT_TRUE(typeIntoField(host(), "QQ号码（必填）", qq));
+        ASSERT_TRUE(desktoptest::clickOn(host(), []() -> std::shared_ptr<kit::ui::View> {
+            auto found = findShown([](const kit::ui::View& view) {
+                auto button = dynamic_cast<const kit::ui::Button*>(&view);
+                auto picture = button ? button->currentImage() : nullptr;
+                return picture && bundlePictureName(*picture) == "advise_upload.png";
+            });
+            return found.empty() ? nullptr : found.front();
+        }));
+    }
 };
 
 TEST_F(DesktopAccountFlows, APersonRegistersWithTheCodeTheServerPrintedAndLogsInWithTheNewNumber) {
@@ -166,6 +193,30 @@ TEST_F(DesktopAccountFlows, APersonBindsAPhoneWithTheCodeTheServerPrinted) {
     ASSERT_TRUE(clickText(host(), "确定"));
     ASSERT_TRUE(comesUp<EditInfoViewController>());
     EXPECT_TRUE(spinUntil([&] { return shows("136****6000"); })) << desktoptest::shownTexts();
+}
+
+TEST_F(DesktopAccountFlows, FeedbackReachesTheServerWithItsUserAndAServerOutOfReachIsSaidSo) {
+    ASSERT_TRUE(launch());
+    // The window's feedback service is the local server, as `make run` points it.
+    kit::Configuration::shared()->setValue(kit::FeedbackService::AddressKey, server().baseUrl());
+    ASSERT_NO_FATAL_FAILURE(logIn("xiaoman@example.com", "secret88", "林小满"));
+
+    ASSERT_NO_FATAL_FAILURE(sendFeedback("More baby goods, please", " 123456789 "));
+    ASSERT_TRUE(spinUntil([&] { return shows("你的建议已成功送达，非常感谢~"); })) << desktoptest::shownTexts();
+    std::vector<devserver::KeptState::Record> kept = server().keptState()->all("feedback");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].value["uid"], "10001");
+    EXPECT_EQ(kept[0].value["user_name"], "林小满");
+    EXPECT_EQ(kept[0].value["text"], "More baby goods, please");
+    EXPECT_EQ(kept[0].value["qq"], "123456789");
+    ASSERT_TRUE(clickText(host(), "确定"));
+    ASSERT_TRUE(spinUntil([&] { return !top<SuggestViewController>() && !nav()->isTransitioning(); }));
+
+    server().stop();
+    ASSERT_NO_FATAL_FAILURE(sendFeedback("Still here?", "123456789"));
+    ASSERT_TRUE(spinUntil([&] { return shows("矮油~没提交成，再来~"); })) << desktoptest::shownTexts();
+    ASSERT_TRUE(clickText(host(), "确定"));
+    ASSERT_TRUE(comesUp<SuggestViewController>()) << "the page stays for another try";
 }
 
 } // namespace
