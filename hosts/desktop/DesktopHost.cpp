@@ -11,6 +11,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/services/AppURLOpener.h"
 #include "kit/services/FeedbackClient.h"
+#include "kit/services/FeedbackService.h"
 #include "kit/services/NotificationService.h"
 #include "kit/services/Pasteboard.h"
 #include "kit/services/WebView.h"
@@ -792,15 +793,10 @@ DesktopHost::~DesktopHost() {
 
 namespace {
 
-constexpr const char* FeedbackUnreachable = "no feedback service can be reached from this machine";
-
 // Web links the app sends out go to the desktop's browser; the pasteboard is the desktop clipboard.
-// No feedback service can be reached from a desktop: a post fails on the next turn of the loop, so
-// the screen that sent it says so instead of waiting for ever.
+// Feedback goes to the configured feedback service (the local server under `make run`).
 void connectDesktopServices() {
-    kit::FeedbackClient::shared()->setService([](const std::string&) {
-        kit::AppContext::current().loop().post([] { kit::FeedbackClient::shared()->answerPost(FeedbackUnreachable); });
-    });
+    kit::FeedbackService::connect(kit::FeedbackClient::shared());
     kit::AppURLOpener::install();
     kit::AppURLOpener::shared()->setBrowser([](const std::string& url) {
         GError* error = nullptr;

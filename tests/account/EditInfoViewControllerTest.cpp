@@ -13,9 +13,9 @@
 #include "UploadWaitView.h"
 #include "account/LoginScreenTest.h"
 
-#include "AccountRoutes.h"
 #include "FramedPicture.h"
 #include "TestPictures.h"
+#include "ToldCodes.h"
 
 #include "kit/base/AppContext.h"
 #include "kit/base/Files.h"
@@ -496,7 +496,7 @@ TEST_F(EditInfoViewControllerTest, ANumberBoundFromTheScreenShowsAndSurvivesALat
     ASSERT_TRUE(waitUntil(
         [&] { return std::dynamic_pointer_cast<BindingViewController>(appNav()->topViewController()) != nullptr; }));
     transition();
-    typeInto("验证码", devserver::smsCodeOf(number));
+    typeInto("验证码", testing_support::codeToldFor(server().told(), number).value_or(""));
     ASSERT_TRUE(tapText("提交"));
     ASSERT_TRUE(waitForText("恭喜您绑定成功"));
     ASSERT_TRUE(tapText("确定"));

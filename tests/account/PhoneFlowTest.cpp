@@ -9,7 +9,7 @@
 #include "ResendCodeLabel.h"
 #include "SetPwdViewController.h"
 
-#include "AccountRoutes.h"
+#include "ToldCodes.h"
 #include "account/LoginScreenTest.h"
 
 #include "kit/base/Settings.h"
@@ -60,6 +60,10 @@ protected:
         typeInto("请输入密码 (6-20个字符)", password);
         typeInto("请确认新密码", confirmation);
         ASSERT_TRUE(tapText("提交"));
+    }
+    // The code the server last sent to the number, as the person running it reads it.
+    std::string codeSentTo(const std::string& number) const {
+        return testing_support::codeToldFor(server().told(), number).value_or("");
     }
     void dismiss(const char* button) {
         ASSERT_TRUE(tapText(button));
@@ -210,11 +214,13 @@ TEST_F(PhoneFlowTest, RegistrationReturnsToTheLoginScreenWhichLogsInWithTheNewNu
     EXPECT_TRUE(received("User/mobileRegister").empty());
 
     // A wrong code is refused; the right one registers.
-    submitPassword("000000", password, password);
+    std::string code = codeSentTo(NewNumber);
+    ASSERT_EQ(code.size(), 6u);
+    submitPassword(std::string(code.begin(), code.end() - 1) + (code.back() == '0' ? "1" : "0"), password, password);
     ASSERT_TRUE(waitForText("注册失败"));
     EXPECT_FALSE(isShowing("注册中..."));
     dismiss("确定");
-    submitPassword(devserver::smsCodeOf(NewNumber), password, password);
+    submitPassword(code, password, password);
     ASSERT_TRUE(waitForText("恭喜您注册成功"));
     auto sent = received("User/mobileRegister").back();
     EXPECT_TRUE(sent.signatureValid);
@@ -272,7 +278,7 @@ TEST_F(PhoneFlowTest, AResetWithoutAReplyCanBeTriedAgainAndEndsAtTheLoginScreen)
     ASSERT_TRUE(setPwd);
 
     stopServer();
-    submitPassword(devserver::smsCodeOf(KnownNumber), password, password);
+    submitPassword(codeSentTo(KnownNumber), password, password);
     ASSERT_TRUE(waitUntil([&] { return !isShowing("提交中..."); }));
     EXPECT_TRUE(isShowing("哎呀，网络不给力，稍后试试吧"));
     EXPECT_TRUE(setPwd->view()->isUserInteractionEnabled());
@@ -284,7 +290,7 @@ TEST_F(PhoneFlowTest, AResetWithoutAReplyCanBeTriedAgainAndEndsAtTheLoginScreen)
     advance(61);
     ASSERT_TRUE(host().tap(setPwd->resendLabel()));
     ASSERT_TRUE(waitForRequests(SmsRoute));
-    submitPassword(devserver::smsCodeOf(KnownNumber), password, password);
+    submitPassword(codeSentTo(KnownNumber), password, password);
     ASSERT_TRUE(waitForText(" 密码设置成功 "));
     transition();
     EXPECT_EQ(appNav()->topViewController(), login);
@@ -300,7 +306,7 @@ TEST_F(PhoneFlowTest, ARegistrationOpenedWithoutTheLoginScreenReturnsToItsOpener
     openPhoneStep(FindPwdViewController::RegisterCode);
     nextStepWith(NewNumber);
     ASSERT_TRUE(waitForScreen<SetPwdViewController>());
-    submitPassword(devserver::smsCodeOf(NewNumber), "secret88", "secret88");
+    submitPassword(codeSentTo(NewNumber), "secret88", "secret88");
     ASSERT_TRUE(waitForText("恭喜您注册成功"));
     dismiss("确定");
     transition();
@@ -326,8 +332,8 @@ TEST_F(PhoneFlowTest, BindingStoresTheNumberAndReturnsToTheScreenThatAskedForIt)
     ASSERT_TRUE(tapText("提交")); // empty: the server judges it
     ASSERT_TRUE(waitForText("验证码错误"));
     dismiss("确定");
-    typeInto("验证码", devserver::smsCodeOf(NewNumber) + "9");
-    EXPECT_EQ(field("验证码")->text(), devserver::smsCodeOf(NewNumber)) << "a seventh digit is dropped";
+    typeInto("验证码", codeSentTo(NewNumber) + "9");
+    EXPECT_EQ(field("验证码")->text(), codeSentTo(NewNumber)) << "a seventh digit is dropped";
     ASSERT_TRUE(tapText("提交"));
     ASSERT_TRUE(waitForText("恭喜您绑定成功"));
     EXPECT_TRUE(announced.empty()) << "announced once the user confirms";

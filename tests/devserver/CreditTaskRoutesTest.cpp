@@ -1,12 +1,12 @@
 // The local server's credit tasks day by day, by the app's clock in the "timestamp" header: the
 // sign-in award grows with the streak, the streak breaks on a missed day, and a task counts once
 // per day, the shop's day in Beijing whatever the machine's time zone.
-#include "AccountRoutes.h"
 #include "BeijingClock.h"
 #include "KeptState.h"
 #include "LocalServerTest.h"
 #include "ShopUser.h"
 #include "TempFolder.h"
+#include "ToldCodes.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -210,7 +210,8 @@ TEST_F(CreditTaskRoutesTest, TheUserManagersTasksPayOnlyAUserWithABoundPhone) {
     ASSERT_EQ(
         post("MobileMessage/sendMobileMessage", NoPhoneUser, FirstDay, "type=1&mobile_number=13600136000")["errno"], 0);
     ASSERT_EQ(post("User/bangMobileNumber", NoPhoneUser, FirstDay,
-                   "mobile_number=13600136000&code=" + devserver::smsCodeOf("13600136000"))["errno"],
+                   "mobile_number=13600136000&code=" +
+                       testing_support::codeToldFor(m_server->told(), "13600136000").value_or(""))["errno"],
               0);
     nlohmann::json paid = post("ScoreTask/doTask", NoPhoneUser, FirstDay, "task_id=2&checkSj=1");
     EXPECT_EQ(paid["errno"], 0) << paid.dump();

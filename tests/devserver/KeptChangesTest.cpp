@@ -65,6 +65,20 @@ public:
         return reply.is_object() && reply["data"].is_object() ? reply["data"].value("img_id", int64_t(0)) : 0;
     }
 
+    // A feedback, as the window's feedback service posts it for this user.
+    void sendFeedback(const std::string& content) {
+        std::string post = R"({"content":")" + content + R"(","type":"user_reply","contact":{"uid":"10001"}})";
+        m_client.Post("/feedback",
+                      "app_key=" + kit::formEncode(devserver::Options().feedbackAppKey) +
+                          "&post=" + kit::formEncode(kit::base64Encode(post)),
+                      "application/x-www-form-urlencoded");
+    }
+    // Every feedback the server keeps, as a person reads it.
+    std::string feedbackKept() {
+        auto result = m_client.Get("/feedback");
+        return result ? result->body : "";
+    }
+
     std::string picture(const std::string& url) {
         if (url.rfind(m_base, 0) != 0) {
             return "not this server's: " + url;
@@ -207,6 +221,10 @@ const Change Changes[] = {
              idsOf(list["keywords"], [](const nlohmann::json& keyword) { return keyword.value("keyword_name", ""); });
          return followed(list["channel"][0]["sub"], "channel_id", "302") &&
                 followed(list["shop"], "shop_id", "441981") && contains(keywords, "羊毛围巾");
+     }},
+    {"a feedback sent", [](Phone& phone) { phone.sendFeedback("搜索结果太少。QQ:55667788"); },
+     [](Phone& phone) {
+         return phone.feedbackKept().find("林小满 (uid 10001)  QQ 55667788\n搜索结果太少\n") != std::string::npos;
      }},
     {"an activity published",
      [](Phone& phone) {

@@ -5,6 +5,7 @@
 // nothing of the request is kept. The texts the app sends pass, and a fault of the server's own is a
 // 500 that says what failed, blaming no fixture file.
 #include "DevServerErrnos.h"
+#include "KeptState.h"
 #include "ShopUser.h"
 #include "TempFolder.h"
 

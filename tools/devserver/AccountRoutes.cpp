@@ -10,6 +10,7 @@
 #include "KeptState.h"
 #include "SellerProfiles.h"
 #include "ShopTime.h"
+#include "ToldLines.h"
 
 #include "kit/base/Digest.h"
 #include "kit/base/Files.h"
@@ -20,6 +21,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <random>
 
 namespace devserver {
 
@@ -37,13 +39,38 @@ std::string pairOr(const ReceivedRequest& received, const std::string& key) {
     return received.pair(key).value_or("");
 }
 
+std::string sixDigits(int value) {
+    std::string digits = std::to_string(value);
+    return std::string(6 - std::min<size_t>(6, digits.size()), '0') + digits;
+}
+
+// A code no one could guess, and never the one it replaces, so that a code sent before is refused
+// once a newer one is sent.
+std::string freshCode(const std::optional<nlohmann::json>& replaced) {
+    thread_local std::mt19937 random{std::random_device{}()};
+    int value = std::uniform_int_distribution<int>(0, 999999)(random);
+    if (replaced && *replaced == sixDigits(value)) {
+        value = (value + 1) % 1000000;
+    }
+    return sixDigits(value);
+}
+
+// The text message carrying `code` to `mobile` as the person running the server reads it, for the
+// SMS "type" asked (2: a password reset).
+std::string textMessageLine(const std::string& mobile, const std::string& code, const std::string& type) {
+    std::string purpose = type == "2" ? "您正在找回密码" : "您正在用此手机号注册或绑定账号";
+    return "text message to " + mobile + ": 【露米】验证码 " + code + "，" + purpose + "，请勿告诉他人。";
+}
+
 } // namespace
 
 // What the server knows of its users: the accounts (by uid) and the SMS codes sent (by number)
-// are kept records, each handler reads them as they stand and keeps what it changes.
+// are kept records, each handler reads them as they stand and keeps what it changes. The text
+// messages that carry the codes are told to the person running the server.
 struct Accounts {
     Accounts(const Options& options, std::shared_ptr<KeptState> kept, std::shared_ptr<CreditLedger> ledger,
-             std::shared_ptr<AccountBook> book, std::shared_ptr<SellerProfiles> sellers);
+             std::shared_ptr<AccountBook> book, std::shared_ptr<SellerProfiles> sellers,
+             std::shared_ptr<ToldLines> told);
 
     Reply emailLogin(const ReceivedRequest& received) { return ownLogin(received, "email"); }
     Reply mobileLogin(const ReceivedRequest& received) { return ownLogin(received, "mobile_number"); }
@@ -88,14 +115,15 @@ struct Accounts {
     std::shared_ptr<CreditLedger> ledger;
     std::shared_ptr<AccountBook> book;
     std::shared_ptr<SellerProfiles> sellers;
+    std::shared_ptr<ToldLines> told;
     nlohmann::json tasks = nlohmann::json::array();
 };
 
 Accounts::Accounts(const Options& options, std::shared_ptr<KeptState> keptState,
                    std::shared_ptr<CreditLedger> creditLedger, std::shared_ptr<AccountBook> accountBook,
-                   std::shared_ptr<SellerProfiles> sellerProfiles)
+                   std::shared_ptr<SellerProfiles> sellerProfiles, std::shared_ptr<ToldLines> toldLines)
     : kept(std::move(keptState)), ledger(std::move(creditLedger)), book(std::move(accountBook)),
-      sellers(std::move(sellerProfiles)) {
+      sellers(std::move(sellerProfiles)), told(std::move(toldLines)) {
     if (options.fixtures.empty()) {
         return;
     }
@@ -216,14 +244,22 @@ Reply Accounts::mobileExists(const ReceivedRequest& received) {
 
 Reply Accounts::sendCode(const ReceivedRequest& received) {
     std::string mobile = pairOr(received, "mobile_number");
-    if (mobile.size() != 11) {
+    // Eleven digits, as every phone number of the country has: nothing else reaches the message.
+    if (mobile.size() != 11 ||
+        !std::all_of(mobile.begin(), mobile.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return refused(RefusedErrno, "手机号无效");
     }
     if (pairOr(received, "type") == "2" && !accountWith("mobile_number", mobile)) {
         return refused(NoSuchNumberErrno, "该手机号尚未绑定过");
     }
-    kept->put(SentCodeKind, mobile, smsCodeOf(mobile));
-    return success(nullptr);
+    std::string code = freshCode(kept->get(SentCodeKind, mobile));
+    kept->put(SentCodeKind, mobile, code);
+    Reply reply = success(nullptr);
+    // Sent once the code is kept: a message whose code the server lost would be refused.
+    reply.makeAfterKeeping = [told = told, line = textMessageLine(mobile, code, pairOr(received, "type"))](Reply&) {
+        told->tell(line);
+    };
+    return reply;
 }
 
 Reply Accounts::mobileRegister(const ReceivedRequest& received) {
@@ -420,19 +456,11 @@ Accounts::SignInState Accounts::signInState(const nlohmann::json& user, int64_t 
     return {0, awardOf(1)};
 }
 
-std::string smsCodeOf(const std::string& mobile) {
-    std::string digest = kit::sha1Hex("sms:" + mobile);
-    std::string code;
-    for (size_t at = 0; code.size() < 6; ++at) {
-        code += char('0' + std::stoi(digest.substr(at, 1), nullptr, 16) % 10);
-    }
-    return code;
-}
-
 AvatarRecorder addAccountRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger,
-                                std::shared_ptr<AccountBook> accounts, std::shared_ptr<SellerProfiles> sellers) {
+                                std::shared_ptr<AccountBook> accounts, std::shared_ptr<SellerProfiles> sellers,
+                                std::shared_ptr<ToldLines> told) {
     auto state = std::make_shared<Accounts>(options, server.keptState(), std::move(ledger), std::move(accounts),
-                                            std::move(sellers));
+                                            std::move(sellers), std::move(told));
     auto route = [&server, state](const std::string& action, Reply (Accounts::*answer)(const ReceivedRequest&)) {
         server.addRoute(action,
                         [state, answer](const ReceivedRequest& received) { return (*state.*answer)(received); });

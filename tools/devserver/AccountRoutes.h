@@ -16,6 +16,7 @@ class AccountBook;
 class CreditLedger;
 class DevServer;
 class SellerProfiles;
+class ToldLines;
 struct Options;
 
 // Makes a picture address the avatar ("avatar_200_200" of "avatar") of the account whose sign is
@@ -24,13 +25,11 @@ using AvatarRecorder = std::function<void(const std::string& userSign, const std
 
 // The users' credits are kept in `ledger`: fixture users open it with their "score" and
 // "credit_notes", task awards are earned through it. The accounts are kept in `accounts`, the
-// fixtures' put in at the set-up; each user record shows its union standing as `sellers` says.
+// fixtures' put in at the set-up; each user record shows its union standing as `sellers` says. The
+// text message carrying each SMS code is told through `told`, as a phone would show it.
 // Answers how the avatar upload records its picture in the accounts.
 AvatarRecorder addAccountRoutes(DevServer& server, const Options& options, std::shared_ptr<CreditLedger> ledger,
-                                std::shared_ptr<AccountBook> accounts, std::shared_ptr<SellerProfiles> sellers);
-
-// The SMS code the server sends to a mobile number (the same each time, so that a test or a
-// person running the app can type it): a code is good once, for the number it was last sent to.
-std::string smsCodeOf(const std::string& mobile);
+                                std::shared_ptr<AccountBook> accounts, std::shared_ptr<SellerProfiles> sellers,
+                                std::shared_ptr<ToldLines> told);
 
 } // namespace devserver

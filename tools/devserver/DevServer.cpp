@@ -19,6 +19,7 @@
 #include "CreditLedger.h"
 #include "DislikeBook.h"
 #include "FeedQueryRoutes.h"
+#include "FeedbackRoutes.h"
 #include "FixtureFiles.h"
 #include "FixtureTimes.h"
 #include "FootprintTags.h"
@@ -50,6 +51,7 @@
 #include "SubscriptionBook.h"
 #include "TagGoodsRoute.h"
 #include "Tally.h"
+#include "ToldLines.h"
 #include "UnionRoutes.h"
 #include "UploadRoutes.h"
 #include "WatchBook.h"
@@ -251,6 +253,7 @@ SigningKeys signingKeysOf(const kit::Configuration& configuration) {
 struct DevServer::State {
     Options options;
     std::shared_ptr<KeptState> kept;
+    std::shared_ptr<ToldLines> told;
     httplib::Server server;
     std::thread thread;
     std::atomic<bool> listenEnded = false;
@@ -607,6 +610,7 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     m_state->received.keep(m_state->options.requestsKept);
     m_state->kept = m_state->options.keptState.empty() ? std::make_shared<KeptState>()
                                                        : std::make_shared<KeptState>(m_state->options.keptState);
+    m_state->told = std::make_shared<ToldLines>(m_state->options.tell);
     // Every route that lists goods lists those of the one catalogue, each id as one goods item, in
     // its state at the moment asked and with the asking user's watch.
     auto shop = std::make_shared<Shop>(std::make_shared<GoodsCatalogue>(), m_state->options.now);
@@ -629,7 +633,9 @@ DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     auto accounts = std::make_shared<AccountBook>(m_state->kept);
     auto sellers = std::make_shared<SellerProfiles>(m_state->kept, accounts);
     AvatarRecorder avatars;
-    addRouteGroup([&] { avatars = addAccountRoutes(*this, m_state->options, credits, accounts, sellers); });
+    addRouteGroup(
+        [&] { avatars = addAccountRoutes(*this, m_state->options, credits, accounts, sellers, m_state->told); });
+    addRouteGroup([&] { addFeedbackRoutes(*this, m_state->options, accounts, m_state->told); });
     decltype(addGiftMallRoutes(*this, m_state->options, credits)) giftShelf;
     addRouteGroup([&] { giftShelf = addGiftMallRoutes(*this, m_state->options, credits); });
     addRouteGroup([&] { addInviteCodeRoutes(*this, m_state->options, credits); });
@@ -746,6 +752,10 @@ std::string DevServer::baseUrl() const {
 
 std::shared_ptr<KeptState> DevServer::keptState() const {
     return m_state->kept;
+}
+
+std::vector<std::string> DevServer::told() const {
+    return m_state->told->latest();
 }
 
 std::string DevServer::shopsUrl() const {

@@ -78,6 +78,12 @@ struct Options {
     // fixture makes: for tests only. No fixture stages a failure, so the server `make run` starts
     // fails nowhere on purpose.
     std::vector<FailingPage> failingPages;
+    // Hears each line the server has to tell the person running it (ToldLines.h): a text message it
+    // sends a phone, a feedback it receives. `make run` prints them in its terminal. None: nobody
+    // hears them (told() still keeps the latest).
+    std::function<void(const std::string& line)> tell;
+    // The application key a feedback post must carry: the app's "analytics_app_key".
+    std::string feedbackAppKey = "53f2c4a1fd98c5b4d7000a21";
 };
 
 // Answers one API route in code, for routes whose reply depends on what came before (accounts,
@@ -145,6 +151,9 @@ public:
 
     // What the routes' requests change, kept for all of them.
     std::shared_ptr<KeptState> keptState() const;
+    // The latest lines the server told the person running it (Options::tell), oldest first: what
+    // its terminal shows under `make run`.
+    std::vector<std::string> told() const;
 
     // Answers a request as the server answers one that came over the network (recorded, checked,
     // held and answered alike), without a socket: for checks that drive the request handling itself.

@@ -32,4 +32,13 @@ Pairs formFields(const std::string& body) {
     return fields;
 }
 
+std::string fieldOf(const Pairs& fields, const std::string& name) {
+    for (const auto& [key, value] : fields) {
+        if (key == name) {
+            return value;
+        }
+    }
+    return {};
+}
+
 } // namespace devserver

@@ -15,4 +15,7 @@ std::string formDecoded(const std::string& text);
 // without "=" has an empty value.
 Pairs formFields(const std::string& body);
 
+// The first value of the field `name`; empty when the fields have none.
+std::string fieldOf(const Pairs& fields, const std::string& name);
+
 } // namespace devserver

@@ -16,15 +16,6 @@ constexpr const char* PagesPath = "/pv.php";
 constexpr const char* InstallPath = "/install.php";
 constexpr int UnreadableErrno = 1;
 
-std::string fieldOr(const Pairs& fields, const std::string& key) {
-    for (const auto& [name, value] : fields) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return {};
-}
-
 Reply statReply(bool readable) {
     Reply reply;
     reply.body = readable ? envelope(0, "") : envelope(UnreadableErrno, "数据格式错误");
@@ -32,7 +23,7 @@ Reply statReply(bool readable) {
 }
 
 Reply pagesReply(const ReceivedRequest& received) {
-    return statReply(fieldOr(statFormFields(received), "type") == "pv" && uploadedPages(received).has_value());
+    return statReply(fieldOf(statFormFields(received), "type") == "pv" && uploadedPages(received).has_value());
 }
 
 } // namespace
@@ -42,7 +33,7 @@ Pairs statFormFields(const ReceivedRequest& received) {
 }
 
 std::optional<std::string> uploadedPages(const ReceivedRequest& received) {
-    std::optional<std::string> json = kit::base64Decode(fieldOr(statFormFields(received), "p"));
+    std::optional<std::string> json = kit::base64Decode(fieldOf(statFormFields(received), "p"));
     if (!json) {
         return std::nullopt;
     }
@@ -59,10 +50,10 @@ void addStatRoutes(DevServer& server, const Options& options) {
         Pairs fields = statFormFields(received);
         std::map<std::string, std::string> signedFields;
         for (const char* key : {"type", "s", "channel", "imei", "v"}) {
-            signedFields[key] = fieldOr(fields, key);
+            signedFields[key] = fieldOf(fields, key);
         }
         if (received.path == PagesPath) {
-            signedFields["p"] = fieldOr(fields, "p");
+            signedFields["p"] = fieldOf(fields, "p");
         } else {
             signedFields["s"] = "ios";
         }
@@ -79,7 +70,7 @@ void addStatRoutes(DevServer& server, const Options& options) {
     server.addRoute(PagesPath, pagesReply, {{"p", FieldEncoding::Base64Json}});
     server.addRoute(InstallPath, [](const ReceivedRequest& received) {
         Pairs fields = statFormFields(received);
-        return statReply(fieldOr(fields, "type") == "install" && !fieldOr(fields, "imei").empty());
+        return statReply(fieldOf(fields, "type") == "install" && !fieldOf(fields, "imei").empty());
     });
 }
 

@@ -3,6 +3,8 @@
 #include "DesktopTestSupport.h"
 #include "TempFolder.h"
 
+#include "DevServer.h"
+
 #include "kit/services/FeedbackClient.h"
 #include "kit/services/ImagePickerController.h"
 #include "kit/ui/Application.h"
@@ -193,18 +195,34 @@ public:
     std::optional<std::string> error;
 };
 
-TEST(DesktopHost, FeedbackFailsOnTheNextTurnInsteadOfWaitingForAServiceThatIsNotThere) {
+// The window's feedback reaches the configured feedback service (the local server under `make run`),
+// which keeps it; a service that cannot be reached ends the post with an error on a later turn, so
+// the screen that sent it says so instead of waiting for ever.
+TEST(DesktopHost, FeedbackReachesTheConfiguredServiceAndFailsWhenItCannotBeReached) {
     REQUIRE_DISPLAY();
+    devserver::DevServer server{devserver::Options{}};
+    ASSERT_TRUE(server.start());
     auto delegate = std::make_shared<TapDelegate>();
-    desktop::DesktopHost host([delegate] { return delegate; });
+    desktop::DesktopOptions options;
+    options.configuration["feedback_base"] = server.baseUrl();
+    desktop::DesktopHost host([delegate] { return delegate; }, options);
     ASSERT_TRUE(host.launch());
     ASSERT_TRUE(desktoptest::waitForWindow(host));
 
     auto waiter = std::make_shared<FeedbackWaiter>();
     auto client = kit::FeedbackClient::shared();
-    client->setAppKey("key", waiter);
-    ASSERT_TRUE(client->post(kit::Value{{"content", "好用"}}));
+    client->setAppKey(devserver::Options().feedbackAppKey, waiter);
+    ASSERT_TRUE(client->post(kit::Value{{"content", "好用。QQ:10086"}, {"contact", {{"uid", "-1"}}}}));
     EXPECT_FALSE(waiter->finished) << "the post ends on a later turn, not inside post()";
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return waiter->finished; }));
+    EXPECT_EQ(waiter->error, std::nullopt);
+    ASSERT_EQ(server.told().size(), 1u);
+    EXPECT_EQ(server.told().back().rfind("feedback from 未登录的用户, QQ 10086: 好用 ", 0), 0u) << server.told().back();
+
+    server.stop();
+    waiter->finished = false;
+    ASSERT_TRUE(client->post(kit::Value{{"content", "好用。QQ:10086"}}));
+    EXPECT_FALSE(waiter->finished);
     ASSERT_TRUE(desktoptest::spinUntil([&] { return waiter->finished; }));
     EXPECT_TRUE(waiter->error.has_value());
     EXPECT_FALSE(client->isPosting());

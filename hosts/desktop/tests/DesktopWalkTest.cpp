@@ -4,6 +4,7 @@
 // window leads to it. Each step waits for what its screen shows (the server's content included) and
 // writes the window's picture into the pictures folder ($ZORVA_DESKTOP_SCREENS or the fixture's own).
 #include "DesktopTestSupport.h"
+#include "PersonSteps.h"
 
 #include "AppDelegate.h"
 #include "FLoginViewController.h"
@@ -126,24 +127,8 @@ protected:
         return std::dynamic_pointer_cast<Screen>(nav()->topViewController());
     }
 
-    // The root screen's page `index` (MainView's numbering) with every pushed screen gone: the
-    // bottom bar that would switch pages is not placed, so the page is switched as its bar would.
-    bool openRootPage(int64_t index) {
-        nav()->popToRootViewController(false);
-        auto root = std::dynamic_pointer_cast<MainViewController>(nav()->viewControllers().front());
-        if (!root) {
-            return false;
-        }
-        nav()->setNavigationBarHidden(true, false);
-        root->mainView()->didselectControlIndex(index);
-        return true;
-    }
-    template <class Page> std::shared_ptr<Page> rootPage() const {
-        auto root = std::dynamic_pointer_cast<MainViewController>(nav()->viewControllers().front());
-        return root && nav()->viewControllers().size() == 1
-                   ? std::dynamic_pointer_cast<Page>(root->mainView()->curShowView())
-                   : nullptr;
-    }
+    bool openRootPage(int64_t index) { return desktoptest::openRootPage(*nav(), index); }
+    template <class Page> std::shared_ptr<Page> rootPage() const { return desktoptest::rootPage<Page>(*nav()); }
 
     // Clicks the view once it shows and stands still (at `spot`, fractions of its size, when given);
     // the app has handled the click on return.
@@ -164,21 +149,11 @@ protected:
 
     // Clicks the field whose placeholder is `placeholder` and types plain ASCII into it.
     bool typeInto(const std::string& placeholder, const std::string& text) {
-        auto isField = [&](const kit::ui::View& view) {
-            auto field = dynamic_cast<const kit::ui::TextField*>(&view);
-            return field && field->placeholder() == placeholder;
-        };
-        std::shared_ptr<kit::ui::View> field;
-        if (!click([&] {
-                auto found = findShown(isField);
-                return field = found.empty() ? nullptr : found.front();
-            }) ||
-            !desktoptest::spinUntil(
-                [&] { return std::static_pointer_cast<kit::ui::TextField>(field)->isFirstResponder(); })) {
-            return false;
+        auto typed = desktoptest::typeIntoField(host(), placeholder, text);
+        if (!typed) {
+            m_whyNotClicked = typed.message();
         }
-        desktoptest::typeKeys(host(), text);
-        return true;
+        return static_cast<bool>(typed);
     }
 
     // A control of the Mine page while it shows.

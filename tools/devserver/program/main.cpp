@@ -4,6 +4,8 @@
 // config.json, then $ZORVA_CONFIG, then --config. Without --now it serves the fixtures' own times,
 // as for an app whose clock starts at their moment; `make run` gives it the real now. Without
 // --state what requests change is gone when it stops; `make run` gives it a folder to keep it in.
+// Each text message it sends in place of the shop's SMS gateway (a number and its code) and each
+// feedback it receives is told in a line on standard error.
 
 #include "DevServer.h"
 
@@ -70,7 +72,15 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    options.keys = devserver::signingKeysOf(kit::Configuration::load(configFiles));
+    kit::Configuration configuration = kit::Configuration::load(configFiles);
+    options.keys = devserver::signingKeysOf(configuration);
+    options.feedbackAppKey = configuration.value("analytics_app_key", options.feedbackAppKey);
+    // Standard output carries the address alone, which `make run` reads; what the server tells the
+    // person running it (the SMS codes it sends, the feedback it keeps) goes with its other lines
+    // to standard error, the terminal.
+    options.tell = [](const std::string& line) {
+        std::cerr << "zorva_devserver: " << line << std::endl;
+    };
 
     devserver::DevServer server(options);
     if (!server.start()) {
