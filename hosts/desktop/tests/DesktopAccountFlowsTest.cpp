@@ -19,9 +19,7 @@
 #include "net/state/MMUserInfoManager.h"
 #include "widgets/BundlePicture.h"
 
-#include "kit/base/Configuration.h"
 #include "kit/base/Value.h"
-#include "kit/services/FeedbackService.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/PlaceholderTextView.h"
 
@@ -147,7 +145,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openFromMinePage<SuggestViewController>([] { return findText("建议与帮助"); }));
         ASSERT_TRUE(desktoptest::clickOn(host(), [] { return findShown<kit::ui::PlaceholderTextView>(); }));
         ASSERT_TRUE(spinUntil([&] { return top<SuggestViewController>()->textView()->isFirstResponder(); }));
-        desktoptest::typeText(host(), text);
+        desktoptest::typeKeys(host(), text);
         ASSERT_TRUE(typeIntoField(host(), "QQ号码（必填）", qq));
         ASSERT_TRUE(desktoptest::clickOn(host(), []() -> std::shared_ptr<kit::ui::View> {
             auto found = findShown([](const kit::ui::View& view) {
@@ -197,8 +195,6 @@ TEST_F(DesktopAccountFlows, APersonBindsAPhoneWithTheCodeTheServerPrinted) {
 
 TEST_F(DesktopAccountFlows, FeedbackReachesTheServerWithItsUserAndAServerOutOfReachIsSaidSo) {
     ASSERT_TRUE(launch());
-    // The window's feedback service is the local server, as `make run` points it.
-    kit::Configuration::shared()->setValue(kit::FeedbackService::AddressKey, server().baseUrl());
     ASSERT_NO_FATAL_FAILURE(logIn("xiaoman@example.com", "secret88", "林小满"));
 
     ASSERT_NO_FATAL_FAILURE(sendFeedback("More baby goods, please", " 123456789 "));

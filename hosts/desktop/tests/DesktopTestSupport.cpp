@@ -21,6 +21,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -29,9 +30,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -530,10 +533,23 @@ void pressKey(desktop::DesktopHost& host, unsigned long keysym, std::initializer
     XFlush(display);
 }
 
+namespace {
+
+// The characters a US keyboard types with Shift held.
+bool typedWithShift(char c) {
+    return std::isupper(static_cast<unsigned char>(c)) || (c != '\0' && std::strchr("~!@#$%^&*()_+{}|:\"<>?", c));
+}
+
+} // namespace
+
 void typeKeys(desktop::DesktopHost& host, std::string_view text) {
     for (char c : text) {
         // Printable ASCII keysyms are the characters themselves.
-        pressKey(host, static_cast<unsigned char>(c));
+        if (typedWithShift(c)) {
+            pressKey(host, static_cast<unsigned char>(c), {XK_Shift_L});
+        } else {
+            pressKey(host, static_cast<unsigned char>(c));
+        }
     }
 }
 
@@ -613,8 +629,8 @@ desktop::DesktopOptions LocalServerApp::hostOptions() const {
         options.screenSize = *m_screenSize;
     }
     options.zoom = m_zoom;
-    for (const char* key :
-         {"api_base", "stat_base", "asset_base", "short_url_base", "mobile_site_base", "web_site_base"}) {
+    for (const char* key : {"api_base", "stat_base", "asset_base", "short_url_base", "mobile_site_base",
+                            "web_site_base", "feedback_base"}) {
         options.configuration[key] = m_server->baseUrl();
     }
     return options;

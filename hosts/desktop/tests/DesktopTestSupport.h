@@ -87,7 +87,8 @@ bool clickWidgetAt(GtkWidget* widget, int x, int y);
 void turnWheelAt(desktop::DesktopHost& host, kit::ui::Point point, int notches);
 
 // A key (an X keysym: XK_a, XK_Left) goes down and up with `modifiers` (XK_Shift_L, XK_Control_L)
-// held, as X input events from the server; typeKeys presses one key per character of plain ASCII.
+// held, as X input events from the server; typeKeys presses one key per character of plain ASCII, as a
+// person at a US keyboard does (Shift held for the capitals and the signs above the digits: "@").
 void pressKey(desktop::DesktopHost& host, unsigned long keysym, std::initializer_list<unsigned long> modifiers = {});
 void typeKeys(desktop::DesktopHost& host, std::string_view text);
 

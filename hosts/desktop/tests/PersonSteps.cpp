@@ -4,32 +4,7 @@
 
 #include "kit/ui/TextField.h"
 
-#include <X11/keysym.h>
-
-#include <cctype>
-#include <cstring>
-
 namespace desktoptest {
-
-namespace {
-
-// The characters a US keyboard types with Shift held.
-bool typedWithShift(char c) {
-    return std::isupper(static_cast<unsigned char>(c)) || (c != '\0' && std::strchr("~!@#$%^&*()_+{}|:\"<>?", c));
-}
-
-} // namespace
-
-void typeText(desktop::DesktopHost& host, std::string_view text) {
-    for (char c : text) {
-        // Printable ASCII keysyms are the characters themselves.
-        if (typedWithShift(c)) {
-            pressKey(host, static_cast<unsigned char>(c), {XK_Shift_L});
-        } else {
-            pressKey(host, static_cast<unsigned char>(c));
-        }
-    }
-}
 
 ::testing::AssertionResult clickText(desktop::DesktopHost& host, const std::string& text) {
     return clickOn(host, [&] { return findText(text); });
@@ -52,7 +27,7 @@ void typeText(desktop::DesktopHost& host, std::string_view text) {
     if (auto focused = spinUntil([&] { return field->isFirstResponder(); }); !focused) {
         return focused << " (the field \"" << placeholder << "\" did not take the keyboard)";
     }
-    typeText(host, text);
+    typeKeys(host, text);
     return ::testing::AssertionSuccess();
 }
 

@@ -22,10 +22,6 @@ namespace desktoptest {
 // Clicks the frontmost view showing `text` once it shows and stands still (see clickOn).
 ::testing::AssertionResult clickText(desktop::DesktopHost& host, const std::string& text);
 
-// Types plain ASCII key by key as a person at a US keyboard does, Shift held for the capitals and
-// the signs above the digits ("@").
-void typeText(desktop::DesktopHost& host, std::string_view text);
-
 // Clicks the text field whose placeholder is `placeholder` and, once it has the keyboard, types
 // `text` (plain ASCII) into it.
 ::testing::AssertionResult typeIntoField(desktop::DesktopHost& host, const std::string& placeholder,
