@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace goods_words_test {
@@ -212,11 +212,83 @@ std::vector<double> pricesOf(const nlohmann::json& curve) {
     return prices;
 }
 
+// Reads a text piece by piece: fixed words and whole numbers, in order.
+class TextReader {
+public:
+    explicit TextReader(std::string_view text) : rest_(text) {}
+
+    bool take(std::string_view word) {
+        if (rest_.substr(0, word.size()) != word) {
+            return false;
+        }
+        rest_.remove_prefix(word.size());
+        return true;
+    }
+
+    std::optional<int> takeNumber() {
+        size_t digits = 0;
+        while (digits < rest_.size() && digits < 6 && rest_[digits] >= '0' && rest_[digits] <= '9') {
+            ++digits;
+        }
+        if (digits == 0) {
+            return std::nullopt;
+        }
+        int number = std::stoi(std::string(rest_.substr(0, digits)));
+        rest_.remove_prefix(digits);
+        return number;
+    }
+
+    // A number between two words, as in 降价4次.
+    std::optional<int> takeCount(std::string_view before, std::string_view after) {
+        TextReader trial = *this;
+        if (!trial.take(before)) {
+            return std::nullopt;
+        }
+        std::optional<int> number = trial.takeNumber();
+        if (!number || !trial.take(after)) {
+            return std::nullopt;
+        }
+        *this = trial;
+        return number;
+    }
+
+    bool atEnd() const { return rest_.empty(); }
+
+private:
+    std::string_view rest_;
+};
+
+// The days, falls and rises a curve's words count: 最近N天价格没有变化, or 最近N天 with 降价N次 and/or
+// 涨价N次 (a comma between them).
+struct CountedChanges {
+    int days = 0;
+    int falls = 0;
+    int rises = 0;
+};
+
+std::optional<CountedChanges> countedChangesOf(const std::string& text) {
+    TextReader reader(text);
+    std::optional<int> days = reader.takeCount("最近", "天");
+    if (!days) {
+        return std::nullopt;
+    }
+    if (reader.take("价格没有变化")) {
+        return reader.atEnd() ? std::optional(CountedChanges{*days, 0, 0}) : std::nullopt;
+    }
+    std::optional<int> falls = reader.takeCount("降价", "次");
+    if (falls) {
+        reader.take("，");
+    }
+    std::optional<int> rises = reader.takeCount("涨价", "次");
+    if ((!falls && !rises) || !reader.atEnd()) {
+        return std::nullopt;
+    }
+    return CountedChanges{*days, falls.value_or(0), rises.value_or(0)};
+}
+
 // The count a curve's words give, checked against the curve; a text of figures no check knows, or of
 // none but the words of a price class, fails.
 void checkCurveWords(const Said& said) {
-    static const std::regex changes("^最近([0-9]+)天(?:降价([0-9]+)次)?(?:，)?(?:涨价([0-9]+)次)?$");
-    static const std::regex steady("^最近([0-9]+)天价格没有变化$");
     static const std::vector<std::string> classWords = {"开抢前价格", "商品已下架，上架后会告诉你",
                                                         "价格有变化会第一时间告诉你"};
     std::vector<double> prices = pricesOf(said.curve);
@@ -228,14 +300,10 @@ void checkCurveWords(const Said& said) {
         falls += after < before ? 1 : 0;
         rises += after > before ? 1 : 0;
     }
-    std::smatch figures;
-    if (std::regex_match(said.text, figures, steady)) {
-        EXPECT_EQ(std::stoul(figures[1]), said.curve.size()) << "the days the curve shows";
-        EXPECT_EQ(falls + rises, 0) << "its prices changed";
-    } else if (std::regex_match(said.text, figures, changes) && (figures[2].matched || figures[3].matched)) {
-        EXPECT_EQ(std::stoul(figures[1]), said.curve.size()) << "the days the curve shows";
-        EXPECT_EQ(figures[2].matched ? std::stoi(figures[2]) : 0, falls) << "its falls";
-        EXPECT_EQ(figures[3].matched ? std::stoi(figures[3]) : 0, rises) << "its rises";
+    if (std::optional<CountedChanges> counted = countedChangesOf(said.text)) {
+        EXPECT_EQ(static_cast<size_t>(counted->days), said.curve.size()) << "the days the curve shows";
+        EXPECT_EQ(counted->falls, falls) << "its falls";
+        EXPECT_EQ(counted->rises, rises) << "its rises";
     } else {
         EXPECT_TRUE(std::find(classWords.begin(), classWords.end(), said.text) != classWords.end())
             << "words the curve does not count";
@@ -244,10 +312,10 @@ void checkCurveWords(const Said& said) {
 
 // How long the helper has watched a goods item covers the days its curve shows, today's included.
 void checkWatchedDays(const Said& said) {
-    static const std::regex days("^小助手已经帮你盯了([0-9]+)天$");
-    std::smatch figures;
-    if (std::regex_match(said.text, figures, days)) {
-        EXPECT_GE(std::stoul(figures[1]) + 1, said.curve.size()) << "fewer days than its curve shows";
+    TextReader reader(said.text);
+    std::optional<int> days = reader.takeCount("小助手已经帮你盯了", "天");
+    if (days && reader.atEnd()) {
+        EXPECT_GE(static_cast<size_t>(*days) + 1, said.curve.size()) << "fewer days than its curve shows";
     } else {
         EXPECT_EQ(said.text.find_first_of("0123456789"), std::string::npos) << "a figure nothing counts";
     }
