@@ -38,30 +38,32 @@ function(zorva_library name)
     zorva_warnings(${name})
 endfunction()
 
-# zorva_tests(<name> DEPS <targets...> [SHARDS <n>] [ZONES <zone...>]): one test program of every
+# zorva_tests(<name> DEPS <targets...> [SHARDS <n>] [ZONES <zone...>] [ZONELESS_SUITES <suite...>]): one
+# test program of every
 # .cpp in the calling folder. Each test file keeps its helpers in a namespace named after the file,
 # since the files of a program are compiled together in unity batches.
 function(zorva_tests name)
-    cmake_parse_arguments(ARG "" "SHARDS" "DEPS;ZONES" ${ARGN})
+    cmake_parse_arguments(ARG "" "SHARDS" "DEPS;ZONES;ZONELESS_SUITES" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock)
     zorva_test_warnings(${name})
-    zorva_add_test(${name} SHARDS ${ARG_SHARDS} ZONES ${ARG_ZONES})
+    zorva_add_test(${name} SHARDS ${ARG_SHARDS} ZONES ${ARG_ZONES} ZONELESS_SUITES ${ARG_ZONELESS_SUITES})
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/TestTimeouts.cmake)
 
-# zorva_add_test(<program> [SHARDS <n>] [ZONES <zone...>] [COMMAND <launcher...>]
-# [ENVIRONMENT <var=value...>]): registers a GoogleTest program with ctest and gives it the tests' own
+# zorva_add_test(<program> [SHARDS <n>] [ZONES <zone...>] [ZONELESS_SUITES <suite...>]
+# [COMMAND <launcher...>] [ENVIRONMENT <var=value...>]): registers a GoogleTest program with ctest and gives it the tests' own
 # main, which keeps whatever the program and the programs it starts write under HOME in a private
 # folder of its own. Tests run in Beijing time (TZ=Asia/Shanghai); with ZONES the program also runs
 # once in each of those time zones (<program>@<zone>), for a program whose answers must not depend on
-# the machine's zone. With SHARDS, each run becomes n ctest tests (<program>/<i>, <program>@<zone>/<i>),
+# the machine's zone; the ZONELESS_SUITES (whose answers are files and epoch seconds, never a day or an
+# hour) run in Beijing time only. With SHARDS, each run becomes n ctest tests (<program>/<i>, <program>@<zone>/<i>),
 # each running every n-th test through GoogleTest's sharding, so `ctest -j` spreads one large program
 # over every core. Each of its ctest tests may run as long as cmake/TestTimeouts.cmake gives the program.
 function(zorva_add_test program)
-    cmake_parse_arguments(ARG "" "SHARDS" "COMMAND;ENVIRONMENT;ZONES" ${ARGN})
+    cmake_parse_arguments(ARG "" "SHARDS" "COMMAND;ENVIRONMENT;ZONES;ZONELESS_SUITES" ${ARGN})
     set(timeout ${ZORVA_TEST_TIMEOUT_${program}})
     if(NOT timeout)
         message(FATAL_ERROR "zorva_add_test(${program}): cmake/TestTimeouts.cmake gives it no time to run in")
@@ -72,23 +74,36 @@ function(zorva_add_test program)
         # What the libraries below us keep for the life of the process is not the app's leak; the
         # programs a test starts inherit the list.
         list(APPEND environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan-suppressions.txt")
+        # A freed block waits in quarantine, poisoned, until this much has been freed after it. The
+        # default (256 MB) holds a walk's every frame and picture buffer, so each new one is fresh
+        # memory the kernel must map; 64 MB still holds many frames' worth, and the walks take a
+        # fifth less time.
+        list(APPEND environment "ASAN_OPTIONS=quarantine_size_mb=64")
+    endif()
+    set(zone_filter)
+    if(ARG_ZONELESS_SUITES)
+        list(TRANSFORM ARG_ZONELESS_SUITES APPEND ".*")
+        list(JOIN ARG_ZONELESS_SUITES ":" zoneless)
+        set(zone_filter "GTEST_FILTER=-${zoneless}")
     endif()
     foreach(zone Asia/Shanghai ${ARG_ZONES})
         if(zone STREQUAL "Asia/Shanghai")
             set(name ${program})
+            set(zone_environment "TZ=${zone};${environment}")
         else()
             set(name ${program}@${zone})
+            set(zone_environment "TZ=${zone};${environment};${zone_filter}")
         endif()
         if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
             add_test(NAME ${name} COMMAND ${ARG_COMMAND} $<TARGET_FILE:${program}> --gtest_brief=1)
-            set_tests_properties(${name} PROPERTIES ENVIRONMENT "TZ=${zone};${environment}" TIMEOUT ${timeout})
+            set_tests_properties(${name} PROPERTIES ENVIRONMENT "${zone_environment}" TIMEOUT ${timeout})
             continue()
         endif()
         math(EXPR last "${ARG_SHARDS} - 1")
         foreach(index RANGE ${last})
             add_test(NAME ${name}/${index} COMMAND ${ARG_COMMAND} $<TARGET_FILE:${program}> --gtest_brief=1)
             set_tests_properties(${name}/${index} PROPERTIES ENVIRONMENT
-                "TZ=${zone};${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
+                "${zone_environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
                 TIMEOUT ${timeout})
         endforeach()
     endforeach()

@@ -27,7 +27,6 @@
 namespace {
 
 constexpr const char* DBFilePathKey = "DBFilePath";
-constexpr const auto& SideFileSuffixes = kit::SqliteDatabase::SideFileSuffixes;
 // The disliked-goods table keeps this many rows before each new one drops the oldest.
 constexpr int64_t DislikeCap = 200;
 // Reminders fire this long before the sale starts; rows past that point are outdated.
@@ -217,7 +216,7 @@ void MMDBManager::removeDataBase() {
     // not be looked at is not deleted unseen either (SQLite drops a log beside an empty file).
     if (setAsideUnusableSideFiles(path)) {
         // A journal left beside a new file would be played back into it.
-        for (const char* suffix : SideFileSuffixes) {
+        for (const char* suffix : kit::SqliteDatabase::SideFileSuffixes) {
             kit::removePath(path + suffix);
         }
     }
@@ -298,7 +297,7 @@ bool MMDBManager::setAsideUnusableSideFiles(const std::string& path) {
     // name (a home restored from link-based snapshots) holds rows: the opening copies it to a file
     // of its own instead.
     using kit::SqliteDatabase;
-    for (const char* suffix : SideFileSuffixes) {
+    for (const char* suffix : kit::SqliteDatabase::SideFileSuffixes) {
         SqliteDatabase::SideFileCheck check = SqliteDatabase::checkSideFile(path + suffix);
         bool unusable =
             check.verdict == SqliteDatabase::SideFile::NotItsOwn ||

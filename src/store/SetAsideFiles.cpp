@@ -18,7 +18,6 @@
 namespace {
 
 constexpr std::string_view AsideMark = ".damaged";
-constexpr const auto& SideFileSuffixes = kit::SqliteDatabase::SideFileSuffixes;
 
 bool somethingIsAt(const std::string& path) {
     struct stat found {};
@@ -39,7 +38,7 @@ std::optional<uint64_t> asideNumber(std::string_view entry, std::string_view nam
     }
     std::string_view rest = entry.substr(name.size() + AsideMark.size());
     if (sideFiles == SideFilesGo::Along) {
-        for (std::string_view suffix : SideFileSuffixes) {
+        for (std::string_view suffix : kit::SqliteDatabase::SideFileSuffixes) {
             if (rest.size() >= suffix.size() && rest.substr(rest.size() - suffix.size()) == suffix) {
                 rest.remove_suffix(suffix.size());
                 break;
@@ -81,8 +80,9 @@ std::string nextAsideName(const std::string& path) {
     std::vector<uint64_t> numbers = asideNumbers(path, SideFilesGo::Along);
     uint64_t number = numbers.empty() ? 1 : numbers.front() + 1;
     auto isFree = [&](const std::string& name) {
-        return !somethingIsAt(name) && std::none_of(SideFileSuffixes.begin(), SideFileSuffixes.end(),
-                                                    [&](const char* suffix) { return somethingIsAt(name + suffix); });
+        return !somethingIsAt(name) &&
+               std::none_of(kit::SqliteDatabase::SideFileSuffixes.begin(), kit::SqliteDatabase::SideFileSuffixes.end(),
+                            [&](const char* suffix) { return somethingIsAt(name + suffix); });
     };
     while (!isFree(asideName(path, number))) {
         ++number;
@@ -105,7 +105,7 @@ void removeOlderThanTheNewest(const std::string& path, SideFilesGo sideFiles) {
         std::string name = asideName(path, numbers[index]);
         removeUnlessFolder(name);
         if (sideFiles == SideFilesGo::Along) {
-            for (const char* suffix : SideFileSuffixes) {
+            for (const char* suffix : kit::SqliteDatabase::SideFileSuffixes) {
                 removeUnlessFolder(name + suffix);
             }
         }
@@ -118,7 +118,7 @@ void setFileAside(const std::string& path, SideFilesGo sideFiles) {
     // Kept beside the new file for whoever looks into what went wrong.
     std::string aside = nextAsideName(path);
     if (sideFiles == SideFilesGo::Along) {
-        for (const char* suffix : SideFileSuffixes) {
+        for (const char* suffix : kit::SqliteDatabase::SideFileSuffixes) {
             kit::movePath(path + suffix, aside + suffix);
         }
     }

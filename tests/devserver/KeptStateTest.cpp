@@ -762,31 +762,30 @@ TEST(KeptStateTest, AMoveStoppedHalfWayLosesNoPicture) {
         writeManyAvatarsAmongRecords(folder.path());
         std::optional<std::pair<int64_t, int64_t>> halfWay;
         if (killed) {
+            // The mover is killed by the system as its log grows past 3 MiB: two changes or so of the
+            // move is whole in the file by then, and the one it was writing is cut short, however fast
+            // or starved the machine.
             pid_t mover = fork();
             ASSERT_NE(mover, -1);
             if (mover == 0) {
+                std::signal(SIGXFSZ, SIG_DFL);
+                rlimit noCore{0, 0};
+                setrlimit(RLIMIT_CORE, &noCore);
+                rlimit logLimit{3 << 20, RLIM_INFINITY};
+                setrlimit(RLIMIT_FSIZE, &logLimit);
                 try {
                     KeptState kept(folder.path());
                 } catch (...) {
                 }
                 _exit(0);
             }
-            // Once some picture is moved, the file is held so that the move goes no further, and the
-            // mover killed there.
+            int status = 0;
+            ASSERT_EQ(waitpid(mover, &status, 0), mover);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the mover was not stopped";
             auto watcher = kit::SqliteDatabase::open(folder.path() / "kept.db");
             ASSERT_TRUE(watcher);
-            int status = 0;
-            while (waitpid(mover, &status, WNOHANG) == 0) {
-                if (countOf(*watcher, MovedPictures).value_or(0) > 0) {
-                    ASSERT_TRUE(watcher->beginTransaction()) << watcher->lastError();
-                    halfWay.emplace(*countOf(*watcher, MovedPictures), *countOf(*watcher, PicturesStillRecords));
-                    kill(mover, SIGKILL);
-                    waitpid(mover, &status, 0);
-                    watcher->rollback();
-                    break;
-                }
-                std::this_thread::yield();
-            }
+            halfWay.emplace(countOf(*watcher, MovedPictures).value_or(0),
+                            countOf(*watcher, PicturesStillRecords).value_or(0));
         } else {
             {
                 // Room for half the pictures in the log: what it takes is never copied into the file,

@@ -27,7 +27,7 @@ constexpr int NoScreenshotErrno = 2;
 constexpr const char* ScreenshotFolder = "screenshots";
 
 // The text fields of a multipart post (parts without a file name), last value wins.
-std::map<std::string, std::string> formFields(const ReceivedRequest& received) {
+std::map<std::string, std::string> multipartTextFields(const ReceivedRequest& received) {
     std::map<std::string, std::string> fields;
     for (const UploadedFile& part : received.files) {
         if (part.filename.empty()) {
@@ -52,7 +52,7 @@ std::vector<const UploadedFile*> pictures(const ReceivedRequest& received) {
 }
 
 bool uploadSignatureHolds(const ReceivedRequest& received, const SigningKeys& keys) {
-    std::map<std::string, std::string> signedPairs = formFields(received);
+    std::map<std::string, std::string> signedPairs = multipartTextFields(received);
     signedPairs["timestamp"] = received.header("timestamp").value_or("");
     if (std::string sign = received.header("usersign").value_or(""); !sign.empty()) {
         signedPairs["user_sign"] = sign;
@@ -79,7 +79,7 @@ void addActivityPreviewRoutes(DevServer& server, const Options& options, std::sh
     server.setSignatureCheck(UploadRoute,
                              [keys](const ReceivedRequest& received) { return uploadSignatureHolds(received, keys); });
     server.addRoute(UploadRoute, [kept, screenshots](const ReceivedRequest& received) {
-        std::map<std::string, std::string> fields = formFields(received);
+        std::map<std::string, std::string> fields = multipartTextFields(received);
         std::string activity = fields["ac_id"];
         if (activity.empty()) {
             return htmlReply(MissingActivityErrno, "活动不存在");

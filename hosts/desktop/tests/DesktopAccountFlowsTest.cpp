@@ -19,6 +19,8 @@
 #include "net/state/MMUserInfoManager.h"
 #include "widgets/BundlePicture.h"
 
+#include "kit/base/AppContext.h"
+#include "kit/base/RunLoop.h"
 #include "kit/base/Value.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/PlaceholderTextView.h"
@@ -29,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace desktop_account_flows_test {
@@ -56,6 +59,29 @@ protected:
         return came ? came : came << "; the window shows " << desktoptest::shownTexts();
     }
     bool shows(const std::string& text) const { return findText(text) != nullptr; }
+
+    // Whether a text showed at some moment since the watch began: a toast is gone after a second or
+    // two of real time, which a starved machine may spend in one look. The app's loop looks on each
+    // of its turns, before any later timer of the toast's can take it away.
+    class TextWatch {
+    public:
+        explicit TextWatch(std::string text)
+            : m_text(std::move(text)),
+              m_look(kit::AppContext::current().loop().scheduleRepeating(0.01, [this] { look(); })) {}
+        ~TextWatch() { kit::AppContext::current().loop().cancel(m_look); }
+        TextWatch(const TextWatch&) = delete;
+        TextWatch& operator=(const TextWatch&) = delete;
+        bool seen() {
+            look();
+            return m_seen;
+        }
+
+    private:
+        void look() { m_seen = m_seen || findText(m_text) != nullptr; }
+        std::string m_text;
+        bool m_seen = false;
+        kit::LoopTaskId m_look;
+    };
 
     // The announcement of a new channel, which the root screen lays over everything once the home
     // page's channels have come (and the panels before it have gone), closed as a person closes it.
@@ -174,8 +200,9 @@ TEST_F(DesktopAccountFlows, APersonResetsAForgottenPasswordWithTheCodeTheServerP
     ASSERT_NO_FATAL_FAILURE(openFromMineAvatar<LoginViewController>());
     ASSERT_TRUE(clickText(host(), "忘记密码?"));
     ASSERT_NO_FATAL_FAILURE(askForCode<SetPwdViewController>(KnownNumber));
+    TextWatch success(" 密码设置成功 ");
     ASSERT_NO_FATAL_FAILURE(setPassword(KnownNumber));
-    ASSERT_TRUE(spinUntil([&] { return shows(" 密码设置成功 "); })) << desktoptest::shownTexts();
+    ASSERT_TRUE(spinUntil([&] { return success.seen(); })) << desktoptest::shownTexts();
     ASSERT_NO_FATAL_FAILURE(logInAgainWithTheNewPassword(KnownNumber, "林小满"));
 }
 
