@@ -11,8 +11,10 @@ export CCACHE_SLOPPINESS = time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR = $(CURDIR)
 export CCACHE_NOHASHDIR = true
 export CCACHE_MAXSIZE ?= 10G
-# ctest runs as many tests at once as there are cores (large test programs run in shards).
-JOBS ?= $(shell nproc)
+# ctest runs one test more at once than there are cores (large test programs run in shards): a
+# window test waits on its display and its web processes, and a test of the server on its replies,
+# for a fifth of its time or more, which the extra test fills.
+JOBS ?= $(shell echo $$(( $$(nproc) + 1 )))
 
 .PHONY: run test build programs configure bootstrap bench fuzz format clean
 

@@ -76,8 +76,8 @@ function(zorva_add_test program)
         list(APPEND environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan-suppressions.txt")
         # A freed block waits in quarantine, poisoned, until this much has been freed after it. The
         # default (256 MB) holds a walk's every frame and picture buffer, so each new one is fresh
-        # memory the kernel must map; 64 MB still holds many frames' worth, and the walks take a
-        # fifth less time.
+        # memory the kernel must map; 64 MB still holds many frames' worth, and a walk takes a tenth
+        # less time.
         list(APPEND environment "ASAN_OPTIONS=quarantine_size_mb=64")
     endif()
     set(zone_filter)

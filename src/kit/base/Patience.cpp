@@ -83,11 +83,12 @@ Patience::Bystander::~Bystander() {
     sayings.bystanders.erase(m_thread);
 }
 
+// The threads are first read at the first look: most waits end before it, and reading every thread's
+// times costs more than a short wait (a request to a local server) takes. The time before that look
+// counts as had whatever the machine did in it.
 Patience::Patience(std::function<std::vector<int>()> others)
     : m_others(std::move(others)), m_caller(currentThreadId()), m_lastLook(SteadyClock::now()),
-      m_heldBefore(Sayings::shared().heldSeconds()) {
-    readThreads(0, true);
-}
+      m_heldBefore(Sayings::shared().heldSeconds()) {}
 
 void Patience::turn(const std::function<void()>& once) {
     double before = threadCpuSeconds();
@@ -110,8 +111,14 @@ void Patience::look() {
     double heldNow = Sayings::shared().heldSeconds();
     double held = heldNow - m_heldBefore;
     m_heldBefore = heldNow;
+    const bool first = !m_threadsRead;
+    m_threadsRead = true;
     double waited =
-        static_cast<double>(readThreads(static_cast<uint64_t>(sinceLook * NsPerSecond), false)) / NsPerSecond;
+        first ? 0
+              : static_cast<double>(readThreads(static_cast<uint64_t>(sinceLook * NsPerSecond), false)) / NsPerSecond;
+    if (first) {
+        readThreads(0, true);
+    }
     m_onClock += sinceLook;
     // Threads that wait side by side wait the same time once; one that waits after another adds to
     // it, which looks ten times a second tell apart well enough.

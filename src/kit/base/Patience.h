@@ -88,6 +88,8 @@ private:
     SteadyClock::time_point m_lastLook;
     double m_heldBefore = 0;
     std::map<int, Seen> m_seen;
+    // Whether a look has read the threads yet (see the constructor).
+    bool m_threadsRead = false;
     double m_onClock = 0;
     double m_had = 0;
     double m_programWork = 0;
