@@ -24,5 +24,7 @@ set(ZORVA_TEST_TIMEOUT_bench_tests 300) # under 1 s
 # build took 364-422 s a shard with the machine's load at 25-35 (before the waits counted so); the
 # dev build 190-292 s beside eight busy loops, 64-115 s beside 1,500 idle processes and 315-403 s
 # beside four busy loops with each web process held 10 s at its start (ZORVA_HOLD_WEB_PROCESSES=10).
-# In six shards, the dev build 142-331 s beside eight busy loops with other builds at load 35.
-set(ZORVA_TEST_TIMEOUT_desktop_host_tests 900) # 91-174 s a shard
+# In six shards, the dev build 142-331 s beside eight busy loops with other builds at load 35, the
+# sanitizer build (-Og) up to 377 s beside eight busy loops on its two cores; in eight, the sanitizer
+# build 70-183 s beside eight busy loops and 81-220 s beside four with each web process held 10 s.
+set(ZORVA_TEST_TIMEOUT_desktop_host_tests 900) # 22-101 s a shard in six

@@ -335,8 +335,8 @@ TEST_P(DesktopArticleOverlays, AToastShowsOverThePage) {
     int unlike = 0;
     bool seen = false;
     // The toast shows for a second of real time, in which a loaded machine may draw none of its frames: it is shown
-    // again until a drawn window shows it, a few times at most.
-    constexpr int MostToasts = 5;
+    // again until a drawn window shows it, twenty times at most (a starved machine missed five).
+    constexpr int MostToasts = 20;
     for (int shown = 1; !seen && toast && shown <= MostToasts; ++shown) {
         desktoptest::spinUntil([&] {
             auto screen = desktoptest::windowPixels(host());

@@ -84,8 +84,7 @@ Patience::Bystander::~Bystander() {
 }
 
 // The threads are first read at the first look: most waits end before it, and reading every thread's
-// times costs more than a short wait (a request to a local server) takes. The time before that look
-// counts as had whatever the machine did in it.
+// times costs more than a short wait (a request to a local server) takes.
 Patience::Patience(std::function<std::vector<int>()> others)
     : m_others(std::move(others)), m_caller(currentThreadId()), m_lastLook(SteadyClock::now()),
       m_heldBefore(Sayings::shared().heldSeconds()) {}
@@ -111,15 +110,17 @@ void Patience::look() {
     double heldNow = Sayings::shared().heldSeconds();
     double held = heldNow - m_heldBefore;
     m_heldBefore = heldNow;
-    const bool first = !m_threadsRead;
-    m_threadsRead = true;
-    double waited =
-        first ? 0
-              : static_cast<double>(readThreads(static_cast<uint64_t>(sinceLook * NsPerSecond), false)) / NsPerSecond;
-    if (first) {
-        readThreads(0, true);
-    }
     m_onClock += sinceLook;
+    if (!m_threadsRead) {
+        // What the threads waited before is not known: of that time, no more than a look's worth
+        // counts, so a first turn that a starved machine stretched takes nothing from the wait.
+        m_threadsRead = true;
+        readThreads(0, true);
+        m_had += std::min(sinceLook, LookSeconds);
+        return;
+    }
+    double waited =
+        static_cast<double>(readThreads(static_cast<uint64_t>(sinceLook * NsPerSecond), false)) / NsPerSecond;
     // Threads that wait side by side wait the same time once; one that waits after another adds to
     // it, which looks ten times a second tell apart well enough.
     m_had += sinceLook - std::min(sinceLook, std::max(waited, held));
