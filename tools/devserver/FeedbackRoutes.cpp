@@ -3,6 +3,7 @@
 #include "AccountBook.h"
 #include "ApiReplies.h"
 #include "DevServer.h"
+#include "FixtureTimes.h"
 #include "FormDecoding.h"
 #include "JsonFields.h"
 #include "KeptState.h"
@@ -15,7 +16,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,11 +40,6 @@ std::optional<nlohmann::json> postedObject(const Pairs& fields) {
     }
     std::optional<nlohmann::json> post = kit::parseValue(*json);
     return post && post->is_object() ? post : std::nullopt;
-}
-
-int64_t secondsNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
 }
 
 class FeedbackBox {
@@ -91,7 +86,7 @@ Reply FeedbackBox::take(const ReceivedRequest& received) {
         {"text", content.substr(0, mark)},
         {"qq", mark == std::string::npos ? std::string() : content.substr(mark + std::string(QQMark).size())},
         {"type", textOf(*post, "type")},
-        {"time", secondsNow()},
+        {"time", static_cast<int64_t>(appTimeOf(received))},
     };
     char item[24];
     std::snprintf(item, sizeof item, "%012lld", static_cast<long long>(id));
