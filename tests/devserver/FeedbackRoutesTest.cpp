@@ -11,6 +11,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -73,6 +74,28 @@ TEST_F(FeedbackRoutesTest, EachFeedbackIsKeptWithItsUserTextNumberAndTimeAndTold
     ASSERT_NE(newest, std::string::npos) << page;
     EXPECT_LT(newest, older) << page;
     EXPECT_NE(page.find("林小满 (uid 10001)  QQ 123456789\n比价很准，希望多些母婴用品\n"), std::string::npos) << page;
+}
+
+// The listing is read with curl in a terminal: a text's controls reach it written out, as in the
+// terminal's line, and a text holding line breaks stays one entry however it is made up.
+TEST_F(FeedbackRoutesTest, TheListingWritesOutATextsControlsAndNoTextPassesForAnotherFeedback) {
+    const std::string forged = "#7  2026-01-01 00:00:00  未登录的用户  QQ 1\n假的";
+    EXPECT_EQ(send("清屏\x1b[2J响铃\a回车\r C1\xC2\x9B"
+                   "31m删除\x7F\n\n" +
+                       forged,
+                   "1\x1b]0;标题\a", "-1")["errno"],
+              0);
+
+    std::string page = kept();
+    EXPECT_EQ(page.find_first_of(std::string("\x1b\a\r\x7F", 4)), std::string::npos) << page;
+    EXPECT_EQ(page.find("\xC2\x9B"), std::string::npos) << page;
+    EXPECT_NE(
+        page.find("  QQ 1\\x1b]0;标题\\x07\n清屏\\x1b[2J响铃\\x07回车\\x0d C1\\x9b31m删除\\x7f\\n\\n#7  2026-01-01 "
+                  "00:00:00  未登录的用户  QQ 1\\n假的\n"),
+        std::string::npos)
+        << page;
+    EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), 4) << "the count, a blank line and one entry: " << page;
+    EXPECT_EQ(page.find("\n#7 "), std::string::npos) << page;
 }
 
 TEST_F(FeedbackRoutesTest, APostWithoutTheAppsKeyOrAReadableTextIsRefusedAndKeepsNothing) {

@@ -7,6 +7,7 @@
 #include "FormDecoding.h"
 #include "JsonFields.h"
 #include "KeptState.h"
+#include "PlainLine.h"
 #include "ShopTime.h"
 #include "ToldLines.h"
 
@@ -124,10 +125,13 @@ Reply FeedbackBox::list() {
         return left.value("id", int64_t(0)) > right.value("id", int64_t(0));
     });
     std::string page = "建议与帮助：" + std::to_string(all.size()) + " 条，最新的在前\n";
+    // Each feedback is a head line and a text line, what its poster wrote written out as the terminal's
+    // line writes it: read with curl in a terminal, no text steers it or passes for another feedback.
     for (const nlohmann::json& feedback : all) {
         page += "\n#" + std::to_string(feedback.value("id", int64_t(0))) + "  " +
-                beijingTime(feedback.value("time", int64_t(0)), "%Y-%m-%d %H:%M:%S") + "  " + posterOf(feedback) +
-                "  QQ " + textOf(feedback, "qq") + "\n" + textOf(feedback, "text") + "\n";
+                beijingTime(feedback.value("time", int64_t(0)), "%Y-%m-%d %H:%M:%S") + "  " +
+                plainLineOf(posterOf(feedback)) + "  QQ " + plainLineOf(textOf(feedback, "qq")) + "\n" +
+                plainLineOf(textOf(feedback, "text")) + "\n";
     }
     return replyOf(200, page, "text/plain; charset=utf-8");
 }
