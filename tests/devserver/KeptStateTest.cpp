@@ -2,6 +2,7 @@
 // cannot read set aside, two servers on one folder, a kill in the middle of a change, and the
 // uploaded pictures kept beside the records.
 #include "KeptState.h"
+#include "PictureFiles.h"
 
 #include "ProcessLimits.h"
 #include "SmallFileSystem.h"
@@ -15,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -39,6 +42,11 @@ std::vector<std::string> ownersOf(const std::vector<KeptState::Record>& records)
         owners.push_back(record.owner);
     }
     return owners;
+}
+
+// An account record naming its avatar.
+nlohmann::json avatar(const std::string& address) {
+    return {{"uid", 9}, {"avatar", {{"avatar_200_200", "{{BASE}}" + address}}}};
 }
 
 // The files of the folder other than the kept state and the files SQLite keeps beside it.
@@ -159,6 +167,11 @@ TEST(KeptStateTest, AFileItCannotReadIsSetAsideWithOneLineAndANewOneIsMade) {
         SCOPED_TRACE(c.what);
         testing_support::TempFolder folder;
         c.make(folder.path());
+        // A picture its records named, which goes aside with them: the new file names none.
+        std::string problem;
+        ASSERT_TRUE(devserver::PictureFiles(folder.path() / "pictures")
+                        .put("/static/uploads/1.jpg", {"image/jpeg", "\xFF\xD8\xFF", 0}, problem))
+            << problem;
 
         testing::internal::CaptureStderr();
         {
@@ -179,6 +192,10 @@ TEST(KeptStateTest, AFileItCannotReadIsSetAsideWithOneLineAndANewOneIsMade) {
             << aside[0];
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_NE(said.find(aside[0].string()), std::string::npos) << said;
+        const std::filesystem::path picturesAside =
+            folder.path() / ("pictures" + aside[0].filename().string().substr(std::string("kept.db").size()));
+        EXPECT_NE(said.find("(its pictures as " + picturesAside.string() + ")"), std::string::npos) << said;
+        EXPECT_TRUE(devserver::PictureFiles(picturesAside).read("/static/uploads/1.jpg"));
         KeptState again(folder.path());
         again.endSetUp();
         EXPECT_EQ(again.get("watch", "sign", "5101"), nlohmann::json(true)) << "the new file keeps changes";
@@ -198,11 +215,15 @@ std::map<std::filesystem::path, std::string> filesUnder(const std::filesystem::p
     return files;
 }
 
-// A kept state that has been used: a watched goods.
+// A kept state that has been used: a watched goods, an avatar uploaded.
+constexpr const char* UsedAvatar = "/static/uploads/1.jpg";
+
 void writeUsedState(const std::filesystem::path& state) {
     KeptState writer(state);
     writer.endSetUp();
     writer.put("watch", "sign", "5101", true);
+    writer.putPicture(UsedAvatar, {"image/jpeg", "\xFF\xD8\xFF", 0});
+    writer.put("account", "9", avatar(UsedAvatar));
 }
 
 // Starts on the used state in `folder` as the server does, checks that it is read and that a change
@@ -216,6 +237,11 @@ std::string startReadingOnly(const std::filesystem::path& folder) {
     kept.put("watch", "sign", "5102", true);
     EXPECT_EQ(kept.get("watch", "sign", "5102"), nlohmann::json(true)) << "a change lasts while it runs";
     EXPECT_EQ(ownersOf(kept.all("watch")), (std::vector<std::string>{"sign", "sign"}));
+    EXPECT_TRUE(kept.picture(UsedAvatar));
+    kept.putPicture("/static/uploads/2.jpg", {"image/png", "\x89PNG", 0});
+    kept.put("account", "9", avatar("/static/uploads/2.jpg"));
+    EXPECT_FALSE(kept.picture(UsedAvatar)) << "a replaced avatar, while it runs";
+    EXPECT_TRUE(kept.picture("/static/uploads/2.jpg"));
 
     testing::internal::CaptureStderr();
     KeptState again(folder);
@@ -223,6 +249,8 @@ std::string startReadingOnly(const std::filesystem::path& folder) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(again.get("watch", "sign", "5101"), nlohmann::json(true));
     EXPECT_FALSE(again.get("watch", "sign", "5102")) << "nothing was kept";
+    EXPECT_TRUE(again.picture(UsedAvatar));
+    EXPECT_FALSE(again.picture("/static/uploads/2.jpg"));
     return said;
 }
 
@@ -259,13 +287,25 @@ TEST(KeptStateTest, AStateItMayOnlyReadIsReadAndChangesLastUntilItStops) {
                                           std::filesystem::perm_options::replace);
          },
          "its folder may not be written"},
+        {"a read-only pictures' folder",
+         [](const auto& folder, const auto&) {
+             std::filesystem::permissions(folder / "pictures", perms::owner_read | perms::owner_exec,
+                                          std::filesystem::perm_options::replace);
+         },
+         "its pictures' folder may not be written"},
+        {"a link to pictures elsewhere",
+         [](const auto& folder, const auto&) {
+             std::filesystem::rename(folder / "pictures", folder.parent_path() / "pictures elsewhere");
+             std::filesystem::create_symlink(folder.parent_path() / "pictures elsewhere", folder / "pictures");
+         },
+         "its pictures' folder is a link"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testing_support::TempFolder top;
         const std::filesystem::path folder = top.path() / "server";
         const std::filesystem::path elsewhere = top.path() / "elsewhere";
-        bool linked = std::string(c.what).find("link") != std::string::npos;
+        bool linked = std::string(c.what).find("link to a state") != std::string::npos;
         const std::filesystem::path state = linked ? elsewhere : folder;
         writeUsedState(state);
         std::filesystem::create_directories(folder);
@@ -282,6 +322,9 @@ TEST(KeptStateTest, AStateItMayOnlyReadIsReadAndChangesLastUntilItStops) {
         EXPECT_EQ(filesUnder(top.path()), before) << "nothing set aside, written or made";
         // So that the folder can be removed by a user who is not root.
         std::filesystem::permissions(folder, perms::owner_all, std::filesystem::perm_options::replace);
+        if (std::filesystem::is_directory(std::filesystem::symlink_status(folder / "pictures"))) {
+            std::filesystem::permissions(folder / "pictures", perms::owner_all, std::filesystem::perm_options::replace);
+        }
     }
 }
 
@@ -411,10 +454,6 @@ TEST(KeptStateTest, AKillInTheMiddleOfWritingLeavesWholeChanges) {
     int64_t count = kept.get("count", "").value_or(0).get<int64_t>();
     EXPECT_GE(count, told);
     EXPECT_EQ(kept.all("note").size(), size_t(count)) << "every note of a kept count, none of a lost one";
-}
-
-nlohmann::json avatar(const std::string& address) {
-    return {{"uid", 9}, {"avatar", {{"avatar_200_200", "{{BASE}}" + address}}}};
 }
 
 // A server of the version before, whose pictures were records (kind "picture", the address as the
@@ -584,7 +623,8 @@ TEST(KeptStateTest, AStateWhosePicturesWereRecordsKeepsEveryPictureAndRecord) {
 // A server of the version before still running on the folder goes on keeping its uploads among the
 // records after a server of this version carried the file over. This one serves them as it runs and
 // drops one with the last record naming it, leaving the others where the older server finds them;
-// its next start moves them beside the other pictures, or reads them where it may only read the file.
+// its next start carries them over to the pictures' folder, or reads them where it may only read the
+// file.
 TEST(KeptStateTest, PicturesAnOlderServerKeepsAmongTheRecordsAreServedAndMoved) {
     for (bool writable : {true, false}) {
         SCOPED_TRACE(writable ? "a file it may write" : "a read-only file");
@@ -618,14 +658,16 @@ TEST(KeptStateTest, PicturesAnOlderServerKeepsAmongTheRecordsAreServedAndMoved) 
         testing::internal::CaptureStderr();
         KeptState again(folder);
         again.endSetUp();
+        again.upkeep();
         std::string said = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(keepsOldPicture(again, OldSellerPicture));
         served = again.picture(uploaded);
         EXPECT_TRUE(served && served->bytes == jpeg);
         EXPECT_FALSE(again.picture(replaced));
         if (writable) {
-            EXPECT_EQ(said, "");
+            EXPECT_NE(said.find(": 3 of 3 pictures carried over ("), std::string::npos) << said;
             EXPECT_FALSE(older.get("picture", uploaded)) << "moved out of the records";
+            EXPECT_FALSE(older.get("picture", OldSellerPicture)) << "moved out of the records";
         } else {
             expectOneLineSaying(said, "is read but not written");
             EXPECT_EQ(filesUnder(top.path()), before) << "not a byte written";
@@ -651,67 +693,126 @@ constexpr const char* MoveInOneChange =
     "json_valid(value) AND json_type(value, '$.bytes') = 'text'; DELETE FROM records WHERE kind = 'picture' AND "
     "item = '' AND (value IS NULL OR owner IN (SELECT address FROM pictures)); PRAGMA user_version = 2; COMMIT";
 
-// A state whose pictures were records, carried over by this server or, in one change, by a server
-// before it, leaves a file near the size of what it holds and a log of the usual size (SQLite copies
-// it into the file each thousand pages, 4 MiB), with a server of the version before on the file all
-// along; the move itself fits in little more room than the state took.
-TEST(KeptStateTest, ACarriedOverStateTakesTheRoomOfWhatItHolds) {
+// The bytes this thread has written, to files or anything else.
+int64_t bytesThisThreadWrote() {
+    std::optional<std::string> io = kit::readFile("/proc/thread-self/io");
+    size_t at = io ? io->find("wchar: ") : std::string::npos;
+    return at == std::string::npos ? -1 : std::stoll(io->substr(at + 7));
+}
+
+// The bytes of the files under the folder.
+uintmax_t bytesUnder(const std::filesystem::path& folder) {
+    uintmax_t bytes = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        bytes += entry.is_regular_file() ? entry.file_size() : 0;
+    }
+    return bytes;
+}
+
+// A state of the version before: 40 pictures of a quarter of a megabyte among the records, each
+// named by an account; a server of that version is on the folder. Answers the pictures and their bytes.
+std::vector<std::pair<std::string, std::string>> writeFortyPicturesAmongRecords(OlderServer& older) {
+    older.makeFile();
+    std::vector<std::pair<std::string, std::string>> pictures;
+    older.change([&] {
+        for (int number = 1; number <= 40; ++number) {
+            std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(256 * 1024, char('0' + number));
+            pictures.emplace_back(devserver::keptPicturePath("uploads", number, ".jpg"), jpeg);
+            older.putPicture(pictures.back().first, jpeg, 0);
+            older.put("account", std::to_string(number), avatar(pictures.back().first));
+        }
+        older.put("sequence", "picture uploads", 41);
+    });
+    older.settle();
+    return pictures;
+}
+
+// A state whose pictures were records, or were moved in one change into their table by a server
+// before this one (which left the file twice its size), is carried over writing about what it moves:
+// each picture once to the pictures' folder, and the file's records once more as it gives back the
+// room; then the file and the folder take about the room of what they hold, the log its usual size
+// (SQLite copies it into the file each thousand pages, 4 MiB), and a server of the version before
+// goes on with this one.
+TEST(KeptStateTest, ACarriedOverStateTakesTheRoomOfWhatItHoldsWritingAboutWhatItMoves) {
     constexpr uintmax_t UsualLog = 4 << 20;
     for (bool movedInOneChange : {false, true}) {
-        SCOPED_TRACE(movedInOneChange ? "moved in one change before" : "moved now");
+        SCOPED_TRACE(movedInOneChange ? "moved in one change before" : "pictures among the records");
         testing_support::TempFolder folder;
         OlderServer older(folder.path());
-        older.makeFile();
-        std::vector<std::pair<std::string, std::string>> pictures;
-        older.change([&] {
-            for (int number = 1; number <= 40; ++number) {
-                std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(256 * 1024, char('0' + number));
-                pictures.emplace_back(devserver::keptPicturePath("uploads", number, ".jpg"), jpeg);
-                older.putPicture(pictures.back().first, jpeg, 0);
-                older.put("account", std::to_string(number), avatar(pictures.back().first));
-            }
-            older.put("sequence", "picture uploads", 41);
-        });
-        older.settle();
-        const uintmax_t held = bytesOnDisk(folder.path()).first;
+        const auto pictures = writeFortyPicturesAmongRecords(older);
+        int64_t pictureBytes = 0;
+        for (const auto& picture : pictures) {
+            pictureBytes += int64_t(picture.second.size());
+        }
         if (movedInOneChange) {
+            const uintmax_t held = bytesOnDisk(folder.path()).first;
             writeDatabase(folder.path() / "kept.db", MoveInOneChange);
             ASSERT_GT(bytesOnDisk(folder.path()).first, held * 3 / 2);
         }
 
-        std::optional<KeptState> kept;
-        {
-            std::optional<testing_support::FileSizeLimit> limit;
-            if (!movedInOneChange) {
-                limit.emplace(held * 5 / 4);
-            }
-            kept.emplace(folder.path());
-        }
-        kept->endSetUp();
-        EXPECT_FALSE(kept->file().empty()) << "kept in the file";
+        KeptState kept(folder.path());
+        kept.endSetUp();
+        testing::internal::CaptureStderr();
+        int64_t before = bytesThisThreadWrote();
+        kept.upkeep();
+        int64_t wrote = bytesThisThreadWrote() - before;
+        std::string said = testing::internal::GetCapturedStderr();
+
+        EXPECT_NE(said.find(": 40 of 40 pictures carried over ("), std::string::npos) << said;
+        EXPECT_NE(said.find(": gave back "), std::string::npos) << said;
+        EXPECT_LT(wrote, pictureBytes * 5 / 4) << "the pictures' bytes: " << pictureBytes;
         auto [file, log] = bytesOnDisk(folder.path());
-        EXPECT_LT(file, held * 23 / 20) << "held " << held;
+        EXPECT_LT(file + bytesUnder(folder.path() / "pictures"), uintmax_t(pictureBytes) * 21 / 20 + (1 << 20));
         EXPECT_LE(log, UsualLog);
         for (const auto& [address, jpeg] : pictures) {
-            std::optional<devserver::KeptPicture> picture = kept->picture(address);
+            std::optional<devserver::KeptPicture> picture = kept.picture(address);
             EXPECT_TRUE(picture && picture->bytes == jpeg) << address;
         }
-        EXPECT_EQ(kept->get("account", "7"), avatar(pictures[6].first));
+        EXPECT_EQ(kept.get("account", "7"), avatar(pictures[6].first));
 
         // Both servers go on in the one file.
         const std::string uploaded = older.uploadAvatar("50", "\xFF\xD8\xFF\xE0");
-        EXPECT_TRUE(kept->picture(uploaded));
-        kept->put("account", "7", avatar(uploaded));
+        EXPECT_TRUE(kept.picture(uploaded));
+        kept.put("account", "7", avatar(uploaded));
         EXPECT_EQ(older.get("account", "7"), avatar(uploaded));
     }
 }
 
-// A state of the version before with avatars enough for a few dozen changes of the move, each named
-// by an account.
-constexpr int ManyAvatars = 400;
+// Another server on the folder writes all the while one carries a state over and gives back its room:
+// each of its writes is kept, none waits past what a server waits for the file.
+TEST(KeptStateTest, AnotherServerKeepsEveryWriteWhileAStateIsCarriedOver) {
+    testing_support::TempFolder folder;
+    OlderServer older(folder.path());
+    writeFortyPicturesAmongRecords(older);
+    KeptState kept(folder.path());
+    kept.endSetUp();
+    KeptState other(folder.path());
+    other.endSetUp();
+    testing::internal::CaptureStderr();
+    std::atomic<bool> keptUp = false;
+    int written = 0;
+    std::thread writer([&] {
+        while (!keptUp || written < 20) {
+            other.put("watch", "other", std::to_string(++written), true);
+        }
+    });
+    kept.upkeep();
+    keptUp = true;
+    writer.join();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(": gave back "), std::string::npos) << said;
+    EXPECT_EQ(said.find("failed"), std::string::npos) << said;
+    EXPECT_EQ(kept.all("watch", "other").size(), size_t(written));
+}
+
+// A state of the version before with avatars enough for a dozen steps of the carry-over, each named
+// by an account, and amid them (in the order of the addresses) one far larger.
+constexpr int ManyAvatars = 200;
+constexpr int LargeAvatar = 5;
+constexpr size_t LargeAvatarBytes = 1 << 20;
 
 std::string manyAvatarsJpeg(int number) {
-    return std::to_string(number) + std::string(32 * 1024, '\xD8');
+    return std::to_string(number) + std::string(number == LargeAvatar ? LargeAvatarBytes : 32 * 1024, '\xD8');
 }
 
 void writeManyAvatarsAmongRecords(const std::filesystem::path& folder) {
@@ -749,72 +850,112 @@ std::optional<int64_t> countOf(kit::SqliteDatabase& database, const char* sql) {
     return counted;
 }
 
-constexpr const char* MovedPictures = "SELECT count(*) FROM pictures";
 constexpr const char* PicturesStillRecords = "SELECT count(*) FROM records WHERE kind = 'picture'";
 
-// A server stopped while it moves a state whose pictures were records, killed or out of disk, leaves
-// whole changes of the move only: a start keeps every picture and record, and one that may write the
-// file moves the rest.
-TEST(KeptStateTest, AMoveStoppedHalfWayLosesNoPicture) {
+// How many pictures the folder's pictures' folder holds: files named after a digest, not a write cut
+// short.
+int64_t picturesInFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    int64_t pictures = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "pictures", error)) {
+        pictures += entry.path().filename().string().find('.') == std::string::npos;
+    }
+    return pictures;
+}
+
+// The state's records and pictures as they are at the start: a server opened on a state whose
+// pictures are records answers from it before it carries a thing over, each picture served from the
+// records.
+TEST(KeptStateTest, AServerAnswersFromAStateOfTheVersionBeforeBeforeItCarriesItOver) {
+    testing_support::TempFolder folder;
+    writeManyAvatarsAmongRecords(folder.path());
+    testing::internal::CaptureStderr();
+    KeptState kept(folder.path());
+    kept.endSetUp();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    auto watcher = kit::SqliteDatabase::open(folder.path() / "kept.db");
+    ASSERT_TRUE(watcher);
+    EXPECT_EQ(countOf(*watcher, PicturesStillRecords), ManyAvatars) << "nothing carried over yet";
+    EXPECT_EQ(servedOfManyAvatars(kept), ManyAvatars);
+    kept.put("account", "1", avatar("/static/uploads/401.jpg"));
+    EXPECT_FALSE(kept.picture(devserver::keptPicturePath("uploads", 1, ".jpg"))) << "a replaced avatar";
+
+    testing::internal::CaptureStderr();
+    kept.upkeep();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(": 199 pictures kept as earlier versions kept them are carried over to "), std::string::npos)
+        << said;
+    EXPECT_NE(said.find(": 199 of 199 pictures carried over ("), std::string::npos) << said;
+    EXPECT_NE(said.find(": gave back "), std::string::npos) << said;
+    EXPECT_EQ(countOf(*watcher, PicturesStillRecords), 0);
+    EXPECT_EQ(picturesInFolder(folder.path()), ManyAvatars - 1);
+    EXPECT_EQ(servedOfManyAvatars(kept), ManyAvatars - 1);
+}
+
+// A server stopped while it carries over a state whose pictures were records, killed or out of disk,
+// leaves whole steps only: a start keeps every picture and record, and its upkeep carries the rest
+// over from where the last one stopped.
+TEST(KeptStateTest, ACarryOverStoppedHalfWayLosesNoPicture) {
     for (bool killed : {true, false}) {
         SCOPED_TRACE(killed ? "killed" : "out of disk");
         testing_support::TempFolder folder;
         writeManyAvatarsAmongRecords(folder.path());
-        std::optional<std::pair<int64_t, int64_t>> halfWay;
+        // No file may grow past this while the server carries the state over: the large avatar's, or
+        // the log before it, is cut short half way, however fast or starved the machine.
+        constexpr size_t FileLimit = LargeAvatarBytes * 3 / 4;
         if (killed) {
-            // The mover is killed by the system as its log grows past 3 MiB: two changes or so of the
-            // move is whole in the file by then, and the one it was writing is cut short, however fast
-            // or starved the machine.
-            pid_t mover = fork();
-            ASSERT_NE(mover, -1);
-            if (mover == 0) {
+            pid_t server = fork();
+            ASSERT_NE(server, -1);
+            if (server == 0) {
+                std::freopen("/dev/null", "w", stderr);
                 std::signal(SIGXFSZ, SIG_DFL);
                 rlimit noCore{0, 0};
                 setrlimit(RLIMIT_CORE, &noCore);
-                rlimit logLimit{3 << 20, RLIM_INFINITY};
-                setrlimit(RLIMIT_FSIZE, &logLimit);
                 try {
                     KeptState kept(folder.path());
+                    kept.endSetUp();
+                    rlimit fileLimit{FileLimit, RLIM_INFINITY};
+                    setrlimit(RLIMIT_FSIZE, &fileLimit);
+                    kept.upkeep();
                 } catch (...) {
                 }
                 _exit(0);
             }
             int status = 0;
-            ASSERT_EQ(waitpid(mover, &status, 0), mover);
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the mover was not stopped";
-            auto watcher = kit::SqliteDatabase::open(folder.path() / "kept.db");
-            ASSERT_TRUE(watcher);
-            halfWay.emplace(countOf(*watcher, MovedPictures).value_or(0),
-                            countOf(*watcher, PicturesStillRecords).value_or(0));
+            ASSERT_EQ(waitpid(server, &status, 0), server);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the server was not stopped";
         } else {
+            KeptState kept(folder.path());
+            kept.endSetUp();
+            testing::internal::CaptureStderr();
             {
-                // Room for half the pictures in the log: what it takes is never copied into the file,
-                // which may not grow.
-                testing_support::FileSizeLimit limit(bytesOnDisk(folder.path()).first / 2);
-                testing::internal::CaptureStderr();
-                KeptState kept(folder.path());
-                kept.endSetUp();
-                std::string said = testing::internal::GetCapturedStderr();
-                expectOneLineSaying(said, "is read but not written (it could not be opened for writing: ");
-                EXPECT_EQ(servedOfManyAvatars(kept), ManyAvatars);
+                testing_support::FileSizeLimit limit(FileLimit);
+                kept.upkeep();
             }
-            auto watcher = kit::SqliteDatabase::open(folder.path() / "kept.db");
-            ASSERT_TRUE(watcher);
-            halfWay.emplace(countOf(*watcher, MovedPictures).value_or(0),
-                            countOf(*watcher, PicturesStillRecords).value_or(0));
+            std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_NE(said.find(" pictures carried over ("), std::string::npos) << said;
+            EXPECT_NE(said.find(", then it failed ("), std::string::npos) << said;
+            EXPECT_NE(said.find("the others are served where they are, and the next start carries them over"),
+                      std::string::npos)
+                << said;
+            EXPECT_EQ(servedOfManyAvatars(kept), ManyAvatars);
         }
-        ASSERT_TRUE(halfWay) << "the move ended before it was stopped";
-        EXPECT_GT(halfWay->first, 0);
-        EXPECT_GT(halfWay->second, 0);
-
-        testing::internal::CaptureStderr();
-        KeptState kept(folder.path());
-        kept.endSetUp();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        EXPECT_EQ(servedOfManyAvatars(kept), ManyAvatars);
         auto watcher = kit::SqliteDatabase::open(folder.path() / "kept.db");
         ASSERT_TRUE(watcher);
-        EXPECT_EQ(countOf(*watcher, PicturesStillRecords), 0) << "the move ended";
+        EXPECT_GT(picturesInFolder(folder.path()), 0) << "stopped before it began";
+        EXPECT_GT(countOf(*watcher, PicturesStillRecords).value_or(0), 0)
+            << "the carry-over ended before it was stopped";
+
+        KeptState kept(folder.path());
+        kept.endSetUp();
+        EXPECT_EQ(servedOfManyAvatars(kept), ManyAvatars);
+        testing::internal::CaptureStderr();
+        kept.upkeep();
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("failed"), std::string::npos) << said;
+        EXPECT_EQ(servedOfManyAvatars(kept), ManyAvatars);
+        EXPECT_EQ(countOf(*watcher, PicturesStillRecords), 0) << "the carry-over ended";
+        EXPECT_EQ(picturesInFolder(folder.path()), ManyAvatars);
     }
 }
 

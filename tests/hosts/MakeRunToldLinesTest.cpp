@@ -4,6 +4,7 @@
 // folder the script is given holds the real server and, in the window's place, a program that asks
 // the server what the window would (signed as the app signs) and ends.
 #include "FileText.h"
+#include "MakeRunStandIns.h"
 #include "ProgramRun.h"
 #include "TempFolder.h"
 
@@ -18,24 +19,8 @@ namespace make_run_told_lines_test {
 
 namespace {
 
-// The window's stand-in: sends `requests` (bash lines calling `send METHOD PATH HEADERS BODY`) to
-// the server the script pointed its configuration at, each reply into the file `replies`.
-std::string standInWindow(const std::filesystem::path& replies, const std::string& requests) {
-    return "#!/usr/bin/env bash\nset -eu\nexport LC_ALL=C\n"
-           "base=$(sed -n 's/.*\"api_base\": *\"http:\\/\\/\\([^\"]*\\)\".*/\\1/p' \"$ZORVA_CONFIG\")\n"
-           "send() {\n"
-           "  exec 3<>\"/dev/tcp/${base%:*}/${base##*:}\"\n"
-           "  printf '%s %s HTTP/1.0\\r\\nHost: %s\\r\\n%sContent-Length: %d\\r\\n\\r\\n%s' "
-           "\"$1\" \"$2\" \"$base\" \"$3\" \"${#4}\" \"$4\" >&3\n"
-           "  cat <&3 >> '" +
-           replies.string() + "'\n  exec 3<&-\n}\n" + requests;
-}
-
-void writeProgram(const std::filesystem::path& file, const std::string& script) {
-    std::filesystem::create_directories(file.parent_path());
-    testing_support::writeText(file, script);
-    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
-}
+using make_run_test::standInWindow;
+using make_run_test::writeProgram;
 
 TEST(MakeRunToldLines, TheCodeOfEachTextMessageShowsInTheTerminalAndTheFeedbackLastsTheNextRun) {
     testing_support::TempFolder build;

@@ -3,6 +3,7 @@
 // beside the window's default home. The build folder the script is given holds stand-ins for the two
 // programs, which say what they were given and touch nothing.
 #include "FileText.h"
+#include "MakeRunStandIns.h"
 #include "ProgramRun.h"
 #include "TempFolder.h"
 
@@ -19,8 +20,7 @@ namespace make_run_without_home_test {
 namespace {
 
 void writeProgram(const std::filesystem::path& file, const std::string& script) {
-    testing_support::writeText(file, "#!/bin/sh\n" + script);
-    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    make_run_test::writeProgram(file, "#!/bin/sh\n" + script);
 }
 
 std::string usersHomeFolder() {

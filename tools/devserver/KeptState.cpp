@@ -1,12 +1,17 @@
 #include "KeptState.h"
 
+#include "FreeRoom.h"
+#include "PicturesCarriedOver.h"
+
 #include "kit/base/Digest.h"
 #include "kit/base/Files.h"
 #include "kit/base/Sqlite.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 #include <thread>
@@ -25,25 +30,23 @@ constexpr int64_t ApplicationId = 0x5A4B5354;
 constexpr const char* Schema = "CREATE TABLE records(kind TEXT NOT NULL, owner TEXT NOT NULL, item TEXT NOT NULL, "
                                "value TEXT, PRIMARY KEY(kind, owner, item)) WITHOUT ROWID";
 
-// The uploaded pictures, apart from the records, their bytes in Base64. Among the records, whose
-// table keeps whole rows in the inner pages of its tree as well, a picture's row spilled over pages
-// of its own, and SQLite reads the whole of such a row to compare a key with it: every search of a
-// record that passed a picture read all its bytes. Here a row is placed by its row id, found through
-// a small index of the addresses, and the time comes before the bytes, so neither a record's search
-// nor the clean-up's list of times reads a picture's bytes.
+// The uploaded pictures as version 2 kept them, apart from the records, their bytes in Base64: where
+// the records are in memory, this server keeps them so too; in a file, it carries those a server of
+// version 2 keeps there over to the pictures' folder (PicturesCarriedOver.h), and makes the table for
+// such a server on a file of version 1 or a new one. A row is placed by its row id, found through a
+// small index of the addresses, and the time comes before the bytes, so neither a record's search nor
+// the clean-up's list of times reads a picture's bytes.
 constexpr const char* PicturesSchema = "CREATE TABLE pictures(address TEXT NOT NULL PRIMARY KEY, type TEXT NOT NULL, "
                                        "put_at INTEGER, bytes TEXT NOT NULL)";
 
 // The version whose pictures were records (PicturesAmongRecords.h).
 constexpr int64_t PicturesAmongRecordsVersion = 1;
 
-// The log is cut back to this size whenever it starts over, and at the start when it is larger: a
-// change as large as a file's move or its rebuilding leaves no log of its size behind.
+// The log is cut back to this size whenever it starts over, and by the upkeep when it is larger: a
+// change as large as a file's rebuilding, or an earlier version's move, leaves no log of its size.
 constexpr int64_t LogKeptTo = 4 << 20;
-// A file whose free pages are a quarter of it or more, and at least this many bytes, is rebuilt at
-// the start without them (a file moved from the pictures among the records in one change, as
-// servers did before, is half free).
-constexpr int64_t FreeBytesWorthGivingBack = 4 << 20;
+// How often the upkeep tells how far it is.
+constexpr auto UpkeepToldEvery = std::chrono::seconds(2);
 
 // The counts of changes (countChangesOf), kept by the database itself: a trigger counts each
 // record written or erased of a counted kind, whatever program writes it.
@@ -176,10 +179,9 @@ bool isOwnSoundFile(kit::SqliteDatabase& database, const Mark& mark, std::string
     return true;
 }
 
-// Gives a file whose pictures are records this version's table for them and its mark, as one change:
+// Gives a file whose pictures are records version 2's table for them and its mark, as one change:
 // another server opening it meanwhile waits for it and finds it of this version. The pictures are
-// moved into the table after it, change by change (movePicturesOutOfRecords), and served from the
-// records until then.
+// served from the records until the upkeep carries them over (PicturesCarriedOver.h).
 bool markThisVersion(kit::SqliteDatabase& database, std::string& problem, const char*& fault) {
     kit::SqliteTransaction transaction(database);
     std::optional<Mark> mark;
@@ -197,30 +199,29 @@ bool markThisVersion(kit::SqliteDatabase& database, std::string& problem, const 
     return true;
 }
 
-// Rebuilds the file without its free pages where they are worth it, and cuts a large log back:
-// nothing is lost when either fails (the rebuilding is one change), and a failure says so in a line.
-void giveBackFreeSpace(kit::SqliteDatabase& database, const std::filesystem::path& file) {
-    std::optional<int64_t> pageSize = integerOf(database, "PRAGMA page_size");
-    std::optional<int64_t> pages = integerOf(database, "PRAGMA page_count");
-    std::optional<int64_t> free = integerOf(database, "PRAGMA freelist_count");
-    if (pageSize && pages && free && *free * 4 >= *pages && *free * *pageSize >= FreeBytesWorthGivingBack &&
-        !database.execute("VACUUM")) {
-        std::fprintf(stderr, "zorva_devserver: the kept state %s: giving back its %lld free bytes failed (%s)\n",
-                     file.c_str(), static_cast<long long>(*free * *pageSize), database.lastError().c_str());
-    }
-    std::error_code error;
-    std::uintmax_t log = std::filesystem::file_size(withSuffix(file, "-wal"), error);
-    // Copies the log into the file, which a rebuilt file needs to shrink, and empties it once no other
-    // server reads an older state of the file; where one does, the log is cut when it next starts over.
-    if (!error && log > std::uintmax_t(LogKeptTo)) {
-        database.execute("PRAGMA wal_checkpoint(TRUNCATE)");
-    }
-}
-
 // Whether the running program may do `what` (R_OK, W_OK ...) with the place as it is: its own
 // rights, root's too, never those of the user who started it.
 bool may(const std::filesystem::path& place, int what) {
     return ::faccessat(AT_FDCWD, place.c_str(), what, AT_EACCESS) == 0;
+}
+
+// The pictures' folder of the records' file.
+std::filesystem::path picturesFolderOf(const std::filesystem::path& file) {
+    return file.parent_path() / PictureFiles::FolderName;
+}
+
+// "213 MB", "3.5 MB".
+std::string megabytesText(int64_t bytes) {
+    double megabytes = static_cast<double>(bytes) / (1 << 20);
+    char text[32];
+    std::snprintf(text, sizeof text, megabytes < 10 ? "%.1f MB" : "%.0f MB", megabytes);
+    return text;
+}
+
+std::uintmax_t logBytesOf(const std::filesystem::path& file) {
+    std::error_code error;
+    std::uintmax_t log = std::filesystem::file_size(withSuffix(file, "-wal"), error);
+    return error ? 0 : log;
 }
 
 } // namespace
@@ -242,6 +243,9 @@ KeptState::KeptState(const std::filesystem::path& folder) : m_file(folder / File
         problem.clear();
         opened = openOrRead(onlyRead, problem, fault);
     }
+    if (opened && !m_picturesFolder.empty()) {
+        m_pictureFiles.emplace(m_picturesFolder);
+    }
     if (opened && onlyRead) {
         std::fprintf(stderr,
                      "zorva_devserver: the kept state %s is read but not written (%s): what requests change is "
@@ -258,7 +262,108 @@ KeptState::KeptState(const std::filesystem::path& folder) : m_file(folder / File
     }
 }
 
-KeptState::~KeptState() = default;
+KeptState::~KeptState() {
+    m_stopUpkeep = true;
+    if (m_upkeep.joinable()) {
+        m_upkeep.join();
+    }
+}
+
+void KeptState::upkeep() {
+    keepUp();
+}
+
+void KeptState::startUpkeep() {
+    std::lock_guard lock(m_mutex);
+    if (m_writesPictureFiles && !m_upkeep.joinable()) {
+        m_upkeep = std::thread([this] { keepUp(); });
+    }
+}
+
+void KeptState::keepUp() {
+    if (!m_writesPictureFiles) {
+        return;
+    }
+    auto say = [this](const std::string& what) {
+        std::fprintf(stderr, "zorva_devserver: the kept state %s: %s\n", m_file.c_str(), what.c_str());
+    };
+    std::optional<int64_t> toCarry;
+    {
+        std::lock_guard lock(m_mutex);
+        m_pictureFiles->removeUnfinishedWrites();
+        toCarry = PicturesCarriedOver::countIn(*m_database);
+    }
+    if (!toCarry) {
+        say("counting the pictures to carry over failed (" + m_database->lastError() + ")");
+        return;
+    }
+    if (*toCarry > 0) {
+        say(std::to_string(*toCarry) + " pictures kept as earlier versions kept them are carried over to " +
+            m_pictureFiles->folder().string() + ", a few at a time while the server answers");
+        PicturesCarriedOver carried;
+        auto howFar = [&] {
+            return std::to_string(carried.moved()) + " of " + std::to_string(std::max(*toCarry, carried.moved())) +
+                   " pictures carried over (" + megabytesText(carried.movedBytes()) + ")";
+        };
+        auto told = std::chrono::steady_clock::now();
+        for (;;) {
+            if (stoppingUpkeep()) {
+                say(howFar() + "; the next start carries the others over");
+                return;
+            }
+            std::string problem;
+            PicturesCarriedOver::Step step = carried.step(*m_database, m_mutex, *m_pictureFiles, problem);
+            if (step == PicturesCarriedOver::Step::Failed) {
+                say(howFar() + ", then it failed (" + problem +
+                    "): the others are served where they are, and the next start carries them over");
+                return;
+            }
+            if (step == PicturesCarriedOver::Step::Done) {
+                break;
+            }
+            if (auto now = std::chrono::steady_clock::now(); now - told >= UpkeepToldEvery) {
+                say(howFar());
+                told = now;
+            }
+        }
+        say(howFar());
+    }
+    giveBackRoom(say);
+}
+
+void KeptState::giveBackRoom(const std::function<void(const std::string&)>& say) {
+    std::optional<FreeRoom> room;
+    {
+        std::lock_guard lock(m_mutex);
+        room = freeRoomOf(*m_database);
+    }
+    if (room && room->worthGivingBack()) {
+        const int64_t before = room->fileBytes;
+        say(room->inSteps ? "giving back its " + megabytesText(room->freeBytes) + " of free room, a step at a time"
+                          : "giving back its " + megabytesText(room->freeBytes) +
+                                " of free room: rebuilding it once, its records alone, to give room back in steps "
+                                "from now on");
+        while (room && room->freeBytes > 0) {
+            if (stoppingUpkeep()) {
+                say("the next start gives back the rest");
+                return;
+            }
+            std::lock_guard lock(m_mutex);
+            if (!giveBackStep(*m_database, *room)) {
+                say("giving back its free room failed (" + m_database->lastError() + "): the next start tries again");
+                return;
+            }
+            room = freeRoomOf(*m_database);
+        }
+        std::lock_guard lock(m_mutex);
+        settleLog(*m_database);
+        say("gave back " + megabytesText(before - (room ? room->fileBytes : before)) + "; it holds " +
+            megabytesText(room ? room->fileBytes : before));
+    } else if (logBytesOf(m_file) > std::uintmax_t(LogKeptTo)) {
+        std::lock_guard lock(m_mutex);
+        settleLog(*m_database);
+    }
+}
 
 void KeptState::openInMemory() {
     m_database = kit::SqliteDatabase::open(":memory:");
@@ -275,7 +380,15 @@ bool KeptState::openOrRead(std::optional<std::string>& onlyRead, std::string& pr
     }
     bool busy = false;
     if (openFile(problem, fault, busy)) {
-        return true;
+        if (kit::makePrivateFolder(picturesFolderOf(m_file))) {
+            m_picturesFolder = picturesFolderOf(m_file);
+            m_writesPictureFiles = true;
+            return true;
+        }
+        // As for a file that cannot be written (a full disk, no free inode).
+        onlyRead = std::string("its pictures' folder could not be made: ") + std::strerror(errno);
+        m_database.reset();
+        return readIntoMemory(problem, fault);
     }
     if (fault || busy || !isFileToRead()) {
         return false;
@@ -319,8 +432,12 @@ bool KeptState::prepareFile(std::string& problem, const char*& fault) {
     // Commits are written to the log without waiting for the disk, as the app's store does: a kill
     // loses nothing committed, a power cut at most the last changes, and a change costs no sync of
     // its own (the disk is synced when the log is copied into the file).
+    // A record erased has its own page wiped, but a page let go whole (a large value's) is not written
+    // over with zeros as well, which would write all that an erase lets go twice more (the log, then the
+    // file) for pages the upkeep gives back to the disk anyway.
     if (!database.execute("PRAGMA journal_mode=WAL") || !database.execute("PRAGMA synchronous=NORMAL") ||
-        !database.execute("PRAGMA journal_size_limit = " + std::to_string(LogKeptTo))) {
+        !database.execute("PRAGMA journal_size_limit = " + std::to_string(LogKeptTo)) ||
+        !database.execute("PRAGMA secure_delete = FAST")) {
         return failedOn(database, problem, fault);
     }
     // Read without a lock: another server writing all the time would keep a write lock from it.
@@ -347,16 +464,7 @@ bool KeptState::prepareFile(std::string& problem, const char*& fault) {
     if (!isOwnSoundFile(database, *mark, problem, fault)) {
         return false;
     }
-    if (mark->version != Version && !markThisVersion(database, problem, fault)) {
-        return false;
-    }
-    // Those of a file of the version before, and those a server of that version still running on the
-    // file kept since.
-    if (!movePicturesOutOfRecords(database)) {
-        return failedOn(database, problem, fault);
-    }
-    giveBackFreeSpace(database, m_file);
-    return true;
+    return mark->version == Version || markThisVersion(database, problem, fault);
 }
 
 bool KeptState::isFileToRead() const {
@@ -379,6 +487,15 @@ std::optional<std::string> KeptState::whyOnlyRead() const {
     if (!may(m_file.parent_path(), W_OK | X_OK)) {
         return "its folder may not be written";
     }
+    std::filesystem::path pictures = picturesFolderOf(m_file);
+    if (::lstat(pictures.c_str(), &found) == 0) {
+        if (S_ISLNK(found.st_mode)) {
+            return "its pictures' folder is a link, never written through";
+        }
+        if (!S_ISDIR(found.st_mode) || !may(pictures, W_OK | X_OK)) {
+            return "its pictures' folder may not be written";
+        }
+    }
     return std::nullopt;
 }
 
@@ -398,6 +515,7 @@ bool KeptState::readIntoMemory(std::string& problem, const char*& fault) {
     if (!file) {
         return false;
     }
+    m_picturesFolder = picturesFolderOf(source);
     std::optional<Mark> mark = readMark(*file);
     if (!mark) {
         return failedOn(*file, problem, fault);
@@ -410,16 +528,9 @@ bool KeptState::readIntoMemory(std::string& problem, const char*& fault) {
         m_database.reset();
         return false;
     }
-    if (!copyIntoMemory(*file, "records", problem, fault) ||
-        (mark->version == Version && !copyIntoMemory(*file, "pictures", problem, fault))) {
-        return false;
-    }
-    if (!movePicturesOutOfRecords(*m_database)) {
-        problem = m_database->lastError();
-        m_database.reset();
-        return false;
-    }
-    return true;
+    // Pictures kept among the records or in the table are served from there.
+    return copyIntoMemory(*file, "records", problem, fault) &&
+           (mark->version != Version || copyIntoMemory(*file, "pictures", problem, fault));
 }
 
 bool KeptState::copyIntoMemory(kit::SqliteDatabase& file, const std::string& table, std::string& problem,
@@ -475,10 +586,20 @@ void KeptState::setAside(const std::string& why, const char* label) {
         std::filesystem::rename(withSuffix(m_file, suffix), withSuffix(target, suffix), error);
     }
     std::filesystem::remove(withSuffix(m_file, "-shm"), error);
+    // So do the pictures its records name: a new file names none of them, and would let them go.
+    std::string pictures;
+    std::filesystem::path folder = picturesFolderOf(m_file);
+    if (std::filesystem::exists(std::filesystem::symlink_status(folder, error))) {
+        std::filesystem::path picturesTarget =
+            withSuffix(folder, target.filename().string().substr(m_file.filename().string().size()));
+        std::filesystem::rename(folder, picturesTarget, error);
+        pictures = error ? " (its pictures could not be set aside beside it: " + error.message() + ")"
+                         : " (its pictures as " + picturesTarget.string() + ")";
+    }
     std::fprintf(stderr,
-                 "zorva_devserver: the kept state %s could not be read (%s): set aside as %s, the server "
+                 "zorva_devserver: the kept state %s could not be read (%s): set aside as %s%s, the server "
                  "starts from its fixtures\n",
-                 m_file.c_str(), why.c_str(), target.c_str());
+                 m_file.c_str(), why.c_str(), target.c_str(), pictures.c_str());
 }
 
 void KeptState::endSetUp() {
@@ -589,10 +710,28 @@ std::optional<std::vector<std::pair<std::string, std::optional<int64_t>>>> KeptS
         noteFailure("reading the pictures' times");
         return std::nullopt;
     }
+    if (m_pictureFiles) {
+        auto files = m_pictureFiles->list();
+        if (!files) {
+            noteFailure("listing the pictures' folder");
+            return std::nullopt;
+        }
+        for (auto& file : *files) {
+            if (!isDropped(file.first)) {
+                pictures.push_back(std::move(file));
+            }
+        }
+    }
     return pictures;
 }
 
 bool KeptState::keepsPicture(const std::string& address) {
+    if (isDropped(address)) {
+        return false;
+    }
+    if (m_pictureFiles && m_pictureFiles->has(address)) {
+        return true;
+    }
     static const std::string sql = std::string("SELECT 1 FROM pictures WHERE address = ?1 UNION ALL SELECT 1 FROM "
                                                "records WHERE ") +
                                    PicturesAmongRecords + " AND owner = ?1 AND value IS NOT NULL LIMIT 1";
@@ -620,11 +759,46 @@ void KeptState::erasePicture(const std::string& address) {
             return;
         }
     }
+    if (m_pictureFiles) {
+        m_droppedInChange.push_back(address);
+    }
+}
+
+bool KeptState::isDropped(const std::string& address) const {
+    return m_hiddenPictures.contains(address) ||
+           std::find(m_droppedInChange.begin(), m_droppedInChange.end(), address) != m_droppedInChange.end();
+}
+
+void KeptState::afterChange(bool kept) {
+    std::vector<std::string> dropped = std::move(m_droppedInChange);
+    m_droppedInChange.clear();
+    if (!kept || !m_pictureFiles) {
+        return;
+    }
+    for (const std::string& address : dropped) {
+        if (!m_writesPictureFiles) {
+            m_hiddenPictures.insert(address);
+            continue;
+        }
+        // One that stays is no record's any more: a later start drops it.
+        if (std::string problem; !m_pictureFiles->remove(address, problem)) {
+            std::fprintf(stderr, "zorva_devserver: the kept state %s: %s\n", m_file.c_str(), problem.c_str());
+        }
+    }
 }
 
 void KeptState::putPicture(std::string_view address, const KeptPicture& picture) {
     Change change(*this);
-    if (!inFailedChange()) {
+    std::string kept(address);
+    std::erase(m_droppedInChange, kept);
+    m_hiddenPictures.erase(kept);
+    if (m_writesPictureFiles && !inFailedChange()) {
+        if (std::string problem; !m_pictureFiles->put(kept, picture, problem)) {
+            m_changeFailed = true;
+            std::fprintf(stderr, "zorva_devserver: the kept state %s: keeping a picture failed (%s)\n", m_file.c_str(),
+                         problem.c_str());
+        }
+    } else if (!inFailedChange()) {
         kit::SqliteStatement* statement =
             m_database ? m_database->prepare("INSERT OR REPLACE INTO pictures(address, type, put_at, bytes) "
                                              "VALUES (?1, ?2, ?3, ?4)")
@@ -664,23 +838,25 @@ std::optional<StoredPicture> KeptState::storedPicture(const std::string& address
 std::optional<KeptPicture> KeptState::picture(std::string_view address) {
     startWaitingChange();
     std::lock_guard lock(m_mutex);
-    if (inFailedChange()) {
+    std::string wanted(address);
+    if (inFailedChange() || isDropped(wanted)) {
         return std::nullopt;
     }
-    std::optional<StoredPicture> stored = storedPicture(std::string(address));
+    // Those kept the ways of earlier versions are served from the file until the upkeep carries them
+    // over; it writes a picture to the folder before it drops it from the file, so looked for in this
+    // order, each is found at every moment.
+    std::optional<StoredPicture> stored = storedPicture(wanted);
     if (!stored && !inFailedChange()) {
-        // One a server of the version before kept among the records since this one started is served
-        // from there until a start moves it.
-        std::optional<std::string> record = keptText({PictureRecordKind, std::string(address), ""});
+        std::optional<std::string> record = keptText({PictureRecordKind, wanted, ""});
         if (record && !record->empty()) {
             stored = pictureOfRecord(*m_database, *record);
         }
     }
     std::optional<std::string> bytes = stored ? kit::base64Decode(stored->base64) : std::nullopt;
-    if (!bytes) {
-        return std::nullopt;
+    if (bytes) {
+        return KeptPicture{std::move(stored->type), std::move(*bytes), stored->putAt};
     }
-    return KeptPicture{std::move(stored->type), std::move(*bytes), stored->putAt};
+    return m_pictureFiles && !inFailedChange() ? m_pictureFiles->read(wanted) : std::nullopt;
 }
 
 std::optional<nlohmann::json> KeptState::get(std::string_view kind, std::string_view owner, std::string_view item) {
@@ -873,6 +1049,9 @@ KeptState::Change::~Change() {
     if (m_outermost && m_begun && !m_finished && !m_state.m_settingUp && m_state.m_database->inTransaction()) {
         m_state.m_database->rollback();
     }
+    if (m_outermost && !m_finished) {
+        m_state.afterChange(false);
+    }
     --m_state.m_changeDepth;
 }
 
@@ -882,13 +1061,20 @@ bool KeptState::Change::commit() {
         return true;
     }
     if (!m_begun) {
+        if (m_outermost) {
+            m_state.afterChange(false);
+        }
         return false;
     }
     if (!m_outermost || m_state.m_settingUp) {
+        if (m_outermost) {
+            m_state.afterChange(!m_state.m_changeFailed);
+        }
         return !m_state.m_changeFailed;
     }
     kit::SqliteDatabase& database = *m_state.m_database;
     if (!m_state.m_changeFailed && database.commit()) {
+        m_state.afterChange(true);
         return true;
     }
     if (!m_state.m_changeFailed) {
@@ -897,6 +1083,7 @@ bool KeptState::Change::commit() {
     if (database.inTransaction()) {
         database.rollback();
     }
+    m_state.afterChange(false);
     return false;
 }
 

@@ -9,21 +9,26 @@
 // same file: what a route reads and changes of it is one transaction of the file (Change), so two
 // servers lose no change of either, and a kill loses at most the change being written.
 //
-// Uploaded pictures are kept in the same file and changes (KeptPictures.h), apart from the records:
-// each is kept only while a record names the address it is served at, and the change that replaces
-// or erases the last record naming one drops it. Those a server of the version before keeps among the
-// records, on the same file, are served and dropped as well, and moved beside the others at each
-// start (PicturesAmongRecords.h).
+// Uploaded pictures are kept apart from the records (KeptPictures.h), a file each in the folder's
+// "pictures" folder (PictureFiles.h), in memory where the records are: each is kept only while a
+// record names the address it is served at, and the change that replaces or erases the last record
+// naming one drops it (its file goes once the change is kept). Those that earlier versions kept in
+// the file (among the records, PicturesAmongRecords.h, or in a table of their own), as a server of
+// such a version on the same folder still does, are served and dropped as well, and carried over to
+// the folder by the upkeep (upkeep(), startUpkeep()).
 //
 // Every member may be called from any thread.
 
 #include "KeptPictures.h"
+#include "PictureFiles.h"
 #include "PicturesAmongRecords.h"
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,6 +36,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -43,9 +49,11 @@ namespace devserver {
 class KeptState : private KeptRecords {
 public:
     // Bumped when the records' meaning changes: a file of another version is set aside, never read,
-    // but for one of version 1, whose pictures were records, which is moved to this version's layout
-    // as it is opened, a few pictures in each change so that the file never holds them twice (a file
-    // the server may only read, as it is read).
+    // but for one of version 1, whose pictures were records, which is given version 2's table for them
+    // as it is opened and read as it is. Version 2 kept its pictures in that table; this one keeps them
+    // in the pictures' folder, and carries over those it finds in the file, while it answers
+    // (upkeep()). The records mean the same to both, so a server of version 2 still running on the
+    // folder goes on with them.
     static constexpr int64_t Version = 2;
     static constexpr const char* FileName = "kept.db";
 
@@ -59,8 +67,9 @@ public:
     // through nor renamed while what it leads to is sound; a file or folder it may not write; a file
     // that cannot be opened for writing for another reason than damage or another server holding it,
     // such as a full disk or no free inode) is read, and what requests change is kept in memory on
-    // top of it, with one line saying so. A file it may write whose free pages are a quarter of it or
-    // more is rebuilt without them, and a large log is emptied.
+    // top of it, with one line saying so; so is one whose pictures' folder it may not write (a link in
+    // its place, never written through, or a folder of modes that forbid it). The pictures' folder is
+    // set aside with a file set aside ("pictures.damaged-<time>"), as the pictures its records name.
     explicit KeptState(const std::filesystem::path& folder);
     ~KeptState();
     KeptState(const KeptState&) = delete;
@@ -68,6 +77,19 @@ public:
 
     // The file the records are kept in; empty in memory.
     const std::filesystem::path& file() const { return m_file; }
+
+    // Carries the pictures the file holds the ways of earlier versions over to the pictures' folder
+    // (PicturesCarriedOver.h), then gives the file back the room they took and any other worth giving
+    // back (FreeRoom.h), a step at a time: each step holds the file only for a moment, so the routes
+    // are answered and other servers on the folder keep their writes meanwhile; a stop at any moment,
+    // a kill included, loses nothing, and the next start goes on from there. What it does and how far
+    // it is are told in lines on stderr. Nothing to do where the records are in memory or only read.
+    // Takes the steps on the calling thread, until it is done or a step fails (a full disk: a line
+    // says so, and the next start tries again).
+    void upkeep();
+    // Takes them on a thread of its own, from after the set-up; the state's end stops it at the end of
+    // its step.
+    void startUpkeep();
 
     // Until this is called, every record written is one of the fixtures': kept in memory only, under
     // whatever the file holds, and every record read is one of those. The server ends the set-up
@@ -174,6 +196,16 @@ private:
     void write(const Key& key, const std::optional<nlohmann::json>& value);
     void writeRow(const Key& key, const std::optional<nlohmann::json>& value);
 
+    // The upkeep's steps, until done or `m_stopUpkeep`.
+    void keepUp();
+    void giveBackRoom(const std::function<void(const std::string&)>& say);
+    bool stoppingUpkeep() const { return m_stopUpkeep.load(); }
+    // Once a change has ended: the files of the pictures it dropped go where it was kept.
+    void afterChange(bool kept);
+    // Whether the picture was dropped by the change under way, or, where the file is only read, since
+    // the start.
+    bool isDropped(const std::string& address) const;
+
     // The file's records and pictures as the pictures' clean-up asks for them.
     std::optional<std::string> keptText(const Key& key) override;
     bool anyRecordHolds(const std::string& text) override;
@@ -200,9 +232,20 @@ private:
     // The kinds whose changes the database counts.
     std::set<std::string, std::less<>> m_countedKinds;
     PictureCleanUp m_pictures;
+    // The pictures' folder, where the records are kept in a file or read from one: beside the file,
+    // or beside the one a link in its place leads to. Written only where the file is.
+    std::filesystem::path m_picturesFolder;
+    std::optional<PictureFiles> m_pictureFiles;
+    bool m_writesPictureFiles = false;
+    // The pictures the change under way dropped: their files go once it is kept.
+    std::vector<std::string> m_droppedInChange;
+    // Where the file is only read: the pictures of the folder dropped since the start.
+    std::set<std::string, std::less<>> m_hiddenPictures;
     bool m_settingUp = true;
     int m_changeDepth = 0;
     bool m_changeFailed = false;
+    std::atomic<bool> m_stopUpkeep = false;
+    std::thread m_upkeep;
 };
 
 } // namespace devserver

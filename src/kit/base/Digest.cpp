@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <memory>
 
 namespace kit {
@@ -37,10 +38,27 @@ std::string digestHex(const EVP_MD* kind, std::string_view bytes, const char* di
 
 constexpr std::string_view Base64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int base64Value(char c) {
-    size_t index = Base64Alphabet.find(c);
-    return index == std::string_view::npos ? -1 : static_cast<int>(index);
+// What each byte is to a Base64 text: its value, or one of these. Looked up once per byte, as a
+// picture's megabytes of text are decoded.
+constexpr int8_t NotBase64 = -1;
+constexpr int8_t Space = -2;
+constexpr int8_t Padding = -3;
+
+constexpr std::array<int8_t, 256> base64Values() {
+    std::array<int8_t, 256> values{};
+    values.fill(NotBase64);
+    for (size_t index = 0; index < Base64Alphabet.size(); ++index) {
+        values[static_cast<unsigned char>(Base64Alphabet[index])] = static_cast<int8_t>(index);
+    }
+    // What std::isspace takes for space in the C locale.
+    for (char space : {' ', '\t', '\n', '\v', '\f', '\r'}) {
+        values[static_cast<unsigned char>(space)] = Space;
+    }
+    values['='] = Padding;
+    return values;
 }
+
+constexpr std::array<int8_t, 256> Base64Values = base64Values();
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') {
@@ -100,32 +118,33 @@ std::string base64Encode(std::string_view bytes) {
 }
 
 std::optional<std::string> base64Decode(std::string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size() / 4 * 3);
+    std::string bytes(text.size() / 4 * 3 + 3, '\0');
+    size_t written = 0;
     uint32_t group = 0;
     int count = 0;
     size_t padding = 0;
     for (char c : text) {
-        if (std::isspace(static_cast<unsigned char>(c)) != 0) {
+        int value = Base64Values[static_cast<unsigned char>(c)];
+        if (value == Space) {
             continue;
         }
-        if (c == '=') {
+        if (value == Padding) {
             ++padding;
             continue;
         }
-        int value = base64Value(c);
         if (value < 0 || padding > 0) {
             return std::nullopt;
         }
         group = (group << 6) | uint32_t(value);
         if (++count == 4) {
-            bytes += char((group >> 16) & 0xff);
-            bytes += char((group >> 8) & 0xff);
-            bytes += char(group & 0xff);
+            bytes[written++] = char((group >> 16) & 0xff);
+            bytes[written++] = char((group >> 8) & 0xff);
+            bytes[written++] = char(group & 0xff);
             group = 0;
             count = 0;
         }
     }
+    bytes.resize(written);
     // A single leftover character carries fewer than 8 bits: not a valid encoding.
     if (count == 1 || padding > 2 || (padding > 0 && count + padding != 4)) {
         return std::nullopt;

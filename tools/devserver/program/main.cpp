@@ -8,6 +8,7 @@
 // feedback it receives is told in a line on standard error.
 
 #include "DevServer.h"
+#include "KeptState.h"
 
 #include "kit/base/Configuration.h"
 
@@ -90,6 +91,9 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     std::cout << server.baseUrl() << std::endl;
+    // Answered from the start: a kept state of an earlier layout is carried over meanwhile, a step at a
+    // time, and the lines it tells say how far it is.
+    server.keptState()->startUpkeep();
     while (!s_stop) {
         pause();
     }

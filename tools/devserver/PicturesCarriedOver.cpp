@@ -1,0 +1,208 @@
+#include "PicturesCarriedOver.h"
+
+#include "PicturesAmongRecords.h"
+
+#include "kit/base/Digest.h"
+#include "kit/base/Sqlite.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <vector>
+
+namespace devserver {
+
+namespace {
+
+// The bytes of pictures one step reads, about: the file is held for little longer than reading them
+// takes.
+constexpr size_t BytesInAStep = 1 << 20;
+
+// A picture read to be carried over; none for a record of a picture dropped (no value).
+struct Found {
+    std::string address;
+    std::optional<KeptPicture> picture;
+};
+
+// The picture a record's value holds: {"type", "bytes" (Base64), "put_at"}; nothing for a value that
+// holds no picture's bytes, which is never served and stays where it is.
+std::optional<KeptPicture> pictureOfValue(const std::string& value) {
+    nlohmann::json parsed = nlohmann::json::parse(value, nullptr, false);
+    if (!parsed.is_object() || !parsed.contains("bytes") || !parsed["bytes"].is_string()) {
+        return std::nullopt;
+    }
+    std::optional<std::string> bytes = kit::base64Decode(parsed["bytes"].get_ref<const std::string&>());
+    if (!bytes) {
+        return std::nullopt;
+    }
+    const nlohmann::json& type = parsed.contains("type") ? parsed["type"] : nlohmann::json();
+    const nlohmann::json& putAt = parsed.contains("put_at") ? parsed["put_at"] : nlohmann::json();
+    return KeptPicture{type.is_string() ? type.get<std::string>() : "application/octet-stream", std::move(*bytes),
+                       putAt.is_number() ? std::optional(putAt.get<int64_t>()) : std::nullopt};
+}
+
+constexpr const char* NextRecords =
+    "SELECT owner, value FROM records WHERE kind = 'picture' AND item = '' AND owner > ?1 ORDER BY owner";
+constexpr const char* NextRows = "SELECT address, type, put_at, bytes FROM pictures WHERE address > ?1 ORDER BY address";
+
+struct Read {
+    std::vector<Found> found;
+    // Whether the source has nothing after them.
+    bool ended = false;
+};
+
+// The next pictures of the source after `after`, until they hold a step's bytes, `after` moved on to
+// the last one read; nothing when they could not be read. Each is read as a whole once.
+std::optional<Read> readNext(kit::SqliteDatabase& database, bool fromRecords, std::string& after) {
+    kit::SqliteStatement* statement = database.prepare(fromRecords ? NextRecords : NextRows);
+    if (!statement || !statement->bindAll(after)) {
+        return std::nullopt;
+    }
+    Read read;
+    std::vector<Found>& found = read.found;
+    size_t bytes = 0;
+    kit::SqliteStatement::StepResult step = kit::SqliteStatement::StepResult::Done;
+    while (bytes < BytesInAStep && (step = statement->step()) == kit::SqliteStatement::StepResult::Row) {
+        Found picture{statement->columnText(0), std::nullopt};
+        after = picture.address;
+        if (fromRecords) {
+            if (!statement->columnIsNull(1)) {
+                std::string value = statement->columnText(1);
+                bytes += value.size();
+                picture.picture = pictureOfValue(value);
+                if (!picture.picture) {
+                    continue;
+                }
+            }
+        } else {
+            std::optional<std::string> decoded = kit::base64Decode(statement->columnText(3));
+            if (!decoded) {
+                continue;
+            }
+            picture.picture = KeptPicture{statement->columnText(1), std::move(*decoded),
+                                          statement->columnIsNull(2) ? std::nullopt
+                                                                     : std::optional(statement->columnInteger(2))};
+            bytes += picture.picture->bytes.size();
+        }
+        found.push_back(std::move(picture));
+    }
+    if (step == kit::SqliteStatement::StepResult::Error) {
+        return std::nullopt;
+    }
+    read.ended = step == kit::SqliteStatement::StepResult::Done;
+    statement->reset();
+    return read;
+}
+
+// Drops the pictures carried over from the source, and the records of pictures dropped among them,
+// in one change; the addresses of those dropped meanwhile (a server of the version before let a record
+// go since they were read), whose written files go too. The records are found in one pass over their
+// range: a search of them compares whole rows, pictures included.
+std::optional<std::vector<std::string>> dropCarried(kit::SqliteDatabase& database, bool fromRecords,
+                                                    const std::vector<Found>& carried, const std::string& after) {
+    nlohmann::json addresses = nlohmann::json::array();
+    for (const Found& picture : carried) {
+        addresses.push_back(picture.address);
+    }
+    kit::SqliteTransaction change(database);
+    kit::SqliteStatement* drop =
+        change.begun()
+            ? database.prepare(fromRecords ? "DELETE FROM records WHERE kind = 'picture' AND item = '' AND owner > ?1 "
+                                             "AND owner <= ?2 AND owner IN (SELECT value FROM json_each(?3)) "
+                                             "RETURNING owner, value IS NULL"
+                                           : "DELETE FROM pictures WHERE address IN (SELECT value FROM json_each(?3)) "
+                                             "AND ?1 IS NOT NULL AND ?2 IS NOT NULL RETURNING address, 0")
+            : nullptr;
+    if (!drop || !drop->bindAll(after, carried.back().address, addresses.dump())) {
+        return std::nullopt;
+    }
+    std::vector<std::string> droppedMeanwhile;
+    kit::SqliteStatement::StepResult step;
+    while ((step = drop->step()) == kit::SqliteStatement::StepResult::Row) {
+        std::string address = drop->columnText(0);
+        bool carriedOver = std::any_of(carried.begin(), carried.end(), [&](const Found& picture) {
+            return picture.address == address && picture.picture;
+        });
+        if (carriedOver && drop->columnInteger(1) != 0) {
+            droppedMeanwhile.push_back(std::move(address));
+        }
+    }
+    if (step == kit::SqliteStatement::StepResult::Error || !change.commit()) {
+        return std::nullopt;
+    }
+    return droppedMeanwhile;
+}
+
+} // namespace
+
+std::optional<int64_t> PicturesCarriedOver::countIn(kit::SqliteDatabase& database) {
+    kit::SqliteStatement* statement = database.prepare(
+        "SELECT (SELECT count(*) FROM records WHERE kind = 'picture' AND item = '' AND typeof(value) <> 'null') + "
+        "(SELECT count(*) FROM pictures)");
+    if (!statement || statement->step() != kit::SqliteStatement::StepResult::Row) {
+        return std::nullopt;
+    }
+    int64_t count = statement->columnInteger(0);
+    statement->reset();
+    return count;
+}
+
+PicturesCarriedOver::Step PicturesCarriedOver::step(kit::SqliteDatabase& database, std::recursive_mutex& lock,
+                                                    PictureFiles& files, std::string& problem) {
+    std::vector<Found> carried;
+    bool fromRecords = true;
+    std::string after;
+    for (;;) {
+        if (m_source == Source::None) {
+            return Step::Done;
+        }
+        fromRecords = m_source == Source::Records;
+        after = m_after;
+        std::optional<Read> read;
+        {
+            std::lock_guard locked(lock);
+            read = readNext(database, fromRecords, m_after);
+            if (!read) {
+                problem = database.lastError();
+                return Step::Failed;
+            }
+        }
+        if (read->ended) {
+            m_source = fromRecords ? Source::Table : Source::None;
+            m_after.clear();
+        }
+        if (!read->found.empty()) {
+            carried = std::move(read->found);
+            break;
+        }
+    }
+    int64_t bytes = 0;
+    for (const Found& picture : carried) {
+        // One there already was written by a step cut short, or by another server carrying it over:
+        // it is the same picture.
+        if (picture.picture && !files.has(picture.address) && !files.put(picture.address, *picture.picture, problem)) {
+            return Step::Failed;
+        }
+        bytes += picture.picture ? int64_t(picture.picture->bytes.size()) : 0;
+    }
+    std::optional<std::vector<std::string>> droppedMeanwhile;
+    {
+        std::lock_guard locked(lock);
+        droppedMeanwhile = dropCarried(database, fromRecords, carried, after);
+        if (!droppedMeanwhile) {
+            problem = database.lastError();
+            return Step::Failed;
+        }
+    }
+    for (const std::string& address : *droppedMeanwhile) {
+        std::string ignored;
+        files.remove(address, ignored);
+    }
+    for (const Found& picture : carried) {
+        m_moved += picture.picture ? 1 : 0;
+    }
+    m_movedBytes += bytes;
+    return Step::Moved;
+}
+
+} // namespace devserver
