@@ -7,7 +7,13 @@
 // - the hot tab's first page, as the app asks it, from a server keeping its state in a folder after
 //   its user uploaded five avatars of 2 MB as the app uploads them, beside the same page from a
 //   server on a folder that keeps no picture: what the kept pictures add to a page that lists none of
-//   them shows as the ratio. Each also counts the bytes it reads of the kept state per page.
+//   them shows as the ratio. Each also counts the bytes it reads of the kept state per page;
+// - carrying over a state of the layout before, whose pictures (20 of 1 MB) were records, to this
+//   layout, until its file has given back their room, beside writing the same pictures as files
+//   synced one by one, the floor of any move that keeps them safe on the disk. Each counts the bytes
+//   it writes per picture byte; the carry-over also counts those it reads of the file, which are
+//   several times the pictures' (every search of that layout's records compares whole rows,
+//   pictures included, and its text is Base64).
 #include "DevServer.h"
 #include "FixtureTimes.h"
 #include "KeptState.h"
@@ -20,9 +26,16 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include "kit/base/Digest.h"
+#include "kit/base/Files.h"
+#include "kit/base/Sqlite.h"
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -164,11 +177,113 @@ void BM_HotTabFirstPageKeepingNoPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_HotTabFirstPageKeepingNoPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+constexpr int CarriedPictures = 20;
+
+std::string carriedPicture(int number) {
+    return std::string("\xFF\xD8\xFF\xE0", 4) + std::string(1 << 20, char('a' + number));
+}
+
+// A state of the layout before in `folder`: each picture a record, named by an account.
+bool writeStateWithPicturesAmongRecords(const std::filesystem::path& folder) {
+    auto database = kit::SqliteDatabase::open(folder / "kept.db");
+    if (!database || !database->execute("PRAGMA journal_mode=WAL") ||
+        !database->execute("CREATE TABLE records(kind TEXT NOT NULL, owner TEXT NOT NULL, item TEXT NOT NULL, value "
+                           "TEXT, PRIMARY KEY(kind, owner, item)) WITHOUT ROWID; PRAGMA application_id = 1514885972; "
+                           "PRAGMA user_version = 1") ||
+        !database->beginTransaction()) {
+        return false;
+    }
+    for (int number = 0; number < CarriedPictures; ++number) {
+        std::string address = "/static/uploads/" + std::to_string(number) + ".jpg";
+        nlohmann::json picture{{"type", "image/jpeg"}, {"bytes", kit::base64Encode(carriedPicture(number))}};
+        nlohmann::json account{{"avatar", {{"avatar_200_200", "{{BASE}}" + address}}}};
+        for (const auto& [kind, owner, value] :
+             {std::tuple{"picture", address, picture}, std::tuple{"account", std::to_string(number), account}}) {
+            kit::SqliteStatement* put = database->prepare("INSERT INTO records VALUES (?1, ?2, '', ?3)");
+            if (!put || !put->bindAll(std::string(kind), owner, value.dump()) ||
+                put->step() != kit::SqliteStatement::StepResult::Done) {
+                return false;
+            }
+        }
+    }
+    return database->commit() && database->execute("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+// The bytes this thread has written so far.
+int64_t bytesWritten() {
+    std::optional<std::string> io = kit::readFile("/proc/thread-self/io");
+    size_t at = io ? io->find("wchar: ") : std::string::npos;
+    return at == std::string::npos ? 0 : std::stoll(io->substr(at + 7));
+}
+
+void countWrites(benchmark::State& state, int64_t written) {
+    state.counters["written/moved"] =
+        double(written) / double(int64_t(state.iterations()) * CarriedPictures * int64_t(carriedPicture(0).size()));
+}
+
+void BM_CarryOverOfPicturesAmongRecords(benchmark::State& state) {
+    testing_support::countSqliteFileUse();
+    int64_t written = 0;
+    int64_t read = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        testing_support::TempFolder folder;
+        if (!writeStateWithPicturesAmongRecords(folder.path())) {
+            state.SkipWithError("the state could not be written");
+            return;
+        }
+        devserver::KeptState kept(folder.path());
+        kept.endSetUp();
+        int64_t before = bytesWritten();
+        int64_t readBefore = testing_support::sqliteFileUse().bytesRead;
+        state.ResumeTiming();
+        kept.upkeep();
+        state.PauseTiming();
+        written += bytesWritten() - before;
+        read += testing_support::sqliteFileUse().bytesRead - readBefore;
+        if (!kept.picture("/static/uploads/7.jpg")) {
+            state.SkipWithError("a picture was lost");
+            return;
+        }
+        state.ResumeTiming();
+    }
+    countWrites(state, written);
+    state.counters["read/moved"] =
+        double(read) / double(int64_t(state.iterations()) * CarriedPictures * int64_t(carriedPicture(0).size()));
+}
+BENCHMARK(BM_CarryOverOfPicturesAmongRecords)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WritingThePicturesAsSyncedFiles(benchmark::State& state) {
+    int64_t written = 0;
+    std::vector<std::string> pictures;
+    for (int number = 0; number < CarriedPictures; ++number) {
+        pictures.push_back(carriedPicture(number));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        testing_support::TempFolder folder;
+        int64_t before = bytesWritten();
+        state.ResumeTiming();
+        for (int number = 0; number < CarriedPictures; ++number) {
+            if (!kit::writeFileAtomically(folder.path() / std::to_string(number), pictures[size_t(number)])) {
+                state.SkipWithError("a picture could not be written");
+                return;
+            }
+        }
+        state.PauseTiming();
+        written += bytesWritten() - before;
+        state.ResumeTiming();
+    }
+    countWrites(state, written);
+}
+BENCHMARK(BM_WritingThePicturesAsSyncedFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv) {
     return bench::runSideBySide(
         argc, argv,
         {{"BM_KeptChangeInItsFile/real_time", "BM_SqliteChangeInAFile/real_time", 1.5},
-         {"BM_HotTabFirstPageAfterFiveAvatars/real_time", "BM_HotTabFirstPageKeepingNoPicture/real_time", 1.2}});
+         {"BM_HotTabFirstPageAfterFiveAvatars/real_time", "BM_HotTabFirstPageKeepingNoPicture/real_time", 1.2},
+         {"BM_CarryOverOfPicturesAmongRecords/real_time", "BM_WritingThePicturesAsSyncedFiles/real_time", 4}});
 }

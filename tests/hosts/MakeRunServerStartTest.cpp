@@ -105,8 +105,7 @@ TEST(MakeRunServerStart, AKeptStateOfTheLayoutBeforeIsAnsweredFromAtOnceAndCarri
     std::string askEveryAvatar = "for number in $(seq 40); do send GET /static/uploads/$number.jpg '' ''; done\n";
     writeProgram(build.path() / "hosts/desktop/zorva_desktop",
                  standInWindow(replies, askEveryAvatar + "until [ \"$(ls '" + (state / "pictures").string() +
-                                            "' | grep -c -v '\\.')\" -ge 40 ]; do sleep 0.1; done\n" +
-                                            askEveryAvatar));
+                                            "' | grep -c -v '\\.')\" -ge 40 ]; do sleep 0.1; done\n" + askEveryAvatar));
 
     auto outcome = makeRun(build.path(), data.path());
     EXPECT_EQ(outcome.status, 0) << outcome.output;

@@ -353,7 +353,13 @@ void KeptState::giveBackRoom(const std::function<void(const std::string&)>& say)
                 say("giving back its free room failed (" + m_database->lastError() + "): the next start tries again");
                 return;
             }
+            const int64_t freeBefore = room->freeBytes;
             room = freeRoomOf(*m_database);
+            // Another server letting pages go as fast as they are given back, or a file that gives none
+            // back, ends the steps: the next start goes on.
+            if (room && room->freeBytes >= freeBefore) {
+                break;
+            }
         }
         std::lock_guard lock(m_mutex);
         settleLog(*m_database);

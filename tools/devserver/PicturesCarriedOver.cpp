@@ -8,31 +8,72 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace devserver {
 
 namespace {
 
-// The bytes of pictures one step reads, about: the file is held for little longer than reading them
-// takes.
-constexpr size_t BytesInAStep = 1 << 20;
+// The bytes of pictures one step reads, about: the file is held for as long as reading them takes.
+// Each search of the records compares whole rows, pictures included, so a step's reads cost a few
+// megabytes more than its pictures: the steps are a few times as large.
+constexpr size_t BytesInAStep = 8 << 20;
 
-// A picture read to be carried over; none for a record of a picture dropped (no value).
+// A picture read to be carried over, as the file holds it: for a record, its value (none for a picture
+// dropped); for a row of the table, its type, time and Base64 bytes. What it holds is made out once
+// the file is let go.
 struct Found {
     std::string address;
+    std::optional<std::string> text;
+    std::string type;
+    std::optional<int64_t> putAt;
     std::optional<KeptPicture> picture;
 };
+
+// A value as the servers wrote them, its keys in order: {"bytes":"<Base64>","put_at":...,"type":...}.
+// Base64 holds no quote and no escape, so the bytes' text runs to the next quote; the rest of the
+// object, a few bytes, is read as JSON. Reading the megabytes of text as JSON would take most of the
+// time a picture takes to carry over. Nothing for a value of another shape.
+std::optional<std::pair<std::string_view, nlohmann::json>> writtenAsServersWriteIt(std::string_view value) {
+    constexpr std::string_view Head = "{\"bytes\":\"";
+    if (!value.starts_with(Head)) {
+        return std::nullopt;
+    }
+    size_t end = value.find('"', Head.size());
+    if (end == std::string_view::npos || end + 1 >= value.size() ||
+        value.substr(Head.size(), end - Head.size()).find('\\') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string_view after = value.substr(end + 1);
+    nlohmann::json others = after == "}" ? nlohmann::json::object()
+                            : after.starts_with(",")
+                                ? nlohmann::json::parse("{" + std::string(after.substr(1)), nullptr, false)
+                                : nlohmann::json();
+    // A second "bytes" would be the one that counts.
+    if (!others.is_object() || others.contains("bytes")) {
+        return std::nullopt;
+    }
+    return std::pair{value.substr(Head.size(), end - Head.size()), std::move(others)};
+}
 
 // The picture a record's value holds: {"type", "bytes" (Base64), "put_at"}; nothing for a value that
 // holds no picture's bytes, which is never served and stays where it is.
 std::optional<KeptPicture> pictureOfValue(const std::string& value) {
-    nlohmann::json parsed = nlohmann::json::parse(value, nullptr, false);
-    if (!parsed.is_object() || !parsed.contains("bytes") || !parsed["bytes"].is_string()) {
-        return std::nullopt;
+    nlohmann::json parsed;
+    std::optional<std::string> bytes;
+    if (auto written = writtenAsServersWriteIt(value)) {
+        parsed = std::move(written->second);
+        bytes = kit::base64Decode(written->first);
+    } else {
+        parsed = nlohmann::json::parse(value, nullptr, false);
+        if (!parsed.is_object() || !parsed.contains("bytes") || !parsed["bytes"].is_string()) {
+            return std::nullopt;
+        }
+        bytes = kit::base64Decode(parsed["bytes"].get_ref<const std::string&>());
     }
-    std::optional<std::string> bytes = kit::base64Decode(parsed["bytes"].get_ref<const std::string&>());
-    if (!bytes) {
+    if (!bytes || !parsed.is_object()) {
         return std::nullopt;
     }
     const nlohmann::json& type = parsed.contains("type") ? parsed["type"] : nlohmann::json();
@@ -43,7 +84,8 @@ std::optional<KeptPicture> pictureOfValue(const std::string& value) {
 
 constexpr const char* NextRecords =
     "SELECT owner, value FROM records WHERE kind = 'picture' AND item = '' AND owner > ?1 ORDER BY owner";
-constexpr const char* NextRows = "SELECT address, type, put_at, bytes FROM pictures WHERE address > ?1 ORDER BY address";
+constexpr const char* NextRows =
+    "SELECT address, type, put_at, bytes FROM pictures WHERE address > ?1 ORDER BY address";
 
 struct Read {
     std::vector<Found> found;
@@ -63,26 +105,17 @@ std::optional<Read> readNext(kit::SqliteDatabase& database, bool fromRecords, st
     size_t bytes = 0;
     kit::SqliteStatement::StepResult step = kit::SqliteStatement::StepResult::Done;
     while (bytes < BytesInAStep && (step = statement->step()) == kit::SqliteStatement::StepResult::Row) {
-        Found picture{statement->columnText(0), std::nullopt};
+        Found picture;
+        picture.address = statement->columnText(0);
         after = picture.address;
-        if (fromRecords) {
-            if (!statement->columnIsNull(1)) {
-                std::string value = statement->columnText(1);
-                bytes += value.size();
-                picture.picture = pictureOfValue(value);
-                if (!picture.picture) {
-                    continue;
-                }
-            }
-        } else {
-            std::optional<std::string> decoded = kit::base64Decode(statement->columnText(3));
-            if (!decoded) {
-                continue;
-            }
-            picture.picture = KeptPicture{statement->columnText(1), std::move(*decoded),
-                                          statement->columnIsNull(2) ? std::nullopt
-                                                                     : std::optional(statement->columnInteger(2))};
-            bytes += picture.picture->bytes.size();
+        int textColumn = fromRecords ? 1 : 3;
+        if (!statement->columnIsNull(textColumn)) {
+            picture.text = statement->columnText(textColumn);
+            bytes += picture.text->size();
+        }
+        if (!fromRecords) {
+            picture.type = statement->columnText(1);
+            picture.putAt = statement->columnIsNull(2) ? std::nullopt : std::optional(statement->columnInteger(2));
         }
         found.push_back(std::move(picture));
     }
@@ -108,7 +141,7 @@ std::optional<std::vector<std::string>> dropCarried(kit::SqliteDatabase& databas
     kit::SqliteStatement* drop =
         change.begun()
             ? database.prepare(fromRecords ? "DELETE FROM records WHERE kind = 'picture' AND item = '' AND owner > ?1 "
-                                             "AND owner <= ?2 AND owner IN (SELECT value FROM json_each(?3)) "
+                                             "AND owner <= ?2 AND +owner IN (SELECT value FROM json_each(?3)) "
                                              "RETURNING owner, value IS NULL"
                                            : "DELETE FROM pictures WHERE address IN (SELECT value FROM json_each(?3)) "
                                              "AND ?1 IS NOT NULL AND ?2 IS NOT NULL RETURNING address, 0")
@@ -171,8 +204,22 @@ PicturesCarriedOver::Step PicturesCarriedOver::step(kit::SqliteDatabase& databas
             m_source = fromRecords ? Source::Table : Source::None;
             m_after.clear();
         }
-        if (!read->found.empty()) {
-            carried = std::move(read->found);
+        // Those that hold no picture's bytes stay where they are: they were never served.
+        for (Found& found : read->found) {
+            if (found.text) {
+                if (fromRecords) {
+                    found.picture = pictureOfValue(*found.text);
+                } else if (std::optional<std::string> bytes = kit::base64Decode(*found.text)) {
+                    found.picture = KeptPicture{found.type, std::move(*bytes), found.putAt};
+                }
+                found.text.reset();
+                if (!found.picture) {
+                    continue;
+                }
+            }
+            carried.push_back(std::move(found));
+        }
+        if (!carried.empty()) {
             break;
         }
     }
