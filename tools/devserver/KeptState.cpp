@@ -210,11 +210,15 @@ std::filesystem::path picturesFolderOf(const std::filesystem::path& file) {
     return file.parent_path() / PictureFiles::FolderName;
 }
 
-// "213 MB", "3.5 MB".
+// "213 MB", "3.5 MB", "32 KB".
 std::string megabytesText(int64_t bytes) {
     double megabytes = static_cast<double>(bytes) / (1 << 20);
     char text[32];
-    std::snprintf(text, sizeof text, megabytes < 10 ? "%.1f MB" : "%.0f MB", megabytes);
+    if (megabytes < 1) {
+        std::snprintf(text, sizeof text, "%.0f KB", static_cast<double>(bytes) / 1024);
+    } else {
+        std::snprintf(text, sizeof text, megabytes < 10 ? "%.1f MB" : "%.0f MB", megabytes);
+    }
     return text;
 }
 
@@ -306,6 +310,7 @@ void KeptState::keepUp() {
                    " pictures carried over (" + megabytesText(carried.movedBytes()) + ")";
         };
         auto told = std::chrono::steady_clock::now();
+        std::string toldLast;
         for (;;) {
             if (stoppingUpkeep()) {
                 say(howFar() + "; the next start carries the others over");
@@ -322,11 +327,14 @@ void KeptState::keepUp() {
                 break;
             }
             if (auto now = std::chrono::steady_clock::now(); now - told >= UpkeepToldEvery) {
-                say(howFar());
+                toldLast = howFar();
+                say(toldLast);
                 told = now;
             }
         }
-        say(howFar());
+        if (howFar() != toldLast) {
+            say(howFar());
+        }
     }
     giveBackRoom(say);
 }
