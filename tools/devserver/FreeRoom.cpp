@@ -17,16 +17,6 @@ constexpr int SettlingWaitMs = 200;
 // SQLite's auto_vacuum value of a file that gives room back when asked (incremental_vacuum).
 constexpr int64_t IncrementalVacuum = 2;
 
-std::optional<int64_t> integerOf(kit::SqliteDatabase& database, const char* sql) {
-    kit::SqliteStatement* statement = database.prepare(sql);
-    if (!statement || statement->step() != kit::SqliteStatement::StepResult::Row) {
-        return std::nullopt;
-    }
-    int64_t value = statement->columnInteger(0);
-    statement->reset();
-    return value;
-}
-
 } // namespace
 
 bool FreeRoom::worthGivingBack() const {
@@ -34,10 +24,10 @@ bool FreeRoom::worthGivingBack() const {
 }
 
 std::optional<FreeRoom> freeRoomOf(kit::SqliteDatabase& database) {
-    std::optional<int64_t> pageSize = integerOf(database, "PRAGMA page_size");
-    std::optional<int64_t> pages = integerOf(database, "PRAGMA page_count");
-    std::optional<int64_t> free = integerOf(database, "PRAGMA freelist_count");
-    std::optional<int64_t> mode = integerOf(database, "PRAGMA auto_vacuum");
+    std::optional<int64_t> pageSize = database.integer("PRAGMA page_size");
+    std::optional<int64_t> pages = database.integer("PRAGMA page_count");
+    std::optional<int64_t> free = database.integer("PRAGMA freelist_count");
+    std::optional<int64_t> mode = database.integer("PRAGMA auto_vacuum");
     if (!pageSize || !pages || !free || !mode) {
         return std::nullopt;
     }

@@ -119,16 +119,6 @@ std::filesystem::path withSuffix(std::filesystem::path path, const std::string& 
     return path += suffix;
 }
 
-std::optional<int64_t> integerOf(kit::SqliteDatabase& database, const char* sql) {
-    kit::SqliteStatement* statement = database.prepare(sql);
-    if (!statement || statement->step() != kit::SqliteStatement::StepResult::Row) {
-        return std::nullopt;
-    }
-    int64_t value = statement->columnInteger(0);
-    statement->reset();
-    return value;
-}
-
 // What tells a file of the server's own: whether it has its table yet, and its marks.
 struct Mark {
     int64_t tables = 0;
@@ -137,9 +127,9 @@ struct Mark {
 };
 
 std::optional<Mark> readMark(kit::SqliteDatabase& database) {
-    std::optional<int64_t> tables = integerOf(database, "SELECT count(*) FROM sqlite_master");
-    std::optional<int64_t> application = integerOf(database, "PRAGMA application_id");
-    std::optional<int64_t> version = integerOf(database, "PRAGMA user_version");
+    std::optional<int64_t> tables = database.integer("SELECT count(*) FROM sqlite_master");
+    std::optional<int64_t> application = database.integer("PRAGMA application_id");
+    std::optional<int64_t> version = database.integer("PRAGMA user_version");
     if (!tables || !application || !version) {
         return std::nullopt;
     }

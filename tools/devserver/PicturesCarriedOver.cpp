@@ -169,15 +169,9 @@ std::optional<std::vector<std::string>> dropCarried(kit::SqliteDatabase& databas
 } // namespace
 
 std::optional<int64_t> PicturesCarriedOver::countIn(kit::SqliteDatabase& database) {
-    kit::SqliteStatement* statement = database.prepare(
+    return database.integer(
         "SELECT (SELECT count(*) FROM records WHERE kind = 'picture' AND item = '' AND typeof(value) <> 'null') + "
         "(SELECT count(*) FROM pictures)");
-    if (!statement || statement->step() != kit::SqliteStatement::StepResult::Row) {
-        return std::nullopt;
-    }
-    int64_t count = statement->columnInteger(0);
-    statement->reset();
-    return count;
 }
 
 PicturesCarriedOver::Step PicturesCarriedOver::step(kit::SqliteDatabase& database, std::recursive_mutex& lock,

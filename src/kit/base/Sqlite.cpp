@@ -486,6 +486,16 @@ bool SqliteDatabase::tableExists(const std::string& name) {
     return found;
 }
 
+std::optional<int64_t> SqliteDatabase::integer(std::string_view sql) {
+    SqliteStatement* statement = prepare(sql);
+    if (statement == nullptr || statement->step() != SqliteStatement::StepResult::Row) {
+        return std::nullopt;
+    }
+    int64_t value = statement->columnInteger(0);
+    statement->reset();
+    return value;
+}
+
 int64_t SqliteDatabase::lastInsertRowId() const {
     return m_connection != nullptr ? sqlite3_last_insert_rowid(m_connection) : 0;
 }

@@ -188,6 +188,9 @@ public:
     bool inTransaction() const;
 
     bool tableExists(const std::string& name);
+    // The first column of the first row of SQL that takes no values (a count, a pragma's setting);
+    // nothing when it fails or finds no row.
+    std::optional<int64_t> integer(std::string_view sql);
     int64_t lastInsertRowId() const;
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int changes() const;
