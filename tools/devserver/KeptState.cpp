@@ -282,13 +282,15 @@ void KeptState::keepUp() {
         std::fprintf(stderr, "zorva_devserver: the kept state %s: %s\n", m_file.c_str(), what.c_str());
     };
     std::optional<int64_t> toCarry;
+    std::string problem;
     {
         std::lock_guard lock(m_mutex);
         m_pictureFiles->removeUnfinishedWrites();
         toCarry = PicturesCarriedOver::countIn(*m_database);
+        problem = toCarry ? "" : m_database->lastError();
     }
     if (!toCarry) {
-        say("counting the pictures to carry over failed (" + m_database->lastError() + ")");
+        say("counting the pictures to carry over failed (" + problem + ")");
         return;
     }
     if (*toCarry > 0) {
@@ -306,7 +308,6 @@ void KeptState::keepUp() {
                 say(howFar() + "; the next start carries the others over");
                 return;
             }
-            std::string problem;
             PicturesCarriedOver::Step step = carried.step(*m_database, m_mutex, *m_pictureFiles, problem);
             if (step == PicturesCarriedOver::Step::Failed) {
                 say(howFar() + ", then it failed (" + problem +
