@@ -101,8 +101,8 @@ TEST(MakeRunServerStart, AKeptStateOfTheLayoutBeforeIsAnsweredFromAtOnceAndCarri
     std::filesystem::create_directories(build.path() / "tools/devserver");
     std::filesystem::create_symlink(ZORVA_DEVSERVER_PROGRAM, build.path() / "tools/devserver/zorva_devserver");
     const std::filesystem::path replies = build.path() / "replies";
-    // Every avatar as the window opens, then again once the server has carried them all over (a
-    // carry-over that never ends shows as avatars not asked again, not as a test that never ends).
+    // Every avatar as the window opens, then again once the server has written them all to the
+    // pictures' folder (looked for a while, never for ever).
     std::string askEveryAvatar = "for number in $(seq 40); do send GET /static/uploads/$number.jpg '' ''; done\n";
     writeProgram(build.path() / "hosts/desktop/zorva_desktop",
                  standInWindow(replies, askEveryAvatar + "for look in $(seq 6000); do [ \"$(ls '" +
