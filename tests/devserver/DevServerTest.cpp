@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -521,6 +522,77 @@ TEST(DevServerStart, ItListensWithRoomForEveryConnectionOpenedAtOnce) {
     devserver::DevServer fixedPort(options);
     ASSERT_TRUE(fixedPort.start());
     EXPECT_EQ(listenQueueOf(free.port()), limit) << "on the port it was given";
+}
+
+// A connection to the server on the loopback port; -1 when none could be made.
+int connectTo(int port) {
+    int connection = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(connection);
+        return -1;
+    }
+    return connection;
+}
+
+// Sends a request for the server's start page on the connection and answers what came back until the
+// server ended the connection or the reply's end.
+std::string askOn(int connection, bool keepingTheConnection) {
+    std::string request = std::string("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: ") +
+                          (keepingTheConnection ? "keep-alive" : "close") + "\r\n\r\n";
+    if (send(connection, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size())) {
+        return "";
+    }
+    std::string reply;
+    char piece[4096];
+    for (ssize_t got; (got = recv(connection, piece, sizeof piece, 0)) > 0;) {
+        reply.append(piece, size_t(got));
+        size_t head = reply.find("\r\n\r\n");
+        size_t length = reply.find("Content-Length: ");
+        if (keepingTheConnection && head != std::string::npos && length != std::string::npos &&
+            reply.size() >= head + 4 + std::stoul(reply.substr(length + 16))) {
+            break;
+        }
+    }
+    return reply;
+}
+
+// A client starved between opening its connection and sending its request (a machine crowded with
+// busy programs) has it answered however late it comes, and more clients holding connections open
+// than the server has threads for hold up no other's request; a stop ends at once each connection
+// that waits for its next request, as a server going down does.
+TEST(DevServerStart, ALateRequestAndConnectionsHeldOpenAreServedAndAStopEndsThem) {
+    devserver::DevServer server({});
+    ASSERT_TRUE(server.start());
+
+    int late = connectTo(server.port());
+    ASSERT_GE(late, 0);
+    // The client's thread starved for two seconds.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(askOn(late, false).rfind("HTTP/1.1 ", 0), 0u) << "answered, however late";
+    close(late);
+
+    std::vector<int> heldOpen;
+    for (int connection = 0; connection < 16; ++connection) {
+        heldOpen.push_back(connectTo(server.port()));
+        ASSERT_GE(heldOpen.back(), 0);
+    }
+    ASSERT_EQ(askOn(heldOpen[0], true).rfind("HTTP/1.1 ", 0), 0u);
+    httplib::Client another(server.baseUrl());
+    // Less than a connection waits for its next request.
+    another.set_read_timeout(20);
+    auto answered = another.Get("/");
+    EXPECT_TRUE(answered) << "held up by connections held open";
+
+    server.stop();
+    for (int connection : heldOpen) {
+        char byte = 0;
+        EXPECT_EQ(recv(connection, &byte, 1, 0), 0) << "ended by the stop";
+        close(connection);
+    }
 }
 
 TEST_F(DevServerTest, WatchingGoodsNeedsALoggedInUsersSign) {

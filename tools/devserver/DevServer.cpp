@@ -70,8 +70,10 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -79,6 +81,7 @@
 #include <set>
 #include <thread>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 namespace devserver {
@@ -605,6 +608,38 @@ int DevServer::State::bind(int wanted) {
     return bound;
 }
 
+namespace {
+
+// How long a connection waits for its next request, and how many connections are served at once.
+constexpr time_t ConnectionWaitSeconds = 30;
+constexpr size_t ServerThreads = 64;
+
+// Ends the wait of every connection this program took on the port for its next request: each sees
+// the end of what the client sends, and closes once it has answered what it was answering. The
+// library keeps no list of its connections: they are this program's sockets whose own end is the port.
+void endWaitingConnections(int port) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        int descriptor = std::atoi(entry.path().filename().c_str());
+        sockaddr_storage own{};
+        sockaddr_storage peer{};
+        socklen_t ownSize = sizeof own;
+        socklen_t peerSize = sizeof peer;
+        if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&own), &ownSize) != 0 ||
+            ::getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) {
+            continue;
+        }
+        int ownPort = own.ss_family == AF_INET    ? ntohs(reinterpret_cast<const sockaddr_in&>(own).sin_port)
+                      : own.ss_family == AF_INET6 ? ntohs(reinterpret_cast<const sockaddr_in6&>(own).sin6_port)
+                                                  : -1;
+        if (ownPort == port) {
+            ::shutdown(descriptor, SHUT_RD);
+        }
+    }
+}
+
+} // namespace
+
 DevServer::DevServer(Options options) : m_state(std::make_shared<State>()) {
     m_state->options = std::move(options);
     m_state->received.keep(m_state->options.requestsKept);
@@ -688,8 +723,14 @@ bool DevServer::start() {
     auto handler = [&state](const httplib::Request& request, httplib::Response& response) {
         state.serve(request, response);
     };
-    // A client that keeps its connection open must not hold up stop() for long.
-    state.server.set_keep_alive_timeout(1);
+    // The library waits this long for each request of a connection, the first too, and closes it
+    // unanswered after: a client on a crowded machine may be kept from sending a request it has
+    // connected for for seconds. Each connection waits on a thread of its own, so clients that keep
+    // theirs open hold up no other (the app keeps several), and a stop ends the waits (stop()).
+    state.server.set_keep_alive_timeout(ConnectionWaitSeconds);
+    state.server.new_task_queue = [] {
+        return new httplib::ThreadPool(ServerThreads);
+    };
     // Replies are written in pieces; without this a kept-alive connection waits on delayed ACKs.
     state.server.set_tcp_nodelay(true);
     // Every path, those holding a line break (an escaped "\n" in a value) included.
@@ -733,6 +774,7 @@ void DevServer::stop() {
         state.portHold = std::make_unique<PortHold>(state.options.host, state.port);
     }
     state.server.stop();
+    endWaitingConnections(state.port);
     if (state.thread.joinable()) {
         state.thread.join();
     }
