@@ -5,9 +5,10 @@
 // sets the two side by side.
 //
 // Then a flick through 60 screens of an album of 100,000 photos, a frame a screen at 60 frames a
-// second: the time from the last frame until the screen shown has its thumbnails. The photos
-// scrolled past are given up as their cells go, so this should cost about what opening the picker
-// on a screenful of photos (200) does, not the reading of every photo passed.
+// second: the time from the last frame until the screen shown has its thumbnails, and how many
+// frames the flick itself lasted (60). The photos scrolled past are given up as their cells go, so
+// this should cost about what opening the picker on a screenful of photos (200) does, not the
+// reading of every photo passed.
 #include "HeapUse.h"
 #include "PhotoFixture.h"
 #include "SideBySide.h"
@@ -25,6 +26,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -113,9 +116,11 @@ std::shared_ptr<kit::ui::CollectionView> collectionIn(const std::shared_ptr<kit:
 }
 
 // Opens the picker on `folder` in a fresh app, flicks through `screens` screens a frame each, and
-// runs `measure` around the wait until the screen shown has its thumbnails.
+// runs `measure` around the wait until the screen shown has its thumbnails. The flick's own length,
+// in frames: as many as the screens when each frame lasts its sixtieth of a second.
 template <typename Measure>
-void flickThroughAlbum(const std::filesystem::path& folder, int screens, Measure&& measure) {
+double flickThroughAlbum(const std::filesystem::path& folder, int screens, Measure&& measure) {
+    constexpr double FrameSeconds = 1.0 / 60;
     testing_support::TestApp app;
     auto& loop = app.context().loop();
     kit::PhotoLibrary::shared()->setFolder(folder);
@@ -130,29 +135,38 @@ void flickThroughAlbum(const std::filesystem::path& folder, int screens, Measure
     loop.runUntil(shown, 120);
     auto grid = collectionIn(picker->view());
     double screen = grid->bounds().height();
+    auto flickStart = std::chrono::steady_clock::now();
+    auto flicking = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - flickStart).count();
+    };
+    // Each frame ends a sixtieth of a second after the one before, however long its layout took.
     for (int frame = 1; frame <= screens; ++frame) {
         grid->setContentOffset({0, frame * screen});
         window->layoutIfNeeded();
-        loop.runUntil([] { return false; }, 1.0 / 60);
+        loop.runUntil([] { return false; }, frame * FrameSeconds - flicking());
     }
+    double flickFrames = flicking() / FrameSeconds;
     measure([&] {
         loop.runUntil(shown, 600);
         window->render(2);
     });
+    return flickFrames;
 }
 
 void BM_ThumbnailsAfterAFlick(benchmark::State& state) {
     auto folder = album(int(state.range(0)));
+    double flickFrames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        flickThroughAlbum(folder, 60, [&](auto wait) {
-            state.ResumeTiming();
-            wait();
-            state.PauseTiming();
-        });
+        flickFrames = std::max(flickFrames, flickThroughAlbum(folder, 60, [&](auto wait) {
+                                   state.ResumeTiming();
+                                   wait();
+                                   state.PauseTiming();
+                               }));
         state.ResumeTiming();
     }
     state.counters["photos"] = double(state.range(0));
+    state.counters["flick_frames"] = flickFrames;
 }
 BENCHMARK(BM_ThumbnailsAfterAFlick)->Arg(100000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include "kit/base/Files.h"
 #include "kit/base/HomeLock.h"
 #include "kit/base/RunLoop.h"
+#include "kit/base/Wait.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/Application.h"
@@ -18,7 +19,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -228,12 +228,16 @@ Host::Motion Host::motion() const {
 }
 
 Host::WaitEnd Host::turnUntil(const std::function<bool()>& done, double stillSeconds) {
-    using Clock = std::chrono::steady_clock;
     auto& loop = m_context->loop();
     Motion last = motion();
-    Clock::time_point moved = Clock::now();
-    WaitEnd end = WaitEnd::Endless;
-    loop.runUntil(
+    kit::Wait wait({stillSeconds, stillSeconds * MostTimesStill, kit::WaitLimits::Never}, [&](const kit::Patience&) {
+        Motion now = motion();
+        bool moved = now != last;
+        last = now;
+        return moved;
+    });
+    WaitEnd end = WaitEnd::Done;
+    auto ended = loop.runUntil(
         [&] {
             if (done()) {
                 end = WaitEnd::Done;
@@ -247,20 +251,19 @@ Host::WaitEnd Host::turnUntil(const std::function<bool()>& done, double stillSec
                 end = WaitEnd::Quiet;
                 return true;
             }
-            if (Motion now = motion(); now != last) {
-                last = now;
-                moved = Clock::now();
-            } else if (std::chrono::duration<double>(Clock::now() - moved).count() >= stillSeconds) {
-                end = WaitEnd::Still;
-                return true;
-            }
             return false;
         },
-        stillSeconds * MostTimesStill);
-    if (end == WaitEnd::Endless && done()) {
-        end = WaitEnd::Done;
+        wait);
+    switch (ended) {
+    case kit::Wait::End::Met:
+        return end;
+    case kit::Wait::End::StoodStill:
+        return WaitEnd::Still;
+    case kit::Wait::End::MostTime:
+    case kit::Wait::End::MostWork:
+        return WaitEnd::Endless;
     }
-    return end;
+    return WaitEnd::Endless;
 }
 
 bool Host::waitForQuiet() {

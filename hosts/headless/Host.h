@@ -53,9 +53,10 @@ struct HostOptions {
     std::map<std::string, std::string> configuration;
     // Values over the package file's ("CFBundleShortVersionString": the version the app runs).
     std::map<std::string, std::string> packageInfo;
-    // How long, in real time, a wait for replies and pictures lasts while nothing moves (no request
-    // begun or ended, no piece of a reply received, no picture read): an app that stays that still
-    // with work on its way is stuck. A reply that comes slowly but comes is waited for.
+    // How long a wait for replies and pictures lasts while nothing moves (no request begun or ended,
+    // no piece of a reply received, no picture read), in the time the app and its server had to run
+    // (kit::Patience): an app that stays that still with work on its way is stuck. A reply that comes
+    // slowly but comes is waited for, and so is one a loaded machine keeps from coming.
     double quietWaitSeconds = 10;
     // Whether time passes only once the app has nothing on its way: before the clock moves on, and
     // again before each timer it fires on the way, every request the app sent is answered, every
@@ -109,9 +110,9 @@ public:
     void settle();
     // Turns the loop, the clock standing still, until every request the app sent has been answered
     // (or has failed), every picture it asked for has arrived and nothing is left to run. False
-    // when nothing has moved for `stillSeconds` of real time (the options' quietWaitSeconds when not
-    // given) before that, or when the app is still busy after many times that (a repeat that never
-    // ends); it ends as soon as it happens.
+    // when nothing has moved for `stillSeconds` of the time it had (the options' quietWaitSeconds
+    // when not given) before that, or when the app is still busy after many times that (a repeat that
+    // never ends); it ends as soon as it happens.
     bool waitForQuiet();
     bool waitForQuiet(double stillSeconds);
     // Turns the loop the same way until `done` holds: true. False once nothing could make it hold any

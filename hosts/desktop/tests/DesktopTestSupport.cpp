@@ -10,6 +10,7 @@
 #include "kit/base/Configuration.h"
 #include "kit/base/Patience.h"
 #include "kit/base/ProcessTimes.h"
+#include "kit/base/Wait.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/services/WebView.h"
@@ -31,7 +32,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -76,9 +76,6 @@ int displayServer() {
 }
 
 namespace {
-
-// How often a wait looks whether anything moved.
-constexpr double LookSeconds = 0.1;
 
 // Less work than this of the processes together is no motion: an engine process that waits for
 // nothing in particular still wakes now and then for a moment (a few clock ticks or page faults in
@@ -173,11 +170,13 @@ std::string secondsText(double seconds) {
     return text.str();
 }
 
-// One turn of the main loop: it blocks at most until the next source is due, or a short while, so
-// that a wait looks again soon.
-void turnOnce() {
+// One turn of the main loop: it blocks at most until the next source is due, or `mostSeconds` (a
+// short while at most), so that a wait looks again soon.
+void turnOnce(double mostSeconds) {
+    constexpr double MostBlockSeconds = 0.02;
+    auto wakeMs = static_cast<guint>(std::ceil(std::min(mostSeconds, MostBlockSeconds) * 1000));
     guint wake = g_timeout_add(
-        20, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr);
+        wakeMs, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr);
     g_main_context_iteration(nullptr, TRUE);
     if (GSource* source = g_main_context_find_source_by_id(nullptr, wake)) {
         g_source_destroy(source);
@@ -202,7 +201,6 @@ constexpr double BusyShare = 0.5;
 constexpr double BusySpan = 0.5;
 
 struct AppWork {
-    double lookedAt = 0;
     double spanFrom = 0;
     double workFrom = 0;
 
@@ -284,38 +282,34 @@ private:
     if (condition()) {
         return ::testing::AssertionSuccess();
     }
-    kit::Patience patience(watchedProcesses);
     Motion last = motionNow();
-    double movedAt = 0;
     AppWork appWork;
-    while (!condition()) {
-        patience.lookIfDue();
-        if (patience.onClock() >= appWork.lookedAt + LookSeconds) {
-            appWork.lookedAt = patience.onClock();
-            bool worked = appWork.busySince(patience);
-            if (Motion now = motionNow(); now.movedSince(last) || worked) {
-                movedAt = patience.had();
-                last = std::move(now);
-            }
+    auto moved = [&](const kit::Patience& patience) {
+        bool worked = appWork.busySince(patience);
+        Motion now = motionNow();
+        if (!now.movedSince(last) && !worked) {
+            return false;
         }
-        if (patience.had() - movedAt >= limits.quietSeconds) {
-            return ::testing::AssertionFailure()
-                   << "nothing moved for " << secondsText(limits.quietSeconds) << " of the time the app had"
-                   << timeHeldOff(patience) << ": " << whatStoodStill() << keptPicture();
-        }
-        if (patience.had() >= limits.mostSeconds) {
-            return ::testing::AssertionFailure()
-                   << "still not there after " << secondsText(limits.mostSeconds) << " of the time the app had"
-                   << timeHeldOff(patience) << ": " << whatStoodStill() << keptPicture();
-        }
-        if (patience.work() >= limits.mostWorkSeconds) {
-            return ::testing::AssertionFailure() << "still not there after " << secondsText(limits.mostWorkSeconds)
-                                                 << " of work of the app and its processes" << timeHeldOff(patience)
-                                                 << ": " << whatStoodStill() << keptPicture();
-        }
-        patience.turn(turnOnce);
+        last = std::move(now);
+        return true;
+    };
+    kit::Wait wait(limits, moved, watchedProcesses);
+    auto failure = [&](const std::string& why) {
+        return ::testing::AssertionFailure()
+               << why << timeHeldOff(wait.patience()) << ": " << whatStoodStill() << keptPicture();
+    };
+    switch (wait.until(condition, turnOnce)) {
+    case kit::Wait::End::Met:
+        return ::testing::AssertionSuccess();
+    case kit::Wait::End::StoodStill:
+        return failure("nothing moved for " + secondsText(limits.quietSeconds) + " of the time the app had");
+    case kit::Wait::End::MostTime:
+        return failure("still not there after " + secondsText(limits.mostSeconds) + " of the time the app had");
+    case kit::Wait::End::MostWork:
+        return failure("still not there after " + secondsText(limits.mostWorkSeconds) +
+                       " of work of the app and its processes");
     }
-    return ::testing::AssertionSuccess();
+    return failure("the wait ended");
 }
 
 void settle() {

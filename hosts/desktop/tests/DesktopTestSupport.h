@@ -9,7 +9,7 @@
 
 #include "DevServer.h"
 
-#include "kit/base/Patience.h"
+#include "kit/base/Wait.h"
 #include "kit/ui/Geometry.h"
 #include "kit/ui/Image.h"
 

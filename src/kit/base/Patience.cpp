@@ -13,7 +13,6 @@ namespace kit {
 
 namespace {
 
-constexpr double LookSeconds = 0.1;
 constexpr double NsPerSecond = 1e9;
 
 // The holds and bystanders of the whole program: whoever holds or stands by says so once, and every
@@ -83,13 +82,17 @@ Patience::Bystander::~Bystander() {
     sayings.bystanders.erase(m_thread);
 }
 
-// The threads are first read at the first look: most waits end before it, and reading every thread's
-// times costs more than a short wait (a request to a local server) takes.
+// The threads are first read once a wait goes on past its first look: most waits end before it, and
+// reading every thread's times costs more than a short wait (a request to a local server) takes.
 Patience::Patience(std::function<std::vector<int>()> others)
     : m_others(std::move(others)), m_caller(currentThreadId()), m_lastLook(SteadyClock::now()),
       m_heldBefore(Sayings::shared().heldSeconds()) {}
 
 void Patience::turn(const std::function<void()>& once) {
+    if (m_threadsRead == ThreadsRead::AtNextTurn) {
+        m_threadsRead = ThreadsRead::Yes;
+        readThreads(0, true);
+    }
     double before = threadCpuSeconds();
     once();
     double spent = threadCpuSeconds() - before;
@@ -97,10 +100,8 @@ void Patience::turn(const std::function<void()>& once) {
     m_work += spent;
 }
 
-void Patience::lookIfDue() {
-    if (std::chrono::duration<double>(SteadyClock::now() - m_lastLook).count() >= LookSeconds) {
-        look();
-    }
+double Patience::sinceLook() const {
+    return std::chrono::duration<double>(SteadyClock::now() - m_lastLook).count();
 }
 
 void Patience::look() {
@@ -111,11 +112,12 @@ void Patience::look() {
     double held = heldNow - m_heldBefore;
     m_heldBefore = heldNow;
     m_onClock += sinceLook;
-    if (!m_threadsRead) {
+    if (m_threadsRead != ThreadsRead::Yes) {
         // What the threads waited before is not known: of that time, no more than a look's worth
-        // counts, so a first turn that a starved machine stretched takes nothing from the wait.
-        m_threadsRead = true;
-        readThreads(0, true);
+        // counts, so a first turn that a starved machine stretched takes nothing from the wait. They
+        // are read at the next turn, if the wait goes on: one that ends here (its limit shorter than a
+        // look) reads none.
+        m_threadsRead = ThreadsRead::AtNextTurn;
         m_had += std::min(sinceLook, LookSeconds);
         return;
     }

@@ -3,8 +3,8 @@
 // run, because its threads were ready to run while a loaded machine ran others, or because a hold
 // kept them still on purpose. A wait that counts its patience in it takes longer on a starved
 // machine and never fails for that, while a program that stands still runs out of it as before.
-// RunLoop::runUntil counts this program's threads; the window tests' waits add the processes of the
-// web engine and the display server.
+// Every wait counts this program's threads (kit::Wait); the window tests' waits add the processes of
+// the web engine and the display server.
 
 #include <chrono>
 #include <cstdint>
@@ -14,27 +14,22 @@
 
 namespace kit {
 
-// How long a test's wait goes on, in the time it had: while nothing moves (for a wait that can tell
-// what moves), at most however much moves, and at most so much CPU time of what it waits on (an
-// engine busy for ever on a starved machine has little time but uses its CPU). A healthy wait meets
-// none of them, however loaded the machine.
-struct WaitLimits {
-    double quietSeconds = 15;
-    double mostSeconds = 300;
-    double mostWorkSeconds = 60;
-};
-
 class Patience {
 public:
+    // How often the times are read while a wait goes on: reading every thread's times costs more
+    // than a short wait on a local reply takes.
+    static constexpr double LookSeconds = 0.1;
+
     // Watches this program's threads and those of the processes `others` names (asked at each look).
     explicit Patience(std::function<std::vector<int>()> others = {});
 
     // Runs one turn of the caller's loop: what the calling thread does in it counts as the program's
     // work. Outside turns that thread only looks, which is the wait's own doing.
     void turn(const std::function<void()>& once);
-    // Reads the times again when a tenth of a second has passed since the last look.
-    void lookIfDue();
+    // Reads the times again.
     void look();
+    // The time on the clock since the last look (or the start), in seconds.
+    double sinceLook() const;
 
     // Since the start, as of the last look, in seconds: the time on the clock, the part of it held
     // off (what the wait waits on was kept from running) and the rest, which counts.
@@ -88,8 +83,9 @@ private:
     SteadyClock::time_point m_lastLook;
     double m_heldBefore = 0;
     std::map<int, Seen> m_seen;
-    // Whether a look has read the threads yet (see the constructor).
-    bool m_threadsRead = false;
+    // Whether the threads have been read yet (see the constructor and look()).
+    enum class ThreadsRead { Not, AtNextTurn, Yes };
+    ThreadsRead m_threadsRead = ThreadsRead::Not;
     double m_onClock = 0;
     double m_had = 0;
     double m_programWork = 0;

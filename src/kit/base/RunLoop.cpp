@@ -1,7 +1,7 @@
 #include "kit/base/RunLoop.h"
 
 #include "kit/base/LoopThread.h"
-#include "kit/base/Patience.h"
+#include "kit/base/Wait.h"
 #include "kit/base/detail/RunLoopCore.h"
 
 #include <algorithm>
@@ -251,19 +251,18 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& condition, double seconds) {
+    Wait wait(WaitLimits::atMost(seconds));
+    return runUntil(condition, wait) == Wait::End::Met;
+}
+
+Wait::End RunLoop::runUntil(const std::function<bool()>& condition, Wait& wait) {
+    // Asked here and again as the wait begins: a condition that runs the loop to tell whether
+    // anything is left to run has run what was ready the first time, and holds the second without a
+    // turn that would block for nothing.
     if (condition()) {
-        return true;
+        return Wait::End::Met;
     }
-    Patience patience;
-    while (!condition()) {
-        patience.lookIfDue();
-        double left = seconds - patience.had();
-        if (left <= 0) {
-            return condition();
-        }
-        patience.turn([&] { runOnce(std::min(left, 0.05)); });
-    }
-    return true;
+    return wait.until(condition, [this](double mostSeconds) { runOnce(mostSeconds); });
 }
 
 void RunLoop::turnFor(double realSeconds) {

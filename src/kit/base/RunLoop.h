@@ -3,7 +3,7 @@
 // (the HTTP client's sockets). With a manual clock, timers fire only when a test advances time,
 // each at its own fire date and in order; sockets are still polled for real.
 
-#include "kit/base/Patience.h"
+#include "kit/base/Wait.h"
 
 #include <cstdint>
 #include <functional>
@@ -54,6 +54,8 @@ public:
     // which its threads were ready to run while the machine ran others does not count (see
     // Patience), so a wait on a loaded machine takes longer instead of giving up.
     bool runUntil(const std::function<bool()>& condition, double seconds = WaitLimits{}.quietSeconds);
+    // Turns the loop until `condition` holds or `wait` ends (see Wait).
+    Wait::End runUntil(const std::function<bool()>& condition, Wait& wait);
     // Moves time forward, firing every timer due on the way at its fire date; a real clock's loop
     // turns for that long.
     void advance(double seconds);
