@@ -26,5 +26,6 @@ set(ZORVA_TEST_TIMEOUT_bench_tests 300) # under 1 s
 # beside four busy loops with each web process held 10 s at its start (ZORVA_HOLD_WEB_PROCESSES=10).
 # In six shards, the dev build 142-331 s beside eight busy loops with other builds at load 35, the
 # sanitizer build (-Og) up to 377 s beside eight busy loops on its two cores; in eight, the sanitizer
-# build 70-183 s beside eight busy loops and 81-220 s beside four with each web process held 10 s.
+# build 70-183 s beside eight busy loops and 81-220 s beside four with each web process held 10 s;
+# with one rule for every wait, the sanitizer build 33-70 s a shard beside eight busy loops.
 set(ZORVA_TEST_TIMEOUT_desktop_host_tests 900) # 22-101 s a shard in six
