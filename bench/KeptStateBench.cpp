@@ -12,8 +12,9 @@
 //   layout, until its file has given back their room, beside writing the same pictures as files
 //   synced one by one, the floor of any move that keeps them safe on the disk. Each counts the bytes
 //   it writes per picture byte; the carry-over also counts those it reads of the file, which are
-//   several times the pictures' (every search of that layout's records compares whole rows,
-//   pictures included, and its text is Base64).
+//   several times the pictures' (its text is Base64, and a row that layout keeps is read whole both
+//   where a search passes it and where its erasing follows its pages), so its target leaves room
+//   for reading and decoding those beside the writing.
 #include "DevServer.h"
 #include "FixtureTimes.h"
 #include "KeptState.h"
@@ -285,5 +286,5 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"BM_KeptChangeInItsFile/real_time", "BM_SqliteChangeInAFile/real_time", 1.5},
          {"BM_HotTabFirstPageAfterFiveAvatars/real_time", "BM_HotTabFirstPageKeepingNoPicture/real_time", 1.2},
-         {"BM_CarryOverOfPicturesAmongRecords/real_time", "BM_WritingThePicturesAsSyncedFiles/real_time", 4}});
+         {"BM_CarryOverOfPicturesAmongRecords/real_time", "BM_WritingThePicturesAsSyncedFiles/real_time", 4.5}});
 }

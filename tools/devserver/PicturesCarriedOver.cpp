@@ -82,8 +82,12 @@ std::optional<KeptPicture> pictureOfValue(const std::string& value) {
                        putAt.is_number() ? std::optional(putAt.get<int64_t>()) : std::nullopt};
 }
 
+// The records from the picture after ?1 on, to the end of the table: the reading stops past the last
+// picture. A search of the records compares whole rows, so one bound only is given: a bound on both
+// sides has each row read once more to be compared with the far one.
 constexpr const char* NextRecords =
-    "SELECT owner, value FROM records WHERE kind = 'picture' AND item = '' AND owner > ?1 ORDER BY owner";
+    "SELECT kind, owner, item, value FROM records WHERE (kind, owner) > ('picture', ?1) "
+    "ORDER BY kind, owner, item";
 constexpr const char* NextRows =
     "SELECT address, type, put_at, bytes FROM pictures WHERE address > ?1 ORDER BY address";
 
@@ -105,12 +109,20 @@ std::optional<Read> readNext(kit::SqliteDatabase& database, bool fromRecords, st
     size_t bytes = 0;
     kit::SqliteStatement::StepResult step = kit::SqliteStatement::StepResult::Done;
     while (bytes < BytesInAStep && (step = statement->step()) == kit::SqliteStatement::StepResult::Row) {
+        if (fromRecords && statement->columnText(0) != PictureRecordKind) {
+            step = kit::SqliteStatement::StepResult::Done;
+            break;
+        }
         Found picture;
-        picture.address = statement->columnText(0);
+        picture.address = statement->columnText(fromRecords ? 1 : 0);
         after = picture.address;
-        int textColumn = fromRecords ? 1 : 3;
-        if (!statement->columnIsNull(textColumn)) {
-            picture.text = statement->columnText(textColumn);
+        if (fromRecords && !statement->columnText(2).empty()) {
+            continue;
+        }
+        // The record's value, or the row's Base64 bytes.
+        constexpr int TextColumn = 3;
+        if (!statement->columnIsNull(TextColumn)) {
+            picture.text = statement->columnText(TextColumn);
             bytes += picture.text->size();
         }
         if (!fromRecords) {
@@ -169,9 +181,24 @@ std::optional<std::vector<std::string>> dropCarried(kit::SqliteDatabase& databas
 } // namespace
 
 std::optional<int64_t> PicturesCarriedOver::countIn(kit::SqliteDatabase& database) {
-    return database.integer(
-        "SELECT (SELECT count(*) FROM records WHERE kind = 'picture' AND item = '' AND typeof(value) <> 'null') + "
-        "(SELECT count(*) FROM pictures)");
+    // One bound only, and the values' types alone: no picture's bytes are read (see NextRecords).
+    kit::SqliteStatement* records =
+        database.prepare("SELECT kind, item, typeof(value) FROM records WHERE kind >= 'picture' ORDER BY kind");
+    std::optional<int64_t> inTable = database.integer("SELECT count(*) FROM pictures");
+    if (!records || !inTable) {
+        return std::nullopt;
+    }
+    int64_t count = *inTable;
+    kit::SqliteStatement::StepResult step;
+    while ((step = records->step()) == kit::SqliteStatement::StepResult::Row &&
+           records->columnText(0) == PictureRecordKind) {
+        count += records->columnText(1).empty() && records->columnText(2) != "null";
+    }
+    if (step == kit::SqliteStatement::StepResult::Error) {
+        return std::nullopt;
+    }
+    records->reset();
+    return count;
 }
 
 PicturesCarriedOver::Step PicturesCarriedOver::step(kit::SqliteDatabase& database, std::recursive_mutex& lock,
