@@ -409,13 +409,19 @@ TEST(DevServerStart, TwoServersGetDifferentFreePortsAndStopCleanly) {
     EXPECT_TRUE(second.isRunning());
 }
 
-// Whether another program could bind the loopback port now, as a server given that port would.
-bool anotherProgramCouldBind(int port) {
-    int probe = socket(AF_INET, SOCK_STREAM, 0);
+// The loopback address at the port.
+sockaddr_in loopbackAt(int port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+// Whether another program could bind the loopback port now, as a server given that port would.
+bool anotherProgramCouldBind(int port) {
+    int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = loopbackAt(port);
     bool bound = bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     close(probe);
     return bound;
@@ -482,9 +488,7 @@ class SharedPort {
 public:
     SharedPort() : m_socket(socket(AF_INET, SOCK_STREAM, 0)) {
         int yes = 1;
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in address = loopbackAt(0);
         socklen_t size = sizeof address;
         if (setsockopt(m_socket, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes) == 0 &&
             bind(m_socket, reinterpret_cast<const sockaddr*>(&address), size) == 0 &&
@@ -527,10 +531,7 @@ TEST(DevServerStart, ItListensWithRoomForEveryConnectionOpenedAtOnce) {
 // A connection to the server on the loopback port; -1 when none could be made.
 int connectTo(int port) {
     int connection = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in address = loopbackAt(port);
     if (connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         close(connection);
         return -1;

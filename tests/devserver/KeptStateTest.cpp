@@ -839,17 +839,6 @@ int servedOfManyAvatars(KeptState& kept) {
     return served;
 }
 
-// The count a statement answers; nothing when it fails (a table not made yet).
-std::optional<int64_t> countOf(kit::SqliteDatabase& database, const char* sql) {
-    kit::SqliteStatement* statement = database.prepare(sql);
-    std::optional<int64_t> counted;
-    if (statement && statement->step() == kit::SqliteStatement::StepResult::Row) {
-        counted = statement->columnInteger(0);
-        statement->reset();
-    }
-    return counted;
-}
-
 constexpr const char* PicturesStillRecords = "SELECT count(*) FROM records WHERE kind = 'picture'";
 
 // How many pictures the folder's pictures' folder holds: files named after a digest, not a write cut
@@ -875,7 +864,7 @@ TEST(KeptStateTest, AServerAnswersFromAStateOfTheVersionBeforeBeforeItCarriesItO
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     auto watcher = kit::SqliteDatabase::open(folder.path() / "kept.db");
     ASSERT_TRUE(watcher);
-    EXPECT_EQ(countOf(*watcher, PicturesStillRecords), ManyAvatars) << "nothing carried over yet";
+    EXPECT_EQ(watcher->integer(PicturesStillRecords), ManyAvatars) << "nothing carried over yet";
     EXPECT_EQ(servedOfManyAvatars(kept), ManyAvatars);
     kept.put("account", "1", avatar("/static/uploads/401.jpg"));
     EXPECT_FALSE(kept.picture(devserver::keptPicturePath("uploads", 1, ".jpg"))) << "a replaced avatar";
@@ -887,7 +876,7 @@ TEST(KeptStateTest, AServerAnswersFromAStateOfTheVersionBeforeBeforeItCarriesItO
         << said;
     EXPECT_NE(said.find(": 199 of 199 pictures carried over ("), std::string::npos) << said;
     EXPECT_NE(said.find(": gave back "), std::string::npos) << said;
-    EXPECT_EQ(countOf(*watcher, PicturesStillRecords), 0);
+    EXPECT_EQ(watcher->integer(PicturesStillRecords), 0);
     EXPECT_EQ(picturesInFolder(folder.path()), ManyAvatars - 1);
     EXPECT_EQ(servedOfManyAvatars(kept), ManyAvatars - 1);
 }
@@ -943,7 +932,7 @@ TEST(KeptStateTest, ACarryOverStoppedHalfWayLosesNoPicture) {
         auto watcher = kit::SqliteDatabase::open(folder.path() / "kept.db");
         ASSERT_TRUE(watcher);
         EXPECT_GT(picturesInFolder(folder.path()), 0) << "stopped before it began";
-        EXPECT_GT(countOf(*watcher, PicturesStillRecords).value_or(0), 0)
+        EXPECT_GT(watcher->integer(PicturesStillRecords).value_or(0), 0)
             << "the carry-over ended before it was stopped";
 
         KeptState kept(folder.path());
@@ -954,7 +943,7 @@ TEST(KeptStateTest, ACarryOverStoppedHalfWayLosesNoPicture) {
         std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(said.find("failed"), std::string::npos) << said;
         EXPECT_EQ(servedOfManyAvatars(kept), ManyAvatars);
-        EXPECT_EQ(countOf(*watcher, PicturesStillRecords), 0) << "the carry-over ended";
+        EXPECT_EQ(watcher->integer(PicturesStillRecords), 0) << "the carry-over ended";
         EXPECT_EQ(picturesInFolder(folder.path()), ManyAvatars);
     }
 }

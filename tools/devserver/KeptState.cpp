@@ -263,24 +263,17 @@ KeptState::~KeptState() {
     }
 }
 
-void KeptState::upkeep() {
-    keepUp();
-}
-
 void KeptState::startUpkeep() {
     std::lock_guard lock(m_mutex);
     if (m_writesPictureFiles && !m_upkeep.joinable()) {
-        m_upkeep = std::thread([this] { keepUp(); });
+        m_upkeep = std::thread([this] { upkeep(); });
     }
 }
 
-void KeptState::keepUp() {
+void KeptState::upkeep() {
     if (!m_writesPictureFiles) {
         return;
     }
-    auto say = [this](const std::string& what) {
-        std::fprintf(stderr, "zorva_devserver: the kept state %s: %s\n", m_file.c_str(), what.c_str());
-    };
     std::optional<int64_t> toCarry;
     std::string problem;
     {
@@ -327,10 +320,10 @@ void KeptState::keepUp() {
             say(howFar());
         }
     }
-    giveBackRoom(say);
+    giveBackRoom();
 }
 
-void KeptState::giveBackRoom(const std::function<void(const std::string&)>& say) {
+void KeptState::giveBackRoom() {
     std::optional<FreeRoom> room;
     {
         std::lock_guard lock(m_mutex);
@@ -621,10 +614,17 @@ void KeptState::endSetUp() {
 }
 
 void KeptState::noteFailure(const char* doing) {
+    noteFailure(doing, m_database ? m_database->lastError() : "not open");
+}
+
+void KeptState::noteFailure(const char* doing, const std::string& why) {
     m_changeFailed = true;
-    std::fprintf(stderr, "zorva_devserver: the kept state %s: %s failed (%s)\n",
-                 m_file.empty() ? "in memory" : m_file.c_str(), doing,
-                 m_database ? m_database->lastError().c_str() : "not open");
+    say(std::string(doing) + " failed (" + why + ")");
+}
+
+void KeptState::say(const std::string& what) const {
+    std::fprintf(stderr, "zorva_devserver: the kept state %s: %s\n", m_file.empty() ? "in memory" : m_file.c_str(),
+                 what.c_str());
 }
 
 std::optional<std::string> KeptState::keptText(const Key& key) {
@@ -787,7 +787,7 @@ void KeptState::afterChange(bool kept) {
         }
         // One that stays is no record's any more: a later start drops it.
         if (std::string problem; !m_pictureFiles->remove(address, problem)) {
-            std::fprintf(stderr, "zorva_devserver: the kept state %s: %s\n", m_file.c_str(), problem.c_str());
+            say(problem);
         }
     }
 }
@@ -799,9 +799,7 @@ void KeptState::putPicture(std::string_view address, const KeptPicture& picture)
     m_hiddenPictures.erase(kept);
     if (m_writesPictureFiles && !inFailedChange()) {
         if (std::string problem; !m_pictureFiles->put(kept, picture, problem)) {
-            m_changeFailed = true;
-            std::fprintf(stderr, "zorva_devserver: the kept state %s: keeping a picture failed (%s)\n", m_file.c_str(),
-                         problem.c_str());
+            noteFailure("keeping a picture", problem);
         }
     } else if (!inFailedChange()) {
         kit::SqliteStatement* statement =
@@ -816,7 +814,7 @@ void KeptState::putPicture(std::string_view address, const KeptPicture& picture)
     change.commit();
 }
 
-std::optional<StoredPicture> KeptState::storedPicture(const std::string& address) {
+std::optional<KeptPicture> KeptState::pictureInTable(const std::string& address) {
     kit::SqliteStatement* statement =
         m_database ? m_database->prepare("SELECT type, put_at, bytes FROM pictures WHERE address = ?1") : nullptr;
     if (!statement || !statement->bindAll(address)) {
@@ -825,9 +823,13 @@ std::optional<StoredPicture> KeptState::storedPicture(const std::string& address
     }
     switch (statement->step()) {
     case kit::SqliteStatement::StepResult::Row: {
-        StoredPicture picture{statement->columnText(0),
-                              statement->columnIsNull(1) ? std::nullopt : std::optional(statement->columnInteger(1)),
-                              statement->columnText(2)};
+        std::optional<std::string> bytes = kit::base64Decode(statement->columnText(2));
+        std::optional<KeptPicture> picture;
+        if (bytes) {
+            picture =
+                KeptPicture{statement->columnText(0), std::move(*bytes),
+                            statement->columnIsNull(1) ? std::nullopt : std::optional(statement->columnInteger(1))};
+        }
         statement->reset();
         return picture;
     }
@@ -850,18 +852,17 @@ std::optional<KeptPicture> KeptState::picture(std::string_view address) {
     // Those kept the ways of earlier versions are served from the file until the upkeep carries them
     // over; it writes a picture to the folder before it drops it from the file, so looked for in this
     // order, each is found at every moment.
-    std::optional<StoredPicture> stored = storedPicture(wanted);
-    if (!stored && !inFailedChange()) {
+    std::optional<KeptPicture> picture = pictureInTable(wanted);
+    if (!picture && !inFailedChange()) {
         std::optional<std::string> record = keptText({PictureRecordKind, wanted, ""});
         if (record && !record->empty()) {
-            stored = pictureOfRecord(*m_database, *record);
+            picture = pictureOfRecord(*record);
         }
     }
-    std::optional<std::string> bytes = stored ? kit::base64Decode(stored->base64) : std::nullopt;
-    if (bytes) {
-        return KeptPicture{std::move(stored->type), std::move(*bytes), stored->putAt};
+    if (!picture && m_pictureFiles && !inFailedChange()) {
+        picture = m_pictureFiles->read(wanted);
     }
-    return m_pictureFiles && !inFailedChange() ? m_pictureFiles->read(wanted) : std::nullopt;
+    return picture;
 }
 
 std::optional<nlohmann::json> KeptState::get(std::string_view kind, std::string_view owner, std::string_view item) {
@@ -963,9 +964,7 @@ void KeptState::countChangesOf(std::string_view kind) {
     if (made && transaction.commit()) {
         m_countedKinds.emplace(kind);
     } else {
-        std::fprintf(stderr, "zorva_devserver: the kept state %s: counting the changes of %s failed (%s)\n",
-                     m_file.empty() ? "in memory" : m_file.c_str(), std::string(kind).c_str(),
-                     m_database->lastError().c_str());
+        say("counting the changes of " + std::string(kind) + " failed (" + m_database->lastError() + ")");
     }
 }
 

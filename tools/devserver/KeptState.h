@@ -28,7 +28,6 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -196,9 +195,8 @@ private:
     void write(const Key& key, const std::optional<nlohmann::json>& value);
     void writeRow(const Key& key, const std::optional<nlohmann::json>& value);
 
-    // The upkeep's steps, until done or `m_stopUpkeep`.
-    void keepUp();
-    void giveBackRoom(const std::function<void(const std::string&)>& say);
+    // The upkeep's last part, once the pictures are carried over.
+    void giveBackRoom();
     bool stoppingUpkeep() const { return m_stopUpkeep.load(); }
     // Once a change has ended: the files of the pictures it dropped go where it was kept.
     void afterChange(bool kept);
@@ -214,11 +212,14 @@ private:
     void erasePicture(const std::string& address) override;
 
     // The picture the table keeps at the address.
-    std::optional<StoredPicture> storedPicture(const std::string& address);
+    std::optional<KeptPicture> pictureInTable(const std::string& address);
 
     std::vector<Record> merged(std::string_view kind, const std::optional<std::string_view>& owner);
     // A failed statement: the change under way keeps nothing, and the reason goes to stderr.
     void noteFailure(const char* doing);
+    void noteFailure(const char* doing, const std::string& why);
+    // One line on stderr about the kept state: "zorva_devserver: the kept state <file>: <what>".
+    void say(const std::string& what) const;
     // Starts the change waiting for its first use on this thread, if any. Every member that reads or
     // writes calls it before it takes the lock.
     void startWaitingChange();

@@ -1,32 +1,64 @@
 #include "PicturesAmongRecords.h"
 
-#include "kit/base/Sqlite.h"
+#include "kit/base/Digest.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string_view>
+#include <utility>
 
 namespace devserver {
 
 namespace {
 
-// The picture at ?1 that the value ?2 of a record holds, as the pictures' table keeps it: address,
-// type, put_at, bytes; no row for a value that holds no picture's bytes. SQLite reads the text once
-// for all of its functions.
-constexpr const char* PictureOfValue =
-    "SELECT ?1, CASE WHEN json_type(?2, '$.type') = 'text' THEN json_extract(?2, '$.type') ELSE "
-    "'application/octet-stream' END, CASE WHEN json_type(?2, '$.put_at') IN ('integer', 'real') THEN "
-    "CAST(json_extract(?2, '$.put_at') AS INTEGER) END, json_extract(?2, '$.bytes') WHERE json_valid(?2) AND "
-    "json_type(?2, '$.bytes') = 'text'";
+// A value as the servers wrote them, its keys in order: {"bytes":"<Base64>","put_at":...,"type":...}.
+// Base64 holds no quote and no escape, so the bytes' text runs to the next quote; the rest of the
+// object, a few bytes, is read as JSON. Reading the megabytes of text as JSON would take most of the
+// time a picture takes to carry over. Nothing for a value of another shape.
+std::optional<std::pair<std::string_view, nlohmann::json>> writtenAsServersWriteIt(std::string_view value) {
+    constexpr std::string_view Head = "{\"bytes\":\"";
+    if (!value.starts_with(Head)) {
+        return std::nullopt;
+    }
+    size_t end = value.find('"', Head.size());
+    if (end == std::string_view::npos || end + 1 >= value.size() ||
+        value.substr(Head.size(), end - Head.size()).find('\\') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string_view after = value.substr(end + 1);
+    nlohmann::json others = after == "}" ? nlohmann::json::object()
+                            : after.starts_with(",")
+                                ? nlohmann::json::parse("{" + std::string(after.substr(1)), nullptr, false)
+                                : nlohmann::json();
+    // A second "bytes" would be the one that counts.
+    if (!others.is_object() || others.contains("bytes")) {
+        return std::nullopt;
+    }
+    return std::pair{value.substr(Head.size(), end - Head.size()), std::move(others)};
+}
 
 } // namespace
 
-std::optional<StoredPicture> pictureOfRecord(kit::SqliteDatabase& database, const std::string& value) {
-    kit::SqliteStatement* statement = database.prepare(PictureOfValue);
-    if (!statement || !statement->bindAll("", value) || statement->step() != kit::SqliteStatement::StepResult::Row) {
+std::optional<KeptPicture> pictureOfRecord(const std::string& value) {
+    nlohmann::json parsed;
+    std::optional<std::string> bytes;
+    if (auto written = writtenAsServersWriteIt(value)) {
+        parsed = std::move(written->second);
+        bytes = kit::base64Decode(written->first);
+    } else {
+        parsed = nlohmann::json::parse(value, nullptr, false);
+        if (!parsed.is_object() || !parsed.contains("bytes") || !parsed["bytes"].is_string()) {
+            return std::nullopt;
+        }
+        bytes = kit::base64Decode(parsed["bytes"].get_ref<const std::string&>());
+    }
+    if (!bytes || !parsed.is_object()) {
         return std::nullopt;
     }
-    StoredPicture picture{statement->columnText(1),
-                          statement->columnIsNull(2) ? std::nullopt : std::optional(statement->columnInteger(2)),
-                          statement->columnText(3)};
-    statement->reset();
-    return picture;
+    const nlohmann::json& type = parsed.contains("type") ? parsed["type"] : nlohmann::json();
+    const nlohmann::json& putAt = parsed.contains("put_at") ? parsed["put_at"] : nlohmann::json();
+    return KeptPicture{type.is_string() ? type.get<std::string>() : "application/octet-stream", std::move(*bytes),
+                       putAt.is_number() ? std::optional(putAt.get<int64_t>()) : std::nullopt};
 }
 
 } // namespace devserver

@@ -6,13 +6,10 @@
 // uploads so: the kept state serves them from the records until they are carried over, and drops them
 // with the last record naming them.
 
-#include <cstdint>
+#include "KeptPictures.h"
+
 #include <optional>
 #include <string>
-
-namespace kit {
-class SqliteDatabase;
-}
 
 namespace devserver {
 
@@ -20,15 +17,8 @@ inline constexpr const char* PictureRecordKind = "picture";
 // The records that are such pictures, as a condition on the records.
 inline constexpr const char* PicturesAmongRecords = "kind = 'picture' AND item = ''";
 
-// A picture as the file keeps it, its bytes in Base64.
-struct StoredPicture {
-    std::string type;
-    std::optional<int64_t> putAt;
-    std::string base64;
-};
-
-// The picture a record's value holds, as the pictures' table keeps it; nothing for a value that holds
-// no picture's bytes (a record of the kind that was never served), or when the database failed.
-std::optional<StoredPicture> pictureOfRecord(kit::SqliteDatabase& database, const std::string& value);
+// The picture a record's value holds; nothing for a value that holds no picture's bytes (a record of
+// the kind that was never served).
+std::optional<KeptPicture> pictureOfRecord(const std::string& value);
 
 } // namespace devserver

@@ -8,8 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 namespace devserver {
@@ -31,56 +29,6 @@ struct Found {
     std::optional<int64_t> putAt;
     std::optional<KeptPicture> picture;
 };
-
-// A value as the servers wrote them, its keys in order: {"bytes":"<Base64>","put_at":...,"type":...}.
-// Base64 holds no quote and no escape, so the bytes' text runs to the next quote; the rest of the
-// object, a few bytes, is read as JSON. Reading the megabytes of text as JSON would take most of the
-// time a picture takes to carry over. Nothing for a value of another shape.
-std::optional<std::pair<std::string_view, nlohmann::json>> writtenAsServersWriteIt(std::string_view value) {
-    constexpr std::string_view Head = "{\"bytes\":\"";
-    if (!value.starts_with(Head)) {
-        return std::nullopt;
-    }
-    size_t end = value.find('"', Head.size());
-    if (end == std::string_view::npos || end + 1 >= value.size() ||
-        value.substr(Head.size(), end - Head.size()).find('\\') != std::string_view::npos) {
-        return std::nullopt;
-    }
-    std::string_view after = value.substr(end + 1);
-    nlohmann::json others = after == "}" ? nlohmann::json::object()
-                            : after.starts_with(",")
-                                ? nlohmann::json::parse("{" + std::string(after.substr(1)), nullptr, false)
-                                : nlohmann::json();
-    // A second "bytes" would be the one that counts.
-    if (!others.is_object() || others.contains("bytes")) {
-        return std::nullopt;
-    }
-    return std::pair{value.substr(Head.size(), end - Head.size()), std::move(others)};
-}
-
-// The picture a record's value holds: {"type", "bytes" (Base64), "put_at"}; nothing for a value that
-// holds no picture's bytes, which is never served and stays where it is.
-std::optional<KeptPicture> pictureOfValue(const std::string& value) {
-    nlohmann::json parsed;
-    std::optional<std::string> bytes;
-    if (auto written = writtenAsServersWriteIt(value)) {
-        parsed = std::move(written->second);
-        bytes = kit::base64Decode(written->first);
-    } else {
-        parsed = nlohmann::json::parse(value, nullptr, false);
-        if (!parsed.is_object() || !parsed.contains("bytes") || !parsed["bytes"].is_string()) {
-            return std::nullopt;
-        }
-        bytes = kit::base64Decode(parsed["bytes"].get_ref<const std::string&>());
-    }
-    if (!bytes || !parsed.is_object()) {
-        return std::nullopt;
-    }
-    const nlohmann::json& type = parsed.contains("type") ? parsed["type"] : nlohmann::json();
-    const nlohmann::json& putAt = parsed.contains("put_at") ? parsed["put_at"] : nlohmann::json();
-    return KeptPicture{type.is_string() ? type.get<std::string>() : "application/octet-stream", std::move(*bytes),
-                       putAt.is_number() ? std::optional(putAt.get<int64_t>()) : std::nullopt};
-}
 
 // The records from the picture after ?1 on, to the end of the table: the reading stops past the last
 // picture. A search of the records compares whole rows, so one bound only is given: a bound on both
@@ -151,14 +99,15 @@ std::optional<std::vector<std::string>> dropCarried(kit::SqliteDatabase& databas
     }
     kit::SqliteTransaction change(database);
     kit::SqliteStatement* drop =
-        change.begun()
-            ? database.prepare(fromRecords ? "DELETE FROM records WHERE kind = 'picture' AND item = '' AND owner > ?1 "
-                                             "AND owner <= ?2 AND +owner IN (SELECT value FROM json_each(?3)) "
-                                             "RETURNING owner, value IS NULL"
-                                           : "DELETE FROM pictures WHERE address IN (SELECT value FROM json_each(?3)) "
-                                             "AND ?1 IS NOT NULL AND ?2 IS NOT NULL RETURNING address, 0")
-            : nullptr;
-    if (!drop || !drop->bindAll(after, carried.back().address, addresses.dump())) {
+        !change.begun() ? nullptr
+        : fromRecords ? database.prepare("DELETE FROM records WHERE kind = 'picture' AND item = '' AND owner > ?1 AND "
+                                         "owner <= ?2 AND +owner IN (SELECT value FROM json_each(?3)) RETURNING owner, "
+                                         "value IS NULL")
+                      : database.prepare("DELETE FROM pictures WHERE address IN (SELECT value FROM json_each(?1)) "
+                                         "RETURNING address, 0");
+    bool bound = drop && (fromRecords ? drop->bindAll(after, carried.back().address, addresses.dump())
+                                      : drop->bindAll(addresses.dump()));
+    if (!bound) {
         return std::nullopt;
     }
     std::vector<std::string> droppedMeanwhile;
@@ -229,7 +178,7 @@ PicturesCarriedOver::Step PicturesCarriedOver::step(kit::SqliteDatabase& databas
         for (Found& found : read->found) {
             if (found.text) {
                 if (fromRecords) {
-                    found.picture = pictureOfValue(*found.text);
+                    found.picture = pictureOfRecord(*found.text);
                 } else if (std::optional<std::string> bytes = kit::base64Decode(*found.text)) {
                     found.picture = KeptPicture{found.type, std::move(*bytes), found.putAt};
                 }
