@@ -3,6 +3,7 @@
 // uploaded pictures kept beside the records.
 #include "KeptState.h"
 #include "PictureFiles.h"
+#include "PicturesAmongRecords.h"
 
 #include "ProcessLimits.h"
 #include "SmallFileSystem.h"
@@ -665,7 +666,7 @@ TEST(KeptStateTest, PicturesAnOlderServerKeepsAmongTheRecordsAreServedAndMoved) 
         EXPECT_TRUE(served && served->bytes == jpeg);
         EXPECT_FALSE(again.picture(replaced));
         if (writable) {
-            EXPECT_NE(said.find(": 3 of 3 pictures carried over ("), std::string::npos) << said;
+            EXPECT_NE(said.find(": moved all 3 pictures ("), std::string::npos) << said;
             EXPECT_FALSE(older.get("picture", uploaded)) << "moved out of the records";
             EXPECT_FALSE(older.get("picture", OldSellerPicture)) << "moved out of the records";
         } else {
@@ -758,7 +759,7 @@ TEST(KeptStateTest, ACarriedOverStateTakesTheRoomOfWhatItHoldsWritingAboutWhatIt
         int64_t wrote = bytesThisThreadWrote() - before;
         std::string said = testing::internal::GetCapturedStderr();
 
-        EXPECT_NE(said.find(": 40 of 40 pictures carried over ("), std::string::npos) << said;
+        EXPECT_NE(said.find(": moved all 40 pictures ("), std::string::npos) << said;
         EXPECT_NE(said.find(": gave back "), std::string::npos) << said;
         EXPECT_LT(wrote, pictureBytes * 5 / 4) << "the pictures' bytes: " << pictureBytes;
         auto [file, log] = bytesOnDisk(folder.path());
@@ -839,7 +840,17 @@ int servedOfManyAvatars(KeptState& kept) {
     return served;
 }
 
-constexpr const char* PicturesStillRecords = "SELECT count(*) FROM records WHERE kind = 'picture'";
+// How many pictures of the layout before the file still holds: among its records, or set apart from
+// them.
+int64_t picturesStillInTheFile(kit::SqliteDatabase& file) {
+    int64_t count = file.integer("SELECT count(*) FROM records WHERE kind = 'picture'").value_or(-1);
+    if (file.tableExists(devserver::PicturesSetApart)) {
+        count +=
+            file.integer(std::string("SELECT count(*) FROM ") + devserver::PicturesSetApart + " WHERE kind = 'picture'")
+                .value_or(-1);
+    }
+    return count;
+}
 
 // How many pictures the folder's pictures' folder holds: files named after a digest, not a write cut
 // short.
@@ -864,7 +875,7 @@ TEST(KeptStateTest, AServerAnswersFromAStateOfTheVersionBeforeBeforeItCarriesItO
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     auto watcher = kit::SqliteDatabase::open(folder.path() / "kept.db");
     ASSERT_TRUE(watcher);
-    EXPECT_EQ(watcher->integer(PicturesStillRecords), ManyAvatars) << "nothing carried over yet";
+    EXPECT_EQ(picturesStillInTheFile(*watcher), ManyAvatars) << "nothing carried over yet";
     EXPECT_EQ(servedOfManyAvatars(kept), ManyAvatars);
     kept.put("account", "1", avatar("/static/uploads/401.jpg"));
     EXPECT_FALSE(kept.picture(devserver::keptPicturePath("uploads", 1, ".jpg"))) << "a replaced avatar";
@@ -872,11 +883,10 @@ TEST(KeptStateTest, AServerAnswersFromAStateOfTheVersionBeforeBeforeItCarriesItO
     testing::internal::CaptureStderr();
     kept.upkeep();
     std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find(": 199 pictures kept as earlier versions kept them are carried over to "), std::string::npos)
-        << said;
-    EXPECT_NE(said.find(": 199 of 199 pictures carried over ("), std::string::npos) << said;
+    EXPECT_NE(said.find(": moving the 199 pictures an earlier version kept inside it to "), std::string::npos) << said;
+    EXPECT_NE(said.find(": moved all 199 pictures ("), std::string::npos) << said;
     EXPECT_NE(said.find(": gave back "), std::string::npos) << said;
-    EXPECT_EQ(watcher->integer(PicturesStillRecords), 0);
+    EXPECT_EQ(picturesStillInTheFile(*watcher), 0);
     EXPECT_EQ(picturesInFolder(folder.path()), ManyAvatars - 1);
     EXPECT_EQ(servedOfManyAvatars(kept), ManyAvatars - 1);
 }
@@ -922,18 +932,16 @@ TEST(KeptStateTest, ACarryOverStoppedHalfWayLosesNoPicture) {
                 kept.upkeep();
             }
             std::string said = testing::internal::GetCapturedStderr();
-            EXPECT_NE(said.find(" pictures carried over ("), std::string::npos) << said;
-            EXPECT_NE(said.find(", then it failed ("), std::string::npos) << said;
-            EXPECT_NE(said.find("the others are served where they are, and the next start carries them over"),
-                      std::string::npos)
+            EXPECT_NE(said.find(" of 200 pictures ("), std::string::npos) << said;
+            EXPECT_NE(said.find(", then moving the others failed ("), std::string::npos) << said;
+            EXPECT_NE(said.find("they are served from the file, and the next start moves them"), std::string::npos)
                 << said;
             EXPECT_EQ(servedOfManyAvatars(kept), ManyAvatars);
         }
         auto watcher = kit::SqliteDatabase::open(folder.path() / "kept.db");
         ASSERT_TRUE(watcher);
         EXPECT_GT(picturesInFolder(folder.path()), 0) << "stopped before it began";
-        EXPECT_GT(watcher->integer(PicturesStillRecords).value_or(0), 0)
-            << "the carry-over ended before it was stopped";
+        EXPECT_GT(picturesStillInTheFile(*watcher), 0) << "the carry-over ended before it was stopped";
 
         KeptState kept(folder.path());
         kept.endSetUp();
@@ -943,7 +951,7 @@ TEST(KeptStateTest, ACarryOverStoppedHalfWayLosesNoPicture) {
         std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(said.find("failed"), std::string::npos) << said;
         EXPECT_EQ(servedOfManyAvatars(kept), ManyAvatars);
-        EXPECT_EQ(watcher->integer(PicturesStillRecords), 0) << "the carry-over ended";
+        EXPECT_EQ(picturesStillInTheFile(*watcher), 0) << "the carry-over ended";
         EXPECT_EQ(picturesInFolder(folder.path()), ManyAvatars);
     }
 }

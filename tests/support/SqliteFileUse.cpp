@@ -10,6 +10,7 @@ namespace {
 
 std::atomic<int64_t> s_bytesRead{0};
 std::atomic<int64_t> s_syncs{0};
+thread_local SqliteFileUse t_use;
 sqlite3_vfs* s_system = nullptr;
 
 // A file of the counting file system: the system's own file follows it in the same memory.
@@ -27,6 +28,7 @@ const sqlite3_io_methods CountingMethods = {
     [](sqlite3_file* f) { return systemFile(f)->pMethods->xClose(systemFile(f)); },
     [](sqlite3_file* f, void* to, int n, sqlite3_int64 at) {
         s_bytesRead += n;
+        t_use.bytesRead += n;
         return systemFile(f)->pMethods->xRead(systemFile(f), to, n, at);
     },
     [](sqlite3_file* f, const void* from, int n, sqlite3_int64 at) {
@@ -35,6 +37,7 @@ const sqlite3_io_methods CountingMethods = {
     [](sqlite3_file* f, sqlite3_int64 size) { return systemFile(f)->pMethods->xTruncate(systemFile(f), size); },
     [](sqlite3_file* f, int flags) {
         ++s_syncs;
+        ++t_use.syncs;
         return systemFile(f)->pMethods->xSync(systemFile(f), flags);
     },
     [](sqlite3_file* f, sqlite3_int64* size) { return systemFile(f)->pMethods->xFileSize(systemFile(f), size); },
@@ -57,6 +60,7 @@ const sqlite3_io_methods CountingMethods = {
         int code = systemFile(f)->pMethods->xFetch(systemFile(f), at, n, out);
         if (code == SQLITE_OK && *out != nullptr) {
             s_bytesRead += n;
+            t_use.bytesRead += n;
         }
         return code;
     },
@@ -91,6 +95,10 @@ bool countSqliteFileUse() {
 
 SqliteFileUse sqliteFileUse() {
     return {s_bytesRead, s_syncs};
+}
+
+SqliteFileUse sqliteFileUseOfThisThread() {
+    return t_use;
 }
 
 } // namespace testing_support

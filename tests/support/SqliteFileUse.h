@@ -20,5 +20,8 @@ struct SqliteFileUse {
 bool countSqliteFileUse();
 // What the counted connections have asked so far, all of them together.
 SqliteFileUse sqliteFileUse();
+// What they have asked on the calling thread alone: what a request read while another thread (an
+// upkeep) read too.
+SqliteFileUse sqliteFileUseOfThisThread();
 
 } // namespace testing_support

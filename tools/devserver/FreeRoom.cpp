@@ -2,6 +2,7 @@
 
 #include "kit/base/Sqlite.h"
 
+#include <chrono>
 #include <string>
 
 namespace devserver {
@@ -13,7 +14,7 @@ constexpr int64_t WorthGivingBack = 4 << 20;
 // the file, which cost nothing to give back.
 constexpr int PagesInAStep = 1024;
 // How long settling the log may hold up another server's write.
-constexpr int SettlingWaitMs = 200;
+constexpr auto SettlingWait = std::chrono::milliseconds(200);
 // SQLite's auto_vacuum value of a file that gives room back when asked (incremental_vacuum).
 constexpr int64_t IncrementalVacuum = 2;
 
@@ -21,6 +22,11 @@ constexpr int64_t IncrementalVacuum = 2;
 
 bool FreeRoom::worthGivingBack() const {
     return freeBytes * 4 >= fileBytes && freeBytes >= WorthGivingBack;
+}
+
+int64_t FreeRoom::bytesWrittenByAStep() const {
+    constexpr int64_t PageBytes = 4096;
+    return inSteps ? PagesInAStep * PageBytes : fileBytes - freeBytes;
 }
 
 std::optional<FreeRoom> freeRoomOf(kit::SqliteDatabase& database) {
@@ -36,15 +42,18 @@ std::optional<FreeRoom> freeRoomOf(kit::SqliteDatabase& database) {
 
 bool giveBackStep(kit::SqliteDatabase& database, const FreeRoom& room) {
     if (room.inSteps) {
-        return database.execute("PRAGMA incremental_vacuum(" + std::to_string(PagesInAStep) + ")");
+        kit::SqliteTransaction step(database);
+        return step.begun() && database.execute("PRAGMA incremental_vacuum(" + std::to_string(PagesInAStep) + ")") &&
+               step.commit();
     }
-    return database.execute("PRAGMA auto_vacuum = INCREMENTAL") && database.execute("VACUUM");
+    return database.execute("PRAGMA auto_vacuum = INCREMENTAL") && database.executeInTurn("VACUUM");
 }
 
 void settleLog(kit::SqliteDatabase& database) {
-    database.execute("PRAGMA busy_timeout = " + std::to_string(SettlingWaitMs));
+    const std::chrono::milliseconds wait = database.busyTimeout();
+    database.setBusyTimeout(SettlingWait);
     database.execute("PRAGMA wal_checkpoint(TRUNCATE)");
-    database.execute("PRAGMA busy_timeout = " + std::to_string(kit::SqliteDatabase::BusyTimeout.count()));
+    database.setBusyTimeout(wait);
 }
 
 } // namespace devserver

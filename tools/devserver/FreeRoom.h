@@ -23,13 +23,16 @@ struct FreeRoom {
 
     // A quarter of the file or more, and at least a few megabytes.
     bool worthGivingBack() const;
+    // What the next step writes beside the file, at most: the rebuild's copy of what the file holds
+    // besides its free room (in the log), nothing much for a step.
+    int64_t bytesWrittenByAStep() const;
 };
 
 // Nothing when it could not be read.
 std::optional<FreeRoom> freeRoomOf(kit::SqliteDatabase& database);
 
-// Gives back a step of the room (a few megabytes), or makes the file give it back in steps; false
-// when that failed (the database's last error says why), nothing given back.
+// Gives back a step of the room (a few megabytes), or makes the file give it back in steps, in the
+// connection's turn; false when that failed (the database's last error says why), nothing given back.
 bool giveBackStep(kit::SqliteDatabase& database, const FreeRoom& room);
 
 // Copies the log into the file, which a file that gave room back needs to shrink, and cuts the log

@@ -1,7 +1,8 @@
 #include "KeptState.h"
 
-#include "FreeRoom.h"
-#include "PicturesCarriedOver.h"
+#include "DiskMargin.h"
+#include "KeptFile.h"
+#include "StateUpkeep.h"
 
 #include "kit/base/Digest.h"
 #include "kit/base/Files.h"
@@ -27,9 +28,6 @@ namespace {
 // "ZKST" at the head of the file: a SQLite file of another program is never taken for ours.
 constexpr int64_t ApplicationId = 0x5A4B5354;
 
-constexpr const char* Schema = "CREATE TABLE records(kind TEXT NOT NULL, owner TEXT NOT NULL, item TEXT NOT NULL, "
-                               "value TEXT, PRIMARY KEY(kind, owner, item)) WITHOUT ROWID";
-
 // The uploaded pictures as version 2 kept them, apart from the records, their bytes in Base64: where
 // the records are in memory, this server keeps them so too; in a file, it carries those a server of
 // version 2 keeps there over to the pictures' folder (PicturesCarriedOver.h), and makes the table for
@@ -41,12 +39,6 @@ constexpr const char* PicturesSchema = "CREATE TABLE pictures(address TEXT NOT N
 
 // The version whose pictures were records (PicturesAmongRecords.h).
 constexpr int64_t PicturesAmongRecordsVersion = 1;
-
-// The log is cut back to this size whenever it starts over, and by the upkeep when it is larger: a
-// change as large as a file's rebuilding, or an earlier version's move, leaves no log of its size.
-constexpr int64_t LogKeptTo = 4 << 20;
-// How often the upkeep tells how far it is.
-constexpr auto UpkeepToldEvery = std::chrono::seconds(2);
 
 // The counts of changes (countChangesOf), kept by the database itself: a trigger counts each
 // record written or erased of a counted kind, whatever program writes it.
@@ -200,24 +192,6 @@ std::filesystem::path picturesFolderOf(const std::filesystem::path& file) {
     return file.parent_path() / PictureFiles::FolderName;
 }
 
-// "213 MB", "3.5 MB", "32 KB".
-std::string megabytesText(int64_t bytes) {
-    double megabytes = static_cast<double>(bytes) / (1 << 20);
-    char text[32];
-    if (megabytes < 1) {
-        std::snprintf(text, sizeof text, "%.0f KB", static_cast<double>(bytes) / 1024);
-    } else {
-        std::snprintf(text, sizeof text, megabytes < 10 ? "%.1f MB" : "%.0f MB", megabytes);
-    }
-    return text;
-}
-
-std::uintmax_t logBytesOf(const std::filesystem::path& file) {
-    std::error_code error;
-    std::uintmax_t log = std::filesystem::file_size(withSuffix(file, "-wal"), error);
-    return error ? 0 : log;
-}
-
 } // namespace
 
 KeptState::KeptState() {
@@ -274,99 +248,41 @@ void KeptState::upkeep() {
     if (!m_writesPictureFiles) {
         return;
     }
-    std::optional<int64_t> toCarry;
-    std::string problem;
-    {
-        std::lock_guard lock(m_mutex);
-        m_pictureFiles->removeUnfinishedWrites();
-        toCarry = PicturesCarriedOver::countIn(*m_database);
-        problem = toCarry ? "" : m_database->lastError();
-    }
-    if (!toCarry) {
-        say("counting the pictures to carry over failed (" + problem + ")");
-        return;
-    }
-    if (*toCarry > 0) {
-        say(std::to_string(*toCarry) + " pictures kept as earlier versions kept them are carried over to " +
-            m_pictureFiles->folder().string() + ", a few at a time while the server answers");
-        PicturesCarriedOver carried;
-        auto howFar = [&] {
-            return std::to_string(carried.moved()) + " of " + std::to_string(std::max(*toCarry, carried.moved())) +
-                   " pictures carried over (" + megabytesText(carried.movedBytes()) + ")";
-        };
-        auto told = std::chrono::steady_clock::now();
-        std::string toldLast;
-        for (;;) {
-            if (stoppingUpkeep()) {
-                say(howFar() + "; the next start carries the others over");
-                return;
-            }
-            PicturesCarriedOver::Step step = carried.step(*m_database, m_mutex, *m_pictureFiles, problem);
-            if (step == PicturesCarriedOver::Step::Failed) {
-                say(howFar() + ", then it failed (" + problem +
-                    "): the others are served where they are, and the next start carries them over");
-                return;
-            }
-            if (step == PicturesCarriedOver::Step::Done) {
-                break;
-            }
-            if (auto now = std::chrono::steady_clock::now(); now - told >= UpkeepToldEvery) {
-                toldLast = howFar();
-                say(toldLast);
-                told = now;
-            }
-        }
-        if (howFar() != toldLast) {
-            say(howFar());
-        }
-    }
-    giveBackRoom();
+    setUpkeepRuns(true);
+    StateUpkeep upkeep(m_file, *m_pictureFiles,
+                       {[this] { return stoppingUpkeep(); }, [this](const std::string& line) { say(line); },
+                        [this] {
+                            return takeWantedFirst();
+                        }});
+    upkeep.run();
+    setUpkeepRuns(false);
 }
 
-void KeptState::giveBackRoom() {
-    std::optional<FreeRoom> room;
-    {
-        std::lock_guard lock(m_mutex);
-        room = freeRoomOf(*m_database);
+void KeptState::setUpkeepRuns(bool runs) {
+    std::lock_guard lock(m_wantedMutex);
+    m_upkeepRuns = runs;
+    m_wantedFirst.clear();
+}
+
+void KeptState::wantCarriedOverFirst(const std::string& address) {
+    std::lock_guard lock(m_wantedMutex);
+    // Only while an upkeep carries them over, and a few: the next step takes them all.
+    constexpr size_t MostWanted = 64;
+    if (m_upkeepRuns && m_wantedFirst.size() < MostWanted &&
+        std::find(m_wantedFirst.begin(), m_wantedFirst.end(), address) == m_wantedFirst.end()) {
+        m_wantedFirst.push_back(address);
     }
-    if (room && room->worthGivingBack()) {
-        const int64_t before = room->fileBytes;
-        say(room->inSteps ? "giving back its " + megabytesText(room->freeBytes) + " of free room, a step at a time"
-                          : "giving back its " + megabytesText(room->freeBytes) +
-                                " of free room: rebuilding it once, its records alone, to give room back in steps "
-                                "from now on");
-        while (room && room->freeBytes > 0) {
-            if (stoppingUpkeep()) {
-                say("the next start gives back the rest");
-                return;
-            }
-            std::lock_guard lock(m_mutex);
-            if (!giveBackStep(*m_database, *room)) {
-                say("giving back its free room failed (" + m_database->lastError() + "): the next start tries again");
-                return;
-            }
-            const int64_t freeBefore = room->freeBytes;
-            room = freeRoomOf(*m_database);
-            // Another server letting pages go as fast as they are given back, or a file that gives none
-            // back, ends the steps: the next start goes on.
-            if (room && room->freeBytes >= freeBefore) {
-                break;
-            }
-        }
-        std::lock_guard lock(m_mutex);
-        settleLog(*m_database);
-        say("gave back " + megabytesText(before - (room ? room->fileBytes : before)) + "; it holds " +
-            megabytesText(room ? room->fileBytes : before));
-    } else if (logBytesOf(m_file) > std::uintmax_t(LogKeptTo)) {
-        std::lock_guard lock(m_mutex);
-        settleLog(*m_database);
-    }
+}
+
+std::vector<std::string> KeptState::takeWantedFirst() {
+    std::lock_guard lock(m_wantedMutex);
+    return std::exchange(m_wantedFirst, {});
 }
 
 void KeptState::openInMemory() {
     m_database = kit::SqliteDatabase::open(":memory:");
     if (m_database) {
-        m_database->execute(Schema);
+        m_database->execute(RecordsSchema);
         m_database->execute(PicturesSchema);
     }
 }
@@ -426,16 +342,7 @@ bool KeptState::openFile(std::string& problem, const char*& fault, bool& busy) {
 
 bool KeptState::prepareFile(std::string& problem, const char*& fault) {
     kit::SqliteDatabase& database = *m_database;
-    // The log lets one server read while another writes, and a kill never leaves half a change.
-    // Commits are written to the log without waiting for the disk, as the app's store does: a kill
-    // loses nothing committed, a power cut at most the last changes, and a change costs no sync of
-    // its own (the disk is synced when the log is copied into the file).
-    // A record erased has its own page wiped, but a page let go whole (a large value's) is not written
-    // over with zeros as well, which would write all that an erase lets go twice more (the log, then the
-    // file) for pages the upkeep gives back to the disk anyway.
-    if (!database.execute("PRAGMA journal_mode=WAL") || !database.execute("PRAGMA synchronous=NORMAL") ||
-        !database.execute("PRAGMA journal_size_limit = " + std::to_string(LogKeptTo)) ||
-        !database.execute("PRAGMA secure_delete = FAST")) {
+    if (!setUpConnection(database, m_file.parent_path())) {
         return failedOn(database, problem, fault);
     }
     // Read without a lock: another server writing all the time would keep a write lock from it.
@@ -450,7 +357,7 @@ bool KeptState::prepareFile(std::string& problem, const char*& fault) {
             return failedOn(database, problem, fault);
         }
         if (mark->tables == 0) {
-            bool made = database.execute(Schema) && database.execute(PicturesSchema) &&
+            bool made = database.execute(RecordsSchema) && database.execute(PicturesSchema) &&
                         database.execute("PRAGMA application_id = " + std::to_string(ApplicationId)) &&
                         database.execute("PRAGMA user_version = " + std::to_string(Version));
             if (!made || !transaction.commit()) {
@@ -462,7 +369,18 @@ bool KeptState::prepareFile(std::string& problem, const char*& fault) {
     if (!isOwnSoundFile(database, *mark, problem, fault)) {
         return false;
     }
-    return mark->version == Version || markThisVersion(database, problem, fault);
+    if (mark->version != Version && !markThisVersion(database, problem, fault)) {
+        return false;
+    }
+    // Before the first request: from then on no search of the records reads a picture. The change
+    // writes the records once more, so it waits for a disk with the room the upkeep leaves free; a
+    // file it fails on is read as it is, only more slowly.
+    if (roomForWrite(m_file.parent_path(), 0, 0).enough && !setPicturesApart(database, RecordsSchema) &&
+        !database.lastFailureWasLock()) {
+        say("setting its pictures apart from its records failed (" + database.lastError() +
+            "): its records are read as they are, more slowly, and the next start tries again");
+    }
+    return true;
 }
 
 bool KeptState::isFileToRead() const {
@@ -527,8 +445,15 @@ bool KeptState::readIntoMemory(std::string& problem, const char*& fault) {
         return false;
     }
     // Pictures kept among the records or in the table are served from there.
+    bool setApart = file->tableExists(PicturesSetApart);
+    if (setApart && !m_database->execute(std::string("CREATE TABLE ") + PicturesSetApart + RecordsColumns)) {
+        problem = m_database->lastError();
+        m_database.reset();
+        return false;
+    }
     return copyIntoMemory(*file, "records", problem, fault) &&
-           (mark->version != Version || copyIntoMemory(*file, "pictures", problem, fault));
+           (mark->version != Version || copyIntoMemory(*file, "pictures", problem, fault)) &&
+           (!setApart || copyIntoMemory(*file, PicturesSetApart, problem, fault));
 }
 
 bool KeptState::copyIntoMemory(kit::SqliteDatabase& file, const std::string& table, std::string& problem,
@@ -739,14 +664,24 @@ bool KeptState::keepsPicture(const std::string& address) {
     }
     static const std::string sql = std::string("SELECT 1 FROM pictures WHERE address = ?1 UNION ALL SELECT 1 FROM "
                                                "records WHERE ") +
-                                   PicturesAmongRecords + " AND owner = ?1 AND value IS NOT NULL LIMIT 1";
-    kit::SqliteStatement* statement = m_database ? m_database->prepare(sql) : nullptr;
-    std::optional<bool> found = statement && statement->bindAll(address) ? findsRow(*statement) : std::nullopt;
-    if (!found) {
-        noteFailure("looking for a picture");
-        return false;
+                                   PicturesAmongRecords + " AND owner = ?1 AND typeof(value) <> 'null' LIMIT 1";
+    static const std::string setApart = std::string("SELECT 1 FROM ") + PicturesSetApart + " WHERE " + ScannedPictures +
+                                        " AND +owner = ?1 AND typeof(value) <> 'null' LIMIT 1";
+    for (const std::string* lookUp : {&sql, &setApart}) {
+        if (lookUp == &setApart && !(m_database && m_database->tableExists(PicturesSetApart))) {
+            break;
+        }
+        kit::SqliteStatement* statement = m_database ? m_database->prepare(*lookUp) : nullptr;
+        std::optional<bool> found = statement && statement->bindAll(address) ? findsRow(*statement) : std::nullopt;
+        if (!found) {
+            noteFailure("looking for a picture");
+            return false;
+        }
+        if (*found) {
+            return true;
+        }
     }
-    return *found;
+    return false;
 }
 
 void KeptState::erasePicture(const std::string& address) {
@@ -756,8 +691,12 @@ void KeptState::erasePicture(const std::string& address) {
     static const std::string statements[] = {
         "DELETE FROM pictures WHERE address = ?1",
         std::string("DELETE FROM records WHERE ") + PicturesAmongRecords + " AND owner = ?1",
+        std::string("DELETE FROM ") + PicturesSetApart + " WHERE " + ScannedPictures + " AND +owner = ?1",
     };
     for (const std::string& sql : statements) {
+        if (&sql == &statements[2] && !(m_database && m_database->tableExists(PicturesSetApart))) {
+            break;
+        }
         kit::SqliteStatement* statement = m_database ? m_database->prepare(sql) : nullptr;
         if (!statement || !statement->bindAll(address) || statement->step() != kit::SqliteStatement::StepResult::Done) {
             noteFailure("dropping a picture");
@@ -814,55 +753,90 @@ void KeptState::putPicture(std::string_view address, const KeptPicture& picture)
     change.commit();
 }
 
-std::optional<KeptPicture> KeptState::pictureInTable(const std::string& address) {
-    kit::SqliteStatement* statement =
+std::optional<PictureAsKept> KeptState::pictureInFile(const std::string& address) {
+    // In the table of the version before, among the records of the first one, then set apart from them.
+    PictureAsKept kept;
+    kept.address = address;
+    kit::SqliteStatement* inTable =
         m_database ? m_database->prepare("SELECT type, put_at, bytes FROM pictures WHERE address = ?1") : nullptr;
-    if (!statement || !statement->bindAll(address)) {
+    if (!inTable || !inTable->bindAll(address)) {
         noteFailure("reading a picture");
         return std::nullopt;
     }
-    switch (statement->step()) {
-    case kit::SqliteStatement::StepResult::Row: {
-        std::optional<std::string> bytes = kit::base64Decode(statement->columnText(2));
-        std::optional<KeptPicture> picture;
-        if (bytes) {
-            picture =
-                KeptPicture{statement->columnText(0), std::move(*bytes),
-                            statement->columnIsNull(1) ? std::nullopt : std::optional(statement->columnInteger(1))};
-        }
-        statement->reset();
-        return picture;
-    }
+    switch (inTable->step()) {
+    case kit::SqliteStatement::StepResult::Row:
+        kept.type = inTable->columnText(0);
+        kept.putAt = inTable->columnIsNull(1) ? std::nullopt : std::optional(inTable->columnInteger(1));
+        kept.text = inTable->columnText(2);
+        inTable->reset();
+        return kept;
     case kit::SqliteStatement::StepResult::Error:
         noteFailure("reading a picture");
-        break;
+        return std::nullopt;
     case kit::SqliteStatement::StepResult::Done:
         break;
+    }
+    kept.fromRecords = true;
+    std::optional<std::string> record = keptText({PictureRecordKind, address, ""});
+    if (record && !record->empty()) {
+        kept.text = std::move(*record);
+        return kept;
+    }
+    if (inFailedChange() || !m_database->tableExists(PicturesSetApart)) {
+        return std::nullopt;
+    }
+    static const std::string setApart = std::string("SELECT value FROM ") + PicturesSetApart + " WHERE " +
+                                        ScannedPictures + " AND +owner = ?1 AND typeof(value) <> 'null' LIMIT 1";
+    kit::SqliteStatement* statement = m_database->prepare(setApart);
+    kit::SqliteStatement::StepResult step =
+        statement && statement->bindAll(address) ? statement->step() : kit::SqliteStatement::StepResult::Error;
+    if (step == kit::SqliteStatement::StepResult::Row) {
+        kept.text = statement->columnText(0);
+        statement->reset();
+        return kept;
+    }
+    // The upkeep of this server or another may have dropped the table meanwhile, its pictures carried
+    // over.
+    if (step == kit::SqliteStatement::StepResult::Error && m_database->tableExists(PicturesSetApart)) {
+        noteFailure("reading a picture");
     }
     return std::nullopt;
 }
 
 std::optional<KeptPicture> KeptState::picture(std::string_view address) {
     startWaitingChange();
-    std::lock_guard lock(m_mutex);
     std::string wanted(address);
-    if (inFailedChange() || isDropped(wanted)) {
-        return std::nullopt;
-    }
-    // Those kept the ways of earlier versions are served from the file until the upkeep carries them
-    // over; it writes a picture to the folder before it drops it from the file, so looked for in this
-    // order, each is found at every moment.
-    std::optional<KeptPicture> picture = pictureInTable(wanted);
-    if (!picture && !inFailedChange()) {
-        std::optional<std::string> record = keptText({PictureRecordKind, wanted, ""});
-        if (record && !record->empty()) {
-            picture = pictureOfRecord(*record);
+    {
+        std::lock_guard lock(m_mutex);
+        if (inFailedChange() || isDropped(wanted)) {
+            return std::nullopt;
         }
     }
-    if (!picture && m_pictureFiles && !inFailedChange()) {
-        picture = m_pictureFiles->read(wanted);
+    // Read where it is kept now first, then where earlier versions kept it: the upkeep writes a picture
+    // to the folder before it drops it from the file, so one not found in the file is looked for in
+    // the folder again, and each is found at every moment. The folder is read, and a picture made out,
+    // without holding the records.
+    if (m_pictureFiles) {
+        if (std::optional<KeptPicture> picture = m_pictureFiles->read(wanted)) {
+            return picture;
+        }
     }
-    return picture;
+    std::optional<PictureAsKept> kept;
+    {
+        std::lock_guard lock(m_mutex);
+        if (inFailedChange()) {
+            return std::nullopt;
+        }
+        kept = pictureInFile(wanted);
+    }
+    if (kept) {
+        kept->makeOut();
+        if (kept->picture) {
+            wantCarriedOverFirst(wanted);
+        }
+        return std::move(kept->picture);
+    }
+    return m_pictureFiles ? m_pictureFiles->read(wanted) : std::nullopt;
 }
 
 std::optional<nlohmann::json> KeptState::get(std::string_view kind, std::string_view owner, std::string_view item) {

@@ -13,15 +13,19 @@
 // "pictures" folder (PictureFiles.h), in memory where the records are: each is kept only while a
 // record names the address it is served at, and the change that replaces or erases the last record
 // naming one drops it (its file goes once the change is kept). Those that earlier versions kept in
-// the file (among the records, PicturesAmongRecords.h, or in a table of their own), as a server of
-// such a version on the same folder still does, are served and dropped as well, and carried over to
-// the folder by the upkeep (upkeep(), startUpkeep()).
+// the file (among the records, PicturesAmongRecords.h, set apart from them as the file is opened, or
+// in a table of their own), as a server of such a version on the same folder still does, are served
+// and dropped as well, and carried over to the folder by the upkeep (upkeep(), startUpkeep()).
+//
+// Every connection to the file writes in its turn (kit::SqliteDatabase::takeTurnsAt): the routes', the
+// upkeep's and those of other servers on the folder.
 //
 // Every member may be called from any thread.
 
 #include "KeptPictures.h"
 #include "PictureFiles.h"
 #include "PicturesAmongRecords.h"
+#include "PicturesCarriedOver.h"
 
 #include <nlohmann/json.hpp>
 
@@ -77,14 +81,14 @@ public:
     // The file the records are kept in; empty in memory.
     const std::filesystem::path& file() const { return m_file; }
 
-    // Carries the pictures the file holds the ways of earlier versions over to the pictures' folder
-    // (PicturesCarriedOver.h), then gives the file back the room they took and any other worth giving
-    // back (FreeRoom.h), a step at a time: each step holds the file only for a moment, so the routes
-    // are answered and other servers on the folder keep their writes meanwhile; a stop at any moment,
-    // a kill included, loses nothing, and the next start goes on from there. What it does and how far
-    // it is are told in lines on stderr. Nothing to do where the records are in memory or only read.
-    // Takes the steps on the calling thread, until it is done or a step fails (a full disk: a line
-    // says so, and the next start tries again).
+    // Carries the pictures the file holds the ways of earlier versions over to the pictures' folder,
+    // then gives the file back the room they took and any other worth giving back (StateUpkeep.h): on a
+    // connection of its own, holding the file for moments in its turn, so the routes are answered as
+    // quickly meanwhile and other servers on the folder keep their writes; a stop at any moment, a kill
+    // included, loses nothing, and the next start goes on from there. What it does and how far it is
+    // are told in lines on stderr. Nothing to do where the records are in memory or only read. Takes
+    // the steps on the calling thread, until it is done, stops, finds too little room on the disk or a
+    // step fails (a line says so, and the next start tries again).
     void upkeep();
     // Takes them on a thread of its own, from after the set-up; the state's end stops it at the end of
     // its step.
@@ -195,8 +199,6 @@ private:
     void write(const Key& key, const std::optional<nlohmann::json>& value);
     void writeRow(const Key& key, const std::optional<nlohmann::json>& value);
 
-    // The upkeep's last part, once the pictures are carried over.
-    void giveBackRoom();
     bool stoppingUpkeep() const { return m_stopUpkeep.load(); }
     // Once a change has ended: the files of the pictures it dropped go where it was kept.
     void afterChange(bool kept);
@@ -211,8 +213,12 @@ private:
     bool keepsPicture(const std::string& address) override;
     void erasePicture(const std::string& address) override;
 
-    // The picture the table keeps at the address.
-    std::optional<KeptPicture> pictureInTable(const std::string& address);
+    // The picture the file keeps at the address the ways of earlier versions, as kept.
+    std::optional<PictureAsKept> pictureInFile(const std::string& address);
+    // Asks the upkeep to carry a picture over next, one asked for while it is in the file.
+    void wantCarriedOverFirst(const std::string& address);
+    std::vector<std::string> takeWantedFirst();
+    void setUpkeepRuns(bool runs);
 
     std::vector<Record> merged(std::string_view kind, const std::optional<std::string_view>& owner);
     // A failed statement: the change under way keeps nothing, and the reason goes to stderr.
@@ -247,6 +253,9 @@ private:
     bool m_changeFailed = false;
     std::atomic<bool> m_stopUpkeep = false;
     std::thread m_upkeep;
+    std::mutex m_wantedMutex;
+    bool m_upkeepRuns = false;
+    std::vector<std::string> m_wantedFirst;
 };
 
 } // namespace devserver

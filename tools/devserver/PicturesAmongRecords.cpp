@@ -1,11 +1,13 @@
 #include "PicturesAmongRecords.h"
 
 #include "kit/base/Digest.h"
+#include "kit/base/Sqlite.h"
 
 #include <nlohmann/json.hpp>
 
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace devserver {
 
@@ -59,6 +61,84 @@ std::optional<KeptPicture> pictureOfRecord(const std::string& value) {
     const nlohmann::json& putAt = parsed.contains("put_at") ? parsed["put_at"] : nlohmann::json();
     return KeptPicture{type.is_string() ? type.get<std::string>() : "application/octet-stream", std::move(*bytes),
                        putAt.is_number() ? std::optional(putAt.get<int64_t>()) : std::nullopt};
+}
+
+} // namespace devserver
+
+namespace devserver {
+
+namespace {
+
+// Whether the records hold a picture, found by a scan that stops at the first: no picture is read.
+std::optional<bool> recordsHoldAPicture(kit::SqliteDatabase& database) {
+    static const std::string sql = std::string("SELECT 1 FROM records WHERE ") + ScannedPictures + " LIMIT 1";
+    kit::SqliteStatement* statement = database.prepare(sql);
+    if (!statement) {
+        return std::nullopt;
+    }
+    switch (statement->step()) {
+    case kit::SqliteStatement::StepResult::Row:
+        statement->reset();
+        return true;
+    case kit::SqliteStatement::StepResult::Done:
+        return false;
+    case kit::SqliteStatement::StepResult::Error:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::string quotedName(const std::string& name) {
+    std::string quoted = "\"";
+    for (char c : name) {
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    }
+    return quoted + "\"";
+}
+
+} // namespace
+
+bool setPicturesApart(kit::SqliteDatabase& database, const std::string& recordsSchema) {
+    if (database.tableExists(PicturesSetApart)) {
+        return true;
+    }
+    std::optional<bool> holds = recordsHoldAPicture(database);
+    if (!holds || !*holds) {
+        return holds.has_value();
+    }
+    kit::SqliteTransaction change(database);
+    if (!change.begun()) {
+        return false;
+    }
+    // Looked at again: another server may have set them apart meanwhile.
+    if (database.tableExists(PicturesSetApart)) {
+        return true;
+    }
+    // Renaming the records makes their triggers (counting their changes) the renamed table's.
+    std::vector<std::pair<std::string, std::string>> triggers;
+    kit::SqliteStatement* listed =
+        database.prepare("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'records'");
+    kit::SqliteStatement::StepResult step = kit::SqliteStatement::StepResult::Error;
+    while (listed && (step = listed->step()) == kit::SqliteStatement::StepResult::Row) {
+        triggers.emplace_back(listed->columnText(0), listed->columnText(1));
+    }
+    if (step == kit::SqliteStatement::StepResult::Error ||
+        !database.execute(std::string("ALTER TABLE records RENAME TO ") + PicturesSetApart)) {
+        return false;
+    }
+    for (const auto& trigger : triggers) {
+        if (!database.execute("DROP TRIGGER " + quotedName(trigger.first))) {
+            return false;
+        }
+    }
+    // A scan of the rows that reads a picture's cell no further than its kind.
+    bool copied = database.execute(recordsSchema) &&
+                  database.execute(std::string("INSERT INTO records SELECT kind, owner, item, value FROM ") +
+                                   PicturesSetApart + " WHERE NOT (" + PicturesAmongRecords + ")");
+    for (const auto& trigger : triggers) {
+        copied = copied && database.execute(trigger.second);
+    }
+    return copied && change.commit();
 }
 
 } // namespace devserver

@@ -8,217 +8,353 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <vector>
+#include <set>
+#include <utility>
 
 namespace devserver {
 
 namespace {
 
-// The bytes of pictures one step reads, about: the file is held for as long as reading them takes.
-// Each search of the records compares whole rows, pictures included, so a step's reads cost a few
-// megabytes more than its pictures: the steps are a few times as large.
-constexpr size_t BytesInAStep = 8 << 20;
+using Source = PicturesCarriedOver::Source;
+using Found = PictureAsKept;
 
-// A picture read to be carried over, as the file holds it: for a record, its value (none for a picture
-// dropped); for a row of the table, its type, time and Base64 bytes. What it holds is made out once
-// the file is let go.
-struct Found {
-    std::string address;
-    std::optional<std::string> text;
-    std::string type;
-    std::optional<int64_t> putAt;
-    std::optional<KeptPicture> picture;
+// The bytes of pictures one step reads, about: the file is held for as long as dropping them takes.
+constexpr size_t BytesInAStep = 2 << 20;
+// What a picture's file takes beyond its bytes, at most: its lines and the rest of its last block.
+constexpr uintmax_t FileBytesBeyondAPicture = 8 << 10;
+
+// How each source is read and dropped from. The reads answer, in order, a picture's address, item,
+// type, time and text (a record's value, or the table's Base64 bytes); ?1 is the address after which
+// the next are read, or a JSON array of the addresses wanted.
+struct SourceStatements {
+    std::string next;
+    std::string wanted;
+    // Where the drop answers no rows: which of the addresses (?1, a JSON array) the file still holds.
+    std::string present;
+    // Answers, where it answers rows, each address dropped and whether its value was gone already.
+    std::string drop;
+    bool fromRecords = false;
 };
 
-// The records from the picture after ?1 on, to the end of the table: the reading stops past the last
-// picture. A search of the records compares whole rows, so one bound only is given: a bound on both
-// sides has each row read once more to be compared with the far one.
-constexpr const char* NextRecords =
-    "SELECT kind, owner, item, value FROM records WHERE (kind, owner) > ('picture', ?1) "
-    "ORDER BY kind, owner, item";
-constexpr const char* NextRows =
-    "SELECT address, type, put_at, bytes FROM pictures WHERE address > ?1 ORDER BY address";
+const SourceStatements& statementsOf(Source source) {
+    static const std::string inWanted = " IN (SELECT value FROM json_each(?1))";
+    static const std::string setApart = std::string(" FROM ") + PicturesSetApart + " WHERE " + ScannedPictures;
+    static const SourceStatements setApartStatements{
+        // A scan in the order of the table's key, which reads a row's value only where it is a picture's.
+        "SELECT owner, item, NULL, NULL, value" + setApart + " AND +owner > ?1",
+        "SELECT owner, item, NULL, NULL, value" + setApart + " AND +owner" + inWanted,
+        "SELECT owner" + setApart + " AND +owner" + inWanted,
+        "DELETE" + setApart + " AND +owner" + inWanted,
+        true,
+    };
+    // Pictures a server of the first version keeps among the records once they are set apart: few.
+    static const SourceStatements recordsStatements{
+        "SELECT owner, item, NULL, NULL, value FROM records WHERE kind = 'picture' AND owner > ?1 ORDER BY owner, item",
+        "SELECT owner, item, NULL, NULL, value FROM records WHERE kind = 'picture' AND item = '' AND owner" + inWanted,
+        "",
+        "DELETE FROM records WHERE kind = 'picture' AND item = '' AND owner" + inWanted +
+            " RETURNING owner, value IS NULL",
+        true,
+    };
+    static const SourceStatements tableStatements{
+        "SELECT address, '', type, put_at, bytes FROM pictures WHERE address > ?1 ORDER BY address",
+        "SELECT address, '', type, put_at, bytes FROM pictures WHERE address" + inWanted,
+        "",
+        "DELETE FROM pictures WHERE address" + inWanted + " RETURNING address, 0",
+        false,
+    };
+    switch (source) {
+    case Source::SetApart:
+        return setApartStatements;
+    case Source::Records:
+        return recordsStatements;
+    case Source::Table:
+    case Source::None:
+        break;
+    }
+    return tableStatements;
+}
+
+bool isTheSourcesTableThere(kit::SqliteDatabase& database, Source source) {
+    return source != Source::SetApart || database.tableExists(PicturesSetApart);
+}
 
 struct Read {
     std::vector<Found> found;
-    // Whether the source has nothing after them.
-    bool ended = false;
+    // Where a reading of the next ones stopped, and whether the source has nothing after it.
+    std::string after;
+    bool ended = true;
 };
 
-// The next pictures of the source after `after`, until they hold a step's bytes, `after` moved on to
-// the last one read; nothing when they could not be read. Each is read as a whole once.
-std::optional<Read> readNext(kit::SqliteDatabase& database, bool fromRecords, std::string& after) {
-    kit::SqliteStatement* statement = database.prepare(fromRecords ? NextRecords : NextRows);
-    if (!statement || !statement->bindAll(after)) {
-        return std::nullopt;
-    }
+// Reads the statement's rows, until they hold a step's bytes where `mostBytes` says so; nothing when
+// it failed. A row of the records that is no picture (its item is not empty), or whose value is
+// dropped, is passed over, and so is one whose value holds no picture's bytes: it was never served.
+std::optional<Read> readRows(kit::SqliteStatement& statement, bool fromRecords, bool stepsBytes) {
     Read read;
-    std::vector<Found>& found = read.found;
     size_t bytes = 0;
     kit::SqliteStatement::StepResult step = kit::SqliteStatement::StepResult::Done;
-    while (bytes < BytesInAStep && (step = statement->step()) == kit::SqliteStatement::StepResult::Row) {
-        if (fromRecords && statement->columnText(0) != PictureRecordKind) {
-            step = kit::SqliteStatement::StepResult::Done;
-            break;
-        }
-        Found picture;
-        picture.address = statement->columnText(fromRecords ? 1 : 0);
-        after = picture.address;
-        if (fromRecords && !statement->columnText(2).empty()) {
+    read.ended = false;
+    while ((!stepsBytes || bytes < BytesInAStep) &&
+           (step = statement.step()) == kit::SqliteStatement::StepResult::Row) {
+        Found found;
+        found.fromRecords = fromRecords;
+        found.address = statement.columnText(0);
+        read.after = found.address;
+        if (!statement.columnText(1).empty()) {
             continue;
         }
-        // The record's value, or the row's Base64 bytes.
-        constexpr int TextColumn = 3;
-        if (!statement->columnIsNull(TextColumn)) {
-            picture.text = statement->columnText(TextColumn);
-            bytes += picture.text->size();
+        constexpr int TextColumn = 4;
+        if (!statement.columnIsNull(TextColumn)) {
+            found.text = statement.columnText(TextColumn);
+            bytes += found.text->size();
         }
         if (!fromRecords) {
-            picture.type = statement->columnText(1);
-            picture.putAt = statement->columnIsNull(2) ? std::nullopt : std::optional(statement->columnInteger(2));
+            found.type = statement.columnText(2);
+            found.putAt = statement.columnIsNull(3) ? std::nullopt : std::optional(statement.columnInteger(3));
         }
-        found.push_back(std::move(picture));
+        read.found.push_back(std::move(found));
     }
     if (step == kit::SqliteStatement::StepResult::Error) {
         return std::nullopt;
     }
     read.ended = step == kit::SqliteStatement::StepResult::Done;
-    statement->reset();
+    statement.reset();
+    // A picture dropped by a server of the first version is a record without a value: it goes with
+    // the step. One whose value holds no picture stays where it is.
+    std::erase_if(read.found, [&](Found& found) {
+        const bool heldText = found.text.has_value();
+        found.makeOut();
+        return heldText && !found.picture;
+    });
     return read;
 }
 
-// Drops the pictures carried over from the source, and the records of pictures dropped among them,
-// in one change; the addresses of those dropped meanwhile (a server of the version before let a record
-// go since they were read), whose written files go too. The records are found in one pass over their
-// range: a search of them compares whole rows, pictures included.
-std::optional<std::vector<std::string>> dropCarried(kit::SqliteDatabase& database, bool fromRecords,
-                                                    const std::vector<Found>& carried, const std::string& after) {
+std::string addressesOf(const std::vector<Found>& found) {
     nlohmann::json addresses = nlohmann::json::array();
-    for (const Found& picture : carried) {
+    for (const Found& picture : found) {
         addresses.push_back(picture.address);
     }
-    kit::SqliteTransaction change(database);
-    kit::SqliteStatement* drop =
-        !change.begun() ? nullptr
-        : fromRecords ? database.prepare("DELETE FROM records WHERE kind = 'picture' AND item = '' AND owner > ?1 AND "
-                                         "owner <= ?2 AND +owner IN (SELECT value FROM json_each(?3)) RETURNING owner, "
-                                         "value IS NULL")
-                      : database.prepare("DELETE FROM pictures WHERE address IN (SELECT value FROM json_each(?1)) "
-                                         "RETURNING address, 0");
-    bool bound = drop && (fromRecords ? drop->bindAll(after, carried.back().address, addresses.dump())
-                                      : drop->bindAll(addresses.dump()));
-    if (!bound) {
-        return std::nullopt;
-    }
-    std::vector<std::string> droppedMeanwhile;
-    kit::SqliteStatement::StepResult step;
-    while ((step = drop->step()) == kit::SqliteStatement::StepResult::Row) {
-        std::string address = drop->columnText(0);
-        bool carriedOver = std::any_of(carried.begin(), carried.end(), [&](const Found& picture) {
-            return picture.address == address && picture.picture;
-        });
-        if (carriedOver && drop->columnInteger(1) != 0) {
-            droppedMeanwhile.push_back(std::move(address));
-        }
-    }
-    if (step == kit::SqliteStatement::StepResult::Error || !change.commit()) {
-        return std::nullopt;
-    }
-    return droppedMeanwhile;
+    return addresses.dump();
 }
 
 } // namespace
 
-std::optional<int64_t> PicturesCarriedOver::countIn(kit::SqliteDatabase& database) {
-    // One bound only, and the values' types alone: no picture's bytes are read (see NextRecords).
-    kit::SqliteStatement* records =
-        database.prepare("SELECT kind, item, typeof(value) FROM records WHERE kind >= 'picture' ORDER BY kind");
-    std::optional<int64_t> inTable = database.integer("SELECT count(*) FROM pictures");
-    if (!records || !inTable) {
-        return std::nullopt;
+void PictureAsKept::makeOut() {
+    if (!text) {
+        return;
     }
-    int64_t count = *inTable;
-    kit::SqliteStatement::StepResult step;
-    while ((step = records->step()) == kit::SqliteStatement::StepResult::Row &&
-           records->columnText(0) == PictureRecordKind) {
-        count += records->columnText(1).empty() && records->columnText(2) != "null";
+    if (fromRecords) {
+        picture = pictureOfRecord(*text);
+    } else if (std::optional<std::string> bytes = kit::base64Decode(*text)) {
+        picture = KeptPicture{type, std::move(*bytes), putAt};
     }
-    if (step == kit::SqliteStatement::StepResult::Error) {
-        return std::nullopt;
-    }
-    records->reset();
-    return count;
+    text.reset();
 }
 
-PicturesCarriedOver::Step PicturesCarriedOver::step(kit::SqliteDatabase& database, std::recursive_mutex& lock,
-                                                    PictureFiles& files, std::string& problem) {
-    std::vector<Found> carried;
-    bool fromRecords = true;
-    std::string after;
-    for (;;) {
-        if (m_source == Source::None) {
-            return Step::Done;
-        }
-        fromRecords = m_source == Source::Records;
-        after = m_after;
+PicturesCarriedOver::PicturesCarriedOver(kit::SqliteDatabase& database, PictureFiles& files,
+                                         std::function<bool()> stopping)
+    : m_database(database), m_files(files), m_stopping(std::move(stopping)) {}
+
+std::optional<int64_t> PicturesCarriedOver::countIn(kit::SqliteDatabase& database) {
+    // The values' types alone: no picture's bytes are read.
+    std::optional<int64_t> setApart = 0;
+    if (database.tableExists(PicturesSetApart)) {
+        setApart = database.integer(std::string("SELECT count(*) FROM ") + PicturesSetApart + " WHERE " +
+                                    ScannedPictures + " AND typeof(value) = 'text'");
+    }
+    std::optional<int64_t> amongRecords = database.integer(std::string("SELECT count(*) FROM records WHERE ") +
+                                                           PicturesAmongRecords + " AND typeof(value) = 'text'");
+    std::optional<int64_t> inTable = database.integer("SELECT count(*) FROM pictures");
+    if (!setApart || !amongRecords || !inTable) {
+        return std::nullopt;
+    }
+    return *setApart + *amongRecords + *inTable;
+}
+
+bool PicturesCarriedOver::waitsForTheFile() const {
+    return m_database.lastFailureWasLock() && !m_stopping();
+}
+
+std::optional<PicturesCarriedOver::Batch> PicturesCarriedOver::readNext() {
+    while (m_source != Source::None) {
+        const SourceStatements& statements = statementsOf(m_source);
         std::optional<Read> read;
-        {
-            std::lock_guard locked(lock);
-            read = readNext(database, fromRecords, m_after);
-            if (!read) {
-                problem = database.lastError();
+        if (isTheSourcesTableThere(m_database, m_source)) {
+            kit::SqliteStatement* next = m_database.prepare(statements.next);
+            if (!next || !next->bindAll(m_after) || !(read = readRows(*next, statements.fromRecords, true))) {
+                return std::nullopt;
+            }
+        }
+        if (!read || (read->found.empty() && read->ended)) {
+            // Once the pictures set apart are carried over, what is left of their table goes.
+            if (m_source == Source::SetApart && read && !dropSetApartTable()) {
+                return std::nullopt;
+            }
+            m_source = Source(int(m_source) + 1);
+            m_after.clear();
+            continue;
+        }
+        m_after = read->after;
+        if (!read->found.empty()) {
+            return Batch{m_source, std::move(read->found)};
+        }
+    }
+    return Batch{Source::None, {}};
+}
+
+std::optional<std::vector<PicturesCarriedOver::Batch>>
+PicturesCarriedOver::readWanted(const std::vector<std::string>& wanted) {
+    std::vector<Batch> batches;
+    const std::string addresses = nlohmann::json(wanted).dump();
+    for (Source source : {Source::SetApart, Source::Records, Source::Table}) {
+        if (!isTheSourcesTableThere(m_database, source)) {
+            continue;
+        }
+        const SourceStatements& statements = statementsOf(source);
+        kit::SqliteStatement* read = m_database.prepare(statements.wanted);
+        std::optional<Read> found;
+        if (!read || !read->bindAll(addresses) || !(found = readRows(*read, statements.fromRecords, false))) {
+            return std::nullopt;
+        }
+        std::erase_if(found->found, [](const Found& picture) { return !picture.picture; });
+        if (!found->found.empty()) {
+            batches.push_back({source, std::move(found->found)});
+        }
+    }
+    return batches;
+}
+
+std::optional<std::vector<std::string>> PicturesCarriedOver::drop(const std::vector<Batch>& batches,
+                                                                  std::vector<std::string>& letGo) {
+    kit::SqliteTransaction change(m_database);
+    if (!change.begun()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> dropped;
+    for (const Batch& batch : batches) {
+        const SourceStatements& statements = statementsOf(batch.source);
+        if (!isTheSourcesTableThere(m_database, batch.source)) {
+            continue;
+        }
+        const std::string addresses = addressesOf(batch.found);
+        kit::SqliteStatement::StepResult step = kit::SqliteStatement::StepResult::Done;
+        if (!statements.present.empty()) {
+            // Read before the drop, which reads the rows by a scan only where it answers none.
+            kit::SqliteStatement* present = m_database.prepare(statements.present);
+            if (!present || !present->bindAll(addresses)) {
+                return std::nullopt;
+            }
+            while ((step = present->step()) == kit::SqliteStatement::StepResult::Row) {
+                dropped.push_back(present->columnText(0));
+            }
+        }
+        kit::SqliteStatement* drop = m_database.prepare(statements.drop);
+        if (step == kit::SqliteStatement::StepResult::Error || !drop || !drop->bindAll(addresses)) {
+            return std::nullopt;
+        }
+        while ((step = drop->step()) == kit::SqliteStatement::StepResult::Row) {
+            (drop->columnInteger(1) != 0 ? letGo : dropped).push_back(drop->columnText(0));
+        }
+        if (step == kit::SqliteStatement::StepResult::Error) {
+            return std::nullopt;
+        }
+    }
+    if (!change.commit()) {
+        return std::nullopt;
+    }
+    return dropped;
+}
+
+bool PicturesCarriedOver::dropSetApartTable() {
+    for (;;) {
+        kit::SqliteTransaction change(m_database);
+        if (change.begun()) {
+            if (!m_database.tableExists(PicturesSetApart)) {
+                return true;
+            }
+            // A record of the kind that holds no picture stays, among the records.
+            return m_database.execute(
+                       std::string("INSERT OR IGNORE INTO records SELECT kind, owner, item, value FROM ") +
+                       PicturesSetApart + " WHERE " + ScannedPictures + " AND value IS NOT NULL") &&
+                   m_database.execute(std::string("DROP TABLE ") + PicturesSetApart) && change.commit();
+        }
+        if (!waitsForTheFile()) {
+            return false;
+        }
+    }
+}
+
+PicturesCarriedOver::Step PicturesCarriedOver::step(const std::vector<std::string>& wanted, std::string& problem) {
+    std::vector<Batch> batches;
+    for (;;) {
+        std::optional<std::vector<Batch>> read = std::vector<Batch>{};
+        if (!wanted.empty()) {
+            read = readWanted(wanted);
+        }
+        if (read && read->empty()) {
+            std::optional<Batch> next = readNext();
+            if (next && next->source == Source::None) {
+                return Step::Done;
+            }
+            read = next ? std::optional(std::vector<Batch>{std::move(*next)}) : std::nullopt;
+        }
+        if (read) {
+            batches = std::move(*read);
+            break;
+        }
+        if (!waitsForTheFile()) {
+            problem = m_database.lastError();
+            return m_stopping() ? Step::Stopped : Step::Failed;
+        }
+    }
+
+    // One there already was written by a step cut short, or by another server carrying it over: it
+    // is the same picture.
+    uintmax_t bytesToWrite = 0;
+    uintmax_t filesToWrite = 0;
+    for (const Batch& batch : batches) {
+        for (const Found& found : batch.found) {
+            if (found.picture && !m_files.has(found.address)) {
+                bytesToWrite += found.picture->bytes.size() + FileBytesBeyondAPicture;
+                ++filesToWrite;
+            }
+        }
+    }
+    m_room = roomForWrite(m_files.folder(), bytesToWrite, filesToWrite);
+    if (!m_room.enough) {
+        return Step::NoRoom;
+    }
+    for (const Batch& batch : batches) {
+        for (const Found& found : batch.found) {
+            if (found.picture && !m_files.has(found.address) && !m_files.put(found.address, *found.picture, problem)) {
                 return Step::Failed;
             }
         }
-        if (read->ended) {
-            m_source = fromRecords ? Source::Table : Source::None;
-            m_after.clear();
-        }
-        // Those that hold no picture's bytes stay where they are: they were never served.
-        for (Found& found : read->found) {
-            if (found.text) {
-                if (fromRecords) {
-                    found.picture = pictureOfRecord(*found.text);
-                } else if (std::optional<std::string> bytes = kit::base64Decode(*found.text)) {
-                    found.picture = KeptPicture{found.type, std::move(*bytes), found.putAt};
-                }
-                found.text.reset();
-                if (!found.picture) {
-                    continue;
-                }
-            }
-            carried.push_back(std::move(found));
-        }
-        if (!carried.empty()) {
-            break;
+    }
+
+    std::vector<std::string> letGo;
+    std::optional<std::vector<std::string>> dropped;
+    while (!(dropped = drop(batches, letGo))) {
+        letGo.clear();
+        if (!waitsForTheFile()) {
+            problem = m_database.lastError();
+            return m_stopping() ? Step::Stopped : Step::Failed;
         }
     }
-    int64_t bytes = 0;
-    for (const Found& picture : carried) {
-        // One there already was written by a step cut short, or by another server carrying it over:
-        // it is the same picture.
-        if (picture.picture && !files.has(picture.address) && !files.put(picture.address, *picture.picture, problem)) {
-            return Step::Failed;
-        }
-        bytes += picture.picture ? int64_t(picture.picture->bytes.size()) : 0;
-    }
-    std::optional<std::vector<std::string>> droppedMeanwhile;
-    {
-        std::lock_guard locked(lock);
-        droppedMeanwhile = dropCarried(database, fromRecords, carried, after);
-        if (!droppedMeanwhile) {
-            problem = database.lastError();
-            return Step::Failed;
-        }
-    }
-    for (const std::string& address : *droppedMeanwhile) {
+    // A server of the first version let these go since they were read: their files go too.
+    for (const std::string& address : letGo) {
         std::string ignored;
-        files.remove(address, ignored);
+        m_files.remove(address, ignored);
     }
-    for (const Found& picture : carried) {
-        m_moved += picture.picture ? 1 : 0;
+    std::set<std::string> droppedHere(dropped->begin(), dropped->end());
+    for (const Batch& batch : batches) {
+        for (const Found& found : batch.found) {
+            if (found.picture && droppedHere.contains(found.address)) {
+                ++m_moved;
+                m_movedBytes += int64_t(found.picture->bytes.size());
+            }
+        }
     }
-    m_movedBytes += bytes;
     return Step::Moved;
 }
 

@@ -238,7 +238,8 @@ std::optional<DiskRoom> roomOnDisk(const fs::path& path) {
     if (::statvfs(path.c_str(), &found) != 0) {
         return std::nullopt;
     }
-    return DiskRoom{uintmax_t(found.f_bavail) * found.f_frsize, uintmax_t(found.f_favail)};
+    return DiskRoom{uintmax_t(found.f_bavail) * found.f_frsize, uintmax_t(found.f_favail),
+                    uintmax_t(found.f_blocks) * found.f_frsize, uintmax_t(found.f_files)};
 }
 
 bool isPathInsideFolder(const fs::path& path, const fs::path& folder) {

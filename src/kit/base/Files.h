@@ -63,6 +63,9 @@ bool movePath(const std::filesystem::path& from, const std::filesystem::path& to
 struct DiskRoom {
     uintmax_t bytes = 0;
     uintmax_t files = 0;
+    // The file system's size, in bytes and in files.
+    uintmax_t totalBytes = 0;
+    uintmax_t totalFiles = 0;
 };
 // nullopt when it cannot be told.
 std::optional<DiskRoom> roomOnDisk(const std::filesystem::path& path);

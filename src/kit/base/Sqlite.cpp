@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <system_error>
 
+#include <thread>
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -458,10 +461,71 @@ bool SqliteDatabase::runPrepared(std::string_view sql) {
     return statement != nullptr && statement->step() == SqliteStatement::StepResult::Done;
 }
 
+bool SqliteDatabase::takeTurnsAt(const std::filesystem::path& folder) {
+    if (m_turnPlace >= 0) {
+        ::close(m_turnPlace);
+    }
+    // A descriptor of its own: the lock belongs to it, so two connections of one program take turns
+    // as two programs do.
+    m_turnPlace = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return m_turnPlace >= 0;
+}
+
+void SqliteDatabase::setBusyTimeout(std::chrono::milliseconds wait) {
+    m_busyTimeout = wait;
+    if (m_connection != nullptr) {
+        sqlite3_busy_timeout(m_connection, static_cast<int>(wait.count()));
+    }
+}
+
+bool SqliteDatabase::takeTurn() {
+    if (m_turnPlace < 0) {
+        return true;
+    }
+    // Another connection holds the turn only while it waits for SQLite's lock, or writes outside a
+    // transaction: looked for often, it is taken soon after it is given.
+    constexpr auto Look = std::chrono::milliseconds(1);
+    const auto giveUpAt = std::chrono::steady_clock::now() + m_busyTimeout;
+    while (::flock(m_turnPlace, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            // A file system without such locks: SQLite's own wait is all there is.
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= giveUpAt) {
+            m_lastError = "database is locked (another connection waited for it all the while)";
+            m_lastFailureWasLock = true;
+            return false;
+        }
+        std::this_thread::sleep_for(Look);
+    }
+    return true;
+}
+
+void SqliteDatabase::endTurn() {
+    if (m_turnPlace >= 0) {
+        ::flock(m_turnPlace, LOCK_UN);
+    }
+}
+
 // Prepared once and kept: operations that each make their own transaction would otherwise spend
-// as long compiling these as running them.
+// as long compiling these as running them. The turn is given back once the write lock is had: the
+// next connection waiting then holds it, and this one waits behind that one for its next write.
 bool SqliteDatabase::beginTransaction() {
-    return runPrepared("BEGIN EXCLUSIVE");
+    if (!takeTurn()) {
+        return false;
+    }
+    bool begun = runPrepared("BEGIN EXCLUSIVE");
+    endTurn();
+    return begun;
+}
+
+bool SqliteDatabase::executeInTurn(std::string_view sql) {
+    if (!takeTurn()) {
+        return false;
+    }
+    bool done = execute(sql);
+    endTurn();
+    return done;
 }
 
 bool SqliteDatabase::commit() {
@@ -513,6 +577,10 @@ bool SqliteDatabase::close() {
         return true;
     }
     m_statements.clear();
+    if (m_turnPlace >= 0) {
+        ::close(m_turnPlace);
+        m_turnPlace = -1;
+    }
     if (sqlite3_close(m_connection) != SQLITE_OK) {
         noteError();
         return false;

@@ -181,8 +181,22 @@ public:
     // One statement; nullptr when it does not compile (see lastError()).
     SqliteStatement* prepare(std::string_view sql);
 
-    // BEGIN EXCLUSIVE.
+    // Programs that share a file write in turns where each of their connections asks for it: a
+    // connection waiting to write holds the turn (a lock on `folder`, the file's own) until SQLite lets
+    // it write, so that one that has just written waits behind it for its next write. Without turns, a
+    // connection that writes without a pause keeps the file from one that waits, since SQLite's wait
+    // looks for the file now and then and finds it taken each time. False when the folder cannot be
+    // opened: the connection then writes as SQLite alone lets it.
+    bool takeTurnsAt(const std::filesystem::path& folder);
+    // How long a statement waits for a lock another connection holds, and a write for its turn;
+    // BusyTimeout until set.
+    void setBusyTimeout(std::chrono::milliseconds wait);
+    std::chrono::milliseconds busyTimeout() const { return m_busyTimeout; }
+
+    // BEGIN EXCLUSIVE, in the connection's turn.
     bool beginTransaction();
+    // Runs SQL that writes in a transaction of its own (VACUUM) in the connection's turn.
+    bool executeInTurn(std::string_view sql);
     bool commit();
     bool rollback();
     bool inTransaction() const;
@@ -220,8 +234,15 @@ private:
     void noteError(std::string_view message = {});
     void noteCode(int code);
     bool runPrepared(std::string_view sql);
+    // Waits for the connection's turn to write for as long as a statement waits for a lock; false,
+    // noted as a lock failure, when it did not come. True at once where no turns are taken.
+    bool takeTurn();
+    void endTurn();
 
     sqlite3* m_connection;
+    // The folder whose lock is the turn; -1 where no turns are taken.
+    int m_turnPlace = -1;
+    std::chrono::milliseconds m_busyTimeout = BusyTimeout;
     std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> m_statements;
     std::string m_lastError;
     bool m_damaged = false;

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -233,6 +234,41 @@ TEST_F(Sqlite, AWriteWaitsWhileAnotherConnectionHoldsTheLock) {
     holder.join();
     EXPECT_TRUE(stored) << m_database->lastError();
     EXPECT_EQ(titles(), (std::vector<std::string>{"theirs", "mine"}));
+}
+
+// Two programs writing one file in turns: one writes without a pause, each change holding the file
+// for a while; the other, waiting for it, writes between two of those changes, rather than waiting
+// out its time and losing its row while the first takes the file again and again.
+TEST_F(Sqlite, AWriterThatWaitsWritesBetweenTheChangesOfOneThatWritesWithoutAPause) {
+    auto busy = SqliteDatabase::open(path());
+    ASSERT_NE(busy, nullptr);
+    ASSERT_TRUE(busy->takeTurnsAt(m_folder.path()));
+    ASSERT_TRUE(m_database->takeTurnsAt(m_folder.path()));
+    ASSERT_TRUE(m_database->execute("PRAGMA journal_mode=WAL"));
+    std::atomic<bool> stop = false;
+    std::atomic<int> changes = 0;
+    std::thread writer([&] {
+        const std::string note(256 * 1024, 'n');
+        for (int64_t id = 1000; !stop; ++id) {
+            kit::SqliteTransaction change(*busy);
+            SqliteStatement* put = busy->prepare("INSERT INTO goods (id, title, note) VALUES (?, 'theirs', ?)");
+            if (change.begun() && put && put->bindAll(id, note) && put->step() == Step::Done && change.commit()) {
+                ++changes;
+            }
+        }
+    });
+    while (changes < 3) {
+        std::this_thread::yield();
+    }
+    const int before = changes;
+    kit::SqliteTransaction change(*m_database);
+    bool stored = change.begun() && insert(1, "mine") && change.commit();
+    const int meanwhile = changes - before;
+    stop = true;
+    writer.join();
+    EXPECT_TRUE(stored) << m_database->lastError();
+    EXPECT_LE(meanwhile, 2) << "it waited for more than the change under way";
+    EXPECT_EQ(titles().front(), "mine");
 }
 
 namespace {
