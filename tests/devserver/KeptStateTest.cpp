@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sys/wait.h>
 #include <thread>
@@ -779,8 +780,9 @@ TEST(KeptStateTest, ACarriedOverStateTakesTheRoomOfWhatItHoldsWritingAboutWhatIt
     }
 }
 
-// Another server on the folder writes all the while one carries a state over and gives back its room:
-// each of its writes is kept, none waits past what a server waits for the file.
+// Another server on the folder writes all the while one carries a state over and gives back its room,
+// each of its changes holding the file for a while, so that it is free for moments only between them:
+// the carry-over waits its turn each time and goes on to the end, and each write is kept.
 TEST(KeptStateTest, AnotherServerKeepsEveryWriteWhileAStateIsCarriedOver) {
     testing_support::TempFolder folder;
     OlderServer older(folder.path());
@@ -792,18 +794,20 @@ TEST(KeptStateTest, AnotherServerKeepsEveryWriteWhileAStateIsCarriedOver) {
     testing::internal::CaptureStderr();
     std::atomic<bool> keptUp = false;
     int written = 0;
+    const std::string note(64 * 1024, 'n');
     std::thread writer([&] {
         while (!keptUp || written < 20) {
-            other.put("watch", "other", std::to_string(++written), true);
+            other.put("note", "other", std::to_string(++written), note);
         }
     });
     kept.upkeep();
     keptUp = true;
     writer.join();
     std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(": moved all 40 pictures ("), std::string::npos) << said;
     EXPECT_NE(said.find(": gave back "), std::string::npos) << said;
     EXPECT_EQ(said.find("failed"), std::string::npos) << said;
-    EXPECT_EQ(kept.all("watch", "other").size(), size_t(written));
+    EXPECT_EQ(kept.all("note", "other").size(), size_t(written));
 }
 
 // A state of the version before with avatars enough for a dozen steps of the carry-over, each named
@@ -953,6 +957,103 @@ TEST(KeptStateTest, ACarryOverStoppedHalfWayLosesNoPicture) {
         EXPECT_EQ(servedOfManyAvatars(kept), ManyAvatars);
         EXPECT_EQ(picturesStillInTheFile(*watcher), 0) << "the carry-over ended";
         EXPECT_EQ(picturesInFolder(folder.path()), ManyAvatars);
+    }
+}
+
+// Two servers on the folder carry a state over at once: each picture is moved by one of them, and
+// their lines count it once. Each says how many it moved, the two making the whole, and that the
+// carry-over ended.
+TEST(KeptStateTest, TwoServersCarryingAStateOverAtOnceCountEachPictureOnce) {
+    testing_support::TempFolder folder;
+    writeManyAvatarsAmongRecords(folder.path());
+    KeptState first(folder.path());
+    first.endSetUp();
+    KeptState second(folder.path());
+    second.endSetUp();
+    testing::internal::CaptureStderr();
+    std::thread other([&] { second.upkeep(); });
+    first.upkeep();
+    other.join();
+    std::string said = testing::internal::GetCapturedStderr();
+
+    int movedByBoth = 0;
+    int ends = 0;
+    const std::regex allMoved(": moved all (\\d+) pictures \\(");
+    const std::regex someMoved(": all its pictures are moved: (\\d+) \\([^)]*\\) by this server, the other (\\d+) by "
+                               "another server on the same folder\n");
+    for (auto line = std::sregex_iterator(said.begin(), said.end(), allMoved); line != std::sregex_iterator(); ++line) {
+        movedByBoth += std::stoi((*line)[1]);
+        ++ends;
+    }
+    for (auto line = std::sregex_iterator(said.begin(), said.end(), someMoved); line != std::sregex_iterator();
+         ++line) {
+        movedByBoth += std::stoi((*line)[1]);
+        EXPECT_LE(std::stoi((*line)[1]) + std::stoi((*line)[2]), ManyAvatars) << said;
+        ++ends;
+    }
+    EXPECT_EQ(ends, 2) << said;
+    EXPECT_EQ(movedByBoth, ManyAvatars) << said;
+    EXPECT_EQ(said.find("failed"), std::string::npos) << said;
+    EXPECT_EQ(picturesInFolder(folder.path()), ManyAvatars);
+    EXPECT_EQ(servedOfManyAvatars(first), ManyAvatars);
+    EXPECT_EQ(servedOfManyAvatars(second), ManyAvatars);
+}
+
+// A state of the layout before on a disk with less free room than its pictures: the carry-over moves
+// nothing, says in one line the room it needs, and leaves the disk as it found it, every picture
+// served from the file and an upload kept meanwhile; once room is made, the next start moves them
+// all.
+TEST(KeptStateTest, ACarryOverTheDiskHasNoRoomForIsNotBegunAndTheNextStartWithRoomMovesAll) {
+    testing_support::TempFolder top;
+    testing_support::SmallFileSystem disk(top.path(), "size=64m,mode=0700");
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "no small file system could be mounted here";
+    }
+    const std::filesystem::path folder = top.path() / "server";
+    std::vector<std::pair<std::string, std::string>> pictures;
+    {
+        OlderServer older(folder);
+        pictures = writeFortyPicturesAmongRecords(older);
+    }
+    // Far less than the pictures' ten megabytes.
+    disk.fillBytes(6 << 20);
+    const uintmax_t freeBefore = kit::roomOnDisk(folder)->bytes;
+    const std::string upload = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(64 * 1024, 'u');
+    {
+        testing::internal::CaptureStderr();
+        KeptState kept(folder);
+        kept.endSetUp();
+        kept.upkeep();
+        const std::string said = testing::internal::GetCapturedStderr();
+        expectOneLineSaying(said, "needs about ");
+        EXPECT_NE(said.find(" of room on its disk, beyond the 16 MB it leaves free there for everything else, and the "
+                            "disk has "),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("the pictures stay in the file and are served from there"), std::string::npos) << said;
+        EXPECT_EQ(picturesInFolder(folder), 0);
+        for (const auto& [address, jpeg] : pictures) {
+            std::optional<devserver::KeptPicture> picture = kept.picture(address);
+            EXPECT_TRUE(picture && picture->bytes == jpeg) << address;
+        }
+        kept.putPicture("/static/uploads/41.jpg", {"image/jpeg", upload, std::time(nullptr)});
+        kept.put("account", "41", avatar("/static/uploads/41.jpg"));
+        std::optional<devserver::KeptPicture> uploaded = kept.picture("/static/uploads/41.jpg");
+        EXPECT_TRUE(uploaded && uploaded->bytes == upload) << "an upload is kept";
+    }
+    EXPECT_GE(kit::roomOnDisk(folder)->bytes + upload.size() + (1 << 20), freeBefore) << "the disk is fuller";
+
+    disk.makeRoom();
+    testing::internal::CaptureStderr();
+    KeptState kept(folder);
+    kept.endSetUp();
+    kept.upkeep();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(": moved all 40 pictures ("), std::string::npos) << said;
+    EXPECT_EQ(picturesInFolder(folder), 41);
+    for (const auto& [address, jpeg] : pictures) {
+        std::optional<devserver::KeptPicture> picture = kept.picture(address);
+        EXPECT_TRUE(picture && picture->bytes == jpeg) << address;
     }
 }
 
@@ -1127,6 +1228,60 @@ TEST(KeptStateTest, ARequestReadsNoPictureItDoesNotAskFor) {
         c.ask();
         EXPECT_LT(testing_support::sqliteFileUse().bytesRead - before, int64_t(picture.content.size() / 4));
     }
+}
+
+// On a state of the layout before, whose pictures were records, what a request reads is what it asks
+// for too: from the start, and while the upkeep carries the pictures over beside it (counted on the
+// request's thread alone). A picture still in the file costs its own bytes.
+TEST(KeptStateTest, ARequestOnAStateOfTheLayoutBeforeReadsNoPictureItDoesNotAsk) {
+    ASSERT_TRUE(testing_support::countSqliteFileUse());
+    testing_support::TempFolder folder;
+    OlderServer older(folder.path());
+    const auto pictures = writeFortyPicturesAmongRecords(older);
+    const int64_t pictureText = int64_t(kit::base64Encode(pictures[0].second).size());
+    KeptState kept(folder.path());
+    kept.endSetUp();
+    struct Case {
+        const char* what;
+        std::function<void()> ask;
+        int64_t mostRead;
+    };
+    int round = 0;
+    const Case cases[] = {
+        {"a user's record, which names a picture",
+         [&] { EXPECT_EQ(kept.get("account", "3"), avatar(pictures[2].first)); }, pictureText / 4},
+        {"a user's watches", [&] { EXPECT_EQ(kept.all("watch", "sign").size(), size_t(round)); }, pictureText / 4},
+        {"a watch kept", [&] { kept.put("watch", "sign", std::to_string(5101 + round), true); }, pictureText / 4},
+        {"a new id", [&] { EXPECT_EQ(kept.next("address id", 501), 501 + round); }, pictureText / 4},
+        {"a picture",
+         [&] {
+             std::optional<devserver::KeptPicture> picture = kept.picture(pictures[35].first);
+             EXPECT_TRUE(picture && picture->bytes == pictures[35].second);
+         },
+         pictureText * 2},
+    };
+    auto askEach = [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
+            int64_t before = testing_support::sqliteFileUseOfThisThread().bytesRead;
+            c.ask();
+            EXPECT_LT(testing_support::sqliteFileUseOfThisThread().bytesRead - before, c.mostRead);
+        }
+        ++round;
+    };
+    askEach();
+    std::atomic<bool> carriedOver = false;
+    testing::internal::CaptureStderr();
+    std::thread upkeep([&] {
+        kept.upkeep();
+        carriedOver = true;
+    });
+    do {
+        askEach();
+    } while (!carriedOver);
+    upkeep.join();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(": moved all 40 pictures ("), std::string::npos) << said;
 }
 
 } // namespace

@@ -15,9 +15,20 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace make_run_server_start_test {
 
@@ -112,7 +123,7 @@ TEST(MakeRunServerStart, AKeptStateOfTheLayoutBeforeIsAnsweredFromAtOnceAndCarri
 
     auto outcome = makeRun(build.path(), data.path());
     EXPECT_EQ(outcome.status, 0) << outcome.output;
-    EXPECT_NE(outcome.output.find(": 40 pictures kept as earlier versions kept them are carried over to " +
+    EXPECT_NE(outcome.output.find(": moving the 40 pictures an earlier version kept inside it to " +
                                   (state / "pictures").string() + ", a few at a time while the server answers\n"),
               std::string::npos)
         << outcome.output;
@@ -123,6 +134,79 @@ TEST(MakeRunServerStart, AKeptStateOfTheLayoutBeforeIsAnsweredFromAtOnceAndCarri
         ++served;
     }
     EXPECT_EQ(served, 80u) << answered.substr(0, 2000);
+}
+
+// Whether the process's main thread waits in a write to its standard output; nothing where the system
+// does not tell.
+std::optional<bool> waitsToWriteItsOutput(pid_t process) {
+    std::ifstream syscall("/proc/" + std::to_string(process) + "/syscall");
+    std::string told;
+    if (!std::getline(syscall, told) || told.empty()) {
+        return std::nullopt;
+    }
+    std::istringstream words(told);
+    long number = -1;
+    std::string firstArgument;
+    return words >> number >> firstArgument && number == SYS_write && firstArgument == "0x1";
+}
+
+bool stillRuns(pid_t process) {
+    int status = 0;
+    return waitpid(process, &status, WNOHANG) == 0;
+}
+
+// The server prints its address, which `make run` waits for before it opens the window, before it moves
+// a picture of a kept state of the layout before: the window is answered from at once, however long
+// the move takes. Its standard output is a pipe kept full, so that the server waits as it prints the
+// address: by then, not a picture may be in the pictures' folder.
+TEST(MakeRunServerStart, TheServerPrintsItsAddressBeforeItMovesAPicture) {
+    testing_support::TempFolder data;
+    const std::filesystem::path state = data.path() / "server";
+    writeStateWithPicturesAmongRecords(state);
+    int output[2];
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    ASSERT_EQ(::fcntl(output[1], F_SETFL, O_NONBLOCK), 0);
+    const std::string filler(4096, '#');
+    while (::write(output[1], filler.data(), filler.size()) > 0) {
+    }
+    ASSERT_EQ(::fcntl(output[1], F_SETFL, 0), 0);
+    pid_t server = ::fork();
+    ASSERT_NE(server, -1);
+    if (server == 0) {
+        ::dup2(output[1], STDOUT_FILENO);
+        int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDERR_FILENO);
+        ::execl(ZORVA_DEVSERVER_PROGRAM, "zorva_devserver", "--port", "0", "--state", state.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(output[1]);
+    std::optional<bool> waits;
+    while ((waits = waitsToWriteItsOutput(server)) && !*waits && stillRuns(server)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::error_code error;
+    size_t moved = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(state / "pictures", error)) {
+        moved += entry.path().filename().string().find('.') == std::string::npos;
+    }
+    std::string printed;
+    char buffer[4096];
+    auto addressRead = [&] {
+        size_t address = printed.find("http://");
+        return address != std::string::npos && printed.find('\n', address) != std::string::npos;
+    };
+    for (ssize_t read = 0; !addressRead() && (read = ::read(output[0], buffer, sizeof buffer)) > 0;) {
+        printed.append(buffer, size_t(read));
+    }
+    ::close(output[0]);
+    ::kill(server, SIGTERM);
+    int status = 0;
+    ::waitpid(server, &status, 0);
+    if (!waits) {
+        GTEST_SKIP() << "this system does not tell what a process waits for";
+    }
+    EXPECT_NE(printed.find("http://127.0.0.1:"), std::string::npos) << "the server stopped before it printed";
+    EXPECT_EQ(moved, 0u) << "pictures moved before the address was printed";
 }
 
 } // namespace

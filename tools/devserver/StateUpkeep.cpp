@@ -84,17 +84,15 @@ bool StateUpkeep::carryPicturesOver() {
     // left as it was where there is no room for it.
     std::optional<FreeRoom> file = freeRoomOf(*m_database);
     const int64_t pictureBytes = file ? (file->fileBytes - file->freeBytes) / 4 * 3 : 0;
-    const RoomForWrite room =
-        roomForWrite(m_files.folder(), uintmax_t(pictureBytes + *toMove * FileBytesBeyondAPicture + LogKeptTo),
-                     uintmax_t(*toMove));
+    const RoomForWrite room = roomForWrite(
+        m_files.folder(), uintmax_t(pictureBytes + *toMove * FileBytesBeyondAPicture + LogKeptTo), uintmax_t(*toMove));
     const std::string what = "the " + picturesText(*toMove) + " an earlier version kept inside it";
     if (!room.enough) {
         say("moving " + what + " to " + m_files.folder().string() + " needs about " + megabytesText(pictureBytes) +
             " of room on its disk, beyond the " + megabytesText(int64_t(room.kept)) +
             " it leaves free there for everything else, and the disk has " + megabytesText(int64_t(room.free)) +
             " free: the pictures stay in the file and are served from there, and the first start after " +
-            megabytesText(int64_t(room.needed - std::min(room.needed, room.free))) +
-            " more is made free moves them");
+            megabytesText(int64_t(room.needed - std::min(room.needed, room.free))) + " more is made free moves them");
         return false;
     }
     say("moving " + what + " to " + m_files.folder().string() + ", a few at a time while the server answers");
@@ -107,8 +105,8 @@ bool StateUpkeep::carryPicturesOver() {
     };
     auto told = std::chrono::steady_clock::now();
     for (;;) {
-        PicturesCarriedOver::Step step = stopping() ? PicturesCarriedOver::Step::Stopped
-                                                    : carried.step(m_hooks.wanted(), problem);
+        PicturesCarriedOver::Step step =
+            stopping() ? PicturesCarriedOver::Step::Stopped : carried.step(m_hooks.wanted(), problem);
         switch (step) {
         case PicturesCarriedOver::Step::Moved:
             if (auto now = std::chrono::steady_clock::now(); now - told >= ToldEvery) {
@@ -127,8 +125,7 @@ bool StateUpkeep::carryPicturesOver() {
             return false;
         case PicturesCarriedOver::Step::NoRoom:
             say(howFar() + ", then stopped: its disk has " + megabytesText(int64_t(carried.room().free)) +
-                " free, and moving the next would leave less than the " +
-                megabytesText(int64_t(carried.room().kept)) +
+                " free, and moving the next would leave less than the " + megabytesText(int64_t(carried.room().kept)) +
                 " it leaves free there for everything else; the others are served from the file, and once more "
                 "room is free the next start moves them");
             return false;
