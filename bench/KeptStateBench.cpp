@@ -14,7 +14,12 @@
 //   it writes per picture byte; the carry-over also counts those it reads of the file, which are
 //   several times the pictures' (its text is Base64, and a row that layout keeps is read whole both
 //   where a search passes it and where its erasing follows its pages), so its target leaves room
-//   for reading and decoding those beside the writing.
+//   for reading and decoding those beside the writing;
+// - what the window asks (a search for 包, the watch list, the user's record, a picture still in the
+//   file) while a state of the layout before, its pictures among its records (150 of 2 MB), is carried
+//   over, at one client and at eight asking at once, beside the same requests once it is carried
+//   over: a carry-over must hold up no request. Each counts how much of the move was done when the
+//   requests ended: under 1, all of them were asked during it.
 #include "DevServer.h"
 #include "FixtureTimes.h"
 #include "KeptState.h"
@@ -31,10 +36,13 @@
 #include "kit/base/Files.h"
 #include "kit/base/Sqlite.h"
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -279,6 +287,122 @@ void BM_WritingThePicturesAsSyncedFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_WritingThePicturesAsSyncedFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+constexpr int WindowPictures = 150;
+
+std::string windowPicture(int number) {
+    return std::string("\xFF\xD8\xFF\xE0", 4) + std::string(2 << 20, char('a' + number % 26));
+}
+
+// A state of the layout before in `folder`, whose pictures (named by accounts of their own) are records.
+bool writeWindowState(const std::filesystem::path& folder) {
+    auto database = kit::SqliteDatabase::open(folder / "kept.db");
+    if (!database || !database->execute("PRAGMA journal_mode=WAL") ||
+        !database->execute("CREATE TABLE records(kind TEXT NOT NULL, owner TEXT NOT NULL, item TEXT NOT NULL, value "
+                           "TEXT, PRIMARY KEY(kind, owner, item)) WITHOUT ROWID; PRAGMA application_id = 1514885972; "
+                           "PRAGMA user_version = 1") ||
+        !database->beginTransaction()) {
+        return false;
+    }
+    for (int number = 1; number <= WindowPictures; ++number) {
+        std::string address = "/static/uploads/" + std::to_string(number) + ".jpg";
+        nlohmann::json picture{{"type", "image/jpeg"}, {"bytes", kit::base64Encode(windowPicture(number))}};
+        nlohmann::json account{{"uid", 30000 + number}, {"avatar", {{"avatar_200_200", "{{BASE}}" + address}}}};
+        for (const auto& [kind, owner, value] : {std::tuple{"picture", address, picture},
+                                                 std::tuple{"account", std::to_string(30000 + number), account}}) {
+            kit::SqliteStatement* put = database->prepare("INSERT INTO records VALUES (?1, ?2, '', ?3)");
+            if (!put || !put->bindAll(std::string(kind), owner, value.dump()) ||
+                put->step() != kit::SqliteStatement::StepResult::Done) {
+                return false;
+            }
+        }
+    }
+    return database->commit() && database->execute("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+int picturesMoved(const std::filesystem::path& folder) {
+    std::error_code error;
+    int moved = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "pictures", error)) {
+        moved += entry.path().filename().string().find('.') == std::string::npos;
+    }
+    return moved;
+}
+
+// What the window asks as it shows the search, the watch list, the user's page and a picture kept,
+// answered as the server answers it from the network but for the socket: what a carry-over may hold
+// up is the answering.
+bool askAsTheWindow(devserver::DevServer& server) {
+    const devserver::Pairs headers{{"timestamp", std::to_string(devserver::FixtureMoment)}, {"usersign", Uploader}};
+    for (const char* target :
+         {"/index.php/Mobile/Goods/getSearchKeywordsGoodsList_v2/keyword_name/%E5%8C%85/page/1/limit/40",
+          "/index.php/Mobile/Goods/getUserAttentionGoods/type/0/page/1/limit/100", "/index.php/Mobile/User/getUserInfo",
+          "/static/uploads/33.jpg"}) {
+        if (server.answer("GET", target, headers).status != 200) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The window's requests from `clients` clients at once, each iteration timed until the last reply, on
+// a server that carries a state of the layout before over meanwhile, or has carried it over already.
+void windowRequests(benchmark::State& state, bool duringTheCarryOver) {
+    testing_support::TempFolder folder;
+    if (!writeWindowState(folder.path())) {
+        state.SkipWithError("the state could not be written");
+        return;
+    }
+    devserver::Options options;
+    options.fixtures = DEVSERVER_FIXTURES;
+    options.verifySignatures = false;
+    options.requestsKept = 0;
+    options.keptState = folder.path();
+    devserver::DevServer server(options);
+    if (duringTheCarryOver) {
+        server.keptState()->startUpkeep();
+    } else {
+        server.keptState()->upkeep();
+    }
+    const int clients = int(state.range(0));
+    for (auto _ : state) {
+        auto started = std::chrono::steady_clock::now();
+        std::atomic<bool> answered = true;
+        std::vector<std::thread> asking;
+        for (int client = 0; client < clients; ++client) {
+            asking.emplace_back([&] { answered = askAsTheWindow(server) && answered; });
+        }
+        for (std::thread& thread : asking) {
+            thread.join();
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        if (!answered) {
+            state.SkipWithError("a request was not answered");
+            return;
+        }
+    }
+    state.counters["moved"] = double(picturesMoved(folder.path())) / WindowPictures;
+}
+
+void BM_WindowRequestsDuringACarryOver(benchmark::State& state) {
+    windowRequests(state, true);
+}
+BENCHMARK(BM_WindowRequestsDuringACarryOver)
+    ->Arg(1)
+    ->Arg(8)
+    ->Iterations(50)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_WindowRequestsAfterACarryOver(benchmark::State& state) {
+    windowRequests(state, false);
+}
+BENCHMARK(BM_WindowRequestsAfterACarryOver)
+    ->Arg(1)
+    ->Arg(8)
+    ->Iterations(50)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -286,5 +410,9 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"BM_KeptChangeInItsFile/real_time", "BM_SqliteChangeInAFile/real_time", 1.5},
          {"BM_HotTabFirstPageAfterFiveAvatars/real_time", "BM_HotTabFirstPageKeepingNoPicture/real_time", 1.2},
-         {"BM_CarryOverOfPicturesAmongRecords/real_time", "BM_WritingThePicturesAsSyncedFiles/real_time", 4.5}});
+         {"BM_CarryOverOfPicturesAmongRecords/real_time", "BM_WritingThePicturesAsSyncedFiles/real_time", 4.5},
+         {"BM_WindowRequestsDuringACarryOver/1/iterations:50/manual_time",
+          "BM_WindowRequestsAfterACarryOver/1/iterations:50/manual_time", 2},
+         {"BM_WindowRequestsDuringACarryOver/8/iterations:50/manual_time",
+          "BM_WindowRequestsAfterACarryOver/8/iterations:50/manual_time", 2}});
 }

@@ -847,11 +847,11 @@ int servedOfManyAvatars(KeptState& kept) {
 // How many pictures of the layout before the file still holds: among its records, or set apart from
 // them.
 int64_t picturesStillInTheFile(kit::SqliteDatabase& file) {
-    int64_t count = file.integer("SELECT count(*) FROM records WHERE kind = 'picture'").value_or(-1);
+    constexpr const char* Pictures = " WHERE kind = 'picture' AND value IS NOT NULL";
+    int64_t count = file.integer(std::string("SELECT count(*) FROM records") + Pictures).value_or(-1);
     if (file.tableExists(devserver::PicturesSetApart)) {
         count +=
-            file.integer(std::string("SELECT count(*) FROM ") + devserver::PicturesSetApart + " WHERE kind = 'picture'")
-                .value_or(-1);
+            file.integer(std::string("SELECT count(*) FROM ") + devserver::PicturesSetApart + Pictures).value_or(-1);
     }
     return count;
 }
@@ -946,6 +946,20 @@ TEST(KeptStateTest, ACarryOverStoppedHalfWayLosesNoPicture) {
         ASSERT_TRUE(watcher);
         EXPECT_GT(picturesInFolder(folder.path()), 0) << "stopped before it began";
         EXPECT_GT(picturesStillInTheFile(*watcher), 0) << "the carry-over ended before it was stopped";
+        {
+            // Half carried over, where the server may only read it: every picture is served.
+            std::filesystem::permissions(folder.path() / "kept.db", std::filesystem::perms::owner_read,
+                                         std::filesystem::perm_options::replace);
+            testing_support::ModesBind modesBind;
+            testing::internal::CaptureStderr();
+            KeptState readOnly(folder.path());
+            readOnly.endSetUp();
+            expectOneLineSaying(testing::internal::GetCapturedStderr(), "is read but not written");
+            EXPECT_EQ(servedOfManyAvatars(readOnly), ManyAvatars);
+        }
+        std::filesystem::permissions(folder.path() / "kept.db",
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace);
 
         KeptState kept(folder.path());
         kept.endSetUp();

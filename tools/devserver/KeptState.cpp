@@ -240,6 +240,8 @@ KeptState::~KeptState() {
 void KeptState::startUpkeep() {
     std::lock_guard lock(m_mutex);
     if (m_writesPictureFiles && !m_upkeep.joinable()) {
+        // A picture asked for before the thread has begun is wanted first too.
+        m_wantedFirst.carryOverRuns(true);
         m_upkeep = std::thread([this] { upkeep(); });
     }
 }
@@ -248,35 +250,14 @@ void KeptState::upkeep() {
     if (!m_writesPictureFiles) {
         return;
     }
-    setUpkeepRuns(true);
+    m_wantedFirst.carryOverRuns(true);
     StateUpkeep upkeep(m_file, *m_pictureFiles,
                        {[this] { return stoppingUpkeep(); }, [this](const std::string& line) { say(line); },
                         [this] {
-                            return takeWantedFirst();
+                            return m_wantedFirst.takeForNextStep();
                         }});
     upkeep.run();
-    setUpkeepRuns(false);
-}
-
-void KeptState::setUpkeepRuns(bool runs) {
-    std::lock_guard lock(m_wantedMutex);
-    m_upkeepRuns = runs;
-    m_wantedFirst.clear();
-}
-
-void KeptState::wantCarriedOverFirst(const std::string& address) {
-    std::lock_guard lock(m_wantedMutex);
-    // Only while an upkeep carries them over, and a few: the next step takes them all.
-    constexpr size_t MostWanted = 64;
-    if (m_upkeepRuns && m_wantedFirst.size() < MostWanted &&
-        std::find(m_wantedFirst.begin(), m_wantedFirst.end(), address) == m_wantedFirst.end()) {
-        m_wantedFirst.push_back(address);
-    }
-}
-
-std::vector<std::string> KeptState::takeWantedFirst() {
-    std::lock_guard lock(m_wantedMutex);
-    return std::exchange(m_wantedFirst, {});
+    m_wantedFirst.carryOverRuns(false);
 }
 
 void KeptState::openInMemory() {
@@ -691,7 +672,9 @@ void KeptState::erasePicture(const std::string& address) {
     static const std::string statements[] = {
         "DELETE FROM pictures WHERE address = ?1",
         std::string("DELETE FROM records WHERE ") + PicturesAmongRecords + " AND owner = ?1",
-        std::string("DELETE FROM ") + PicturesSetApart + " WHERE " + ScannedPictures + " AND +owner = ?1",
+        // Left without a value, as the carry-over leaves one it moved: see PicturesCarriedOver.cpp.
+        std::string("UPDATE ") + PicturesSetApart + " SET value = NULL WHERE " + ScannedPictures +
+            " AND typeof(value) = 'text' AND +owner = ?1",
     };
     for (const std::string& sql : statements) {
         if (&sql == &statements[2] && !(m_database && m_database->tableExists(PicturesSetApart))) {
@@ -706,6 +689,7 @@ void KeptState::erasePicture(const std::string& address) {
     if (m_pictureFiles) {
         m_droppedInChange.push_back(address);
     }
+    m_wantedFirst.letGo(address);
 }
 
 bool KeptState::isDropped(const std::string& address) const {
@@ -821,6 +805,9 @@ std::optional<KeptPicture> KeptState::picture(std::string_view address) {
             return picture;
         }
     }
+    if (std::optional<KeptPicture> held = m_wantedFirst.held(wanted)) {
+        return held;
+    }
     std::optional<PictureAsKept> kept;
     {
         std::lock_guard lock(m_mutex);
@@ -832,7 +819,7 @@ std::optional<KeptPicture> KeptState::picture(std::string_view address) {
     if (kept) {
         kept->makeOut();
         if (kept->picture) {
-            wantCarriedOverFirst(wanted);
+            m_wantedFirst.readFromTheFile(wanted, *kept->picture);
         }
         return std::move(kept->picture);
     }

@@ -26,6 +26,7 @@
 #include "PictureFiles.h"
 #include "PicturesAmongRecords.h"
 #include "PicturesCarriedOver.h"
+#include "PicturesWantedFirst.h"
 
 #include <nlohmann/json.hpp>
 
@@ -215,10 +216,6 @@ private:
 
     // The picture the file keeps at the address the ways of earlier versions, as kept.
     std::optional<PictureAsKept> pictureInFile(const std::string& address);
-    // Asks the upkeep to carry a picture over next, one asked for while it is in the file.
-    void wantCarriedOverFirst(const std::string& address);
-    std::vector<std::string> takeWantedFirst();
-    void setUpkeepRuns(bool runs);
 
     std::vector<Record> merged(std::string_view kind, const std::optional<std::string_view>& owner);
     // A failed statement: the change under way keeps nothing, and the reason goes to stderr.
@@ -253,9 +250,7 @@ private:
     bool m_changeFailed = false;
     std::atomic<bool> m_stopUpkeep = false;
     std::thread m_upkeep;
-    std::mutex m_wantedMutex;
-    bool m_upkeepRuns = false;
-    std::vector<std::string> m_wantedFirst;
+    PicturesWantedFirst m_wantedFirst;
 };
 
 } // namespace devserver

@@ -28,8 +28,9 @@ inline constexpr const char* PictureRecordKind = "picture";
 inline constexpr const char* PicturesAmongRecords = "kind = 'picture' AND item = ''";
 
 // Where the pictures are set apart: the records table of the file renamed, its other records copied
-// to a new records table. Only its pictures are read; the carry-over drops the table once it holds
-// none to move.
+// to a new records table. Only its pictures are read, those with a value: one carried over or dropped
+// is left without one (taking its row out would have SQLite move its neighbours about, pictures). The
+// carry-over drops the table once it holds none to move.
 inline constexpr const char* PicturesSetApart = "pictures_among_records";
 // Its pictures, as a condition read from each row's own cell, which the table is scanned for: a search
 // by its key would compare whole rows.

@@ -18,8 +18,10 @@ namespace {
 using Source = PicturesCarriedOver::Source;
 using Found = PictureAsKept;
 
-// The bytes of pictures one step reads, about: the file is held for as long as dropping them takes.
-constexpr size_t BytesInAStep = 2 << 20;
+// The bytes of pictures one step reads, about: the file is held for as long as dropping them takes
+// (a few milliseconds for these), and each step's end costs the routes' connections their cache of
+// the file.
+constexpr size_t BytesInAStep = 4 << 20;
 // What a picture's file takes beyond its bytes, at most: its lines and the rest of its last block.
 constexpr uintmax_t FileBytesBeyondAPicture = 8 << 10;
 
@@ -38,13 +40,16 @@ struct SourceStatements {
 
 const SourceStatements& statementsOf(Source source) {
     static const std::string inWanted = " IN (SELECT value FROM json_each(?1))";
-    static const std::string setApart = std::string(" FROM ") + PicturesSetApart + " WHERE " + ScannedPictures;
+    // A scan in the order of the table's key, which reads a row's value only where it is a picture's.
+    // A picture carried over leaves its row, without a value: a row taken out of the table would have
+    // its neighbours, pictures, moved about, which holds the file for tens of milliseconds now and then.
+    static const std::string setApart = PicturesSetApart;
+    static const std::string itsPictures = std::string(" WHERE ") + ScannedPictures + " AND typeof(value) = 'text'";
     static const SourceStatements setApartStatements{
-        // A scan in the order of the table's key, which reads a row's value only where it is a picture's.
-        "SELECT owner, item, NULL, NULL, value" + setApart + " AND +owner > ?1",
-        "SELECT owner, item, NULL, NULL, value" + setApart + " AND +owner" + inWanted,
-        "SELECT owner" + setApart + " AND +owner" + inWanted,
-        "DELETE" + setApart + " AND +owner" + inWanted,
+        "SELECT owner, item, NULL, NULL, value FROM " + setApart + itsPictures + " AND +owner > ?1",
+        "SELECT owner, item, NULL, NULL, value FROM " + setApart + itsPictures + " AND +owner" + inWanted,
+        "SELECT owner FROM " + setApart + itsPictures + " AND +owner" + inWanted,
+        "UPDATE " + setApart + " SET value = NULL" + itsPictures + " AND +owner" + inWanted,
         true,
     };
     // Pictures a server of the first version keeps among the records once they are set apart: few.

@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <optional>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace devserver {
 
 namespace {
@@ -23,6 +26,8 @@ constexpr auto UpkeepWait = std::chrono::milliseconds(100);
 constexpr auto ToldEvery = std::chrono::seconds(2);
 // What a picture's file takes beyond its bytes, at most, where the room they need is reckoned.
 constexpr int64_t FileBytesBeyondAPicture = 8 << 10;
+// The upkeep thread's niceness.
+constexpr int LowerPriority = 10;
 
 // "213 MB", "3.5 MB", "32 KB".
 std::string megabytesText(int64_t bytes) {
@@ -52,6 +57,9 @@ StateUpkeep::StateUpkeep(std::filesystem::path file, PictureFiles& files, Hooks 
 StateUpkeep::~StateUpkeep() = default;
 
 void StateUpkeep::run() {
+    // The routes' requests come first where both would use the processor: the window is answered as
+    // quickly, and the carry-over takes what they leave, most of it.
+    ::setpriority(PRIO_PROCESS, ::gettid(), LowerPriority);
     std::string problem;
     m_database = kit::SqliteDatabase::open(m_file, &problem);
     if (!m_database || !setUpConnection(*m_database, m_file.parent_path())) {
@@ -84,15 +92,16 @@ bool StateUpkeep::carryPicturesOver() {
     // left as it was where there is no room for it.
     std::optional<FreeRoom> file = freeRoomOf(*m_database);
     const int64_t pictureBytes = file ? (file->fileBytes - file->freeBytes) / 4 * 3 : 0;
-    const RoomForWrite room = roomForWrite(
-        m_files.folder(), uintmax_t(pictureBytes + *toMove * FileBytesBeyondAPicture + LogKeptTo), uintmax_t(*toMove));
+    const int64_t needed = pictureBytes + *toMove * FileBytesBeyondAPicture + LogKeptTo;
+    const RoomForWrite room = roomForWrite(m_files.folder(), uintmax_t(needed), uintmax_t(*toMove));
     const std::string what = "the " + picturesText(*toMove) + " an earlier version kept inside it";
     if (!room.enough) {
-        say("moving " + what + " to " + m_files.folder().string() + " needs about " + megabytesText(pictureBytes) +
+        say("moving " + what + " to " + m_files.folder().string() + " needs about " + megabytesText(needed) +
             " of room on its disk, beyond the " + megabytesText(int64_t(room.kept)) +
             " it leaves free there for everything else, and the disk has " + megabytesText(int64_t(room.free)) +
-            " free: the pictures stay in the file and are served from there, and the first start after " +
-            megabytesText(int64_t(room.needed - std::min(room.needed, room.free))) + " more is made free moves them");
+            " free: the pictures stay in the file and are served from there; make " +
+            megabytesText(int64_t(room.needed - std::min(room.needed, room.free))) +
+            " more free and the next start moves them");
         return false;
     }
     say("moving " + what + " to " + m_files.folder().string() + ", a few at a time while the server answers");
@@ -109,6 +118,9 @@ bool StateUpkeep::carryPicturesOver() {
             stopping() ? PicturesCarriedOver::Step::Stopped : carried.step(m_hooks.wanted(), problem);
         switch (step) {
         case PicturesCarriedOver::Step::Moved:
+            // The log's pages are copied into the file here, a step's few at a time, rather than by
+            // whichever connection's commit finds the log long: a route's, which would wait for it.
+            m_database->execute("PRAGMA wal_checkpoint(PASSIVE)");
             if (auto now = std::chrono::steady_clock::now(); now - told >= ToldEvery) {
                 say(howFar());
                 told = now;

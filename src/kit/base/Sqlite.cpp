@@ -328,8 +328,25 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::finishOpen(sqlite3* connection, 
     sqlite3_extended_result_codes(connection, 1);
     // Another connection's write (another program on the same file, a checkpoint) holds the lock
     // for moments: a statement waits for it instead of failing at once and losing its row.
-    sqlite3_busy_timeout(connection, static_cast<int>(BusyTimeout.count()));
-    return std::make_unique<SqliteDatabase>(Token{}, connection);
+    auto database = std::make_unique<SqliteDatabase>(Token{}, connection);
+    sqlite3_busy_handler(connection, &SqliteDatabase::waitForLock, database.get());
+    return database;
+}
+
+int SqliteDatabase::waitForLock(void* database, int triedBefore) {
+    auto& waiting = *static_cast<SqliteDatabase*>(database);
+    const auto now = std::chrono::steady_clock::now();
+    if (triedBefore == 0) {
+        waiting.m_waitingSince = now;
+    }
+    if (now - waiting.m_waitingSince >= waiting.m_busyTimeout) {
+        return 0;
+    }
+    // Looked for often: a lock held for a few milliseconds is had soon after it is let go, where
+    // SQLite's own wait sleeps longer and longer, up to a tenth of a second between looks.
+    constexpr auto MostBetweenLooks = std::chrono::microseconds(1000);
+    std::this_thread::sleep_for(std::min(MostBetweenLooks, std::chrono::microseconds(50 << std::min(triedBefore, 5))));
+    return 1;
 }
 
 SqliteDatabase::SideFileCheck SqliteDatabase::checkSideFile(const std::filesystem::path& sideFile) {
@@ -473,9 +490,6 @@ bool SqliteDatabase::takeTurnsAt(const std::filesystem::path& folder) {
 
 void SqliteDatabase::setBusyTimeout(std::chrono::milliseconds wait) {
     m_busyTimeout = wait;
-    if (m_connection != nullptr) {
-        sqlite3_busy_timeout(m_connection, static_cast<int>(wait.count()));
-    }
 }
 
 bool SqliteDatabase::takeTurn() {

@@ -234,6 +234,9 @@ private:
     void noteError(std::string_view message = {});
     void noteCode(int code);
     bool runPrepared(std::string_view sql);
+    // SQLite's busy handler: waits a moment for a lock another connection holds, and answers whether
+    // to look again, until the connection's wait is over.
+    static int waitForLock(void* database, int triedBefore);
     // Waits for the connection's turn to write for as long as a statement waits for a lock; false,
     // noted as a lock failure, when it did not come. True at once where no turns are taken.
     bool takeTurn();
@@ -243,6 +246,7 @@ private:
     // The folder whose lock is the turn; -1 where no turns are taken.
     int m_turnPlace = -1;
     std::chrono::milliseconds m_busyTimeout = BusyTimeout;
+    std::chrono::steady_clock::time_point m_waitingSince;
     std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> m_statements;
     std::string m_lastError;
     bool m_damaged = false;
