@@ -677,6 +677,32 @@ TEST(KeptStateTest, PicturesAnOlderServerKeepsAmongTheRecordsAreServedAndMoved) 
     }
 }
 
+// A server counting the changes of a kind goes on counting them once another server on the folder has
+// set the pictures of the first layout apart from the records (a server of that layout had put one
+// among them): the counting follows the records to their new table.
+TEST(KeptStateTest, ChangesAreCountedOnOnceThePicturesAreSetApartFromTheRecords) {
+    testing_support::TempFolder folder;
+    OlderServer older(folder.path());
+    older.makeFile();
+    KeptState counting(folder.path());
+    counting.countChangesOf("watch");
+    counting.endSetUp();
+    counting.put("watch", "sign", "5101", true);
+    const std::optional<int64_t> counted = counting.changesOf("watch", "sign");
+    ASSERT_TRUE(counted);
+    older.putPicture(OldAvatar, OldJpeg, 0);
+
+    KeptState settingApart(folder.path());
+    settingApart.endSetUp();
+    auto watcher = kit::SqliteDatabase::open(folder.path() / "kept.db");
+    ASSERT_TRUE(watcher && watcher->tableExists(devserver::PicturesSetApart));
+    settingApart.put("watch", "sign", "5102", true);
+    counting.erase("watch", "sign", "5101");
+    EXPECT_EQ(counting.changesOf("watch", "sign"), *counted + 2);
+    EXPECT_TRUE(keepsOldPicture(counting, OldAvatar));
+    EXPECT_EQ(counting.all("watch", "sign").size(), 1u);
+}
+
 // The bytes a kept state takes on the disk: its file and its log.
 std::pair<uintmax_t, uintmax_t> bytesOnDisk(const std::filesystem::path& folder) {
     std::error_code error;

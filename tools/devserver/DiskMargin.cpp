@@ -9,7 +9,7 @@ namespace devserver {
 namespace {
 
 constexpr uintmax_t LeastBytesKept = 16 << 20;
-constexpr uintmax_t MostBytesKept = uintmax_t(1) << 30;
+constexpr uintmax_t MostBytesKept = 512 << 20;
 constexpr uintmax_t LeastFilesKept = 64;
 constexpr uintmax_t MostFilesKept = 100000;
 

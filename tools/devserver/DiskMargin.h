@@ -17,7 +17,7 @@ struct RoomForWrite {
     uintmax_t needed = 0;
 };
 
-// A twentieth of the disk, but at least 16 MB and at most 1 GB; of its files, a twentieth, at least 64
+// A twentieth of the disk, but at least 16 MB and at most 512 MB; of its files, a twentieth, at least 64
 // and at most 100 000. Enough where the disk cannot be looked at: a write that fails says so itself.
 RoomForWrite roomForWrite(const std::filesystem::path& place, uintmax_t bytes, uintmax_t files);
 

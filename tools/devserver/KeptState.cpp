@@ -18,6 +18,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -242,7 +243,13 @@ void KeptState::startUpkeep() {
     if (m_writesPictureFiles && !m_upkeep.joinable()) {
         // A picture asked for before the thread has begun is wanted first too.
         m_wantedFirst.carryOverRuns(true);
-        m_upkeep = std::thread([this] { upkeep(); });
+        m_upkeep = std::thread([this] {
+            // The routes' requests come first where both would use the processor: the window is
+            // answered as quickly, and the upkeep takes what they leave, most of it.
+            constexpr int LowerPriority = 10;
+            ::setpriority(PRIO_PROCESS, ::gettid(), LowerPriority);
+            upkeep();
+        });
     }
 }
 

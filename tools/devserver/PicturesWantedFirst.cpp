@@ -9,7 +9,7 @@ namespace {
 
 // A few: the next step takes them all, and a window shows a few pictures at once.
 constexpr size_t MostWanted = 64;
-constexpr size_t MostHeld = 8;
+constexpr size_t MostHeldBytes = 32 << 20;
 
 } // namespace
 
@@ -19,6 +19,7 @@ void PicturesWantedFirst::carryOverRuns(bool runs) {
     m_wanted.clear();
     m_inStep.clear();
     m_held.clear();
+    m_heldBytes = 0;
 }
 
 void PicturesWantedFirst::readFromTheFile(const std::string& address, const KeptPicture& picture) {
@@ -29,8 +30,8 @@ void PicturesWantedFirst::readFromTheFile(const std::string& address, const Kept
     if (m_wanted.size() < MostWanted && std::find(m_wanted.begin(), m_wanted.end(), address) == m_wanted.end()) {
         m_wanted.push_back(address);
     }
-    if (m_held.size() < MostHeld) {
-        m_held.emplace(address, picture);
+    if (m_heldBytes + picture.bytes.size() <= MostHeldBytes && m_held.emplace(address, picture).second) {
+        m_heldBytes += picture.bytes.size();
     }
 }
 
@@ -42,14 +43,21 @@ std::optional<KeptPicture> PicturesWantedFirst::held(const std::string& address)
 
 void PicturesWantedFirst::letGo(const std::string& address) {
     std::lock_guard lock(m_mutex);
-    m_held.erase(address);
+    forget(address);
     std::erase(m_wanted, address);
+}
+
+void PicturesWantedFirst::forget(const std::string& address) {
+    if (auto held = m_held.find(address); held != m_held.end()) {
+        m_heldBytes -= held->second.bytes.size();
+        m_held.erase(held);
+    }
 }
 
 std::vector<std::string> PicturesWantedFirst::takeForNextStep() {
     std::lock_guard lock(m_mutex);
     for (const std::string& address : m_inStep) {
-        m_held.erase(address);
+        forget(address);
     }
     m_inStep = std::exchange(m_wanted, {});
     return m_inStep;

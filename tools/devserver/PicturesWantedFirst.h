@@ -28,11 +28,14 @@ public:
     std::vector<std::string> takeForNextStep();
 
 private:
+    void forget(const std::string& address);
+
     mutable std::mutex m_mutex;
     bool m_runs = false;
     std::vector<std::string> m_wanted;
     std::vector<std::string> m_inStep;
     std::map<std::string, KeptPicture, std::less<>> m_held;
+    size_t m_heldBytes = 0;
 };
 
 } // namespace devserver

@@ -12,9 +12,6 @@
 #include <cstdio>
 #include <optional>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 namespace devserver {
 
 namespace {
@@ -26,8 +23,6 @@ constexpr auto UpkeepWait = std::chrono::milliseconds(100);
 constexpr auto ToldEvery = std::chrono::seconds(2);
 // What a picture's file takes beyond its bytes, at most, where the room they need is reckoned.
 constexpr int64_t FileBytesBeyondAPicture = 8 << 10;
-// The upkeep thread's niceness.
-constexpr int LowerPriority = 10;
 
 // "213 MB", "3.5 MB", "32 KB".
 std::string megabytesText(int64_t bytes) {
@@ -57,9 +52,6 @@ StateUpkeep::StateUpkeep(std::filesystem::path file, PictureFiles& files, Hooks 
 StateUpkeep::~StateUpkeep() = default;
 
 void StateUpkeep::run() {
-    // The routes' requests come first where both would use the processor: the window is answered as
-    // quickly, and the carry-over takes what they leave, most of it.
-    ::setpriority(PRIO_PROCESS, ::gettid(), LowerPriority);
     std::string problem;
     m_database = kit::SqliteDatabase::open(m_file, &problem);
     if (!m_database || !setUpConnection(*m_database, m_file.parent_path())) {
