@@ -39,6 +39,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -192,8 +193,10 @@ std::string carriedPicture(int number) {
     return std::string("\xFF\xD8\xFF\xE0", 4) + std::string(1 << 20, char('a' + number));
 }
 
-// A state of the layout before in `folder`: each picture a record, named by an account.
-bool writeStateWithPicturesAmongRecords(const std::filesystem::path& folder) {
+// A state of the layout before in `folder`: pictures 1 to `count`, each a record named by an account of
+// its own.
+bool writeStateWithPicturesAmongRecords(const std::filesystem::path& folder, int count,
+                                        const std::function<std::string(int)>& pictureOf) {
     auto database = kit::SqliteDatabase::open(folder / "kept.db");
     if (!database || !database->execute("PRAGMA journal_mode=WAL") ||
         !database->execute("CREATE TABLE records(kind TEXT NOT NULL, owner TEXT NOT NULL, item TEXT NOT NULL, value "
@@ -202,12 +205,12 @@ bool writeStateWithPicturesAmongRecords(const std::filesystem::path& folder) {
         !database->beginTransaction()) {
         return false;
     }
-    for (int number = 0; number < CarriedPictures; ++number) {
+    for (int number = 1; number <= count; ++number) {
         std::string address = "/static/uploads/" + std::to_string(number) + ".jpg";
-        nlohmann::json picture{{"type", "image/jpeg"}, {"bytes", kit::base64Encode(carriedPicture(number))}};
-        nlohmann::json account{{"avatar", {{"avatar_200_200", "{{BASE}}" + address}}}};
-        for (const auto& [kind, owner, value] :
-             {std::tuple{"picture", address, picture}, std::tuple{"account", std::to_string(number), account}}) {
+        nlohmann::json picture{{"type", "image/jpeg"}, {"bytes", kit::base64Encode(pictureOf(number))}};
+        nlohmann::json account{{"uid", 30000 + number}, {"avatar", {{"avatar_200_200", "{{BASE}}" + address}}}};
+        for (const auto& [kind, owner, value] : {std::tuple{"picture", address, picture},
+                                                 std::tuple{"account", std::to_string(30000 + number), account}}) {
             kit::SqliteStatement* put = database->prepare("INSERT INTO records VALUES (?1, ?2, '', ?3)");
             if (!put || !put->bindAll(std::string(kind), owner, value.dump()) ||
                 put->step() != kit::SqliteStatement::StepResult::Done) {
@@ -237,7 +240,7 @@ void BM_CarryOverOfPicturesAmongRecords(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         testing_support::TempFolder folder;
-        if (!writeStateWithPicturesAmongRecords(folder.path())) {
+        if (!writeStateWithPicturesAmongRecords(folder.path(), CarriedPictures, carriedPicture)) {
             state.SkipWithError("the state could not be written");
             return;
         }
@@ -293,32 +296,6 @@ std::string windowPicture(int number) {
     return std::string("\xFF\xD8\xFF\xE0", 4) + std::string(2 << 20, char('a' + number % 26));
 }
 
-// A state of the layout before in `folder`, whose pictures (named by accounts of their own) are records.
-bool writeWindowState(const std::filesystem::path& folder) {
-    auto database = kit::SqliteDatabase::open(folder / "kept.db");
-    if (!database || !database->execute("PRAGMA journal_mode=WAL") ||
-        !database->execute("CREATE TABLE records(kind TEXT NOT NULL, owner TEXT NOT NULL, item TEXT NOT NULL, value "
-                           "TEXT, PRIMARY KEY(kind, owner, item)) WITHOUT ROWID; PRAGMA application_id = 1514885972; "
-                           "PRAGMA user_version = 1") ||
-        !database->beginTransaction()) {
-        return false;
-    }
-    for (int number = 1; number <= WindowPictures; ++number) {
-        std::string address = "/static/uploads/" + std::to_string(number) + ".jpg";
-        nlohmann::json picture{{"type", "image/jpeg"}, {"bytes", kit::base64Encode(windowPicture(number))}};
-        nlohmann::json account{{"uid", 30000 + number}, {"avatar", {{"avatar_200_200", "{{BASE}}" + address}}}};
-        for (const auto& [kind, owner, value] : {std::tuple{"picture", address, picture},
-                                                 std::tuple{"account", std::to_string(30000 + number), account}}) {
-            kit::SqliteStatement* put = database->prepare("INSERT INTO records VALUES (?1, ?2, '', ?3)");
-            if (!put || !put->bindAll(std::string(kind), owner, value.dump()) ||
-                put->step() != kit::SqliteStatement::StepResult::Done) {
-                return false;
-            }
-        }
-    }
-    return database->commit() && database->execute("PRAGMA wal_checkpoint(TRUNCATE)");
-}
-
 int picturesMoved(const std::filesystem::path& folder) {
     std::error_code error;
     int moved = 0;
@@ -348,7 +325,7 @@ bool askAsTheWindow(devserver::DevServer& server) {
 // a server that carries a state of the layout before over meanwhile, or has carried it over already.
 void windowRequests(benchmark::State& state, bool duringTheCarryOver) {
     testing_support::TempFolder folder;
-    if (!writeWindowState(folder.path())) {
+    if (!writeStateWithPicturesAmongRecords(folder.path(), WindowPictures, windowPicture)) {
         state.SkipWithError("the state could not be written");
         return;
     }

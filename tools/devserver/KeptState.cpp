@@ -84,20 +84,6 @@ std::optional<nlohmann::json> parsedValue(const std::string& text) {
     return value.is_discarded() ? std::nullopt : std::optional(std::move(value));
 }
 
-// Whether the statement finds a row; nothing when it fails.
-std::optional<bool> findsRow(kit::SqliteStatement& statement) {
-    switch (statement.step()) {
-    case kit::SqliteStatement::StepResult::Row:
-        statement.reset();
-        return true;
-    case kit::SqliteStatement::StepResult::Done:
-        return false;
-    case kit::SqliteStatement::StepResult::Error:
-        break;
-    }
-    return std::nullopt;
-}
-
 // "20250314-093005": when a file was set aside, in the machine's time.
 std::string stampOfNow() {
     std::time_t now = std::time(nullptr);
@@ -603,7 +589,7 @@ bool KeptState::anyRecordHolds(const std::string& text) {
     static const std::string sql = std::string("SELECT 1 FROM records WHERE NOT (") + PicturesAmongRecords +
                                    ") AND value IS NOT NULL AND instr(value, ?1) > 0 LIMIT 1";
     kit::SqliteStatement* statement = m_database ? m_database->prepare(sql) : nullptr;
-    std::optional<bool> found = statement && statement->bindAll(text) ? findsRow(*statement) : std::nullopt;
+    std::optional<bool> found = statement && statement->bindAll(text) ? statement->findsRow() : std::nullopt;
     if (!found) {
         noteFailure("looking for a record holding a text");
         return true;
@@ -660,7 +646,7 @@ bool KeptState::keepsPicture(const std::string& address) {
             break;
         }
         kit::SqliteStatement* statement = m_database ? m_database->prepare(*lookUp) : nullptr;
-        std::optional<bool> found = statement && statement->bindAll(address) ? findsRow(*statement) : std::nullopt;
+        std::optional<bool> found = statement && statement->bindAll(address) ? statement->findsRow() : std::nullopt;
         if (!found) {
             noteFailure("looking for a picture");
             return false;

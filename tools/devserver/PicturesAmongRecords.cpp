@@ -73,19 +73,7 @@ namespace {
 std::optional<bool> recordsHoldAPicture(kit::SqliteDatabase& database) {
     static const std::string sql = std::string("SELECT 1 FROM records WHERE ") + ScannedPictures + " LIMIT 1";
     kit::SqliteStatement* statement = database.prepare(sql);
-    if (!statement) {
-        return std::nullopt;
-    }
-    switch (statement->step()) {
-    case kit::SqliteStatement::StepResult::Row:
-        statement->reset();
-        return true;
-    case kit::SqliteStatement::StepResult::Done:
-        return false;
-    case kit::SqliteStatement::StepResult::Error:
-        break;
-    }
-    return std::nullopt;
+    return statement ? statement->findsRow() : std::nullopt;
 }
 
 std::string quotedName(const std::string& name) {

@@ -69,6 +69,19 @@ SqliteStatement::StepResult SqliteStatement::step() {
     return StepResult::Error;
 }
 
+std::optional<bool> SqliteStatement::findsRow() {
+    switch (step()) {
+    case StepResult::Row:
+        reset();
+        return true;
+    case StepResult::Done:
+        return false;
+    case StepResult::Error:
+        break;
+    }
+    return std::nullopt;
+}
+
 int64_t SqliteStatement::columnInteger(int column) const {
     return sqlite3_column_int64(m_statement, column);
 }

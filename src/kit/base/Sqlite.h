@@ -64,6 +64,8 @@ public:
 
     // Done and Error also reset the statement (keeping its bindings), so it holds no lock.
     StepResult step();
+    // Whether the statement finds a row, reset after; nothing when it fails.
+    std::optional<bool> findsRow();
 
     int64_t columnInteger(int column) const;
     double columnDouble(int column) const;
