@@ -1002,7 +1002,7 @@ TEST(KeptStateTest, ACarryOverStoppedHalfWayLosesNoPicture) {
 
 // Two servers on the folder carry a state over at once: each picture is moved by one of them, and
 // their lines count it once. Each says how many it moved, the two making the whole, and that the
-// carry-over ended.
+// carry-over ended; the room the file gives back is said once.
 TEST(KeptStateTest, TwoServersCarryingAStateOverAtOnceCountEachPictureOnce) {
     testing_support::TempFolder folder;
     writeManyAvatarsAmongRecords(folder.path());
@@ -1033,6 +1033,11 @@ TEST(KeptStateTest, TwoServersCarryingAStateOverAtOnceCountEachPictureOnce) {
     }
     EXPECT_EQ(ends, 2) << said;
     EXPECT_EQ(movedByBoth, ManyAvatars) << said;
+    size_t gaveBack = 0;
+    for (size_t at = said.find(": gave back "); at != std::string::npos; at = said.find(": gave back ", at + 1)) {
+        ++gaveBack;
+    }
+    EXPECT_EQ(gaveBack, 1u) << "one gave the room back, and the other did not say it did too: " << said;
     EXPECT_EQ(said.find("failed"), std::string::npos) << said;
     EXPECT_EQ(picturesInFolder(folder.path()), ManyAvatars);
     EXPECT_EQ(servedOfManyAvatars(first), ManyAvatars);

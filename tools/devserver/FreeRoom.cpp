@@ -46,7 +46,7 @@ bool giveBackStep(kit::SqliteDatabase& database, const FreeRoom& room) {
         return step.begun() && database.execute("PRAGMA incremental_vacuum(" + std::to_string(PagesInAStep) + ")") &&
                step.commit();
     }
-    return database.execute("PRAGMA auto_vacuum = INCREMENTAL") && database.executeInTurn("VACUUM");
+    return database.execute("PRAGMA auto_vacuum = INCREMENTAL") && database.execute("VACUUM");
 }
 
 void settleLog(kit::SqliteDatabase& database) {

@@ -31,8 +31,9 @@ struct FreeRoom {
 // Nothing when it could not be read.
 std::optional<FreeRoom> freeRoomOf(kit::SqliteDatabase& database);
 
-// Gives back a step of the room (a few megabytes), or makes the file give it back in steps, in the
-// connection's turn; false when that failed (the database's last error says why), nothing given back.
+// Gives back a step of the room (a few megabytes), or makes the file give it back in steps; false when
+// that failed (the database's last error says why), nothing given back. Taken in the connection's turn
+// (kit::SqliteDatabase::inTurn), with the room it was read in.
 bool giveBackStep(kit::SqliteDatabase& database, const FreeRoom& room);
 
 // Copies the log into the file, which a file that gave room back needs to shrink, and cuts the log

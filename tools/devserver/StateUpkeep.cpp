@@ -155,43 +155,58 @@ void StateUpkeep::giveBackRoom() {
         }
         return;
     }
-    const int64_t before = room->fileBytes;
-    auto gaveBack = [&] {
-        return megabytesText(before - (room ? room->fileBytes : before));
-    };
     say("giving back to the disk the " + megabytesText(room->freeBytes) + " of free room inside it");
-    while (room && room->freeBytes > 0) {
+    // What this server gave back: each step is read and taken in its turn, so another server giving
+    // the room back meanwhile is not counted twice.
+    int64_t gaveBack = 0;
+    for (;;) {
         // The rebuild copies what the file holds besides its free room, through the log.
         const RoomForWrite disk = roomForWrite(m_file.parent_path(), uintmax_t(room->bytesWrittenByAStep()) * 2, 0);
         if (!disk.enough) {
-            say("gave back " + gaveBack() + ", then stopped: giving back the rest needs " +
+            say("gave back " + megabytesText(gaveBack) + ", then stopped: giving back the rest needs " +
                 megabytesText(room->bytesWrittenByAStep() * 2) + " of room on its disk, beyond the " +
                 megabytesText(int64_t(disk.kept)) + " it leaves free there for everything else, and the disk has " +
                 megabytesText(int64_t(disk.free)) + " free; the first start with that much free gives it back");
             return;
         }
         if (stopping()) {
-            say("gave back " + gaveBack() + " before the server stopped: the next start gives back the rest");
+            say("gave back " + megabytesText(gaveBack) +
+                " before the server stopped: the next start gives back the rest");
             return;
         }
-        if (!giveBackStep(*m_database, *room)) {
+        std::optional<FreeRoom> before;
+        std::optional<FreeRoom> after;
+        bool stepped = m_database->inTurn([&] {
+            before = freeRoomOf(*m_database);
+            if (!before || before->freeBytes == 0) {
+                return before.has_value();
+            }
+            after = giveBackStep(*m_database, *before) ? freeRoomOf(*m_database) : std::nullopt;
+            return after.has_value();
+        });
+        if (!stepped) {
             if (m_database->lastFailureWasLock()) {
                 continue;
             }
             say("giving back its free room failed (" + m_database->lastError() + "): the next start tries again");
             return;
         }
-        const int64_t freeBefore = room->freeBytes;
-        room = freeRoomOf(*m_database);
-        // Another server letting pages go as fast as they are given back, or a file that gives none
-        // back, ends the steps: the next start goes on.
-        if (room && room->freeBytes >= freeBefore) {
+        if (!after) {
             break;
         }
+        gaveBack += before->fileBytes - after->fileBytes;
+        // Another server letting pages go as fast as they are given back, or a file that gives none
+        // back, ends the steps: the next start goes on.
+        if (after->freeBytes == 0 || after->freeBytes >= before->freeBytes) {
+            break;
+        }
+        room = after;
     }
     settleLog(*m_database);
     room = freeRoomOf(*m_database);
-    say("gave back " + gaveBack() + " to the disk: it now takes " + megabytesText(room ? room->fileBytes : before));
+    const std::string takes = room ? ": it now takes " + megabytesText(room->fileBytes) : "";
+    say(gaveBack > 0 ? "gave back " + megabytesText(gaveBack) + " to the disk" + takes
+                     : "another server on the same folder gave its free room back to the disk" + takes);
 }
 
 } // namespace devserver

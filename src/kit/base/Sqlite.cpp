@@ -509,6 +509,10 @@ bool SqliteDatabase::takeTurn() {
     if (m_turnPlace < 0) {
         return true;
     }
+    if (m_turnsTaken > 0) {
+        ++m_turnsTaken;
+        return true;
+    }
     // Another connection holds the turn only while it waits for SQLite's lock, or writes outside a
     // transaction: looked for often, it is taken soon after it is given.
     constexpr auto Look = std::chrono::milliseconds(1);
@@ -525,11 +529,12 @@ bool SqliteDatabase::takeTurn() {
         }
         std::this_thread::sleep_for(Look);
     }
+    m_turnsTaken = 1;
     return true;
 }
 
 void SqliteDatabase::endTurn() {
-    if (m_turnPlace >= 0) {
+    if (m_turnsTaken > 0 && --m_turnsTaken == 0) {
         ::flock(m_turnPlace, LOCK_UN);
     }
 }
@@ -546,11 +551,11 @@ bool SqliteDatabase::beginTransaction() {
     return begun;
 }
 
-bool SqliteDatabase::executeInTurn(std::string_view sql) {
+bool SqliteDatabase::inTurn(const std::function<bool()>& writes) {
     if (!takeTurn()) {
         return false;
     }
-    bool done = execute(sql);
+    bool done = writes();
     endTurn();
     return done;
 }
@@ -607,6 +612,7 @@ bool SqliteDatabase::close() {
     if (m_turnPlace >= 0) {
         ::close(m_turnPlace);
         m_turnPlace = -1;
+        m_turnsTaken = 0;
     }
     if (sqlite3_close(m_connection) != SQLITE_OK) {
         noteError();

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -197,8 +198,11 @@ public:
 
     // BEGIN EXCLUSIVE, in the connection's turn.
     bool beginTransaction();
-    // Runs SQL that writes in a transaction of its own (VACUUM) in the connection's turn.
-    bool executeInTurn(std::string_view sql);
+    // Runs `writes` in the connection's turn: writes outside a transaction of their own (VACUUM), with
+    // what is read to decide them, which no other connection taking turns changes meanwhile (a
+    // transaction begun inside is in the same turn). False, noted as a lock failure, when the turn did
+    // not come; else what `writes` answers.
+    bool inTurn(const std::function<bool()>& writes);
     bool commit();
     bool rollback();
     bool inTransaction() const;
@@ -247,6 +251,8 @@ private:
     sqlite3* m_connection;
     // The folder whose lock is the turn; -1 where no turns are taken.
     int m_turnPlace = -1;
+    // How many times the turn is taken now, one inside another.
+    int m_turnsTaken = 0;
     std::chrono::milliseconds m_busyTimeout = BusyTimeout;
     std::chrono::steady_clock::time_point m_waitingSince;
     std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> m_statements;
