@@ -18,7 +18,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -229,13 +228,9 @@ void KeptState::startUpkeep() {
     if (m_writesPictureFiles && !m_upkeep.joinable()) {
         // A picture asked for before the thread has begun is wanted first too.
         m_wantedFirst.carryOverRuns(true);
-        m_upkeep = std::thread([this] {
-            // The routes' requests come first where both would use the processor: the window is
-            // answered as quickly, and the upkeep takes what they leave, most of it.
-            constexpr int LowerPriority = 10;
-            ::setpriority(PRIO_PROCESS, ::gettid(), LowerPriority);
-            upkeep();
-        });
+        // At the routes' own priority: a lower one would leave the file held by a step that waits for the
+        // processor while the routes wait for the file.
+        m_upkeep = std::thread([this] { upkeep(); });
     }
 }
 
