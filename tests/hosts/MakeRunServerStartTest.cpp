@@ -199,7 +199,7 @@ TEST(MakeRunServerStart, TheServerPrintsItsAddressBeforeItMovesAPicture) {
         printed.append(buffer, size_t(read));
     }
     ::close(output[0]);
-    ::kill(server, SIGTERM);
+    ::kill(server, SIGKILL);
     int status = 0;
     ::waitpid(server, &status, 0);
     if (!waits) {

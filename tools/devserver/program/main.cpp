@@ -16,16 +16,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <pthread.h>
 #include <string>
 #include <unistd.h>
 
 namespace {
-
-volatile std::sig_atomic_t s_stop = 0;
-
-void onSignal(int) {
-    s_stop = 1;
-}
 
 void usage() {
     std::cerr << "usage: zorva_devserver [--host 127.0.0.1] [--port 8088] [--fixtures DIR] [--config FILE]"
@@ -84,18 +79,25 @@ int main(int argc, char** argv) {
     };
 
     devserver::DevServer server(options);
+    // From here a stop signal waits to be taken below, whenever it came: one caught by a handler just
+    // before the wait began would be lost, and the server would wait for ever. The server's threads,
+    // all made from here, leave the signals to this one. (While the kept state is opened, above, a
+    // signal stops the program at once, as it always did.)
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     if (!server.start()) {
         std::cerr << "zorva_devserver: cannot listen on " << options.host << ":" << options.port << "\n";
         return 1;
     }
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
     std::cout << server.baseUrl() << std::endl;
     // Answered from the start: a kept state of an earlier layout is carried over meanwhile, a step at a
     // time, and the lines it tells say how far it is.
     server.keptState()->startUpkeep();
-    while (!s_stop) {
-        pause();
+    int stopSignal = 0;
+    while (sigwait(&stopSignals, &stopSignal) != 0) {
     }
     server.stop();
     return 0;
