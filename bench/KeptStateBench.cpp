@@ -36,6 +36,7 @@
 #include "kit/base/Files.h"
 #include "kit/base/Sqlite.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -346,7 +347,11 @@ void windowRequests(benchmark::State& state, bool duringTheCarryOver) {
         std::atomic<bool> answered = true;
         std::vector<std::thread> asking;
         for (int client = 0; client < clients; ++client) {
-            asking.emplace_back([&] { answered = askAsTheWindow(server) && answered; });
+            asking.emplace_back([&] {
+                if (!askAsTheWindow(server)) {
+                    answered = false;
+                }
+            });
         }
         for (std::thread& thread : asking) {
             thread.join();

@@ -15,6 +15,10 @@ constexpr size_t MostHeldBytes = 32 << 20;
 
 void PicturesWantedFirst::carryOverRuns(bool runs) {
     std::lock_guard lock(m_mutex);
+    // Told again as the carry-over's thread begins: what was asked for since it was started stays.
+    if (runs == m_runs) {
+        return;
+    }
     m_runs = runs;
     m_wanted.clear();
     m_inStep.clear();

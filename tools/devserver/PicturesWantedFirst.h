@@ -16,7 +16,8 @@ namespace devserver {
 
 class PicturesWantedFirst {
 public:
-    // Whether a carry-over runs: nothing is wanted or held while none does.
+    // Whether a carry-over runs: nothing is wanted or held while none does. Told that it runs again, it
+    // keeps what is wanted and held.
     void carryOverRuns(bool runs);
     // A picture read from the file: wanted first, and held until its carry-over's step has ended.
     void readFromTheFile(const std::string& address, const KeptPicture& picture);

@@ -97,8 +97,7 @@ int main(int argc, char** argv) {
     // time, and the lines it tells say how far it is.
     server.keptState()->startUpkeep();
     int stopSignal = 0;
-    while (sigwait(&stopSignals, &stopSignal) != 0) {
-    }
+    sigwait(&stopSignals, &stopSignal);
     server.stop();
     return 0;
 }
